@@ -1,0 +1,10 @@
+#!/bin/sh
+# Installs what building, testing and running need on a fresh Debian machine (run as root).
+set -e
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  ca-certificates g++ cmake ninja-build pkg-config \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  zlib1g-dev libjson-c-dev libzip-dev libcurl4-openssl-dev libpng-dev \
+  libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri \
+  >/dev/null
