@@ -101,6 +101,20 @@ struct Dump {
     }
 };
 
+// Lists a slot table: a title line, "[i] empty" for offset 0, `entry` (index, offset) else.
+template <typename F>
+void ListSlots(Dump& d, uint64_t p, const char* title, F entry) {
+    const uint32_t n = d.Count(p);
+    d.Line(1, "%s (%u)", title, n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t e = d.v.U32(p + 4 + 4 * i);
+        if (e == 0)
+            d.Line(2, "[%u] empty", i);
+        else
+            entry(i, e);
+    }
+}
+
 // GEN8, GEN7, GENL.
 void ListHeader(Dump& d, uint64_t p) {
     View& v = d.v;
@@ -231,15 +245,9 @@ void ListReferences(Dump& d, uint64_t p, uint64_t end, bool vari) {
 
 // SCPT.
 void ListScripts(Dump& d, uint64_t p) {
-    const uint32_t n = d.Count(p);
-    d.Line(1, "scripts (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t e = d.v.U32(p + 4 + 4 * i);
-        if (e == 0)
-            d.Line(2, "[%u] empty", i);
-        else
-            d.Line(2, "[%u] %s, code %d", i, d.v.Str(d.v.U32(e)).c_str(), d.v.I32(e + 4));
-    }
+    ListSlots(d, p, "scripts", [&](uint32_t i, uint32_t e) {
+        d.Line(2, "[%u] %s, code %d", i, d.v.Str(d.v.U32(e)).c_str(), d.v.I32(e + 4));
+    });
 }
 
 // GLOB.
@@ -259,14 +267,7 @@ int32_t EventCode(View& v, uint32_t record) {
 // OBJT.
 void ListObjects(Dump& d, uint64_t p) {
     View& v = d.v;
-    const uint32_t n = d.Count(p);
-    d.Line(1, "objects (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t e = v.U32(p + 4 + 4 * i);
-        if (e == 0) {
-            d.Line(2, "[%u] empty", i);
-            continue;
-        }
+    ListSlots(d, p, "objects", [&](uint32_t i, uint32_t e) {
         d.Line(2, "[%u] %s sprite %d visible %d solid %d depth %d persistent %d parent %d mask %d", i,
                v.Str(v.U32(e)).c_str(), v.I32(e + 4), v.I32(e + 8), v.I32(e + 12), v.I32(e + 16),
                v.I32(e + 20), v.I32(e + 24), v.I32(e + 28));
@@ -293,7 +294,7 @@ void ListObjects(Dump& d, uint64_t p) {
                 d.Line(3, "event %u/%d -> code %d", t, v.I32(ev), EventCode(v, ev));
             }
         }
-    }
+    });
 }
 
 // Absolute offsets of a pointer list's entries (empty for offset 0).
@@ -353,14 +354,7 @@ void ListLayers(Dump& d, uint32_t list) {
 // ROOM.
 void ListRooms(Dump& d, uint64_t p) {
     View& v = d.v;
-    const uint32_t n = d.Count(p);
-    d.Line(1, "rooms (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t e = v.U32(p + 4 + 4 * i);
-        if (e == 0) {
-            d.Line(2, "[%u] empty", i);
-            continue;
-        }
+    ListSlots(d, p, "rooms", [&](uint32_t i, uint32_t e) {
         const uint32_t flags = v.U32(e + 36);
         d.Line(2, "[%u] %s caption %s, %d x %d, speed %d, persistent %d, colour 0x%06X, show colour %d, code %d, flags 0x%X",
                i, v.Str(v.U32(e)).c_str(), v.Str(v.U32(e + 4)).c_str(), v.I32(e + 8), v.I32(e + 12),
@@ -384,27 +378,20 @@ void ListRooms(Dump& d, uint64_t p) {
                    v.F32(r + 20), v.F32(r + 24), v.U32(r + 28), v.F32(r + 32));
         for (uint32_t t : PointerList(d, v.U32(e + 52))) ListTile(d, 3, t);
         if ((flags >> 16) >= 2) ListLayers(d, v.U32(e + 88));
-    }
+    });
 }
 
 // TMLN.
 void ListTimelines(Dump& d, uint64_t p) {
     View& v = d.v;
-    const uint32_t n = d.Count(p);
-    d.Line(1, "timelines (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t e = v.U32(p + 4 + 4 * i);
-        if (e == 0) {
-            d.Line(2, "[%u] empty", i);
-            continue;
-        }
+    ListSlots(d, p, "timelines", [&](uint32_t i, uint32_t e) {
         const uint32_t moments = d.Count(e + 4);
         d.Line(2, "[%u] %s, %u moments", i, v.Str(v.U32(e)).c_str(), moments);
         for (uint32_t m = 0; m < moments; ++m) {
             const uint32_t ev = v.U32(e + 12 + 8 * m);
             d.Line(3, "time %d -> code %d", v.I32(e + 8 + 8 * m), ev ? EventCode(v, ev) : -1);
         }
-    }
+    });
 }
 
 // TPAG.
