@@ -5,6 +5,7 @@
 #include "core/mem.h"
 #include "core/refarray.h"
 #include "core/rvalue.h"
+#include "core/string_util.h"
 #include "core/value_getters.h"
 #include "object/active_list.h"
 #include "object/game_object.h"
@@ -108,9 +109,7 @@ void Variable_RegisterBuiltin(const char* name, BuiltinVarGetter getter, Builtin
         StringMap_Init(&g_Names);
     BuiltinVarRecord& r = g_Records[g_Count];
     MemFree(r.name);
-    const size_t n = std::strlen(name) + 1;
-    r.name = static_cast<char*>(MEM_ALLOC(n));
-    std::memcpy(r.name, name, n);
+    r.name = String_Duplicate(name);
     r.getter = getter ? getter : BuiltinVar_NotAvailable;
     r.setter = setter;
     r.canSet = setter != nullptr;

@@ -4,8 +4,10 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "object/event.h"
 #include "object/game_settings.h"
+#include "object/instance.h"
 
 #include <cstdio>
 #include <cstring>
@@ -158,12 +160,7 @@ void CGameObject::Reset()
 void CGameObject::SetName(const char* text)
 {
     MemFree(name);
-    name = nullptr;
-    if (text && *text) {
-        const size_t n = std::strlen(text) + 1;
-        name = static_cast<char*>(MEM_ALLOC(n));
-        std::memcpy(name, text, n);
-    }
+    name = text && *text ? String_Duplicate(text) : nullptr;
 }
 
 // Adopts a name.
@@ -525,6 +522,10 @@ void Object_Delete(int32_t index)
         return;
     CGameObject* o = n->object;
     RemoveNode(n);
+    // Instances of the deleted object keep their index but are no longer bound to it.
+    for (InstanceListNode* m = o->ownInstances.head; m; m = m->next)
+        if (m->instance->i_object == o)
+            m->instance->i_object = nullptr;
     for (TableBucket& b : g_Buckets)
         for (TableNode* m = b.head; m; m = m->next)
             if (m->object->parent == o)

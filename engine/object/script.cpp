@@ -5,6 +5,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "core/rvalue.h"
 #include "core/stack_trace.h"
 #include "object/code.h"
@@ -22,16 +23,6 @@ std::vector<int32_t> g_GlobalInit;
 RValue* g_Args = nullptr;
 int32_t g_ArgCount = 0;
 
-// Owned copy of a text.
-char* CopyText(const char* text)
-{
-    if (!text)
-        return nullptr;
-    const size_t n = std::strlen(text) + 1;
-    char* c = static_cast<char*>(MEM_ALLOC(n));
-    std::memcpy(c, text, n);
-    return c;
-}
 }  // namespace
 
 // Releases the code object and source copy.
@@ -52,7 +43,7 @@ bool CScript::LoadFromData(DataImage* image, uint32_t at)
     if (ObjectSettings_BindsCode())
         codeIndex = DataImage_I32(image, size_t(at) + 4);
     else
-        source = CopyText(DataImage_Text(image, DataImage_U32(image, size_t(at) + 4)));
+        source = String_Duplicate(DataImage_Text(image, DataImage_U32(image, size_t(at) + 4)));
     return !image->failure;
 }
 
@@ -92,7 +83,7 @@ bool Script_LoadChunk(DataImage* image, uint32_t payloadOffset)
             return false;
         }
         g_Scripts[i] = s;
-        g_Names[i] = CopyText(s->name);
+        g_Names[i] = String_Duplicate(s->name);
         s->name = g_Names[i];
     }
     return true;

@@ -2,6 +2,7 @@
 #include "object/variable_names.h"
 
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
 #include "object/game_settings.h"
@@ -32,16 +33,6 @@ std::vector<LocalsRecord> g_Locals;
 std::vector<char*> g_Legacy;
 const char kUnknown[] = "<unknown variable>";
 
-// Owned copy of a text (null stays null).
-char* CopyText(const char* text)
-{
-    if (!text)
-        return nullptr;
-    const size_t n = std::strlen(text) + 1;
-    char* c = static_cast<char*>(MEM_ALLOC(n));
-    std::memcpy(c, text, n);
-    return c;
-}
 
 // Makes the two tables on first use (capacity 8, step 8) and the instance map.
 void EnsureTables()
@@ -84,7 +75,7 @@ void SizeTable(NameTable* t, int32_t n)
 void StoreAt(NameTable* t, int32_t slot, const char* name)
 {
     MemFree(t->names[slot]);
-    t->names[slot] = CopyText(name);
+    t->names[slot] = String_Duplicate(name);
     if (t->count < slot + 1)
         t->count = slot + 1;
 }
@@ -201,7 +192,7 @@ int32_t Variable_SetName(const char* name, int32_t kind, int32_t slot)
     case VARKIND_INSTANCE:
         if (slot >= 0 && slot < g_InstanceNames.capacity)
             StoreAt(&g_InstanceNames, slot, name);
-        StringMap_Insert(&g_InstanceMap, CopyText(name), slot);
+        StringMap_Insert(&g_InstanceMap, String_Duplicate(name), slot);
         return 100000 + slot;
     case VARKIND_GLOBAL:
         // The slot comes from the data: a slot outside the global table is refused.
@@ -232,7 +223,7 @@ int32_t Variable_FindOrAdd(const char* name)
     for (size_t i = 0; i < g_Legacy.size(); i++)
         if (std::strcmp(g_Legacy[i], name) == 0)
             return 100000 + int32_t(i);
-    g_Legacy.push_back(CopyText(name));
+    g_Legacy.push_back(String_Duplicate(name));
     return 100000 + int32_t(g_Legacy.size() - 1);
 }
 
@@ -292,7 +283,7 @@ int32_t Variable_SlotOfOrAdd(QXObjectBase* object, const char* name)
         if (s >= 0)
             return s;
         const int32_t pos = AddToTable(&g_InstanceNames, name);
-        StringMap_Insert(&g_InstanceMap, CopyText(name), pos);
+        StringMap_Insert(&g_InstanceMap, String_Duplicate(name), pos);
         return pos;
     }
     const int32_t g = PositionOf(&g_GlobalNames, name);
@@ -312,10 +303,10 @@ bool Variable_ReadCodeLocals(DataImage* image, uint32_t blockOffset)
             DataImage_Fail(image, "locals record beyond the end of the data");
             break;
         }
-        LocalsRecord r{CopyText(DataImage_Text(image, DataImage_U32(image, at + 4))), int32_t(count),
+        LocalsRecord r{String_Duplicate(DataImage_Text(image, DataImage_U32(image, at + 4))), int32_t(count),
                        static_cast<char**>(MEM_CALLOC(sizeof(char*) * (count ? count : 1)))};
         for (uint32_t j = 0; j < count; j++)
-            r.names[j] = CopyText(DataImage_Text(image, DataImage_U32(image, at + 8 + j * 8 + 4)));
+            r.names[j] = String_Duplicate(DataImage_Text(image, DataImage_U32(image, at + 8 + j * 8 + 4)));
         records.push_back(r);
         at += 8 + size_t(count) * 8;
     }

@@ -7,6 +7,7 @@
 #include "io/buffer.h"
 #include "object/active_list.h"
 #include "object/builtin_vars.h"
+#include "object/data_image.h"
 #include "object/globals.h"
 #include "object/instance.h"
 #include "object/string_map.h"
@@ -266,4 +267,35 @@ TEST(VariableNames, SetNameAndGetName)
     const int32_t id = Variable_FindOrAdd("brand_new");
     EXPECT_GE(id, 100000);
     EXPECT_EQ(Variable_FindOrAdd("brand_new"), id);
+}
+
+// The locals block of the function chunk names locals per code entry; a count past the data
+// is refused.
+TEST(VariableNames, CodeLocals)
+{
+    ObjectWorld w;
+    g_VariableNewTables = true;
+    // Texts at 64.. ; the block at 0: N = 1, {count 2, code name, {0, "i"}, {1, "total"}}.
+    std::vector<uint8_t> bytes(96, 0);
+    auto put = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+    auto text = [&](size_t at, const char* t) { std::memcpy(&bytes[at], t, std::strlen(t) + 1); };
+    put(0, 1);
+    put(4, 2);
+    put(8, 64);
+    put(12, 0);
+    put(16, 80);
+    put(20, 1);
+    put(24, 84);
+    text(64, "gml_Script_sum");
+    text(80, "i");
+    text(84, "total");
+    DataImage image{bytes.data(), bytes.size(), nullptr};
+    ASSERT_TRUE(Variable_ReadCodeLocals(&image, 0));
+    EXPECT_STREQ(Variable_GetName("gml_Script_sum", -7, 100001), "total");
+    EXPECT_STREQ(Variable_GetName("gml_Script_sum", -12, 100002), "<unknown variable>");
+    put(4, 0x10000000u);
+    DataImage bad{bytes.data(), bytes.size(), nullptr};
+    EXPECT_FALSE(Variable_ReadCodeLocals(&bad, 0));
+    EXPECT_STREQ(Variable_GetName("gml_Script_sum", -7, 100000), "i");  // the old table stays
+    g_VariableNewTables = false;
 }
