@@ -99,13 +99,13 @@ void BM_RValueConcat(benchmark::State& state)
 }
 BENCHMARK(BM_RValueConcat);
 
-// Appends 1000 short pieces.
+// Appends 1000 short texts.
 void BM_StdStringAppend(benchmark::State& state)
 {
     for (auto _ : state) {
         std::string s;
         for (int k = 0; k < 1000; ++k)
-            s.append("piece-8c");
+            s.append("eight-ch");
         benchmark::DoNotOptimize(s.data());
     }
 }
@@ -116,7 +116,7 @@ void BM_StringBuilderAppend(benchmark::State& state)
     for (auto _ : state) {
         StringBuilder s;
         for (int k = 0; k < 1000; ++k)
-            s.Append("piece-8c");
+            s.Append("eight-ch");
         benchmark::DoNotOptimize(s.m_buffer);
     }
 }

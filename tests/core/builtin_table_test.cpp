@@ -4,7 +4,7 @@
 #include "core/builtin_table.h"
 #include "core/refarray.h"
 #include "support/console_capture.h"
-#include "test_values.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 
