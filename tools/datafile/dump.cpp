@@ -71,6 +71,12 @@ private:
     const std::vector<uint8_t>& f_;
 };
 
+// Appends a blank and a word to a line under construction.
+void AddWord(std::string& line, const std::string& word) {
+    line += ' ';
+    line += word;
+}
+
 // The listing being built, with the settings found in the header.
 struct Dump {
     explicit Dump(const std::vector<uint8_t>& file) : v(file) {}
@@ -118,12 +124,14 @@ void ListSlots(Dump& d, uint64_t p, const char* title, F entry) {
 // GEN8, GEN7, GENL.
 void ListHeader(Dump& d, uint64_t p) {
     View& v = d.v;
-    d.Line(1, "format version %d, major version %u, debug byte %d", v.U8(p + 1), v.U32(p + 44),
-           v.U8(p));
+    const int ver = v.U8(p + 1);
+    if (ver >= 8)  // format 7 and below keep the room order where the major version would be
+        d.Line(1, "format version %d, major version %u, debug byte %d", ver, v.U32(p + 44), v.U8(p));
+    else
+        d.Line(1, "format version %d, debug byte %d", ver, v.U8(p));
     d.Line(1, "config %s, project %s", v.Str(v.U32(p + 8)).c_str(), v.Str(v.U32(p + 40)).c_str());
     d.Line(1, "last instance id %d, last tile id %d, game id %u", v.I32(p + 12), v.I32(p + 16),
            v.U32(p + 20));
-    const int ver = v.U8(p + 1);
     if (ver >= 8)
         d.Line(1, "window %u x %u, info flags 0x%X", v.U32(p + 60), v.U32(p + 64), v.U32(p + 68));
     if (ver >= 10) d.Line(1, "display name %s", v.Str(v.U32(p + 100)).c_str());
@@ -133,9 +141,9 @@ void ListHeader(Dump& d, uint64_t p) {
                          : ver == 12 ? 120 : ver == 13 ? 124 : 128;
     const uint32_t n = d.Count(p + order);
     std::string rooms;
-    for (uint32_t i = 0; i < n; ++i) rooms += " " + std::to_string(v.I32(p + order + 4 + 4 * i));
+    for (uint32_t i = 0; i < n; ++i) AddWord(rooms, std::to_string(v.I32(p + order + 4 + 4 * i)));
     d.Line(1, "room order (%u):%s", n, rooms.c_str());
-    if (ver >= 14 && v.U32(p + 44) > 1)
+    if (ver >= 14 && d.v2)
         d.Line(1, "game speed %g", v.F32(p + order + 4 + 4 * n + 40));
 }
 
@@ -153,7 +161,7 @@ void ListOptions(Dump& d, uint64_t p) {
         constants = p + 60;
     } else {
         std::string words;
-        for (int i = 0; i < 35; ++i) words += " " + std::to_string(v.I32(p + 4 * i));
+        for (int i = 0; i < 35; ++i) AddWord(words, std::to_string(v.I32(p + 4 * i)));
         d.Line(1, "older layout, words:%s", words.c_str());
         constants = p + 140;
     }
@@ -236,7 +244,7 @@ void ListReferences(Dump& d, uint64_t p, uint64_t end, bool vari) {
         for (uint32_t r = 0; r < records; ++r) {
             const uint32_t n = d.Count(at);
             std::string names;
-            for (uint32_t j = 0; j < n; ++j) names += " " + v.Str(v.U32(at + 12 + 8 * j));
+            for (uint32_t j = 0; j < n; ++j) AddWord(names, v.Str(v.U32(at + 12 + 8 * j)));
             d.Line(2, "%s:%s", v.Str(v.U32(at + 4)).c_str(), names.c_str());
             at += 8 + 8ull * n;
         }
@@ -254,7 +262,7 @@ void ListScripts(Dump& d, uint64_t p) {
 void ListGlobals(Dump& d, uint64_t p) {
     const uint32_t n = d.Count(p);
     std::string codes;
-    for (uint32_t i = 0; i < n; ++i) codes += " " + std::to_string(d.v.I32(p + 4 + 4 * i));
+    for (uint32_t i = 0; i < n; ++i) AddWord(codes, std::to_string(d.v.I32(p + 4 + 4 * i)));
     d.Line(1, "global init code (%u):%s", n, codes.c_str());
 }
 
@@ -330,7 +338,7 @@ void ListLayers(Dump& d, uint32_t list) {
         } else if (type == 2) {
             const uint32_t n = d.Count(p);
             std::string ids;
-            for (uint32_t i = 0; i < n; ++i) ids += " " + std::to_string(v.I32(p + 4 + 4 * i));
+            for (uint32_t i = 0; i < n; ++i) AddWord(ids, std::to_string(v.I32(p + 4 + 4 * i)));
             d.Line(4, "instances (%u):%s", n, ids.c_str());
         } else if (type == 3) {
             for (uint32_t t : PointerList(d, v.U32(p))) ListTile(d, 4, t);
@@ -344,7 +352,7 @@ void ListLayers(Dump& d, uint32_t list) {
             if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * h > v.Size()) continue;
             for (int32_t y = 0; y < h; ++y) {
                 std::string row;
-                for (int32_t x = 0; x < w; ++x) row += " " + std::to_string(v.U32(p + 12 + 4ull * (y * w + x)));
+                for (int32_t x = 0; x < w; ++x) AddWord(row, std::to_string(v.U32(p + 12 + 4ull * (y * w + x))));
                 d.Line(5, "%s", row.c_str() + 1);
             }
         }
@@ -442,7 +450,7 @@ std::string DataFile_Dump(const std::vector<uint8_t>& file) {
         const std::string tag = v.Tag(at);
         if ((tag == "GEN8" || tag == "GEN7" || tag == "GENL") && v.U32(at + 4) > 48) {
             d.version = v.U8(at + 9);
-            d.v2 = v.U32(at + 8 + 44) > 1;
+            d.v2 = d.version >= 8 && v.U32(at + 8 + 44) > 1;
         }
         at += 8ull + v.U32(at + 4);
     }
