@@ -52,9 +52,7 @@ CInstance::CInstance(int32_t id, int32_t objectIndex, bool addToLists, float x, 
 // Destruction: queues, physics, lists, table.
 CInstance::~CInstance()
 {
-    InstanceQueue_Remove(Frame_ObjectChangeQueue(), this);
-    InstanceQueue_Remove(Frame_DepthChangeQueue(), this);
-    InstanceQueue_Remove(Frame_ActivationQueue(), this);
+    Room_ForgetInstance(this);
     if (i_physics) {
         PhysicsWorld_DestroyBody(Physics_RoomWorld(nullptr), i_physics);
         i_physics = nullptr;
@@ -250,16 +248,16 @@ void CInstance::UpdateDirectionFromVelocity(CInstance* i)
     Moved(i);
 }
 
-// Direction setter, wrapped into 0..360.
+// Direction setter, wrapped into 0..360 (360 becomes 0) with one fmod, so a huge value costs
+// no more than a small one.
 void CInstance::SetDirection(CInstance* i, float x)
 {
     if (std::isnan(x) || std::isinf(x))
         x = 0;  // a direction that is not a number cannot be wrapped: it becomes 0
-    while (x < 0)
-        x += 360;
-    while (x > 360)
-        x -= 360;
-    i->i_direction = float(std::fmod(double(x), 360.0));
+    double d = std::fmod(double(x), 360.0);
+    if (d < 0)
+        d += 360.0;
+    i->i_direction = float(d) >= 360.f ? 0.f : float(d);
     UpdateVelocityFromDirection(i);
 }
 

@@ -81,6 +81,8 @@ struct CInstance : QXObjectBase {
     uint8_t i_onlayer = 0;
     CInstance* i_next = nullptr;
     CInstance* i_prev = nullptr;
+    struct InstanceLists* i_lists = nullptr;  // the room lists that hold the instance
+    uint8_t i_listkind = 0;                   // LIST_NONE, LIST_ACTIVE or LIST_DEACTIVATED
     float i_depth = 0;
     float i_sortdepth = 0;
     int32_t i_collisionstamp = -1;
@@ -116,6 +118,15 @@ struct CInstance : QXObjectBase {
     static void SetVSpeed(CInstance* instance, float value);
     static void UpdateDirectionFromVelocity(CInstance* instance);
     static void UpdateVelocityFromDirection(CInstance* instance);
+    // motion_add: adds a motion vector.
+    static void AddMotion(CInstance* instance, float direction, float speed);
+    // One step of friction and gravity.
+    static void ApplyFrictionGravity(CInstance* instance);
+    // Starts a path (relative: anchored at the current position; else moved to its start).
+    static void StartPath(CInstance* instance, int32_t path, bool relative, int32_t endAction, float speed,
+                          float scale, float orientation);
+    // One step along the path; true when its end was reached with a non-zero path speed.
+    static bool AdvancePath(CInstance* instance);
     // Path position setters (clamped to 0..1, NaN becomes 1) and the path speed.
     static void SetPathPosition(CInstance* instance, float t);
     static void SetPathPositionPrevious(CInstance* instance, float t);
