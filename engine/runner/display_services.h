@@ -1,0 +1,25 @@
+// runner/display_services.h: what the frame loop needs of the display and the window, as a
+// table of functions the platform layer fills (SDL/OpenGL) and tests replace: the refresh rate,
+// frame begin and end (presenting the frame with a swap interval), and the render and display
+// sizes. The default is headless: 60 Hz, nothing presented, sizes remembered.
+#pragma once
+#include <cstdint>
+
+struct DisplayServices {
+    // Refresh rate of the display in Hz.
+    double (*refreshRate)();
+    // Start of a graphics frame.
+    void (*beginFrame)();
+    // End of a graphics frame: present it when flip is set, paced by the swap interval.
+    void (*endFrame)(bool flip, int32_t swapInterval);
+    // Current render (window back-buffer) size, and a change of it.
+    void (*getScreenSize)(int32_t* width, int32_t* height);
+    void (*setScreenSize)(int32_t width, int32_t height);
+    // Size of the display the window is on.
+    void (*getDisplaySize)(int32_t* width, int32_t* height);
+};
+
+// Installs a table (null restores the headless one); entries left null use the headless ones.
+void Display_SetServices(const DisplayServices* services);
+// The table in force (every entry set).
+const DisplayServices& Display_Services();
