@@ -2,7 +2,6 @@
 #include "runner/builtin_areas.h"
 
 #include "core/console.h"
-#include "ds/ds_builtins.h"
 #include "runner/highscore.h"
 
 namespace {
@@ -14,7 +13,7 @@ void LoadHighscores() { Highscore_Load(); }
 const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
     {"Game..", {}},         // motion, collision, instance and room-flow builtins
-    {"Math..", {RegisterMathBuiltins}},  // type, array, math, random and string
+    {"Math..", {}},         // type, array, math, random and string
     {"Graphic..", {}},      // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},
     {"File..", {}},         // file, ini, HTTP, JSON, zip, CSV
@@ -23,7 +22,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"3D..", {}},           // d3d, matrix, gpu
     {"Particle..", {}},
     {"Misc..", {}},         // event, external, debug, variable, date
-    {"DS..", {RegisterDsBuiltins}},
+    {"DS..", {}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},

@@ -1,7 +1,7 @@
 // runner/code_chunks.cpp: CODE, VARI, FUNC and TXTR, and binding the compiled game's link record.
 #include "runner/code_chunks.h"
 
-#include "core/builtins.h"
+#include "core/builtin_table.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
@@ -219,8 +219,8 @@ bool Code_ReadFunctions(ImageReader& img, const GameChunk& c)
         const char* name = img.Text(img.U32(at));
         if (img.failure || !name)
             return GameData_Fail(c.tag, "function %llu's name: %s", (unsigned long long)i, img.failure ? img.failure : "missing");
-        const int32_t number = find_function(name);
-        if (number < 0)
+        int32_t number = -1;
+        if (!find_function(name, &number) || number < 0)
             return Unresolved("function", name);
         if (g.functionsPatched)
             continue;
@@ -355,8 +355,8 @@ bool Code_BindLinkAfterChunks()
     for (CompiledVariableRef** v = link->variables; v && *v; ++v)
         (*v)->id = Variable_FindOrAdd((*v)->name);
     for (CompiledFunctionRef** f = link->functions; f && *f; ++f) {
-        const int32_t n = find_function((*f)->name);
-        if (n < 0)
+        int32_t n = -1;
+        if (!find_function((*f)->name, &n) || n < 0)
             return Unresolved("function", (*f)->name);
         (*f)->index = n;
     }

@@ -4,6 +4,8 @@
 
 #include "core/console.h"
 #include "core/mem.h"
+#include "object/game_object.h"
+#include "object/script.h"
 #include "runner/builtin_areas.h"
 #include "runner/code_chunks.h"
 #include "runner/header.h"
@@ -30,7 +32,7 @@ std::map<std::string, GameChunk> s_kept;
 
 // The tags whose readers belong to other areas: kept until a reader is installed.
 const char* const kDeferredTags[] = {"EXTN", "SOND", "AGRP", "SPRT", "BGND", "PATH", "SHDR",
-                                     "FONT", "AUDO", "EMBI", "OBJT", "SCPT"};
+                                     "FONT", "AUDO", "EMBI"};
 // The tags the chunk pass passes over.
 const char* const kSkippedTags[] = {"STRG", "DAFL", "PSPS", "HELP", "STAT", "RASP", "VARI"};
 
@@ -54,8 +56,13 @@ bool ReadGlobalScripts(ImageReader& img, const GameChunk& c)
     if (c.length < 4 || uint64_t(n) * 4 > c.length - 4)
         return GameData_Fail(c.tag, "the %u global scripts do not fit in the chunk", n);
     g_GameData.globalScripts.clear();
-    for (uint32_t i = 0; i < n; ++i)
-        g_GameData.globalScripts.push_back(img.I32(c.offset + 4 + uint64_t(i) * 4));
+    for (uint32_t i = 0; i < n; ++i) {
+        const int32_t code = img.I32(c.offset + 4 + uint64_t(i) * 4);
+        if (code < 0 || uint32_t(code) >= g_GameData.codeCount)
+            return GameData_Fail(c.tag, "global script %u names code entry %d, which the file lacks", i, code);
+        g_GameData.globalScripts.push_back(code);
+    }
+    Script_SetGlobalInitCode(g_GameData.globalScripts.data(), int32_t(n));
     return true;
 }
 
@@ -72,6 +79,24 @@ bool KeepPageEntries(ImageReader& img, const GameChunk& c)
     }
     g_GameData.tpagOffset = c.offset;
     g_GameData.tpagLength = c.length;
+    return true;
+}
+
+// OBJT through the objects area's reader.
+bool ReadObjects(ImageReader& img, const GameChunk& c)
+{
+    DataImage image{img.base, img.size, nullptr};
+    if (!Object_LoadChunk(&image, c.offset))
+        return GameData_Fail(c.tag, "%s", image.failure ? image.failure : "malformed objects");
+    return true;
+}
+
+// SCPT through the scripts area's reader.
+bool ReadScripts(ImageReader& img, const GameChunk& c)
+{
+    DataImage image{img.base, img.size, nullptr};
+    if (!Script_LoadChunk(&image, c.offset))
+        return GameData_Fail(c.tag, "%s", image.failure ? image.failure : "malformed scripts");
     return true;
 }
 
@@ -92,6 +117,7 @@ const OwnReader kOwnReaders[] = {
     {"OPTN", Options_LoadChunk},  {"LANG", Language_LoadChunk},   {"GLOB", ReadGlobalScripts},
     {"TMLN", Timeline_LoadChunk}, {"ROOM", Room_LoadChunk},       {"TPAG", KeepPageEntries},
     {"CODE", Code_ReadChunk},     {"FUNC", Code_ReadFunctions},   {"TXTR", Code_ReadTextures},
+    {"OBJT", ReadObjects},        {"SCPT", ReadScripts},
 };
 }  // namespace
 
@@ -214,6 +240,8 @@ bool GameData_ProcessChunks()
 {
     GameDataState& g = g_GameData;
     g_DebugConsole->Output("initialise everything!\n");
+    Object_Init();
+    Script_FreeAll();
     Timeline_Init();
     Room_Init();
     Options_SetDefaults();

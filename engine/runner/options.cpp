@@ -2,6 +2,7 @@
 #include "runner/options.h"
 
 #include "core/clock.h"
+#include "core/constant_table.h"
 #include "core/error.h"
 #include "core/mem.h"
 #include "runner/command_line.h"
@@ -229,4 +230,13 @@ void Language_Free()
     MemFree(t.regions);
     MemFree(t.texts);
     t = LanguageTables{};
+}
+
+// Registers the names of the game's option constants, in file order.
+bool Code_Constant_Prepare()
+{
+    for (int32_t i = 0; i < g_GameOptions.constantCount; ++i)
+        if (!add_user_constant(g_GameOptions.constantNames[i]))
+            return false;
+    return true;
 }

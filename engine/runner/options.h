@@ -36,6 +36,8 @@ void Options_SetDefaults();
 bool Options_LoadChunk(ImageReader& image, const GameChunk& chunk);
 // Frees the kept option constants.
 void Options_Free();
+// The constants step of the preparation: the option constants become user constants.
+bool Code_Constant_Prepare();
 
 // The language tables (texts inside the image).
 struct LanguageTables {

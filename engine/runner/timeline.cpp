@@ -2,6 +2,7 @@
 #include "runner/timeline.h"
 
 #include "core/mem.h"
+#include "core/event_state.h"
 #include "object/event.h"
 
 #include <cstdio>
@@ -215,7 +216,7 @@ bool TimeLine_Prepare()
         if (!t)
             continue;
         for (int32_t m = 0; m < t->count; ++m) {
-            Event_SetCurrent(EventState{EV_TIMELINE, t->times[m], i});
+            g_CurrentEvent = EventState{kEventTypeTimeline, t->times[m], i, 0};
             CEvent* e = Timeline_EntryEvent(t->entries[m]);
             if (e && !e->Compile())
                 return false;
