@@ -71,6 +71,12 @@ private:
     const std::vector<uint8_t>& f_;
 };
 
+// Appends a blank and a word to a line under construction.
+void AddWord(std::string& line, const std::string& word) {
+    line += ' ';
+    line += word;
+}
+
 // The listing being built, with the settings found in the header.
 struct Dump {
     explicit Dump(const std::vector<uint8_t>& file) : v(file) {}
@@ -101,15 +107,31 @@ struct Dump {
     }
 };
 
+// Lists a slot table: a title line, "[i] empty" for offset 0, `entry` (index, offset) else.
+template <typename F>
+void ListSlots(Dump& d, uint64_t p, const char* title, F entry) {
+    const uint32_t n = d.Count(p);
+    d.Line(1, "%s (%u)", title, n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t e = d.v.U32(p + 4 + 4 * i);
+        if (e == 0)
+            d.Line(2, "[%u] empty", i);
+        else
+            entry(i, e);
+    }
+}
+
 // GEN8, GEN7, GENL.
 void ListHeader(Dump& d, uint64_t p) {
     View& v = d.v;
-    d.Line(1, "format version %d, major version %u, debug byte %d", v.U8(p + 1), v.U32(p + 44),
-           v.U8(p));
+    const int ver = v.U8(p + 1);
+    if (ver >= 8)  // format 7 and below keep the room order where the major version would be
+        d.Line(1, "format version %d, major version %u, debug byte %d", ver, v.U32(p + 44), v.U8(p));
+    else
+        d.Line(1, "format version %d, debug byte %d", ver, v.U8(p));
     d.Line(1, "config %s, project %s", v.Str(v.U32(p + 8)).c_str(), v.Str(v.U32(p + 40)).c_str());
     d.Line(1, "last instance id %d, last tile id %d, game id %u", v.I32(p + 12), v.I32(p + 16),
            v.U32(p + 20));
-    const int ver = v.U8(p + 1);
     if (ver >= 8)
         d.Line(1, "window %u x %u, info flags 0x%X", v.U32(p + 60), v.U32(p + 64), v.U32(p + 68));
     if (ver >= 10) d.Line(1, "display name %s", v.Str(v.U32(p + 100)).c_str());
@@ -119,9 +141,9 @@ void ListHeader(Dump& d, uint64_t p) {
                          : ver == 12 ? 120 : ver == 13 ? 124 : 128;
     const uint32_t n = d.Count(p + order);
     std::string rooms;
-    for (uint32_t i = 0; i < n; ++i) rooms += " " + std::to_string(v.I32(p + order + 4 + 4 * i));
+    for (uint32_t i = 0; i < n; ++i) AddWord(rooms, std::to_string(v.I32(p + order + 4 + 4 * i)));
     d.Line(1, "room order (%u):%s", n, rooms.c_str());
-    if (ver >= 14 && v.U32(p + 44) > 1)
+    if (ver >= 14 && d.v2)
         d.Line(1, "game speed %g", v.F32(p + order + 4 + 4 * n + 40));
 }
 
@@ -139,7 +161,7 @@ void ListOptions(Dump& d, uint64_t p) {
         constants = p + 60;
     } else {
         std::string words;
-        for (int i = 0; i < 35; ++i) words += " " + std::to_string(v.I32(p + 4 * i));
+        for (int i = 0; i < 35; ++i) AddWord(words, std::to_string(v.I32(p + 4 * i)));
         d.Line(1, "older layout, words:%s", words.c_str());
         constants = p + 140;
     }
@@ -222,7 +244,7 @@ void ListReferences(Dump& d, uint64_t p, uint64_t end, bool vari) {
         for (uint32_t r = 0; r < records; ++r) {
             const uint32_t n = d.Count(at);
             std::string names;
-            for (uint32_t j = 0; j < n; ++j) names += " " + v.Str(v.U32(at + 12 + 8 * j));
+            for (uint32_t j = 0; j < n; ++j) AddWord(names, v.Str(v.U32(at + 12 + 8 * j)));
             d.Line(2, "%s:%s", v.Str(v.U32(at + 4)).c_str(), names.c_str());
             at += 8 + 8ull * n;
         }
@@ -231,22 +253,16 @@ void ListReferences(Dump& d, uint64_t p, uint64_t end, bool vari) {
 
 // SCPT.
 void ListScripts(Dump& d, uint64_t p) {
-    const uint32_t n = d.Count(p);
-    d.Line(1, "scripts (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t e = d.v.U32(p + 4 + 4 * i);
-        if (e == 0)
-            d.Line(2, "[%u] empty", i);
-        else
-            d.Line(2, "[%u] %s, code %d", i, d.v.Str(d.v.U32(e)).c_str(), d.v.I32(e + 4));
-    }
+    ListSlots(d, p, "scripts", [&](uint32_t i, uint32_t e) {
+        d.Line(2, "[%u] %s, code %d", i, d.v.Str(d.v.U32(e)).c_str(), d.v.I32(e + 4));
+    });
 }
 
 // GLOB.
 void ListGlobals(Dump& d, uint64_t p) {
     const uint32_t n = d.Count(p);
     std::string codes;
-    for (uint32_t i = 0; i < n; ++i) codes += " " + std::to_string(d.v.I32(p + 4 + 4 * i));
+    for (uint32_t i = 0; i < n; ++i) AddWord(codes, std::to_string(d.v.I32(p + 4 + 4 * i)));
     d.Line(1, "global init code (%u):%s", n, codes.c_str());
 }
 
@@ -259,14 +275,7 @@ int32_t EventCode(View& v, uint32_t record) {
 // OBJT.
 void ListObjects(Dump& d, uint64_t p) {
     View& v = d.v;
-    const uint32_t n = d.Count(p);
-    d.Line(1, "objects (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t e = v.U32(p + 4 + 4 * i);
-        if (e == 0) {
-            d.Line(2, "[%u] empty", i);
-            continue;
-        }
+    ListSlots(d, p, "objects", [&](uint32_t i, uint32_t e) {
         d.Line(2, "[%u] %s sprite %d visible %d solid %d depth %d persistent %d parent %d mask %d", i,
                v.Str(v.U32(e)).c_str(), v.I32(e + 4), v.I32(e + 8), v.I32(e + 12), v.I32(e + 16),
                v.I32(e + 20), v.I32(e + 24), v.I32(e + 28));
@@ -293,7 +302,7 @@ void ListObjects(Dump& d, uint64_t p) {
                 d.Line(3, "event %u/%d -> code %d", t, v.I32(ev), EventCode(v, ev));
             }
         }
-    }
+    });
 }
 
 // Absolute offsets of a pointer list's entries (empty for offset 0).
@@ -329,7 +338,7 @@ void ListLayers(Dump& d, uint32_t list) {
         } else if (type == 2) {
             const uint32_t n = d.Count(p);
             std::string ids;
-            for (uint32_t i = 0; i < n; ++i) ids += " " + std::to_string(v.I32(p + 4 + 4 * i));
+            for (uint32_t i = 0; i < n; ++i) AddWord(ids, std::to_string(v.I32(p + 4 + 4 * i)));
             d.Line(4, "instances (%u):%s", n, ids.c_str());
         } else if (type == 3) {
             for (uint32_t t : PointerList(d, v.U32(p))) ListTile(d, 4, t);
@@ -343,7 +352,7 @@ void ListLayers(Dump& d, uint32_t list) {
             if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * h > v.Size()) continue;
             for (int32_t y = 0; y < h; ++y) {
                 std::string row;
-                for (int32_t x = 0; x < w; ++x) row += " " + std::to_string(v.U32(p + 12 + 4ull * (y * w + x)));
+                for (int32_t x = 0; x < w; ++x) AddWord(row, std::to_string(v.U32(p + 12 + 4ull * (y * w + x))));
                 d.Line(5, "%s", row.c_str() + 1);
             }
         }
@@ -353,14 +362,7 @@ void ListLayers(Dump& d, uint32_t list) {
 // ROOM.
 void ListRooms(Dump& d, uint64_t p) {
     View& v = d.v;
-    const uint32_t n = d.Count(p);
-    d.Line(1, "rooms (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t e = v.U32(p + 4 + 4 * i);
-        if (e == 0) {
-            d.Line(2, "[%u] empty", i);
-            continue;
-        }
+    ListSlots(d, p, "rooms", [&](uint32_t i, uint32_t e) {
         const uint32_t flags = v.U32(e + 36);
         d.Line(2, "[%u] %s caption %s, %d x %d, speed %d, persistent %d, colour 0x%06X, show colour %d, code %d, flags 0x%X",
                i, v.Str(v.U32(e)).c_str(), v.Str(v.U32(e + 4)).c_str(), v.I32(e + 8), v.I32(e + 12),
@@ -384,27 +386,20 @@ void ListRooms(Dump& d, uint64_t p) {
                    v.F32(r + 20), v.F32(r + 24), v.U32(r + 28), v.F32(r + 32));
         for (uint32_t t : PointerList(d, v.U32(e + 52))) ListTile(d, 3, t);
         if ((flags >> 16) >= 2) ListLayers(d, v.U32(e + 88));
-    }
+    });
 }
 
 // TMLN.
 void ListTimelines(Dump& d, uint64_t p) {
     View& v = d.v;
-    const uint32_t n = d.Count(p);
-    d.Line(1, "timelines (%u)", n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t e = v.U32(p + 4 + 4 * i);
-        if (e == 0) {
-            d.Line(2, "[%u] empty", i);
-            continue;
-        }
+    ListSlots(d, p, "timelines", [&](uint32_t i, uint32_t e) {
         const uint32_t moments = d.Count(e + 4);
         d.Line(2, "[%u] %s, %u moments", i, v.Str(v.U32(e)).c_str(), moments);
         for (uint32_t m = 0; m < moments; ++m) {
             const uint32_t ev = v.U32(e + 12 + 8 * m);
             d.Line(3, "time %d -> code %d", v.I32(e + 8 + 8 * m), ev ? EventCode(v, ev) : -1);
         }
-    }
+    });
 }
 
 // TPAG.
@@ -455,7 +450,7 @@ std::string DataFile_Dump(const std::vector<uint8_t>& file) {
         const std::string tag = v.Tag(at);
         if ((tag == "GEN8" || tag == "GEN7" || tag == "GENL") && v.U32(at + 4) > 48) {
             d.version = v.U8(at + 9);
-            d.v2 = v.U32(at + 8 + 44) > 1;
+            d.v2 = d.version >= 8 && v.U32(at + 8 + 44) > 1;
         }
         at += 8ull + v.U32(at + 4);
     }

@@ -40,6 +40,13 @@ std::string Emit_RecordName(const char* table, size_t index, const Text& name);
 
 // Writes count then one label reference per item (0 where present[i] is false).
 std::vector<Blob::Label> Emit_PointerList(Blob& blob, const std::vector<bool>& present);
+// Writes a slot table (count, then an offset per slot, 0 for an empty one).
+template <typename T>
+std::vector<Blob::Label> Emit_Slots(Blob& blob, const std::vector<std::optional<T>>& slots) {
+    std::vector<bool> present;
+    for (const auto& s : slots) present.push_back(s.has_value());
+    return Emit_PointerList(blob, present);
+}
 // Marks `list`, writes a pointer list of the items, then each item behind its own label.
 template <typename T, typename F>
 void Emit_RecordList(Blob& blob, Blob::Label list, const std::vector<T>& items, F write) {

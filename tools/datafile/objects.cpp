@@ -59,9 +59,7 @@ bool EmitEvents(Plan& plan, const Object& o, const std::string& who, Blob& blob)
 // Writes OBJT: the slot list, then each object's entry.
 bool Objects_Emit(Plan& plan, Blob& blob) {
     const auto& objects = plan.w.objects;
-    std::vector<bool> present;
-    for (const auto& o : objects) present.push_back(o.has_value());
-    std::vector<Blob::Label> labels = Emit_PointerList(blob, present);
+    std::vector<Blob::Label> labels = Emit_Slots(blob, objects);
     for (size_t i = 0; i < objects.size(); ++i) {
         if (!objects[i]) continue;
         const Object& o = *objects[i];

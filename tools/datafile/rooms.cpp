@@ -41,9 +41,7 @@ void Rooms_EmitTile(Blob& blob, const Tile& tile, int32_t id) {
 // Writes ROOM: the slot list, then per room its entry and lists.
 bool Rooms_Emit(Plan& plan, Blob& blob) {
     const auto& rooms = plan.w.rooms;
-    std::vector<bool> present;
-    for (const auto& r : rooms) present.push_back(r.has_value());
-    std::vector<Blob::Label> labels = Emit_PointerList(blob, present);
+    std::vector<Blob::Label> labels = Emit_Slots(blob, rooms);
     for (size_t r = 0; r < rooms.size(); ++r) {
         if (!rooms[r]) continue;
         const Room& room = *rooms[r];

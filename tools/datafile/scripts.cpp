@@ -6,9 +6,7 @@ namespace datafile {
 // Writes SCPT: the slot list, then {name, code index} per script.
 bool Scripts_Emit(Plan& plan, Blob& blob) {
     const auto& scripts = plan.w.scripts;
-    std::vector<bool> present;
-    for (const auto& s : scripts) present.push_back(s.has_value());
-    std::vector<Blob::Label> labels = Emit_PointerList(blob, present);
+    std::vector<Blob::Label> labels = Emit_Slots(blob, scripts);
     for (size_t i = 0; i < scripts.size(); ++i) {
         if (!scripts[i]) continue;
         blob.Mark(labels[i]);

@@ -8,9 +8,7 @@ namespace datafile {
 // followed by the moments' event records. A moment's event record carries its time as subtype.
 bool Timelines_Emit(Plan& plan, Blob& blob) {
     const auto& timelines = plan.w.timelines;
-    std::vector<bool> present;
-    for (const auto& t : timelines) present.push_back(t.has_value());
-    std::vector<Blob::Label> labels = Emit_PointerList(blob, present);
+    std::vector<Blob::Label> labels = Emit_Slots(blob, timelines);
     for (size_t i = 0; i < timelines.size(); ++i) {
         if (!timelines[i]) continue;
         const Timeline& t = *timelines[i];

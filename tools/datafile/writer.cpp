@@ -41,6 +41,13 @@ Emitter FindBuiltin(const std::string& tag, bool& found) {
     return nullptr;
 }
 
+// Appends to a table and returns the new index.
+template <typename V, typename T>
+int32_t Append(V& table, T&& item) {
+    table.push_back(std::forward<T>(item));
+    return static_cast<int32_t>(table.size() - 1);
+}
+
 // Whether a built-in chunk has anything to say (used by the standard order).
 bool HasContent(const Plan& plan, const std::string& tag) {
     const Writer& w = plan.w;
@@ -166,6 +173,18 @@ bool LabelAddress(const Slot& slot, Blob::Label label, int64_t& address) {
     return true;
 }
 
+// Resolves a reference to entry n of a chunk with global targets (TPAG entries, bytecode).
+bool IndexedAddress(Plan& plan, const std::string& who, const Slot* chunk, const char* tag, const char* noun,
+                    const std::vector<Blob::Label>& labels, const BlobRef& ref, int64_t& address) {
+    if (!chunk) return plan.Fail(who + "refers to " + noun + "ies, but no " + tag + " chunk is written");
+    if (ref.index >= labels.size())
+        return plan.Fail(who + "refers to " + noun + "y " + std::to_string(ref.index) + ", but there are " +
+                         std::to_string(labels.size()));
+    LabelAddress(*chunk, labels[ref.index], address);
+    address += ref.addend;
+    return true;
+}
+
 // Resolves one reference of a slot to an absolute offset.
 bool Resolve(Plan& plan, const Targets& t, const Slot& slot, const BlobRef& ref, int64_t& address) {
     const std::string who = "chunk " + slot.tag + ": ";
@@ -179,19 +198,9 @@ bool Resolve(Plan& plan, const Targets& t, const Slot& slot, const BlobRef& ref,
         LabelAddress(*t.strg, t.string_labels.at(slot.blob.texts[ref.index]), address);
         break;
     case TargetKind::PageEntry:
-        if (!t.tpag) return plan.Fail(who + "refers to texture-page entries, but no TPAG chunk is written");
-        if (ref.index >= plan.page_entry_labels.size())
-            return plan.Fail(who + "refers to texture-page entry " + std::to_string(ref.index) +
-                             ", but there are " + std::to_string(plan.page_entry_labels.size()));
-        LabelAddress(*t.tpag, plan.page_entry_labels[ref.index], address);
-        break;
+        return IndexedAddress(plan, who, t.tpag, "TPAG", "texture-page entr", plan.page_entry_labels, ref, address);
     case TargetKind::Bytecode:
-        if (!t.code) return plan.Fail(who + "refers to bytecode, but no CODE chunk is written");
-        if (ref.index >= plan.bytecode_labels.size())
-            return plan.Fail(who + "refers to code entry " + std::to_string(ref.index) +
-                             ", but there are " + std::to_string(plan.bytecode_labels.size()));
-        LabelAddress(*t.code, plan.bytecode_labels[ref.index], address);
-        break;
+        return IndexedAddress(plan, who, t.code, "CODE", "code entr", plan.bytecode_labels, ref, address);
     }
     address += ref.addend;
     return true;
@@ -236,8 +245,7 @@ int32_t Writer::AddCode(const std::string& name, std::vector<uint8_t> bytecode) 
     CodeEntry entry;
     entry.name = name;
     entry.bytecode = std::move(bytecode);
-    code.push_back(std::move(entry));
-    return static_cast<int32_t>(code.size() - 1);
+    return Append(code, std::move(entry));
 }
 
 // Finds a code entry by name, appending it when missing.
@@ -248,52 +256,28 @@ int32_t Writer::Code(const std::string& name) {
 }
 
 // Appends a variable reference.
-int32_t Writer::AddVariable(VariableRef ref) {
-    variables.push_back(std::move(ref));
-    return static_cast<int32_t>(variables.size() - 1);
-}
+int32_t Writer::AddVariable(VariableRef ref) { return Append(variables, std::move(ref)); }
 
 // Appends a function reference.
-int32_t Writer::AddFunction(FunctionRef ref) {
-    functions.push_back(std::move(ref));
-    return static_cast<int32_t>(functions.size() - 1);
-}
+int32_t Writer::AddFunction(FunctionRef ref) { return Append(functions, std::move(ref)); }
 
 // Appends a script slot.
-int32_t Writer::AddScript(std::optional<Script> script) {
-    scripts.push_back(std::move(script));
-    return static_cast<int32_t>(scripts.size() - 1);
-}
+int32_t Writer::AddScript(std::optional<Script> script) { return Append(scripts, std::move(script)); }
 
 // Appends an object slot.
-int32_t Writer::AddObject(std::optional<Object> object) {
-    objects.push_back(std::move(object));
-    return static_cast<int32_t>(objects.size() - 1);
-}
+int32_t Writer::AddObject(std::optional<Object> object) { return Append(objects, std::move(object)); }
 
 // Appends a room slot.
-int32_t Writer::AddRoom(std::optional<Room> room) {
-    rooms.push_back(std::move(room));
-    return static_cast<int32_t>(rooms.size() - 1);
-}
+int32_t Writer::AddRoom(std::optional<Room> room) { return Append(rooms, std::move(room)); }
 
 // Appends a timeline slot.
-int32_t Writer::AddTimeline(std::optional<Timeline> timeline) {
-    timelines.push_back(std::move(timeline));
-    return static_cast<int32_t>(timelines.size() - 1);
-}
+int32_t Writer::AddTimeline(std::optional<Timeline> timeline) { return Append(timelines, std::move(timeline)); }
 
 // Appends a texture page.
-int32_t Writer::AddTexturePage(TexturePage page) {
-    texture_pages.push_back(std::move(page));
-    return static_cast<int32_t>(texture_pages.size() - 1);
-}
+int32_t Writer::AddTexturePage(TexturePage page) { return Append(texture_pages, std::move(page)); }
 
 // Appends a texture-page entry.
-int32_t Writer::AddPageEntry(TexturePageEntry entry) {
-    page_entries.push_back(entry);
-    return static_cast<int32_t>(page_entries.size() - 1);
-}
+int32_t Writer::AddPageEntry(TexturePageEntry entry) { return Append(page_entries, std::move(entry)); }
 
 // Appends an option constant.
 void Writer::AddConstant(const std::string& name, const std::string& value) {

@@ -1,6 +1,7 @@
 // sqdata/describe.h: the description reader's shared context and the readers of its sections
 // (code, objects, rooms and timelines), each filling the writer from one JSON part.
 #pragma once
+#include <climits>
 #include <string>
 
 #include "datafile/writer.h"
@@ -12,6 +13,17 @@ struct Context {
     datafile::Writer& w;
     std::string base_dir;
 };
+
+// The index of the first named slot of a table that holds `n`'s text, or `n`'s number.
+template <typename T>
+int32_t Describe_NameRef(const Node& n, const std::vector<std::optional<T>>& table, const char* what) {
+    if (!n.IsString()) return static_cast<int32_t>(n.AsInt(INT32_MIN, INT32_MAX));
+    const std::string name = n.AsString();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i] && table[i]->name == name) return static_cast<int32_t>(i);
+    n.Fail(std::string("no ") + what + " named \"" + name + "\"");
+    return -1;
+}
 
 // A code reference: a name (the entry is added when missing), an index, or null/-1 for none.
 int32_t DescribeCode_Ref(Context& c, const Node& n);

@@ -107,13 +107,7 @@ void ReadPhysics(const Node& n, ObjectPhysics& p) {
 
 // An object reference by name or number.
 int32_t DescribeObjects_Ref(Context& c, const Node& n) {
-    if (n.IsNull()) return -1;
-    if (!n.IsString()) return static_cast<int32_t>(n.AsInt(INT32_MIN, INT32_MAX));
-    const std::string name = n.AsString();
-    for (size_t i = 0; i < c.w.objects.size(); ++i)
-        if (c.w.objects[i] && c.w.objects[i]->name == name) return static_cast<int32_t>(i);
-    n.Fail("no object named \"" + name + "\"");
-    return -1;
+    return n.IsNull() ? -1 : Describe_NameRef(n, c.w.objects, "object");
 }
 
 // Creates the object slots with their names.

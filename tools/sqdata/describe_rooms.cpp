@@ -186,12 +186,7 @@ Room ReadRoom(Context& c, const Node& n) {
 
 // A room reference by name or number.
 int32_t DescribeRooms_Ref(Context& c, const Node& n) {
-    if (!n.IsString()) return static_cast<int32_t>(n.AsInt(INT32_MIN, INT32_MAX));
-    const std::string name = n.AsString();
-    for (size_t i = 0; i < c.w.rooms.size(); ++i)
-        if (c.w.rooms[i] && c.w.rooms[i]->name == name) return static_cast<int32_t>(i);
-    n.Fail("no room named \"" + name + "\"");
-    return -1;
+    return Describe_NameRef(n, c.w.rooms, "room");
 }
 
 // The rooms list (null items are empty slots).
