@@ -1,6 +1,7 @@
 // runner/builtin_areas.cpp: the registration order of the builtin areas.
 #include "runner/builtin_areas.h"
 
+#include "audio/sound_services.h"
 #include "core/console.h"
 #include "runner/highscore.h"
 
@@ -9,21 +10,22 @@ namespace {
 void LoadHighscores() { Highscore_Load(); }
 }  // namespace
 
-// Each line: the label, then the area's registration functions (empty until the area exists).
+// Each line: the label, then the area's registration functions in order. An area that is not
+// on this branch yet has its functions named in the comment: its merge puts them in the list.
 const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
     {"Game..", {}},         // motion, collision, instance and room-flow builtins
-    {"Math..", {}},         // type, array, math, random and string
+    {"Math..", {}},         // RegisterMathBuiltins (ds/math_builtins.h): type, array, math, random, string
     {"Graphic..", {}},      // display, window, draw, texture, surface, tile, skeleton
-    {"Action..", {}},
-    {"File..", {}},         // file, ini, HTTP, JSON, zip, CSV
-    {"Resource..", {}},     // sprite, background, font, path, script, timeline, object, room
+    {"Action..", {}},       // RegisterActionBuiltins
+    {"File..", {}},         // RegisterFileBuiltins (io/file_builtins.h): file, ini, HTTP, JSON, zip, CSV
+    {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
     {"Interaction..", {}},  // dialogs, keyboard, mouse, virtual keys, gestures
-    {"3D..", {}},           // d3d, matrix, gpu
+    {"3D..", {}},           // Register3DBuiltins: d3d, matrix, gpu
     {"Particle..", {}},
-    {"Misc..", {}},         // event, external, debug, variable, date
-    {"DS..", {}},
-    {"Sound..", {}},
+    {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
+    {"DS..", {}},           // RegisterDsBuiltins (ds/ds_register.h)
+    {"Sound..", {RegisterSoundBuiltins}},
     {"Physics..", {}},
     {"Gamepad..", {}},
     {"Buffers..", {}},      // buffer builtins, then vertex builtins

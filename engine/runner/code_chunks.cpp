@@ -5,7 +5,10 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "object/builtin_vars.h"
 #include "object/code.h"
+#include "object/game_settings.h"
+#include "object/globals.h"
 #include "object/variable_names.h"
 #include "runner/header.h"
 
@@ -13,6 +16,8 @@
 #include <vector>
 
 namespace {
+// The instance slot that a code entry's "arguments" local names.
+constexpr int32_t kArgumentsSlot = 10000000;
 CompiledCodeLinkInit s_linkInit = nullptr;
 std::vector<TexturePageRecord> s_pages;
 uint32_t s_codeTableOffset = 0;  // the CODE chunk's offset list
@@ -51,11 +56,18 @@ bool ReadEntry(ImageReader& img, uint32_t i, CodeEntryInfo* out)
 }
 
 // Collects a reference's occurrence chain (count occurrences from first); each must lie inside
-// the bytecode of the CODE chunk with its following word. distanceBits 32 means the whole word.
-bool CollectSites(ImageReader& img, uint32_t first, uint32_t count, int distanceBits, std::vector<uint32_t>& sites)
+// the CODE chunk with its following word. distanceBits 32 means the whole word. budget counts
+// the occurrences a chunk may still name: a valid file names each instruction once, so the sum
+// over all references never exceeds the words of the code, and a crafted one cannot make the
+// walk quadratic.
+bool CollectSites(ImageReader& img, uint32_t first, uint32_t count, int distanceBits, uint64_t& budget,
+                  std::vector<uint32_t>& sites)
 {
     sites.clear();
     const GameDataState& g = g_GameData;
+    if (count > budget)
+        return img.Fail("the references name more occurrences than the code holds");
+    budget -= count;
     uint64_t at = first;
     for (uint32_t n = 0; n < count; ++n) {
         if (!g.codeLoaded || at < g.codeChunkOffset || at + 8 > uint64_t(g.codeChunkOffset) + g.codeChunkLength ||
@@ -126,6 +138,17 @@ bool Code_ReadChunk(ImageReader& img, const GameChunk& c)
     }
     if (g_GameHeader.newBytecode || g.codeConverted)
         return true;
+    // Older entries each hold their own bytecode: together they fit in the chunk, so entries
+    // that point at the same bytes cannot make the conversion quadratic.
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < g.codeCount; ++i) {
+        CodeEntryInfo e;
+        ReadEntry(img, i, &e);
+        total += e.length;
+    }
+    if (total > c.length)
+        return GameData_Fail(c.tag, "the code entries hold %llu bytes of bytecode, more than the chunk's %u",
+                             (unsigned long long)total, c.length);
     for (uint32_t i = 0; i < g.codeCount; ++i) {
         CodeEntryInfo e;
         ReadEntry(img, i, &e);
@@ -153,16 +176,22 @@ bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
         return true;  // too short to hold references
     const bool newer = g_GameHeader.formatVersion > 14;
     std::vector<uint32_t> sites;
+    uint64_t budget = g.codeChunkLength / 4;
     uint64_t at = c.offset, end = uint64_t(c.offset) + c.length;
     if (newer) {
         const int32_t globals = img.I32(at), instances = img.I32(at + 4), locals = img.I32(at + 8);
-        if (globals < 0 || instances < 0 || locals < 0 || globals > 1000000 || instances > 1000000 || locals > 1000000)
+        // Every counted variable has a 20-byte entry; larger counts are not a game's.
+        const int64_t most = c.length / 20;
+        if (globals < 0 || instances < 0 || locals < 0 || globals > most || instances > most || locals > most)
             return GameData_Fail(c.tag, "variable counts %d, %d, %d are out of range", globals, instances, locals);
-        Variable_InitTables(globals, instances == 0 ? 2 : instances, locals);
+        const int32_t instanceCount = instances == 0 ? 2 : instances;
+        Variable_InitTables(globals, instanceCount, locals);
+        g_ObjectSettings.globalVarCount = globals;
+        g_ObjectSettings.instanceVarCount = instanceCount;
         g_DebugConsole->Output("got %d global variables\n", globals);
-        g_DebugConsole->Output("got %d instance variables\n", instances == 0 ? 2 : instances);
+        g_DebugConsole->Output("got %d instance variables\n", instanceCount);
         g_DebugConsole->Output("got %d local variables\n", locals);
-        Variable_SetName("arguments", VARKIND_INSTANCE, 10000000);
+        Variable_SetName("arguments", VARKIND_INSTANCE, kArgumentsSlot);
         at += 12;
     }
     const uint32_t entrySize = newer ? 20 : 12;
@@ -179,9 +208,11 @@ bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
             const int32_t kind = img.I32(at + 4), slot = img.I32(at + 8);
             count = img.U32(at + 12);
             first = img.U32(at + 16);
-            if (slot == -6)
-                id = std::strcmp(name, "arguments") == 0 ? Variable_SetName(name, VARKIND_INSTANCE, 10000000)
-                                                          : Variable_SetName(name, VARKIND_LOCAL, -6);
+            if (slot == VARKIND_LOCAL)
+                id = std::strcmp(name, "arguments") == 0 ? Variable_SetName(name, VARKIND_INSTANCE, kArgumentsSlot)
+                                                          : Variable_SetName(name, VARKIND_LOCAL, VARKIND_LOCAL);
+            else if (slot < 0 || slot >= kArgumentsSlot)
+                id = -1;  // a slot the variable tables cannot hold
             else
                 id = Variable_SetName(name, kind, slot);
         } else {
@@ -193,7 +224,7 @@ bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
             return Unresolved("variable", name);
         if (g.variablesPatched)
             continue;
-        if (!CollectSites(img, first, count, newer ? 28 : 29, sites))
+        if (!CollectSites(img, first, count, newer ? 28 : 29, budget, sites))
             return GameData_Fail(c.tag, "variable %s: %s", name, img.failure);
         PatchSites(g.image, sites, id, false);
     }
@@ -201,13 +232,13 @@ bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
     return true;
 }
 
-// FUNC: resolve each builtin name and patch its occurrences.
+// FUNC: resolve each builtin name and patch its occurrences; the newer layout's code locals.
 bool Code_ReadFunctions(ImageReader& img, const GameChunk& c)
 {
     GameDataState& g = g_GameData;
     const bool newer = g_GameHeader.formatVersion > 14;
     uint64_t at = c.offset, end = uint64_t(c.offset) + c.length;
-    uint64_t count = (c.length) / 12;
+    uint64_t count = c.length / 12;
     if (newer) {
         count = img.U32(at);
         at += 4;
@@ -215,6 +246,7 @@ bool Code_ReadFunctions(ImageReader& img, const GameChunk& c)
             return GameData_Fail(c.tag, "the %llu function references do not fit in the chunk", (unsigned long long)count);
     }
     std::vector<uint32_t> sites;
+    uint64_t budget = g.codeChunkLength / 4;
     for (uint64_t i = 0; i < count; ++i, at += 12) {
         const char* name = img.Text(img.U32(at));
         if (img.failure || !name)
@@ -224,7 +256,7 @@ bool Code_ReadFunctions(ImageReader& img, const GameChunk& c)
             return Unresolved("function", name);
         if (g.functionsPatched)
             continue;
-        if (!CollectSites(img, img.U32(at + 8), img.U32(at + 4), 32, sites))
+        if (!CollectSites(img, img.U32(at + 8), img.U32(at + 4), 32, budget, sites))
             return GameData_Fail(c.tag, "function %s: %s", name, img.failure);
         PatchSites(g.image, sites, number, true);
     }
@@ -314,24 +346,31 @@ bool Code_CreateLink()
     return true;
 }
 
-// Before the chunks: the variable tables from the slot counts.
+// Before the chunks: the slot counts, the names of the instance and global slots, the builtin
+// variable ids, and the global object with as many slots as the larger count.
 bool Code_BindLinkBeforeChunks()
 {
     const CompiledCodeLink* link = g_GameData.link;
-    if (!link)
-        return true;
-    int32_t names = 0;
-    for (CompiledVariableRef** v = link->variables; v && *v; ++v)
-        ++names;
-    const int32_t instances = link->instanceSlotCount, globals = link->globalSlotCount;
-    Variable_InitTables(globals, instances, 0);
-    for (int32_t i = 0; i < instances && i < names; ++i)
-        Variable_SetName(link->variables[i]->name, VARKIND_INSTANCE, i);
-    for (int32_t i = 0; i < globals && i < names; ++i)
-        Variable_SetName(link->variables[i]->name, VARKIND_GLOBAL, i);
-    for (CompiledVariableRef** v = link->variables; v && *v; ++v)
-        if ((*v)->id == -1)
-            (*v)->id = Variable_FindByScope((*v)->name, 3) < 100000 ? Variable_FindByScope((*v)->name, 3) : -1;
+    if (link && (link->globalSlotCount > 0 || link->instanceSlotCount > 0)) {
+        if (link->globalSlotCount > 0 && !Variable_GlobalObject())
+            g_ObjectSettings.globalVarCount = link->globalSlotCount;
+        if (link->instanceSlotCount > 0)
+            g_ObjectSettings.instanceVarCount = link->instanceSlotCount;
+        const int32_t instances = g_ObjectSettings.instanceVarCount, globals = g_ObjectSettings.globalVarCount;
+        Variable_InitTables(globals, instances, 0);
+        int32_t names = 0;
+        for (CompiledVariableRef** v = link->variables; v && *v; ++v)
+            ++names;
+        for (int32_t i = 0; i < instances && i < names; ++i)
+            Variable_SetName(link->variables[i]->name, VARKIND_INSTANCE, i);
+        for (int32_t i = 0; i < globals && i < names; ++i)
+            Variable_SetName(link->variables[i]->name, VARKIND_GLOBAL, i);
+    }
+    if (link)
+        for (CompiledVariableRef** v = link->variables; v && *v; ++v)
+            if ((*v)->id == -1)
+                (*v)->id = BuiltinName_Find((*v)->name);
+    Variable_CreateGlobalObject();
     return true;
 }
 

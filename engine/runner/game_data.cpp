@@ -4,7 +4,10 @@
 
 #include "core/console.h"
 #include "core/mem.h"
+#include "object/code.h"
+#include "object/event.h"
 #include "object/game_object.h"
+#include "object/game_settings.h"
 #include "object/script.h"
 #include "runner/builtin_areas.h"
 #include "runner/code_chunks.h"
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 GameDataState g_GameData;
 
@@ -82,12 +86,57 @@ bool KeepPageEntries(ImageReader& img, const GameChunk& c)
     return true;
 }
 
-// OBJT through the objects area's reader.
+// OBJT: true when the parent indices of the chunk's objects close a cycle.
+bool ParentsCycle(ImageReader& img, const GameChunk& c, uint32_t n)
+{
+    std::vector<int32_t> parent(n, -1);
+    for (uint32_t i = 0; i < n; ++i)
+        if (const uint32_t at = img.U32(c.offset + 4 + uint64_t(i) * 4))
+            parent[i] = img.I32(uint64_t(at) + 24);
+    // 0 not visited, 1 on the walk from the current object, 2 known to end without a cycle.
+    std::vector<uint8_t> state(n, 0);
+    std::vector<uint32_t> walk;
+    for (uint32_t i = 0; i < n; ++i) {
+        walk.clear();
+        int64_t p = i;
+        while (p >= 0 && p < int64_t(n) && state[size_t(p)] == 0) {
+            state[size_t(p)] = 1;
+            walk.push_back(uint32_t(p));
+            p = parent[size_t(p)];
+        }
+        if (p >= 0 && p < int64_t(n) && state[size_t(p)] == 1)
+            return true;
+        for (uint32_t w : walk)
+            state[w] = 2;
+    }
+    return false;
+}
+
+// Checks that every event of an object runs a code entry of the file.
+void CheckEventCode(CGameObject* o, void* bad)
+{
+    for (const EventTypeTable& t : o->eventTable)
+        for (int32_t s = 0; s < t.count; ++s)
+            if (t.events[s] && t.events[s]->code && uint32_t(t.events[s]->code->index) >= g_GameData.codeCount)
+                *static_cast<bool*>(bad) = true;
+}
+
+// OBJT through the objects area's reader; parent cycles and events whose code is not an
+// entry of the file refuse the chunk.
 bool ReadObjects(ImageReader& img, const GameChunk& c)
 {
+    const uint32_t n = img.U32(c.offset);
+    if (c.length < 4 || uint64_t(n) * 4 > c.length - 4)
+        return GameData_Fail(c.tag, "the %u objects do not fit in the chunk", n);
     DataImage image{img.base, img.size, nullptr};
     if (!Object_LoadChunk(&image, c.offset))
         return GameData_Fail(c.tag, "%s", image.failure ? image.failure : "malformed objects");
+    if (ParentsCycle(img, c, n))
+        return GameData_Fail(c.tag, "the objects' parents form a cycle");
+    bool bad = false;
+    Object_ForEach(CheckEventCode, &bad);
+    if (bad)
+        return GameData_Fail(c.tag, "an object's event runs a code entry the file lacks");
     return true;
 }
 
@@ -244,9 +293,13 @@ bool GameData_ProcessChunks()
     Script_FreeAll();
     Timeline_Init();
     Room_Init();
+    Code_FreeTable();
     Options_SetDefaults();
     s_kept.clear();
     g.headerGeneration = 800;
+    g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;
+    g_ObjectSettings.hasCodeChunk = g.codeLoaded;
+    Code_SetEntryCount(int32_t(g.codeCount));
     if (!g.image) {
         g_OutputConsole->Output("Game data: no game data is loaded\n");
         return false;

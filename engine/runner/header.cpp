@@ -1,10 +1,14 @@
 // runner/header.cpp: reading the game data header in the pre-pass and in the chunk pass.
 #include "runner/header.h"
 
+#include "core/clock.h"
 #include "core/console.h"
+#include "object/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/room_table.h"
+#include "runner/startup.h"
 
+#include <cmath>
 #include <cstring>
 
 GameHeader g_GameHeader;
@@ -65,10 +69,13 @@ bool ReadCommon(ImageReader& img, const GameChunk& c, GameHeader& h)
     h.version2 = v >= 8 && h.majorVersion > 1;
     h.newBytecode = v > 14;
     h.scriptObjects = (h.infoFlags & kInfoScriptObjects) != 0;
-    h.steamMode = (h.infoFlags & kInfoSteam) != 0;
+    h.steamMode = (h.infoFlags & kInfoSteam) != 0 || g_RunnerRelaunch.relaunched;
     if (img.failure)
         return GameData_Fail(c.tag, "%s", img.failure);
     h.read = true;
+    g_ObjectSettings.formatVersion = v;
+    g_ObjectSettings.collectorSwitch = h.scriptObjects;
+    g_ObjectSettings.usesLayers = h.version2;
     return true;
 }
 }  // namespace
@@ -104,7 +111,11 @@ bool Header_ReadGeneral(ImageReader& image, const GameChunk& chunk)
         if (speedAt + 4 > chunk.length)
             return GameData_Fail(chunk.tag, "the game speed lies beyond the header");
         h.gameSpeed = image.F32(chunk.offset + speedAt);
+        if (!std::isfinite(h.gameSpeed) || h.gameSpeed < 0)
+            return GameData_Fail(chunk.tag, "the game speed is not a frame rate");
     }
+    // The game-speed timing record runs at the game speed (0, real time, when absent).
+    Timing_SetFrameRate(&g_GameTiming, h.gameSpeed);
     g_GameHeader = h;
     return true;
 }

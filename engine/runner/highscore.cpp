@@ -90,6 +90,8 @@ int32_t Highscore_LastAdded() { return s_lastAdded; }
 void Highscore_Load(const char* path)
 {
     s_changed = false;
+    if (!path && !SaveFileExists("hiscore.dat"))
+        return;  // no table saved yet: the defaults stay
     int size = 0;
     uint8_t* raw = static_cast<uint8_t*>(path ? ReadWholeFile(path, &size) : ReadSaveFile("hiscore.dat", &size));
     if (!raw)

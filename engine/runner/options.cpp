@@ -5,6 +5,7 @@
 #include "core/constant_table.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "object/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/header.h"
 
@@ -39,6 +40,13 @@ void ApplyFlags(GameOptions& o)
     o.displayReset = (o.flags >> 7) & 1;
     o.errorsFatal = (o.flags >> 21) & 1;
     o.unsetMarker = (o.flags >> 22) & 1;
+}
+
+// Hands the collision options to the objects area.
+void ShareCollisionOptions(const GameOptions& o)
+{
+    g_ObjectSettings.fastCollisions = o.spatialCollisions;
+    g_ObjectSettings.nearestBBox = o.rotatedBoxes;
 }
 
 // Reads the constant pairs at offset: consumes the engine's two, keeps the rest.
@@ -94,6 +102,7 @@ void Options_SetDefaults()
     ApplyFlags(o);
     o.spatialCollisions = g_GameHeader.version2;
     o.rotatedBoxes = g_GameHeader.version2;
+    ShareCollisionOptions(o);
     g_RunnerSettings.showErrorWindows = true;
     Error_SetErrorWindows(!g_RunnerSettings.headless);
     Error_SetErrorsFatal(false);
@@ -123,6 +132,7 @@ bool Options_LoadChunk(ImageReader& img, const GameChunk& c)
         o.rotatedBoxes = ((o.flags >> 27) & 1) || g_GameHeader.version2;
         if (img.failure)
             return GameData_Fail(c.tag, "%s", img.failure);
+        ShareCollisionOptions(o);
         Error_SetErrorsFatal(o.errorsFatal);
         return ReadConstants(img, c, p + 60);
     }
@@ -178,8 +188,9 @@ bool Language_LoadChunk(ImageReader& img, const GameChunk& c)
     const int32_t L = img.I32(p + 4), E = img.I32(p + 8);
     if (L <= 0 || E <= 0)
         return true;  // no tables; the current language stays -1
+    // Each count alone must fit before their product is formed.
     const uint64_t need = 12 + uint64_t(E) * 4 + uint64_t(L) * (8 + uint64_t(E) * 4);
-    if (need > c.length)
+    if (uint64_t(E) * 4 > c.length || uint64_t(L) * 8 > c.length || need > c.length)
         return GameData_Fail(c.tag, "%d languages of %d texts do not fit in the chunk", L, E);
     LanguageTables& t = g_Languages;
     t.keys = static_cast<const char**>(MEM_CALLOC(size_t(E) * sizeof(char*)));

@@ -33,13 +33,17 @@ void FreeRecordList(RoomRecordList& list, bool ownsRecords)
     list = RoomRecordList{};
 }
 
-// Reads a list of offsets to records of recordSize bytes into list; at most maxCount entries.
-bool ReadRecordList(ImageReader& img, uint32_t listOffset, uint32_t recordSize, uint32_t maxCount,
+// Reads a list of offsets to records of recordSize bytes into list. budget is what the rooms
+// may still reference: lists of a valid file do not overlap, so together they fit in the file.
+bool ReadRecordList(ImageReader& img, uint32_t listOffset, uint32_t recordSize, uint64_t& budget,
                     RoomRecordList& list)
 {
-    int64_t n = img.ListCount(listOffset, maxCount);
+    int64_t n = img.ListCount(listOffset);
     if (n < 0)
         return false;
+    if (uint64_t(n) > budget)
+        return img.Fail("the rooms' record lists overlap");
+    budget -= uint64_t(n);
     list.count = int32_t(n);
     list.records = n ? static_cast<uint8_t**>(MEM_CALLOC(size_t(n) * sizeof(uint8_t*))) : nullptr;
     for (int64_t i = 0; i < n; ++i) {
@@ -144,7 +148,7 @@ void CRoom::Clear()
 }
 
 // Reads one ROOM entry.
-bool CRoom::LoadFromData(ImageReader& img, uint32_t entry)
+bool CRoom::LoadFromData(ImageReader& img, uint32_t entry, uint64_t& recordBudget)
 {
     const bool layersInEntry = img.Has(entry, kRoomEntrySize) && (img.U32(entry + 36) >> 16) >= 2;
     if (!img.Has(entry, layersInEntry ? kRoomEntrySize + 4 : kRoomEntrySize))
@@ -253,7 +257,7 @@ bool CRoom::LoadFromData(ImageReader& img, uint32_t entry)
 
     // Instance records: their code ids become code-list positions kept beside the room.
     if (uint32_t at = uint32_t(Word(e, 12))) {
-        if (!ReadRecordList(img, at, kRoomInstanceRecordSize, 0x7FFFFFFF, instanceRecords))
+        if (!ReadRecordList(img, at, kRoomInstanceRecordSize, recordBudget, instanceRecords))
             return false;
         if (instanceRecords.count > 0) {
             hasInstanceRecords = true;
@@ -273,7 +277,7 @@ bool CRoom::LoadFromData(ImageReader& img, uint32_t entry)
 
     // Tile records.
     if (uint32_t at = uint32_t(Word(e, 13)))
-        if (!ReadRecordList(img, at, kRoomTileRecordSize, 0x7FFFFFFF, tileRecords))
+        if (!ReadRecordList(img, at, kRoomTileRecordSize, recordBudget, tileRecords))
             return false;
 
     // The layer list is read by the layer system; here its offsets are checked.

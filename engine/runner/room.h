@@ -111,8 +111,9 @@ struct CRoom {
     static void Delete(CRoom* room);
     // Resets the fields to their defaults (name, creation code and physics scale stay).
     void Clear();
-    // Reads one ROOM entry at entryOffset; false with image.failure or a message on bad data.
-    bool LoadFromData(ImageReader& image, uint32_t entryOffset);
+    // Reads one ROOM entry at entryOffset; false with image.failure on bad data. recordBudget
+    // is the number of instance and tile references the rooms may still read (lowered).
+    bool LoadFromData(ImageReader& image, uint32_t entryOffset, uint64_t& recordBudget);
     // Gives a room made at run time its own empty data entry.
     void CreateEmptyData();
     // Appends an instance record; the id of the new record.

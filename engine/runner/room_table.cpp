@@ -80,6 +80,14 @@ bool Room_LoadChunk(ImageReader& img, const GameChunk& chunk)
     const uint32_t count = img.U32(chunk.offset);
     if (chunk.length < 4 || uint64_t(count) * 4 > chunk.length - 4)
         return GameData_Fail(chunk.tag, "the room count %u does not fit in the chunk", count);
+    // Each room has an entry of its own and each record reference a word of its own list.
+    uint64_t rooms = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        rooms += img.U32(chunk.offset + 4 + uint64_t(i) * 4) != 0;
+    if (rooms * kRoomEntrySize > img.size)
+        return GameData_Fail(chunk.tag, "%llu rooms cannot have entries of their own in the file",
+                             (unsigned long long)rooms);
+    uint64_t recordBudget = img.size / 4;
     Resize(0);
     Resize(int32_t(count));
     for (uint32_t i = 0; i < count; ++i) {
@@ -88,7 +96,7 @@ bool Room_LoadChunk(ImageReader& img, const GameChunk& chunk)
             continue;
         CRoom* room = CRoom::Create();
         s_rooms[i] = room;
-        if (!room->LoadFromData(img, at))
+        if (!room->LoadFromData(img, at, recordBudget))
             return GameData_Fail(chunk.tag, "room %u: %s", i, img.failure ? img.failure : "bad entry");
         s_names[i] = CopyText(room->name ? room->name : "");
     }

@@ -1,18 +1,23 @@
 // runner/startup.cpp: start-up, game preparation and shut-down of the engine.
 #include "runner/startup.h"
 
+#include "audio/sound_services.h"
+#include "core/builtin_resources.h"
+#include "core/builtin_table.h"
 #include "core/clock.h"
 #include "core/console.h"
+#include "core/constant_table.h"
 #include "core/crc32.h"
 #include "core/error.h"
 #include "core/mem.h"
 #include "io/save_area.h"
 #include "object/code.h"
 #include "object/game_object.h"
+#include "object/globals.h"
+#include "object/object_area.h"
 #include "object/script.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
-#include "core/constant_table.h"
 #include "runner/game_data.h"
 #include "runner/game_file.h"
 #include "runner/header.h"
@@ -39,8 +44,15 @@ struct PrepareStep {
 
 // Extension packages come with the platform layer; until then there is nothing to prepare.
 bool PrepareExtensions() { return true; }
-// Sounds come with the audio area; until then there is nothing to prepare.
-bool PrepareSounds() { return true; }
+// The sound hardware, the legacy sounds, then the audio groups.
+bool PrepareSounds()
+{
+    SoundHardware_Create();
+    if (!Sound_Prepare())
+        return false;
+    Audio_Prepare();
+    return true;
+}
 
 const PrepareStep kPrepareSteps[] = {
     {"Extension_Prepare() \n", PrepareExtensions, "Failed to prepare extension packages."},
@@ -53,12 +65,17 @@ const PrepareStep kPrepareSteps[] = {
 };
 }  // namespace
 
-// The areas' start-up order.
+// The areas' start-up order. The areas not built yet (circle table, window, particles, run
+// state, paths, deferred changes, camera builtins) join this list where their names stand.
 bool InitRunnerSubsystems()
 {
+    Resources_SetTable(Resources_BuiltinTable());
     Time_ResetBase();
     InitCrc32Table();
     init_builtin_constants();
+    Sound_Startup();
+    ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
+    Error_SetTimelineNameHook(Timeline_GetName);
     Highscore_Clear();
     return true;
 }
@@ -88,6 +105,7 @@ bool RunnerStartup(const std::vector<std::string>& args)
 bool RunnerStartGame()
 {
     g_DebugConsole->Output("Create Error Form\n");
+    Error_SetReportsSuppressed(false);  // a new game: reports of the last one no longer silence
     Code_StartHook();
     if (s_firstPass) {
         g_DebugConsole->Output("\n***************************************\n*     Tavo Games Runner v%d.%d(%d)[r%d]    *\n"
@@ -120,6 +138,7 @@ bool PrepareGame()
         g_OutputConsole->Output("Failed to load the game\n");
         return false;
     }
+    Variable_InitGlobalSlots();
     g_DebugConsole->Output("PrepareGame()\n");
     if (!Resources_Prepare())
         return false;
@@ -143,20 +162,21 @@ bool Resources_Prepare()
     return true;
 }
 
-// Frees every area.
+// Frees every area, in the order that lets each free what it holds of the others.
 void RunnerFreeAreas()
 {
     Highscore_Save();
     Highscore_Free();
     free_constants();
+    free_builtins();
     Room_FreeAll();
-    Object_FreeAll();
-    Script_FreeAll();
-    Code_FreeTable();
-    Timeline_FreeAll();
+    ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
     Options_Free();
     Language_Free();
+    Timeline_FreeAll();
     GameData_Free();
+    Sound_Free();
+    Error_SetTimelineNameHook(nullptr);
 }
 
 // The next run's arguments.
@@ -186,6 +206,7 @@ void RunnerBuildRelaunchCommand()
 void RunnerEndGame()
 {
     g_RunnerRunning = false;
+    Sound_Quit();
     RunnerFreeAreas();
     RunnerBuildRelaunchCommand();
     SaveArea_Reset();

@@ -174,6 +174,8 @@ bool Timeline_LoadChunk(ImageReader& img, const GameChunk& chunk)
         return GameData_Fail(chunk.tag, "the timeline count %u does not fit in the chunk", n);
     Resize(0);
     Resize(int32_t(n));
+    // Timelines of a valid file do not share moments: together they fit in the file.
+    uint64_t momentBudget = img.size / 8;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t at = img.U32(chunk.offset + 4 + uint64_t(i) * 4);
         if (!at)
@@ -182,6 +184,9 @@ bool Timeline_LoadChunk(ImageReader& img, const GameChunk& chunk)
         const uint32_t moments = img.U32(uint64_t(at) + 4);
         if (img.failure || !img.Has(uint64_t(at) + 8, uint64_t(moments) * 8))
             return GameData_Fail(chunk.tag, "timeline %u: %s", i, img.failure ? img.failure : "its moments lie beyond the end of the file");
+        if (moments + 1 > momentBudget)
+            return GameData_Fail(chunk.tag, "timeline %u: the timelines' moments overlap", i);
+        momentBudget -= moments + 1;
         CTimeLine* t = new CTimeLine();
         s_timelines[i] = t;
         s_names[i] = const_cast<char*>(name);

@@ -7,27 +7,29 @@
 
 namespace {
 // The fixture's GLOB code: says that it ran.
-void GlobalInit(CInstance*, CInstance*) { std::fprintf(stderr, "test game: global init ran\n"); }
+void GlobalInit(QXObjectBase*, QXObjectBase*) { std::fprintf(stderr, "test game: global init ran\n"); }
 // The first room's creation code.
-void RoomCreate(CInstance*, CInstance*) {}
+void RoomCreate(QXObjectBase*, QXObjectBase*) {}
 
 const CompiledCodeEntry kCodeTable[] = {
     {"gml_global_init", GlobalInit, nullptr},
     {"gml_room_first_create", RoomCreate, nullptr},
 };
-CompiledFunctionRef kRandomize = {"randomize", 0};
 CompiledFunctionRef* kFunctions[] = {nullptr};
+// One game variable (slot 0 of the globals and instances) and one builtin variable.
+CompiledVariableRef kScore = {"score_total", 0};
 CompiledVariableRef kRoom = {"room", -1};
-CompiledVariableRef* kVariables[] = {&kRoom, nullptr};
+CompiledVariableRef* kVariables[] = {&kScore, &kRoom, nullptr};
 }  // namespace
 
 // The test game's record.
 void InitCompiledCodeLink(CompiledCodeLink* record)
 {
     *record = CompiledCodeLink{};
+    record->globalSlotCount = 1;
+    record->instanceSlotCount = 1;
     record->codeEntryCount = 2;
     record->codeTable = kCodeTable;
     record->variables = kVariables;
     record->functions = kFunctions;
-    (void)kRandomize;
 }
