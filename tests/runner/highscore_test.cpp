@@ -14,9 +14,9 @@ TEST(Highscore, AddOrderAndFileRoundTrip)
     Highscore_Clear();
     Highscore_Add("nobody wins", 0);
     EXPECT_FALSE(Highscore_Changed());
-    Highscore_Add("Ana", 100);
+    Highscore_Add("Alice", 100);
     Highscore_Add("Bob", 100);
-    EXPECT_STREQ(Highscore_Name(1), "Ana");
+    EXPECT_STREQ(Highscore_Name(1), "Alice");
     EXPECT_STREQ(Highscore_Name(2), "Bob");
     EXPECT_STREQ(Highscore_Name(3), "<nobody>");
     EXPECT_EQ(Highscore_Value(11), 0);
@@ -24,12 +24,13 @@ TEST(Highscore, AddOrderAndFileRoundTrip)
     ASSERT_TRUE(Highscore_Save(path.c_str()));
     EXPECT_FALSE(Highscore_Changed());
     std::string bytes = ReadFileText(path);
-    ASSERT_GE(bytes.size(), 16u);
+    ASSERT_GE(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(0, 4), "HISC");
-    EXPECT_EQ(uint8_t(bytes[15]), 0xF0);  // "Ana" padded to 4 bytes
+    EXPECT_EQ(bytes.substr(12, 5), "Alice");
+    EXPECT_EQ(bytes.substr(17, 3), "\xF0\xF0\xF0");  // padded to a multiple of 4
     Highscore_Clear();
     Highscore_Load(path.c_str());
-    EXPECT_STREQ(Highscore_Name(1), "Ana");
+    EXPECT_STREQ(Highscore_Name(1), "Alice");
     EXPECT_EQ(Highscore_Value(2), 100);
     Highscore_Free();
 }
@@ -45,9 +46,17 @@ TEST(Highscore, ShortGarbledAndUnwritableFiles)
     WriteFileText(path, std::string("HISC\x10\x00\x00\x00\x2C\x01\x00\x00\x00\x00\x00\x00", 16));  // L = 300
     Highscore_Load(path.c_str());
     EXPECT_STREQ(Highscore_Name(1), "<nobody>");
+    // Clearing resets the names without marking the table changed.
     Highscore_Add("Cy", 5);
-    EXPECT_FALSE(Highscore_Save((dir.path() + "/missing/dir/hiscore.dat").c_str()) && false);
+    ASSERT_TRUE(Highscore_Save(path.c_str()));
+    Highscore_Clear();
+    EXPECT_FALSE(Highscore_Changed());
+    // A file that cannot be written keeps the changed flag, so a later save tries again, and
+    // the old file stays as it was.
+    Highscore_Add("Dee", 7);
     EXPECT_FALSE(Highscore_Save("/proc/forbidden/hiscore.dat"));
-    EXPECT_TRUE(Highscore_Changed());  // kept, so a later save tries again
+    EXPECT_TRUE(Highscore_Changed());
+    Highscore_Load(path.c_str());
+    EXPECT_STREQ(Highscore_Name(1), "Cy");
     Highscore_Free();
 }
