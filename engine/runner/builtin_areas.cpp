@@ -3,6 +3,7 @@
 
 #include "audio/sound_services.h"
 #include "core/console.h"
+#include "runner/commands.h"
 #include "runner/highscore.h"
 
 namespace {
@@ -14,7 +15,7 @@ void LoadHighscores() { Highscore_Load(); }
 // on this branch yet has its functions named in the comment: its merge puts them in the list.
 const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
-    {"Game..", {}},         // motion, collision, instance and room-flow builtins
+    {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
     {"Math..", {}},         // RegisterMathBuiltins (ds/math_builtins.h): type, array, math, random, string
     {"Graphic..", {}},      // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins

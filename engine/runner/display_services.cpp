@@ -30,8 +30,24 @@ void HeadlessGetDisplaySize(int32_t* w, int32_t* h)
     *h = 16384;
 }
 
+int32_t s_surface = -1;
+// A surface record without pixels (one at a time: the application surface).
+int32_t HeadlessCreateSurface(int32_t, int32_t) { return s_surface = 1; }
+// Whether the surface record exists.
+bool HeadlessSurfaceExists(int32_t surface) { return surface >= 0 && surface == s_surface; }
+// Nothing to resize.
+void HeadlessResizeSurface(int32_t, int32_t, int32_t) {}
+// Forgets the surface record.
+void HeadlessFreeSurface(int32_t surface)
+{
+    if (surface == s_surface)
+        s_surface = -1;
+}
+
 const DisplayServices kHeadless{HeadlessRefreshRate,   HeadlessBeginFrame,    HeadlessEndFrame,
-                                HeadlessGetScreenSize, HeadlessSetScreenSize, HeadlessGetDisplaySize};
+                                HeadlessGetScreenSize, HeadlessSetScreenSize, HeadlessGetDisplaySize,
+                                HeadlessCreateSurface, HeadlessSurfaceExists, HeadlessResizeSurface,
+                                HeadlessFreeSurface};
 DisplayServices s_services = kHeadless;
 }  // namespace
 
@@ -51,6 +67,13 @@ void Display_SetServices(const DisplayServices* services)
         s_services.setScreenSize = kHeadless.setScreenSize;
     if (!s_services.getDisplaySize)
         s_services.getDisplaySize = kHeadless.getDisplaySize;
+    if (!s_services.createSurface || !s_services.surfaceExists || !s_services.resizeSurface ||
+        !s_services.freeSurface) {
+        s_services.createSurface = kHeadless.createSurface;
+        s_services.surfaceExists = kHeadless.surfaceExists;
+        s_services.resizeSurface = kHeadless.resizeSurface;
+        s_services.freeSurface = kHeadless.freeSurface;
+    }
 }
 
 // The table in force.

@@ -1,7 +1,8 @@
 // runner/display_services.h: what the frame loop needs of the display and the window, as a
 // table of functions the platform layer fills (SDL/OpenGL) and tests replace: the refresh rate,
 // frame begin and end (presenting the frame with a swap interval), and the render and display
-// sizes. The default is headless: 60 Hz, nothing presented, sizes remembered.
+// sizes, and the render target of the application surface. The default is headless: 60 Hz,
+// nothing presented, sizes remembered, one surface record kept without pixels.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +18,11 @@ struct DisplayServices {
     void (*setScreenSize)(int32_t width, int32_t height);
     // Size of the display the window is on.
     void (*getDisplaySize)(int32_t* width, int32_t* height);
+    // Render targets for the application surface: make one (its id), test, resize and free it.
+    int32_t (*createSurface)(int32_t width, int32_t height);
+    bool (*surfaceExists)(int32_t surface);
+    void (*resizeSurface)(int32_t surface, int32_t width, int32_t height);
+    void (*freeSurface)(int32_t surface);
 };
 
 // Installs a table (null restores the headless one); entries left null use the headless ones.

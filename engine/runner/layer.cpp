@@ -5,13 +5,12 @@
 #include "core/mem.h"
 #include "object/game_settings.h"
 #include "object/instance.h"
+#include "runner/commands.h"
 
 #include <cstring>
 #include <new>
 #include <strings.h>
 #include <vector>
-
-void (*g_LayerInstanceDestroyer)(int32_t instanceId) = nullptr;
 
 namespace {
 // A free list of ready records of one kind: made in batches of the growth count, which doubles
@@ -810,8 +809,8 @@ void Layer_DeleteElement(RoomLayers* room, CLayer* layer, CLayerElement* e, bool
         const int32_t id = static_cast<CLayerInstanceElement*>(e)->instanceId;
         if (LayerIdMap_Find(&room->instanceMap, id) == e)
             LayerIdMap_Remove(&room->instanceMap, id);
-        if (destroyInstance && id != kLayerNoInstance && g_LayerInstanceDestroyer)
-            g_LayerInstanceDestroyer(id);
+        if (destroyInstance && id != kLayerNoInstance)
+            InstanceDestroyMatching(nullptr, nullptr, id, true);
     }
     Layer_Unlink(layer, e);
     Layer_FreeElement(e);

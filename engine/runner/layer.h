@@ -204,9 +204,6 @@ bool Layer_SystemOn();
 CInstance* Layer_ScriptInstance();
 void Layer_MakeScriptInstance();
 void Layer_DestroyScriptInstance();
-// The instance destroyer used for the active instances of a destroyed layer (the instance
-// commands install theirs; null destroys nothing).
-extern void (*g_LayerInstanceDestroyer)(int32_t instanceId);
 
 // ---- layers and elements
 

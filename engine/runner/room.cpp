@@ -3,6 +3,10 @@
 
 #include "core/mem.h"
 #include "object/code.h"
+#include "object/data_image.h"
+#include "object/event.h"
+#include "object/game_settings.h"
+#include "object/instance.h"
 #include "runner/game_data.h"
 #include "runner/header.h"
 #include "runner/room_table.h"
@@ -84,9 +88,19 @@ bool ValidCodeId(int32_t id) { return id == -1 || (id >= 0 && uint32_t(id) < g_G
 // Construction ends with a clear.
 CRoom::CRoom() { Clear(); }
 
-// Frees what the room owns.
+// Frees what the room owns; a live room's instances get their clean-up events first (with the
+// room's lists current while they run).
 CRoom::~CRoom()
 {
+    InstanceLists* current = ActiveList_Lists();
+    ActiveList_UseLists(&instances);
+    if (g_ObjectSettings.usesLayers)
+        for (CInstance* i = instances.activeFirst; i;) {
+            CInstance* next = i->i_next;
+            if (!i->i_marked && !i->i_deactivated && !i->i_persistent)
+                PerformEventOnInstance(i, i, EV_CLEANUP, 0);
+            i = next;
+        }
     if (ownsData) {
         FreeRecordList(instanceRecords, true);
         FreeRecordList(tileRecords, true);
@@ -101,7 +115,9 @@ CRoom::~CRoom()
     MemFree(creationCodeText);
     creationCodeText = nullptr;
     Clear();
-    delete creationCode;
+    ActiveList_UseLists(current == &instances ? nullptr : current);
+    if (!sharesCreationCode)
+        delete creationCode;
     MemFree(name);
 }
 
@@ -133,8 +149,12 @@ void CRoom::Clear()
     creationCodeText = nullptr;
     physicsWorld = false;
     gravityX = gravityY = 0;
-    activeFirst = activeLast = inactiveFirst = inactiveLast = nullptr;
-    activeCount = inactiveCount = 0;
+    FreeInstances();
+    FreeInactive();
+    MemFree(tiles);
+    tiles = nullptr;
+    tileCount = tileCapacity = 0;
+    Layer_FreeRoom(&layers);
     MemFree(createdIds);
     createdIds = nullptr;
     createdCount = 0;
@@ -292,6 +312,9 @@ bool CRoom::LoadFromData(ImageReader& img, uint32_t entry, uint64_t& recordBudge
             }
             if (n < 0)
                 return false;
+            DataImage image{img.base, img.size, nullptr};
+            if (!Layer_LoadFromData(&layers, &image, layerListOffset))
+                return img.Fail(image.failure ? image.failure : "a room layer is malformed");
         }
     }
     return !img.failure;

@@ -1,7 +1,9 @@
 // runner/room.h: the room record (CRoom) with its eight backgrounds and eight views, the ROOM
 // entry of the game data with its instance and tile records, reading an entry, and clearing.
 #pragma once
+#include "object/active_list.h"
 #include "runner/image_reader.h"
+#include "runner/layer.h"
 
 #include <cstdint>
 
@@ -77,16 +79,15 @@ struct CRoom {
     char* creationCodeText = nullptr;
     int32_t creationCodeId = -1;        // code entry of the creation code, -1 none
     CCode* creationCode = nullptr;
+    bool sharesCreationCode = false;    // a live room uses its template's creation code
     bool physicsWorld = false;
     int32_t gravityX = 0, gravityY = 0;
     float pixelsToMetres = 0.1f;
     // Live instances (filled when a room is entered).
-    CInstance* activeFirst = nullptr;
-    CInstance* activeLast = nullptr;
-    int32_t activeCount = 0;
-    CInstance* inactiveFirst = nullptr;
-    CInstance* inactiveLast = nullptr;
-    int32_t inactiveCount = 0;
+    InstanceLists instances;            // active (by depth) and deactivated lists
+    RoomLayers layers;                  // layers, their id maps and the last-element cache
+    CRoomTile* tiles = nullptr;         // legacy tiles (owned)
+    int32_t tileCount = 0, tileCapacity = 0;
     int32_t* createdIds = nullptr;
     int32_t createdCount = 0;
     uint8_t* dataEntry = nullptr;       // the ROOM entry (in the image, or owned)
@@ -125,6 +126,20 @@ struct CRoom {
     void ClearTileRecords();
     // Does nothing (as the game expects of room_instance_clear).
     void ClearInstanceRecords() {}
+
+    // Live rooms (room_instances.cpp): instantiation from a template and the instance lists.
+    void Instantiate(CRoom* tmpl, bool clearFirst, bool createInstances);
+    CInstance* AddInstance(int32_t objectIndex, float x, float y);
+    CInstance* AddInstanceDepth(float depth, int32_t objectIndex, float x, float y);
+    CInstance* AddInstanceLayer(CLayer* layer, int32_t objectIndex, float x, float y);
+    void InsertInstanceByDepth(CInstance* instance);
+    void ReactivateInstances();
+    void DeleteInstance(CInstance* instance);
+    void UnlinkInstance(CInstance* instance);
+    void CleanUpPersistent();
+    void DumpActiveList();
+    void FreeInstances();
+    void FreeInactive();
 };
 
 // Decodes instance record i of a room (false when i is out of range or the slot is missing).

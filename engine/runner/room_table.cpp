@@ -2,6 +2,7 @@
 #include "runner/room_table.h"
 
 #include "core/mem.h"
+#include "object/active_list.h"
 #include "runner/header.h"
 #include "runner/room.h"
 
@@ -14,7 +15,6 @@ char** s_names = nullptr;
 int32_t s_count = 0;
 int32_t* s_order = nullptr;
 int32_t s_orderCount = 0;
-int32_t s_lastInstanceId = 0;
 int32_t s_lastTileId = 0;
 
 // An owned copy of a text.
@@ -190,8 +190,9 @@ int32_t Room_Add()
     return n;
 }
 
-int32_t Room_GetLastInstanceId() { return s_lastInstanceId; }
-void Room_SetLastInstanceId(int32_t id) { s_lastInstanceId = id; }
+// The last instance id is the one new instances count from (object/active_list.h).
+int32_t Room_GetLastInstanceId() { return Instance_LastId(); }
+void Room_SetLastInstanceId(int32_t id) { Instance_SetLastId(id); }
 int32_t Room_GetLastTileId() { return s_lastTileId; }
 void Room_SetLastTileId(int32_t id) { s_lastTileId = id; }
 

@@ -1,0 +1,27 @@
+// runner/room_switch.h: moving the game from room to room, and starting and ending the game:
+// the current room, the room-state table of kept (persistent) rooms, the carry-over list of
+// persistent instances, entering a room (instantiation, carried instances, creation events and
+// code, game start, room start) and leaving it (room end, game end, persistence).
+#pragma once
+#include <cstdint>
+
+struct CRoom;
+
+// The current live room and its index (null and -1 between games).
+CRoom* Run_Room();
+int32_t Run_RoomIndex();
+// Leaves the current room and enters another ("SwitchRoom to %s").
+void SwitchRoom(int32_t room);
+// Enters a room (at game start: game start events too).
+void StartRoom(int32_t room, bool gameStart);
+// Leaves the current room (when the game ends: clean-up and game end events too).
+void EndRoom(bool gameEnding);
+// Starts the game in the first room of the room order; false when it cannot start.
+bool Run_StartGame();
+// Ends the game: room end and game end, every room state deleted.
+void Run_EndGame();
+// Shut-down: the carried copies and the room-state table.
+void Run_FreeRooms();
+// Called right after the first room creation code that runs in a headless run; by default it
+// ends the process with status 0 (the runner's headless contract). Tests replace it.
+extern void (*g_HeadlessCreationCodeExit)();
