@@ -13,6 +13,8 @@ struct CSprite {
     int32_t originX = 0, originY = 0;
     int32_t collisionKind = SPRITE_COLLISION_BOX;
     int32_t kind = 0;  // 2 = skeleton sprite
+    float playbackSpeed = 1;        // version-2 data: frames per game frame or per second
+    int32_t playbackSpeedType = 1;  // 1 frames per game frame, else frames per second
 
     bool Precise() const { return collisionKind == SPRITE_COLLISION_PRECISE; }
     bool RotatedRect() const { return collisionKind == SPRITE_COLLISION_ROTATED; }

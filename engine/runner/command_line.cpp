@@ -102,6 +102,9 @@ void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKno
         } else if (tok == "-sleepmargin") {
             s.sleepMarginMs = std::atoi(next().c_str());
             s.sleepMarginGiven = true;
+        } else if (tok == "-frames") {
+            const int n = std::atoi(next().c_str());
+            s.frameLimit = n > 0 ? n : 0;
         } else if (tok == "-profiledump") {
             s.profileDumpFile = next();
             s.profileDumpFrames = std::atoi(next().c_str());

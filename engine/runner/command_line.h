@@ -33,6 +33,7 @@ struct RunnerSettings {
     bool networkDebug = false;   // -networkdebug
     bool vanillaGfx = false;     // -vanillaGFX: recorded only
     bool headless = false;       // -headless
+    int frameLimit = 0;          // -frames N: the game ends after N frames (0: no limit)
     bool multiVb = false;        // -multivb: recorded only
     bool noVb = false;           // -novb: recorded only
     bool compressTextures = false; // -compresstextures: recorded only

@@ -22,6 +22,7 @@
 #include "runner/run_state.h"
 #include "runner/views.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -33,11 +34,13 @@ CInstance** s_carried = nullptr;
 int32_t s_carriedCount = 0;
 int32_t s_carriedCapacity = 0;
 
-// Headless runs end the process after the first room creation code.
+// Headless runs end the process after the first room creation code, at once: no further event
+// runs and nothing is torn down (the streams are flushed first).
 void ExitAfterCreationCode()
 {
     g_DebugConsole->Output("Headless run: room creation code done, exiting\n");
-    std::exit(0);
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 // Makes a room current (its instance lists become the ones the engine walks).

@@ -2,6 +2,7 @@
 #include "runner/startup.h"
 
 #include "audio/sound_services.h"
+#include "builtins/path.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -11,20 +12,28 @@
 #include "core/error.h"
 #include "core/mem.h"
 #include "io/save_area.h"
+#include "object/active_list.h"
 #include "object/code.h"
+#include "object/data_image.h"
 #include "object/game_object.h"
 #include "object/globals.h"
 #include "object/object_area.h"
 #include "object/script.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
+#include "runner/event_phases.h"
 #include "runner/game_data.h"
 #include "runner/game_file.h"
 #include "runner/header.h"
 #include "runner/highscore.h"
+#include "runner/layer.h"
+#include "runner/main_tick.h"
 #include "runner/options.h"
+#include "runner/room_switch.h"
 #include "runner/room_table.h"
+#include "runner/run_state.h"
 #include "runner/timeline.h"
+#include "runner/views.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -34,6 +43,15 @@ bool g_RunnerRunning = false;
 
 namespace {
 bool s_firstPass = true;
+
+// The PATH chunk through the path table's reader.
+bool ReadPaths(ImageReader& img, const GameChunk& chunk)
+{
+    DataImage image{img.base, img.size, nullptr};
+    if (Path_Load(&image, chunk.offset))
+        return true;
+    return GameData_Fail(chunk.tag, "%s", image.failure ? image.failure : "malformed");
+}
 
 // One prepare step: its log label, the step, and the message shown when it fails.
 struct PrepareStep {
@@ -74,9 +92,17 @@ bool InitRunnerSubsystems()
     InitCrc32Table();
     init_builtin_constants();
     Sound_Startup();
+    Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
     Error_SetTimelineNameHook(Timeline_GetName);
+    InitPaths();
+    GameData_SetChunkReader("PATH", ReadPaths);
     Highscore_Clear();
+    Frame_ResetQueues();
+    Layer_SetupPools();
+    Room_InitViews();
+    g_MainLoop = MainLoopState{};
+    g_MainLoop.frameBudget = g_RunnerSettings.frameLimit;
     return true;
 }
 
@@ -143,8 +169,10 @@ bool PrepareGame()
     if (!Resources_Prepare())
         return false;
     g_DebugConsole->Output("Run_Start\n");
-    g_RunnerRunning = true;
-    return true;
+    if (g_GameHeader.version2)
+        Timing_SetFrameRate(&g_GameTiming, double(g_GameHeader.gameSpeed));
+    g_RunnerRunning = Run_Start();
+    return g_RunnerRunning;
 }
 
 // The prepare steps in order.
@@ -169,7 +197,13 @@ void RunnerFreeAreas()
     Highscore_Free();
     free_constants();
     free_builtins();
+    Run_FreeRooms();
+    Async_FreeAll();
     Room_FreeAll();
+    Layer_FreePools();
+    Path_FreeAll();
+    Frame_FreeQueues();
+    Command_FreeRunState();
     ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
     Options_Free();
     Language_Free();
@@ -205,6 +239,9 @@ void RunnerBuildRelaunchCommand()
 // The whole shut-down.
 void RunnerEndGame()
 {
+    if (!g_MainLoop.running && Run_Room())
+        Run_EndGame();
+    g_MainLoop.running = false;
     g_RunnerRunning = false;
     Sound_Quit();
     RunnerFreeAreas();
@@ -218,6 +255,8 @@ int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit)
     std::vector<std::string> args(argv + 1, argv + argc);
     Code_SetLinkInit(linkInit);
     bool ok = RunnerStartup(args) && RunnerStartGame();
+    if (ok)
+        Run_Loop(0);
     RunnerEndGame();
     return ok ? 0 : 1;
 }

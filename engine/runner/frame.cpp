@@ -1,0 +1,123 @@
+// runner/frame.cpp: RunFrame, the deferred changes between phases and image animation.
+#include "runner/frame.h"
+
+#include "core/clock.h"
+#include "object/active_list.h"
+#include "object/event.h"
+#include "object/game_settings.h"
+#include "object/instance.h"
+#include "object/sprite_services.h"
+#include "runner/collision_pass.h"
+#include "runner/event_phases.h"
+#include "runner/pending_room.h"
+#include "runner/room_draw.h"
+#include "runner/room_instances.h"
+#include "runner/room_switch.h"
+#include "runner/run_state.h"
+
+#include <cmath>
+
+namespace {
+int64_t s_frameStart = 0;
+int64_t s_delta = 0;
+
+// After a phase: deferred changes, then whether the frame goes on.
+bool PhaseDone()
+{
+    Run_ApplyDeferredChanges();
+    return Run_GetPendingRoom() == kPendingNone;
+}
+}  // namespace
+
+// The queues of the frame.
+void Run_ApplyDeferredChanges() { Frame_ApplyDeferredChanges(); }
+
+// delta_time.
+int64_t Run_DeltaTime() { return s_delta; }
+
+// One frame of animation.
+void Run_AdvanceAnimation(CInstance* i)
+{
+    const CSprite* s = Sprite_Get(i->i_spriteindex);
+    if (g_ObjectSettings.usesLayers && s) {
+        if (s->playbackSpeedType == 1)
+            i->i_imageindex += s->playbackSpeed * i->i_imagespeed;
+        else if (g_GameTiming.rate != 0)
+            i->i_imageindex += s->playbackSpeed / float(g_GameTiming.rate) * i->i_imagespeed;
+    } else {
+        i->i_imageindex += i->i_imagespeed;
+    }
+    const int32_t n = CInstance::GetImageNumber(i);
+    if (int32_t(std::trunc(i->i_imageindex)) >= n) {
+        i->i_imageindex -= float(n);
+        PerformEventOnInstance(i, i, EV_OTHER, 7);
+    } else if (i->i_imageindex < 0) {
+        i->i_imageindex += float(n);
+        PerformEventOnInstance(i, i, EV_OTHER, 7);
+    }
+}
+
+// One frame: every phase in order, stopping when a room change is asked for.
+void RunFrame()
+{
+    const int64_t now = Time_Now();
+    s_delta = now - s_frameStart;
+    s_frameStart = now;
+
+    bool anyTimeline = false, anyPath = false;
+    for (CInstance* i = ActiveList_First(); i;) {
+        CInstance* next = i->i_next;
+        if (!i->i_marked) {
+            i->i_xprevious = i->i_x;
+            i->i_yprevious = i->i_y;
+            i->i_pathpositionprevious = i->i_pathposition;
+            Run_AdvanceAnimation(i);
+            anyTimeline = anyTimeline || (i->i_timelinerunning && i->i_timelineindex >= 0);
+            anyPath = anyPath || i->i_pathindex >= 0;
+        }
+        i = next;
+    }
+    Room_ScrollLayers();
+
+    Run_StepEvents(1);
+    if (!PhaseDone())
+        return;
+    if (anyTimeline) {
+        Run_Timelines();
+        if (!PhaseDone())
+            return;
+    }
+    Run_AlarmEvents();
+    if (!PhaseDone())
+        return;
+    Run_StepEvents(0);
+    if (!PhaseDone())
+        return;
+    const bool physicsStepped = Run_Motion(anyPath);
+    if (!PhaseDone())
+        return;
+    Run_OtherEvents();
+    if (!PhaseDone())
+        return;
+    Run_AsyncQueue();
+    if (!PhaseDone())
+        return;
+    if (!physicsStepped) {
+        Collision_Pass();
+        if (!PhaseDone())
+            return;
+    }
+    Run_StepEvents(2);
+    if (!PhaseDone())
+        return;
+
+    Room_SweepDestroyed(Run_Room());
+    if (g_RunState.drawEventsEnabled) {
+        Room_Draw();
+        if (!PhaseDone())
+            return;
+    }
+    Room_ScrollBackgrounds();
+    Run_ApplyDeferredChanges();
+    g_RunState.frameCounter++;
+}

@@ -1,0 +1,159 @@
+// runner/main_tick.cpp: Run_Start, MainTick and the frame pacing.
+#include "runner/main_tick.h"
+
+#include "audio/sound_services.h"
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/mem.h"
+#include "object/game_settings.h"
+#include "runner/display_services.h"
+#include "runner/frame.h"
+#include "runner/pending_room.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
+#include "runner/run_state.h"
+
+#include <cmath>
+
+MainLoopState g_MainLoop;
+
+namespace {
+// The speed to pace at: the game speed (version-2 data) or the room's (raised to 1).
+int32_t CurrentSpeed(bool* known)
+{
+    *known = true;
+    if (g_ObjectSettings.usesLayers) {
+        if (g_GameTiming.rate > 0)
+            return int32_t(g_GameTiming.rate);
+        *known = false;
+        return 60;
+    }
+    CRoom* room = Run_Room();
+    if (!room)
+        return 60;
+    if (room->speed <= 0)
+        room->speed = 1;
+    return room->speed;
+}
+}  // namespace
+
+// Budget and swap interval of one tick.
+FramePacing Pacing_Compute(int32_t speed, bool known, int64_t elapsed, bool frameLimit, int32_t timingMethod,
+                           int32_t vsync, double refreshRate, int32_t swapInterval)
+{
+    FramePacing p{0, swapInterval};
+    if (known && speed > 0) {
+        const float b = 1000000.0f / float(speed) - float(elapsed);
+        p.budget = b <= 0 ? 0 : b >= 1000000.0f ? 1000000 : int64_t(b);
+    }
+    if (frameLimit && timingMethod == 0) {
+        p.swapInterval = vsync;
+        if (known && speed > 0) {
+            const double r = refreshRate / double(speed);
+            const double f = r - std::floor(r);
+            const double n = f <= 1 - f ? std::floor(r) : std::ceil(r);
+            if (std::fabs(r - n) < 0.1 && n <= 4) {
+                p.swapInterval = vsync > int32_t(n) ? vsync : int32_t(n);
+                p.budget = 0;
+            }
+        }
+    }
+    return p;
+}
+
+// Enters the main loop.
+bool Run_Start()
+{
+    MainLoopState& m = g_MainLoop;
+    if (!m.running) {
+        m.running = true;
+        if (!Run_StartGame())
+            m.running = false;
+    }
+    g_RunState.running = m.running;
+    m.paused = false;
+    m.lastFrame = m.fpsSecondStart = Time_Now();
+    m.fps = 0;
+    m.fpsFrames = 0;
+    m.framesRun = 0;
+    g_DebugConsole->Output("**********************************.\n");
+    g_DebugConsole->Output("Entering main loop.\n");
+    g_DebugConsole->Output("**********************************.\n");
+    MemMainLoopHook();
+    m.frameStart = Time_Now();
+    return m.running;
+}
+
+// One tick.
+int32_t MainTick()
+{
+    MainLoopState& m = g_MainLoop;
+    MemNextFrame();
+    m.frameStart = Time_Now();
+    if (m.frameStart < m.lastFrame)
+        m.lastFrame = m.frameStart;
+    if (g_ObjectSettings.usesLayers)
+        Timing_Update(&g_GameTiming);
+    bool known;
+    const int32_t speed = CurrentSpeed(&known);
+    m.speedTarget = speed;
+    m.elapsed = m.frameStart - m.lastFrame;
+    const FramePacing pacing = Pacing_Compute(speed, known, m.elapsed, m.frameLimit, m.timingMethod, m.vsync,
+                                              Display_Services().refreshRate(), m.swapInterval);
+    m.budget = pacing.budget;
+    m.swapInterval = pacing.swapInterval;
+    if (m.frameLimit)
+        Timing_Wait(m.budget);
+
+    const int64_t now = Time_Now();
+    m.lastFrame = now;
+    if (now < m.fpsSecondStart)
+        m.fpsSecondStart = now;
+    if (now / 1000000 > m.fpsSecondStart / 1000000) {
+        m.fps = m.fpsFrames;
+        m.fpsFrames = 1;
+        m.fpsSecondStart = now;
+    } else {
+        m.fpsFrames++;
+    }
+    SoundTick();
+    if (!m.paused) {
+        if (m.displayResetCountdown > 0)
+            m.displayResetCountdown--;
+        Display_Services().beginFrame();
+        RunFrame();
+        Display_Services().endFrame(Run_GetPendingRoom() < 0 && g_RunState.drawEventsEnabled, m.swapInterval);
+        m.framesRun++;
+        const int pending = Run_GetPendingRoom();
+        if (pending == kPendingEndGame || pending == kPendingAbort) {
+            m.running = g_RunState.running = false;
+            return 60;
+        }
+        if (pending == kPendingRestart) {
+            Run_EndGame();
+            Run_StartGame();
+        } else if (pending == kPendingLoadGame) {
+            Run_SetPendingRoom(kPendingNone);
+            g_OutputConsole->Output("No saved game is pending to load\n");
+        } else if (pending >= 0) {
+            SwitchRoom(pending);
+        }
+        if (m.frameBudget > 0 && m.framesRun >= m.frameBudget) {
+            m.running = g_RunState.running = false;
+            return 60;
+        }
+    }
+    bool ignored;
+    return CurrentSpeed(&ignored);
+}
+
+// Ticks while the game runs.
+int64_t Run_Loop(int64_t maxTicks)
+{
+    int64_t ticks = 0;
+    while (g_MainLoop.running && (maxTicks <= 0 || ticks < maxTicks)) {
+        MainTick();
+        ticks++;
+    }
+    return ticks;
+}
