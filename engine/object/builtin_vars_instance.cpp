@@ -2,6 +2,8 @@
 // getters and setters of instance fields, and read-only defaults for the variables whose area
 // (physics, layers, frame timing) is not built yet.
 #include "object/active_list.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
 #include "object/builtin_vars.h"
 #include "object/instance.h"
 #include "object/sprite_services.h"
@@ -150,6 +152,8 @@ bool SV_Depth(QXObjectBase* o, int32_t, RValue* v)
     if (d == i->i_depth)
         return true;
     i->i_depth = d;
+    if (CRoom* room = Run_Room())
+        Layer_MoveInstance(&room->layers, i);
     InstanceQueue_Add(Frame_DepthChangeQueue(), i);
     return true;
 }

@@ -33,11 +33,16 @@ CCode::~CCode()
     }
 }
 
-// Installs the compiled-code table.
+// Installs the compiled-code table and binds the code objects made before it to their entries
+// (the data file's events and room code are read before the game's table is installed).
 void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count)
 {
     g_Compiled = table;
     g_CompiledCount = table ? count : 0;
+    for (CCode* c = g_CodeList; c; c = c->next) {
+        c->compiled = Code_CompiledEntry(c->index);
+        c->name = c->compiled && c->compiled->name ? c->compiled->name : "";
+    }
 }
 
 // Entry of the compiled-code table, or null.

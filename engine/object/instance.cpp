@@ -7,6 +7,8 @@
 #include "object/game_settings.h"
 #include "object/physics_services.h"
 #include "object/sprite_services.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
 
 #include <cmath>
 
@@ -145,6 +147,9 @@ void CInstance::SetDeactivated(CInstance* i, bool flag)
     if (g_ObjectSettings.fastCollisions && !flag && i->i_deactivated)
         UpdateSpatialIndex(i);
     i->i_deactivated = flag;
+    if (g_ObjectSettings.usesLayers)
+        if (CRoom* room = Run_Room())
+            Layer_UpdateInstanceActivation(&room->layers, i);
 }
 
 // Sets the sprite; an image index past the frames restarts at 0.

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/event_state.h"
+#include "object/active_list.h"
 #include "object/code.h"
 #include "object/data_image.h"
 #include "object/game_object.h"
@@ -53,6 +54,28 @@ std::vector<CompiledCodeEntry>& Table()
 }
 }  // namespace
 
+// The logging table.
+const CompiledCodeEntry* TestCode_Table() { return Table().data(); }
+
+// The runs so far.
+const std::vector<CodeRun>& TestCode_Runs() { return g_Runs; }
+
+// Clears the runs.
+void TestCode_Clear() { g_Runs.clear(); }
+
+// Clears the runs and the extra actions.
+void TestCode_Reset()
+{
+    g_Runs.clear();
+    g_Actions.clear();
+}
+
+// An extra action.
+void TestCode_On(int32_t code, std::function<void(QXObjectBase*, QXObjectBase*)> action)
+{
+    g_Actions[code] = std::move(action);
+}
+
 // Starts the area.
 ObjectWorld::ObjectWorld(int32_t instanceVars, int32_t globalVars)
 {
@@ -63,6 +86,9 @@ ObjectWorld::ObjectWorld(int32_t instanceVars, int32_t globalVars)
     Error_SetHeadless(true);
     Error_SetReportsSuppressed(false);
     Run_SetPendingRoom(-1);
+    ActiveList_UseLists(nullptr);
+    ActiveList_SetRoom(true, false);
+    Instance_SetLastId(kFirstInstanceId - 1);
     g_Runs.clear();
     g_Actions.clear();
     Code_SetCompiledTable(Table().data(), kTestCodeCount);

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct QXObjectBase;
+struct CompiledCodeEntry;
 
 // One run of a code entry.
 struct CodeRun {
@@ -23,6 +24,15 @@ struct CodeRun {
 
 // The size of the logging code table.
 constexpr int32_t kTestCodeCount = 64;
+
+// The logging code table itself (entry n logs n, then runs its extra action), for tests that
+// load a whole game through a link record.
+const CompiledCodeEntry* TestCode_Table();
+// The runs logged so far, clearing them (and the extra actions), and an entry's extra action.
+const std::vector<CodeRun>& TestCode_Runs();
+void TestCode_Clear();
+void TestCode_Reset();
+void TestCode_On(int32_t code, std::function<void(QXObjectBase* self, QXObjectBase* other)> action);
 
 class ObjectWorld {
 public:

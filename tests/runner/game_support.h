@@ -1,0 +1,48 @@
+// tests/runner/game_support.h: a whole game driven frame by frame without a window: the
+// writer builds the data file, the logging code table is the game's link record, the clock is
+// injected (sleeping advances it at once) and the display records every presented frame.
+#pragma once
+#include "loader_support.h"
+#include "support/object_world.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CInstance;
+
+// One frame the display was asked to present.
+struct PresentedFrame {
+    bool flip;
+    int32_t swapInterval;
+};
+
+class GameTest : public LoaderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Loads w (padded to the code table's size), prepares it and enters the main loop.
+    bool StartGame();
+    // Runs n main ticks (fewer when the game ends).
+    void Frames(int n);
+    // The code index of a name in w (appended when missing).
+    int32_t Code(const std::string& name) { return w.Code(name); }
+    // The codes run so far, in order, and the logged runs.
+    std::vector<int32_t> Codes() const;
+    const std::vector<CodeRun>& Runs() const { return TestCode_Runs(); }
+    void ClearRuns() { TestCode_Clear(); }
+    // The live instance of an id, or null.
+    CInstance* Instance(int32_t id) const;
+
+    datafile::Writer w = BasicGame();
+
+public:
+    static int64_t s_clock;                      // the injected clock, microseconds
+    static std::vector<int64_t> s_sleeps;        // every sleep asked of the clock
+    static std::vector<PresentedFrame> s_frames; // every endFrame of the display
+    static double s_refreshRate;
+};
+
+// An object with events {type, subtype, code} (and a parent, and flags).
+datafile::Object GameObject(const std::string& name, std::vector<datafile::ObjectEvent> events, bool persistent = false,
+                            int32_t depth = 0);
