@@ -1,0 +1,291 @@
+// tests/runner/frame_test.cpp: the event phases inside frames of a loaded game (alarms,
+// animation, outside room, timelines, motion) and the main tick's pacing.
+#include "game_support.h"
+
+#include "object/instance.h"
+#include "object/sprite_services.h"
+#include "runner/main_tick.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
+
+#include <algorithm>
+
+namespace {
+// How many times a code ran.
+int32_t Count(const std::vector<int32_t>& codes, int32_t code)
+{
+    return int32_t(std::count(codes.begin(), codes.end(), code));
+}
+
+// A room holding one instance (id 100001) of object 0.
+datafile::Room OneInstanceRoom(int32_t speed = 30, int32_t width = 640)
+{
+    datafile::Room r;
+    r.name = "rm";
+    r.speed = speed;
+    r.width = width;
+    datafile::RoomInstance i;
+    i.object = 0;
+    i.id = 100001;
+    r.instances.push_back(i);
+    return r;
+}
+
+// The instance of a code run's self.
+CInstance* Self(QXObjectBase* self) { return static_cast<CInstance*>(self); }
+}  // namespace
+
+TEST_F(GameTest, AlarmOneFiresInTheNextAlarmPhaseAndZeroNever)
+{
+    const int32_t create = Code("create"), alarm0 = Code("alarm0"), alarm1 = Code("alarm1");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create},
+                                     {datafile::kEvAlarm, 0, alarm0},
+                                     {datafile::kEvAlarm, 1, alarm1}}));
+    w.AddRoom(OneInstanceRoom());
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
+        CInstance::SetAlarm(Self(self), 0, 1);
+        CInstance::SetAlarm(Self(self), 1, 0);
+    });
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_EQ(Count(Codes(), alarm0), 1);
+    EXPECT_EQ(Count(Codes(), alarm1), 0);
+    EXPECT_EQ(CInstance::GetAlarm(Instance(100001), 1), -1);
+    Frames(3);
+    EXPECT_EQ(Count(Codes(), alarm0), 1);
+    EXPECT_EQ(Count(Codes(), alarm1), 0);
+    EXPECT_EQ(CInstance::GetAlarm(Instance(100001), 0), -1);
+}
+
+TEST_F(GameTest, AnimationEndWithoutFramesFiresEveryFrame)
+{
+    const int32_t end = Code("animation_end");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvOther, 7, end}}));
+    w.AddRoom(OneInstanceRoom());
+    ASSERT_TRUE(StartGame());
+    Frames(3);
+    EXPECT_EQ(Count(Codes(), end), 3);
+}
+
+TEST_F(GameTest, NegativeImageIndexWrapsToTheLastFramesWithAnimationEnd)
+{
+    CSprite four;
+    four.frames = 4;
+    Sprite_Clear();
+    Sprite_Add(four);
+    const int32_t create = Code("create"), end = Code("animation_end");
+    datafile::Object o = GameObject("obj_a", {{datafile::kEvCreate, 0, create}, {datafile::kEvOther, 7, end}});
+    o.sprite = 0;
+    w.AddObject(o);
+    w.AddRoom(OneInstanceRoom());
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
+        Self(self)->i_imagespeed = 0;
+        Self(self)->i_imageindex = -0.5f;
+    });
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_FLOAT_EQ(Instance(100001)->i_imageindex, 3.5f);
+    EXPECT_EQ(Count(Codes(), end), 1);
+    Frames(1);
+    EXPECT_EQ(Count(Codes(), end), 1);
+    Sprite_Clear();
+}
+
+TEST_F(GameTest, OutsideRoomFiresOnceOnLeaving)
+{
+    const int32_t create = Code("create"), outside = Code("outside"), boundary = Code("boundary");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create},
+                                     {datafile::kEvOther, 0, outside},
+                                     {datafile::kEvOther, 1, boundary}}));
+    w.AddRoom(OneInstanceRoom(30, 640));
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
+        CInstance::SetPosition(Self(self), 630, 100);
+        CInstance::SetHSpeed(Self(self), 20);
+    });
+    ASSERT_TRUE(StartGame());
+    Frames(5);
+    EXPECT_FLOAT_EQ(Instance(100001)->i_x, 730.f);
+    EXPECT_EQ(Count(Codes(), outside), 1);
+    EXPECT_EQ(Count(Codes(), boundary), 5);  // every frame while beyond the edge (no shape: x only)
+}
+
+TEST_F(GameTest, FrictionAndGravityMoveEveryStep)
+{
+    const int32_t create = Code("create");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create}}));
+    w.AddRoom(OneInstanceRoom());
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
+        CInstance* i = Self(self);
+        CInstance::SetPosition(i, 100, 100);
+        CInstance::SetSpeed(i, 3);  // direction 0: to the right
+        i->i_friction = 1;
+    });
+    ASSERT_TRUE(StartGame());
+    Frames(4);
+    CInstance* i = Instance(100001);
+    EXPECT_FLOAT_EQ(i->i_x, 100.f + 2 + 1);  // speeds 2, 1, then rest
+    EXPECT_FLOAT_EQ(i->i_speed, 0.f);
+    EXPECT_FLOAT_EQ(i->i_xprevious, i->i_x);
+}
+
+struct TimelineCase {
+    const char* name;
+    float position, speed;
+    bool loop;
+    int frames;
+    std::vector<int32_t> moments;  // the moment times performed, in order
+    float finalPosition;
+};
+
+class TimelineTest : public GameTest, public ::testing::WithParamInterface<TimelineCase> {};
+
+TEST_P(TimelineTest, PerformsTheMomentsPassed)
+{
+    const TimelineCase& c = GetParam();
+    const int32_t create = Code("create");
+    const int32_t m0 = Code("moment0"), m5 = Code("moment5"), m10 = Code("moment10");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create}}));
+    datafile::Timeline t;
+    t.name = "tl";
+    t.moments = {{0, m0}, {5, m5}, {10, m10}};
+    w.AddTimeline(t);
+    w.AddRoom(OneInstanceRoom());
+    TestCode_On(create, [&c](QXObjectBase* self, QXObjectBase*) {
+        CInstance* i = Self(self);
+        i->i_timelineindex = 0;
+        i->i_timelinerunning = 1;
+        i->i_timelineposition = c.position;
+        i->i_timelinespeed = c.speed;
+        i->i_timelineloop = c.loop;
+    });
+    ASSERT_TRUE(StartGame());
+    ClearRuns();
+    Frames(c.frames);
+    std::vector<int32_t> times;
+    for (const CodeRun& r : Runs()) {
+        EXPECT_EQ(r.eventType, 100000);
+        EXPECT_EQ(r.eventObject, 0);
+        times.push_back(r.eventNumber);
+    }
+    EXPECT_EQ(times, c.moments);
+    EXPECT_FLOAT_EQ(Instance(100001)->i_timelineposition, c.finalPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timelines, TimelineTest,
+    ::testing::Values(TimelineCase{"ForwardFirstStep", 0, 1, false, 1, {0}, 1},
+                      TimelineCase{"ForwardToSix", 0, 1, false, 6, {0, 5}, 6},
+                      TimelineCase{"BackwardByThree", 10, -3, false, 3, {10, 5}, 1},
+                      TimelineCase{"BackwardLoops", 10, -3, true, 4, {10, 5, 0}, 10},
+                      TimelineCase{"ForwardLoops", 9, 2, true, 1, {10}, 0}),
+    [](const ::testing::TestParamInfo<TimelineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameTest, MomentThatSetsThePositionKeepsIt)
+{
+    const int32_t create = Code("create"), m0 = Code("moment0");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create}}));
+    datafile::Timeline t;
+    t.name = "tl";
+    t.moments = {{0, m0}};
+    w.AddTimeline(t);
+    w.AddRoom(OneInstanceRoom());
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
+        Self(self)->i_timelineindex = 0;
+        Self(self)->i_timelinerunning = 1;
+    });
+    TestCode_On(m0, [](QXObjectBase* self, QXObjectBase*) { Self(self)->i_timelineposition = 42; });
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_FLOAT_EQ(Instance(100001)->i_timelineposition, 42.f);
+}
+
+// ---- pacing
+
+struct PacingCase {
+    const char* name;
+    int32_t speed;
+    double refresh;
+    int32_t vsync;
+    int64_t elapsed;
+    int64_t budget;
+    int32_t swapInterval;
+};
+
+class PacingTest : public ::testing::TestWithParam<PacingCase> {};
+
+TEST_P(PacingTest, ChoosesSwapIntervalOrSleep)
+{
+    const PacingCase& c = GetParam();
+    const FramePacing p = Pacing_Compute(c.speed, true, c.elapsed, true, 0, c.vsync, c.refresh, 0);
+    EXPECT_EQ(p.budget, c.budget);
+    EXPECT_EQ(p.swapInterval, c.swapInterval);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pacing, PacingTest,
+    ::testing::Values(PacingCase{"Sixty_On60Hz", 60, 60.0, 1, 0, 0, 1},
+                      PacingCase{"Thirty_On60Hz", 30, 60.0, 1, 0, 0, 2},
+                      PacingCase{"Thirty_On60HzVsync3", 30, 60.0, 3, 0, 0, 3},
+                      PacingCase{"Thirty_On144Hz", 30, 144.0, 1, 0, 33333, 1},
+                      PacingCase{"LateFrameWaitsNothing", 30, 144.0, 1, 50000, 0, 1},
+                      PacingCase{"OneFramePerSecond", 1, 144.0, 1, 0, 1000000, 1}),
+    [](const ::testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.name); });
+
+TEST(Pacing, WithoutFrameLimitTheSwapIntervalStays)
+{
+    const FramePacing p = Pacing_Compute(60, true, 0, false, 0, 1, 60.0, 7);
+    EXPECT_EQ(p.swapInterval, 7);
+    EXPECT_EQ(p.budget, 16666);
+}
+
+// Room-speed pacing of version-1 data through whole ticks.
+class RoomSpeedTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        w.header.major_version = 1;
+    }
+};
+
+TEST_F(RoomSpeedTest, SixtyOnSixtyHertzUsesTheSwapIntervalWithoutSleeping)
+{
+    w.AddRoom(OneInstanceRoom(60));
+    ASSERT_TRUE(StartGame());
+    Frames(3);
+    EXPECT_TRUE(s_sleeps.empty());
+    ASSERT_EQ(s_frames.size(), 3u);
+    EXPECT_EQ(s_frames[2].swapInterval, 1);
+}
+
+TEST_F(RoomSpeedTest, ThirtyOn144HertzSleeps)
+{
+    s_refreshRate = 144.0;
+    w.AddRoom(OneInstanceRoom(30));
+    ASSERT_TRUE(StartGame());
+    Frames(3);
+    ASSERT_EQ(s_sleeps.size(), 3u);
+    EXPECT_EQ(s_sleeps[1], 33333);  // the clock stood still while the frame ran
+    EXPECT_EQ(g_MainLoop.speedTarget, 30);
+}
+
+TEST_F(RoomSpeedTest, RoomSpeedZeroBecomesOne)
+{
+    s_refreshRate = 144.0;
+    w.AddRoom(OneInstanceRoom(0));
+    ASSERT_TRUE(StartGame());
+    Frames(2);
+    EXPECT_EQ(Run_Room()->speed, 1);
+    ASSERT_EQ(s_sleeps.size(), 2u);
+    EXPECT_EQ(s_sleeps[1], 1000000);
+}
+
+TEST_F(GameTest, GameSpeedOfVersionTwoDataPacesTheFrames)
+{
+    w.header.game_speed = 30;
+    w.AddRoom(OneInstanceRoom(60));
+    ASSERT_TRUE(StartGame());
+    Frames(2);
+    EXPECT_EQ(g_MainLoop.speedTarget, 30);  // the header's speed, not the room's
+    EXPECT_EQ(s_frames.back().swapInterval, 2);
+}
