@@ -6,6 +6,7 @@
 #include "object/event.h"
 #include "object/game_settings.h"
 #include "object/instance.h"
+#include "object/object_lists.h"
 #include "object/sprite_services.h"
 #include "runner/collision_pass.h"
 #include "runner/event_phases.h"
@@ -48,13 +49,17 @@ void Run_AdvanceAnimation(CInstance* i)
         i->i_imageindex += i->i_imagespeed;
     }
     const int32_t n = CInstance::GetImageNumber(i);
+    bool ended = false;
     if (int32_t(std::trunc(i->i_imageindex)) >= n) {
         i->i_imageindex -= float(n);
-        PerformEventOnInstance(i, i, EV_OTHER, 7);
+        ended = true;
     } else if (i->i_imageindex < 0) {
         i->i_imageindex += float(n);
-        PerformEventOnInstance(i, i, EV_OTHER, 7);
+        ended = true;
     }
+    // No dispatch at all when no object handles animation end (the common case).
+    if (ended && Object_Lists_Get(EV_OTHER, 7)->count > 0)
+        PerformEventOnInstance(i, i, EV_OTHER, 7);
 }
 
 // One frame: every phase in order, stopping when a room change is asked for.

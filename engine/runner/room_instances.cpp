@@ -265,6 +265,8 @@ void CRoom::FreeInactive()
 void Room_SweepDestroyed(CRoom* room)
 {
     const int32_t awaiting = s_awaitingRemoval;
+    if (awaiting == 0)
+        return;  // nothing was marked since the last sweep: no walk
     const bool bulk = awaiting >= 251 && Spatial_IsOn();
     if (room) {
         if (bulk)

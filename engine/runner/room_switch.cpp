@@ -219,6 +219,7 @@ void EndRoom(bool gameEnding)
             CInstance::Copy(copy, i, false);
             Carry(copy);
             i->i_marked = 1;
+            Room_NoteDestroyed();
         }
     Room_SweepDestroyed(room);
 
