@@ -60,3 +60,8 @@ void DsStream_WriteValue(DsWriter& w, const RValue& v);
 bool DsStream_ReadValue(RValue& v, DsReader& r, DsLayout layout);
 // The fewest bytes one value takes in the layout.
 size_t DsStream_MinValueBytes(DsLayout layout);
+// The layout of a read: legacy when asked, else the older one for the kind's older tag.
+DsLayout DsStream_Layout(bool legacy, bool olderTag);
+// Reads count values into a new block (MemAlloc, null for 0); false (nothing kept) when count
+// is more than the stream can hold or the stream ends inside a value.
+bool DsStream_ReadValues(DsReader& r, DsLayout layout, int64_t count, RValue** out);
