@@ -245,10 +245,9 @@ void DsJson_Write(json_object* json, std::string& out)
             out += "null";  // JSON has no text for these
             break;
         }
-        int n = std::snprintf(nullptr, 0, "%lf", d);
-        std::string text(static_cast<size_t>(n) + 1, '\0');
-        std::snprintf(text.data(), text.size(), "%lf", d);
-        out.append(text.data(), static_cast<size_t>(n));
+        char text[400];  // the longest "%lf" of a double is 317 characters
+        std::snprintf(text, sizeof text, "%lf", d);
+        out += text;
         break;
     }
     case json_type_string:

@@ -106,14 +106,13 @@ bool CDS_Map::IndexRebuild(uint32_t size)
     MemFree(m_index);
     m_index = index;
     m_indexMask = size - 1;
-    // Nodes of one hash lie in one bucket; walking in iteration order keeps their order.
-    for (uint32_t b = 0; m_buckets && b <= m_mask; ++b) {
-        for (DsMapNode* n = m_buckets[b].first; n; n = n->next) {
-            n->indexNext = nullptr;
-            DsMapNode** link = &m_index[n->hash & m_indexMask];
-            while (*link)
-                link = &(*link)->indexNext;
-            *link = n;
+    // Nodes of one hash lie in one bucket: walking backwards in iteration order and linking
+    // each node at the head of its chain keeps their order.
+    for (uint32_t b = m_mask + 1; m_buckets && b-- > 0;) {
+        for (DsMapNode* n = m_buckets[b].last; n; n = n->prev) {
+            DsMapNode** head = &m_index[n->hash & m_indexMask];
+            n->indexNext = *head;
+            *head = n;
         }
     }
     return true;
@@ -304,18 +303,16 @@ DsMapNode* CDS_Map::FindPrevious(const RValue* key) const
 
 void CDS_Map::FreeAll(bool destroyNested)
 {
+    // Nested releases never reach this map (it is being cleared, or not destroying), so each
+    // node can be released and freed in one pass.
     for (uint32_t b = 0; m_buckets && b <= m_mask; ++b) {
-        for (DsMapNode* n = m_buckets[b].first; n; n = n->next) {
+        for (DsMapNode* n = m_buckets[b].first; n;) {
+            DsMapNode* next = n->next;
             if (destroyNested)
                 Ds_ReleaseOwned(&n->value);
             n->value.kind &= ~DS_MARKS;
             rvalue_set_undefined(&n->value);
             rvalue_set_undefined(&n->key);
-        }
-    }
-    for (uint32_t b = 0; m_buckets && b <= m_mask; ++b) {
-        for (DsMapNode* n = m_buckets[b].first; n;) {
-            DsMapNode* next = n->next;
             MemFree(n);
             n = next;
         }

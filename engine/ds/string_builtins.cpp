@@ -23,10 +23,12 @@ std::string_view Text(const RValue* args, int pos)
     return t ? std::string_view(t) : std::string_view();
 }
 
-// Makes result a string of text.
+// Makes result a string of text (which holds no zero byte).
 void SetText(RValue* result, const std::string& text)
 {
-    RValue_SetString(result, text.c_str());
+    rvalue_set_undefined(result);
+    result->pStr = RefString::CreateN(text.data(), static_cast<int32_t>(text.size()));
+    result->kind = VALUE_STRING;
 }
 
 void StringFormat(DS_BUILTIN_ARGS)
@@ -67,7 +69,14 @@ void Delete(DS_BUILTIN_ARGS) { SetText(result, Text_Delete(Text(args, 0), arg_in
 void Insert(DS_BUILTIN_ARGS) { SetText(result, Text_Insert(Text(args, 0), Text(args, 1), arg_int32(args, 2))); }
 void Lower(DS_BUILTIN_ARGS) { SetText(result, Text_ChangeCase(Text(args, 0), false)); }
 void Upper(DS_BUILTIN_ARGS) { SetText(result, Text_ChangeCase(Text(args, 0), true)); }
-void Repeat(DS_BUILTIN_ARGS) { SetText(result, Text_Repeat(Text(args, 0), arg_int32(args, 1))); }
+void Repeat(DS_BUILTIN_ARGS)
+{
+    std::string_view s = Text(args, 0);
+    int32_t count = arg_int32(args, 1);
+    if (count > 0 && !s.empty() && s.size() > Text_MaxBytes / static_cast<size_t>(count))
+        runtime_error("string_repeat : the result would be too long", false);
+    SetText(result, Text_Repeat(s, count));
+}
 void Letters(DS_BUILTIN_ARGS) { SetText(result, Text_Filter(Text(args, 0), true, false)); }
 void Digits(DS_BUILTIN_ARGS) { SetText(result, Text_Filter(Text(args, 0), false, true)); }
 void LettersDigits(DS_BUILTIN_ARGS) { SetText(result, Text_Filter(Text(args, 0), true, true)); }

@@ -180,7 +180,7 @@ std::string Text_ChangeCase(std::string_view s, bool upper)
 std::string Text_Repeat(std::string_view s, int count)
 {
     std::string out;
-    if (count <= 0 || s.empty())
+    if (count <= 0 || s.empty() || s.size() > Text_MaxBytes / static_cast<size_t>(count))
         return out;
     out.reserve(s.size() * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -213,18 +213,25 @@ std::string Text_Replace(std::string_view s, std::string_view sub, std::string_v
     std::string replacement;
     Utf8_AppendNormalised(replacement, with);
     Finder finder(s, sub);
+    // Pieces of well-formed text are copied as they are; others are re-encoded.
+    auto copy = [&](std::string_view piece) {
+        if (finder.fast)
+            out.append(piece);
+        else
+            Utf8_AppendNormalised(out, piece);
+    };
     size_t rest = 0;
     while (rest < s.size()) {
         size_t at = finder.Find(rest);
-        if (at == std::string_view::npos)
+        if (at == std::string_view::npos || out.size() + (at - rest) + replacement.size() + (s.size() - at) > Text_MaxBytes)
             break;
-        Utf8_AppendNormalised(out, s.substr(rest, at - rest));
+        copy(s.substr(rest, at - rest));
         out.append(replacement);
         rest = finder.MatchEnd(at);
         if (!all)
             break;
     }
-    Utf8_AppendNormalised(out, s.substr(rest));
+    copy(s.substr(rest));
     return out;
 }
 

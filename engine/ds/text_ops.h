@@ -22,12 +22,16 @@ std::string Text_Delete(std::string_view s, int index, int count);
 std::string Text_Insert(std::string_view sub, std::string_view s, int index);
 // The text with letters mapped to lower or upper case (ASCII by table, others by the user's locale).
 std::string Text_ChangeCase(std::string_view s, bool upper);
-// s repeated count times (empty for count <= 0).
+// The longest text a string value holds; results that would be longer are refused (repeat) or
+// cut (replace).
+constexpr size_t Text_MaxBytes = 0x7FFFFFFE;
+
+// s repeated count times (empty for count <= 0, or when the result would exceed Text_MaxBytes).
 std::string Text_Repeat(std::string_view s, int count);
 // Keeps only ASCII letters (letters), digits (digits) or both.
 std::string Text_Filter(std::string_view s, bool letters, bool digits);
 // s with the first (or every, left to right, never rescanning the replacement) occurrence of sub
-// replaced by with.
+// replaced by with; replacing stops before the text would exceed Text_MaxBytes.
 std::string Text_Replace(std::string_view s, std::string_view sub, std::string_view with, bool all);
 // Occurrences of sub in s, overlapping ones included; the byte length of s when sub is empty.
 int Text_Count(std::string_view sub, std::string_view s);

@@ -1,6 +1,8 @@
 // ds/utf8_text.cpp: UTF-8 reading and writing for the text builtins.
 #include "ds/utf8_text.h"
 
+#include <cstring>
+
 int Utf8_SeqLength(unsigned char lead)
 {
     if (lead < 0x80)
@@ -83,6 +85,12 @@ bool Utf8_IsWellFormed(std::string_view s)
 {
     static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
     for (size_t pos = 0; pos < s.size();) {
+        // Plain ASCII eight bytes at a time.
+        uint64_t word;
+        if (pos + 8 <= s.size() && (std::memcpy(&word, s.data() + pos, 8), (word & 0x8080808080808080ull) == 0)) {
+            pos += 8;
+            continue;
+        }
         unsigned char b0 = static_cast<unsigned char>(s[pos]);
         if (b0 < 0x80) {
             ++pos;
