@@ -209,6 +209,27 @@ void CDS_Queue::VisitValues(DsValueVisitor visit, void* context)
         visit(&m_storage[i], context);
 }
 
+void DsStack_PushValues(int handle, int count, RValue** values)
+{
+    CDS_Stack* s = g_DsStacks.Get(handle);
+    if (!s) {
+        Ds_ReportBadHandle();
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        s->Push(values[i]);
+}
+
+RValue* DsStack_PopSlot(int handle)
+{
+    CDS_Stack* s = g_DsStacks.Get(handle);
+    if (!s) {
+        Ds_ReportBadHandle();
+        return nullptr;
+    }
+    return s->Pop();
+}
+
 int NativeDsQueueCreate()
 {
     int32_t h = g_DsQueues.Alloc();

@@ -77,6 +77,11 @@ public:
     RValue* m_storage = nullptr;
 };
 
+// Typed stack entries of compiled code: pushes count values, in order, onto the stack at handle;
+// pops and returns the removed slot (null when empty). A bad handle reports the handle error.
+void DsStack_PushValues(int handle, int count, RValue** values);
+RValue* DsStack_PopSlot(int handle);
+
 // Native queue interface (platform layer). A negative handle does nothing.
 // Creates a queue as ds_queue_create does; its handle.
 int NativeDsQueueCreate();

@@ -63,6 +63,20 @@ TEST_F(DsStackQueue, CopiesAreIndependentAndValuesShared)
     EXPECT_EQ(Num("ds_stack_size", b), 2);
 }
 
+TEST_F(DsStackQueue, TypedStackEntries)
+{
+    int s = static_cast<int>(Num("ds_stack_create"));
+    RValue a = {{1.0}, 0, VALUE_NUMBER}, b = {{2.0}, 0, VALUE_NUMBER};
+    RValue* values[] = {&a, &b};
+    DsStack_PushValues(s, 2, values);
+    EXPECT_EQ(DsStack_PopSlot(s)->val, 2);
+    EXPECT_EQ(DsStack_PopSlot(s)->val, 1);
+    EXPECT_EQ(DsStack_PopSlot(s), nullptr);
+    ErrorCapture errors;
+    EXPECT_EQ(DsStack_PopSlot(s + 1), nullptr);
+    EXPECT_TRUE(errors.Contains("Data structure with index does not exist."));
+}
+
 TEST_F(DsStackQueue, NativeQueueOfScriptCallbacks)
 {
     int q = NativeDsQueueCreate();
