@@ -29,12 +29,6 @@ void GridCreate(DS_BUILTIN_ARGS)
     rvalue_set_real(result, CreateDsGrid(arg_int32(args, 0), arg_int32(args, 1)));
 }
 
-void GridDestroy(DS_BUILTIN_ARGS)
-{
-    if (GridArg(args))
-        delete g_DsGrids.Take(arg_int32(args, 0));
-}
-
 void GridCopy(DS_BUILTIN_ARGS)
 {
     CDS_Grid* dst = GridArg(args);
@@ -274,12 +268,6 @@ void GridShuffle(DS_BUILTIN_ARGS)
         g->Shuffle();
 }
 
-void GridWrite(DS_BUILTIN_ARGS)
-{
-    if (CDS_Grid* g = GridArg(args))
-        Ds_SetResultText(result, g->WriteToString());
-}
-
 void GridRead(DS_BUILTIN_ARGS)
 {
     CDS_Grid* g = GridArg(args);
@@ -299,7 +287,7 @@ void GridSort(DS_BUILTIN_ARGS)
 void DsBuiltins_RegisterGrid()
 {
     register_builtin("ds_grid_create", GridCreate, 2);
-    register_builtin("ds_grid_destroy", GridDestroy, 1);
+    register_builtin("ds_grid_destroy", DsBuiltin_Destroy<CDS_Grid, g_DsGrids>, 1);
     register_builtin("ds_grid_copy", GridCopy, 2);
     register_builtin("ds_grid_resize", GridResize, 3);
     register_builtin("ds_grid_width", GridWidth, 1);
@@ -335,7 +323,7 @@ void DsBuiltins_RegisterGrid()
     register_builtin("ds_grid_value_disk_x", GridValueDiskX, 5);
     register_builtin("ds_grid_value_disk_y", GridValueDiskY, 5);
     register_builtin("ds_grid_shuffle", GridShuffle, 1);
-    register_builtin("ds_grid_write", GridWrite, 1);
+    register_builtin("ds_grid_write", DsBuiltin_Write<CDS_Grid, g_DsGrids>, 1);
     register_builtin("ds_grid_read", GridRead, 2);
     register_builtin("ds_grid_sort", GridSort, 3);
 }

@@ -19,32 +19,6 @@ void ListDestroy(DS_BUILTIN_ARGS)
         DsList_DestroyHandle(h);
 }
 
-void ListClear(DS_BUILTIN_ARGS)
-{
-    if (CDS_List* l = Ds_ArgContainer(g_DsLists, args, 0))
-        l->Clear();
-}
-
-void ListCopy(DS_BUILTIN_ARGS)
-{
-    CDS_List* dst = Ds_ArgContainer(g_DsLists, args, 0);
-    CDS_List* src = dst ? Ds_ArgContainer(g_DsLists, args, 1) : nullptr;
-    if (dst && src)
-        dst->Assign(src);
-}
-
-void ListSize(DS_BUILTIN_ARGS)
-{
-    if (CDS_List* l = Ds_ArgContainer(g_DsLists, args, 0))
-        rvalue_set_real(result, l->Size());
-}
-
-void ListEmpty(DS_BUILTIN_ARGS)
-{
-    if (CDS_List* l = Ds_ArgContainer(g_DsLists, args, 0))
-        rvalue_set_real(result, l->Empty() ? 1 : 0);
-}
-
 void ListAdd(DS_BUILTIN_ARGS)
 {
     if (argc < 2) {
@@ -144,12 +118,6 @@ void ListShuffle(DS_BUILTIN_ARGS)
         l->Shuffle();
 }
 
-void ListWrite(DS_BUILTIN_ARGS)
-{
-    if (CDS_List* l = Ds_ArgContainer(g_DsLists, args, 0))
-        Ds_SetResultText(result, l->WriteToString());
-}
-
 void ListRead(DS_BUILTIN_ARGS)
 {
     CDS_List* l = Ds_ArgContainer(g_DsLists, args, 0);
@@ -164,10 +132,10 @@ void DsBuiltins_RegisterList()
 {
     register_builtin("ds_list_create", ListCreate, 0);
     register_builtin("ds_list_destroy", ListDestroy, 1);
-    register_builtin("ds_list_clear", ListClear, 1);
-    register_builtin("ds_list_copy", ListCopy, 2);
-    register_builtin("ds_list_size", ListSize, 1);
-    register_builtin("ds_list_empty", ListEmpty, 1);
+    register_builtin("ds_list_clear", DsBuiltin_Clear<CDS_List, g_DsLists>, 1);
+    register_builtin("ds_list_copy", DsBuiltin_Copy<CDS_List, g_DsLists>, 2);
+    register_builtin("ds_list_size", DsBuiltin_Size<CDS_List, g_DsLists>, 1);
+    register_builtin("ds_list_empty", DsBuiltin_Empty<CDS_List, g_DsLists>, 1);
     register_builtin("ds_list_add", ListAdd, -1);
     register_builtin("ds_list_insert", ListInsert, 3);
     register_builtin("ds_list_set", ListSet, 3);
@@ -181,6 +149,6 @@ void DsBuiltins_RegisterList()
     register_builtin("ds_list_mark_as_map", ListMarkAsMap, 2);
     register_builtin("ds_list_sort", ListSort, 2);
     register_builtin("ds_list_shuffle", ListShuffle, 1);
-    register_builtin("ds_list_write", ListWrite, 1);
+    register_builtin("ds_list_write", DsBuiltin_Write<CDS_List, g_DsLists>, 1);
     register_builtin("ds_list_read", ListRead, 2);
 }

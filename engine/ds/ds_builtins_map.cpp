@@ -92,45 +92,34 @@ void MapSetPost(DS_BUILTIN_ARGS)
     }
 }
 
-// The container argument of the add and replace forms for lists and maps: a marked copy of
-// the value, or false with message reported when it names no container of that kind.
+// ds_map_add_list / _add_map (replace false: the value must be a plain number naming the
+// container) and ds_map_replace_list / _replace_map (the handle read as an integer; a map may not
+// be put into itself by replace). The stored value is a copy of argument 2 with the mark.
 template <class T>
-bool MarkedContainer(const RValue* arg, int32_t handle, DsHandleTable<T>& table, uint32_t mark,
-                     const char* message, RValue* out)
-{
-    if (!table.Get(handle)) {
-        runtime_error(message, false);
-        return false;
-    }
-    *out = *arg;
-    out->kind |= mark;
-    return true;
-}
-
-// ds_map_add_list and ds_map_add_map: the value must be a plain number naming the container.
-template <class T>
-void AddContainer(RValue* result, RValue* args, DsHandleTable<T>& table, uint32_t mark, const char* message)
+void PutContainer(RValue* result, RValue* args, DsHandleTable<T>& table, uint32_t mark, bool replace)
 {
     DsLockGuard lock;
     rvalue_set_real(result, 0);
     CDS_Map* m = MapArg(args);
     if (!m)
         return;
-    RValue marked;
-    int32_t handle = args[2].kind == VALUE_NUMBER ? arg_int32(args, 2) : -1;
-    if (MarkedContainer(&args[2], handle, table, mark, message, &marked))
-        rvalue_set_real(result, m->Add(&args[1], &marked) ? 1 : 0);
+    int32_t handle = (replace || args[2].kind == VALUE_NUMBER) ? arg_int32(args, 2) : -1;
+    if (replace && mark == DS_MARK_MAP && handle == arg_int32(args, 0)) {
+        runtime_error("Unable to use same map for replace", false);
+        return;
+    }
+    if (!table.Get(handle)) {
+        runtime_error(mark == DS_MARK_MAP ? "Invalid map index for value" : "Invalid list index for value", false);
+        return;
+    }
+    RValue marked = args[2];
+    marked.kind |= mark;
+    bool done = replace ? m->Replace(&args[1], &marked) : m->Add(&args[1], &marked);
+    rvalue_set_real(result, done ? 1 : 0);
 }
 
-void MapAddList(DS_BUILTIN_ARGS)
-{
-    AddContainer(result, args, g_DsLists, DS_MARK_LIST, "Invalid list index for value");
-}
-
-void MapAddMap(DS_BUILTIN_ARGS)
-{
-    AddContainer(result, args, g_DsMaps, DS_MARK_MAP, "Invalid map index for value");
-}
+void MapAddList(DS_BUILTIN_ARGS) { PutContainer(result, args, g_DsLists, DS_MARK_LIST, false); }
+void MapAddMap(DS_BUILTIN_ARGS) { PutContainer(result, args, g_DsMaps, DS_MARK_MAP, false); }
 
 void MapReplace(DS_BUILTIN_ARGS)
 {
@@ -140,34 +129,8 @@ void MapReplace(DS_BUILTIN_ARGS)
         rvalue_set_real(result, m->Replace(&args[1], &args[2]) ? 1 : 0);
 }
 
-// ds_map_replace_list and ds_map_replace_map: the handle is read as an integer.
-template <class T>
-void ReplaceContainer(RValue* result, RValue* args, DsHandleTable<T>& table, uint32_t mark, const char* message)
-{
-    DsLockGuard lock;
-    rvalue_set_real(result, 0);
-    CDS_Map* m = MapArg(args);
-    if (!m)
-        return;
-    int32_t handle = arg_int32(args, 2);
-    if (mark == DS_MARK_MAP && handle == arg_int32(args, 0)) {
-        runtime_error("Unable to use same map for replace", false);
-        return;
-    }
-    RValue marked;
-    if (MarkedContainer(&args[2], handle, table, mark, message, &marked))
-        rvalue_set_real(result, m->Replace(&args[1], &marked) ? 1 : 0);
-}
-
-void MapReplaceList(DS_BUILTIN_ARGS)
-{
-    ReplaceContainer(result, args, g_DsLists, DS_MARK_LIST, "Invalid list index for value");
-}
-
-void MapReplaceMap(DS_BUILTIN_ARGS)
-{
-    ReplaceContainer(result, args, g_DsMaps, DS_MARK_MAP, "Invalid map index for value");
-}
+void MapReplaceList(DS_BUILTIN_ARGS) { PutContainer(result, args, g_DsLists, DS_MARK_LIST, true); }
+void MapReplaceMap(DS_BUILTIN_ARGS) { PutContainer(result, args, g_DsMaps, DS_MARK_MAP, true); }
 
 void MapDelete(DS_BUILTIN_ARGS)
 {
@@ -230,7 +193,7 @@ void MapWrite(DS_BUILTIN_ARGS)
 {
     DsLockGuard lock;
     if (CDS_Map* m = MapArg(args))
-        Ds_SetResultText(result, m->WriteToString());
+        RValue_SetString(result, m->WriteToString().c_str());
 }
 
 void MapRead(DS_BUILTIN_ARGS)

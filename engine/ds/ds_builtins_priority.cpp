@@ -17,38 +17,6 @@ void PriorityCreate(DS_BUILTIN_ARGS)
     rvalue_set_real(result, h < 0 ? -1 : g_DsPriorities.Put(h, new CDS_Priority()));
 }
 
-void PriorityDestroy(DS_BUILTIN_ARGS)
-{
-    if (QueueArg(args))
-        delete g_DsPriorities.Take(arg_int32(args, 0));
-}
-
-void PriorityClear(DS_BUILTIN_ARGS)
-{
-    if (CDS_Priority* q = QueueArg(args))
-        q->Clear();
-}
-
-void PriorityCopy(DS_BUILTIN_ARGS)
-{
-    CDS_Priority* dst = QueueArg(args);
-    CDS_Priority* src = dst ? Ds_ArgContainer(g_DsPriorities, args, 1) : nullptr;
-    if (dst && src)
-        dst->Assign(src);
-}
-
-void PrioritySize(DS_BUILTIN_ARGS)
-{
-    if (CDS_Priority* q = QueueArg(args))
-        rvalue_set_real(result, q->Size());
-}
-
-void PriorityEmpty(DS_BUILTIN_ARGS)
-{
-    if (CDS_Priority* q = QueueArg(args))
-        rvalue_set_real(result, q->Empty() ? 1 : 0);
-}
-
 void PriorityAdd(DS_BUILTIN_ARGS)
 {
     if (CDS_Priority* q = QueueArg(args))
@@ -100,12 +68,6 @@ void PriorityFindMax(DS_BUILTIN_ARGS)
             rvalue_assign(result, v);
 }
 
-void PriorityWrite(DS_BUILTIN_ARGS)
-{
-    if (CDS_Priority* q = QueueArg(args))
-        Ds_SetResultText(result, q->WriteToString());
-}
-
 void PriorityRead(DS_BUILTIN_ARGS)
 {
     CDS_Priority* q = QueueArg(args);
@@ -119,11 +81,11 @@ void PriorityRead(DS_BUILTIN_ARGS)
 void DsBuiltins_RegisterPriority()
 {
     register_builtin("ds_priority_create", PriorityCreate, 0);
-    register_builtin("ds_priority_destroy", PriorityDestroy, 1);
-    register_builtin("ds_priority_clear", PriorityClear, 1);
-    register_builtin("ds_priority_copy", PriorityCopy, 2);
-    register_builtin("ds_priority_size", PrioritySize, 1);
-    register_builtin("ds_priority_empty", PriorityEmpty, 1);
+    register_builtin("ds_priority_destroy", DsBuiltin_Destroy<CDS_Priority, g_DsPriorities>, 1);
+    register_builtin("ds_priority_clear", DsBuiltin_Clear<CDS_Priority, g_DsPriorities>, 1);
+    register_builtin("ds_priority_copy", DsBuiltin_Copy<CDS_Priority, g_DsPriorities>, 2);
+    register_builtin("ds_priority_size", DsBuiltin_Size<CDS_Priority, g_DsPriorities>, 1);
+    register_builtin("ds_priority_empty", DsBuiltin_Empty<CDS_Priority, g_DsPriorities>, 1);
     register_builtin("ds_priority_add", PriorityAdd, 3);
     register_builtin("ds_priority_change_priority", PriorityChange, 3);
     register_builtin("ds_priority_find_priority", PriorityFindPriority, 2);
@@ -132,6 +94,6 @@ void DsBuiltins_RegisterPriority()
     register_builtin("ds_priority_find_min", PriorityFindMin, 1);
     register_builtin("ds_priority_delete_max", PriorityDeleteMax, 1);
     register_builtin("ds_priority_find_max", PriorityFindMax, 1);
-    register_builtin("ds_priority_write", PriorityWrite, 1);
+    register_builtin("ds_priority_write", DsBuiltin_Write<CDS_Priority, g_DsPriorities>, 1);
     register_builtin("ds_priority_read", PriorityRead, 2);
 }

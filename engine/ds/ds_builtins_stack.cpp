@@ -11,42 +11,6 @@ void StackCreate(DS_BUILTIN_ARGS)
     rvalue_set_real(result, h < 0 ? -1 : g_DsStacks.Put(h, new CDS_Stack()));
 }
 
-void StackDestroy(DS_BUILTIN_ARGS)
-{
-    int32_t h = arg_int32(args, 0);
-    if (!g_DsStacks.Get(h)) {
-        Ds_ReportBadHandle();
-        return;
-    }
-    delete g_DsStacks.Take(h);
-}
-
-void StackClear(DS_BUILTIN_ARGS)
-{
-    if (CDS_Stack* s = Ds_ArgContainer(g_DsStacks, args, 0))
-        s->Clear();
-}
-
-void StackCopy(DS_BUILTIN_ARGS)
-{
-    CDS_Stack* dst = Ds_ArgContainer(g_DsStacks, args, 0);
-    CDS_Stack* src = dst ? Ds_ArgContainer(g_DsStacks, args, 1) : nullptr;
-    if (dst && src)
-        dst->Assign(src);
-}
-
-void StackSize(DS_BUILTIN_ARGS)
-{
-    if (CDS_Stack* s = Ds_ArgContainer(g_DsStacks, args, 0))
-        rvalue_set_real(result, s->Size());
-}
-
-void StackEmpty(DS_BUILTIN_ARGS)
-{
-    if (CDS_Stack* s = Ds_ArgContainer(g_DsStacks, args, 0))
-        rvalue_set_real(result, s->Empty() ? 1 : 0);
-}
-
 void StackPush(DS_BUILTIN_ARGS)
 {
     CDS_Stack* s = argc >= 2 ? Ds_ArgContainer(g_DsStacks, args, 0) : nullptr;
@@ -70,12 +34,6 @@ void StackTop(DS_BUILTIN_ARGS)
             rvalue_assign(result, v);
 }
 
-void StackWrite(DS_BUILTIN_ARGS)
-{
-    if (CDS_Stack* s = Ds_ArgContainer(g_DsStacks, args, 0))
-        Ds_SetResultText(result, s->WriteToString());
-}
-
 void StackRead(DS_BUILTIN_ARGS)
 {
     CDS_Stack* s = Ds_ArgContainer(g_DsStacks, args, 0);
@@ -87,42 +45,6 @@ void StackRead(DS_BUILTIN_ARGS)
 void QueueCreate(DS_BUILTIN_ARGS)
 {
     rvalue_set_real(result, NativeDsQueueCreate());
-}
-
-void QueueDestroy(DS_BUILTIN_ARGS)
-{
-    int32_t h = arg_int32(args, 0);
-    if (!g_DsQueues.Get(h)) {
-        Ds_ReportBadHandle();
-        return;
-    }
-    delete g_DsQueues.Take(h);
-}
-
-void QueueClear(DS_BUILTIN_ARGS)
-{
-    if (CDS_Queue* q = Ds_ArgContainer(g_DsQueues, args, 0))
-        q->Clear();
-}
-
-void QueueCopy(DS_BUILTIN_ARGS)
-{
-    CDS_Queue* dst = Ds_ArgContainer(g_DsQueues, args, 0);
-    CDS_Queue* src = dst ? Ds_ArgContainer(g_DsQueues, args, 1) : nullptr;
-    if (dst && src)
-        dst->Assign(src);
-}
-
-void QueueSize(DS_BUILTIN_ARGS)
-{
-    if (CDS_Queue* q = Ds_ArgContainer(g_DsQueues, args, 0))
-        rvalue_set_real(result, q->Size());
-}
-
-void QueueEmpty(DS_BUILTIN_ARGS)
-{
-    if (CDS_Queue* q = Ds_ArgContainer(g_DsQueues, args, 0))
-        rvalue_set_real(result, q->Empty() ? 1 : 0);
 }
 
 void QueueEnqueue(DS_BUILTIN_ARGS)
@@ -155,12 +77,6 @@ void QueueTail(DS_BUILTIN_ARGS)
             rvalue_assign(result, v);
 }
 
-void QueueWrite(DS_BUILTIN_ARGS)
-{
-    if (CDS_Queue* q = Ds_ArgContainer(g_DsQueues, args, 0))
-        Ds_SetResultText(result, q->WriteToString());
-}
-
 void QueueRead(DS_BUILTIN_ARGS)
 {
     CDS_Queue* q = Ds_ArgContainer(g_DsQueues, args, 0);
@@ -174,26 +90,26 @@ void QueueRead(DS_BUILTIN_ARGS)
 void DsBuiltins_RegisterStackQueue()
 {
     register_builtin("ds_stack_create", StackCreate, 0);
-    register_builtin("ds_stack_destroy", StackDestroy, 1);
-    register_builtin("ds_stack_clear", StackClear, 1);
-    register_builtin("ds_stack_copy", StackCopy, 2);
-    register_builtin("ds_stack_size", StackSize, 1);
-    register_builtin("ds_stack_empty", StackEmpty, 1);
+    register_builtin("ds_stack_destroy", DsBuiltin_Destroy<CDS_Stack, g_DsStacks>, 1);
+    register_builtin("ds_stack_clear", DsBuiltin_Clear<CDS_Stack, g_DsStacks>, 1);
+    register_builtin("ds_stack_copy", DsBuiltin_Copy<CDS_Stack, g_DsStacks>, 2);
+    register_builtin("ds_stack_size", DsBuiltin_Size<CDS_Stack, g_DsStacks>, 1);
+    register_builtin("ds_stack_empty", DsBuiltin_Empty<CDS_Stack, g_DsStacks>, 1);
     register_builtin("ds_stack_push", StackPush, -1);
     register_builtin("ds_stack_pop", StackPop, 1);
     register_builtin("ds_stack_top", StackTop, 1);
-    register_builtin("ds_stack_write", StackWrite, 1);
+    register_builtin("ds_stack_write", DsBuiltin_Write<CDS_Stack, g_DsStacks>, 1);
     register_builtin("ds_stack_read", StackRead, 2);
     register_builtin("ds_queue_create", QueueCreate, 0);
-    register_builtin("ds_queue_destroy", QueueDestroy, 1);
-    register_builtin("ds_queue_clear", QueueClear, 1);
-    register_builtin("ds_queue_copy", QueueCopy, 2);
-    register_builtin("ds_queue_size", QueueSize, 1);
-    register_builtin("ds_queue_empty", QueueEmpty, 1);
+    register_builtin("ds_queue_destroy", DsBuiltin_Destroy<CDS_Queue, g_DsQueues>, 1);
+    register_builtin("ds_queue_clear", DsBuiltin_Clear<CDS_Queue, g_DsQueues>, 1);
+    register_builtin("ds_queue_copy", DsBuiltin_Copy<CDS_Queue, g_DsQueues>, 2);
+    register_builtin("ds_queue_size", DsBuiltin_Size<CDS_Queue, g_DsQueues>, 1);
+    register_builtin("ds_queue_empty", DsBuiltin_Empty<CDS_Queue, g_DsQueues>, 1);
     register_builtin("ds_queue_enqueue", QueueEnqueue, -1);
     register_builtin("ds_queue_dequeue", QueueDequeue, 1);
     register_builtin("ds_queue_head", QueueHead, 1);
     register_builtin("ds_queue_tail", QueueTail, 1);
-    register_builtin("ds_queue_write", QueueWrite, 1);
+    register_builtin("ds_queue_write", DsBuiltin_Write<CDS_Queue, g_DsQueues>, 1);
     register_builtin("ds_queue_read", QueueRead, 2);
 }

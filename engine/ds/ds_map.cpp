@@ -13,13 +13,8 @@ namespace {
 // The value of one hexadecimal digit, 0 for any other character.
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
+    int v = DsStream_HexDigit(c);
+    return v < 0 ? 0 : v;
 }
 
 // One field of the colon form, as a string (hex pairs of its bytes) or a number (up to 16 hex
@@ -420,14 +415,18 @@ void CDS_Map::VisitValues(DsValueVisitor visit, void* context)
     }
 }
 
-int32_t Ds_CreateMap(int32_t buckets)
+int32_t Ds_StoreMap(CDS_Map* map)
 {
-    CDS_Map* m = new CDS_Map(buckets);
     DsLockGuard lock;
     int32_t h = g_DsMaps.Alloc();
     if (h < 0) {
-        delete m;
+        delete map;
         return -1;
     }
-    return g_DsMaps.Put(h, m);
+    return g_DsMaps.Put(h, map);
+}
+
+int32_t Ds_CreateMap(int32_t buckets)
+{
+    return Ds_StoreMap(new CDS_Map(buckets));
 }

@@ -96,5 +96,8 @@ private:
     uint32_t m_indexMask = 0;
 };
 
+// Gives a map built beforehand a handle under the ds lock; its handle (-1, map deleted, without
+// memory).
+int32_t Ds_StoreMap(CDS_Map* map);
 // Creates a map as ds_map_create does (under the ds lock); its handle (-1 without memory).
 int32_t Ds_CreateMap(int32_t buckets = 256);

@@ -65,13 +65,7 @@ int CreateDsMap(int count, ...)
         DsMapAdd(m, key, text, number);
     }
     va_end(ap);
-    DsLockGuard lock;
-    int32_t h = g_DsMaps.Alloc();
-    if (h < 0) {
-        delete m;
-        return -1;
-    }
-    return g_DsMaps.Put(h, m);
+    return Ds_StoreMap(m);
 }
 
 bool DsMapAdd(CDS_Map* map, const char* key, const char* text, double number)
