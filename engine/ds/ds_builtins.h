@@ -6,8 +6,6 @@
 #include "ds/builtin_args.h"
 #include "ds/ds_handles.h"
 
-#include <string>
-
 // The container that argument pos names in table, or null with the handle error reported.
 template <class T>
 T* Ds_ArgContainer(DsHandleTable<T>& table, const RValue* args, int pos)

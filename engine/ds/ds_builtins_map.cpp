@@ -3,7 +3,6 @@
 #include "core/builtin_table.h"
 #include "core/error.h"
 #include "ds/ds_builtins.h"
-#include "ds/ds_list.h"
 #include "ds/ds_map.h"
 #include "ds/ds_secure.h"
 

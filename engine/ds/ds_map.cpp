@@ -142,7 +142,11 @@ void CDS_Map::IndexRemove(DsMapNode* n)
 
 DsMapNode* CDS_Map::Find(const RValue* key) const
 {
-    uint32_t h = DsMap_Hash(key);
+    return FindHashed(key, DsMap_Hash(key));
+}
+
+DsMapNode* CDS_Map::FindHashed(const RValue* key, uint32_t h) const
+{
     if (m_index) {
         for (DsMapNode* n = m_index[h & m_indexMask]; n; n = n->indexNext)
             if (n->hash == h && RValue_Compare(&n->key, key, g_DsPrecision) == 0)
@@ -177,15 +181,17 @@ void CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash)
 
 bool CDS_Map::Add(const RValue* key, const RValue* value)
 {
-    if (Find(key))
+    uint32_t h = DsMap_Hash(key);
+    if (FindHashed(key, h))
         return false;
-    Append(key, value, DsMap_Hash(key));
+    Append(key, value, h);
     return true;
 }
 
 RValue* CDS_Map::Set(const RValue* key, const RValue* value, RValue* old)
 {
-    if (DsMapNode* n = Find(key)) {
+    uint32_t h = DsMap_Hash(key);
+    if (DsMapNode* n = FindHashed(key, h)) {
         if (old)
             rvalue_assign(old, &n->value);
         rvalue_assign(&n->key, key);
@@ -196,18 +202,19 @@ RValue* CDS_Map::Set(const RValue* key, const RValue* value, RValue* old)
     }
     if (old)
         rvalue_assign(old, value);
-    Append(key, value, DsMap_Hash(key));
+    Append(key, value, h);
     return old;
 }
 
 bool CDS_Map::Replace(const RValue* key, const RValue* value)
 {
-    if (DsMapNode* n = Find(key)) {
+    uint32_t h = DsMap_Hash(key);
+    if (DsMapNode* n = FindHashed(key, h)) {
         n->value.kind &= ~DS_MARKS;
         rvalue_assign(&n->value, value);
         return true;
     }
-    Append(key, value, DsMap_Hash(key));
+    Append(key, value, h);
     return false;
 }
 

@@ -34,6 +34,8 @@ public:
 
     // The first entry whose stored hash equals the key's and whose key compares equal.
     DsMapNode* Find(const RValue* key) const;
+    // Find with the key's hash already taken.
+    DsMapNode* FindHashed(const RValue* key, uint32_t hash) const;
     // Adds copies of key and value when the key is absent; false when present.
     bool Add(const RValue* key, const RValue* value);
     // Adds or overwrites (the stored key too); old receives the old value, or the new one when

@@ -72,13 +72,18 @@ std::string Base64DecodeLenient(const char* p, size_t n)
     return out;
 }
 
-// The save-area path of a file name; a name that is already absolute is used as it is.
+// The save-area path of a file name (an absolute name is used as it is); empty for no name or a
+// name that climbs out through "..".
 std::string SavePath(const char* name)
 {
-    if (name[0] == '/')
-        return name;
+    std::string n = name ? name : "";
+    std::string padded = "/" + n + "/";
+    if (n.empty() || padded.find("/../") != std::string::npos)
+        return {};
+    if (n[0] == '/')
+        return n;
     Platform_EnsureSaveArea();
-    return Platform_SaveAreaPath() + name;
+    return Platform_SaveAreaPath() + n;
 }
 
 // Replaces the file at path with bytes through a temporary file, so a failed write never
@@ -180,7 +185,8 @@ int DsSecure_SaveFile(int map, const char* name)
         Ds_ReportBadHandle();
         return -1;
     }
-    if (!name || !name[0] || !WriteFileAtomically(SavePath(name), text)) {
+    std::string path = SavePath(name);
+    if (path.empty() || !WriteFileAtomically(path, text)) {
         g_OutputConsole->Output("ds_map_secure_save: unable to write %s\n", name ? name : "");
         return -1;
     }
@@ -208,8 +214,8 @@ int DsSecure_SaveBuffer(int map, int buffer)
 
 int DsSecure_LoadFile(const char* name)
 {
-    std::string bytes;
-    if (!name || !name[0] || !ReadFile(SavePath(name), &bytes))
+    std::string bytes, path = SavePath(name);
+    if (path.empty() || !ReadFile(path, &bytes))
         return -1;
     return MapFromSecureBytes(bytes.data(), bytes.size());
 }

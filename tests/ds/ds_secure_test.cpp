@@ -104,6 +104,7 @@ TEST_F(DsSecure, FileRoundTripAndABadHandleKeepsTheOldFile)
     WriteFileText(path, DsSecure_Encode("{ \"a\": 1 }", "another machine"));
     EXPECT_EQ(Num("ds_map_secure_load", "slot.dat"), -1);
     EXPECT_EQ(Num("ds_map_secure_load", "missing.dat"), -1);
+    EXPECT_EQ(Num("ds_map_secure_save", m, "../outside.dat"), -1);  // never outside the save area
 }
 
 TEST_F(DsSecure, BufferRoundTrip)
