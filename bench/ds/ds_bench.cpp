@@ -134,39 +134,39 @@ void BM_StdVectorAppendStableSort(benchmark::State& state)
 }
 BENCHMARK(BM_StdVectorAppendStableSort)->Unit(benchmark::kMillisecond);
 
-// A 4 KB piece of text with some two-byte characters.
-std::string Piece()
+// A 4 KB chunk of text with some two-byte characters.
+std::string Chunk()
 {
-    std::string piece;
-    while (piece.size() < 4096)
-        piece += "the quick brown fox jumps over the lazy d\xC3\xB6g; ";
-    return piece;
+    std::string chunk;
+    while (chunk.size() < 4096)
+        chunk += "the quick brown fox jumps over the lazy d\xC3\xB6g; ";
+    return chunk;
 }
 
-// Builds 1 MB the way a script does, s += piece, 256 times.
+// Builds 1 MB the way a script does, s += chunk, 256 times.
 void BM_ValueConcat1MB(benchmark::State& state)
 {
-    RValue piece = {{0.0}, 0, VALUE_UNDEFINED};
-    RValue_InitString(&piece, Piece().c_str());
+    RValue chunk = {{0.0}, 0, VALUE_UNDEFINED};
+    RValue_InitString(&chunk, Chunk().c_str());
     for (auto _ : state) {
         RValue s = {{0.0}, 0, VALUE_UNDEFINED};
         RValue_InitString(&s, "");
         for (int i = 0; i < 256; ++i)
-            rvalue_add_assign(&s, &piece);
+            rvalue_add_assign(&s, &chunk);
         benchmark::DoNotOptimize(s.pStr->m_length);
         rvalue_destroy(&s);
     }
-    rvalue_destroy(&piece);
+    rvalue_destroy(&chunk);
 }
 BENCHMARK(BM_ValueConcat1MB)->Unit(benchmark::kMillisecond);
 
 void BM_StdStringConcat1MB(benchmark::State& state)
 {
-    std::string piece = Piece();
+    std::string chunk = Chunk();
     for (auto _ : state) {
         std::string s;
         for (int i = 0; i < 256; ++i)
-            s = s + piece;  // a new text each time, as script strings are immutable
+            s = s + chunk;  // a new text each time, as script strings are immutable
         benchmark::DoNotOptimize(s.data());
     }
 }
@@ -180,7 +180,7 @@ void BM_StringReplaceAll1MB(benchmark::State& state)
     find_function("string_replace_all", &index);
     std::string text;
     while (text.size() < (1 << 20))
-        text += Piece();
+        text += Chunk();
     RValue args[3] = {{{0.0}, 0, VALUE_UNDEFINED}, {{0.0}, 0, VALUE_UNDEFINED}, {{0.0}, 0, VALUE_UNDEFINED}};
     RValue_InitString(&args[0], text.c_str());
     RValue_InitString(&args[1], "the");
@@ -202,7 +202,7 @@ void BM_StdStringReplaceAll1MB(benchmark::State& state)
 {
     std::string text;
     while (text.size() < (1 << 20))
-        text += Piece();
+        text += Chunk();
     for (auto _ : state) {
         std::string out;
         out.reserve(text.size());
