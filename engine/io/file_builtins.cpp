@@ -10,6 +10,7 @@ struct FileBuiltinEntry {
     const char* name;
     TBuiltinFunction function;
     int argc;
+    uint8_t flags = 0;
 };
 
 const FileBuiltinEntry kFileBuiltins[] = {
@@ -76,7 +77,10 @@ const FileBuiltinEntry kFileBuiltins[] = {
     {"ini_section_exists", F_IniSectionExists, 1},
     {"ini_key_delete", F_IniKeyDelete, 2},
     {"ini_section_delete", F_IniSectionDelete, 1},
+    {"json_encode", F_JsonEncode, 1},
+    {"json_decode", F_JsonDecode, 1},
     {"zip_unzip", F_ZipUnzip, 2},
+    {"load_csv", F_LoadCsv, 1, 1},
 };
 
 }  // namespace
@@ -86,7 +90,7 @@ void RegisterFileBuiltins()
     FileBin_CloseAll();
     FileText_CloseAll();
     for (const FileBuiltinEntry& e : kFileBuiltins)
-        register_builtin(e.name, e.function, e.argc, 0);
+        register_builtin(e.name, e.function, e.argc, e.flags);
 }
 
 void CloseAllFiles()

@@ -7,23 +7,22 @@
 #include "core/file_names.h"
 #include "core/mem.h"
 #include "core/rvalue.h"
+#include "ds/ds_list.h"
 #include "io/file_builtins_internal.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
 #include "platform/files.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
 // The file search: names found by file_find_first, in order, and the one returned last.
 struct FileFindState {
     bool active = false;
-    std::vector<std::string> names;
-    size_t index = 0;
+    FileList names;
+    int32_t index = 0;
 };
 FileFindState s_find;
 
@@ -131,18 +130,15 @@ FILE_BUILTIN(F_DirectoryDestroy)
 // Adds the names that a mapped mask matches, each once, without "." and "..".
 static void FileFind_Collect(const char* mask)
 {
-    for (const std::string& match : Platform_Glob(mask)) {
-        std::string name = File_GetName(match.c_str());
-        if (name == "." || name == ".." ||
-            std::find(s_find.names.begin(), s_find.names.end(), name) != s_find.names.end())
-            continue;
-        s_find.names.push_back(std::move(name));
-    }
+    for (const std::string& match : Platform_Glob(mask))
+        FileList_Add(&s_find.names, File_GetName(match.c_str()).c_str());
 }
 
 void FileFind_Close()
 {
-    s_find = FileFindState{};
+    FileList_Free(&s_find.names);
+    s_find.active = false;
+    s_find.index = 0;
 }
 
 FILE_BUILTIN(F_FileFindFirst)
@@ -154,18 +150,18 @@ FILE_BUILTIN(F_FileFindFirst)
         FileFind_Collect(save);
     if (MapReadPath(read, mask))
         FileFind_Collect(read);
-    s_find.active = !s_find.names.empty();
-    RValue_SetString(result, s_find.active ? s_find.names[0].c_str() : "");
+    s_find.active = s_find.names.count > 0;
+    RValue_SetString(result, s_find.active ? s_find.names.names[0] : "");
 }
 
 FILE_BUILTIN(F_FileFindNext)
 {
-    if (s_find.active && s_find.index + 1 < s_find.names.size()) {
-        RValue_SetString(result, s_find.names[++s_find.index].c_str());
+    if (s_find.active && s_find.index + 1 < s_find.names.count) {
+        RValue_SetString(result, s_find.names.names[++s_find.index]);
         return;
     }
     if (s_find.active)
-        s_find.index = s_find.names.size();
+        s_find.index = s_find.names.count;
     RValue_SetString(result, "");
 }
 

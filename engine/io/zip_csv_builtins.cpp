@@ -1,6 +1,8 @@
 // io/zip_csv_builtins.cpp: zip_unzip (an archive into a folder of the save area) and
 // load_csv (a comma-separated file into a new ds_grid).
 #include "core/console.h"
+#include "core/csv.h"
+#include "core/error.h"
 #include "core/rvalue.h"
 #include "io/file_builtins_internal.h"
 #include "io/save_area.h"
@@ -20,4 +22,15 @@ FILE_BUILTIN(F_ZipUnzip)
         return;
     }
     rvalue_set_real(result, Zip_Extract(archivePath, dest, 0, 0, nullptr));
+}
+
+FILE_BUILTIN(F_LoadCsv)
+{
+    const char* name = FileArg_TextOrNull(args, 0);
+    if (!name) {
+        runtime_error("load_csv - parameter should be a filename", false);
+        rvalue_set_real(result, -1);
+        return;
+    }
+    rvalue_set_real(result, Csv_LoadToGrid(FileArg_Name(args, 0)));
 }
