@@ -3,8 +3,6 @@
 #pragma once
 #include "core/builtin_table.h"
 
-#include <string>
-
 struct RValue;
 struct QXObjectBase;
 

@@ -127,10 +127,19 @@ FILE_BUILTIN(F_DirectoryDestroy)
         File_DirectoryDestroy(path);
 }
 
-// Adds the names that a mapped mask matches, each once, without "." and "..".
-static void FileFind_Collect(const char* mask)
+// Adds the names that a mapped mask matches, each once, without "." and "..". The area's
+// own folder at the front of the mask is matched literally, whatever characters it holds.
+static void FileFind_Collect(const char* mask, const std::string& area)
 {
-    for (const std::string& match : Platform_Glob(mask))
+    std::string pattern;
+    size_t literal = area.size() <= std::strlen(mask) && std::strncmp(mask, area.c_str(), area.size()) == 0 ? area.size() : 0;
+    for (size_t i = 0; i < literal; ++i) {
+        if (std::strchr("*?[]\\", mask[i]))
+            pattern += '\\';
+        pattern += mask[i];
+    }
+    pattern += mask + literal;
+    for (const std::string& match : Platform_Glob(pattern.c_str()))
         FileList_Add(&s_find.names, File_GetName(match.c_str()).c_str());
 }
 
@@ -147,9 +156,9 @@ FILE_BUILTIN(F_FileFindFirst)
     const char* mask = FileArg_Name(args, 0);
     char save[SAVE_PATH_MAX], read[SAVE_PATH_MAX];
     if (MapSavePath(save, mask))
-        FileFind_Collect(save);
+        FileFind_Collect(save, SaveArea_SaveDirectory());
     if (MapReadPath(read, mask))
-        FileFind_Collect(read);
+        FileFind_Collect(read, SaveArea_ProgramDirectory());
     s_find.active = s_find.names.count > 0;
     RValue_SetString(result, s_find.active ? s_find.names.names[0] : "");
 }

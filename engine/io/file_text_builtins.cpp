@@ -116,45 +116,37 @@ FILE_BUILTIN(F_FileTextOpenRead)
     rvalue_set_real(result, h);
 }
 
+// Opens a text handle for writing in the save area: mode "w" starts empty, "a+" continues
+// the file (a packaged file is first copied into the save area). The handle, or -1.
+static int FileText_OpenForWriting(const char* name, const char* mode)
+{
+    int h = FileText_Alloc();
+    if (h < 0)
+        return -1;
+    char path[SAVE_PATH_MAX];
+    if (!SaveArea_MapForWrite(path, name)) {
+        g_OutputConsole->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
+        return -1;
+    }
+    if (mode[0] == 'a' && !SaveFileExists(name) && BundleFileExists(name)) {
+        int length = 0;
+        void* bytes = ReadBundleFile(name, &length);
+        if (bytes)
+            WriteSaveFile(name, bytes, length);
+        MemFree(bytes);
+    }
+    CreateParentDirectory(path);
+    return FileText_Start(h, path, mode, TEXT_WRITE);
+}
+
 FILE_BUILTIN(F_FileTextOpenWrite)
 {
-    const char* name = FileArg_Name(args, 0);
-    int h = FileText_Alloc();
-    if (h >= 0) {
-        char path[SAVE_PATH_MAX];
-        if (!SaveArea_MapForWrite(path, name)) {
-            g_OutputConsole->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
-            h = -1;
-        } else {
-            CreateParentDirectory(path);
-            h = FileText_Start(h, path, "w", TEXT_WRITE);
-        }
-    }
-    rvalue_set_real(result, h);
+    rvalue_set_real(result, FileText_OpenForWriting(FileArg_Name(args, 0), "w"));
 }
 
 FILE_BUILTIN(F_FileTextOpenAppend)
 {
-    const char* name = FileArg_Name(args, 0);
-    int h = FileText_Alloc();
-    if (h >= 0) {
-        char path[SAVE_PATH_MAX];
-        if (!SaveArea_MapForWrite(path, name)) {
-            g_OutputConsole->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
-            h = -1;
-        } else {
-            if (!SaveFileExists(name) && BundleFileExists(name)) {  // continue a copy of the packaged file
-                int length = 0;
-                void* bytes = ReadBundleFile(name, &length);
-                if (bytes)
-                    WriteSaveFile(name, bytes, length);
-                MemFree(bytes);
-            }
-            CreateParentDirectory(path);
-            h = FileText_Start(h, path, "a+", TEXT_WRITE);
-        }
-    }
-    rvalue_set_real(result, h);
+    rvalue_set_real(result, FileText_OpenForWriting(FileArg_Name(args, 0), "a+"));
 }
 
 FILE_BUILTIN(F_FileTextClose)

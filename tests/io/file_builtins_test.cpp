@@ -239,6 +239,13 @@ TEST_F(FileBuiltins, FileSearchListsSaveAreaThenPackagedFiles)
     EXPECT_EQ(Str("file_find_next", {}), "");
     EXPECT_EQ(Str("file_find_first", {"*.none", 0.0}), "");
     EXPECT_EQ(Str("file_find_first", {"../*", 0.0}), "");
+
+    // Pattern characters in the save area's own path are matched literally.
+    ScopedEnv odd("XDG_DATA_HOME", (tmp_.path() + "/x[y]*?").c_str());
+    SaveArea_Reset();
+    SaveArea_SetProgramDirectory(program_.c_str());
+    Put(SaveArea_SaveDirectory() + "odd.txt", "");
+    EXPECT_EQ(Str("file_find_first", {"odd.*", 0.0}), "odd.txt");
 }
 
 TEST_F(FileBuiltins, FileNamePieces)
