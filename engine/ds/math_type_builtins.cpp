@@ -201,8 +201,11 @@ void ArrayCreate(DS_BUILTIN_ARGS)
         for (int32_t i = n - 1; i >= 0; --i)
             array_set_value(result, &args[1], i);
     } else {
+        // The last cell of every row, last row first: each row grows once, to its full length,
+        // and every cell reads 0.
         RValue zero = {{0.0}, 0, VALUE_NUMBER};
-        array_set_value(result, &zero, n - 1);
+        for (int32_t last = n - 1; last >= 0; last = (last / ARRAY_ROW_STRIDE) * ARRAY_ROW_STRIDE - 1)
+            array_set_value(result, &zero, last);
     }
 }
 

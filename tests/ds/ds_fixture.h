@@ -11,7 +11,7 @@
 #include "ds/epsilon.h"
 #include "ds/math_builtins.h"
 #include "support/console_capture.h"
-#include "../core/test_values.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 
