@@ -1,6 +1,6 @@
 // io/file_system_builtins.cpp: files and folders by name (existence, delete, rename, copy,
-// folders, search), the pieces of a file name, command-line parameters and environment
-// variables. Changes happen only in the save area.
+// folders, search), the pieces of a file name and environment variables, and the argument
+// helpers of the file area's builtins. Changes happen only in the save area.
 #include "core/arg_readers.h"
 #include "core/console.h"
 #include "core/error.h"
