@@ -1,0 +1,315 @@
+// io/save_area.cpp: file-name mapping to the save area and the packaged files, and the
+// allow lists for paths the player chose outside them.
+#include "io/save_area.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+FileAccessList g_FileReadList;
+FileAccessList g_FileWriteList;
+
+namespace {
+std::string s_programDir = "/";  // with trailing '/'
+std::string s_workingDir;        // with trailing '/', empty while unset
+std::string s_saveDir;           // with trailing '/'
+std::string s_saveDirReal;       // real path of the save area, without trailing '/'
+bool s_saveDirKnown = false;
+}  // namespace
+
+// Resolves ".", ".." and empty components of an absolute path; the result starts with '/'
+// and has no trailing '/' (except the root itself).
+static std::string SaveArea_Normalise(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos)
+            j = path.size();
+        std::string part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+// The standardised absolute form of a name, or false when it is refused.
+static bool SaveArea_Standardise(const char* name, std::string& out)
+{
+    out.clear();
+    if (!name)
+        return false;
+    size_t len = strnlen(name, SAVE_PATH_MAX);
+    if (len == 0 || len >= SAVE_PATH_MAX)
+        return false;
+    std::string s(name, len);
+    for (char& c : s)  // before anything else, so "..\" climbs like "../"
+        if (c == '\\')
+            c = '/';
+    if (s[0] == '~' && (s.size() == 1 || s[1] == '/')) {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return false;
+        s = std::string(home) + s.substr(1);
+    }
+    if (s[0] != '/')
+        s = (s_workingDir.empty() ? s_programDir : s_workingDir) + s;
+    out = SaveArea_Normalise(s);
+    return out.size() < SAVE_PATH_MAX;
+}
+
+// True when path lies strictly inside folder (given with a trailing '/').
+static bool SaveArea_Under(const std::string& path, const std::string& folderSlash)
+{
+    return !folderSlash.empty() && path.size() > folderSlash.size() &&
+           path.compare(0, folderSlash.size(), folderSlash) == 0;
+}
+
+// True when path is folder itself or lies below it (folder without a trailing '/').
+static bool SaveArea_WithinFolder(const std::string& path, const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    if (folder == "/")
+        return path[0] == '/';
+    return path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// Copies a result into a SAVE_PATH_MAX buffer; false (empty buffer) for an empty result.
+static bool SaveArea_Emit(char* out, const std::string& path)
+{
+    if (!out)
+        return false;
+    if (path.empty() || path.size() >= SAVE_PATH_MAX) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void SaveArea_SetProgramDirectory(const char* folder)
+{
+    std::string f = folder ? folder : "";
+    for (char& c : f)
+        if (c == '\\')
+            c = '/';
+    if (f.empty()) {
+        s_programDir = "/";
+        s_workingDir.clear();
+        return;
+    }
+    if (f[0] != '/')
+        f = Platform_CurrentDirectory() + "/" + f;
+    f = SaveArea_Normalise(f);
+    s_programDir = f == "/" ? f : f + "/";
+    s_workingDir = s_programDir;
+}
+
+const std::string& SaveArea_ProgramDirectory()
+{
+    return s_programDir;
+}
+
+const std::string& SaveArea_WorkingDirectory()
+{
+    return s_workingDir;
+}
+
+const std::string& SaveArea_SaveDirectory()
+{
+    if (!s_saveDirKnown) {
+        s_saveDirKnown = true;
+        s_saveDir.clear();
+        s_saveDirReal.clear();
+        std::string dir = Platform_SaveAreaPath();
+        if (!dir.empty() && Platform_EnsureSaveArea()) {
+            s_saveDir = SaveArea_Normalise(dir);
+            if (s_saveDir != "/")
+                s_saveDir += "/";
+            Platform_RealPath(s_saveDir.c_str(), s_saveDirReal);
+        }
+    }
+    return s_saveDir;
+}
+
+void SaveArea_Reset()
+{
+    s_programDir = "/";
+    s_workingDir.clear();
+    s_saveDir.clear();
+    s_saveDirReal.clear();
+    s_saveDirKnown = false;
+    FileAccessList_Clear(&g_FileReadList);
+    FileAccessList_Clear(&g_FileWriteList);
+}
+
+bool SaveArea_NameIsValid(const char* name, size_t length)
+{
+    return name && length > 0 && length < SAVE_PATH_MAX && !std::memchr(name, '\0', length);
+}
+
+bool StandardisePath(const char* name, char* out, size_t size)
+{
+    std::string s;
+    if (!out || size == 0)
+        return false;
+    if (!SaveArea_Standardise(name, s) || s.size() >= size) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, s.c_str(), s.size() + 1);
+    return true;
+}
+
+bool MapSavePath(char* out, const char* name)
+{
+    std::string s;
+    if (!SaveArea_Standardise(name, s))
+        return SaveArea_Emit(out, {});
+    const std::string& save = SaveArea_SaveDirectory();
+    if (!s_workingDir.empty() && SaveArea_Under(s, s_workingDir))
+        return SaveArea_Emit(out, save.empty() ? std::string() : save + s.substr(s_workingDir.size()));
+    if (SaveArea_Under(s, save) || FileAccessList_Allows(&g_FileWriteList, s.c_str()))
+        return SaveArea_Emit(out, s);
+    return SaveArea_Emit(out, {});
+}
+
+bool MapReadPath(char* out, const char* name)
+{
+    std::string s;
+    if (!SaveArea_Standardise(name, s))
+        return SaveArea_Emit(out, {});
+    if (!s_workingDir.empty() && SaveArea_Under(s, s_workingDir)) {
+        std::string rest = s.substr(s_workingDir.size());
+        std::string lower = rest;
+        for (char& c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (c == ' ')
+                c = '_';
+        }
+        std::string packaged = s_programDir + lower;
+        std::string exact = s_programDir + rest;
+        if (lower != rest && !Platform_PathExists(packaged.c_str()) && Platform_PathExists(exact.c_str()))
+            packaged = exact;  // this file system tells letter case apart
+        return SaveArea_Emit(out, packaged);
+    }
+    if (FileAccessList_Allows(&g_FileReadList, s.c_str()))
+        return SaveArea_Emit(out, s);
+    return SaveArea_Emit(out, {});
+}
+
+// True when a real (link-free) path may be written: inside the save area's real path, or
+// admitted by the write list.
+static bool SaveArea_RealPathWritable(const std::string& real)
+{
+    SaveArea_SaveDirectory();
+    if (!s_saveDirReal.empty() && real.size() > s_saveDirReal.size() && SaveArea_WithinFolder(real, s_saveDirReal))
+        return true;
+    return FileAccessList_Allows(&g_FileWriteList, real.c_str());
+}
+
+bool SaveArea_IsWritablePath(const char* path)
+{
+    if (!path || path[0] != '/')
+        return false;
+    std::string p(path);
+    // The deepest folder above the target that exists, resolved; the folders still to be
+    // made below it are plain names (no "." or ".." after standardising).
+    size_t cut = p.rfind('/');
+    std::string tail = p.substr(cut);
+    std::string folder = cut == 0 ? "/" : p.substr(0, cut);
+    std::string real;
+    while (!Platform_RealPath(folder.c_str(), real)) {
+        if (folder == "/")
+            return false;
+        size_t up = folder.rfind('/');
+        tail = folder.substr(up) + tail;
+        folder = up == 0 ? "/" : folder.substr(0, up);
+    }
+    if (real == "/")
+        real.clear();
+    if (!SaveArea_RealPathWritable(real + tail))
+        return false;
+    if (Platform_IsSymlink(path)) {  // a link as the target: where it leads must pass too
+        std::string target;
+        if (!Platform_RealPath(path, target))
+            return false;
+        return SaveArea_RealPathWritable(target);
+    }
+    return true;
+}
+
+bool SaveArea_MapForWrite(char* out, const char* name)
+{
+    if (!MapSavePath(out, name))
+        return false;
+    if (SaveArea_IsWritablePath(out))
+        return true;
+    out[0] = '\0';
+    return false;
+}
+
+void FileAccessList_Add(FileAccessList* list, const char* path, bool folder)
+{
+    std::string s;
+    if (!list || !path || path[0] != '/' || !SaveArea_Standardise(path, s))
+        return;
+    auto* e = new FileAccessEntry{list->head, s, {}, folder};
+    Platform_RealPath(s.c_str(), e->realText);
+    list->head = e;
+}
+
+// True when the entry admits the path (folder entries only when foldersOnly).
+static bool FileAccessList_EntryAdmits(const FileAccessEntry* e, const std::string& p, bool foldersOnly)
+{
+    if (e->folder)
+        return SaveArea_WithinFolder(p, e->text) || SaveArea_WithinFolder(p, e->realText);
+    return !foldersOnly && (p == e->text || (!e->realText.empty() && p == e->realText));
+}
+
+bool FileAccessList_Allows(const FileAccessList* list, const char* path)
+{
+    if (!list || !path || path[0] != '/')
+        return false;
+    std::string p(path);
+    for (const FileAccessEntry* e = list->head; e; e = e->next)
+        if (FileAccessList_EntryAdmits(e, p, false))
+            return true;
+    return false;
+}
+
+bool FileAccessList_Contains(const FileAccessList* list, const char* path)
+{
+    if (!list || !path || path[0] != '/')
+        return false;
+    std::string p(path);
+    for (const FileAccessEntry* e = list->head; e; e = e->next)
+        if (FileAccessList_EntryAdmits(e, p, true))
+            return true;
+    return false;
+}
+
+void FileAccessList_Clear(FileAccessList* list)
+{
+    if (!list)
+        return;
+    while (FileAccessEntry* e = list->head) {
+        list->head = e->next;
+        delete e;
+    }
+}

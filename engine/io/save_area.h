@@ -1,0 +1,83 @@
+// io/save_area.h: the one place where file names that scripts and the engine use become real
+// paths: the save area (the only place the game writes to) and the packaged files beside the
+// game data file (read only). Every file builtin, the ini documents, zip extraction, buffer
+// save and load, HTTP downloads and the game's save files map their names here.
+//
+// A name is refused (maps to the empty path) when it is null, empty, holds a NUL byte or is
+// longer than SAVE_PATH_MAX - 1 bytes, or when it lands outside both areas after
+// backslashes became '/' and ".", ".." and repeated separators were resolved. Containment
+// is tested at a path-component boundary. Writes also check the real path (links resolved)
+// of the target's folder, so a link inside the save area cannot lead a write outside it.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Size of every path buffer; a mapped path keeps at most SAVE_PATH_MAX - 1 bytes.
+constexpr size_t SAVE_PATH_MAX = 2048;
+
+// Sets the program directory (the folder of the game data file, where packaged files are
+// read from); relative folders are taken from the current directory. Relative file names
+// are resolved against it. Called once when the game file is known; tests call it freely.
+void SaveArea_SetProgramDirectory(const char* folder);
+// The program directory with a trailing '/', or "/" while none is set.
+const std::string& SaveArea_ProgramDirectory();
+// The working directory (what `working_directory` shows): the program directory with a
+// trailing '/', or empty while none is set.
+const std::string& SaveArea_WorkingDirectory();
+// The save area with a trailing '/', created (mode 0700) on first use; empty when this
+// machine has none (neither XDG_DATA_HOME nor HOME usable).
+const std::string& SaveArea_SaveDirectory();
+// Forgets the directories and both allow lists, so the next use computes them again from
+// the environment. For tests and restarts.
+void SaveArea_Reset();
+
+// True when the text of the given length is usable as a file name: not null, no NUL byte
+// within the length, shorter than SAVE_PATH_MAX.
+bool SaveArea_NameIsValid(const char* name, size_t length);
+
+// The absolute, standardised form of a name: backslashes become '/', a leading "~" is the
+// home folder, a relative name is joined to the working directory (the program directory
+// while none is set), and ".", ".." and repeated or trailing separators are resolved.
+// False, with an empty buffer, for a refused name.
+bool StandardisePath(const char* name, char* out, size_t size);
+
+// The name's place in the save area, keeping its letter case and spaces; false with the
+// empty path when the name is refused or falls outside the save area and the write list.
+bool MapSavePath(char* out, const char* name);
+// The name's place among the packaged files, where names are stored lower-cased with every
+// space written as '_' (the exact-case file is used when only it exists); false with the
+// empty path when the name is refused or falls outside the program directory and the
+// read list.
+bool MapReadPath(char* out, const char* name);
+// MapSavePath for writing: also refused when the real path of the target's folder (or of
+// the target itself, when it is a link) leads outside the save area and the write list.
+bool SaveArea_MapForWrite(char* out, const char* name);
+// The real-path check of SaveArea_MapForWrite for a path that is already mapped.
+bool SaveArea_IsWritablePath(const char* path);
+
+// Allow lists: paths outside both areas that the player chose in a file dialog (file
+// entries), or folders the engine opened up (folder entries). Newest entry first; entries
+// are never removed while running.
+struct FileAccessEntry {
+    FileAccessEntry* next;
+    std::string text;      // standardised absolute path
+    std::string realText;  // its real path when it could be resolved, else empty
+    bool folder;
+};
+struct FileAccessList {
+    FileAccessEntry* head = nullptr;
+};
+// Paths that may be read although they are outside the program directory.
+extern FileAccessList g_FileReadList;
+// Paths that may be written although they are outside the save area.
+extern FileAccessList g_FileWriteList;
+
+// Pushes a new entry at the head of the list; a refused path is not added.
+void FileAccessList_Add(FileAccessList* list, const char* path, bool folder);
+// True when some entry admits the path: a file entry that exact path, a folder entry the
+// folder itself and every path below it (at a separator: /a/b does not admit /a/bc).
+bool FileAccessList_Allows(const FileAccessList* list, const char* path);
+// True when some folder entry admits the path (file entries are not looked at).
+bool FileAccessList_Contains(const FileAccessList* list, const char* path);
+// Frees every entry.
+void FileAccessList_Clear(FileAccessList* list);
