@@ -1,0 +1,31 @@
+// core/string_builder.h: StringBuilder, the growable character buffer that compiled code and
+// the operators' error texts build text in. It grows to half again its size.
+#pragma once
+#include <cstdint>
+
+struct RValue;
+
+struct StringBuilder {
+    char* m_buffer = nullptr;  // null until first use
+    int32_t m_capacity = 0;    // bytes allocated
+    int32_t m_length = 0;      // characters in use, without the terminator
+
+    StringBuilder() = default;
+    StringBuilder(const StringBuilder&) = delete;
+    StringBuilder& operator=(const StringBuilder&) = delete;
+    // Frees the buffer.
+    ~StringBuilder();
+
+    // Makes room for n more bytes (and the terminator); returns the write position.
+    char* Reserve(int32_t n);
+    // Appends a zero-terminated text; null is ignored.
+    void Append(const char* text);
+    // Appends n bytes of text.
+    void AppendN(const char* text, int32_t n);
+    // Appends a value's text (core/value_text.h).
+    void AppendValue(const RValue* v);
+    // The text so far ("" before first use).
+    const char* Text() const { return m_buffer ? m_buffer : ""; }
+    // Empties the builder, keeping its buffer.
+    void Clear();
+};
