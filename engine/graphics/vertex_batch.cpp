@@ -8,6 +8,8 @@ void* VertexBatch_Alloc(int kind, void* texture, int format, int count)
     return VertexDevice_Get().batchAlloc(kind, texture, format, count);
 }
 
+void VertexBatch_Flush() { VertexDevice_Get().batchFlush(); }
+
 int VertexBatch_MaxVertices() { return kVertexBatchMaxVertices; }
 
 int VertexBatch_MaxBytes() { return kVertexBatchMaxBytes; }

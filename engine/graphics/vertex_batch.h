@@ -8,6 +8,8 @@ inline constexpr int kVertexBatchMaxBytes = 589824;
 // Room for count vertices of a format, drawn as primitive kind with a texture (may be null);
 // the caller writes exactly count vertices there before the next batch call.
 void* VertexBatch_Alloc(int kind, void* texture, int format, int count);
+// Draws what is pending.
+void VertexBatch_Flush();
 // 16,384.
 int VertexBatch_MaxVertices();
 // 589,824.

@@ -7,6 +7,8 @@ alignas(16) unsigned char s_scratch[589824];
 
 // Default batch: a scratch block.
 void* Default_BatchAlloc(int, void*, int, int) { return s_scratch; }
+// Default flush: nothing is pending.
+void Default_BatchFlush() {}
 // Default device: has no buffers to give.
 bool Default_BufferCreate(VertexBuffer*) { return false; }
 // Default upload, draw and delete: nothing to do.
@@ -16,8 +18,9 @@ void Default_BufferDelete(VertexBuffer*) {}
 // Default textures: none.
 void* Default_ResolveTexture(int64_t) { return nullptr; }
 
-constexpr VertexDevice kDefault = {Default_BatchAlloc,  Default_BufferCreate, Default_BufferUpload,
-                                   Default_BufferDraw,  Default_BufferDelete, Default_ResolveTexture};
+constexpr VertexDevice kDefault = {Default_BatchAlloc,   Default_BatchFlush,   Default_BufferCreate,
+                                   Default_BufferUpload, Default_BufferDraw,   Default_BufferDelete,
+                                   Default_ResolveTexture};
 VertexDevice s_device = kDefault;
 }  // namespace
 

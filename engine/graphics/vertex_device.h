@@ -11,6 +11,8 @@ struct VertexDevice {
     // Room for count vertices of a format in the pending batch (flushing first when the kind,
     // texture or format changes or the batch is full). Never null.
     void* (*batchAlloc)(int kind, void* texture, int format, int count);
+    // Draws whatever the batch holds.
+    void (*batchFlush)();
     // Makes the device buffer of vb, replacing any old one; false when none can be made.
     bool (*bufferCreate)(VertexBuffer* vb);
     // Copies n vertex bytes into vb's device buffer.
