@@ -1,0 +1,50 @@
+// tests/io/buffer_calls.h: builtin calls by name for the buffer, vertex, asynchronous and HTTP
+// tests, with the error console recorded and reports never shown in a window.
+#pragma once
+#include "../core/test_values.h"
+#include "support/console_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+// Registers the buffer, vertex-format, vertex-buffer and HTTP builtins (once per process).
+void BufferCalls_Register();
+// Calls the builtin registered as name with argc values; its result.
+Val BufferCalls_Invoke(const char* name, int argc, RValue* args);
+
+// A copy of a value, for argument lists.
+inline Val ToVal(const Val& v)
+{
+    Val x;
+    rvalue_init_copy(&x.v, &v.v);
+    return x;
+}
+inline Val ToVal(double d) { return Val(d); }
+inline Val ToVal(int n) { return Val(double(n)); }
+inline Val ToVal(const char* text) { return Val(text); }
+inline Val ToVal(const std::string& text) { return Val(text.c_str()); }
+
+class BuiltinTest : public ::testing::Test {
+protected:
+    BuiltinTest();
+    // Calls a builtin with numbers, texts and values as its arguments.
+    template <class... A>
+    Val Call(const char* name, const A&... a)
+    {
+        std::array<Val, sizeof...(A)> vals{ToVal(a)...};
+        std::array<RValue, sizeof...(A) + 1> raw{};
+        for (size_t i = 0; i < sizeof...(A); ++i)
+            raw[i] = vals[i].v;
+        return BufferCalls_Invoke(name, int(sizeof...(A)), raw.data());
+    }
+    // Calls a builtin and gives its result as a number.
+    template <class... A>
+    double Num(const char* name, const A&... a)
+    {
+        Val r = Call(name, a...);
+        return r.v.kind == VALUE_NUMBER ? r.v.val : -12345;
+    }
+    ErrorCapture errors_;
+};
