@@ -35,7 +35,7 @@ Val BufferCalls_Invoke(const char* name, int argc, RValue* args)
     return result;
 }
 
-BuiltinTest::BuiltinTest()
+BuiltinCaller::BuiltinCaller()
 {
     BufferCalls_Register();
     Error_SetHeadless(true);

@@ -26,9 +26,10 @@ inline Val ToVal(int n) { return Val(double(n)); }
 inline Val ToVal(const char* text) { return Val(text); }
 inline Val ToVal(const std::string& text) { return Val(text.c_str()); }
 
-class BuiltinTest : public ::testing::Test {
-protected:
-    BuiltinTest();
+// Calls builtins by name and records the error reports they make.
+class BuiltinCaller {
+public:
+    BuiltinCaller();
     // Calls a builtin with numbers, texts and values as its arguments.
     template <class... A>
     Val Call(const char* name, const A&... a)
@@ -39,12 +40,21 @@ protected:
             raw[i] = vals[i].v;
         return BufferCalls_Invoke(name, int(sizeof...(A)), raw.data());
     }
-    // Calls a builtin and gives its result as a number.
+    // Calls a builtin and gives its numeric result as a double (-12345 for other kinds).
     template <class... A>
     double Num(const char* name, const A&... a)
     {
         Val r = Call(name, a...);
-        return r.v.kind == VALUE_NUMBER ? r.v.val : -12345;
+        switch (rvalue_kind(&r.v)) {
+        case VALUE_NUMBER:
+        case VALUE_BOOL: return r.v.val;
+        case VALUE_INT32: return r.v.v32;
+        case VALUE_INT64: return double(r.v.v64);
+        default: return -12345;
+        }
     }
     ErrorCapture errors_;
 };
+
+// A test that calls builtins.
+class BuiltinTest : public ::testing::Test, public BuiltinCaller {};
