@@ -117,8 +117,8 @@ void free_builtins()
 
 RValue* Call_BuiltinFunction(QXObjectBase* self, QXObjectBase* other, RValue* result, int argc, int32_t index, RValue** args)
 {
-    rvalue_set_undefined(result);
     if (index < 0 || index >= s_count || !s_table[index].function) {
+        rvalue_set_undefined(result);
         Error_Formatted("Call_BuiltinFunction: no builtin function at index %d", index);
         return result;
     }
@@ -127,8 +127,24 @@ RValue* Call_BuiltinFunction(QXObjectBase* self, QXObjectBase* other, RValue* re
     // Bitwise copies: the builtin shares the caller's payloads and must not free them.
     RValue inlineCopies[kInlineArguments];
     RValue* copies = argc <= kInlineArguments ? inlineCopies : static_cast<RValue*>(MEM_ALLOC(size_t(argc) * sizeof(RValue)));
-    for (int k = 0; k < argc; ++k)
+    bool resultIsArgument = false;
+    for (int k = 0; k < argc; ++k) {
         std::memcpy(static_cast<void*>(&copies[k]), args[k], sizeof(RValue));
+        resultIsArgument = resultIsArgument || args[k] == result;
+    }
+    // The result's old value is released before the call, unless it is also an argument
+    // (x = f(x)): then it is kept alive until the call returns.
+    RValue previous;
+    std::memcpy(static_cast<void*>(&previous), result, sizeof(RValue));
+    if (resultIsArgument) {
+        if (rvalue_kind(&previous) == VALUE_ARRAY && previous.pArr && previous.pArr->owner == result)
+            previous.pArr->owner = &previous;
+        result->v64 = 0;
+        result->flags = 0;
+        result->kind = VALUE_UNDEFINED;
+    } else {
+        rvalue_set_undefined(result);
+    }
 
     const BuiltinRecord* saved = CurrentBuiltin;
     CurrentBuiltin = &s_table[index];
@@ -137,6 +153,8 @@ RValue* Call_BuiltinFunction(QXObjectBase* self, QXObjectBase* other, RValue* re
     arg_scratch_release(scratch);
     CurrentBuiltin = saved;
 
+    if (resultIsArgument)
+        rvalue_destroy(&previous);
     if (copies != inlineCopies)
         MemFree(copies);
     return result;

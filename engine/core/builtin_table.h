@@ -53,5 +53,6 @@ bool find_function(const char* name, int32_t* index);
 // Frees the table (at shut-down).
 void free_builtins();
 // Calls builtin `index` with bitwise copies of the argc values args points at; the result is
-// freed and set undefined first. An index outside the table is reported and calls nothing.
+// freed and set undefined first (kept alive until the call returns when it is also an
+// argument). An index outside the table is reported and calls nothing.
 RValue* Call_BuiltinFunction(QXObjectBase* self, QXObjectBase* other, RValue* result, int argc, int32_t index, RValue** args);

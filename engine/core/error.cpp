@@ -141,6 +141,8 @@ void runtime_error(const char* message, bool fatal)
 
 // Window (unless headless or windows are off), input cleared, kept, logged, flagged; a fatal
 // report silences the rest and ends the game.
+static void (*s_reportObserver)(const char* text, bool fatal) = nullptr;
+
 void Error_Show(const char* text, bool fatal)
 {
     if (s_suppressed)
@@ -165,7 +167,11 @@ void Error_Show(const char* text, bool fatal)
         s_suppressed = true;
         Run_SetPendingRoom(kPendingAbort);
     }
+    if (s_reportObserver)
+        s_reportObserver(text ? text : "", fatal);
 }
+
+void Error_SetReportObserver(void (*observer)(const char* text, bool fatal)) { s_reportObserver = observer; }
 
 // Formats (cut to 1024 bytes), reports as fatal and ends the game instead of the process.
 void Error_Formatted(const char* format, ...)

@@ -16,6 +16,8 @@ void Error_Formatted(const char* format, ...) __attribute__((format(printf, 1, 2
 // Lays the text out for the error window and shows it: true ("abort") after the window, false
 // when a connected debugger takes the error instead.
 bool ShowRuntimeErrorDialog(const char* text, bool allowContinue);
+// Installs a function told of every shown report after it is kept and logged (null: none).
+void Error_SetReportObserver(void (*observer)(const char* text, bool fatal));
 // Internal faults that no input can cause: writes text (a line) and stops the process at once.
 [[noreturn]] void Error_InternalFault(const char* text);
 

@@ -87,8 +87,9 @@ void PrepareWrite(RValue* v)
         v->pArr = RefArray_Copy(v->pArr, v);
 }
 
-// array_set_value with a source already held (its reference is consumed either way).
-void SetHeld(RValue* v, RValue* held, int32_t i)
+// The cell of index i in v's array, growing rows and cells to reach it; null (with the array
+// index error raised) for a negative row or column.
+RValue* CellForWrite(RValue* v, int32_t i)
 {
     RefArray* a = v->pArr;
     int32_t row, column;
@@ -97,11 +98,20 @@ void SetHeld(RValue* v, RValue* held, int32_t i)
         RefArray_GrowRows(a, row + 1);
     if (row < 0 || column < 0) {
         RaiseIndexError(a, row, column);
+        return nullptr;
+    }
+    RefArray_GrowRow(a, row, column + 1);
+    return &a->rows[row].cells[column];
+}
+
+// array_set_value with a source already held (its reference is consumed either way).
+void SetHeld(RValue* v, RValue* held, int32_t i)
+{
+    RValue* cell = CellForWrite(v, i);
+    if (!cell) {
         rvalue_free(held);
         return;
     }
-    RefArray_GrowRow(a, row, column + 1);
-    RValue* cell = &a->rows[row].cells[column];
     if (rvalue_holds_ref(cell))
         rvalue_free(cell);
     rvalue_adopt(cell, held);
@@ -224,18 +234,13 @@ RValue* array_lvalue(RValue* v, int32_t i)
     if (i == ARRAY_INDEX_WHOLE)
         return v;
     PrepareWrite(v);
-    RefArray* a = v->pArr;
-    int32_t row, column;
-    SplitIndex(i, &row, &column);
-    if (row >= a->row_count)
-        RefArray_GrowRows(a, row + 1);
-    if (row < 0 || column < 0) {
-        RaiseIndexError(a, row, column);
-        Error_Formatted("trying to write array index [%d,%d], which is negative", row, column);
+    RValue* cell = CellForWrite(v, i);
+    if (!cell) {
+        Error_Formatted("trying to write array index [%d,%d], which is negative", ArrayIndexError.row,
+                        ArrayIndexError.column);
         return ScratchCell();
     }
-    RefArray_GrowRow(a, row, column + 1);
-    return &a->rows[row].cells[column];
+    return cell;
 }
 
 RValue* rvalue_array_ref(RValue* v, int32_t i)

@@ -71,16 +71,6 @@ void rvalue_note_object(QXObjectBase* obj)
         g_ScriptObjectHooks.note_reference(obj);
 }
 
-void rvalue_adopt(RValue* dst, const RValue* held)
-{
-    std::memcpy(static_cast<void*>(dst), held, sizeof(RValue));
-    uint32_t k = rvalue_kind(dst);
-    if (k == VALUE_ARRAY && dst->pArr && (!dst->pArr->owner || dst->pArr->owner == held))
-        dst->pArr->owner = dst;
-    else if (k == VALUE_OBJECT)
-        rvalue_note_object(dst->pObj);
-}
-
 void RValue_InitString(RValue* v, const char* text)
 {
     v->pStr = RefString::Create(text);

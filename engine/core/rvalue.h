@@ -136,15 +136,10 @@ inline void rvalue_set_undefined(RValue* v)
     v->kind = VALUE_UNDEFINED;
 }
 
-// Makes dst the value in held, taking over held's reference (a bitwise move): an array without
-// an owner, or owned by held, gets dst as owner; an object is reported to the collector hook.
-void rvalue_adopt(RValue* dst, const RValue* held);
-
 // Takes one extra reference on src's string or array and copies its 16 bytes into held, so
 // the payload stays alive while its holder is overwritten. Ends with rvalue_adopt.
 inline void rvalue_hold(RValue* held, const RValue* src)
 {
-    std::memcpy(static_cast<void*>(held), src, sizeof(RValue));
     uint32_t k = rvalue_kind(src);
     if (k == VALUE_STRING) {
         if (src->pStr)
@@ -152,19 +147,38 @@ inline void rvalue_hold(RValue* held, const RValue* src)
     } else if (k == VALUE_ARRAY && src->pArr) {
         ++src->pArr->refcount;
     }
+    std::memcpy(static_cast<void*>(held), src, sizeof(RValue));
+}
+
+// Finishes a copy of a value of kind k into dst: an array without an owner (or owned by the
+// temporary it came from) gets dst as owner, an object is reported to the collector hook.
+inline void rvalue_claim(RValue* dst, uint32_t k, const RValue* from)
+{
+    if (k == VALUE_ARRAY) {
+        RefArray* a = dst->pArr;
+        if (a && (!a->owner || a->owner == from))
+            a->owner = dst;
+    } else if (k == VALUE_OBJECT) {
+        rvalue_note_object(dst->pObj);
+    }
+}
+
+// Makes dst the value in held, taking over held's reference (a bitwise move): an array without
+// an owner, or owned by held, gets dst as owner; an object is reported to the collector hook.
+inline void rvalue_adopt(RValue* dst, const RValue* held)
+{
+    uint32_t k = rvalue_kind(held);
+    std::memcpy(static_cast<void*>(dst), held, sizeof(RValue));
+    rvalue_claim(dst, k, held);
 }
 
 // Copy-constructs dst from src without looking at dst's old contents: the payload bits are
 // copied, strings and arrays are shared by one more reference.
 inline void rvalue_init_copy(RValue* dst, const RValue* src)
 {
-    RValue held;
-    rvalue_hold(&held, src);
-    uint32_t k = rvalue_kind(&held);
-    if ((k == VALUE_ARRAY && held.pArr) || k == VALUE_OBJECT)
-        rvalue_adopt(dst, &held);
-    else
-        std::memcpy(static_cast<void*>(dst), &held, sizeof(RValue));
+    uint32_t k = rvalue_kind(src);
+    rvalue_hold(dst, src);
+    rvalue_claim(dst, k, nullptr);
 }
 
 // dst = src: nothing for the same value; the source stays alive while dst is freed, so it
@@ -173,15 +187,13 @@ inline RValue* rvalue_assign(RValue* dst, const RValue* src)
 {
     if (dst == src)
         return dst;
+    uint32_t k = rvalue_kind(src);
     RValue held;
     rvalue_hold(&held, src);
     if (rvalue_holds_ref(dst))
         rvalue_free(dst);
-    uint32_t k = rvalue_kind(&held);
-    if ((k == VALUE_ARRAY && held.pArr) || k == VALUE_OBJECT)
-        rvalue_adopt(dst, &held);
-    else
-        std::memcpy(static_cast<void*>(dst), &held, sizeof(RValue));
+    std::memcpy(static_cast<void*>(dst), &held, sizeof(RValue));
+    rvalue_claim(dst, k, nullptr);
     return dst;
 }
 

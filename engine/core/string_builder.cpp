@@ -32,7 +32,7 @@ char* StringBuilder::Reserve(int32_t n)
     return m_buffer + m_length;
 }
 
-void StringBuilder::AppendN(const char* text, int32_t n)
+void StringBuilder::AppendGrowing(const char* text, int32_t n)
 {
     if (!text || n < 0)
         return;
@@ -45,12 +45,6 @@ void StringBuilder::AppendN(const char* text, int32_t n)
     std::memmove(at, text, size_t(n));
     m_length += n;
     m_buffer[m_length] = '\0';
-}
-
-void StringBuilder::Append(const char* text)
-{
-    if (text)
-        AppendN(text, int32_t(std::strlen(text)));
 }
 
 void StringBuilder::AppendValue(const RValue* v)

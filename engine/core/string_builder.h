@@ -2,6 +2,7 @@
 // the operators' error texts build text in. It grows to half again its size.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 struct RValue;
 
@@ -19,13 +20,30 @@ struct StringBuilder {
     // Makes room for n more bytes (and the terminator); returns the write position.
     char* Reserve(int32_t n);
     // Appends a zero-terminated text; null is ignored.
-    void Append(const char* text);
+    void Append(const char* text)
+    {
+        if (text)
+            AppendN(text, int32_t(std::strlen(text)));
+    }
     // Appends n bytes of text.
-    void AppendN(const char* text, int32_t n);
+    void AppendN(const char* text, int32_t n)
+    {
+        if (text && n >= 0 && m_capacity - 1 - m_length >= n) {
+            std::memmove(m_buffer + m_length, text, size_t(n));
+            m_length += n;
+            m_buffer[m_length] = '\0';
+        } else {
+            AppendGrowing(text, n);
+        }
+    }
     // Appends a value's text (core/value_text.h).
     void AppendValue(const RValue* v);
     // The text so far ("" before first use).
     const char* Text() const { return m_buffer ? m_buffer : ""; }
     // Empties the builder, keeping its buffer.
     void Clear();
+
+private:
+    // AppendN when the buffer must grow first.
+    void AppendGrowing(const char* text, int32_t n);
 };

@@ -2,8 +2,9 @@
 // function index space, and the dispatcher.
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
+#include "core/refarray.h"
 #include "support/console_capture.h"
-#include "test_values.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,8 @@ TEST_F(BuiltinTable, DispatcherSharesArgumentsFreesTheOldResultAndRestoresTheCur
     EXPECT_EQ(CurrentBuiltin, nullptr);
 }
 
+void First(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_assign(result, &args[0]); }
+
 TEST_F(BuiltinTable, ManyArgumentsAndScratchTextsLastForTheCall)
 {
     register_builtin("texts", Texts, -1);
@@ -198,6 +201,25 @@ TEST_F(BuiltinTable, ManyArgumentsAndScratchTextsLastForTheCall)
     Call_BuiltinFunction(nullptr, nullptr, &result.v, 20, 0, args);
     EXPECT_EQ(StringOf(&result.v), expected);
     EXPECT_EQ(arg_scratch_mark(), mark);  // the texts made for the numbers are gone
+}
+
+TEST_F(BuiltinTable, ResultThatIsAlsoAnArgumentStaysAliveForTheCall)
+{
+    register_builtin("texts", Texts, -1);
+    register_builtin("first", First, 1);
+    Val x("same value");
+    RValue* args[] = {&x.v, &x.v};
+    Call_BuiltinFunction(nullptr, nullptr, &x.v, 2, 0, args);  // x = texts(x, x)
+    EXPECT_EQ(StringOf(&x.v), "same valuesame value");
+    EXPECT_EQ(x->pStr->m_refcount, 1);
+
+    Val arr;
+    array_lvalue(&arr.v, 0);
+    RValue* one[] = {&arr.v};
+    Call_BuiltinFunction(nullptr, nullptr, &arr.v, 1, 1, one);  // arr = first(arr)
+    ASSERT_EQ(arr->kind, VALUE_ARRAY);
+    EXPECT_EQ(arr->pArr->refcount, 1);
+    EXPECT_EQ(TextOf(&arr.v), "{ { 0 },  }");
 }
 
 TEST_F(BuiltinTable, IndexOutsideTheTableIsRejectedHarmlessly)

@@ -2,7 +2,7 @@
 // index error record and the errors of compiled-code access.
 #include "core/refarray.h"
 #include "support/console_capture.h"
-#include "test_values.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/refarray.h"
 #include "core/rvalue_serial.h"
 #include "io/buffer.h"
-#include "test_values.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 

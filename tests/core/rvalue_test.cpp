@@ -3,7 +3,7 @@
 #include "core/refarray.h"
 #include "core/rvalue.h"
 #include "core/script_hooks.h"
-#include "test_values.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 

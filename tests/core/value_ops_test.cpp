@@ -5,7 +5,7 @@
 #include "core/value_ops.h"
 #include "ds/epsilon.h"
 #include "support/console_capture.h"
-#include "test_values.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,21 @@
 namespace {
 
 // A value to build for a case.
-struct Spec {
+struct Desc {
     uint32_t kind;
     double d = 0;
     int64_t n = 0;
     const char* s = nullptr;
 };
-Spec Num(double d) { return {VALUE_NUMBER, d}; }
-Spec Boo(double d) { return {VALUE_BOOL, d}; }
-Spec I32(int32_t n) { return {VALUE_INT32, 0, n}; }
-Spec I64(int64_t n) { return {VALUE_INT64, 0, n}; }
-Spec Str(const char* s) { return {VALUE_STRING, 0, 0, s}; }
-Spec Kind(uint32_t k) { return {k}; }
+Desc Num(double d) { return {VALUE_NUMBER, d}; }
+Desc Boo(double d) { return {VALUE_BOOL, d}; }
+Desc I32(int32_t n) { return {VALUE_INT32, 0, n}; }
+Desc I64(int64_t n) { return {VALUE_INT64, 0, n}; }
+Desc Str(const char* s) { return {VALUE_STRING, 0, 0, s}; }
+Desc Kind(uint32_t k) { return {k}; }
 
-// Builds the value a spec describes.
-Val Make(const Spec& s)
+// Builds the value a description gives.
+Val Make(const Desc& s)
 {
     switch (s.kind) {
     case VALUE_NUMBER: return Val(s.d);
@@ -65,7 +65,7 @@ RValue* (*OpOf(const std::string& op))(RValue*, RValue*)
 
 struct OpCase {
     const char* op;
-    Spec left, right;
+    Desc left, right;
     uint32_t kind;       // kind of the left value afterwards
     const char* text;    // its text afterwards
     const char* error;   // expected error text, or null for none

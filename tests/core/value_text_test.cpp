@@ -5,7 +5,7 @@
 #include "core/string_builder.h"
 #include "core/value_text.h"
 #include "support/console_capture.h"
-#include "test_values.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 

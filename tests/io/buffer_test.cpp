@@ -2,7 +2,7 @@
 // and wrap kinds, alignment, texts, seeking and resizing.
 #include "core/string_util.h"
 #include "io/buffer.h"
-#include "../core/test_values.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 

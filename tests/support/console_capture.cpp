@@ -1,16 +1,48 @@
-// tests/support/console_capture.cpp: the recording error console.
+// tests/support/console_capture.cpp: the recording error console. While it is installed every
+// report leaves the reporter ready for the next one (a fatal report would otherwise silence the
+// rest of the test), and no error window is shown.
 #include "support/console_capture.h"
+
+#include "core/error.h"
+#include "runner/pending_room.h"
 
 #include <cstdarg>
 #include <cstdio>
+
+namespace {
+struct SavedErrorState {
+    bool headless, windows, suppressed;
+};
+SavedErrorState s_saved;
+
+// Undoes what a fatal report does, so each case of a test starts afresh.
+void ReopenReporter(const char*, bool)
+{
+    Error_SetReportsSuppressed(false);
+    Run_SetPendingRoom(-1);
+}
+}  // namespace
 
 ErrorCapture::ErrorCapture() : saved_(g_ErrorConsole)
 {
     recorder_.owner = this;
     g_ErrorConsole = &recorder_;
+    s_saved = {Error_GetHeadless(), Error_GetErrorWindows(), Error_GetReportsSuppressed()};
+    Error_SetHeadless(true);
+    Error_SetErrorWindows(false);
+    Error_SetReportsSuppressed(false);
+    Error_SetReportObserver(ReopenReporter);
 }
 
-ErrorCapture::~ErrorCapture() { g_ErrorConsole = saved_; }
+ErrorCapture::~ErrorCapture()
+{
+    g_ErrorConsole = saved_;
+    Error_SetReportObserver(nullptr);
+    Error_SetHeadless(s_saved.headless);
+    Error_SetErrorWindows(s_saved.windows);
+    Error_SetReportsSuppressed(s_saved.suppressed);
+    Run_SetPendingRoom(-1);
+}
 
 bool ErrorCapture::Contains(const std::string& text) const
 {

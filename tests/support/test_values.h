@@ -1,4 +1,4 @@
-// tests/core/test_values.h: small helpers for value tests: a self-freeing value and the text
+// tests/support/test_values.h: small helpers for value tests: a self-freeing value and the text
 // of a value.
 #pragma once
 #include "core/rvalue.h"

@@ -1,0 +1,214 @@
+// object/builtin_vars_global.cpp: the global list of builtin variables (ids 85 on): script
+// arguments, value constants, the event being performed, the last error, the instances of the
+// room, and read-only defaults for the variables whose area (rooms, views, input, timing, run
+// state, platform) is not built yet.
+#include "object/active_list.h"
+#include "object/builtin_vars.h"
+#include "object/instance.h"
+#include "object/script.h"
+
+#include "core/error.h"
+#include "core/event_state.h"
+#include "core/refarray.h"
+#include "core/rvalue.h"
+#include "core/value_getters.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+bool g_ArgumentRelative = false;       // the relative flag of the legacy actions
+int32_t g_FontTexturePageSize = 1024;  // read by the font builtins
+
+namespace {
+// Produces a number.
+bool Num(RValue* r, double d)
+{
+    rvalue_set_real(r, d);
+    return true;
+}
+
+// argumentN: the argument when the count is above N, else undefined.
+bool GetArgumentN(int32_t n, int32_t index, RValue* r)
+{
+    if (Script_CurrentArgumentCount() > n) {
+        RValue* args = Script_CurrentArguments();
+        return Array_GetElement(r, &args[n], index);
+    }
+    rvalue_set_undefined(r);
+    return true;
+}
+
+// argumentN = value (ignored beyond the current call's arguments).
+bool SetArgumentN(int32_t n, int32_t index, RValue* v)
+{
+    if (n >= Script_CurrentArgumentCount())
+        return false;
+    Array_SetElement(&Script_CurrentArguments()[n], v, index);
+    return true;
+}
+
+template <int N>
+bool GetArg(QXObjectBase*, int32_t index, RValue* r)
+{
+    return GetArgumentN(N, index, r);
+}
+template <int N>
+bool SetArg(QXObjectBase*, int32_t index, RValue* v)
+{
+    return SetArgumentN(N, index, v);
+}
+
+// argument[n]: a copy of argument n; an argument the call lacks is a fatal error.
+bool Get_Argument(QXObjectBase*, int32_t index, RValue* r)
+{
+    if (index < 0 || index >= Script_CurrentArgumentCount()) {
+        runtime_error("illegal access of argument, argument is not provided to script", true);
+        rvalue_set_undefined(r);
+        return true;
+    }
+    rvalue_assign(r, &Script_CurrentArguments()[index]);
+    return true;
+}
+
+// argument[n] = value (n above 15 means argument 0).
+bool SV_Argument(QXObjectBase*, int32_t index, RValue* v)
+{
+    const int32_t n = BuiltinVar_Element(index, 16);
+    if (n >= Script_CurrentArgumentCount())
+        return false;
+    rvalue_assign(&Script_CurrentArguments()[n], v);
+    return true;
+}
+
+bool Get_ArgumentCount(QXObjectBase*, int32_t, RValue* r) { return Num(r, Script_CurrentArgumentCount()); }
+bool Get_ArgumentRelative(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_ArgumentRelative ? 1 : 0); }
+bool Get_DebugMode(QXObjectBase*, int32_t, RValue* r) { return Num(r, 1); }
+bool Get_Zero(QXObjectBase*, int32_t, RValue* r) { return Num(r, 0); }
+
+// pointer_invalid and pointer_null.
+bool Get_PointerInvalid(QXObjectBase*, int32_t, RValue* r)
+{
+    rvalue_set_ptr(r, reinterpret_cast<void*>(intptr_t(-1)), false);
+    return true;
+}
+bool Get_PointerNull(QXObjectBase*, int32_t, RValue* r)
+{
+    rvalue_set_ptr(r, nullptr, false);
+    return true;
+}
+
+// undefined.
+bool Get_Undefined(QXObjectBase*, int32_t, RValue* r)
+{
+    rvalue_set_undefined(r);
+    return true;
+}
+
+// instance_count and instance_id[n] over the active list.
+bool Get_InstanceCount(QXObjectBase*, int32_t, RValue* r) { return Num(r, ActiveList_Count()); }
+bool Get_InstanceId(QXObjectBase*, int32_t index, RValue* r)
+{
+    int32_t n = 0;
+    for (CInstance* i = ActiveList_First(); i && index >= 0; i = i->i_next, n++)
+        if (n == index)
+            return Num(r, i->i_id);
+    return Num(r, -4);
+}
+
+// The event being performed.
+bool Get_EventType(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_CurrentEvent.type); }
+bool Get_EventNumber(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_CurrentEvent.number); }
+bool Get_EventObject(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_CurrentEvent.objectIndex); }
+
+// The last error.
+bool Get_ErrorOccurred(QXObjectBase*, int32_t, RValue* r) { return Num(r, Error_GetOccurred() ? 1 : 0); }
+bool SV_ErrorOccurred(QXObjectBase*, int32_t, RValue* v)
+{
+    Error_SetOccurred(rvalue_real(v) >= 0.5);
+    return true;
+}
+bool Get_ErrorLast(QXObjectBase*, int32_t, RValue* r)
+{
+    RValue_SetString(r, Error_GetLastError());
+    return true;
+}
+
+// The font texture page size.
+bool Get_FontTexturePageSize(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_FontTexturePageSize); }
+bool SV_FontTexturePageSize(QXObjectBase*, int32_t, RValue* v)
+{
+    g_FontTexturePageSize = BuiltinVar_Int(v);
+    return true;
+}
+
+using ArgGetter = bool (*)(QXObjectBase*, int32_t, RValue*);
+using ArgSetter = bool (*)(QXObjectBase*, int32_t, RValue*);
+constexpr ArgGetter kArgGet[16] = {GetArg<0>, GetArg<1>, GetArg<2>,  GetArg<3>,  GetArg<4>,  GetArg<5>,
+                                   GetArg<6>, GetArg<7>, GetArg<8>,  GetArg<9>,  GetArg<10>, GetArg<11>,
+                                   GetArg<12>, GetArg<13>, GetArg<14>, GetArg<15>};
+constexpr ArgSetter kArgSet[16] = {SetArg<0>, SetArg<1>, SetArg<2>,  SetArg<3>,  SetArg<4>,  SetArg<5>,
+                                   SetArg<6>, SetArg<7>, SetArg<8>,  SetArg<9>,  SetArg<10>, SetArg<11>,
+                                   SetArg<12>, SetArg<13>, SetArg<14>, SetArg<15>};
+
+// Registers names whose area is not built yet: read-only, no value.
+void RegisterUnavailable(std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        Variable_RegisterBuiltin(n, BuiltinVar_NotAvailable, nullptr);
+}
+}  // namespace
+
+// Registers the global list in id order, ending with the platform's.
+void RegisterGlobalBuiltins()
+{
+    Variable_RegisterBuiltin("argument_relative", Get_ArgumentRelative, nullptr);
+    Variable_RegisterBuiltin("argument", Get_Argument, SV_Argument);
+    for (int n = 0; n < 16; n++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "argument%d", n);
+        Variable_RegisterBuiltin(name, kArgGet[n], kArgSet[n]);
+    }
+    Variable_RegisterBuiltin("argument_count", Get_ArgumentCount, nullptr);
+    Variable_RegisterBuiltin("debug_mode", Get_DebugMode, nullptr);
+    Variable_RegisterBuiltin("pointer_invalid", Get_PointerInvalid, nullptr);
+    Variable_RegisterBuiltin("pointer_null", Get_PointerNull, nullptr);
+    Variable_RegisterBuiltin("undefined", Get_Undefined, nullptr);
+    // Rooms, run state, game identity and directories: the rooms and game areas.
+    RegisterUnavailable({"room", "room_first", "room_last", "transition_kind", "transition_steps", "score", "lives",
+                         "health", "game_id", "game_guid", "game_display_name", "game_project_name", "game_save_id",
+                         "working_directory", "temp_directory", "program_directory"});
+    Variable_RegisterBuiltin("instance_count", Get_InstanceCount, nullptr);
+    Variable_RegisterBuiltin("instance_id", Get_InstanceId, nullptr);
+    // Room, background and view variables: the rooms and views areas; input: the input area;
+    // show/caption, frame rates and the clock: the run state and frame timing.
+    RegisterUnavailable({"room_width", "room_height", "room_caption", "room_speed", "room_persistent",
+                         "background_color", "background_showcolor", "background_colour", "background_showcolour",
+                         "background_visible", "background_foreground", "background_index", "background_x",
+                         "background_y", "background_width", "background_height", "background_htiled",
+                         "background_vtiled", "background_xscale", "background_yscale", "background_hspeed",
+                         "background_vspeed", "background_blend", "background_alpha", "view_enabled", "view_current",
+                         "view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport",
+                         "view_yport", "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder",
+                         "view_hspeed", "view_vspeed", "view_object", "view_surface_id", "view_camera", "mouse_x",
+                         "mouse_y", "mouse_button", "mouse_lastbutton", "keyboard_key", "keyboard_lastkey",
+                         "keyboard_lastchar", "keyboard_string", "cursor_sprite", "show_score", "show_lives",
+                         "show_health", "caption_score", "caption_lives", "caption_health", "fps", "fps_real",
+                         "current_time", "current_year", "current_month", "current_day", "current_weekday",
+                         "current_hour", "current_minute", "current_second"});
+    Variable_RegisterBuiltin("event_type", Get_EventType, nullptr);
+    Variable_RegisterBuiltin("event_number", Get_EventNumber, nullptr);
+    Variable_RegisterBuiltin("event_object", Get_EventObject, nullptr);
+    Variable_RegisterBuiltin("event_action", Get_Zero, nullptr);
+    Variable_RegisterBuiltin("secure_mode", Get_Zero, nullptr);
+    Variable_RegisterBuiltin("error_occurred", Get_ErrorOccurred, SV_ErrorOccurred);
+    Variable_RegisterBuiltin("error_last", Get_ErrorLast, nullptr);
+    Variable_RegisterBuiltin("application_surface", BuiltinVar_NotAvailable, nullptr);
+    Variable_RegisterBuiltin("font_texture_page_size", Get_FontTexturePageSize, SV_FontTexturePageSize);
+    RegisterOsBuiltins();
+}
+
+// The platform layer's variables: read-only until the platform layer provides them.
+void RegisterOsBuiltins()
+{
+    RegisterUnavailable({"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"});
+}

@@ -1,0 +1,152 @@
+// object/code.cpp: code objects bound to the compiled-code table, the code table, ExecuteCode.
+#include "object/code.h"
+
+#include "core/error.h"
+#include "core/mem.h"
+#include "core/rvalue.h"
+#include "core/stack_trace.h"
+#include "object/object_base.h"
+
+namespace {
+const CompiledCodeEntry* g_Compiled = nullptr;
+int32_t g_CompiledCount = 0;
+CCode* g_CodeList = nullptr;
+int32_t g_CodeListCount = 0;
+CCode** g_CodeTable = nullptr;
+int32_t g_CodeTableCount = 0;
+int32_t g_CodeTableCapacity = 0;
+int32_t g_CodeEntryCount = 0;
+const CCode* g_CurrentCode = nullptr;
+}  // namespace
+
+// Unlinks from the list of code objects.
+CCode::~CCode()
+{
+    if (index < 0)
+        return;
+    for (CCode** p = &g_CodeList; *p; p = &(*p)->next) {
+        if (*p == this) {
+            *p = next;
+            g_CodeListCount--;
+            break;
+        }
+    }
+}
+
+// Installs the compiled-code table.
+void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count)
+{
+    g_Compiled = table;
+    g_CompiledCount = table ? count : 0;
+}
+
+// Entry of the compiled-code table, or null.
+const CompiledCodeEntry* Code_CompiledEntry(int32_t index)
+{
+    return index >= 0 && index < g_CompiledCount ? &g_Compiled[index] : nullptr;
+}
+
+// Size of the compiled-code table.
+int32_t Code_CompiledCount() { return g_CompiledCount; }
+
+// Binds a code object to its compiled entry. An index beyond the table binds nothing (the
+// object then runs nothing) instead of reading past the table.
+void Code_InitCode(CCode* code, int32_t index, int32_t)
+{
+    code->kind = 1;
+    code->index = index;
+    code->compiled = Code_CompiledEntry(index);
+    code->name = code->compiled && code->compiled->name ? code->compiled->name : "";
+    code->source = "";
+    if (index >= 0) {
+        code->next = g_CodeList;
+        g_CodeList = code;
+        g_CodeListCount++;
+    }
+}
+
+// New bound code object.
+CCode* Code_New(int32_t index)
+{
+    CCode* code = new CCode();
+    Code_InitCode(code, index, 0);
+    return code;
+}
+
+// Live code objects.
+int32_t Code_LiveCount() { return g_CodeListCount; }
+
+// Number of data-file code entries.
+void Code_SetEntryCount(int32_t count) { g_CodeEntryCount = count; }
+
+// Appends to the code table.
+int32_t Code_Add(int32_t index, int32_t)
+{
+    if (g_CodeTableCount >= g_CodeTableCapacity) {
+        const int32_t grown = g_CodeTableCapacity == 0
+                                  ? (g_CodeEntryCount > 0 ? g_CodeEntryCount : 1)
+                                  : (3 * g_CodeTableCapacity + 1) / 2;
+        CCode** table = static_cast<CCode**>(MEM_REALLOC(g_CodeTable, sizeof(CCode*) * size_t(grown)));
+        if (!table)
+            return 0;
+        g_CodeTable = table;
+        g_CodeTableCapacity = grown;
+    }
+    g_CodeTable[g_CodeTableCount] = index == -1 ? nullptr : Code_New(index);
+    return g_CodeTableCount++;
+}
+
+// Code table entry.
+CCode* Code_GetByIndex(int32_t position)
+{
+    return position >= 0 && position < g_CodeTableCount ? g_CodeTable[position] : nullptr;
+}
+
+// Frees the code table.
+void Code_FreeTable()
+{
+    for (int32_t i = 0; i < g_CodeTableCount; i++)
+        delete g_CodeTable[i];
+    MemFree(g_CodeTable);
+    g_CodeTable = nullptr;
+    g_CodeTableCount = g_CodeTableCapacity = 0;
+}
+
+// Runs a code object: one flag write and one indirect call for compiled code.
+bool ExecuteCode(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue*, bool)
+{
+    Error_SetCodeErrorFlag(false);
+    if (!code || !code->compiled || !code->compiled->code)
+        return true;
+    const CCode* saved = g_CurrentCode;
+    g_CurrentCode = code;
+    ScopedStackFrame frame(code->name);
+    code->compiled->code(self, other);
+    g_CurrentCode = saved;
+    return true;
+}
+
+// ExecuteCode, answering true.
+bool ExecuteCodeWrapper(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue* result, bool flag)
+{
+    ExecuteCode(self, other, code, result, flag);
+    return true;
+}
+
+// The running code object.
+const CCode* Code_Current() { return g_CurrentCode; }
+
+// Nothing to do at game start.
+void Code_StartHook() {}
+
+// Nothing to do at shut-down.
+void CodeMain_Finish() {}
+
+// Locals object of a call.
+QXObjectBase* CreateLocalsObject(uint32_t slotCount)
+{
+    QXObjectBase* o = QXObjectBase::Alloc(slotCount, 0xFFFFFF, false);
+    o->classText = "Locals";
+    o->secondLink = nullptr;
+    return o;
+}

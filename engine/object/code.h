@@ -1,0 +1,66 @@
+// object/code.h: code objects (CCode), the game's compiled-code table they bind to, the code
+// table rooms use, ExecuteCode and the script call-stack frames of running code.
+#pragma once
+#include <cstdint>
+
+struct RValue;
+struct QXObjectBase;
+
+// A compiled event, moment or creation-code function.
+using CompiledCodeFn = void (*)(QXObjectBase* self, QXObjectBase* other);
+// A compiled script: (self, other, result, argument count, argument pointers) -> result.
+using CompiledScriptFn = RValue* (*)(QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t argc,
+                                     RValue** args);
+
+// One record of the game's compiled-code table; entry i serves code entry i of the data file.
+// Events, moments and creation code fill code; scripts fill script.
+struct CompiledCodeEntry {
+    const char* name;
+    CompiledCodeFn code;
+    CompiledScriptFn script;
+};
+
+struct CCode {
+    int32_t kind = 1;
+    int32_t index = -1;
+    const CompiledCodeEntry* compiled = nullptr;
+    const char* name = "";
+    const char* source = "";
+    void* bytecode = nullptr;  // the interpreter's buffers; never set in a compiled game
+    uint32_t bytecodeLength = 0;
+    CCode* next = nullptr;
+
+    CCode() = default;
+    virtual ~CCode();
+    CCode(const CCode&) = delete;
+    CCode& operator=(const CCode&) = delete;
+};
+
+// Installs the game's compiled-code table (count entries; the table must outlive its use).
+void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count);
+const CompiledCodeEntry* Code_CompiledEntry(int32_t index);
+int32_t Code_CompiledCount();
+// Binds a new code object to code entry index (the entry, its name, kind 1, linked in).
+void Code_InitCode(CCode* code, int32_t index, int32_t unused);
+// A new code object for code entry index.
+CCode* Code_New(int32_t index);
+// Number of live code objects with an index of 0 or more.
+int32_t Code_LiveCount();
+// Appends a code object for index (a null entry for -1) to the code table; its position.
+int32_t Code_Add(int32_t index, int32_t unused);
+// The code object at a position of the code table, or null.
+CCode* Code_GetByIndex(int32_t position);
+// Frees the code table and its code objects.
+void Code_FreeTable();
+// Sets the number of data-file code entries (the code table's first allocation).
+void Code_SetEntryCount(int32_t count);
+// Runs a code object; always true.
+bool ExecuteCode(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue* result, bool argumentFlag);
+bool ExecuteCodeWrapper(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue* result, bool argumentFlag);
+// The code object running now (null outside code).
+const CCode* Code_Current();
+// Start and shut-down hooks (nothing to do).
+void Code_StartHook();
+void CodeMain_Finish();
+// A plain object base for a call's locals ("Locals", no slot array).
+QXObjectBase* CreateLocalsObject(uint32_t slotCount);

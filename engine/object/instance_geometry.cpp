@@ -1,0 +1,368 @@
+// object/instance_geometry.cpp: bounding boxes, oriented boxes and the point, rectangle,
+// ellipse, line and instance collision tests of instances; physics bodies from objects.
+#include "object/instance.h"
+
+#include "core/error.h"
+#include "object/game_object.h"
+#include "object/game_settings.h"
+#include "object/physics_services.h"
+#include "object/sprite_services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+enum { L = 0, T = 1, R = 2, B = 3 };
+
+// Nearest integer, ties to even.
+int32_t N(double v) { return int32_t(std::nearbyint(v)); }
+
+// Box rounding: truncation with fast collisions and without nearest-integer boxes.
+int32_t Q(double v)
+{
+    if (g_ObjectSettings.fastCollisions && !g_ObjectSettings.nearestBBox)
+        return int32_t(std::trunc(v));
+    return N(v);
+}
+
+// The sprite whose mask the instance uses, or null.
+CSprite* MaskSprite(const CInstance* i)
+{
+    return Sprite_Get(i->i_maskindex >= 0 ? i->i_maskindex : i->i_spriteindex);
+}
+
+// Mask rectangle relative to the origin, scaled: l, r, t, b.
+void MaskEdges(const CInstance* i, const CSprite* s, double e[4])
+{
+    e[0] = (std::min(s->bboxLeft, s->bboxRight) - s->originX) * double(i->i_imagescalex);
+    e[1] = (std::max(s->bboxLeft, s->bboxRight) - s->originX + 1) * double(i->i_imagescalex);
+    e[2] = (std::min(s->bboxTop, s->bboxBottom) - s->originY) * double(i->i_imagescaley);
+    e[3] = (std::max(s->bboxTop, s->bboxBottom) - s->originY + 1) * double(i->i_imagescaley);
+}
+
+// Recomputes a dirty box before a test.
+void Prepare(CInstance* i)
+{
+    if (i->i_bboxdirty)
+        CInstance::ComputeBoundingBox(i, true);
+}
+
+// Projects four corners on an axis (single precision).
+void Project(const double c[4][2], double ax, double ay, float* lo, float* hi)
+{
+    *lo = *hi = float(c[0][0] * ax + c[0][1] * ay);
+    for (int k = 1; k < 4; k++) {
+        const float p = float(c[k][0] * ax + c[k][1] * ay);
+        *lo = std::min(*lo, p);
+        *hi = std::max(*hi, p);
+    }
+}
+
+// Unit normal of the edge from p to q.
+bool Normal(const double* p, const double* q, double* ax, double* ay)
+{
+    const double dx = q[0] - p[0], dy = q[1] - p[1];
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (len == 0)
+        return false;
+    *ax = -dy / len;
+    *ay = dx / len;
+    return true;
+}
+
+// Whether the box stage rejects a rectangle.
+bool BoxRejects(const CInstance* i, double x1, double y1, double x2, double y2)
+{
+    return std::min(x1, x2) >= i->i_bbox[R] + 1 || std::max(x1, x2) < i->i_bbox[L] ||
+           std::min(y1, y2) >= i->i_bbox[B] + 1 || std::max(y1, y2) < i->i_bbox[T];
+}
+}  // namespace
+
+// Recomputes i_bbox from the mask sprite, scale, angle and position.
+void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
+{
+    const CSprite* s = MaskSprite(i);
+    const double x = i->i_x, y = i->i_y;
+    if (!s) {
+        i->i_bbox[L] = i->i_bbox[R] = int32_t(std::trunc(x));
+        i->i_bbox[T] = i->i_bbox[B] = int32_t(std::trunc(y));
+        i->i_precise = 0;
+    } else if (i->i_imageangle != 0) {
+        double e[4];
+        MaskEdges(i, s, e);
+        const double l = e[0], r = e[1], t = e[2], b = e[3];
+        const double th = double(i->i_imageangle) * 0.017453292519943295;
+        const double c = std::cos(th), sn = std::sin(th);
+        i->i_bbox[L] = Q(x + std::min(c * l, c * r) + std::min(sn * t, sn * b));
+        i->i_bbox[R] = Q(x + std::max(c * l, c * r) + std::max(sn * t, sn * b)) - 1;
+        i->i_bbox[T] = Q(y + std::min(c * t, c * b) - std::max(sn * l, sn * r));
+        i->i_bbox[B] = Q(y + std::max(c * t, c * b) - std::min(sn * l, sn * r)) - 1;
+        i->i_precise = s->Precise();
+    } else {
+        int32_t left = Q((s->bboxLeft - s->originX) * double(i->i_imagescalex) + x);
+        int32_t rightEnd = Q((s->bboxRight - s->bboxLeft + 1) * double(i->i_imagescalex) + left);
+        if (rightEnd < left)
+            std::swap(left, rightEnd);
+        int32_t top = Q((s->bboxTop - s->originY) * double(i->i_imagescaley) + y);
+        int32_t bottomEnd = Q((s->bboxBottom - s->bboxTop + 1) * double(i->i_imagescaley) + top);
+        if (bottomEnd < top)
+            std::swap(top, bottomEnd);
+        i->i_bbox[L] = left;
+        i->i_bbox[R] = rightEnd - 1;
+        i->i_bbox[T] = top;
+        i->i_bbox[B] = bottomEnd - 1;
+        i->i_precise = s->Precise();
+    }
+    i->i_bboxdirty = 0;
+    if (updateSpatial)
+        UpdateSpatialIndex(i);
+}
+
+// Corners of the rotated mask rectangle (the mask sprite must exist).
+void CInstance::GetOrientedBox(CInstance* i, double corners[4][2])
+{
+    const CSprite* s = MaskSprite(i);
+    double e[4] = {0, 0, 0, 0};
+    if (s)
+        MaskEdges(i, s, e);
+    const double phi = -double(i->i_imageangle) * 0.017453292519943295;
+    const double c = std::cos(phi), sn = std::sin(phi);
+    const double xy[4][2] = {{e[0], e[2]}, {e[1], e[2]}, {e[1], e[3]}, {e[0], e[3]}};
+    for (int k = 0; k < 4; k++) {
+        corners[k][0] = N(i->i_x + c * xy[k][0] - sn * xy[k][1]);
+        corners[k][1] = N(i->i_y + sn * xy[k][0] + c * xy[k][1]);
+    }
+}
+
+// Separating-axis test of two oriented boxes.
+bool OrientedBox_Overlap(const double a[4][2], const double b[4][2])
+{
+    const double(*boxes[2])[2] = {a, b};
+    for (const auto* box : boxes) {
+        for (int e = 0; e < 2; e++) {
+            double ax, ay;
+            if (!Normal(box[e], box[e + 1], &ax, &ay))
+                continue;
+            float alo, ahi, blo, bhi;
+            Project(a, ax, ay, &alo, &ahi);
+            Project(b, ax, ay, &blo, &bhi);
+            if (!(ahi > blo && alo < bhi))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Separating-axis test of an oriented box and a segment.
+bool OrientedBox_OverlapRect(const double a[4][2], double px, double py, double qx, double qy)
+{
+    const double seg[2][2] = {{px, py}, {qx, qy}};
+    double axes[3][2];
+    int n = 0;
+    for (int e = 0; e < 2; e++)
+        if (Normal(a[e], a[e + 1], &axes[n][0], &axes[n][1]))
+            n++;
+    if (Normal(seg[0], seg[1], &axes[n][0], &axes[n][1]))
+        n++;
+    for (int k = 0; k < n; k++) {
+        float alo, ahi;
+        Project(a, axes[k][0], axes[k][1], &alo, &ahi);
+        const float s0 = float(px * axes[k][0] + py * axes[k][1]);
+        const float s1 = float(qx * axes[k][0] + qy * axes[k][1]);
+        if (!(ahi > std::min(s0, s1) && alo < std::max(s0, s1)))
+            return false;
+    }
+    return true;
+}
+
+// Point test.
+bool CInstance::CollisionPoint(CInstance* i, bool precise, float px, float py)
+{
+    Prepare(i);
+    if (px >= i->i_bbox[R] + 1 || px < i->i_bbox[L] || py >= i->i_bbox[B] + 1 || py < i->i_bbox[T] || i->i_marked)
+        return false;
+    CSprite* s = MaskSprite(i);
+    if (!s || s->frames <= 0)
+        return false;
+    if (!precise || !s->Precise())
+        return true;
+    return Sprite_PointCollision(s, int32_t(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), N(px), N(py),
+                                 i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
+}
+
+// Rectangle test.
+bool CInstance::CollisionRectangle(CInstance* i, bool precise, float x1, float y1, float x2, float y2)
+{
+    Prepare(i);
+    if (BoxRejects(i, x1, y1, x2, y2) || i->i_marked)
+        return false;
+    if (!precise || !i->i_precise)
+        return true;
+    CSprite* s = MaskSprite(i);
+    if (!s || s->frames <= 0)
+        return false;
+    return Sprite_RectangleCollision(s, int32_t(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y),
+                                     N(std::min(x1, x2)), N(std::min(y1, y2)), N(std::max(x1, x2)),
+                                     N(std::max(y1, y2)), i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
+}
+
+// Ellipse (inscribed in the rectangle) test.
+bool CInstance::CollisionEllipse(CInstance* i, bool precise, float x1, float y1, float x2, float y2)
+{
+    Prepare(i);
+    if (BoxRejects(i, x1, y1, x2, y2) || i->i_marked)
+        return false;
+    if (N(x1) == N(x2) || N(y1) == N(y2))
+        return CollisionRectangle(i, precise, x1, y1, x2, y2);
+    const int32_t rl = N(std::min(x1, x2)), rt = N(std::min(y1, y2));
+    const int32_t rr = N(std::max(x1, x2)), rb = N(std::max(y1, y2));
+    const double cx = (double(x1) + x2) * 0.5, cy = (double(y1) + y2) * 0.5;
+    bool overlap = (cx >= i->i_bbox[L] && cx <= i->i_bbox[R]) || (cy >= i->i_bbox[T] && cy <= i->i_bbox[B]);
+    if (!overlap) {
+        const double C = (rl + rr) / 2, H = (rr - rl) / 2, D = (rt + rb) / 2, V = (rb - rt) / 2;
+        const int32_t xs[2] = {i->i_bbox[L], i->i_bbox[R]}, ys[2] = {i->i_bbox[T], i->i_bbox[B]};
+        for (int a = 0; a < 2 && !overlap; a++)
+            for (int b = 0; b < 2 && !overlap; b++) {
+                const double u = (xs[a] - C) / H, v = (ys[b] - D) / V;
+                overlap = u * u + v * v <= 1;
+            }
+    }
+    if (!overlap)
+        return false;
+    if (!precise || !i->i_precise)
+        return true;
+    CSprite* s = MaskSprite(i);
+    if (!s || s->frames <= 0)
+        return false;
+    return Sprite_EllipseCollision(s, int32_t(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), rl, rt, rr, rb,
+                                   i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
+}
+
+// Line test: clipped to the box's x range, then the vertical test.
+bool CInstance::CollisionLine(CInstance* i, bool precise, float x1, float y1, float x2, float y2)
+{
+    Prepare(i);
+    if (BoxRejects(i, x1, y1, x2, y2) || i->i_marked)
+        return false;
+    double ax = x1, ay = y1, bx = x2, by = y2;
+    if (x2 <= x1) {  // A is the endpoint with the smaller x (the second when equal)
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    double slope = (by + 1 - ay) / (bx + 1 - ax);
+    const int32_t left = i->i_bbox[L], right = i->i_bbox[R];
+    if (ax < left) {
+        ay += (left - ax) * slope;
+        ax = left;
+    }
+    if (bx > right + 1) {
+        slope = (by + 1 - ay) / (bx + 1 - ax);
+        by += (right + 1 - bx) * slope;
+        bx = right + 1;
+    }
+    if ((ay < i->i_bbox[T] && by < i->i_bbox[T]) || (ay >= i->i_bbox[B] + 1 && by >= i->i_bbox[B] + 1))
+        return false;
+    CSprite* s = MaskSprite(i);
+    if (!s || s->frames <= 0)
+        return false;
+    if (s->Precise() || s->RotatedRect()) {
+        double box[4][2];
+        GetOrientedBox(i, box);
+        if (!OrientedBox_OverlapRect(box, ax, ay, bx, by))
+            return false;
+    }
+    if (!precise || !i->i_precise)
+        return true;
+    return Sprite_LineCollision(s, int32_t(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), N(ax), N(ay), N(bx),
+                                N(by), i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
+}
+
+// Instance against instance.
+bool CInstance::CollisionInstance(CInstance* a, CInstance* b, bool precise)
+{
+    if (a == b || a->i_marked || b->i_marked)
+        return false;
+    Prepare(a);
+    Prepare(b);
+    if (a->i_bbox[R] < b->i_bbox[L] || b->i_bbox[R] < a->i_bbox[L] || a->i_bbox[B] < b->i_bbox[T] ||
+        b->i_bbox[B] < a->i_bbox[T])
+        return false;
+    CSprite* sa = MaskSprite(a);
+    CSprite* sb = MaskSprite(b);
+    if (!sa || !sb || sa->frames <= 0 || sb->frames <= 0)
+        return false;
+    const bool shapedA = sa->Precise() || sa->RotatedRect();
+    const bool shapedB = sb->Precise() || sb->RotatedRect();
+    if (!shapedA && !shapedB)
+        return true;
+    double boxA[4][2], boxB[4][2];
+    GetOrientedBox(a, boxA);
+    GetOrientedBox(b, boxB);
+    if (!OrientedBox_Overlap(boxA, boxB))
+        return false;
+    if (!precise || (!sa->Precise() && !sb->Precise()))
+        return true;
+    return Sprite_PreciseCollision(sa, int32_t(a->i_imageindex), a->i_bbox, Q(a->i_x), Q(a->i_y), sb,
+                                   int32_t(b->i_imageindex), b->i_bbox, Q(b->i_x), Q(b->i_y));
+}
+
+// Builds the instance's body from its object's physics properties.
+void CInstance::CreatePhysicsBody(CInstance* i, void* room)
+{
+    CGameObject* o = i->i_object;
+    void* world = Physics_RoomWorld(room);
+    if (!o || !o->usesPhysics || !Sprite_Exists(i->i_spriteindex) || !world)
+        return;
+    const float k = Physics_WorldScale(world);
+    PhysicsFixture* f = PhysicsFixture_Create();
+    float offsetX = 0, offsetY = 0;
+    if (o->collisionShape == 1 || o->collisionShape == 2) {
+        PhysicsFixture_SetPolygonShape(f);
+        const bool forward = i->i_imagescalex * i->i_imagescaley >= 0;
+        for (int32_t n = 0; n < o->pointCount; n++) {
+            const ObjectPoint& p = o->points[forward ? n : o->pointCount - 1 - n];
+            PhysicsFixture_AddPoint(f, p.x * k * i->i_imagescalex, p.y * k * i->i_imagescaley);
+        }
+    } else if (o->collisionShape == 0) {
+        char text[1024];
+        if (o->pointCount < 2) {
+            std::snprintf(text, sizeof text, "Corrupt shape data for %s\n", o->name ? o->name : "");
+            Error_Show(text, false);
+        } else {
+            float scale = i->i_imagescalex;
+            if (std::fabs(i->i_imagescalex - i->i_imagescaley) >= 0.0001f) {
+                std::snprintf(text, sizeof text,
+                              "Image scale for physics object using circle collision should not vary across axes: %s\n",
+                              o->name ? o->name : "");
+                Error_Show(text, false);
+                scale = 1;
+            }
+            PhysicsFixture_SetCircleShape(f, k * scale * o->points[1].x);
+            offsetX = -o->points[0].x * scale;
+            offsetY = -o->points[0].y * scale;
+        }
+    }
+    f->linearDamping = o->linearDamping;
+    f->angularDamping = o->angularDamping;
+    f->sensor = o->sensor;
+    f->group = int16_t(o->group);
+    f->density = o->density;
+    f->restitution = o->restitution;
+    f->friction = o->friction;
+    f->awake = o->awake;
+    f->kinematic = o->kinematic;
+    PhysicsWorld_BindFixture(world, f, i, offsetX, offsetY);
+    PhysicsFixture_Delete(f->id);
+}
+
+// Rebinds a persistent instance's body in a new room.
+void CInstance::BindPhysics(CInstance* i, void* room)
+{
+    if (i->i_physics) {
+        PhysicsWorld_DestroyBody(Physics_RoomWorld(room), i->i_physics);
+        i->i_physics = nullptr;
+    }
+    if (i->i_object && i->i_object->usesPhysics)
+        CreatePhysicsBody(i, room);
+}

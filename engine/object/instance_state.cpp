@@ -1,0 +1,110 @@
+// object/instance_state.cpp: an instance's record in a game save, written and read in the
+// same order.
+#include "object/instance.h"
+
+#include "core/console.h"
+#include "core/rvalue_serial.h"
+#include "object/game_settings.h"
+#include "object/save_io.h"
+
+#include <initializer_list>
+
+// Writes the record.
+void CInstance::SaveState(CInstance* i, IBuffer* b)
+{
+    if (i->i_bboxdirty)
+        ComputeBoundingBox(i, true);
+    SaveIO_WriteS32(b, i->i_id);
+    SaveIO_WriteS32(b, i->i_deactivated ? 1 : 0);
+    SaveIO_WriteS32(b, i->i_objindex);
+    SaveIO_WriteS32(b, i->i_spriteindex);
+    for (float f : {i->i_imageindex, i->i_imagespeed, i->i_imagescalex, i->i_imagescaley, i->i_imageangle,
+                    i->i_imagealpha})
+        SaveIO_WriteF32(b, f);
+    SaveIO_WriteU32(b, i->i_imageblend);
+    SaveIO_WriteS32(b, i->i_maskindex);
+    SaveIO_WriteF32(b, i->i_depth);
+    SaveIO_WriteS32(b, i->i_precise ? 1 : 0);
+    for (float f : {i->i_x, i->i_y, i->i_xstart, i->i_ystart, i->i_xprevious, i->i_yprevious, i->i_direction,
+                    i->i_speed, i->i_friction, i->i_gravitydir, i->i_gravity, i->i_hspeed, i->i_vspeed})
+        SaveIO_WriteF32(b, f);
+    for (int k : {0, 2, 1, 3})
+        SaveIO_WriteS32(b, i->i_bbox[k]);
+    for (uint8_t flag : {i->i_visible, i->i_solid, i->i_persistent})
+        SaveIO_WriteS32(b, flag ? 1 : 0);
+    for (int32_t t : i->i_timer)
+        SaveIO_WriteS32(b, t);
+    SaveIO_WriteS32(b, i->i_marked ? 1 : 0);
+    SaveIO_WriteS32(b, i->i_pathindex);
+    for (float f : {i->i_pathposition, i->i_pathpositionprevious, i->i_pathspeed, i->i_pathscale,
+                    i->i_pathorientation})
+        SaveIO_WriteF32(b, f);
+    SaveIO_WriteS32(b, i->i_pathend);
+    SaveIO_WriteF32(b, i->i_pathxstart);
+    SaveIO_WriteF32(b, i->i_pathystart);
+    SaveIO_WriteS32(b, i->i_timelineindex);
+    for (float f : {i->i_timelineprevposition, i->i_timelineposition, i->i_timelinespeed})
+        SaveIO_WriteF32(b, f);
+    SaveIO_WriteS32(b, i->i_timelinerunning ? 1 : 0);
+    SaveIO_WriteS32(b, i->i_timelineloop ? 1 : 0);
+    SaveIO_WriteS32(b, i->i_outsideroom ? 1 : 0);
+    SaveIO_WriteS32(b, i->i_layer);
+    if (i->slotCount != 0) {
+        SaveIO_WriteS32(b, int32_t(i->slotCount));
+        for (uint32_t s = 0; s < i->slotCount; s++)
+            rvalue_write_to_buffer(i->SlotCell(int32_t(s)), b);
+    }
+}
+
+// Reads the record written by SaveState.
+void CInstance::LoadState(CInstance* i, IBuffer* b, bool addToLists)
+{
+    i->i_id = SaveIO_ReadS32(b);
+    i->i_deactivated = SaveIO_ReadBool(b);
+    const int32_t objectIndex = SaveIO_ReadS32(b);
+    i->SetObject(objectIndex, addToLists && !i->i_deactivated);
+    i->i_spriteindex = SaveIO_ReadS32(b);
+    for (float* f : {&i->i_imageindex, &i->i_imagespeed, &i->i_imagescalex, &i->i_imagescaley, &i->i_imageangle,
+                     &i->i_imagealpha})
+        *f = SaveIO_ReadF32(b);
+    i->i_imageblend = SaveIO_ReadU32(b);
+    i->i_maskindex = SaveIO_ReadS32(b);
+    i->i_depth = SaveIO_ReadF32(b);
+    i->i_precise = SaveIO_ReadBool(b);
+    for (float* f : {&i->i_x, &i->i_y, &i->i_xstart, &i->i_ystart, &i->i_xprevious, &i->i_yprevious,
+                     &i->i_direction, &i->i_speed, &i->i_friction, &i->i_gravitydir, &i->i_gravity, &i->i_hspeed,
+                     &i->i_vspeed})
+        *f = SaveIO_ReadF32(b);
+    for (int k : {0, 2, 1, 3})
+        i->i_bbox[k] = SaveIO_ReadS32(b);
+    for (uint8_t* flag : {&i->i_visible, &i->i_solid, &i->i_persistent})
+        *flag = SaveIO_ReadBool(b);
+    for (int32_t& t : i->i_timer)
+        t = SaveIO_ReadS32(b);
+    i->i_marked = SaveIO_ReadBool(b);
+    i->i_pathindex = SaveIO_ReadS32(b);
+    for (float* f : {&i->i_pathposition, &i->i_pathpositionprevious, &i->i_pathspeed, &i->i_pathscale,
+                     &i->i_pathorientation})
+        *f = SaveIO_ReadF32(b);
+    i->i_pathend = SaveIO_ReadS32(b);
+    i->i_pathxstart = SaveIO_ReadF32(b);
+    i->i_pathystart = SaveIO_ReadF32(b);
+    i->i_timelineindex = SaveIO_ReadS32(b);
+    for (float* f : {&i->i_timelineprevposition, &i->i_timelineposition, &i->i_timelinespeed})
+        *f = SaveIO_ReadF32(b);
+    i->i_timelinerunning = SaveIO_ReadBool(b);
+    i->i_timelineloop = SaveIO_ReadBool(b);
+    i->i_outsideroom = SaveIO_ReadBool(b);
+    i->i_layer = SaveIO_ReadS32(b);
+    if (i->slotCount != 0) {
+        const int32_t stored = SaveIO_ReadS32(b);
+        if (stored != g_ObjectSettings.instanceVarCount)
+            g_OutputConsole->Output("WARNING! game_load variable mismatch - unpredictable results!\n");
+        for (int32_t s = 0; s < stored; s++) {
+            RValue* cell = i->SlotCell(s);
+            rvalue_set_undefined(cell);
+            if (!rvalue_read_from_buffer(cell, b))
+                break;  // a truncated record: stop reading rather than fill slots with garbage
+        }
+    }
+}

@@ -1,0 +1,43 @@
+// object/object_area.cpp: start-up and shut-down of the area.
+#include "object/object_area.h"
+
+#include "core/error.h"
+#include "object/active_list.h"
+#include "object/builtin_vars.h"
+#include "object/code.h"
+#include "object/event.h"
+#include "object/game_object.h"
+#include "object/game_settings.h"
+#include "object/globals.h"
+#include "object/instance.h"
+#include "object/object_base.h"
+#include "object/object_lists.h"
+#include "object/script.h"
+#include "object/variable_names.h"
+
+ObjectGameSettings g_ObjectSettings;
+
+// Start-up of the area.
+void ObjectArea_Init()
+{
+    ObjectBase_StaticInit();
+    Variable_InitBuiltins();
+    Script_InstallFunctionLookup();
+    Error_SetEventNameHook(GetEventName);
+    Error_SetObjectNameHook(Object_GetName);
+}
+
+// Shut-down of the area.
+void ObjectArea_Shutdown()
+{
+    ActiveList_Clear();
+    Instance_FreeIdMap();
+    Object_Lists_Free();
+    Object_FreeAll();
+    Script_ShutdownFree();
+    Code_FreeTable();
+    Variable_FreeGlobalObject();
+    QXObjectBase::FreeAllPooled();
+    Variable_FreeBuiltins();
+    Variable_ResetNames();
+}

@@ -1,0 +1,44 @@
+// object/save_io.cpp: typed 32-bit game-save reads and writes.
+#include "object/save_io.h"
+
+#include "core/arg_readers.h"
+#include "core/rvalue.h"
+#include "io/buffer.h"
+
+namespace {
+// Writes a number as a data type.
+void WriteNumber(IBuffer* b, int32_t type, double d)
+{
+    RValue v{};
+    v.val = d;
+    v.kind = VALUE_NUMBER;
+    b->Write(type, &v);
+}
+
+// Reads a data type into the scratch value.
+RValue* ReadInto(IBuffer* b, int32_t type)
+{
+    rvalue_set_undefined(&b->m_Scratch);
+    b->Read(type, &b->m_Scratch);
+    return &b->m_Scratch;
+}
+}  // namespace
+
+// s32.
+void SaveIO_WriteS32(IBuffer* b, int32_t value) { WriteNumber(b, buffer_s32, value); }
+// u32.
+void SaveIO_WriteU32(IBuffer* b, uint32_t value) { WriteNumber(b, buffer_u32, value); }
+// f32.
+void SaveIO_WriteF32(IBuffer* b, float value) { WriteNumber(b, buffer_f32, value); }
+// s32.
+int32_t SaveIO_ReadS32(IBuffer* b) { return arg_int32(ReadInto(b, buffer_s32), 0); }
+// u32.
+uint32_t SaveIO_ReadU32(IBuffer* b) { return uint32_t(arg_int32(ReadInto(b, buffer_u32), 0)); }
+// f32.
+float SaveIO_ReadF32(IBuffer* b)
+{
+    const RValue* v = ReadInto(b, buffer_f32);
+    return rvalue_is_real(v) ? float(v->val) : 0.f;
+}
+// A flag.
+bool SaveIO_ReadBool(IBuffer* b) { return arg_bool(ReadInto(b, buffer_s32), 0); }

@@ -1,0 +1,113 @@
+// tests/object/instance_test.cpp: instance defaults, binding, sprites, copying and the
+// game-save record.
+#include "core/rvalue.h"
+#include "io/buffer.h"
+#include "object/active_list.h"
+#include "object/game_object.h"
+#include "object/game_settings.h"
+#include "object/instance.h"
+#include "object/sprite_services.h"
+#include "support/object_world.h"
+
+#include <gtest/gtest.h>
+
+// Defaults after construction and binding; object -1 reads as 0 with no object.
+TEST(Instance, DefaultsAndBinding)
+{
+    ObjectWorld w;
+    datafile::Object o = TestObject("solid_thing");
+    o.solid = true;
+    o.depth = -5;
+    o.persistent = true;
+    ASSERT_TRUE(w.Load({o}));
+    CInstance* i = Instance_Create(0, 4, 5);
+    EXPECT_EQ(i->i_solid, 1);
+    EXPECT_EQ(i->i_visible, 1);
+    EXPECT_EQ(i->i_persistent, 1);
+    EXPECT_EQ(i->i_depth, -5);
+    EXPECT_EQ(i->i_xstart, 4);
+    EXPECT_EQ(i->i_yprevious, 5);
+    EXPECT_EQ(i->i_gravitydir, 270);
+    EXPECT_EQ(i->i_timer[11], -1);
+    EXPECT_EQ(i->i_imageblend, 0xFFFFFFu);
+    EXPECT_EQ(i->kind, OBJKIND_INSTANCE);
+    EXPECT_GE(i->tableIndex, 0);
+    EXPECT_EQ(CInstance::GetAlarm(i, 12), -1);
+    CInstance::SetAlarm(i, 12, 3);
+    CInstance* none = Instance_Create(-1, 0, 0);
+    EXPECT_EQ(none->i_objindex, 0);
+    EXPECT_EQ(none->i_object, nullptr);
+    EXPECT_EQ(Object_Get(0)->ownInstances.count, 1);
+}
+
+// Changing the sprite keeps the image index only while it is below the frame count; equal
+// scales leave the box clean.
+TEST(Instance, SpriteAndScaleSetters)
+{
+    ObjectWorld w;
+    Sprite_Clear();
+    CSprite three, four;
+    three.frames = 3;
+    four.frames = 4;
+    Sprite_Add(three);
+    Sprite_Add(four);
+    ASSERT_TRUE(w.Load({TestObject("o")}));
+    CInstance* i = Instance_Create(0, 0, 0);
+    i->i_imageindex = 3.7f;
+    CInstance::SetSprite(i, 1);
+    EXPECT_EQ(i->i_imageindex, 3.7f);
+    CInstance::SetSprite(i, 0);
+    EXPECT_EQ(i->i_imageindex, 0);
+    i->i_bboxdirty = 0;
+    CInstance::SetImageXScale(i, 1);
+    EXPECT_EQ(i->i_bboxdirty, 0);
+    Sprite_Clear();
+}
+
+// A copy takes the variables, path position and alarms but keeps its path anchor.
+TEST(Instance, Copy)
+{
+    ObjectWorld w(4);
+    ASSERT_TRUE(w.Load({TestObject("o")}));
+    CInstance* src = Instance_Create(0, 1, 2);
+    src->i_pathposition = 0.5f;
+    src->i_pathxstart = 9;
+    src->i_timer[3] = 8;
+    rvalue_set_real(src->SlotCell(2), 42);
+    CInstance* dst = Instance_Create(0, 0, 0);
+    CInstance::Copy(dst, src, true);
+    EXPECT_EQ(dst->i_pathposition, 0.5f);
+    EXPECT_EQ(dst->i_pathxstart, 0);
+    EXPECT_EQ(dst->i_timer[3], 8);
+    EXPECT_EQ(dst->SlotCell(2)->val, 42);
+    EXPECT_EQ(Object_Get(0)->ownInstances.count, 2);
+}
+
+// The game-save record round-trips; a different variable count warns and still restores.
+TEST(Instance, SaveStateRoundTrip)
+{
+    ObjectWorld w(3);
+    ASSERT_TRUE(w.Load({TestObject("a"), TestObject("b")}));
+    CInstance* src = Instance_Create(1, 12.5f, -3);
+    src->i_timer[5] = 17;
+    src->i_pathscale = 2;
+    src->i_timelinerunning = 1;
+    rvalue_set_real(src->SlotCell(1), 6);
+    Buffer_Standard buffer(16, buffer_grow, 1);
+    CInstance::SaveState(src, &buffer);
+    // 64 fixed items of 4 bytes, the slot count, and three values (unset, number, unset).
+    EXPECT_EQ(buffer.m_UsedSize, 64 * 4 + 4 + 4 + 12 + 4);
+
+    g_ObjectSettings.instanceVarCount = 2;  // the running game has another count now
+    CInstance* dst = Instance_Create(0, 0, 0);
+    buffer.Seek(buffer_seek_start, 0);
+    CInstance::LoadState(dst, &buffer, true);
+    EXPECT_EQ(dst->i_id, src->i_id);
+    EXPECT_EQ(dst->i_objindex, 1);
+    EXPECT_EQ(dst->i_x, 12.5f);
+    EXPECT_EQ(dst->i_timer[5], 17);
+    EXPECT_EQ(dst->i_pathscale, 2);
+    EXPECT_EQ(dst->i_timelinerunning, 1);
+    EXPECT_EQ(dst->SlotCell(1)->val, 6);
+    EXPECT_EQ(Object_Get(1)->ownInstances.count, 2);
+}

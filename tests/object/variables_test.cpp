@@ -1,0 +1,301 @@
+// tests/object/variables_test.cpp: builtin variable ids, access by id on self and targets,
+// global variables and their save block, and the variable name tables.
+#include "core/error.h"
+#include "core/refarray.h"
+#include "core/rvalue.h"
+#include "core/rvalue_serial.h"
+#include "io/buffer.h"
+#include "object/active_list.h"
+#include "object/builtin_vars.h"
+#include "object/data_image.h"
+#include "object/globals.h"
+#include "object/instance.h"
+#include "object/string_map.h"
+#include "object/variable_names.h"
+#include "support/object_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+// A number value.
+RValue Number(double d)
+{
+    RValue v{};
+    v.val = d;
+    v.kind = VALUE_NUMBER;
+    return v;
+}
+
+// Reads a variable of self as a number (NaN when no number came back).
+double Read(QXObjectBase* self, const char* name, int32_t index = ARRAY_INDEX_WHOLE)
+{
+    RValue r{};
+    r.kind = VALUE_UNDEFINED;
+    Variable_GetSelf(self, BuiltinName_Find(name), index, &r);
+    const double d = rvalue_is_real(&r) ? r.val : std::nan("");
+    rvalue_destroy(&r);
+    return d;
+}
+
+// Writes a number to a builtin variable of self.
+bool Write(QXObjectBase* self, const char* name, double d, int32_t index = ARRAY_INDEX_WHOLE)
+{
+    RValue v = Number(d);
+    return Variable_SetSelf(self, BuiltinName_Find(name), index, &v);
+}
+}  // namespace
+
+// Ids are the registration positions.
+TEST(BuiltinVars, IdsFollowRegistrationOrder)
+{
+    ObjectWorld w;
+    const std::pair<const char*, int32_t> ids[] = {
+        {"x", 0}, {"alarm", 15}, {"layer", 84}, {"argument_relative", 85}, {"argument0", 87}, {"argument15", 102},
+        {"argument_count", 103}, {"undefined", 107}};
+    for (const auto& [name, id] : ids)
+        EXPECT_EQ(BuiltinName_Find(name), id) << name;
+    EXPECT_EQ(BuiltinName_Find("browser_height"), Variable_BuiltinCount() - 1);
+    EXPECT_EQ(BuiltinName_Find("not_a_variable"), -1);
+    EXPECT_STREQ(BuiltinName_Get(500), "<unknown built-in variable>");
+    EXPECT_STREQ(BuiltinName_Get(0), "x");
+}
+
+// Read-only writes answer false and change nothing; writable ones follow their rules.
+TEST(BuiltinVars, InstanceVariables)
+{
+    ObjectWorld w;
+    ASSERT_TRUE(w.Load({TestObject("o")}));
+    CInstance* i = Instance_Create(0, 10, 20);
+    EXPECT_FALSE(Write(i, "id", 5));
+    EXPECT_FALSE(Write(i, "object_index", 3));
+    EXPECT_FALSE(Write(i, "phy_speed", 3));
+    EXPECT_EQ(Read(i, "id"), 100000);
+    EXPECT_TRUE(Write(i, "alarm", 5, 12));
+    EXPECT_EQ(i->i_timer[0], 5);
+    EXPECT_EQ(Read(i, "alarm", -1), 5);
+    EXPECT_TRUE(Write(i, "visible", -1));
+    EXPECT_EQ(i->i_visible, 1);
+    EXPECT_TRUE(Write(i, "visible", 0.4));
+    EXPECT_EQ(i->i_visible, 0);
+    EXPECT_TRUE(Write(i, "image_blend", 255.9));
+    EXPECT_EQ(i->i_imageblend, 255u);
+    EXPECT_TRUE(Write(i, "speed", 5));
+    EXPECT_TRUE(Write(i, "direction", 90));
+    EXPECT_EQ(i->i_hspeed, 0);
+    EXPECT_EQ(i->i_vspeed, -5);
+    EXPECT_TRUE(Write(i, "direction", 450));
+    EXPECT_EQ(Read(i, "direction"), 90);
+    EXPECT_TRUE(Write(i, "path_position", 1.5));
+    EXPECT_EQ(Read(i, "path_position"), 1);
+    EXPECT_TRUE(Write(i, "x", 3));
+    EXPECT_EQ(i->i_x, 3);
+    EXPECT_EQ(i->i_bboxdirty, 1);
+    EXPECT_TRUE(Write(i, "depth", 7));
+    EXPECT_EQ(Frame_DepthChangeQueue()->count, 1);
+    EXPECT_TRUE(Write(i, "image_single", 2));
+    EXPECT_EQ(Read(i, "image_single"), 2);
+    EXPECT_EQ(i->i_imagespeed, 0);
+    EXPECT_TRUE(std::isnan(Read(i, "room_speed")));
+}
+
+// Slot variables on self, on targets, and on object bases without slots.
+TEST(BuiltinVars, SlotVariablesById)
+{
+    ObjectWorld w(4);
+    ASSERT_TRUE(w.Load({TestObject("parent"), TestObject("child", {}, 0), TestObject("lonely")}));
+    CInstance* p = Instance_Create(0, 0, 0);
+    CInstance* c = Instance_Create(1, 0, 0);
+    RValue seven = Number(7);
+    EXPECT_TRUE(Variable_SetOther(0, 100002, ARRAY_INDEX_WHOLE, &seven));
+    for (CInstance* i : {p, c}) {
+        RValue r{};
+        r.kind = VALUE_UNDEFINED;
+        EXPECT_TRUE(Variable_GetSelf(i, 100002, ARRAY_INDEX_WHOLE, &r));
+        EXPECT_EQ(r.val, 7);
+    }
+    RValue untouched = Number(-1);
+    EXPECT_FALSE(Variable_GetOther(2, 100002, ARRAY_INDEX_WHOLE, &untouched));
+    EXPECT_EQ(untouched.val, -1);
+    EXPECT_FALSE(Variable_GetObjectSlot(-1, 2, ARRAY_INDEX_WHOLE, &untouched));
+
+    // A never-written slot reads unset.
+    RValue r{};
+    r.kind = VALUE_UNDEFINED;
+    Variable_GetSelf(p, 100003, ARRAY_INDEX_WHOLE, &r);
+    EXPECT_EQ(rvalue_kind(&r), VALUE_UNSET);
+
+    // Writing an object with no instances reports the error and returns (the process goes on);
+    // the plain-slot form is silent.
+    EXPECT_FALSE(Variable_SetOther(2, 100001, ARRAY_INDEX_WHOLE, &seven));
+    EXPECT_NE(std::string(Error_GetLastError()).find("Unable to find any instance for object index '2' name 'lonely'"),
+              std::string::npos);
+    Error_SetReportsSuppressed(false);
+    EXPECT_TRUE(Variable_SetObjectSlot(2, 1, ARRAY_INDEX_WHOLE, &seven));
+    EXPECT_STREQ(Variable_TargetObjectName(c->i_id), "child");
+    EXPECT_STREQ(Variable_TargetObjectName(-4), "<unknown_object>");
+}
+
+// An object base without slots neither stores nor claims to have stored.
+TEST(BuiltinVars, ZeroSlotObjectsStoreNothing)
+{
+    ObjectWorld w(0);
+    ASSERT_TRUE(w.Load({TestObject("o")}));
+    CInstance* i = Instance_Create(0, 0, 0);
+    RValue seven = Number(7);
+    EXPECT_FALSE(Variable_SetSelf(i, 100000, ARRAY_INDEX_WHOLE, &seven));
+    EXPECT_FALSE(Variable_SetOther(0, 100000, ARRAY_INDEX_WHOLE, &seven));
+    EXPECT_EQ(i->map, nullptr);
+    RValue r = Number(1);
+    EXPECT_FALSE(Variable_GetSelf(i, 100000, ARRAY_INDEX_WHOLE, &r));
+}
+
+// The save block of three globals 1, "a" and unset with untouched flags.
+TEST(Globals, SaveBlockBytes)
+{
+    ObjectWorld w(2, 3);
+    Variable_CreateGlobalObject();
+    Variable_InitGlobalSlots();
+    RValue one = Number(1), a{};
+    RValue_InitString(&a, "a");
+    Variable_SetGlobalSlot(100000, ARRAY_INDEX_WHOLE, &one);
+    Variable_SetGlobalSlot(100001, ARRAY_INDEX_WHOLE, &a);
+    rvalue_destroy(&a);
+    EXPECT_EQ(Variable_GlobalObject()->SlotCell(0)->flags, 7u);
+
+    Buffer_Standard saved(64, buffer_grow, 1);
+    Variable_SaveGlobals(&saved);
+    Buffer_Standard expected(64, buffer_grow, 1);
+    RValue three = Number(3), ten = Number(10000), zero = Number(0), unset{};
+    unset.kind = VALUE_UNSET;
+    expected.Write(buffer_s32, &three);
+    rvalue_write_to_buffer(&one, &expected);
+    RValue_InitString(&a, "a");
+    rvalue_write_to_buffer(&a, &expected);
+    rvalue_destroy(&a);
+    rvalue_write_to_buffer(&unset, &expected);
+    expected.Write(buffer_s32, &ten);
+    for (int k = 0; k < 10000; k++)
+        expected.Write(buffer_s32, &zero);
+    ASSERT_EQ(saved.m_UsedSize, expected.m_UsedSize);
+    EXPECT_EQ(saved.m_UsedSize, 4 + 12 + 4 + 2 + 4 + 4 + 40000);
+    EXPECT_EQ(std::memcmp(saved.m_pAlignedData, expected.m_pAlignedData, size_t(saved.m_UsedSize)), 0);
+
+    // Reading it back restores the values; a block without flags leaves no flag table.
+    Variable_SetGlobalSlot(100000, ARRAY_INDEX_WHOLE, &three);
+    saved.Seek(buffer_seek_start, 0);
+    EXPECT_TRUE(Variable_LoadGlobals(&saved));
+    RValue r{};
+    r.kind = VALUE_UNDEFINED;
+    EXPECT_TRUE(Variable_GetGlobalSlot(100000, ARRAY_INDEX_WHOLE, &r));
+    EXPECT_EQ(r.val, 1);
+    EXPECT_EQ(Variable_DeclaredGlobalCount(), 10000);
+    EXPECT_FALSE(Variable_IsDeclaredGlobal(100000));
+}
+
+// Scoped access: deletion answers true when no scope holds the variable and false for a cell
+// whose flags forbid it; a first write gives the deletable flags word 7.
+TEST(Globals, ScopedAccess)
+{
+    ObjectWorld w(2, 3);
+    Variable_CreateGlobalObject();
+    EXPECT_TRUE(Variable_DeleteScoped(100001, ARRAY_INDEX_WHOLE));
+    RValue five = Number(5);
+    Variable_SetScoped(100001, ARRAY_INDEX_WHOLE, &five);
+    RValue r{};
+    r.kind = VALUE_UNDEFINED;
+    EXPECT_TRUE(Variable_GetScoped(100001, ARRAY_INDEX_WHOLE, &r));
+    EXPECT_EQ(r.val, 5);
+    Variable_GlobalObject()->SlotCell(1)->flags = 0;
+    EXPECT_FALSE(Variable_DeleteScoped(100001, ARRAY_INDEX_WHOLE));
+    Variable_GlobalObject()->SlotCell(1)->flags = 7;
+    EXPECT_TRUE(Variable_DeleteScoped(100001, ARRAY_INDEX_WHOLE));
+    Variable_GetScoped(100001, ARRAY_INDEX_WHOLE, &r);
+    EXPECT_EQ(rvalue_kind(&r), VALUE_UNSET);
+}
+
+// Growth points of the text map: 77 names keep 128 buckets, the 78th doubles first.
+TEST(StringMap, GrowthAndKeyIdentity)
+{
+    StringMap m{};
+    StringMap_Init(&m);
+    std::vector<std::string> names;
+    for (int k = 0; k < 78; k++)
+        names.push_back("name" + std::to_string(k));
+    for (int k = 0; k < 77; k++)
+        StringMap_Insert(&m, names[size_t(k)].c_str(), k);
+    EXPECT_EQ(m.capacity, 128);
+    StringMap_Insert(&m, names[77].c_str(), 77);
+    EXPECT_EQ(m.capacity, 256);
+    for (int k = 0; k < 78; k++) {
+        int32_t v = -1;
+        EXPECT_TRUE(StringMap_Find(&m, names[size_t(k)].c_str(), &v));
+        EXPECT_EQ(v, k);
+    }
+    // The same text object replaces; an equal text in another buffer adds an entry.
+    const std::string again = names[3];
+    StringMap_Insert(&m, names[3].c_str(), 300);
+    StringMap_Insert(&m, again.c_str(), 301);
+    EXPECT_EQ(m.count, 79);
+    int32_t v;
+    EXPECT_TRUE(StringMap_Find(&m, "name3", &v));
+    EXPECT_EQ(v, 300);
+    StringMap_Free(&m);
+}
+
+// Name tables: slots beyond the tables, global slots from the data checked, unknown names.
+TEST(VariableNames, SetNameAndGetName)
+{
+    ObjectWorld w;
+    g_VariableNewTables = true;
+    Variable_InitTables(2, 2, 0);
+    EXPECT_EQ(Variable_SetName("arguments", -1, 10000000), 10100000);
+    EXPECT_STREQ(Variable_GetName(nullptr, -1, 10100000), "arguments");
+    EXPECT_EQ(Variable_SetName("score_g", -5, 1), 100001);
+    EXPECT_EQ(Variable_SetName("far_g", -5, 1000000), -1);
+    EXPECT_EQ(Variable_SetName("neg_g", -5, -3), -1);
+    EXPECT_STREQ(Variable_GetName(nullptr, -5, 100001), "score_g");
+    EXPECT_STREQ(Variable_GetName(nullptr, -5, 100002), "<unknown variable>");
+    EXPECT_STREQ(Variable_GetName("nocode", -7, 100000), "<unknown variable>");
+    EXPECT_EQ(Variable_SetName("score_g", -6, 0), 100001);
+    EXPECT_EQ(Variable_SetName("x", -6, 0), 0);
+    g_VariableNewTables = false;
+    EXPECT_EQ(Variable_FindOrAdd("x"), 0);
+    const int32_t id = Variable_FindOrAdd("brand_new");
+    EXPECT_GE(id, 100000);
+    EXPECT_EQ(Variable_FindOrAdd("brand_new"), id);
+}
+
+// The locals block of the function chunk names locals per code entry; a count past the data
+// is refused.
+TEST(VariableNames, CodeLocals)
+{
+    ObjectWorld w;
+    g_VariableNewTables = true;
+    // Texts at 64.. ; the block at 0: N = 1, {count 2, code name, {0, "i"}, {1, "total"}}.
+    std::vector<uint8_t> bytes(96, 0);
+    auto put = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+    auto text = [&](size_t at, const char* t) { std::memcpy(&bytes[at], t, std::strlen(t) + 1); };
+    put(0, 1);
+    put(4, 2);
+    put(8, 64);
+    put(12, 0);
+    put(16, 80);
+    put(20, 1);
+    put(24, 84);
+    text(64, "gml_Script_sum");
+    text(80, "i");
+    text(84, "total");
+    DataImage image{bytes.data(), bytes.size(), nullptr};
+    ASSERT_TRUE(Variable_ReadCodeLocals(&image, 0));
+    EXPECT_STREQ(Variable_GetName("gml_Script_sum", -7, 100001), "total");
+    EXPECT_STREQ(Variable_GetName("gml_Script_sum", -12, 100002), "<unknown variable>");
+    put(4, 0x10000000u);
+    DataImage bad{bytes.data(), bytes.size(), nullptr};
+    EXPECT_FALSE(Variable_ReadCodeLocals(&bad, 0));
+    EXPECT_STREQ(Variable_GetName("gml_Script_sum", -7, 100000), "i");  // the old table stays
+    g_VariableNewTables = false;
+}

@@ -1,0 +1,397 @@
+// datafile/writer.h: the game data file writer. Fill a Writer with plain records (header,
+// options, code, objects, rooms, timelines, texture pages, raw chunks) and Build() lays out the
+// little-endian IFF file: strings are interned into STRG, every offset is resolved to an
+// absolute file offset, and optional corruptions are applied for reader-hardening tests.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datafile/blob.h"
+
+namespace datafile {
+
+// Layout choice for chunks that have an older and a newer form.
+enum class Layout { Auto, Old, New };
+
+// ---------------------------------------------------------------- header (GEN8, GEN7, GENL)
+
+struct Header {
+    std::string tag = "GEN8";       // GEN8, GEN7 or GENL (the default chunk order uses it)
+    uint8_t format_version = 15;    // gates fields here and the CODE/VARI/FUNC/OBJT/ROOM layouts
+    uint32_t major_version = 2;     // above 1: version-2 data (layers, cameras, game speed)
+    uint8_t debug_byte = 1;         // byte 0: 0 enables the debugger hooks
+    Text config_name = "Default";
+    std::optional<int32_t> last_instance_id;  // default: the largest instance id written
+    std::optional<int32_t> last_tile_id;      // default: the largest tile id written
+    uint32_t game_id = 0;
+    std::array<uint8_t, 16> guid{};
+    Text project_name = "Game";
+    uint32_t window_width = 640;    // format 8 and later
+    uint32_t window_height = 480;
+    uint32_t info_flags = 0;        // bit 0 full screen, 12 Steam, 15 script objects
+    Text display_name = "Game";     // format 10 and later
+    uint64_t usage_mask = ~0ull;    // format 12 and later
+    int32_t steam_app_id = 0;       // format 13 and later
+    int32_t debugger_port = 6502;   // format 14 and later
+    std::optional<std::vector<int32_t>> room_order;  // default: every room slot that holds a room
+    float game_speed = 60.0f;       // format 14 and later with version-2 data
+};
+
+// ---------------------------------------------------------------- options (OPTN) and LANG
+
+// Option flag bits, numbered as in the newer OPTN layout's 64-bit flags word.
+enum : uint64_t {
+    kOptFullScreen = 1ull << 0,
+    kOptNewAudio = 1ull << 2,
+    kOptShowCursor = 1ull << 4,
+    kOptDisplayReset = 1ull << 7,
+    kOptErrorsFatal = 1ull << 21,
+    kOptUnsetMarker = 1ull << 22,
+    kOptSpatialCollisions = 1ull << 26,
+    kOptRotatedBoxes = 1ull << 27,
+    // The engine's defaults: show cursor, flags 9 to 14, 16 and 18.
+    kOptDefaultFlags = kOptShowCursor | (0x3Full << 9) | (1ull << 16) | (1ull << 18),
+};
+
+struct Options {
+    Layout layout = Layout::New;        // Auto means New
+    int32_t layout_version = 2;         // newer layout, word at 4 (the reader wants 2)
+    uint64_t flags = kOptDefaultFlags;  // older layout: spread over its flag words
+    int32_t number = 100;               // newer offset 16, older word 5
+    uint32_t window_colour = 0xFFFFFF;  // newer offset 20, older word 8
+    std::array<int32_t, 5> numbers{};   // newer offsets 24..40, older words 10, 11, 12, 14, 21
+    Text text;                          // newer offset 52, older word 26 (absent: 0)
+    int32_t option = 0;                 // newer offset 56, older word 28
+    // Named constants in file order; "@@SleepMargin" and "@@DrawColour" are read by the engine.
+    std::vector<std::pair<std::string, std::string>> constants;
+};
+
+struct Language {
+    Text name;
+    Text region;
+    std::vector<Text> texts;  // one per key
+};
+
+struct Languages {
+    uint32_t head = 1;  // the first word (not read by the engine)
+    std::vector<Text> keys;
+    std::vector<Language> languages;
+};
+
+// ---------------------------------------------------------------- code, variables, functions
+
+struct CodeEntry {
+    std::string name;
+    std::vector<uint8_t> bytecode;      // 32-bit little-endian instructions, may be empty
+    std::vector<std::string> locals;    // local names (the newer FUNC layout's locals block)
+    uint16_t arguments = 0;             // newer CODE layout: argument count at entry + 10
+    int32_t shares = -1;                // newer layout: an earlier entry whose bytecode it shares
+    uint32_t share_offset = 0;          // byte offset into the shared bytecode
+    std::optional<uint32_t> share_length;  // default: the rest of the shared bytecode
+};
+
+// An instruction at a byte offset of a code entry's bytecode; the word after it is patched.
+struct Occurrence {
+    int32_t code = 0;
+    uint32_t offset = 0;
+};
+
+enum : int32_t { kVarInstance = -1, kVarGlobal = -5, kVarLocal = -6 };
+
+struct VariableRef {
+    std::string name;
+    int32_t kind = kVarInstance;
+    std::optional<int32_t> id;  // default: next slot of its kind (locals: -6)
+    std::vector<Occurrence> occurrences;
+};
+
+struct FunctionRef {
+    std::string name;
+    std::vector<Occurrence> occurrences;
+};
+
+// The newer VARI head; absent values are counted from the references.
+struct VariableCounts {
+    std::optional<uint32_t> globals, instances, locals;
+};
+
+struct Script {
+    Text name;
+    int32_t code = -1;
+};
+
+// ---------------------------------------------------------------- objects (OBJT)
+
+enum : int32_t {
+    kEvCreate = 0, kEvDestroy = 1, kEvAlarm = 2, kEvStep = 3, kEvCollision = 4, kEvKeyboard = 5,
+    kEvMouse = 6, kEvOther = 7, kEvDraw = 8, kEvKeyPress = 9, kEvKeyRelease = 10, kEvTrigger = 11,
+    kEvCleanUp = 12, kEvGesture = 13, kEvPreCreate = 14,
+};
+constexpr int32_t kEventTypeCount = 15;
+
+struct ObjectEvent {
+    int32_t type = 0;
+    int32_t subtype = 0;
+    int32_t code = -1;  // code entry run by the event (-1 writes an event without actions)
+};
+
+struct PhysicsPoint {
+    float x = 0, y = 0;
+};
+
+struct ObjectPhysics {
+    bool enabled = false;
+    bool sensor = false;
+    int32_t shape = 0;  // 0 circle; 1 and 2 polygons given by the points
+    float density = 0.5f;
+    float restitution = 0.1f;
+    int32_t group = 0;
+    float linear_damping = 0.1f;
+    float angular_damping = 0.1f;
+    float friction = 0.2f;   // format 9 and later
+    bool awake = true;       // format 9 and later
+    bool kinematic = false;  // format 9 and later
+    std::vector<PhysicsPoint> points;
+};
+
+struct Object {
+    Text name;
+    int32_t sprite = -1;
+    bool visible = true;
+    bool solid = false;
+    int32_t depth = 0;
+    bool persistent = false;
+    int32_t parent = -1;
+    int32_t mask = -1;
+    ObjectPhysics physics;     // format 6 and later
+    std::vector<ObjectEvent> events;
+};
+
+// ---------------------------------------------------------------- rooms (ROOM) and layers
+
+struct RoomBackground {
+    bool visible = false;
+    bool foreground = false;
+    int32_t index = -1;
+    int32_t x = 0, y = 0;
+    bool htiled = true, vtiled = true;
+    int32_t hspeed = 0, vspeed = 0;
+    bool stretch = false;
+};
+
+struct RoomView {
+    bool visible = false;
+    int32_t xview = 0, yview = 0, wview = 640, hview = 480;
+    int32_t xport = 0, yport = 0, wport = 640, hport = 480;
+    int32_t hborder = 32, vborder = 32;
+    int32_t hspeed = -1, vspeed = -1;
+    int32_t object = -1;
+};
+
+struct RoomInstance {
+    int32_t x = 0, y = 0;
+    int32_t object = 0;
+    std::optional<int32_t> id;  // default: the next free instance id (from 100001)
+    int32_t creation_code = -1;
+    float xscale = 1, yscale = 1;
+    uint32_t colour = 0xFFFFFFFF;  // blend in the low 24 bits, alpha in the top byte
+    float angle = 0;
+    int32_t pre_creation_code = -1;
+    std::string layer;  // name of an instances layer of the room that lists this instance
+};
+
+// A legacy tile: a room tile record or an asset layer's tile record (same 48 bytes).
+struct Tile {
+    int32_t x = 0, y = 0;
+    int32_t background = -1;  // background index (room tiles) or sprite (asset layers)
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t depth = 0;
+    std::optional<int32_t> id;  // default: the next free tile id (from 10000001)
+    float xscale = 1, yscale = 1;
+    uint32_t colour = 0xFFFFFFFF;
+};
+
+struct LayerSprite {
+    Text name = "";
+    int32_t sprite = -1;
+    int32_t x = 0, y = 0;
+    float xscale = 1, yscale = 1;
+    uint32_t colour = 0xFFFFFFFF;
+    float image_speed = 1;
+    int32_t speed_type = 0;
+    float image_index = 0;
+    float angle = 0;
+};
+
+struct LayerBackground {
+    bool visible = true;
+    bool foreground = false;
+    int32_t sprite = -1;
+    bool htiled = false, vtiled = false, stretch = false;
+    uint32_t colour = 0xFFFFFFFF;
+    float first_frame = 0;
+    float image_speed = 1;
+    int32_t speed_type = 0;
+};
+
+enum : int32_t { kLayerBackground = 1, kLayerInstances = 2, kLayerAssets = 3, kLayerTilemap = 4 };
+
+struct Layer {
+    Text name = "";
+    std::optional<int32_t> id;  // default: the next id not used by the room's other layers
+    int32_t type = kLayerInstances;  // any other number writes a layer without payload
+    int32_t depth = 0;
+    float x = 0, y = 0, hspeed = 0, vspeed = 0;
+    bool visible = true;
+    LayerBackground background;          // type 1
+    std::vector<int32_t> instance_ids;   // type 2, before the room instances naming this layer
+    std::vector<Tile> tiles;             // type 3 (empty: list offset 0)
+    std::vector<LayerSprite> sprites;    // type 3 (empty: list offset 0)
+    int32_t tileset = -1;                // type 4
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> cells;         // row by row; missing cells are 0
+};
+
+struct Room {
+    Text name;
+    Text caption = "";
+    int32_t width = 640, height = 480, speed = 30;
+    bool persistent = false;
+    uint32_t colour = 0xC0C0C0;
+    bool show_colour = true;
+    int32_t creation_code = -1;
+    bool views_enabled = false;
+    bool clear_before_views = false;
+    bool clear_display = true;
+    bool physics = false;
+    float gravity_x = 0, gravity_y = 10, pixels_to_metres = 0.1f;
+    std::vector<RoomBackground> backgrounds;  // at most 8
+    std::vector<RoomView> views;              // at most 8
+    std::vector<RoomInstance> instances;
+    std::vector<Tile> tiles;
+    std::vector<Layer> layers;
+    std::optional<bool> layer_list;   // default: layers present or version-2 data
+    int32_t layer_format = 2;         // the number in the flags' upper half when a list is written
+};
+
+// ---------------------------------------------------------------- timelines (TMLN)
+
+struct Moment {
+    int32_t time = 0;
+    int32_t code = -1;  // -1: the moment's event offset is 0
+};
+
+struct Timeline {
+    Text name;
+    std::vector<Moment> moments;  // written in the given order (the engine expects ascending)
+};
+
+// ---------------------------------------------------------------- textures (TPAG, TXTR)
+
+struct TexturePage {
+    std::vector<uint8_t> data;  // PNG (or "RAW ") bytes
+    uint32_t flags = 0;         // bit 0: the page may be scaled down
+    uint32_t mips = 0;          // version-2 data: the extra word (mip levels), 0 none
+};
+
+struct TexturePageEntry {
+    int16_t x = 0, y = 0, width = 0, height = 0;
+    int16_t x_offset = 0, y_offset = 0;
+    std::optional<int16_t> target_width, target_height;  // default: width, height
+    std::optional<int16_t> frame_width, frame_height;    // default: target size
+    int16_t page = 0;  // TXTR entry number
+};
+
+// ---------------------------------------------------------------- raw chunks and corruption
+
+struct RawChunk {
+    std::string tag;      // four characters
+    Blob data;
+    bool pad = true;      // pad the payload to a multiple of 4 (false: exact length)
+};
+
+struct Corruption {
+    std::optional<uint32_t> form_length;                          // replaces the FORM length
+    std::vector<std::pair<std::string, uint32_t>> chunk_lengths;  // first chunk of the tag
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> patches;  // bytes at absolute offsets
+    std::vector<uint8_t> trailing;                                // appended, not counted
+    std::optional<size_t> truncate;                               // cut the output to this size
+};
+
+// ---------------------------------------------------------------- the writer
+
+struct ChunkInfo {
+    std::string tag;
+    uint32_t offset = 0;  // of the tag
+    uint32_t length = 0;  // payload length as laid out (before corruption)
+};
+
+// Where things ended up, for tests that poke at the file.
+struct BuildInfo {
+    std::vector<ChunkInfo> chunks;
+    std::vector<std::pair<std::string, uint32_t>> strings;  // STRG order, absolute offsets
+    std::vector<uint32_t> code_bytecode;    // absolute offset of each code entry's bytecode
+    std::vector<int32_t> instance_ids;      // every room instance in room order, as written
+};
+
+class Writer {
+public:
+    Header header;
+    Options options;
+    Languages languages;
+    std::vector<CodeEntry> code;
+    std::vector<VariableRef> variables;
+    VariableCounts variable_counts;
+    std::vector<FunctionRef> functions;
+    std::vector<std::optional<Script>> scripts;   // nullopt: an empty slot (offset 0)
+    std::vector<int32_t> global_init;             // GLOB: code entries run at game start
+    std::vector<std::optional<Object>> objects;
+    std::vector<std::optional<Room>> rooms;
+    std::vector<std::optional<Timeline>> timelines;
+    std::vector<TexturePage> texture_pages;
+    std::vector<TexturePageEntry> page_entries;
+    std::vector<std::string> strings;             // extra texts for STRG, placed first
+    std::deque<RawChunk> raw_chunks;
+    Corruption corruption;
+
+    Layout code_layout = Layout::Auto;  // Auto: newer when the format version is above 14
+    Layout refs_layout = Layout::Auto;  // VARI and FUNC; Auto as for CODE
+    bool form_reversed = false;         // write the magic as "MROF"
+    // Chunks to write, in order. Empty: the standard order, with the chunks that have content.
+    // A listed chunk is written even when empty; a raw chunk of a built-in tag replaces it.
+    std::vector<std::string> chunk_order;
+
+    // Appends a code entry; returns its index.
+    int32_t AddCode(const std::string& name, std::vector<uint8_t> bytecode = {});
+    // The first code entry of that name, appended when missing.
+    int32_t Code(const std::string& name);
+    // Appends a variable or function reference; returns its index.
+    int32_t AddVariable(VariableRef ref);
+    int32_t AddFunction(FunctionRef ref);
+    // Appends a script slot (nullopt: empty slot); returns its index.
+    int32_t AddScript(std::optional<Script> script);
+    int32_t AddObject(std::optional<Object> object);
+    int32_t AddRoom(std::optional<Room> room);
+    int32_t AddTimeline(std::optional<Timeline> timeline);
+    int32_t AddTexturePage(TexturePage page);
+    int32_t AddPageEntry(TexturePageEntry entry);
+    // Appends an option constant (name, value text).
+    void AddConstant(const std::string& name, const std::string& value);
+    // Starts a raw chunk; fill the returned blob (references allowed).
+    RawChunk& AddRawChunk(const std::string& tag);
+
+    // Lays out the file. On failure returns false with a message naming the fault.
+    bool Build(std::vector<uint8_t>& out, std::string& error, BuildInfo* info = nullptr) const;
+    // Builds and writes the file.
+    bool WriteFile(const std::string& path, std::string& error) const;
+};
+
+// The standard chunk order (the header's tag stands in for GEN8).
+const std::vector<std::string>& DataFile_StandardOrder();
+
+}  // namespace datafile
