@@ -8,6 +8,10 @@
 #include "ds/ds_handles.h"
 #include "io/async_map.h"
 #include "io/buffer_table.h"
+#include "object/event.h"
+#include "object/game_object.h"
+#include "object/instance.h"
+#include "object/object_lists.h"
 #include "platform/http_client.h"
 
 #include <cstring>
@@ -16,8 +20,7 @@
 namespace {
 HTTP_REQ_CONTEXT* s_head = nullptr;
 int32_t s_nextId = 0;
-int s_asyncLoad = -1;
-void (*s_perform)(int subtype) = nullptr;
+void (*s_perform)(int subtype) = Async_PerformOnInstances;
 
 // "HttpMutex", made on first use.
 Mutex& Async_Mutex()
@@ -59,12 +62,12 @@ void Posted_Completion(HTTP_REQ_CONTEXT* r)
 // Performs an asynchronous event with map as async_load, then destroys the map.
 void Async_Perform(int subtype, int map)
 {
-    s_asyncLoad = map;
-    if (subtype >= 60 && s_perform)
+    g_AsyncLoadMap = map;
+    if (subtype >= 60)
         s_perform(subtype);
-    if (s_asyncLoad >= 0)
-        AsyncMap_Destroy(s_asyncLoad);
-    s_asyncLoad = -1;
+    if (g_AsyncLoadMap >= 0)
+        AsyncMap_Destroy(g_AsyncLoadMap);
+    g_AsyncLoadMap = -1;
 }
 }  // namespace
 
@@ -198,9 +201,30 @@ void Async_ProcessRequests()
     }
 }
 
-void Async_SetEventPerformer(void (*perform)(int subtype)) { s_perform = perform; }
+void Async_PerformOnInstances(int subtype)
+{
+    if (subtype < 60 || subtype > 75 || subtype == 65 || subtype == 66 || subtype == 68)
+        return;
+    const int64_t stamp = g_EventDispatchCounter++;
+    const ObjectList* list = Object_Lists_Get(EV_OTHER, subtype);
+    for (int32_t k = 0; k < list->count; ++k) {
+        CGameObject* o = Object_Get(list->objects[k]);
+        for (InstanceListNode* n = o ? o->ownInstances.head : nullptr; n;) {
+            InstanceListNode* next = n->next;
+            CInstance* i = n->instance;
+            if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= stamp)
+                PerformEvent(i, i, i->i_objindex, EV_OTHER, subtype);
+            n = next;
+        }
+    }
+}
 
-int Async_CurrentMap() { return s_asyncLoad; }
+void Async_SetEventPerformer(void (*perform)(int subtype))
+{
+    s_perform = perform ? perform : Async_PerformOnInstances;
+}
+
+int Async_CurrentMap() { return g_AsyncLoadMap; }
 
 int Async_PendingCount()
 {

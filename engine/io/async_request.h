@@ -8,6 +8,9 @@
 
 struct HTTP_REQ_CONTEXT;
 
+// The map of the asynchronous event being performed (the async_load variable), -1 outside one.
+extern int32_t g_AsyncLoadMap;
+
 // Builds the record's async_load map into *outMap and returns the event subtype (60..75;
 // a lower number performs no event).
 using HttpMapProducer = int (*)(HTTP_REQ_CONTEXT* request, void* userData, int* outMap);
@@ -75,8 +78,10 @@ void ParseHttpHeaders(HTTP_REQ_CONTEXT* request, const char* headers);
 // performs the event of every finished record and a progress event (62) for every receiving
 // one. Call once per frame on the main thread.
 void Async_ProcessRequests();
-// Installs what performs asynchronous other event subtype on every instance that has it
-// (null: events go nowhere).
+// Performs asynchronous other event subtype (60 to 75, but not 65, 66 or 68) on every active
+// instance whose object has it, with the unfiltered dispatch; the default performer.
+void Async_PerformOnInstances(int subtype);
+// Installs what performs the asynchronous events (tests record them); null restores the default.
 void Async_SetEventPerformer(void (*perform)(int subtype));
 // The map of the asynchronous event being performed (async_load), -1 outside one.
 int Async_CurrentMap();

@@ -11,6 +11,10 @@
 #include "io/buffer_table.h"
 #include "io/http_request.h"
 #include "io_fixture.h"
+#include "object/active_list.h"
+#include "object/event.h"
+#include "object/instance.h"
+#include "support/object_world.h"
 
 #include <cstring>
 #include <filesystem>
@@ -94,6 +98,29 @@ TEST_F(AsyncList, ResponseHeadersAndBufferGrowth)
     Async_ProcessRequests();  // no producer: no event, the record and its map go
     EXPECT_EQ(GetDsMap(map), nullptr);
     EXPECT_EQ(Async_PendingCount(), 0);
+}
+
+TEST(AsyncDispatch, EventsReachInstancesWhoseObjectHasThem)
+{
+    ObjectWorld w;
+    ASSERT_TRUE(w.Load({TestObject("listener", {{EV_OTHER, 72, 1}}), TestObject("deaf", {{EV_OTHER, 62, 2}})}));
+    CInstance* listener = Instance_Create(0, 0, 0);
+    Instance_Create(1, 0, 0);
+    static double seen;
+    seen = -1;
+    w.OnCode(1, [](QXObjectBase*, QXObjectBase*) {
+        CDS_Map* m = GetDsMap(Async_CurrentMap());
+        Val key("n");
+        DsMapNode* n = m ? m->Find(&key.v) : nullptr;
+        seen = n ? n->value.val : -2;
+    });
+    PostAsyncEvent(MapWith(5), 72);
+    PostAsyncEvent(MapWith(6), 66);  // not an asynchronous event of the dispatch
+    Async_ProcessRequests();
+    ASSERT_EQ(w.runs().size(), 1u);
+    EXPECT_EQ(w.runs()[0], (CodeRun{1, listener->i_id, listener->i_id, EV_OTHER, 72, 0}));
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(Async_CurrentMap(), -1);
 }
 
 class AsyncSaveLoad : public IoTest {

@@ -1,7 +1,7 @@
 // tests/io/buffer_calls.h: builtin calls by name for the buffer, vertex, asynchronous and HTTP
 // tests, with the error console recorded and reports never shown in a window.
 #pragma once
-#include "../core/test_values.h"
+#include "support/test_values.h"
 #include "support/console_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // tests/io/buffer_object_test.cpp: IBuffer semantics across the kinds (one table of steps),
 // offset access, the copy engine, fill, Base64, digests, zlib and raw transfers, and the use
 // count that keeps a buffer's bytes in place.
-#include "../core/test_values.h"
+#include "support/test_values.h"
 #include "core/console.h"
 #include "core/mem.h"
 #include "io/base64.h"
