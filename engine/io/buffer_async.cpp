@@ -171,14 +171,25 @@ int AsyncSaveLoad_Submit(bool isSave, AsyncFile* list, const char* group)
     return r->id;
 }
 
-// The buffer named by argument 0, or null after "Illegal Buffer Index %d".
-IBuffer* AsyncSaveLoad_Buffer(RValue* args, int* handle)
+// The arguments of buffer_save_async and buffer_load_async.
+struct AsyncArgs {
+    int handle;
+    IBuffer* buffer;
+    const char* name;
+    int offset, size;
+};
+
+// Reads (buffer, file name, offset, size); false after "Illegal Buffer Index %d" or without a name.
+bool AsyncSaveLoad_ReadArgs(RValue* args, AsyncArgs* a)
 {
-    *handle = arg_int32(args, 0);
-    IBuffer* b = buffer_get(*handle);
-    if (!b)
-        Error_Formatted("Illegal Buffer Index %d", *handle);
-    return b;
+    a->handle = arg_int32(args, 0);
+    a->buffer = buffer_get(a->handle);
+    if (!a->buffer)
+        Error_Formatted("Illegal Buffer Index %d", a->handle);
+    a->name = arg_string(args, 1);
+    a->offset = arg_int32(args, 2);
+    a->size = arg_int32(args, 3);
+    return a->buffer && a->name;
 }
 
 }  // namespace
@@ -188,21 +199,20 @@ void F_BUFFER_Save_Async(RValue* result, QXObjectBase*, QXObjectBase*, int, RVal
     rvalue_set_real(result, -1);
     if (s_pendingLoads)
         Error_Formatted("%s", "mixing async save and loads in the same group");
-    int handle;
-    IBuffer* b = AsyncSaveLoad_Buffer(args, &handle);
-    const char* name = arg_string(args, 1);
-    int offset = arg_int32(args, 2), size = arg_int32(args, 3);
-    if (!b || !name)
+    AsyncArgs a;
+    if (!AsyncSaveLoad_ReadArgs(args, &a))
         return;
+    IBuffer* b = a.buffer;
+    int offset = a.offset, size = a.size;
     if (size < 0)
         size = b->m_Size - offset;  // a negative size saves to the end of the buffer
     if (offset < 0 || offset > b->m_Size || size < 0 || int64_t(offset) + size > b->m_Size) {
-        Error_Formatted("buffer_save_async: offset %d and size %d lie outside the buffer of %d bytes", offset,
-                        arg_int32(args, 3), b->m_Size);
+        Error_Formatted("buffer_save_async: offset %d and size %d lie outside the buffer of %d bytes", offset, a.size,
+                        b->m_Size);
         return;
     }
     AsyncFile* f = new AsyncFile;
-    f->name = name;
+    f->name = a.name;
     f->size = size;
     f->offset = offset;
     f->data = static_cast<unsigned char*>(MEM_CALLOC(size_t(size > 0 ? size : 1)));
@@ -221,23 +231,20 @@ void F_BUFFER_Load_Async(RValue* result, QXObjectBase*, QXObjectBase*, int, RVal
         Error_Formatted("%s", "mixing async save and loads in the same group");
         return;
     }
-    int handle;
-    IBuffer* b = AsyncSaveLoad_Buffer(args, &handle);
-    const char* name = arg_string(args, 1);
-    int offset = arg_int32(args, 2), size = arg_int32(args, 3);
-    if (!b || !name)
+    AsyncArgs a;
+    if (!AsyncSaveLoad_ReadArgs(args, &a))
         return;
-    if (offset < 0) {
-        Error_Formatted("buffer_load_async: offset %d lies outside the buffer", offset);
+    if (a.offset < 0) {
+        Error_Formatted("buffer_load_async: offset %d lies outside the buffer", a.offset);
         return;
     }
     AsyncFile* f = new AsyncFile;
-    f->handle = handle;
-    f->buffer = b;
-    b->AddUse();  // neither deleted nor resized under the pending load
-    f->name = name;
-    f->size = size;
-    f->offset = offset;
+    f->handle = a.handle;
+    f->buffer = a.buffer;
+    a.buffer->AddUse();  // neither deleted nor resized under the pending load
+    f->name = a.name;
+    f->size = a.size;
+    f->offset = a.offset;
     f->next = s_pendingLoads;
     s_pendingLoads = f;
     if (!s_groupOpen)

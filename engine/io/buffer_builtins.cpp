@@ -272,30 +272,32 @@ BUILTIN(F_BUFFER_Get_Address)
     rvalue_set_ptr(result, b ? b->m_pAlignedData : nullptr, false);
 }
 
-BUILTIN(F_BUFFER_Get_Surface)
+// The buffer and surface of the surface builtins, or null after a report.
+IBuffer* Buffer_SurfaceArgs(RValue* args, int* surface)
 {
     IBuffer* b = Buffer_Arg(args, 0);
     if (!b)
-        return;
-    int surface = arg_int32(args, 1);
-    if (!SurfaceAccess_Get().exists(surface)) {
-        Error_Formatted("surface does not exist %d", surface);
-        return;
+        return nullptr;
+    *surface = arg_int32(args, 1);
+    if (!SurfaceAccess_Get().exists(*surface)) {
+        Error_Formatted("surface does not exist %d", *surface);
+        return nullptr;
     }
-    b->GetSurface(surface, arg_int32(args, 2), arg_int32(args, 3), arg_int32(args, 4));
+    return b;
+}
+
+BUILTIN(F_BUFFER_Get_Surface)
+{
+    int surface;
+    if (IBuffer* b = Buffer_SurfaceArgs(args, &surface))
+        b->GetSurface(surface, arg_int32(args, 2), arg_int32(args, 3), arg_int32(args, 4));
 }
 
 BUILTIN(F_BUFFER_Set_Surface)
 {
-    IBuffer* b = Buffer_Arg(args, 0);
-    if (!b)
-        return;
-    int surface = arg_int32(args, 1);
-    if (!SurfaceAccess_Get().exists(surface)) {
-        Error_Formatted("surface does not exist %d", surface);
-        return;
-    }
-    b->SetSurface(surface, arg_int32(args, 3));
+    int surface;
+    if (IBuffer* b = Buffer_SurfaceArgs(args, &surface))
+        b->SetSurface(surface, arg_int32(args, 3));
 }
 
 // Wraps a block made by Compress or Decompress in a new fixed buffer; -1 without a block.
@@ -308,30 +310,33 @@ int Buffer_Adopt(void* block, int length)
     return buffer_store(new Buffer_Standard(block, length, buffer_fixed, 1, true));
 }
 
+// The buffer of the compression builtins, or null after a non-fatal report.
+IBuffer* Buffer_CompressArg(RValue* args)
+{
+    IBuffer* b = buffer_get(arg_int32(args, 0));
+    if (!b)
+        runtime_error("Error in buffer_compress(): Illegal Buffer Index", false);
+    return b;
+}
+
 BUILTIN(F_BUFFER_Compress)
 {
     rvalue_set_real(result, -1);
-    IBuffer* b = buffer_get(arg_int32(args, 0));
-    if (!b) {
-        runtime_error("Error in buffer_compress(): Illegal Buffer Index", false);
-        return;
-    }
     int length = 0;
-    void* block = b->Compress(arg_int32(args, 1), arg_int32(args, 2), &length);
-    rvalue_set_real(result, Buffer_Adopt(block, length));
+    if (IBuffer* b = Buffer_CompressArg(args)) {
+        void* block = b->Compress(arg_int32(args, 1), arg_int32(args, 2), &length);
+        rvalue_set_real(result, Buffer_Adopt(block, length));
+    }
 }
 
 BUILTIN(F_BUFFER_Decompress)
 {
     rvalue_set_real(result, -1);
-    IBuffer* b = buffer_get(arg_int32(args, 0));
-    if (!b) {
-        runtime_error("Error in buffer_compress(): Illegal Buffer Index", false);
-        return;
-    }
     int length = 0;
-    void* block = b->Decompress(&length);
-    rvalue_set_real(result, Buffer_Adopt(block, length));
+    if (IBuffer* b = Buffer_CompressArg(args)) {
+        void* block = b->Decompress(&length);
+        rvalue_set_real(result, Buffer_Adopt(block, length));
+    }
 }
 
 }  // namespace
