@@ -197,13 +197,16 @@ void Http_Deliver(Transfer* t, CURLcode result)
 
 }  // namespace
 
+// Copies the handlers.
 void Platform_HttpSetHandlers(const PlatformHttpHandlers* handlers)
 {
     s_handlers = handlers ? *handlers : PlatformHttpHandlers{nullptr, nullptr};
 }
 
+// Applies to transfers started later.
 void Platform_HttpSetLimits(const PlatformHttpLimits& limits) { s_limits = limits; }
 
+// A GET with progress reports.
 void Platform_HttpGet(const char* url, int id)
 {
     Transfer* t = Http_NewTransfer(url, id, true);
@@ -212,6 +215,7 @@ void Platform_HttpGet(const char* url, int id)
     Http_Start(t);
 }
 
+// A form POST.
 void Platform_HttpPost(const char* url, const char* body, int id)
 {
     Transfer* t = Http_NewTransfer(url, id, false);
@@ -224,6 +228,7 @@ void Platform_HttpPost(const char* url, const char* body, int id)
     Http_Start(t);
 }
 
+// Any method; HEAD asks for no body.
 void Platform_HttpRequest(const char* url, const char* method, const char* headers, const char* body, int id)
 {
     Transfer* t = Http_NewTransfer(url, id, false);
@@ -264,6 +269,7 @@ void Platform_HttpRequest(const char* url, const char* method, const char* heade
     Http_Start(t);
 }
 
+// Progress first, then completions, each delivered once.
 void Platform_HttpPoll()
 {
     if (s_transfers.empty())
@@ -308,8 +314,10 @@ void Platform_HttpPoll()
     }
 }
 
+// Transfers not yet delivered.
 int Platform_HttpActiveCount() { return int(s_transfers.size()); }
 
+// Frees every transfer and the multi handle.
 void Platform_HttpShutdown()
 {
     for (Transfer* t : s_transfers)

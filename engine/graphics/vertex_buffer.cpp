@@ -12,6 +12,7 @@ namespace {
 VertexBuffer* s_live = nullptr;
 }
 
+// Linked into the list of live objects.
 VertexBuffer* VertexBuffer_New()
 {
     VertexBuffer* vb = new VertexBuffer;
@@ -22,6 +23,7 @@ VertexBuffer* VertexBuffer_New()
     return vb;
 }
 
+// Unlinked and freed with its device buffer and bytes.
 void VertexBuffer_Delete(VertexBuffer* vb)
 {
     if (!vb)
@@ -37,6 +39,7 @@ void VertexBuffer_Delete(VertexBuffer* vb)
     delete vb;
 }
 
+// A new device buffer replaces any old one.
 bool VertexBuffer_Init(VertexBuffer* vb, int format, int count, int usage)
 {
     vb->format = format;
@@ -47,6 +50,7 @@ bool VertexBuffer_Init(VertexBuffer* vb, int format, int count, int usage)
     return VertexDevice_Get().bufferCreate(vb) && vb->device != 0;
 }
 
+// The bytes are kept for a later restore.
 void VertexBuffer_Upload(VertexBuffer* vb, const void* bytes, size_t n)
 {
     if (vb->byteCount != n || !vb->bytes) {
@@ -60,8 +64,10 @@ void VertexBuffer_Upload(VertexBuffer* vb, const void* bytes, size_t n)
         VertexDevice_Get().bufferUpload(vb, vb->bytes, vb->byteCount);
 }
 
+// Whether the device buffer exists.
 bool VertexBuffer_HasGLBuffer(const VertexBuffer* vb) { return vb && vb->device != 0; }
 
+// The device deletes its buffer.
 void VertexBuffer_Free(VertexBuffer* vb)
 {
     if (vb && vb->device) {
@@ -70,6 +76,7 @@ void VertexBuffer_Free(VertexBuffer* vb)
     }
 }
 
+// A new device buffer filled from the kept bytes.
 bool VertexBuffer_Restore(VertexBuffer* vb)
 {
     if (!vb)
@@ -82,6 +89,7 @@ bool VertexBuffer_Restore(VertexBuffer* vb)
     return true;
 }
 
+// The device draws straight from its buffer.
 void VertexBuffer_Draw(int kind, int count, int first, void* texture, VertexBuffer* vb)
 {
     if (count <= 0 || !VertexBuffer_HasGLBuffer(vb))
@@ -89,6 +97,7 @@ void VertexBuffer_Draw(int kind, int count, int first, void* texture, VertexBuff
     VertexDevice_Get().bufferDraw(vb, kind, first, count, texture);
 }
 
+// Every live object loses its device buffer.
 void VertexBuffer_ReleaseAll()
 {
     for (VertexBuffer* vb = s_live; vb; vb = vb->next)

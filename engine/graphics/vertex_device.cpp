@@ -13,7 +13,9 @@ void Default_BatchFlush() {}
 bool Default_BufferCreate(VertexBuffer*) { return false; }
 // Default upload, draw and delete: nothing to do.
 void Default_BufferUpload(VertexBuffer*, const void*, size_t) {}
+// Default draw: nothing to draw.
 void Default_BufferDraw(VertexBuffer*, int, int, int, void*) {}
+// Default delete: nothing to delete.
 void Default_BufferDelete(VertexBuffer*) {}
 // Default textures: none.
 void* Default_ResolveTexture(int64_t) { return nullptr; }
@@ -24,6 +26,8 @@ constexpr VertexDevice kDefault = {Default_BatchAlloc,   Default_BatchFlush,   D
 VertexDevice s_device = kDefault;
 }  // namespace
 
+// Copies the functions.
 void VertexDevice_Install(const VertexDevice* device) { s_device = device ? *device : kDefault; }
 
+// The installed functions.
 const VertexDevice& VertexDevice_Get() { return s_device; }

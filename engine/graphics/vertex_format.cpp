@@ -19,6 +19,7 @@ VertexFormat* s_building = nullptr;
 uint32_t s_nextBit = 0;
 }  // namespace
 
+// Float types 4 bytes per component; colour and ubyte4 4 bytes.
 int VertexFormat_TypeSize(int type)
 {
     switch (type) {
@@ -32,6 +33,7 @@ int VertexFormat_TypeSize(int type)
     }
 }
 
+// The element starts where the ones before it end.
 void VertexFormat_AddElement(VertexFormat* format, int type, int usage, uint32_t bit)
 {
     VertexElement e{};
@@ -46,6 +48,7 @@ void VertexFormat_AddElement(VertexFormat* format, int type, int usage, uint32_t
         format->usages |= 1u << usage;
 }
 
+// GL type, component count, normalised flag and usage index of every element.
 void VertexFormat_Finish(VertexFormat* format)
 {
     for (size_t i = 0; i < format->elements.size(); ++i) {
@@ -70,6 +73,7 @@ void VertexFormat_Finish(VertexFormat* format)
     }
 }
 
+// Codes are never reused.
 int VertexFormat_Complete(VertexFormat* format)
 {
     format->code = kVertexFormatUserBit | s_counter++;
@@ -82,6 +86,7 @@ int VertexFormat_Complete(VertexFormat* format)
     return format->code;
 }
 
+// The cache first, then the bucket chain; the answer is cached.
 VertexFormat* VertexFormat_Find(int code)
 {
     if (code == s_cacheCode)
@@ -94,6 +99,7 @@ VertexFormat* VertexFormat_Find(int code)
     return f;
 }
 
+// Unlinks from its bucket and clears the cache when it held it.
 void VertexFormat_Delete(VertexFormat* format)
 {
     if (!format)
@@ -110,6 +116,7 @@ void VertexFormat_Delete(VertexFormat* format)
     delete format;
 }
 
+// Every bucket chain and a format still being built.
 void VertexFormat_FreeAll()
 {
     for (VertexFormat*& head : s_buckets)
@@ -124,6 +131,7 @@ void VertexFormat_FreeAll()
     s_building = nullptr;
 }
 
+// Built-in codes are their own stride; other built-in codes count as 36.
 int VertexFormat_StrideOf(int code)
 {
     if (!(code & kVertexFormatUserBit))
@@ -134,6 +142,7 @@ int VertexFormat_StrideOf(int code)
     return 1;
 }
 
+// A new format with element bit 1.
 bool VertexFormat_BuildBegin()
 {
     if (s_building)
@@ -143,6 +152,7 @@ bool VertexFormat_BuildBegin()
     return true;
 }
 
+// The element bit doubles per element and runs out after 32.
 int VertexFormat_BuildAdd(int type, int usage, bool limited)
 {
     if (!s_building)
@@ -154,6 +164,7 @@ int VertexFormat_BuildAdd(int type, int usage, bool limited)
     return 0;
 }
 
+// Completes and enters the format.
 int VertexFormat_BuildEnd()
 {
     if (!s_building)

@@ -43,6 +43,7 @@ void F_VertexFormat_Add(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*)
     runtime_error(text, false);
 }
 
+// vertex_format_begin (): -1.
 BUILTIN(F_VertexFormat_Begin)
 {
     rvalue_set_real(result, -1);
@@ -52,6 +53,7 @@ BUILTIN(F_VertexFormat_Begin)
         runtime_error("vertex_format_begin(): Can't start a new format, still creating another one.", false);
 }
 
+// vertex_format_end (): the new format's code.
 BUILTIN(F_VertexFormat_End)
 {
     int code = VertexFormat_BuildEnd();
@@ -60,12 +62,14 @@ BUILTIN(F_VertexFormat_End)
     rvalue_set_real(result, code);
 }
 
+// vertex_format_delete (code): flushes the batch first.
 BUILTIN(F_VertexFormat_Delete)
 {
     VertexBatch_Flush();
     VertexFormat_Delete(VertexFormat_Find(arg_int32(args, 0)));
 }
 
+// vertex_format_add_custom (type, usage).
 BUILTIN(F_VertexFormat_Add_Custom)
 {
     int type = arg_int32(args, 0), usage = arg_int32(args, 1);
@@ -79,6 +83,7 @@ BUILTIN(F_VertexFormat_Add_Custom)
 
 }  // namespace
 
+// The vertex format builtins.
 void VertexFormat_Register()
 {
     register_builtin("vertex_format_begin", F_VertexFormat_Begin, 0);

@@ -46,30 +46,36 @@ void AsyncMap_AppendText(StringBuilder& b, const RValue* v)
 }
 }  // namespace
 
+// A ds_map of the default size.
 int AsyncMap_New() { return Ds_CreateMap(); }
 
+// Adds or replaces a number entry.
 void AsyncMap_AddReal(int map, const char* key, double value)
 {
     RValue v = {{value}, 0, VALUE_NUMBER};
     AsyncMap_Put(map, key, &v, false);
 }
 
+// Adds or replaces a text entry.
 void AsyncMap_AddText(int map, const char* key, const char* text, size_t n)
 {
     AsyncMap_PutText(map, key, text, n, false);
 }
 
+// Adds a text entry unless the key is there.
 void AsyncMap_AddTextIfAbsent(int map, const char* key, const char* text, size_t n)
 {
     AsyncMap_PutText(map, key, text, n, true);
 }
 
+// Destroys the map of an index.
 void AsyncMap_Destroy(int map)
 {
     if (map >= 0)
         DestroyDsMapByIndex(map);
 }
 
+// A negative index means no headers.
 bool AsyncMap_HeaderText(int map, std::string* out)
 {
     out->clear();

@@ -71,8 +71,10 @@ void Async_Perform(int subtype, int map)
 }
 }  // namespace
 
+// Releases the base record's resources.
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() { HttpContext_Release(this); }
 
+// Under "HttpMutex", then DsMutex.
 void HttpContext_Register(HTTP_REQ_CONTEXT* r, const char* url, int32_t capacity, HttpMapProducer producer,
                           HttpCompletion completion, void* userData, bool append)
 {
@@ -110,6 +112,7 @@ void HttpContext_Register(HTTP_REQ_CONTEXT* r, const char* url, int32_t capacity
     r->headerMap = AsyncMap_New();
 }
 
+// Under "HttpMutex"; the header map under DsMutex.
 void HttpContext_Release(HTTP_REQ_CONTEXT* r)
 {
     MutexGuard lock(Async_Mutex());
@@ -125,6 +128,7 @@ void HttpContext_Release(HTTP_REQ_CONTEXT* r)
     }
 }
 
+// A record finished at once, appended behind the ones posted before.
 int PostAsyncEventWithBuffer(int map, int buffer, int subtype)
 {
     HTTP_REQ_CONTEXT* r = new HTTP_REQ_CONTEXT;
@@ -135,8 +139,10 @@ int PostAsyncEventWithBuffer(int map, int buffer, int subtype)
     return r->id;
 }
 
+// PostAsyncEventWithBuffer without a buffer.
 int PostAsyncEvent(int map, int subtype) { return PostAsyncEventWithBuffer(map, -1, subtype); }
 
+// Lines end at CR or LF; a line without ": " is ignored.
 void ParseHttpHeaders(HTTP_REQ_CONTEXT* r, const char* headers)
 {
     if (!headers || r->headerMap < 0)
@@ -156,6 +162,7 @@ void ParseHttpHeaders(HTTP_REQ_CONTEXT* r, const char* headers)
     }
 }
 
+// Finished records are unlinked, their event performed and the record deleted; receiving ones report progress.
 void Async_ProcessRequests()
 {
     Platform_HttpPoll();
@@ -201,6 +208,7 @@ void Async_ProcessRequests()
     }
 }
 
+// Listed objects in order, each one's own instances, skipping marked, deactivated and new ones.
 void Async_PerformOnInstances(int subtype)
 {
     if (subtype < 60 || subtype > 75 || subtype == 65 || subtype == 66 || subtype == 68)
@@ -219,13 +227,16 @@ void Async_PerformOnInstances(int subtype)
     }
 }
 
+// Null restores the dispatch to instances.
 void Async_SetEventPerformer(void (*perform)(int subtype))
 {
     s_perform = perform ? perform : Async_PerformOnInstances;
 }
 
+// The async_load variable.
 int Async_CurrentMap() { return g_AsyncLoadMap; }
 
+// Counts under "HttpMutex".
 int Async_PendingCount()
 {
     MutexGuard lock(Async_Mutex());
@@ -235,6 +246,7 @@ int Async_PendingCount()
     return n;
 }
 
+// Runs each record's completion (no events) and cancels every transfer.
 void Async_FreeAll()
 {
     MutexGuard lock(Async_Mutex());
@@ -247,6 +259,7 @@ void Async_FreeAll()
     Platform_HttpShutdown();
 }
 
+// Under "HttpMutex".
 void Async_ForEachWithId(int id, void (*fn)(HTTP_REQ_CONTEXT*, void*), void* user)
 {
     MutexGuard lock(Async_Mutex());

@@ -23,6 +23,7 @@ int Base64_Value(unsigned char c)
 }
 }  // namespace
 
+// Three bytes give four characters; a short last group is padded with '='.
 void Base64Encode(const void* bytes, size_t n, char* out)
 {
     const unsigned char* in = static_cast<const unsigned char*>(bytes);
@@ -42,6 +43,7 @@ void Base64Encode(const void* bytes, size_t n, char* out)
     *o = 0;
 }
 
+// Groups of four characters; a stop inside a group of k >= 2 characters gives k - 1 bytes.
 size_t Base64Decode(const char* text, size_t capacity, void* out, bool terminate)
 {
     unsigned char* o = static_cast<unsigned char*>(out);

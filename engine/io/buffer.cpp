@@ -158,12 +158,14 @@ int64_t Buffer_RoundUp(int64_t x, int64_t alignment) { return (x + alignment - 1
 
 }  // namespace
 
+// Sizes by data type; buffer_f16 has a size but no conversion.
 int Buffer_SizeOf(int type)
 {
     static const int kSizes[] = {0, 1, 1, 2, 2, 4, 4, 2, 4, 8, 1, 0, 8, 0};
     return type >= 1 && type <= 13 ? kSizes[type] : 0;
 }
 
+// Doubles from 1 until the request is met, stopping at 1024.
 int Buffer_AlignmentFor(int request)
 {
     int a = 1;
@@ -172,6 +174,7 @@ int Buffer_AlignmentFor(int request)
     return a;
 }
 
+// An empty grow buffer that owns no block yet.
 IBuffer::IBuffer()
     : m_pData(nullptr), m_AllocatedLength(0), m_pAlignedData(nullptr), m_Size(0), m_Alignment(1),
       m_Kind(buffer_grow), m_Position(0), m_UsedSize(0), m_WrapPhase(0), m_UseCount(0), m_Scratch{},
@@ -180,6 +183,7 @@ IBuffer::IBuffer()
     m_Scratch.kind = VALUE_UNDEFINED;
 }
 
+// A zero-filled block of size + alignment bytes, its contents aligned.
 IBuffer::IBuffer(int size, int kind, int alignment) : IBuffer()
 {
     m_Size = std::max(size, 0);
@@ -195,6 +199,7 @@ IBuffer::IBuffer(int size, int kind, int alignment) : IBuffer()
     m_UsedSize = m_Size;
 }
 
+// Existing memory taken as it is (no re-alignment).
 IBuffer::IBuffer(void* data, int size, int kind, int alignment, bool ownsData) : IBuffer()
 {
     m_pData = static_cast<unsigned char*>(data);
@@ -207,6 +212,7 @@ IBuffer::IBuffer(void* data, int size, int kind, int alignment, bool ownsData) :
     m_OwnsData = ownsData;
 }
 
+// Frees the scratch value and, when owned, the block.
 IBuffer::~IBuffer()
 {
     rvalue_destroy(&m_Scratch);
@@ -214,6 +220,7 @@ IBuffer::~IBuffer()
         MemFree(m_pData);
 }
 
+// Rounds the position up on the grid shifted by the wrap phase; wrap buffers then wrap it.
 void IBuffer::AlignPosition()
 {
     int64_t p = Buffer_RoundUp(int64_t(m_Position) + m_WrapPhase, m_Alignment) - m_WrapPhase;
@@ -226,11 +233,13 @@ void IBuffer::AlignPosition()
     m_Position = int32_t(std::min<int64_t>(p, INT32_MAX));
 }
 
+// Raises the used size to end, never above the size.
 void IBuffer::MarkUsed(int64_t end)
 {
     m_UsedSize = int32_t(std::min<int64_t>(m_Size, std::max<int64_t>(m_UsedSize, end)));
 }
 
+// Offset clamped into the buffer, a negative size meaning all, the size cut at the end.
 void IBuffer::ClampRange(int* offset, int* size) const
 {
     if (m_Size <= 0) {
@@ -244,6 +253,7 @@ void IBuffer::ClampRange(int* offset, int* size) const
     *size = int(std::min<int64_t>(*size, int64_t(m_Size) - *offset));
 }
 
+// Aligns, checks room (growing a grow buffer by doubling), encodes and stores the value.
 int IBuffer::Write(int type, const RValue* value)
 {
     AlignPosition();
@@ -282,6 +292,7 @@ int IBuffer::Write(int type, const RValue* value)
     return 0;
 }
 
+// Aligns and reads a value; texts run to a zero byte or the used size.
 int IBuffer::Read(int type, RValue* out)
 {
     rvalue_set_real(out, 0);
@@ -322,6 +333,7 @@ int IBuffer::Read(int type, RValue* out)
     return Buffer_Decode(type, b, out) ? 0 : -1;
 }
 
+// Start and end reset the phase; relative moves wrap both ways in a wrap buffer.
 int IBuffer::Seek(int base, int offset)
 {
     switch (base) {
@@ -357,6 +369,7 @@ int IBuffer::Seek(int base, int offset)
     return m_Position;
 }
 
+// Reads a value at an offset (wrapping in a wrap buffer) without moving.
 void IBuffer::Peek(int offset, int type, RValue* out)
 {
     if (offset < 0 || m_Size <= 0)
@@ -373,6 +386,7 @@ void IBuffer::Peek(int offset, int type, RValue* out)
         rvalue_set_real(out, 0);
 }
 
+// Writes a value at an offset (wrapping in a wrap buffer) without moving or growing.
 void IBuffer::Poke(int offset, int type, const RValue* value)
 {
     if (offset < 0 || m_Size <= 0)
@@ -389,12 +403,14 @@ void IBuffer::Poke(int offset, int type, const RValue* value)
         m_pAlignedData[(int64_t(offset) + i) % m_Size] = e.data[i];
 }
 
+// Writes the clamped range through the save area.
 bool IBuffer::Save(const char* name, int offset, int size)
 {
     ClampRange(&offset, &size);
     return WriteSaveFile(name, size > 0 ? m_pAlignedData + offset : nullptr, size);
 }
 
+// Reads the file from the save area, else the packaged files, and copies it in.
 bool IBuffer::Load(const char* name, int srcOffset, int size, int dstOffset)
 {
     if (!name || std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0)
@@ -413,6 +429,7 @@ bool IBuffer::Load(const char* name, int srcOffset, int size, int dstOffset)
     return true;
 }
 
+// Encodes the clamped range.
 void IBuffer::EncodeBase64(RValue* out, int offset, int size)
 {
     if (!out)
@@ -426,6 +443,7 @@ void IBuffer::EncodeBase64(RValue* out, int offset, int size)
     MemFree(text);
 }
 
+// Decodes into a zero-filled block of 3 x length / 4 + 4 bytes and copies the whole block in.
 bool IBuffer::DecodeBase64(const char* text, int dstOffset, int size)
 {
     if (!text)
@@ -467,6 +485,7 @@ static void Buffer_DigestRange(const IBuffer* b, int offset, int size, Update up
         update(b->m_pAlignedData + offset, size_t(size));
 }
 
+// MD5 of a range as lower-case hex.
 void IBuffer::MD5(RValue* out, int offset, int size)
 {
     if (!out || m_Size <= 0)
@@ -480,6 +499,7 @@ void IBuffer::MD5(RValue* out, int offset, int size)
     RValue_SetString(out, hex);
 }
 
+// SHA-1 of a range as lower-case hex.
 void IBuffer::SHA1(RValue* out, int offset, int size)
 {
     if (!out || m_Size <= 0)
@@ -494,6 +514,7 @@ void IBuffer::SHA1(RValue* out, int offset, int size)
     RValue_SetString(out, hex);
 }
 
+// Moves the contents into a new block of the new size; the buffer owns it from then on.
 bool IBuffer::Resize(int newSize)
 {
     if (newSize < 0 || m_UseCount > 0)
@@ -521,6 +542,7 @@ bool IBuffer::Resize(int newSize)
     return true;
 }
 
+// Copies count bytes from src, growing or cutting at the destination, wrapping either side.
 int IBuffer::CopyFromMemory(const void* src, int srcLength, int srcOffset, int count, int dstOffset, bool grow,
                             bool wrapDst, bool wrapSrc)
 {
@@ -569,6 +591,7 @@ int IBuffer::CopyFromMemory(const void* src, int srcLength, int srcOffset, int c
     return int(d);
 }
 
+// Copies through the destination's CopyFromMemory with its kind's rules.
 void IBuffer::CopyTo(int srcOffset, int size, IBuffer* dst, int dstOffset)
 {
     if (!dst)
@@ -578,6 +601,7 @@ void IBuffer::CopyTo(int srcOffset, int size, IBuffer* dst, int dstOffset)
                         m_Kind == buffer_wrap);
 }
 
+// Places the encoded value from offset: at each stride, or on the alignment grid.
 void IBuffer::Fill(int offset, int size, int type, const RValue* value, int stride, bool zeroGaps)
 {
     if (m_Size <= 0)
@@ -629,6 +653,7 @@ void IBuffer::Fill(int offset, int size, int type, const RValue* value, int stri
     }
 }
 
+// Copies the surface's rows into the buffer when they all fit.
 void IBuffer::GetSurface(int surface, int mode, int offset, int rowGap)
 {
     const SurfaceAccess& sa = SurfaceAccess_Get();
@@ -648,6 +673,7 @@ void IBuffer::GetSurface(int surface, int mode, int offset, int rowGap)
     MemFree(pixels);
 }
 
+// Copies the buffer's pixels into the surface when they all fit.
 void IBuffer::SetSurface(int surface, int offset)
 {
     const SurfaceAccess& sa = SurfaceAccess_Get();
@@ -659,6 +685,7 @@ void IBuffer::SetSurface(int surface, int offset)
     sa.writePixels(surface, m_pAlignedData + offset);
 }
 
+// zlib's compress at the default level over the clamped range.
 void* IBuffer::Compress(int offset, int size, int* outLength)
 {
     *outLength = 0;
@@ -677,6 +704,7 @@ void* IBuffer::Compress(int offset, int size, int* outLength)
     return out;
 }
 
+// Inflates the used bytes as one zlib stream, growing the output block as needed.
 void* IBuffer::Decompress(int* outLength)
 {
     *outLength = 0;
@@ -713,6 +741,7 @@ void* IBuffer::Decompress(int* outLength)
     return out;
 }
 
+// Writes through the scratch value, which is left undefined.
 int IBuffer::WriteString(const char* text)
 {
     RValue_SetString(&m_Scratch, text ? text : "\x04");
@@ -721,6 +750,7 @@ int IBuffer::WriteString(const char* text)
     return r;
 }
 
+// Reads through the scratch value, which is left undefined.
 char* IBuffer::ReadString()
 {
     Read(buffer_string, &m_Scratch);
@@ -731,6 +761,7 @@ char* IBuffer::ReadString()
     return text;
 }
 
+// Copies bytes at the position: grow buffers grow, wrap buffers wrap, others cut.
 int IBuffer::WriteRaw(const void* src, int elementSize, int count)
 {
     int64_t n = int64_t(elementSize) * count;
@@ -768,6 +799,7 @@ int IBuffer::WriteRaw(const void* src, int elementSize, int count)
     return int(n);
 }
 
+// Copies bytes from the position up to the size (wrapping in a wrap buffer).
 int IBuffer::ReadRaw(void* dst, int elementSize, int count)
 {
     int64_t n = int64_t(elementSize) * count;
@@ -794,6 +826,7 @@ int IBuffer::ReadRaw(void* dst, int elementSize, int count)
     return int(n);
 }
 
+// One byte at the position; -4 for other types, -2 past the end.
 int Buffer_Fast::Write(int type, const RValue* value)
 {
     if (type != buffer_u8)
@@ -804,6 +837,7 @@ int Buffer_Fast::Write(int type, const RValue* value)
     return 0;
 }
 
+// One byte from the position; -4 for other types, -2 past the end.
 int Buffer_Fast::Read(int type, RValue* out)
 {
     rvalue_set_real(out, 0);
@@ -815,6 +849,7 @@ int Buffer_Fast::Read(int type, RValue* out)
     return 0;
 }
 
+// The byte at an offset, else 0.
 void Buffer_Fast::Peek(int offset, int type, RValue* out)
 {
     rvalue_set_real(out, 0);
@@ -822,6 +857,7 @@ void Buffer_Fast::Peek(int offset, int type, RValue* out)
         rvalue_set_real(out, m_pAlignedData[offset]);
 }
 
+// Stores a byte at an offset inside the buffer.
 void Buffer_Fast::Poke(int offset, int type, const RValue* value)
 {
     if (type == buffer_u8 && offset >= 0 && offset < m_Size)

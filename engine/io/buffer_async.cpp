@@ -194,6 +194,7 @@ bool AsyncSaveLoad_ReadArgs(RValue* args, AsyncArgs* a)
 
 }  // namespace
 
+// Copies the range now; submits at once outside a group.
 void F_BUFFER_Save_Async(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue* args)
 {
     rvalue_set_real(result, -1);
@@ -224,6 +225,7 @@ void F_BUFFER_Save_Async(RValue* result, QXObjectBase*, QXObjectBase*, int, RVal
         rvalue_set_real(result, AsyncSaveLoad_Submit(true, s_pendingSaves, "default"));
 }
 
+// Holds the destination buffer until the load is done; submits at once outside a group.
 void F_BUFFER_Load_Async(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue* args)
 {
     rvalue_set_real(result, -1);
@@ -251,6 +253,7 @@ void F_BUFFER_Load_Async(RValue* result, QXObjectBase*, QXObjectBase*, int, RVal
         rvalue_set_real(result, AsyncSaveLoad_Submit(false, s_pendingLoads, "default"));
 }
 
+// Opens a group whose name is a plain folder name.
 void F_BUFFER_Async_Group_Begin(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* args)
 {
     const char* name = arg_string(args, 0);
@@ -266,6 +269,7 @@ void F_BUFFER_Async_Group_Begin(RValue*, QXObjectBase*, QXObjectBase*, int, RVal
     s_groupOpen = true;
 }
 
+// Submits the pending loads, else the pending saves, and closes the group.
 void F_BUFFER_Async_Group_End(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue*)
 {
     rvalue_set_real(result, -1);
@@ -284,6 +288,7 @@ void F_BUFFER_Async_Group_End(RValue* result, QXObjectBase*, QXObjectBase*, int,
     s_groupOpen = false;
 }
 
+// Keeps the option; nothing on this platform reads them.
 void F_BUFFER_Async_Group_Option(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue* args)
 {
     rvalue_set_real(result, 0);
@@ -313,6 +318,7 @@ void F_BUFFER_Async_Group_Option(RValue* result, QXObjectBase*, QXObjectBase*, i
     }
 }
 
+// Frees both pending lists and forgets the group and its options.
 void AsyncSaveLoad_Reset()
 {
     AsyncFile_FreeList(s_pendingSaves);

@@ -44,6 +44,7 @@ IBuffer* Buffer_Quiet(const RValue* v)
     }
 }
 
+// buffer_create (size, kind, alignment): size and alignment checked before the kind.
 BUILTIN(F_BUFFER_Create)
 {
     rvalue_set_real(result, -1);
@@ -59,6 +60,7 @@ BUILTIN(F_BUFFER_Create)
     rvalue_set_real(result, buffer_new(size, kind, alignment));
 }
 
+// buffer_delete (buffer): silent for an invalid handle, refused while the buffer is in use.
 BUILTIN(F_BUFFER_Delete)
 {
     int handle = arg_int32(args, 0);
@@ -72,6 +74,7 @@ BUILTIN(F_BUFFER_Delete)
     buffer_free(handle);
 }
 
+// buffer_write (buffer, type, value): Write's code.
 BUILTIN(F_BUFFER_Write)
 {
     rvalue_set_real(result, -1);
@@ -79,6 +82,7 @@ BUILTIN(F_BUFFER_Write)
         rvalue_set_real(result, b->Write(arg_int32(args, 1), &args[2]));
 }
 
+// buffer_read (buffer, type): the value; a read past the end is reported and gives 0.
 BUILTIN(F_BUFFER_Read)
 {
     rvalue_set_real(result, 0);
@@ -91,18 +95,21 @@ BUILTIN(F_BUFFER_Read)
     }
 }
 
+// buffer_poke (buffer, offset, type, value).
 BUILTIN(F_BUFFER_Poke)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
         b->Poke(arg_int32(args, 1), arg_int32(args, 2), &args[3]);
 }
 
+// buffer_peek (buffer, offset, type): undefined when nothing fits there.
 BUILTIN(F_BUFFER_Peek)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
         b->Peek(arg_int32(args, 1), arg_int32(args, 2), result);
 }
 
+// buffer_seek (buffer, base, offset): the new position.
 BUILTIN(F_BUFFER_Seek)
 {
     rvalue_set_real(result, -1);
@@ -110,6 +117,7 @@ BUILTIN(F_BUFFER_Seek)
         rvalue_set_real(result, b->Seek(arg_int32(args, 1), arg_int32(args, 2)));
 }
 
+// buffer_save (buffer, file name): the whole size.
 BUILTIN(F_BUFFER_Save)
 {
     rvalue_set_real(result, 0);
@@ -117,12 +125,14 @@ BUILTIN(F_BUFFER_Save)
         b->Save(arg_string(args, 1), 0, -1);
 }
 
+// buffer_save_ext (buffer, file name, offset, size).
 BUILTIN(F_BUFFER_Save_Ext)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
         b->Save(arg_string(args, 1), arg_int32(args, 2), arg_int32(args, 3));
 }
 
+// buffer_load (file name): a new grow buffer holding the file, or -1.
 BUILTIN(F_BUFFER_Load)
 {
     rvalue_set_real(result, -1);
@@ -143,12 +153,14 @@ void Buffer_LoadInto(const char* builtin, IBuffer* b, const char* name, int srcO
         g_OutputConsole->Output("%s: cannot load buffer file %s\n", builtin, name ? name : "");
 }
 
+// buffer_load_ext (buffer, file name, offset).
 BUILTIN(F_BUFFER_Load_Ext)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
         Buffer_LoadInto("buffer_load_ext", b, arg_string(args, 1), 0, -1, arg_int32(args, 2));
 }
 
+// buffer_load_partial (buffer, file name, source offset, size, destination offset).
 BUILTIN(F_BUFFER_Load_Partial)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
@@ -156,6 +168,7 @@ BUILTIN(F_BUFFER_Load_Partial)
                         arg_int32(args, 4));
 }
 
+// buffer_copy (source, offset, size, destination, offset): between two different buffers.
 BUILTIN(F_BUFFER_Copy)
 {
     rvalue_set_real(result, 0);
@@ -177,38 +190,45 @@ BUILTIN(F_BUFFER_Copy)
     s->CopyTo(arg_int32(args, 1), arg_int32(args, 2), d, arg_int32(args, 4));
 }
 
+// buffer_exists (handle): never reports.
 BUILTIN(F_BUFFER_Exists) { rvalue_set_bool(result, Buffer_Quiet(&args[0]) != nullptr); }
 
+// buffer_get_type (buffer): the kind, -1 without a report.
 BUILTIN(F_BUFFER_Get_Type)
 {
     IBuffer* b = Buffer_Quiet(&args[0]);
     rvalue_set_real(result, b ? b->m_Kind : -1);
 }
 
+// buffer_get_alignment (buffer): the alignment, -1 without a report.
 BUILTIN(F_BUFFER_Get_Alignment)
 {
     IBuffer* b = Buffer_Quiet(&args[0]);
     rvalue_set_real(result, b ? b->m_Alignment : -1);
 }
 
+// buffer_fill (buffer, offset, type, value, size): elements on the alignment grid, gaps zeroed.
 BUILTIN(F_BUFFER_Fill)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
         b->Fill(arg_int32(args, 1), arg_int32(args, 4), arg_int32(args, 2), &args[3], -1, true);
 }
 
+// buffer_get_size (buffer).
 BUILTIN(F_BUFFER_Get_Size)
 {
     IBuffer* b = Buffer_Arg(args, 0);
     rvalue_set_real(result, b ? b->m_Size : -1);
 }
 
+// buffer_tell (buffer): the position.
 BUILTIN(F_BUFFER_Tell)
 {
     IBuffer* b = Buffer_Arg(args, 0);
     rvalue_set_real(result, b ? b->m_Position : -1);
 }
 
+// buffer_resize (buffer, size): refused for a negative size or a buffer in use.
 BUILTIN(F_BUFFER_Resize)
 {
     IBuffer* b = Buffer_Arg(args, 0);
@@ -223,24 +243,28 @@ BUILTIN(F_BUFFER_Resize)
         b->Resize(size);
 }
 
+// buffer_md5 (buffer, offset, size).
 BUILTIN(F_BUFFER_MD5)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
         b->MD5(result, arg_int32(args, 1), arg_int32(args, 2));
 }
 
+// buffer_sha1 (buffer, offset, size).
 BUILTIN(F_BUFFER_SHA1)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
         b->SHA1(result, arg_int32(args, 1), arg_int32(args, 2));
 }
 
+// buffer_base64_encode (buffer, offset, size).
 BUILTIN(F_BUFFER_Base64_Encode)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
         b->EncodeBase64(result, arg_int32(args, 1), arg_int32(args, 2));
 }
 
+// buffer_base64_decode (text): a new grow buffer, or -1.
 BUILTIN(F_BUFFER_Base64_Decode)
 {
     rvalue_set_real(result, -1);
@@ -254,18 +278,21 @@ BUILTIN(F_BUFFER_Base64_Decode)
     rvalue_set_real(result, buffer_store(b));
 }
 
+// buffer_base64_decode_ext (buffer, text, offset).
 BUILTIN(F_BUFFER_Base64_Decode_Ext)
 {
     if (IBuffer* b = Buffer_Arg(args, 0))
         b->DecodeBase64(arg_string(args, 1), arg_int32(args, 2), -1);
 }
 
+// buffer_sizeof (type).
 BUILTIN(F_BUFFER_Sizeof)
 {
     int type = arg_int32(args, 0);
     rvalue_set_real(result, type >= 1 && type <= 12 ? Buffer_SizeOf(type) : 0);
 }
 
+// buffer_get_address (buffer): a pointer to the first byte (null for an invalid handle).
 BUILTIN(F_BUFFER_Get_Address)
 {
     IBuffer* b = Buffer_Arg(args, 0);
@@ -286,6 +313,7 @@ IBuffer* Buffer_SurfaceArgs(RValue* args, int* surface)
     return b;
 }
 
+// buffer_get_surface (buffer, surface, mode, offset, row gap).
 BUILTIN(F_BUFFER_Get_Surface)
 {
     int surface;
@@ -293,6 +321,7 @@ BUILTIN(F_BUFFER_Get_Surface)
         b->GetSurface(surface, arg_int32(args, 2), arg_int32(args, 3), arg_int32(args, 4));
 }
 
+// buffer_set_surface (buffer, surface, mode, offset, row gap): mode and row gap unused.
 BUILTIN(F_BUFFER_Set_Surface)
 {
     int surface;
@@ -319,6 +348,7 @@ IBuffer* Buffer_CompressArg(RValue* args)
     return b;
 }
 
+// buffer_compress (buffer, offset, size): a new fixed buffer over the zlib stream, or -1.
 BUILTIN(F_BUFFER_Compress)
 {
     rvalue_set_real(result, -1);
@@ -329,6 +359,7 @@ BUILTIN(F_BUFFER_Compress)
     }
 }
 
+// buffer_decompress (buffer): a new fixed buffer of the inflated bytes, or -1.
 BUILTIN(F_BUFFER_Decompress)
 {
     rvalue_set_real(result, -1);
@@ -341,6 +372,7 @@ BUILTIN(F_BUFFER_Decompress)
 
 }  // namespace
 
+// Registers in the fixed order that numbers the builtins.
 void RegisterBufferBuiltins()
 {
     register_builtin("buffer_create", F_BUFFER_Create, 3);

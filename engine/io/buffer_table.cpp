@@ -23,6 +23,7 @@ Mutex& BufferTable_Mutex()
 }
 }  // namespace
 
+// A reserved slot holds no buffer yet.
 IBuffer* buffer_get(int handle)
 {
     if (handle < 0 || handle >= s_capacity || s_slots[handle] == kReserved)
@@ -30,6 +31,7 @@ IBuffer* buffer_get(int handle)
     return s_slots[handle];
 }
 
+// Lowest empty slot first; the table doubles when full.
 int buffer_alloc_slot()
 {
     MutexGuard lock(BufferTable_Mutex());
@@ -48,6 +50,7 @@ int buffer_alloc_slot()
     return old;
 }
 
+// Reserves a slot and stores the buffer in it.
 int buffer_store(IBuffer* buffer)
 {
     int handle = buffer_alloc_slot();
@@ -55,6 +58,7 @@ int buffer_store(IBuffer* buffer)
     return handle;
 }
 
+// Buffer_Fast for buffer_fast, Buffer_Standard for the other kinds that can be made.
 int buffer_new(int size, int kind, int alignment)
 {
     IBuffer* b;
@@ -76,11 +80,13 @@ int buffer_new(int size, int kind, int alignment)
     return buffer_store(b);
 }
 
+// Fixed, alignment 1, over the given memory.
 int buffer_create_from_memory(void* data, int size, bool ownsData)
 {
     return buffer_store(new Buffer_Standard(data, size, buffer_fixed, 1, ownsData));
 }
 
+// Empties the slot, then deletes the buffer.
 void buffer_free(int handle)
 {
     IBuffer* b = buffer_get(handle);
@@ -90,6 +96,7 @@ void buffer_free(int handle)
     delete b;
 }
 
+// Write on the buffer of a handle.
 int BufferWriteValue(int handle, int type, const RValue* value)
 {
     IBuffer* b = buffer_get(handle);
@@ -100,6 +107,7 @@ int BufferWriteValue(int handle, int type, const RValue* value)
     return b->Write(type, value);
 }
 
+// Deletes every stored buffer; the slots stay.
 void buffer_free_all()
 {
     for (int i = 0; i < s_capacity; ++i)
@@ -109,4 +117,5 @@ void buffer_free_all()
         }
 }
 
+// Slots in the table.
 int buffer_table_capacity() { return s_capacity; }

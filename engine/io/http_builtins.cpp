@@ -128,12 +128,14 @@ const char* Http_UrlArg(RValue* args, int i)
     return Http_IsWebUrl(url) ? url : nullptr;
 }
 
+// http_get (URL): text result.
 BUILTIN(F_HTTP_Get)
 {
     const char* url = Http_UrlArg(args, 0);
     rvalue_set_real(result, url ? HttpGet(url, Http_TextProducer, nullptr, nullptr) : -1);
 }
 
+// http_post_string (URL, body): text result.
 BUILTIN(F_HTTP_Post_String)
 {
     const char* url = Http_UrlArg(args, 0);
@@ -145,6 +147,7 @@ BUILTIN(F_HTTP_Post_String)
     rvalue_set_real(result, HttpPost(url, body ? body : "", Http_TextProducer, nullptr, nullptr));
 }
 
+// http_get_file (URL, file name): the name must map inside the save area.
 BUILTIN(F_HTTP_Get_File)
 {
     rvalue_set_real(result, -1);
@@ -161,6 +164,7 @@ BUILTIN(F_HTTP_Get_File)
     rvalue_set_real(result, HttpGet(url, Http_FileProducer, Http_FileCompletion, String_Duplicate(path)));
 }
 
+// http_request (URL, method, header map, body text or buffer).
 BUILTIN(F_HTTP_Request)
 {
     rvalue_set_real(result, -1);
@@ -200,6 +204,7 @@ BUILTIN(F_HTTP_Request)
 
 }  // namespace
 
+// The four HTTP builtins.
 void RegisterHttpBuiltins()
 {
     register_builtin("http_get", F_HTTP_Get, 1);

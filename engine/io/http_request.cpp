@@ -95,6 +95,7 @@ struct Progress {
     int64_t newBytes;
     int64_t contentLength;
 };
+// Moves one receiving record on.
 void Http_Progress(HTTP_REQ_CONTEXT* r, void* user)
 {
     const Progress* p = static_cast<const Progress*>(user);
@@ -113,11 +114,13 @@ void Http_Progress(HTTP_REQ_CONTEXT* r, void* user)
 
 }  // namespace
 
+// Letter case counts.
 bool Http_IsWebUrl(const char* url)
 {
     return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
 }
 
+// The record comes first, so the transfer is tagged with its id.
 int HttpGet(const char* url, HttpMapProducer producer, HttpCompletion completion, void* userData)
 {
     HTTP_REQ_CONTEXT* r = Http_NewRecord(url, producer, completion, userData);
@@ -126,6 +129,7 @@ int HttpGet(const char* url, HttpMapProducer producer, HttpCompletion completion
     return id;
 }
 
+// As HttpGet, as a POST.
 int HttpPost(const char* url, const char* body, HttpMapProducer producer, HttpCompletion completion, void* userData)
 {
     HTTP_REQ_CONTEXT* r = Http_NewRecord(url, producer, completion, userData);
@@ -134,6 +138,7 @@ int HttpPost(const char* url, const char* body, HttpMapProducer producer, HttpCo
     return id;
 }
 
+// As HttpGet, with a method, headers and an optional body.
 int HttpRequest(const char* url, const char* method, const char* headers, const char* body, HttpMapProducer producer,
                 HttpCompletion completion, void* userData)
 {
@@ -143,6 +148,7 @@ int HttpRequest(const char* url, const char* method, const char* headers, const 
     return id;
 }
 
+// Completes every record with the id.
 void HttpOnResponse(const void* bytes, int32_t length, int status, const char* headers, int id, const char* finalUrl,
                     bool failed)
 {
@@ -150,6 +156,7 @@ void HttpOnResponse(const void* bytes, int32_t length, int status, const char* h
     Async_ForEachWithId(id, Http_Complete, &res);
 }
 
+// Moves every record with the id on.
 void HttpOnProgress(int id, int64_t newBytes, int64_t contentLength)
 {
     Progress p{newBytes, contentLength};

@@ -61,11 +61,13 @@ int VertexBuilder_PieceUnit(int kind)
 }
 }  // namespace
 
+// The slot's entry; null outside the table.
 VertexBufferEntry* vertex_buffer_get(int handle)
 {
     return handle >= 0 && handle < s_capacity ? s_entries[handle] : nullptr;
 }
 
+// Lowest empty slot first; the table doubles when full (32 slots the first time).
 int vertex_buffer_new(uint32_t capacity)
 {
     unsigned char* data = static_cast<unsigned char*>(MEM_CALLOC(std::max<uint32_t>(capacity, 1)));
@@ -87,6 +89,7 @@ int vertex_buffer_new(uint32_t capacity)
     return slot;
 }
 
+// Frees the data, the device-side copy and the entry.
 bool vertex_buffer_delete(int handle)
 {
     VertexBufferEntry* e = vertex_buffer_get(handle);
@@ -99,8 +102,10 @@ bool vertex_buffer_delete(int handle)
     return true;
 }
 
+// Slots in the table.
 int vertex_buffer_table_capacity() { return s_capacity; }
 
+// Resets the builder over the entry's data block.
 void VertexBuilder_Begin(int handle, int format)
 {
     VertexBufferEntry* e = vertex_buffer_get(handle);
@@ -122,6 +127,7 @@ void VertexBuilder_Begin(int handle, int format)
     e->format = f;
 }
 
+// Refuses a half-written vertex; otherwise the building format becomes the contents format.
 void VertexBuilder_End(int handle)
 {
     VertexBufferEntry* e = vertex_buffer_get(handle);
@@ -138,6 +144,7 @@ void VertexBuilder_End(int handle)
     e->format = nullptr;
 }
 
+// Grows before the element when it would not fit; counts whole vertices.
 unsigned char* VertexBuilder_FastSlot(VertexBufferEntry* e, uint32_t n)
 {
     if (!e || !e->format || !e->data)
@@ -155,6 +162,7 @@ unsigned char* VertexBuilder_FastSlot(VertexBufferEntry* e, uint32_t n)
     return p;
 }
 
+// A failed device buffer leaves the entry as it was.
 void VertexBufferEntry_Freeze(VertexBufferEntry* e)
 {
     if (!e || e->frozen)
@@ -172,6 +180,7 @@ void VertexBufferEntry_Freeze(VertexBufferEntry* e)
     e->data = nullptr;
 }
 
+// Frozen entries draw from the device; others are copied into the batch.
 void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgument)
 {
     if (!e)
@@ -211,6 +220,7 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
     }
 }
 
+// Keeps the device-side copies and their bytes.
 void ReleaseVertexUploads()
 {
     for (int i = 0; i < s_capacity; ++i)
@@ -218,12 +228,14 @@ void ReleaseVertexUploads()
             VertexBuffer_Free(s_entries[i]->gpu);
 }
 
+// Deletes every entry.
 void VertexBuilder_FreeAll()
 {
     for (int i = 0; i < s_capacity; ++i)
         vertex_buffer_delete(i);
 }
 
+// Alpha x 255 truncated and clamped to 0..255.
 uint32_t VertexBuilder_Colour(uint32_t colour, float alpha)
 {
     double a = std::trunc(double(alpha) * 255.0);
@@ -231,10 +243,13 @@ uint32_t VertexBuilder_Colour(uint32_t colour, float alpha)
     return (colour & 0xFFFFFFu) | (ab << 24);
 }
 
+// vertex_begin for compiled code.
 void vertex_begin_native(int handle, int format) { VertexBuilder_Begin(handle, format); }
 
+// vertex_end for compiled code.
 void vertex_end_native(int handle) { VertexBuilder_End(handle); }
 
+// Two floats.
 void vertex_position_native(int handle, float x, float y)
 {
     const float f[2] = {x, y};
@@ -242,6 +257,7 @@ void vertex_position_native(int handle, float x, float y)
         VertexBuilder_PutFloats(p, f, 2);
 }
 
+// Three floats.
 void vertex_position_3d_native(int handle, float x, float y, float z)
 {
     const float f[3] = {x, y, z};
@@ -249,6 +265,7 @@ void vertex_position_3d_native(int handle, float x, float y, float z)
         VertexBuilder_PutFloats(p, f, 3);
 }
 
+// The colour element.
 void vertex_colour_native(int handle, int32_t colour, float alpha)
 {
     const uint32_t w = VertexBuilder_Colour(uint32_t(colour), alpha);
@@ -256,6 +273,7 @@ void vertex_colour_native(int handle, int32_t colour, float alpha)
         VertexBuilder_PutWords(p, &w, 1);
 }
 
+// The argb value as the colour element.
 void vertex_argb_native(int handle, uint32_t argb)
 {
     const uint32_t w = VertexBuilder_Argb(argb);
@@ -263,6 +281,7 @@ void vertex_argb_native(int handle, uint32_t argb)
         VertexBuilder_PutWords(p, &w, 1);
 }
 
+// Two floats.
 void vertex_texcoord_native(int handle, float u, float v)
 {
     const float f[2] = {u, v};
@@ -270,6 +289,7 @@ void vertex_texcoord_native(int handle, float u, float v)
         VertexBuilder_PutFloats(p, f, 2);
 }
 
+// Three floats.
 void vertex_normal_native(int handle, float x, float y, float z)
 {
     const float f[3] = {x, y, z};
@@ -277,12 +297,14 @@ void vertex_normal_native(int handle, float x, float y, float z)
         VertexBuilder_PutFloats(p, f, 3);
 }
 
+// One float.
 void vertex_float1_native(int handle, float a)
 {
     if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4))
         VertexBuilder_PutFloats(p, &a, 1);
 }
 
+// Two floats.
 void vertex_float2_native(int handle, float a, float b)
 {
     const float f[2] = {a, b};
@@ -290,6 +312,7 @@ void vertex_float2_native(int handle, float a, float b)
         VertexBuilder_PutFloats(p, f, 2);
 }
 
+// Three floats.
 void vertex_float3_native(int handle, float a, float b, float c)
 {
     const float f[3] = {a, b, c};
@@ -297,6 +320,7 @@ void vertex_float3_native(int handle, float a, float b, float c)
         VertexBuilder_PutFloats(p, f, 3);
 }
 
+// Four floats.
 void vertex_float4_native(int handle, float a, float b, float c, float d)
 {
     const float f[4] = {a, b, c, d};
@@ -304,6 +328,7 @@ void vertex_float4_native(int handle, float a, float b, float c, float d)
         VertexBuilder_PutFloats(p, f, 4);
 }
 
+// The low byte of each value.
 void vertex_ubyte4_native(int handle, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4)) {

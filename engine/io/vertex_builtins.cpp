@@ -161,6 +161,7 @@ constexpr auto Writer_Forms(std::index_sequence<I...>)
 }
 constexpr auto kWriterForms = Writer_Forms(std::make_index_sequence<kWriterCount>());
 
+// vertex_create_buffer (): an entry of 32,768 bytes.
 BUILTIN(F_Vertex_Create_Buffer)
 {
     if (argc != 0) {
@@ -171,6 +172,7 @@ BUILTIN(F_Vertex_Create_Buffer)
     rvalue_set_real(result, vertex_buffer_new(kVertexBufferDefaultSize));
 }
 
+// vertex_create_buffer_ext (size): at least 256 bytes.
 BUILTIN(F_Vertex_Create_Buffer_Ext)
 {
     int64_t size = arg_int64(args, 0);
@@ -181,6 +183,7 @@ BUILTIN(F_Vertex_Create_Buffer_Ext)
     rvalue_set_real(result, handle);
 }
 
+// vertex_delete_buffer (buffer): -1 always.
 BUILTIN(F_Vertex_Delete_Buffer)
 {
     rvalue_set_real(result, -1);
@@ -192,10 +195,13 @@ BUILTIN(F_Vertex_Delete_Buffer)
         runtime_error("vertex_delete_buffer: Invalid vertex buffer specified", true);
 }
 
+// vertex_begin (buffer, format).
 BUILTIN(F_Vertex_Begin) { VertexBuilder_Begin(arg_int32(args, 0), arg_int32(args, 1)); }
 
+// vertex_end (buffer).
 BUILTIN(F_Vertex_End) { VertexBuilder_End(arg_int32(args, 0)); }
 
+// vertex_submit, fast form: no checks beyond the handle.
 BUILTIN(F_Vertex_Submit_Fast)
 {
     rvalue_set_real(result, -1);
@@ -204,6 +210,7 @@ BUILTIN(F_Vertex_Submit_Fast)
     VertexBuilder_Submit(vertex_buffer_get(arg_int32(args, 0)), arg_int32(args, 1), arg_number_or_pointer(args, 2));
 }
 
+// vertex_submit (buffer, primitive kind, texture), validating form: -1 always.
 BUILTIN(F_Vertex_Submit)
 {
     rvalue_set_real(result, -1);
@@ -228,6 +235,7 @@ BUILTIN(F_Vertex_Submit)
     VertexBuilder_Submit(e, kind, arg_number_or_pointer(args, 2));
 }
 
+// vertex_freeze, fast form.
 BUILTIN(F_Vertex_Freeze_Fast)
 {
     rvalue_set_real(result, -1);
@@ -235,6 +243,7 @@ BUILTIN(F_Vertex_Freeze_Fast)
         VertexBufferEntry_Freeze(vertex_buffer_get(arg_int32(args, 0)));
 }
 
+// vertex_freeze (buffer), validating form: -1 always.
 BUILTIN(F_Vertex_Freeze)
 {
     rvalue_set_real(result, -1);
@@ -254,6 +263,7 @@ BUILTIN(F_Vertex_Freeze)
     VertexBufferEntry_Freeze(e);
 }
 
+// vertex_get_number (buffer): complete vertices.
 BUILTIN(F_Vertex_Get_Number)
 {
     rvalue_set_real(result, 0);
@@ -269,6 +279,7 @@ BUILTIN(F_Vertex_Get_Number)
     rvalue_set_real(result, e->vertexCount);
 }
 
+// vertex_get_buffer_size (buffer): the data block's size.
 BUILTIN(F_Vertex_Get_Buffer_Size)
 {
     rvalue_set_real(result, -1);
@@ -300,6 +311,7 @@ const VertexFormat* Vertex_FromBufferChecks(const char* builtin, int argc, int w
     return f;
 }
 
+// vertex_create_buffer_from_buffer (buffer, format): the buffer's used bytes as vertices.
 BUILTIN(F_Vertex_Create_Buffer_From_Buffer)
 {
     rvalue_set_real(result, -1);
@@ -322,6 +334,7 @@ BUILTIN(F_Vertex_Create_Buffer_From_Buffer)
     rvalue_set_real(result, handle);
 }
 
+// vertex_create_buffer_from_buffer_ext (buffer, format, offset, count).
 BUILTIN(F_Vertex_Create_Buffer_From_Buffer_Ext)
 {
     rvalue_set_real(result, -1);
@@ -419,6 +432,7 @@ bool Vertex_AlignmentOk(const char* builtin, int alignment)
 
 }  // namespace
 
+// The whole contents in a new buffer.
 void F_BUFFER_Create_From_Vertex_Buffer(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue* args)
 {
     rvalue_set_real(result, -1);
@@ -431,6 +445,7 @@ void F_BUFFER_Create_From_Vertex_Buffer(RValue* result, QXObjectBase*, QXObjectB
         rvalue_set_real(result, Vertex_NewBufferFrom(e, f, arg_int32(args, 1), alignment, 0, e->vertexCount));
 }
 
+// Vertices from start in a new buffer.
 void F_BUFFER_Create_From_Vertex_Buffer_Ext(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue* args)
 {
     rvalue_set_real(result, -1);
@@ -453,6 +468,7 @@ void F_BUFFER_Create_From_Vertex_Buffer_Ext(RValue* result, QXObjectBase*, QXObj
     }
 }
 
+// Vertices from start copied into an existing buffer.
 void F_BUFFER_Copy_From_Vertex_Buffer(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* args)
 {
     VertexBufferEntry* e = vertex_buffer_get(arg_int32(args, 0));
@@ -488,6 +504,7 @@ void F_BUFFER_Copy_From_Vertex_Buffer(RValue*, QXObjectBase*, QXObjectBase*, int
                         false);
 }
 
+// Replaces the functions by name, leaving the table's numbering alone.
 void SetVertexWriterMode(bool validating)
 {
     for (int i = 0; i < kWriterCount; ++i)
@@ -496,6 +513,7 @@ void SetVertexWriterMode(bool validating)
     replace_builtin("vertex_freeze", validating ? F_Vertex_Freeze : F_Vertex_Freeze_Fast);
 }
 
+// Registers the validating forms.
 void RegisterVertexBuiltins()
 {
     register_builtin("vertex_create_buffer", F_Vertex_Create_Buffer, 0);

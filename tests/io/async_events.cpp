@@ -28,16 +28,20 @@ void Record(int subtype)
 }
 }  // namespace
 
+// Records from now on.
 void AsyncEvents_Start()
 {
     s_events.clear();
     Async_SetEventPerformer(Record);
 }
 
+// Back to the default performer.
 void AsyncEvents_Stop() { Async_SetEventPerformer(nullptr); }
 
+// The recorded events.
 std::vector<AsyncEvent>& AsyncEvents() { return s_events; }
 
+// Bounded in time.
 bool AsyncEvents_PumpUntil(bool (*pred)())
 {
     for (int i = 0; i < 2000; ++i) {

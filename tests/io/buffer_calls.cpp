@@ -8,6 +8,7 @@
 #include "io/http_builtins.h"
 #include "io/vertex_builtins.h"
 
+// Once per process.
 void BufferCalls_Register()
 {
     static bool done = false;
@@ -20,6 +21,7 @@ void BufferCalls_Register()
     RegisterHttpBuiltins();
 }
 
+// Through the dispatcher, with reports reopened first.
 Val BufferCalls_Invoke(const char* name, int argc, RValue* args)
 {
     int32_t index = -1;
@@ -35,6 +37,7 @@ Val BufferCalls_Invoke(const char* name, int argc, RValue* args)
     return result;
 }
 
+// Headless: no error windows.
 BuiltinCaller::BuiltinCaller()
 {
     BufferCalls_Register();

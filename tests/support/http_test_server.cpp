@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 
+// Listens on an ephemeral loopback port.
 HttpTestServer::HttpTestServer(Handler handler) : handler_(std::move(handler))
 {
     listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -34,6 +35,7 @@ HttpTestServer::HttpTestServer(Handler handler) : handler_(std::move(handler))
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
+// Stops accepting and joins every worker.
 HttpTestServer::~HttpTestServer()
 {
     stop_ = true;
@@ -50,17 +52,20 @@ HttpTestServer::~HttpTestServer()
         close(listenFd_);
 }
 
+// The loopback URL of a path.
 std::string HttpTestServer::url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+// A copy under the lock.
 std::vector<HttpTestRequest> HttpTestServer::requests() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
 }
 
+// Accepts until stopped, one worker a connection.
 void HttpTestServer::acceptLoop()
 {
     while (!stop_) {
@@ -88,6 +93,7 @@ static bool SendAll(int fd, const char* p, size_t n)
     return true;
 }
 
+// Reads one request, answers it and closes.
 void HttpTestServer::serve(int fd)
 {
     timeval tv{5, 0};
