@@ -18,20 +18,6 @@ namespace {
 VertexBufferEntry** s_entries = nullptr;
 int s_capacity = 0;
 
-// Grows an entry's data to capacity + capacity / 2 + extra bytes; false when memory fails.
-bool VertexBuilder_Grow(VertexBufferEntry* e, uint32_t extra)
-{
-    uint64_t grown = uint64_t(e->capacity) + e->capacity / 2 + extra;
-    if (grown > UINT32_MAX)
-        return false;
-    void* block = MEM_REALLOC(e->data, size_t(grown));
-    if (!block)
-        return false;
-    e->data = static_cast<unsigned char*>(block);
-    e->capacity = uint32_t(grown);
-    return true;
-}
-
 // Vertex data is little-endian; so is every machine this runs on.
 static_assert(std::endian::native == std::endian::little);
 
@@ -160,6 +146,20 @@ unsigned char* VertexBuilder_FastSlot(VertexBufferEntry* e, uint32_t n)
         ++e->vertexCount;
     }
     return p;
+}
+
+// Reallocates through the memory manager, which keeps the bytes and zeroes the new tail.
+bool VertexBuilder_Grow(VertexBufferEntry* e, uint32_t extra)
+{
+    uint64_t grown = uint64_t(e->capacity) + e->capacity / 2 + extra;
+    if (grown > UINT32_MAX)
+        return false;
+    void* block = MEM_REALLOC(e->data, size_t(grown));
+    if (!block)
+        return false;
+    e->data = static_cast<unsigned char*>(block);
+    e->capacity = uint32_t(grown);
+    return true;
 }
 
 // A failed device buffer leaves the entry as it was.

@@ -45,6 +45,8 @@ void VertexBufferEntry_Freeze(VertexBufferEntry* entry);
 // Draws an entry: frozen ones from the device, others copied into the batch (lists split
 // into pieces that fit). Reports a missing contents format.
 void VertexBuilder_Submit(VertexBufferEntry* entry, int kind, int64_t textureArgument);
+// Grows an entry's data to capacity + capacity / 2 + extra bytes; false when memory fails.
+bool VertexBuilder_Grow(VertexBufferEntry* entry, uint32_t extra);
 // Where the next fast element of n bytes goes (advancing the builder), or null when the
 // entry is not building or can't grow.
 unsigned char* VertexBuilder_FastSlot(VertexBufferEntry* entry, uint32_t n);

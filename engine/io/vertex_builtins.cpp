@@ -5,7 +5,6 @@
 
 #include "core/arg_readers.h"
 #include "core/error.h"
-#include "core/mem.h"
 #include "core/rvalue.h"
 #include "graphics/vertex_format.h"
 #include "io/buffer.h"
@@ -105,15 +104,10 @@ void F_Vertex_Checked(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RV
         return;
     }
     uint32_t stride = uint32_t(f->stride);
-    if (e->writtenMask == 0 && uint64_t(e->capacity) < uint64_t(e->writeOffset) + stride) {
-        uint64_t grown = uint64_t(e->capacity) + e->capacity / 2 + stride;
-        void* block = grown <= UINT32_MAX ? MEM_REALLOC(e->data, size_t(grown)) : nullptr;
-        if (!block) {
-            runtime_error("VERTEX BUILDER: out of memory", true);
-            return;
-        }
-        e->data = static_cast<unsigned char*>(block);
-        e->capacity = uint32_t(grown);
+    if (e->writtenMask == 0 && uint64_t(e->capacity) < uint64_t(e->writeOffset) + stride &&
+        !VertexBuilder_Grow(e, stride)) {
+        runtime_error("VERTEX BUILDER: out of memory", true);
+        return;
     }
     const VertexElement* slot = nullptr;
     bool matched = false;
