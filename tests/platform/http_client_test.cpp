@@ -136,10 +136,10 @@ TEST_F(PlatformHttp, FailuresAreReportedAsFailures)
         }
         return r;
     });
-    Platform_HttpSetLimits({2000, 500, 1 << 20});
     Platform_HttpGet(server.url("/big").c_str(), 1);
     Platform_HttpGet(server.url("/bigchunked").c_str(), 2);
     Platform_HttpGet(server.url("/ftp").c_str(), 3);
+    Platform_HttpSetLimits({2000, 500, 1 << 20});  // only the slow transfer gets the short time-out
     Platform_HttpGet(server.url("/slow").c_str(), 4);
     Platform_HttpGet("ftp://127.0.0.1/file", 5);
     Platform_HttpRequest(server.url("/").c_str(), "GET\r\nX: 1", nullptr, nullptr, 6);
