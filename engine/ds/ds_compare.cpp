@@ -99,8 +99,7 @@ void SetDsPrecision(double x)
     g_DsPrecision = std::fabs(x);
 }
 
-// Looks through arrays to their first cell (an empty array reads as undefined, so as 0).
-static RValue Ds_ScalarOf(const RValue* v)
+RValue Ds_ScalarOf(const RValue* v)
 {
     RValue plain = *v;
     plain.kind &= VALUE_KIND_MASK;

@@ -1,9 +1,10 @@
 // ds/ds_compare.h: the one three-way comparison of two values, and the ds precision with which
 // every container compares numbers.
 #pragma once
+#include "core/rvalue.h"
+
 #include <cstdint>
 
-struct RValue;
 
 // The tolerance of container comparisons (1e-8 at start, always stored as an absolute value).
 extern double g_DsPrecision;
@@ -15,6 +16,9 @@ int RValue_Compare(const RValue* a, const RValue* b, double epsilon);
 // Stores abs(x) as the ds precision.
 void SetDsPrecision(double x);
 
+// v seen through arrays: the first cell of the first row, repeatedly (undefined for an empty
+// array), as a bitwise view that holds no reference of its own.
+RValue Ds_ScalarOf(const RValue* v);
 // v as a number the way the value getters read it (numbers and bools as they are, integers
 // converted, strings by their leading number, arrays by their first cell, undefined 0), without
 // ever changing v or the array it holds.

@@ -258,7 +258,7 @@ DsMapNode* CDS_Map::FindLast() const
     return nullptr;
 }
 
-DsMapNode* CDS_Map::After(const DsMapNode* n) const
+DsMapNode* CDS_Map::Next(const DsMapNode* n) const
 {
     if (n->next)
         return n->next;
@@ -268,7 +268,7 @@ DsMapNode* CDS_Map::After(const DsMapNode* n) const
     return nullptr;
 }
 
-DsMapNode* CDS_Map::Before(const DsMapNode* n) const
+DsMapNode* CDS_Map::Previous(const DsMapNode* n) const
 {
     if (n->prev)
         return n->prev;
@@ -284,7 +284,7 @@ DsMapNode* CDS_Map::WalkFind(const RValue* key) const
     // first such entry in iteration order. Other keys may equal keys of other hashes.
     if (rvalue_kind(key) == VALUE_STRING)
         return key->pStr ? Find(key) : nullptr;
-    for (DsMapNode* n = FindFirst(); n; n = After(n))
+    for (DsMapNode* n = FindFirst(); n; n = Next(n))
         if (RValue_Compare(&n->key, key, g_DsPrecision) == 0)
             return n;
     return nullptr;
@@ -293,13 +293,13 @@ DsMapNode* CDS_Map::WalkFind(const RValue* key) const
 DsMapNode* CDS_Map::FindNext(const RValue* key) const
 {
     DsMapNode* n = WalkFind(key);
-    return n ? After(n) : nullptr;
+    return n ? Next(n) : nullptr;
 }
 
 DsMapNode* CDS_Map::FindPrevious(const RValue* key) const
 {
     DsMapNode* n = WalkFind(key);
-    return n ? Before(n) : nullptr;
+    return n ? Previous(n) : nullptr;
 }
 
 void CDS_Map::FreeAll(bool destroyNested)
@@ -341,7 +341,7 @@ void CDS_Map::Assign(const CDS_Map* src)
     if (src == this || !src)
         return;
     FreeAll(false);
-    for (DsMapNode* n = src->FindFirst(); n; n = src->After(n))
+    for (DsMapNode* n = src->FindFirst(); n; n = src->Next(n))
         Append(&n->key, &n->value, n->hash);
 }
 
@@ -360,7 +360,7 @@ std::string CDS_Map::WriteToString() const
     DsWriter w;
     w.Int32(402);
     w.Int32(m_count);
-    for (DsMapNode* n = FindFirst(); n; n = After(n)) {
+    for (DsMapNode* n = FindFirst(); n; n = Next(n)) {
         DsStream_WriteValue(w, n->key);
         DsStream_WriteValue(w, n->value);
     }
@@ -417,7 +417,7 @@ bool CDS_Map::ReadFromString(const char* text)
 
 void CDS_Map::VisitValues(DsValueVisitor visit, void* context)
 {
-    for (DsMapNode* n = FindFirst(); n; n = After(n)) {
+    for (DsMapNode* n = FindFirst(); n; n = Next(n)) {
         visit(&n->key, context);
         visit(&n->value, context);
     }

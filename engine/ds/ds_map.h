@@ -52,6 +52,9 @@ public:
     DsMapNode* FindLast() const;
     DsMapNode* FindNext(const RValue* key) const;
     DsMapNode* FindPrevious(const RValue* key) const;
+    // The node after (or before) n in iteration order, or null.
+    DsMapNode* Next(const DsMapNode* n) const;
+    DsMapNode* Previous(const DsMapNode* n) const;
     // Removes every entry under the ds lock, destroying the containers its values mark.
     void Clear();
     // Becomes a copy of src in src's iteration order, marks included (nothing for itself).
@@ -75,9 +78,6 @@ private:
         DsMapNode* first;
         DsMapNode* last;
     };
-    // The node after (or before) n in iteration order.
-    DsMapNode* After(const DsMapNode* n) const;
-    DsMapNode* Before(const DsMapNode* n) const;
     // The first node, walking in iteration order, whose key compares equal to key.
     DsMapNode* WalkFind(const RValue* key) const;
     // Unlinks and frees a node, releasing key and value (marks stripped first).

@@ -19,7 +19,7 @@ static bool FileStream_Reserve(FileStream* s, int64_t need)
         return false;
     int64_t cap = std::max<int64_t>({need, int64_t(s->capacity) * 2, 256});
     cap = std::min<int64_t>(cap, INT_MAX);
-    auto* block = static_cast<uint8_t*>(MEM_CALLOC(static_cast<size_t>(cap)));
+    auto* block = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(cap)));
     if (!block)
         return false;
     if (s->data) {
