@@ -6,36 +6,11 @@
 #include "core/string_util.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_map.h"
+#include "ds/ds_map_native.h"
 
 #include <cstring>
 
 namespace {
-// Adds key -> value to a map; with onlyNew an existing key keeps its value.
-void AsyncMap_Put(int map, const char* key, const RValue* value, bool onlyNew)
-{
-    CDS_Map* m = GetDsMap(map);
-    if (!m)
-        return;
-    RValue k = {{0.0}, 0, VALUE_UNDEFINED};
-    RValue_InitString(&k, key);
-    if (onlyNew)
-        m->Add(&k, value);
-    else
-        m->Replace(&k, value);
-    rvalue_set_undefined(&k);
-}
-
-// Adds a text of at most n bytes (cut at a zero byte).
-void AsyncMap_PutText(int map, const char* key, const char* text, size_t n, bool onlyNew)
-{
-    RValue v = {{0.0}, 0, VALUE_UNDEFINED};
-    size_t len = text ? String_LengthBounded(text, n) : 0;
-    v.pStr = RefString::CreateN(text ? text : "", int32_t(len));
-    v.kind = VALUE_STRING;
-    AsyncMap_Put(map, key, &v, onlyNew);
-    rvalue_set_undefined(&v);
-}
-
 // The text of a header key or value.
 void AsyncMap_AppendText(StringBuilder& b, const RValue* v)
 {
@@ -49,23 +24,14 @@ void AsyncMap_AppendText(StringBuilder& b, const RValue* v)
 // A ds_map of the default size.
 int AsyncMap_New() { return Ds_CreateMap(); }
 
-// Adds or replaces a number entry.
-void AsyncMap_AddReal(int map, const char* key, double value)
-{
-    RValue v = {{value}, 0, VALUE_NUMBER};
-    AsyncMap_Put(map, key, &v, false);
-}
+// Adds a number entry (a key already there keeps its value).
+void AsyncMap_AddReal(int map, const char* key, double value) { DsMapTryAddReal(map, key, value); }
 
-// Adds or replaces a text entry.
+// Adds a text entry of at most n bytes, cut at a zero byte (a key already there keeps its value).
 void AsyncMap_AddText(int map, const char* key, const char* text, size_t n)
 {
-    AsyncMap_PutText(map, key, text, n, false);
-}
-
-// Adds a text entry unless the key is there.
-void AsyncMap_AddTextIfAbsent(int map, const char* key, const char* text, size_t n)
-{
-    AsyncMap_PutText(map, key, text, n, true);
+    if (GetDsMap(map))
+        DsMapAddString(map, key, std::string(text ? text : "", text ? String_LengthBounded(text, n) : 0).c_str());
 }
 
 // Destroys the map of an index.

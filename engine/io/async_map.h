@@ -7,12 +7,11 @@
 
 // A new empty ds_map; its index.
 int AsyncMap_New();
-// Adds key -> number.
+// Adds key -> number; a key already there keeps its first value.
 void AsyncMap_AddReal(int map, const char* key, double value);
-// Adds key -> text of n bytes (cut at a zero byte inside them).
+// Adds key -> text of n bytes (cut at a zero byte inside them); a key already there keeps its
+// first value.
 void AsyncMap_AddText(int map, const char* key, const char* text, size_t n);
-// Adds key -> text unless the key is there already.
-void AsyncMap_AddTextIfAbsent(int map, const char* key, const char* text, size_t n);
 // Destroys the map of an index (nothing for an empty slot).
 void AsyncMap_Destroy(int map);
 // The header text of a map: "key: value\r\n" per entry in the map's order (numbers as their

@@ -154,7 +154,7 @@ void ParseHttpHeaders(HTTP_REQ_CONTEXT* r, const char* headers)
         std::string line(p, n);
         size_t sep = line.find(": ");
         if (sep != std::string::npos)
-            AsyncMap_AddTextIfAbsent(r->headerMap, line.substr(0, sep).c_str(), line.c_str() + sep + 2,
+            AsyncMap_AddText(r->headerMap, line.substr(0, sep).c_str(), line.c_str() + sep + 2,
                                      line.size() - sep - 2);
         p += n;
         while (*p == '\r' || *p == '\n')

@@ -140,7 +140,7 @@ protected:
         std::memcpy(buffer_get(b)->m_pAlignedData, text.data(), text.size());
         return b;
     }
-    BuiltinCaller calls_;
+    BufferCaller calls_;
 };
 
 TEST_F(AsyncSaveLoad, SaveOutsideAGroupGoesToTheDefaultFolder)

@@ -11,7 +11,7 @@
 
 namespace {
 
-class BufferBuiltins : public BuiltinTest {
+class BufferBuiltins : public BufferBuiltinTest {
 protected:
     ~BufferBuiltins() override { buffer_free_all(); }
 };
@@ -124,7 +124,7 @@ TEST_F(BufferBuiltins, DecompressGivesAFixedBuffer)
 class BufferFiles : public IoTest {
 protected:
     ~BufferFiles() override { buffer_free_all(); }
-    BuiltinCaller calls_;
+    BufferCaller calls_;
 };
 
 TEST_F(BufferFiles, SaveLoadAndDecode)

@@ -38,7 +38,7 @@ Val BufferCalls_Invoke(const char* name, int argc, RValue* args)
 }
 
 // Headless: no error windows.
-BuiltinCaller::BuiltinCaller()
+BufferCaller::BufferCaller()
 {
     BufferCalls_Register();
     Error_SetHeadless(true);

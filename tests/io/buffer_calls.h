@@ -27,9 +27,9 @@ inline Val ToVal(const char* text) { return Val(text); }
 inline Val ToVal(const std::string& text) { return Val(text.c_str()); }
 
 // Calls builtins by name and records the error reports they make.
-class BuiltinCaller {
+class BufferCaller {
 public:
-    BuiltinCaller();
+    BufferCaller();
     // Calls a builtin with numbers, texts and values as its arguments.
     template <class... A>
     Val Call(const char* name, const A&... a)
@@ -57,4 +57,4 @@ public:
 };
 
 // A test that calls builtins.
-class BuiltinTest : public ::testing::Test, public BuiltinCaller {};
+class BufferBuiltinTest : public ::testing::Test, public BufferCaller {};

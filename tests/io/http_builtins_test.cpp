@@ -68,7 +68,7 @@ protected:
         return {};
     }
     HttpTestServer server_;
-    BuiltinCaller calls_;
+    BufferCaller calls_;
 };
 
 TEST_F(HttpBuiltins, GetAndPostGiveConsecutiveIdsAndTextResults)

@@ -39,7 +39,7 @@ void Rec_Draw(VertexBuffer*, int kind, int first, int count, void*)
 void Rec_Delete(VertexBuffer*) { g_device.push_back("delete"); }
 void* Rec_Texture(int64_t) { return nullptr; }
 
-class VertexBuilder : public BuiltinTest {
+class VertexBuilder : public BufferBuiltinTest {
 protected:
     VertexBuilder()
     {
