@@ -2,6 +2,7 @@
 #include "runner/room.h"
 
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "object/code.h"
 #include "runner/game_data.h"
 #include "runner/header.h"
@@ -12,17 +13,6 @@
 bool (*g_RoomBackgroundSize)(int32_t index, int32_t* width, int32_t* height) = nullptr;
 
 namespace {
-// An owned copy of a text (null stays null).
-char* CopyText(const char* text)
-{
-    if (!text)
-        return nullptr;
-    size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(MEM_ALLOC(n));
-    std::memcpy(copy, text, n);
-    return copy;
-}
-
 // Frees a record list's reference array (and its records when owned).
 void FreeRecordList(RoomRecordList& list, bool ownsRecords)
 {
@@ -164,15 +154,15 @@ bool CRoom::LoadFromData(ImageReader& img, uint32_t entry, uint64_t& recordBudge
     if (img.failure)
         return false;
     MemFree(name);
-    name = CopyText(entryName);
-    caption = CopyText(entryCaption ? entryCaption : "");
+    name = String_Duplicate(entryName);
+    caption = String_Duplicate(entryCaption ? entryCaption : "");
     width = Word(e, 2);
     height = Word(e, 3);
     speed = Word(e, 4);
     persistent = Word(e, 5) != 0;
     colour = Word(e, 6);
     showColour = Word(e, 7) != 0;
-    creationCodeText = CopyText("");
+    creationCodeText = String_Duplicate("");
     creationCodeId = Word(e, 8);
     if (!ValidCodeId(creationCodeId))
         return img.Fail("a room's creation code is not a code entry of the file");
