@@ -1,0 +1,48 @@
+// runner/builtin_areas.cpp: the registration order of the builtin areas.
+#include "runner/builtin_areas.h"
+
+#include "audio/sound_services.h"
+#include "core/console.h"
+#include "runner/highscore.h"
+
+namespace {
+// "HighScore..": the table is loaded from its file while the builtins are registered.
+void LoadHighscores() { Highscore_Load(); }
+}  // namespace
+
+// Each line: the label, then the area's registration functions in order. An area that is not
+// on this branch yet has its functions named in the comment: its merge puts them in the list.
+const BuiltinAreaHooks g_BuiltinAreas[] = {
+    {"HighScore..", {LoadHighscores}},
+    {"Game..", {}},         // motion, collision, instance and room-flow builtins
+    {"Math..", {}},         // RegisterMathBuiltins (ds/math_builtins.h): type, array, math, random, string
+    {"Graphic..", {}},      // display, window, draw, texture, surface, tile, skeleton
+    {"Action..", {}},       // RegisterActionBuiltins
+    {"File..", {}},         // RegisterFileBuiltins (io/file_builtins.h): file, ini, HTTP, JSON, zip, CSV
+    {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
+    {"Interaction..", {}},  // dialogs, keyboard, mouse, virtual keys, gestures
+    {"3D..", {}},           // Register3DBuiltins: d3d, matrix, gpu
+    {"Particle..", {}},
+    {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
+    {"DS..", {}},           // RegisterDsBuiltins (ds/ds_register.h)
+    {"Sound..", {RegisterSoundBuiltins}},
+    {"Physics..", {}},
+    {"Gamepad..", {}},
+    {"Buffers..", {}},      // buffer builtins, then vertex builtins
+    {"Networking..", {}},
+    {"Shaders..", {}},      // shaders, vertex formats, Steam, push notifications
+    {"Tavo..", {}},         // platform services, other platforms' stubs, layer builtins
+};
+const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);
+
+// Registers every area in order.
+void RegisterBuiltinAreas()
+{
+    for (const BuiltinAreaHooks& area : g_BuiltinAreas) {
+        g_DebugConsole->Output("%s", area.label);
+        for (void (*fn)() : area.registration)
+            if (fn)
+                fn();
+    }
+    g_DebugConsole->Output("Fini\n");
+}

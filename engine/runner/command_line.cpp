@@ -1,0 +1,151 @@
+// runner/command_line.cpp: the command-line options into the start-up settings.
+#include "runner/command_line.h"
+
+#include <cstdlib>
+#include <cstring>
+
+RunnerSettings g_RunnerSettings;
+
+namespace {
+std::vector<std::string> s_parameters;
+
+// The options that take no value and only raise a flag.
+struct FlagOption {
+    const char* name;
+    bool RunnerSettings::*flag;
+    bool value;
+};
+const FlagOption kFlags[] = {
+    {"-trace", &RunnerSettings::trace, true},
+    {"-vmtrace", &RunnerSettings::vmTrace, true},
+    {"-ext", &RunnerSettings::externalCalls, true},
+    {"-noerrors", &RunnerSettings::showErrorWindows, false},
+    {"-oldexec", &RunnerSettings::newExecution, false},
+    {"-noaudio", &RunnerSettings::noAudio, true},
+    {"-inawindow", &RunnerSettings::inAWindow, true},
+    {"-steam", &RunnerSettings::steam, true},
+    {"-software", &RunnerSettings::software, true},
+    {"-intel", &RunnerSettings::intelClear, true},
+    {"-networkdebug", &RunnerSettings::networkDebug, true},
+    {"-vanillaGFX", &RunnerSettings::vanillaGfx, true},
+    {"-headless", &RunnerSettings::headless, true},
+    {"-multivb", &RunnerSettings::multiVb, true},
+    {"-novb", &RunnerSettings::noVb, true},
+    {"-compresstextures", &RunnerSettings::compressTextures, true},
+    {"-manualvsync", &RunnerSettings::manualVsync, true},
+    {"-nodirectinput", &RunnerSettings::noDirectInput, true},
+};
+
+// The options that take one text value.
+struct PathOption {
+    const char* name;
+    std::string RunnerSettings::*path;
+};
+const PathOption kPaths[] = {
+    {"-game", &RunnerSettings::gameFile},         {"-exit", &RunnerSettings::exitFile},
+    {"-dir", &RunnerSettings::directory},         {"-record", &RunnerSettings::recordFile},
+    {"-playback", &RunnerSettings::recordFile},   {"-output", &RunnerSettings::outputFile},
+    {"-debugoutput", &RunnerSettings::debugOutputFile},
+};
+}  // namespace
+
+// Applies the command line to g_RunnerSettings.
+void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKnown)
+{
+    RunnerSettings& s = g_RunnerSettings;
+    s.debugMode = false;
+    s.externalCalls = false;
+    s.record = s.playback = false;
+    s.newExecution = true;
+    s.noAudio = false;
+    s.inAWindow = false;
+    s.debugFlags = 0;
+    if (args.empty())
+        return;
+    s_parameters.clear();
+    for (const std::string& a : args)
+        if (int(s_parameters.size()) < kCommandLineMaxParameters)
+            s_parameters.push_back(a);
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& tok = args[i];
+        // The value of a value-taking option; an option at the end gets the empty text.
+        auto next = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
+        bool done = false;
+        for (const FlagOption& f : kFlags)
+            if (tok == f.name) {
+                s.*f.flag = f.value;
+                done = true;
+                break;
+            }
+        if (done)
+            continue;
+        for (const PathOption& p : kPaths)
+            if (tok == p.name) {
+                s.*p.path = next();
+                if (tok == "-record")
+                    s.record = true;
+                else if (tok == "-playback")
+                    s.playback = true;
+                done = true;
+                break;
+            }
+        if (done)
+            continue;
+        if (tok == "-debug") {
+            if (s.gameFile.empty() && !defaultGameKnown) {
+                s.debugMode = true;
+                s.debugFlags = 2;
+            }
+        } else if (tok == "-audiodebug") {
+            s.debugFlags |= 0x10;
+        } else if (tok == "-sleepmargin") {
+            s.sleepMarginMs = std::atoi(next().c_str());
+            s.sleepMarginGiven = true;
+        } else if (tok == "-profiledump") {
+            s.profileDumpFile = next();
+            s.profileDumpFrames = std::atoi(next().c_str());
+        } else if (tok.compare(0, 9, "ridedazu:") == 0) {
+            s.launchValue = CommandLine_LaunchValue(tok);
+        }
+        // Any other token is ignored (it is still counted as a parameter).
+    }
+}
+
+// The kept parameter list.
+const std::vector<std::string>& CommandLine_Parameters() { return s_parameters; }
+
+// The launch value after the scheme, one trailing '/' removed.
+std::string CommandLine_LaunchValue(const std::string& token)
+{
+    std::string v;
+    if (token.compare(0, 11, "ridedazu://") == 0)
+        v = token.substr(11);
+    else if (token.compare(0, 9, "ridedazu:") == 0)
+        v = token.substr(9);
+    if (!v.empty() && v.back() == '/')
+        v.pop_back();
+    return v;
+}
+
+// One display line of the arguments.
+std::string CommandLine_Join(const std::vector<std::string>& args)
+{
+    std::string line;
+    for (const std::string& a : args) {
+        if (!line.empty())
+            line += ' ';
+        if (a.empty() || a.find_first_of(" \t\"") != std::string::npos) {
+            line += '"';
+            for (char c : a) {
+                if (c == '"' || c == '\\')
+                    line += '\\';
+                line += c;
+            }
+            line += '"';
+        } else {
+            line += a;
+        }
+    }
+    return line;
+}

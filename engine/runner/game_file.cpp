@@ -1,0 +1,169 @@
+// runner/game_file.cpp: the game file, options.ini and the ".qxdebug" file.
+#include "runner/game_file.h"
+
+#include "audio/sound_services.h"
+#include "core/console.h"
+#include "core/mem.h"
+#include "io/ini_file.h"
+#include "io/save_area.h"
+#include "io/whole_file.h"
+#include "runner/code_chunks.h"
+#include "runner/command_line.h"
+#include "runner/game_data.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+GameIniSettings g_GameIni;
+
+namespace {
+// A flag value: "True", "False", else the integer value of the text.
+bool IniFlag(IniFile& ini, const char* key, bool def)
+{
+    const char* v = ini.FindKey("Mac", key);
+    if (!v)
+        return def;
+    if (std::strcmp(v, "True") == 0)
+        return true;
+    if (std::strcmp(v, "False") == 0)
+        return false;
+    return std::atoi(v) != 0;
+}
+
+// True when a regular file exists at path.
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Little-endian u32.
+uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+// Reads the debug file: its chunks DBGI, INST and SCPT are kept when its length is right.
+void ReadDebugFile(const std::string& path)
+{
+    GameDataState& g = g_GameData;
+    if (!IsFile(path))
+        return;
+    int size = 0;
+    uint8_t* data = static_cast<uint8_t*>(ReadWholeFile(path.c_str(), &size));
+    if (!data)
+        return;
+    g.debugImage = data;
+    g.debugSize = uint32_t(size);
+    if (size < 8 || uint64_t(Get32(data + 4)) + 8 != uint64_t(size))
+        return;
+    for (uint64_t at = 8; at + 8 <= uint64_t(size);) {
+        const uint32_t len = Get32(data + at + 4);
+        if (len > uint64_t(size) - at - 8)
+            break;
+        char tag[5] = {char(data[at]), char(data[at + 1]), char(data[at + 2]), char(data[at + 3]), 0};
+        g_DebugConsole->Output("Process Chunk: %s   %u\n", tag, len);
+        const uint8_t* payload = data + at + 8;
+        if (len >= 4) {
+            if (std::strcmp(tag, "DBGI") == 0)
+                g.debugDbgi = payload + 4;
+            else if (std::strcmp(tag, "INST") == 0)
+                g.debugInst = payload;
+            else if (std::strcmp(tag, "SCPT") == 0)
+                g.debugScpt = payload + 4;
+        }
+        at += 8 + uint64_t(len);
+    }
+}
+}  // namespace
+
+// Section "Mac" of options.ini.
+void GameData_ReadOptionsIni(IniFile& ini)
+{
+    if (const char* v = ini.FindKey("Mac", "DisplayName"))
+        std::snprintf(g_GameIni.displayName, sizeof g_GameIni.displayName, "%s", v);
+    if (const char* v = ini.FindKey("Mac", "Copyright"))
+        std::snprintf(g_GameIni.copyright, sizeof g_GameIni.copyright, "%s", v);
+    g_GameIni.majorVersion = ini.ReadInt("Mac", "MajorVersion", g_GameIni.majorVersion);
+    g_GameIni.minorVersion = ini.ReadInt("Mac", "MinorVersion", g_GameIni.minorVersion);
+    g_GameIni.buildVersion = ini.ReadInt("Mac", "BuildVersion", g_GameIni.buildVersion);
+    g_GameIni.landscape = IniFlag(ini, "OrientLandscape", g_GameIni.landscape);
+    g_GameIni.landscapeFlipped = IniFlag(ini, "OrientLandscapeFlipped", g_GameIni.landscapeFlipped);
+    g_GameIni.portrait = IniFlag(ini, "OrientPortrait", g_GameIni.portrait);
+    g_GameIni.portraitFlipped = IniFlag(ini, "OrientPortraitFlipped", g_GameIni.portraitFlipped);
+    if (ini.FindKey("Mac", "Debug")) {
+        const bool on = IniFlag(ini, "Debug", false);
+        g_RunnerSettings.debugMode = on;
+        if (on)
+            g_RunnerSettings.debugFlags = 2;
+    }
+    if (ini.FindKey("Mac", "Trace"))
+        g_RunnerSettings.trace = IniFlag(ini, "Trace", false);
+}
+
+// Chooses and reads the game file.
+bool RunnerLoadGame()
+{
+    GameDataState& g = g_GameData;
+    const std::string& game = g_RunnerSettings.gameFile;
+    g_DebugConsole->Output("RunnerLoadGame: %s\n", game.c_str());
+    if (!Code_CreateLink())
+        return false;
+    const CompiledCodeLink* link = g.link;
+    uint8_t* image = nullptr;
+    uint32_t size = 0;
+    bool owned = true;
+    if (link->embeddedData) {
+        g.gamePath = "(embedded)";
+        image = const_cast<uint8_t*>(link->embeddedData);
+        size = uint32_t(link->embeddedLength > 0 ? link->embeddedLength : 0);
+        owned = false;
+    } else if (!game.empty() && IsFile(game)) {
+        g.gamePath = game;
+    } else {
+        g_ErrorConsole->Output("Unable to find game!!: %s\n", game.c_str());
+        return false;
+    }
+    g_DebugConsole->Output("RunnerLoadGame() - %s\n", g.gamePath.c_str());
+    const size_t slash = g.gamePath.find_last_of('/') != std::string::npos ? g.gamePath.find_last_of('/')
+                                                                            : g.gamePath.find_last_of('\\');
+    if (owned)
+        SaveArea_SetProgramDirectory(slash == std::string::npos ? "." : g.gamePath.substr(0, slash).c_str());
+    g_DebugConsole->Output("QXG Game launching. Game file: %s\n", g.gamePath.c_str());
+
+    // options.ini beside the game file.
+    if (owned && slash != std::string::npos) {
+        g.iniPath = g.gamePath.substr(0, slash) + "/options.ini";
+        g_DebugConsole->Output("Checking if INIFile exists at %s\n", g.iniPath.c_str());
+        if (IsFile(g.iniPath)) {
+            g_DebugConsole->Output("INIFile %s Exists, loading....\n", g.iniPath.c_str());
+            IniFile ini;
+            if (ini.Open(g.iniPath.c_str())) {
+                Sound_ReadIniOptions(ini);
+                GameData_ReadOptionsIni(ini);
+            }
+        }
+    }
+    // The debug information file.
+    const size_t dot = g.gamePath.find_last_of('.');
+    if (owned && dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        g.debugPath = g.gamePath.substr(0, dot) + ".qxdebug";
+        ReadDebugFile(g.debugPath);
+    }
+
+    g_DebugConsole->Output("Reading File %s\n", g.gamePath.c_str());
+    if (owned) {
+        int length = 0;
+        image = static_cast<uint8_t*>(ReadWholeFile(g.gamePath.c_str(), &length));
+        if (!image) {
+            g_ErrorConsole->Output("FAILED to load File %s\n", g.gamePath.c_str());
+            return false;
+        }
+        size = uint32_t(length);
+        g_DebugConsole->Output("Loaded File %s(%d)\n", g.gamePath.c_str(), length);
+    }
+    GameData_SetImage(image, size, owned);
+    if (size >= 4 && (std::memcmp(image, "FORM", 4) == 0 || std::memcmp(image, "MROF", 4) == 0))
+        g_DebugConsole->Output("IFF wad found\n");
+    return true;
+}

@@ -1,0 +1,223 @@
+// runner/startup.cpp: start-up, game preparation and shut-down of the engine.
+#include "runner/startup.h"
+
+#include "audio/sound_services.h"
+#include "core/builtin_resources.h"
+#include "core/builtin_table.h"
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/constant_table.h"
+#include "core/crc32.h"
+#include "core/error.h"
+#include "core/mem.h"
+#include "io/save_area.h"
+#include "object/code.h"
+#include "object/game_object.h"
+#include "object/globals.h"
+#include "object/object_area.h"
+#include "object/script.h"
+#include "runner/code_chunks.h"
+#include "runner/command_line.h"
+#include "runner/game_data.h"
+#include "runner/game_file.h"
+#include "runner/header.h"
+#include "runner/highscore.h"
+#include "runner/options.h"
+#include "runner/room_table.h"
+#include "runner/timeline.h"
+
+#include <cstdlib>
+#include <ctime>
+
+RunnerRelaunch g_RunnerRelaunch;
+bool g_RunnerRunning = false;
+
+namespace {
+bool s_firstPass = true;
+
+// One prepare step: its log label, the step, and the message shown when it fails.
+struct PrepareStep {
+    const char* label;
+    bool (*run)();
+    const char* failure;
+};
+
+// Extension packages come with the platform layer; until then there is nothing to prepare.
+bool PrepareExtensions() { return true; }
+// The sound hardware, the legacy sounds, then the audio groups.
+bool PrepareSounds()
+{
+    SoundHardware_Create();
+    if (!Sound_Prepare())
+        return false;
+    Audio_Prepare();
+    return true;
+}
+
+const PrepareStep kPrepareSteps[] = {
+    {"Extension_Prepare() \n", PrepareExtensions, "Failed to prepare extension packages."},
+    {"Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants."},
+    {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
+    {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
+    {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},
+    {"Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the rooms."},
+    {"Sound_Prepare() \n", PrepareSounds, "Failed to prepare the sounds."},
+};
+}  // namespace
+
+// The areas' start-up order. The areas not built yet (circle table, window, particles, run
+// state, paths, deferred changes, camera builtins) join this list where their names stand.
+bool InitRunnerSubsystems()
+{
+    Resources_SetTable(Resources_BuiltinTable());
+    Time_ResetBase();
+    InitCrc32Table();
+    init_builtin_constants();
+    Sound_Startup();
+    ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
+    Error_SetTimelineNameHook(Timeline_GetName);
+    Highscore_Clear();
+    return true;
+}
+
+// Start-up up to the first pass.
+bool RunnerStartup(const std::vector<std::string>& args)
+{
+    CommandLine_Parse(args);
+    Console_Configure(g_RunnerSettings.headless,
+                      g_RunnerSettings.debugOutputFile.empty() ? nullptr : g_RunnerSettings.debugOutputFile.c_str(),
+                      g_RunnerSettings.outputFile.empty() ? nullptr : g_RunnerSettings.outputFile.c_str());
+    Error_SetHeadless(g_RunnerSettings.headless);
+    Error_SetErrorWindows(g_RunnerSettings.showErrorWindows && !g_RunnerSettings.headless);
+    if (g_RunnerSettings.sleepMarginGiven)
+        Time_SetSleepMargin(g_RunnerSettings.sleepMarginMs);
+    g_OutputConsole->Output("\n***************************************\n*     Tavo Games Mac Runner V0.1      *\n"
+                            "***************************************\t \n");
+    g_DebugConsole->Output("CommandLine: %s\n", CommandLine_Join(args).c_str());
+    MemInit();
+    g_DebugConsole->Output("Processing command line %s\n", CommandLine_Join(args).c_str());
+    if (!InitRunnerSubsystems())
+        return false;
+    return RunnerStartGame();
+}
+
+// First pass: the game file and the pre-pass; second pass: the game's preparation.
+bool RunnerStartGame()
+{
+    g_DebugConsole->Output("Create Error Form\n");
+    Error_SetReportsSuppressed(false);  // a new game: reports of the last one no longer silence
+    Code_StartHook();
+    if (s_firstPass) {
+        g_DebugConsole->Output("\n***************************************\n*     Tavo Games Runner v%d.%d(%d)[r%d]    *\n"
+                               "***************************************\t \n", 1, 0, 9999, 45024);
+        if (!RunnerLoadGame())
+            return false;
+        g_DebugConsole->Output("Get Resolution\n");
+        if (!GameData_ReadHeaderPrePass()) {
+            g_OutputConsole->Output("Failed to load the game\n");
+            return false;
+        }
+        g_DebugConsole->Output("Create Window\n");
+        s_firstPass = false;
+        return true;
+    }
+    g_DebugConsole->Output("Init Graphics\n");
+    g_DebugConsole->Output("IO Init\n");
+    g_DebugConsole->Output("Splash!\n");
+    g_DebugConsole->Output("Create Score Form\n");
+    g_DebugConsole->Output("Create Load Form\n");
+    g_DebugConsole->Output("Do The Work\n");
+    return PrepareGame();
+}
+
+// The chunk pass, then the prepare steps.
+bool PrepareGame()
+{
+    std::srand(unsigned(std::time(nullptr)));
+    if (!LoadGameData()) {
+        g_OutputConsole->Output("Failed to load the game\n");
+        return false;
+    }
+    Variable_InitGlobalSlots();
+    g_DebugConsole->Output("PrepareGame()\n");
+    if (!Resources_Prepare())
+        return false;
+    g_DebugConsole->Output("Run_Start\n");
+    g_RunnerRunning = true;
+    return true;
+}
+
+// The prepare steps in order.
+bool Resources_Prepare()
+{
+    for (const PrepareStep& step : kPrepareSteps) {
+        g_DebugConsole->Output("%s", step.label);
+        if (!step.run()) {
+            Error_Show(step.failure, true);
+            return false;
+        }
+    }
+    g_DebugConsole->Output("InitGraphics() \n");
+    g_DebugConsole->Output("Finished PrepareGame() \n");
+    return true;
+}
+
+// Frees every area, in the order that lets each free what it holds of the others.
+void RunnerFreeAreas()
+{
+    Highscore_Save();
+    Highscore_Free();
+    free_constants();
+    free_builtins();
+    Room_FreeAll();
+    ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
+    Options_Free();
+    Language_Free();
+    Timeline_FreeAll();
+    GameData_Free();
+    Sound_Free();
+    Error_SetTimelineNameHook(nullptr);
+}
+
+// The next run's arguments.
+void RunnerBuildRelaunchCommand()
+{
+    RunnerRelaunch& r = g_RunnerRelaunch;
+    r.arguments.clear();
+    if (!r.runGame.empty()) {
+        r.arguments = {"-game", r.runGame};
+        if (!r.returnGame.empty()) {
+            r.arguments.push_back("-exit");
+            r.arguments.push_back(r.returnGame);
+        }
+        r.relaunched = true;
+        r.restartRequested = true;
+        r.runGame.clear();
+        r.returnGame.clear();
+    } else if (!g_RunnerSettings.exitFile.empty()) {
+        r.arguments = {"-game", g_RunnerSettings.exitFile};
+        r.relaunched = false;
+        r.restartRequested = true;
+        g_RunnerSettings.exitFile.clear();
+    }
+}
+
+// The whole shut-down.
+void RunnerEndGame()
+{
+    g_RunnerRunning = false;
+    Sound_Quit();
+    RunnerFreeAreas();
+    RunnerBuildRelaunchCommand();
+    SaveArea_Reset();
+}
+
+// Process entry.
+int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Code_SetLinkInit(linkInit);
+    bool ok = RunnerStartup(args) && RunnerStartGame();
+    RunnerEndGame();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,94 @@
+// tests/runner/command_line_test.cpp: the command-line options into the start-up settings.
+#include "runner/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+RunnerSettings Parse(std::vector<std::string> args, bool defaultGame = false)
+{
+    g_RunnerSettings = RunnerSettings{};
+    CommandLine_Parse(args, defaultGame);
+    return g_RunnerSettings;
+}
+}  // namespace
+
+TEST(CommandLine, EveryValueOptionLandsInItsSetting)
+{
+    RunnerSettings s = Parse({"-game", "/a b/game.ios", "-exit", "next.ios", "-dir", "d", "-output", "o.log",
+                              "-debugoutput", "d.log", "-profiledump", "p.txt", "120", "-sleepmargin", "4",
+                              "-record", "r.dat"});
+    EXPECT_EQ(s.gameFile, "/a b/game.ios");
+    EXPECT_EQ(s.exitFile, "next.ios");
+    EXPECT_EQ(s.directory, "d");
+    EXPECT_EQ(s.outputFile, "o.log");
+    EXPECT_EQ(s.debugOutputFile, "d.log");
+    EXPECT_EQ(s.profileDumpFile, "p.txt");
+    EXPECT_EQ(s.profileDumpFrames, 120);
+    EXPECT_EQ(s.sleepMarginMs, 4);
+    EXPECT_TRUE(s.record);
+    EXPECT_EQ(s.recordFile, "r.dat");
+}
+
+TEST(CommandLine, FlagTable)
+{
+    struct Case {
+        const char* option;
+        bool RunnerSettings::*flag;
+        bool expected;
+    } cases[] = {
+        {"-trace", &RunnerSettings::trace, true},        {"-vmtrace", &RunnerSettings::vmTrace, true},
+        {"-ext", &RunnerSettings::externalCalls, true},  {"-noerrors", &RunnerSettings::showErrorWindows, false},
+        {"-oldexec", &RunnerSettings::newExecution, false}, {"-noaudio", &RunnerSettings::noAudio, true},
+        {"-inawindow", &RunnerSettings::inAWindow, true}, {"-steam", &RunnerSettings::steam, true},
+        {"-intel", &RunnerSettings::intelClear, true},    {"-headless", &RunnerSettings::headless, true},
+        {"-networkdebug", &RunnerSettings::networkDebug, true}, {"-novb", &RunnerSettings::noVb, true},
+    };
+    for (const Case& c : cases) {
+        RunnerSettings s = Parse({c.option});
+        EXPECT_EQ(s.*c.flag, c.expected) << c.option;
+    }
+}
+
+TEST(CommandLine, DebugOnlyBeforeAGameIsKnown)
+{
+    EXPECT_TRUE(Parse({"-debug", "-game", "x"}).debugMode);
+    EXPECT_EQ(Parse({"-debug"}).debugFlags, 2);
+    EXPECT_FALSE(Parse({"-game", "x", "-debug"}).debugMode);
+    EXPECT_FALSE(Parse({"-debug"}, true).debugMode);
+    EXPECT_EQ(Parse({"-audiodebug"}).debugFlags, 0x10);
+}
+
+TEST(CommandLine, LaunchValueSchemes)
+{
+    EXPECT_EQ(Parse({"ridedazu://abc/"}).launchValue, "abc");
+    EXPECT_EQ(Parse({"ridedazu:abc"}).launchValue, "abc");
+    EXPECT_EQ(CommandLine_LaunchValue("ridedazu://"), "");
+}
+
+TEST(CommandLine, QuotedPathsNeverInjectOptions)
+{
+    // A value holding quotes and an option-like word stays one value.
+    RunnerSettings s = Parse({"-game", "a\" -exit \"evil", "-headless"});
+    EXPECT_EQ(s.gameFile, "a\" -exit \"evil");
+    EXPECT_TRUE(s.exitFile.empty());
+    EXPECT_TRUE(s.headless);
+    EXPECT_EQ(CommandLine_Join({"-game", "a b", "x\"y"}), "-game \"a b\" \"x\\\"y\"");
+}
+
+TEST(CommandLine, UnknownTokensAreCountedAndIgnored)
+{
+    Parse({"-whatever", "-game", "g"});
+    ASSERT_EQ(CommandLine_Parameters().size(), 3u);
+    EXPECT_EQ(CommandLine_Parameters()[0], "-whatever");
+    std::vector<std::string> many(150, "x");
+    Parse(many);
+    EXPECT_EQ(CommandLine_Parameters().size(), size_t(kCommandLineMaxParameters));
+}
+
+TEST(CommandLine, PerParseDefaultsReset)
+{
+    Parse({"-noaudio", "-inawindow"});
+    CommandLine_Parse({});
+    EXPECT_FALSE(g_RunnerSettings.noAudio);
+    EXPECT_FALSE(g_RunnerSettings.inAWindow);
+}

@@ -1,0 +1,165 @@
+// tests/runner/corrupt_file_test.cpp: crafted and damaged data files: each fails the load with a
+// message, never a crash, a hang or a write outside the image; and the fuzz entry over a corpus
+// of writer-built files with every word damaged in turn.
+#include "loader_support.h"
+
+#include "runner/game_data.h"
+#include "runner/room_table.h"
+
+#include <functional>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+// A game with something in every chunk the loader reads itself.
+datafile::Writer RichGame(uint8_t format = 15)
+{
+    datafile::Writer w = BasicGame(format);
+    for (datafile::CodeEntry& e : w.code)
+        e.locals = {"arguments"};
+    w.AddVariable({"sq_total", datafile::kVarGlobal, 0, {{0, 0}, {1, 0}}});
+    w.AddVariable({"arguments", datafile::kVarLocal, std::nullopt, {{0, 8}}});
+    w.AddConstant("GAME_CONSTANT", "1");
+    w.languages.keys = {"k"};
+    w.languages.languages = {{"English", "GB", {"text"}}};
+    w.global_init = {0};
+    datafile::Object parent;
+    parent.name = "obj_parent";
+    parent.events = {{datafile::kEvCreate, 0, 1}};
+    datafile::Object child = parent;
+    child.name = "obj_child";
+    child.parent = 0;
+    w.AddObject(parent);
+    w.AddObject(child);
+    datafile::Room r;
+    r.name = "rm_a";
+    r.creation_code = 0;
+    r.backgrounds.resize(2);
+    r.views.resize(1);
+    datafile::RoomInstance inst;
+    inst.creation_code = 1;
+    r.instances = {inst, inst};
+    r.tiles.resize(2);
+    w.AddRoom(r);
+    w.AddRoom(r);
+    datafile::Timeline t;
+    t.name = "tml";
+    t.moments = {{0, 0}, {4, 1}};
+    w.AddTimeline(t);
+    datafile::TexturePage page;
+    page.data = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
+    w.AddTexturePage(page);
+    w.AddPageEntry({});
+    return w;
+}
+}  // namespace
+
+using CorruptFile = LoaderTest;
+
+TEST_F(CorruptFile, TheRichGameLoads)
+{
+    ConsoleRecord record;
+    ASSERT_TRUE(Load(RichGame())) << record.Text();
+    EXPECT_EQ(Room_Count(), 2);
+}
+
+TEST_F(CorruptFile, EachDamageFailsWithAMessage)
+{
+    ASSERT_TRUE(Load(RichGame()));
+    const std::vector<uint8_t> good = bytes;
+    // Absolute offsets inside the good file.
+    const uint32_t room = Payload("ROOM"), code = Payload("CODE"), vari = Payload("VARI"),
+                   func = Payload("FUNC"), tmln = Payload("TMLN"), objt = Payload("OBJT"),
+                   optn = Payload("OPTN"), lang = Payload("LANG"), glob = Payload("GLOB"),
+                   txtr = Payload("TXTR"), gen8 = Payload("GEN8");
+    const uint32_t roomEntry = WordAt(good, room + 4);
+    using Damage = std::function<void(std::vector<uint8_t>&)>;
+    struct Case {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"empty file", [](auto& b) { b.clear(); }},
+        {"magic only", [](auto& b) { b.resize(4); }},
+        {"wrong magic", [](auto& b) { b[0] = 'X'; }},
+        {"container longer than the file", [](auto& b) { PutWord(b, 4, WordAt(b, 4) + 4); }},
+        {"truncated", [](auto& b) { b.resize(b.size() - 3); }},
+        {"chunk longer than the file", [&](auto& b) { PutWord(b, room - 4, 0x7FFFFFFF); }},
+        {"header shorter than its fields", [&](auto& b) { PutWord(b, gen8 - 4, 40); }},
+        {"room count beyond the chunk", [&](auto& b) { PutWord(b, room, 0x40000000); }},
+        {"room entry beyond the file", [&](auto& b) { PutWord(b, room + 4, uint32_t(b.size()) - 8); }},
+        {"room name beyond the file", [&](auto& b) { PutWord(b, roomEntry, uint32_t(b.size()) + 100); }},
+        {"nine backgrounds", [&](auto& b) { PutWord(b, WordAt(b, roomEntry + 40), 9); }},
+        {"nine views", [&](auto& b) { PutWord(b, WordAt(b, roomEntry + 44), 9); }},
+        {"instance list beyond the file", [&](auto& b) { PutWord(b, roomEntry + 48, 0xFFFFFFF0); }},
+        {"instance code not an entry", [&](auto& b) {
+             const uint32_t list = WordAt(b, roomEntry + 48);
+             PutWord(b, WordAt(b, list + 4) + 16, 99);
+         }},
+        {"room creation code not an entry", [&](auto& b) { PutWord(b, roomEntry + 32, 7); }},
+        {"rooms sharing one huge list", [&](auto& b) {
+             const uint32_t list = WordAt(b, roomEntry + 52);
+             PutWord(b, list, uint32_t(b.size() / 4 - list / 4 - 1));
+             for (uint32_t at = list + 4; at + 4 <= b.size(); at += 4)
+                 PutWord(b, at, 0);
+         }},
+        {"code count beyond the chunk", [&](auto& b) { PutWord(b, code, 0x20000000); }},
+        {"code entry beyond the file", [&](auto& b) { PutWord(b, code + 4, 0xFFFFFF00); }},
+        {"bytecode length beyond the file", [&](auto& b) { PutWord(b, WordAt(b, code + 4) + 4, 0x7FFFFFF0); }},
+        {"variable counts out of range", [&](auto& b) { PutWord(b, vari, 0x7FFFFFFF); }},
+        {"variable occurrence outside the code", [&](auto& b) { PutWord(b, vari + 12 + 16, 8); }},
+        {"variable occurrence count beyond the code", [&](auto& b) { PutWord(b, vari + 12 + 12, 0x10000000); }},
+        {"variable slot negative", [&](auto& b) { PutWord(b, vari + 12 + 8, 0xFFFF0000); }},
+        {"function count beyond the chunk", [&](auto& b) { PutWord(b, func, 0x10000000); }},
+        {"timeline moments beyond the file", [&](auto& b) { PutWord(b, WordAt(b, tmln + 4) + 4, 0x10000000); }},
+        {"timeline moment code not an entry", [&](auto& b) {
+             const uint32_t event = WordAt(b, WordAt(b, tmln + 4) + 12);
+             PutWord(b, WordAt(b, event + 8) + 32, 55);
+         }},
+        {"object parents in a cycle", [&](auto& b) { PutWord(b, WordAt(b, objt + 4) + 24, 1); }},
+        {"object event code not an entry", [&](auto& b) {
+             const uint32_t events = WordAt(b, objt + 4) + 80;  // format 15, no physics points
+             const uint32_t create = WordAt(b, WordAt(b, events + 4) + 4);
+             PutWord(b, WordAt(b, create + 8) + 32, 77);
+         }},
+        {"option constants beyond the chunk", [&](auto& b) { PutWord(b, optn + 60, 0x10000000); }},
+        {"languages beyond the chunk", [&](auto& b) {
+             PutWord(b, lang + 4, 0x7FFFFFFF);
+             PutWord(b, lang + 8, 0x7FFFFFFF);
+         }},
+        {"global code not an entry", [&](auto& b) { PutWord(b, glob + 4, 9); }},
+        {"texture data beyond the file", [&](auto& b) { PutWord(b, WordAt(b, txtr + 4) + 8, 0xFFFFFFF0); }},
+        {"string table beyond the chunk", [&](auto& b) { PutWord(b, Payload("STRG"), 0x30000000); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> damaged = good;
+        c.damage(damaged);
+        ASSERT_NE(damaged, good) << c.what;
+        Restart();
+        ConsoleRecord record;
+        EXPECT_FALSE(LoadBytes(damaged)) << c.what;
+        EXPECT_FALSE(record.Text().empty()) << c.what << ": no message";
+    }
+}
+
+TEST(FuzzEntry, CorpusWithEveryWordDamaged)
+{
+    TempDir save;
+    ScopedEnv env("XDG_DATA_HOME", save.path().c_str());
+    std::vector<datafile::Writer> writers = {RichGame(15), RichGame(14), RichGame(7), BasicGame(8)};
+    writers[0].form_reversed = true;
+    for (const datafile::Writer& w : writers) {
+        std::vector<uint8_t> base;
+        std::string error;
+        ASSERT_TRUE(w.Build(base, error)) << error;
+        LLVMFuzzerTestOneInput(base.data(), base.size());
+        for (size_t i = 0; i + 4 <= base.size(); i += 8) {
+            for (uint32_t value : {0xFFFFFFFFu, 0x80000000u, 0x00000001u}) {
+                std::vector<uint8_t> m = base;
+                PutWord(m, uint32_t(i), value);
+                LLVMFuzzerTestOneInput(m.data(), m.size());
+            }
+        }
+        for (size_t n = 0; n < base.size(); n += 16)
+            LLVMFuzzerTestOneInput(base.data(), n);
+    }
+}

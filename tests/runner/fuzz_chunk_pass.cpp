@@ -1,0 +1,34 @@
+// tests/runner/fuzz_chunk_pass.cpp: the fuzz entry over the loader: any bytes go through the
+// start-up of the areas, the header pre-pass, the chunk pass and the prepare steps, then
+// everything is freed; nothing may crash, hang, leak or write outside the image. Built alone
+// with -fsanitize=fuzzer (SQ_FUZZ); the runner tests call it over their corpus.
+#include "core/console.h"
+#include "core/error.h"
+#include "core/mem.h"
+#include "runner/code_chunks.h"
+#include "runner/game_data.h"
+#include "runner/startup.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// One load of data as a game data file.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 24))
+        return 0;
+    Console_Configure(true, nullptr, nullptr);
+    Error_SetHeadless(true);
+    InitRunnerSubsystems();
+    uint8_t* image = static_cast<uint8_t*>(MEM_ALLOC(size ? size : 1));
+    if (size)
+        std::memcpy(image, data, size);
+    GameData_SetImage(image, uint32_t(size), true);
+    if (Code_CreateLink() && GameData_ReadHeaderPrePass() && LoadGameData())
+        Resources_Prepare();
+    RunnerFreeAreas();
+    Error_SetReportsSuppressed(false);
+    Error_SetErrorsFatal(false);
+    return 0;
+}
