@@ -28,6 +28,8 @@ function(sq_test name dir)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} sq_testsupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # gtest.h dominates the parse time of a test file: parse it once per binary.
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SQ_SHARED_TESTDATA=${SQ_SHARED_TESTDATA};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -282,26 +282,26 @@ static bool FileAccessList_EntryAdmits(const FileAccessEntry* e, const std::stri
     return !foldersOnly && (p == e->text || (!e->realText.empty() && p == e->realText));
 }
 
-bool FileAccessList_Allows(const FileAccessList* list, const char* path)
+// True when some entry of the list admits the path (only folder entries when foldersOnly).
+static bool FileAccessList_Admits(const FileAccessList* list, const char* path, bool foldersOnly)
 {
     if (!list || !path || path[0] != '/')
         return false;
     std::string p(path);
     for (const FileAccessEntry* e = list->head; e; e = e->next)
-        if (FileAccessList_EntryAdmits(e, p, false))
+        if (FileAccessList_EntryAdmits(e, p, foldersOnly))
             return true;
     return false;
 }
 
+bool FileAccessList_Allows(const FileAccessList* list, const char* path)
+{
+    return FileAccessList_Admits(list, path, false);
+}
+
 bool FileAccessList_Contains(const FileAccessList* list, const char* path)
 {
-    if (!list || !path || path[0] != '/')
-        return false;
-    std::string p(path);
-    for (const FileAccessEntry* e = list->head; e; e = e->next)
-        if (FileAccessList_EntryAdmits(e, p, true))
-            return true;
-    return false;
+    return FileAccessList_Admits(list, path, true);
 }
 
 void FileAccessList_Clear(FileAccessList* list)

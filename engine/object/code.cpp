@@ -19,18 +19,19 @@ int32_t g_CodeEntryCount = 0;
 const CCode* g_CurrentCode = nullptr;
 }  // namespace
 
-// Unlinks from the list of code objects.
+// Unlinks from the list of code objects (a doubly linked list, so that freeing many code
+// objects stays linear).
 CCode::~CCode()
 {
-    if (index < 0)
-        return;
-    for (CCode** p = &g_CodeList; *p; p = &(*p)->next) {
-        if (*p == this) {
-            *p = next;
-            g_CodeListCount--;
-            break;
-        }
-    }
+    if (!prev && g_CodeList != this)
+        return;  // never linked
+    if (prev)
+        prev->next = next;
+    else
+        g_CodeList = next;
+    if (next)
+        next->prev = prev;
+    g_CodeListCount--;
 }
 
 // Installs the compiled-code table and binds the code objects made before it to their entries
@@ -63,8 +64,10 @@ void Code_InitCode(CCode* code, int32_t index, int32_t)
     code->compiled = Code_CompiledEntry(index);
     code->name = code->compiled && code->compiled->name ? code->compiled->name : "";
     code->source = "";
-    if (index >= 0) {
+    if (index >= 0 && !code->prev && g_CodeList != code) {
         code->next = g_CodeList;
+        if (g_CodeList)
+            g_CodeList->prev = code;
         g_CodeList = code;
         g_CodeListCount++;
     }

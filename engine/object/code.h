@@ -28,7 +28,8 @@ struct CCode {
     const char* source = "";
     void* bytecode = nullptr;  // the interpreter's buffers; never set in a compiled game
     uint32_t bytecodeLength = 0;
-    CCode* next = nullptr;
+    CCode* next = nullptr;  // the list of live code objects
+    CCode* prev = nullptr;
 
     CCode() = default;
     virtual ~CCode();

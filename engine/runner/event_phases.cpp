@@ -2,8 +2,8 @@
 #include "runner/event_phases.h"
 
 #include "core/event_state.h"
-#include "core/mutex.h"
 #include "core/rvalue.h"
+#include "io/async_request.h"
 #include "object/active_list.h"
 #include "object/event.h"
 #include "object/game_object.h"
@@ -19,19 +19,7 @@
 
 #include <cmath>
 
-extern int32_t g_AsyncLoadMap;
-
 namespace {
-AsyncRequest* s_requests = nullptr;
-AsyncMapServices s_mapServices{};
-
-// The request-list lock, made on first use.
-Mutex& RequestLock()
-{
-    static Mutex lock("HttpMutex");
-    return lock;
-}
-
 // Visits every live instance of the objects listed for an event (the common visit).
 template <class Visit>
 void VisitHandlers(int32_t type, int32_t subtype, Visit visit)
@@ -302,93 +290,5 @@ void Run_OtherEvents()
     }
 }
 
-// Asynchronous event n with the unfiltered dispatch.
-void Run_AsyncEvent(int32_t n)
-{
-    if (n < 60 || n > 75 || n == 65 || n == 66 || n == 68)
-        return;
-    VisitHandlers(EV_OTHER, n, [n](CInstance* i) { PerformEvent(i, i, i->i_objindex, EV_OTHER, n); });
-}
-
-// Consumes the request list.
-void Run_AsyncQueue()
-{
-    MutexGuard guard(RequestLock());
-    if (s_mapServices.lock)
-        s_mapServices.lock();
-    AsyncRequest* prev = nullptr;
-    for (AsyncRequest* r = s_requests; r;) {
-        if (!r->active) {
-            prev = r;
-            r = r->next;
-            continue;
-        }
-        if (r->perFrame)
-            r->perFrame(r);
-        if (r->status == 7) {
-            (prev ? prev->next : s_requests) = r->next;
-            g_AsyncLoadMap = -1;
-            if (r->buildResult) {
-                const int32_t event = r->buildResult(r, r->user, &g_AsyncLoadMap);
-                if (event >= 60)
-                    Run_AsyncEvent(event);
-                if (g_AsyncLoadMap >= 0 && s_mapServices.destroyMap)
-                    s_mapServices.destroyMap(g_AsyncLoadMap);
-                g_AsyncLoadMap = -1;
-            }
-            if (r->cleanUp)
-                r->cleanUp(r);
-            delete r;
-            prev = nullptr;
-            r = s_requests;
-            continue;
-        }
-        if (r->status == 3 && r->buildResult && s_mapServices.createProgressMap) {
-            g_AsyncLoadMap = s_mapServices.createProgressMap(r);
-            Run_AsyncEvent(62);
-            if (s_mapServices.destroyMap)
-                s_mapServices.destroyMap(g_AsyncLoadMap);
-            g_AsyncLoadMap = -1;
-        }
-        prev = r;
-        r = r->next;
-    }
-    if (s_mapServices.unlock)
-        s_mapServices.unlock();
-}
-
-// Appends a request.
-void Async_Add(AsyncRequest* request)
-{
-    MutexGuard guard(RequestLock());
-    request->next = nullptr;
-    AsyncRequest** tail = &s_requests;
-    while (*tail)
-        tail = &(*tail)->next;
-    *tail = request;
-}
-
-// Sets a status under the lock.
-void Async_SetStatus(AsyncRequest* request, int32_t status)
-{
-    MutexGuard guard(RequestLock());
-    request->status = status;
-}
-
-// Deletes every request.
-void Async_FreeAll()
-{
-    MutexGuard guard(RequestLock());
-    while (AsyncRequest* r = s_requests) {
-        s_requests = r->next;
-        if (r->cleanUp)
-            r->cleanUp(r);
-        delete r;
-    }
-}
-
-// Installs the data-structure services.
-void Async_SetMapServices(const AsyncMapServices* services)
-{
-    s_mapServices = services ? *services : AsyncMapServices{};
-}
+// The request list's asynchronous phase.
+void Run_AsyncQueue() { Async_ProcessRequests(); }

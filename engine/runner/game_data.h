@@ -53,9 +53,6 @@ struct GameDataState {
 
 extern GameDataState g_GameData;
 
-// Largest data file the loader accepts (the container length is a u32; images are one block).
-constexpr uint32_t kGameDataMaxSize = 0x7FFFFF00u;
-
 // Takes image (size bytes) as the game data; owned images are MemFree'd by GameData_Free.
 void GameData_SetImage(uint8_t* image, uint32_t size, bool owned);
 // Checks the container and lists its chunks; false with a message on the output console.

@@ -1,6 +1,7 @@
 // runner/game_file.cpp: the game file, options.ini and the ".qxdebug" file.
 #include "runner/game_file.h"
 
+#include "audio/sound_services.h"
 #include "core/console.h"
 #include "core/mem.h"
 #include "io/ini_file.h"
@@ -137,8 +138,10 @@ bool RunnerLoadGame()
         if (IsFile(g.iniPath)) {
             g_DebugConsole->Output("INIFile %s Exists, loading....\n", g.iniPath.c_str());
             IniFile ini;
-            if (ini.Open(g.iniPath.c_str()))
+            if (ini.Open(g.iniPath.c_str())) {
+                Sound_ReadIniOptions(ini);
                 GameData_ReadOptionsIni(ini);
+            }
         }
     }
     // The debug information file.

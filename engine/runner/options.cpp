@@ -5,6 +5,7 @@
 #include "core/constant_table.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "object/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/header.h"
@@ -16,17 +17,6 @@ GameOptions g_GameOptions;
 LanguageTables g_Languages;
 
 namespace {
-// An owned copy of a text (null reads as the empty text).
-char* CopyText(const char* text)
-{
-    if (!text)
-        text = "";
-    size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(MEM_ALLOC(n));
-    std::memcpy(copy, text, n);
-    return copy;
-}
-
 // Older layout: which newer flag bit each of the 35 words sets (-1: a number or unread).
 const int8_t kOldWordFlag[35] = {0, 1, 2, 3, 4, -1, 5, 6, -1, 7, -1, -1, -1, 8, -1, 9, 10, 11, 12, 13,
                                  14, -1, 15, 16, -1, -1, -1, 17, -1, 18, -1, 20, 21, 22, 23};
@@ -80,8 +70,8 @@ bool ReadConstants(ImageReader& img, const GameChunk& c, uint64_t at)
             o.versionMajor = std::atoi(value);
         else if (std::strcmp(name, "VersionMinor") == 0)
             o.versionMinor = std::atoi(value);
-        o.constantNames[o.constantCount] = CopyText(name);
-        o.constantValues[o.constantCount] = CopyText(value);
+        o.constantNames[o.constantCount] = String_Duplicate(name);
+        o.constantValues[o.constantCount] = String_Duplicate(value);
         ++o.constantCount;
     }
     return true;

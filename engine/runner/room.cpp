@@ -2,6 +2,7 @@
 #include "runner/room.h"
 
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "object/code.h"
 #include "object/data_image.h"
 #include "object/event.h"
@@ -16,29 +17,19 @@
 bool (*g_RoomBackgroundSize)(int32_t index, int32_t* width, int32_t* height) = nullptr;
 
 namespace {
-// An owned copy of a text (null stays null).
-char* CopyText(const char* text)
-{
-    if (!text)
-        return nullptr;
-    size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(MEM_ALLOC(n));
-    std::memcpy(copy, text, n);
-    return copy;
-}
-
 // Frees a record list's reference array (and its records when owned).
 void FreeRecordList(RoomRecordList& list, bool ownsRecords)
 {
-    if (ownsRecords)
+    if (ownsRecords && list.records)
         for (int32_t i = 0; i < list.count; ++i)
             MemFree(list.records[i]);
     MemFree(list.records);
     list = RoomRecordList{};
 }
 
-// Reads a list of offsets to records of recordSize bytes into list. budget is what the rooms
-// may still reference: lists of a valid file do not overlap, so together they fit in the file.
+// Reads a list of offsets to records of recordSize bytes into list, which then refers to it
+// in place. budget is what the rooms may still reference: lists of a valid file do not
+// overlap, so together they fit in the file.
 bool ReadRecordList(ImageReader& img, uint32_t listOffset, uint32_t recordSize, uint64_t& budget,
                     RoomRecordList& list)
 {
@@ -48,16 +39,14 @@ bool ReadRecordList(ImageReader& img, uint32_t listOffset, uint32_t recordSize, 
     if (uint64_t(n) > budget)
         return img.Fail("the rooms' record lists overlap");
     budget -= uint64_t(n);
-    list.count = int32_t(n);
-    list.records = n ? static_cast<uint8_t**>(MEM_CALLOC(size_t(n) * sizeof(uint8_t*))) : nullptr;
     for (int64_t i = 0; i < n; ++i) {
         uint32_t at = img.U32(listOffset + 4 + uint64_t(i) * 4);
-        if (at == 0)
-            continue;
-        if (!img.Has(at, recordSize))
+        if (at != 0 && !img.Has(at, recordSize))
             return img.Fail("a room record lies beyond the end of the file");
-        list.records[i] = const_cast<uint8_t*>(img.base) + at;
     }
+    list.count = int32_t(n);
+    list.base = img.base;
+    list.imageList = img.base + listOffset + 4;
     return true;
 }
 
@@ -185,15 +174,15 @@ bool CRoom::LoadFromData(ImageReader& img, uint32_t entry, uint64_t& recordBudge
     if (img.failure)
         return false;
     MemFree(name);
-    name = CopyText(entryName);
-    caption = CopyText(entryCaption ? entryCaption : "");
+    name = String_Duplicate(entryName);
+    caption = String_Duplicate(entryCaption ? entryCaption : "");
     width = Word(e, 2);
     height = Word(e, 3);
     speed = Word(e, 4);
     persistent = Word(e, 5) != 0;
     colour = Word(e, 6);
     showColour = Word(e, 7) != 0;
-    creationCodeText = CopyText("");
+    creationCodeText = String_Duplicate("");
     creationCodeId = Word(e, 8);
     if (!ValidCodeId(creationCodeId))
         return img.Fail("a room's creation code is not a code entry of the file");
@@ -283,14 +272,14 @@ bool CRoom::LoadFromData(ImageReader& img, uint32_t entry, uint64_t& recordBudge
             hasInstanceRecords = true;
             instanceCode = static_cast<int32_t*>(MEM_ALLOC(size_t(instanceRecords.count) * 2 * sizeof(int32_t)));
             for (int32_t i = 0; i < instanceRecords.count; ++i) {
-                const uint8_t* r = instanceRecords.records[i];
+                const uint8_t* r = instanceRecords.Record(i);
                 int32_t create = r ? Word(r, 4) : -1, pre = r ? Word(r, 9) : -1;
                 if (!ValidCodeId(create) || !ValidCodeId(pre)) {
                     instanceCode[2 * i] = instanceCode[2 * i + 1] = -1;
                     return img.Fail("an instance's creation code is not a code entry of the file");
                 }
-                instanceCode[2 * i] = Code_Add(create, 0);
-                instanceCode[2 * i + 1] = Code_Add(pre, 0);
+                instanceCode[2 * i] = create >= 0 ? Code_Add(create, 0) : -1;
+                instanceCode[2 * i + 1] = pre >= 0 ? Code_Add(pre, 0) : -1;
             }
         }
     }
@@ -346,10 +335,10 @@ uint8_t* GrowOwnedList(RoomRecordList& list, bool owned, uint32_t recordSize)
     grown.count = list.count + 1;
     grown.records = static_cast<uint8_t**>(MEM_CALLOC(size_t(grown.count) * sizeof(uint8_t*)));
     for (int32_t i = 0; i < list.count; ++i) {
-        if (!list.records[i])
+        if (!list.Record(i))
             continue;
         grown.records[i] = static_cast<uint8_t*>(MEM_ALLOC(recordSize));
-        std::memcpy(grown.records[i], list.records[i], recordSize);
+        std::memcpy(grown.records[i], list.Record(i), recordSize);
     }
     FreeRecordList(list, owned);
     grown.records[grown.count - 1] = static_cast<uint8_t*>(MEM_CALLOC(recordSize));
@@ -372,9 +361,9 @@ void OwnData(CRoom& room)
         copy.count = list->count;
         copy.records = list->count ? static_cast<uint8_t**>(MEM_CALLOC(size_t(list->count) * sizeof(uint8_t*))) : nullptr;
         for (int32_t i = 0; i < list->count; ++i)
-            if (list->records[i]) {
+            if (list->Record(i)) {
                 copy.records[i] = static_cast<uint8_t*>(MEM_ALLOC(size));
-                std::memcpy(copy.records[i], list->records[i], size);
+                std::memcpy(copy.records[i], list->Record(i), size);
             }
         FreeRecordList(*list, false);
         *list = copy;
@@ -439,9 +428,9 @@ void CRoom::ClearTileRecords()
 // Decodes an instance record.
 bool Room_GetInstanceRecord(const CRoom* room, int32_t i, RoomInstanceRecord* out)
 {
-    if (!room || i < 0 || i >= room->instanceRecords.count || !room->instanceRecords.records[i])
+    if (!room || i < 0 || i >= room->instanceRecords.count || !room->instanceRecords.Record(i))
         return false;
-    const uint8_t* r = room->instanceRecords.records[i];
+    const uint8_t* r = room->instanceRecords.Record(i);
     *out = {Word(r, 0), Word(r, 1), Word(r, 2), Word(r, 3), Word(r, 4), FloatWord(r, 5), FloatWord(r, 6),
             uint32_t(Word(r, 7)), FloatWord(r, 8), Word(r, 9)};
     return true;
@@ -450,9 +439,9 @@ bool Room_GetInstanceRecord(const CRoom* room, int32_t i, RoomInstanceRecord* ou
 // Decodes a tile record.
 bool Room_GetTileRecord(const CRoom* room, int32_t i, RoomTileRecord* out)
 {
-    if (!room || i < 0 || i >= room->tileRecords.count || !room->tileRecords.records[i])
+    if (!room || i < 0 || i >= room->tileRecords.count || !room->tileRecords.Record(i))
         return false;
-    const uint8_t* r = room->tileRecords.records[i];
+    const uint8_t* r = room->tileRecords.Record(i);
     *out = {Word(r, 0), Word(r, 1), Word(r, 2), Word(r, 3), Word(r, 4), Word(r, 5), Word(r, 6), Word(r, 7),
             Word(r, 8), FloatWord(r, 9), FloatWord(r, 10), uint32_t(Word(r, 11))};
     return true;

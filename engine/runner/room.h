@@ -6,6 +6,7 @@
 #include "runner/layer.h"
 
 #include <cstdint>
+#include <cstring>
 
 struct CCode;
 struct CInstance;
@@ -41,10 +42,23 @@ struct RoomView {
     int32_t cameraId = -1;
 };
 
-// {count, references to records}: records of the data entry (or owned copies).
+// {count, references to records}: the data entry's list, used where it lies in the image,
+// or owned copies of the records (rooms made or edited at run time).
 struct RoomRecordList {
     int32_t count = 0;
-    uint8_t** records = nullptr;  // MemAlloc'd array of count references
+    const uint8_t* base = nullptr;       // the image, when the list lies in it
+    const uint8_t* imageList = nullptr;  // its count-many offset words
+    uint8_t** records = nullptr;         // owned: MemAlloc'd array of count references
+
+    // Record i, or null for a missing slot (callers keep 0 <= i < count).
+    const uint8_t* Record(int32_t i) const
+    {
+        if (records)
+            return records[i];
+        uint32_t at;
+        std::memcpy(&at, imageList + 4 * size_t(i), 4);
+        return at ? base + at : nullptr;
+    }
 };
 
 // One instance record of a ROOM entry, decoded.

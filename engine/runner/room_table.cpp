@@ -2,6 +2,7 @@
 #include "runner/room_table.h"
 
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "object/active_list.h"
 #include "runner/header.h"
 #include "runner/room.h"
@@ -16,15 +17,6 @@ int32_t s_count = 0;
 int32_t* s_order = nullptr;
 int32_t s_orderCount = 0;
 int32_t s_lastTileId = 0;
-
-// An owned copy of a text.
-char* CopyText(const char* text)
-{
-    size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(MEM_ALLOC(n));
-    std::memcpy(copy, text, n);
-    return copy;
-}
 
 // Grows or shrinks both tables to count slots; rooms and names beyond it are freed.
 void Resize(int32_t count)
@@ -98,7 +90,7 @@ bool Room_LoadChunk(ImageReader& img, const GameChunk& chunk)
         s_rooms[i] = room;
         if (!room->LoadFromData(img, at, recordBudget))
             return GameData_Fail(chunk.tag, "room %u: %s", i, img.failure ? img.failure : "bad entry");
-        s_names[i] = CopyText(room->name ? room->name : "");
+        s_names[i] = String_Duplicate(room->name ? room->name : "");
     }
     return true;
 }
@@ -182,10 +174,10 @@ int32_t Room_Add()
     char name[128];
     std::snprintf(name, sizeof name, "__newroom%d", n);
     Resize(n + 1);
-    s_names[n] = CopyText(name);
+    s_names[n] = String_Duplicate(name);
     CRoom* room = CRoom::Create();
     room->CreateEmptyData();
-    room->name = CopyText(name);
+    room->name = String_Duplicate(name);
     s_rooms[n] = room;
     return n;
 }

@@ -2,6 +2,7 @@
 #include "runner/timeline.h"
 
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "core/event_state.h"
 #include "object/event.h"
 
@@ -254,9 +255,7 @@ int32_t Timeline_Add()
     char name[64];
     std::snprintf(name, sizeof name, "__newtimeline%d", n);
     Resize(n + 1);
-    const size_t len = std::strlen(name) + 1;
-    s_names[n] = static_cast<char*>(MEM_ALLOC(len));
-    std::memcpy(s_names[n], name, len);
+    s_names[n] = String_Duplicate(name);
     s_timelines[n] = new CTimeLine();
     return n;
 }

@@ -78,6 +78,26 @@ TEST_F(Loader, ContainerMagicEitherWayAndZeroLengthChunks)
     EXPECT_EQ(g_GameHeader.windowWidth, 640);
 }
 
+// The chunks of areas that come later are kept for them until their reader is installed.
+TEST_F(Loader, LaterAreasChunksAreKeptOrHandedToTheirReader)
+{
+    Writer w = BasicGame();
+    w.AddRawChunk("SPRT").data.U32(0);
+    w.AddRawChunk("AUDO").data.U32(0);
+    w.chunk_order = {"GEN8", "SPRT", "AUDO", "CODE", "STRG"};
+    static int s_read = 0;
+    s_read = 0;
+    GameData_SetChunkReader("AUDO", [](ImageReader&, const GameChunk& c) { return ++s_read && c.length == 4; });
+    const bool ok = Load(w);
+    GameData_SetChunkReader("AUDO", nullptr);
+    ASSERT_TRUE(ok);
+    const GameChunk* sprt = GameData_KeptChunk("SPRT");
+    ASSERT_NE(sprt, nullptr);
+    EXPECT_EQ(sprt->offset, Payload("SPRT"));
+    EXPECT_EQ(s_read, 1);
+    EXPECT_EQ(GameData_KeptChunk("AUDO"), nullptr);
+}
+
 TEST_F(Loader, UnknownTagFailsAfterReadingTheRest)
 {
     Writer w = BasicGame();

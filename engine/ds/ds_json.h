@@ -1,0 +1,32 @@
+// ds/ds_json.h: conversion between ds_maps (with the lists and maps nested in them through marked
+// values) and JSON, over json-c. Used by the secure map save and by the JSON builtins. Every
+// conversion holds the ds lock.
+//
+// Written form: { "name": value, ... } ("{ }" when empty), [ 1.000000, 2.000000 ] ("[ ]" when
+// empty), numbers with six decimals ("%lf"), integers in decimal, strings with backspace, tab,
+// LF, CR, '"', '/' and '\' escaped by a backslash and other bytes below 0x20 as \u00xx.
+#pragma once
+#include <string>
+
+struct RValue;
+struct json_object;
+
+// Replaces *text (a memory-manager block, freed first) with the JSON text of the map at handle
+// (a new MemAlloc block); nothing happens when the handle names no map.
+void DsMapToJson(int handle, char** text);
+// The JSON text of the map at handle into out; false (out unchanged) when there is no such map.
+bool DsMapToJsonText(int handle, std::string& out);
+// Parses JSON text whose top level is an object: with handle -1 a new map is built from it and
+// its handle returned; with the handle of a map the members are added to that map and -1
+// returned. Text that is not a JSON object gives -1 and no map.
+int JsonToDsMap(const char* text, int handle);
+// A new json-c value for an engine value (release with json_object_put), or null for JSON
+// null: marked values become the nested map (object) or list (array), arrays one flat array of
+// their cells, numbers doubles, int32 and int64 integers, bools booleans, strings strings and
+// pointers their "%p" text.
+json_object* JsonFromValue(const RValue* value);
+// A JSON scalar as a value: booleans the numbers 1 and 0, numbers and integers numbers, strings
+// strings, anything else undefined.
+void JsonToValue(json_object* json, RValue* out);
+// Appends a json-c value in the written form.
+void DsJson_Write(json_object* json, std::string& out);

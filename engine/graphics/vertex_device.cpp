@@ -1,0 +1,33 @@
+// graphics/vertex_device.cpp: the installed vertex device and the defaults used without one.
+#include "graphics/vertex_device.h"
+
+namespace {
+// Vertices batched without a device land here and are never drawn.
+alignas(16) unsigned char s_scratch[589824];
+
+// Default batch: a scratch block.
+void* Default_BatchAlloc(int, void*, int, int) { return s_scratch; }
+// Default flush: nothing is pending.
+void Default_BatchFlush() {}
+// Default device: has no buffers to give.
+bool Default_BufferCreate(VertexBuffer*) { return false; }
+// Default upload, draw and delete: nothing to do.
+void Default_BufferUpload(VertexBuffer*, const void*, size_t) {}
+// Default draw: nothing to draw.
+void Default_BufferDraw(VertexBuffer*, int, int, int, void*) {}
+// Default delete: nothing to delete.
+void Default_BufferDelete(VertexBuffer*) {}
+// Default textures: none.
+void* Default_ResolveTexture(int64_t) { return nullptr; }
+
+constexpr VertexDevice kDefault = {Default_BatchAlloc,   Default_BatchFlush,   Default_BufferCreate,
+                                   Default_BufferUpload, Default_BufferDraw,   Default_BufferDelete,
+                                   Default_ResolveTexture};
+VertexDevice s_device = kDefault;
+}  // namespace
+
+// Copies the functions.
+void VertexDevice_Install(const VertexDevice* device) { s_device = device ? *device : kDefault; }
+
+// The installed functions.
+const VertexDevice& VertexDevice_Get() { return s_device; }

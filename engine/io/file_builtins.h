@@ -1,0 +1,8 @@
+// io/file_builtins.h: registration and shut-down of the file area's builtins (text, binary
+// and single-file handles, file system and file names, ini documents, JSON, zip and CSV).
+#pragma once
+
+// Clears the file handle tables and registers every builtin of the file area.
+void RegisterFileBuiltins();
+// Shut-down: writes and closes every binary, text and single file still open.
+void CloseAllFiles();

@@ -1,0 +1,78 @@
+// Vertex format records: layout, device description, codes, the table and the builder limits.
+#include "graphics/vertex_format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Builds a format from (type, usage) pairs through the builder; returns its code.
+int Build(std::initializer_list<std::pair<int, int>> elements)
+{
+    EXPECT_TRUE(VertexFormat_BuildBegin());
+    for (auto [type, usage] : elements)
+        EXPECT_EQ(VertexFormat_BuildAdd(type, usage, true), 0);
+    return VertexFormat_BuildEnd();
+}
+
+TEST(VertexFormat, PositionColourTexcoordLayout)
+{
+    int code = Build({{kVertexFloat3, kUsagePosition}, {kVertexColour, kUsageColour}, {kVertexFloat2, kUsageTexcoord}});
+    ASSERT_NE(code, -1);
+    EXPECT_EQ(code & kVertexFormatUserBit, kVertexFormatUserBit);
+    const VertexFormat* f = VertexFormat_Find(code);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->stride, 24);
+    EXPECT_EQ(f->mask, 7u);
+    ASSERT_EQ(f->elements.size(), 3u);
+    const int offsets[] = {0, 12, 16};
+    const uint32_t bits[] = {1, 2, 4};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(f->elements[i].offset, offsets[i]);
+        EXPECT_EQ(f->elements[i].bit, bits[i]);
+        EXPECT_EQ(f->elements[i].usageIndex, 0);
+    }
+    EXPECT_EQ(f->elements[1].glType, 0x1401u);
+    EXPECT_TRUE(f->elements[1].normalised);
+    EXPECT_EQ(f->elements[2].components, 2);
+    EXPECT_EQ(VertexFormat_StrideOf(code), 24);
+}
+
+TEST(VertexFormat, CodesGrowAndRepeatedUsagesAreIndexed)
+{
+    int a = Build({{kVertexFloat2, kUsageTexcoord}, {kVertexFloat2, kUsageTexcoord}, {kVertexUByte4, 7}});
+    int b = Build({{kVertexFloat1, kUsagePosition}});
+    EXPECT_EQ(b, a + 1);
+    const VertexFormat* f = VertexFormat_Find(a);
+    EXPECT_EQ(f->elements[0].usageIndex, 0);
+    EXPECT_EQ(f->elements[1].usageIndex, 1);
+    EXPECT_FALSE(f->elements[2].normalised);
+    EXPECT_EQ(f->stride, 20);
+    VertexFormat_Delete(VertexFormat_Find(a));
+    EXPECT_EQ(VertexFormat_Find(a), nullptr);
+    EXPECT_NE(VertexFormat_Find(b), nullptr);
+}
+
+TEST(VertexFormat, BuilderStatesAndElementLimit)
+{
+    EXPECT_EQ(VertexFormat_BuildEnd(), -1);
+    EXPECT_EQ(VertexFormat_BuildAdd(kVertexFloat3, kUsageNormal, true), -1);
+    ASSERT_TRUE(VertexFormat_BuildBegin());
+    EXPECT_FALSE(VertexFormat_BuildBegin());
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(VertexFormat_BuildAdd(kVertexFloat3, kUsageNormal, true), 0);
+    EXPECT_EQ(VertexFormat_BuildAdd(kVertexFloat3, kUsageNormal, true), -2);  // the 33rd
+    EXPECT_EQ(VertexFormat_BuildAdd(kVertexFloat1, 9, false), 0);             // custom: no limit
+    int code = VertexFormat_BuildEnd();
+    EXPECT_EQ(VertexFormat_Find(code)->elements.size(), 33u);
+}
+
+TEST(VertexFormat, BuiltInAndUnknownStrides)
+{
+    EXPECT_EQ(VertexFormat_StrideOf(16), 16);
+    EXPECT_EQ(VertexFormat_StrideOf(24), 24);
+    EXPECT_EQ(VertexFormat_StrideOf(36), 36);
+    EXPECT_EQ(VertexFormat_StrideOf(kVertexFormatUserBit | 0xFFFF), 1);
+    EXPECT_EQ(VertexFormat_Find(16), nullptr);
+}
+
+}  // namespace

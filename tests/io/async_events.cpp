@@ -1,0 +1,54 @@
+// tests/io/async_events.cpp: the recording event performer of the io tests.
+#include "async_events.h"
+
+#include "core/rvalue.h"
+#include "ds/ds_handles.h"
+#include "ds/ds_map.h"
+#include "io/async_request.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+std::vector<AsyncEvent> s_events;
+
+// Copies async_load into a new recorded event.
+void Record(int subtype)
+{
+    AsyncEvent e{subtype, {}, {}};
+    if (CDS_Map* m = GetDsMap(Async_CurrentMap()))
+        for (DsMapNode* n = m->FindFirst(); n; n = m->FindNext(&n->key)) {
+            std::string key = n->key.pStr && n->key.pStr->m_text ? n->key.pStr->m_text : "";
+            if (rvalue_kind(&n->value) == VALUE_STRING)
+                e.text[key] = n->value.pStr && n->value.pStr->m_text ? n->value.pStr->m_text : "";
+            else
+                e.num[key] = n->value.val;
+        }
+    s_events.push_back(e);
+}
+}  // namespace
+
+// Records from now on.
+void AsyncEvents_Start()
+{
+    s_events.clear();
+    Async_SetEventPerformer(Record);
+}
+
+// Back to the default performer.
+void AsyncEvents_Stop() { Async_SetEventPerformer(nullptr); }
+
+// The recorded events.
+std::vector<AsyncEvent>& AsyncEvents() { return s_events; }
+
+// Bounded in time.
+bool AsyncEvents_PumpUntil(bool (*pred)())
+{
+    for (int i = 0; i < 2000; ++i) {
+        Async_ProcessRequests();
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pred();
+}
