@@ -135,8 +135,8 @@ const CollisionPair* Object_Lists_Pairs(int32_t* count)
     return g_Pairs;
 }
 
-// One dispatch pass.
-void Object_Lists_Dispatch(int32_t type, int32_t subtype)
+// One visit of the instances of the listed objects.
+void Object_Lists_Visit(int32_t type, int32_t subtype, void (*visit)(CInstance*, void*), void* user)
 {
     const int64_t c = g_EventDispatchCounter++;
     const ObjectList* list = Object_Lists_Get(type, subtype);
@@ -148,8 +148,23 @@ void Object_Lists_Dispatch(int32_t type, int32_t subtype)
             InstanceListNode* next = n->next;
             CInstance* i = n->instance;
             if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= c)
-                PerformEventOnInstance(i, i, type, subtype);
+                visit(i, user);
             n = next;
         }
     }
+}
+
+// One dispatch pass.
+void Object_Lists_Dispatch(int32_t type, int32_t subtype)
+{
+    struct Event {
+        int32_t type, subtype;
+    } e{type, subtype};
+    Object_Lists_Visit(
+        type, subtype,
+        [](CInstance* i, void* user) {
+            const Event* ev = static_cast<const Event*>(user);
+            PerformEventOnInstance(i, i, ev->type, ev->subtype);
+        },
+        &e);
 }

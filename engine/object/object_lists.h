@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct CGameObject;
+struct CInstance;
 
 struct ObjectList {
     int32_t count;
@@ -36,3 +37,6 @@ bool Object_AnyUsesPhysics();
 // One dispatch pass of (type, subtype): listed objects in order, each one's own instances,
 // skipping marked, deactivated and newer instances.
 void Object_Lists_Dispatch(int32_t type, int32_t subtype);
+// The same visit with a function of its own for each instance (it may create, destroy or
+// change instances).
+void Object_Lists_Visit(int32_t type, int32_t subtype, void (*visit)(CInstance* instance, void* user), void* user);

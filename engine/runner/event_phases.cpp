@@ -24,20 +24,7 @@ namespace {
 template <class Visit>
 void VisitHandlers(int32_t type, int32_t subtype, Visit visit)
 {
-    const int64_t g = g_EventDispatchCounter++;
-    const ObjectList* list = Object_Lists_Get(type, subtype);
-    for (int32_t k = 0; k < list->count; k++) {
-        CGameObject* o = Object_Get(list->objects[k]);
-        if (!o)
-            continue;
-        for (InstanceListNode* n = o->ownInstances.head; n;) {
-            InstanceListNode* next = n->next;
-            CInstance* i = n->instance;
-            if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= g)
-                visit(i);
-            n = next;
-        }
-    }
+    Object_Lists_Visit(type, subtype, [](CInstance* i, void* user) { (*static_cast<Visit*>(user))(i); }, &visit);
 }
 
 // Whether an instance has a shape (its sprite or mask exists); its box is brought up to date.

@@ -156,15 +156,26 @@ void CRoom::Instantiate(CRoom* tmpl, bool clearFirst, bool createInstances)
     }
 }
 
-// A new instance with the next id at the object's depth, filed and placed on a layer.
-CInstance* CRoom::AddInstance(int32_t objectIndex, float x, float y)
+namespace {
+// A new instance with the next id (at depth, unless depth is null: the object's own).
+CInstance* NewInstance(CRoom* room, int32_t objectIndex, float x, float y, const float* depth)
 {
     const int32_t id = Instance_LastId() + 1;
     Instance_SetLastId(id);
     CInstance* i = CInstance::Create(id, objectIndex, true, x, y);
-    CInstance::CreatePhysicsBody(i, this);
-    InstanceLists_Insert(&instances, i);
+    if (depth)
+        i->i_depth = *depth;
+    CInstance::CreatePhysicsBody(i, room);
+    InstanceLists_Insert(&room->instances, i);
     InstanceIdMap_Insert(i->i_id, i);
+    return i;
+}
+}  // namespace
+
+// A new instance at the object's depth, filed and placed by its depth.
+CInstance* CRoom::AddInstance(int32_t objectIndex, float x, float y)
+{
+    CInstance* i = NewInstance(this, objectIndex, x, y, nullptr);
     Layer_InstanceEnteredRoom(&layers, i);
     Spatial_InsertInstance(i);
     return i;
@@ -173,13 +184,7 @@ CInstance* CRoom::AddInstance(int32_t objectIndex, float x, float y)
 // A new instance at a given depth.
 CInstance* CRoom::AddInstanceDepth(float depth, int32_t objectIndex, float x, float y)
 {
-    const int32_t id = Instance_LastId() + 1;
-    Instance_SetLastId(id);
-    CInstance* i = CInstance::Create(id, objectIndex, true, x, y);
-    i->i_depth = depth;
-    CInstance::CreatePhysicsBody(i, this);
-    InstanceLists_Insert(&instances, i);
-    InstanceIdMap_Insert(i->i_id, i);
+    CInstance* i = NewInstance(this, objectIndex, x, y, &depth);
     Layer_InstanceEnteredRoom(&layers, i);
     Spatial_InsertInstance(i);
     return i;
@@ -190,13 +195,8 @@ CInstance* CRoom::AddInstanceLayer(CLayer* layer, int32_t objectIndex, float x, 
 {
     if (!layer)
         return nullptr;
-    const int32_t id = Instance_LastId() + 1;
-    Instance_SetLastId(id);
-    CInstance* i = CInstance::Create(id, objectIndex, true, x, y);
-    i->i_depth = float(layer->depth);
-    CInstance::CreatePhysicsBody(i, this);
-    InstanceLists_Insert(&instances, i);
-    InstanceIdMap_Insert(i->i_id, i);
+    const float depth = float(layer->depth);
+    CInstance* i = NewInstance(this, objectIndex, x, y, &depth);
     Layer_AddInstance(&layers, layer, i);
     Spatial_InsertInstance(i);
     return i;
