@@ -7,6 +7,7 @@
 #include "object/globals.h"
 #include "object/instance.h"
 #include "object/object_base.h"
+#include "runner/command_line.h"
 #include "runner/display_services.h"
 #include "runner/header.h"
 #include "runner/main_tick.h"
@@ -59,6 +60,7 @@ void GameTest::SetUp()
     display.endFrame = RecordFrame;
     Display_SetServices(&display);
     TestCode_Reset();
+    g_RunnerSettings = RunnerSettings{};  // never headless: a headless run ends the process
     LoaderTest::SetUp();
     UseLink(LoggingLink);
 }
