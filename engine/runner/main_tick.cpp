@@ -131,10 +131,13 @@ int32_t MainTick()
         }
         if (pending == kPendingRestart) {
             Run_EndGame();
-            Run_StartGame();
+            if (!Run_StartGame()) {
+                m.running = g_RunState.running = false;
+                return 60;
+            }
         } else if (pending == kPendingLoadGame) {
             Run_SetPendingRoom(kPendingNone);
-            g_OutputConsole->Output("No saved game is pending to load\n");
+            g_OutputConsole->Output("game_load: no saved game can be loaded by this runner yet\n");
         } else if (pending >= 0) {
             SwitchRoom(pending);
         }

@@ -193,12 +193,12 @@ bool Resources_Prepare()
 // Frees every area, in the order that lets each free what it holds of the others.
 void RunnerFreeAreas()
 {
+    Run_FreeRooms();  // rooms may still run clean-up events: builtins are still there
+    Async_FreeAll();
     Highscore_Save();
     Highscore_Free();
     free_constants();
     free_builtins();
-    Run_FreeRooms();
-    Async_FreeAll();
     Room_FreeAll();
     Layer_FreePools();
     Path_FreeAll();
