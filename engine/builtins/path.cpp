@@ -262,17 +262,22 @@ void Path_FreeAll()
     s_count = 0;
 }
 
+// Number of slots.
 int32_t Path_Count() { return s_count; }
 
+// Whether a slot holds a path.
 bool Path_Exists(int32_t index) { return index >= 0 && index < s_count && s_paths[index]; }
 
+// The path of a slot.
 CPath* Path_Get(int32_t index) { return Path_Exists(index) ? s_paths[index] : nullptr; }
 
+// The name of a slot.
 const char* Path_GetName(int32_t index)
 {
     return Path_Exists(index) && s_names[index] ? s_names[index] : "<undefined>";
 }
 
+// The first slot of a name.
 int32_t Path_FindByName(const char* name)
 {
     if (!name)

@@ -39,6 +39,7 @@ void ActiveList_UseLists(InstanceLists* lists) { g_Lists = lists ? lists : &g_Ro
 
 // The id counter.
 int32_t Instance_LastId() { return g_LastId; }
+// Sets the id counter.
 void Instance_SetLastId(int32_t id) { g_LastId = id; }
 
 // New instance with the next id.
@@ -162,9 +163,11 @@ void ActiveList_SetRoom(bool exists, bool persistent)
     g_RoomPersistent = persistent;
 }
 
-// The frame's queues.
+// The object-change queue.
 InstanceQueue* Frame_ObjectChangeQueue() { return &g_ObjectChanges; }
+// The depth-change queue.
 InstanceQueue* Frame_DepthChangeQueue() { return &g_DepthChanges; }
+// The re-activation queue.
 InstanceQueue* Frame_ActivationQueue() { return &g_Activations; }
 
 // Appends unless present, doubling the capacity (from 32) when full.

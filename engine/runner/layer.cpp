@@ -474,12 +474,19 @@ void Layer_SetName(CLayer* layer, const char* name, bool inData)
     layer->ownsName = !inData;
 }
 
+// A pooled background element.
 CLayerBackgroundElement* Layer_NewBackgroundElement() { return s_backgrounds.Take(); }
+// A pooled instance element.
 CLayerInstanceElement* Layer_NewInstanceElement() { return s_instances.Take(); }
+// A pooled oldTiles element.
 CLayerOldTilesElement* Layer_NewOldTilesElement() { return s_oldTiles.Take(); }
+// A pooled sprite element.
 CLayerSpriteElement* Layer_NewSpriteElement() { return s_sprites.Take(); }
+// A pooled tilemap element.
 CLayerTilemapElement* Layer_NewTilemapElement() { return s_tilemaps.Take(); }
+// A pooled particle element.
 CLayerParticleElement* Layer_NewParticleElement() { return s_particles.Take(); }
+// A pooled tile element.
 CLayerTileElement* Layer_NewTileElement() { return s_tiles.Take(); }
 
 // Frees what an element owns and returns it to its pool.

@@ -92,6 +92,7 @@ void BuildTiles(CRoom* live, const CRoom* tmpl)
 
 // Instances awaiting removal (kept by the destroy commands).
 int32_t Room_AwaitingRemoval() { return s_awaitingRemoval; }
+// One more instance marked destroyed.
 void Room_NoteDestroyed() { s_awaitingRemoval++; }
 
 // Copies a template into this live room and, when asked, makes its instances.

@@ -184,6 +184,7 @@ void (*g_HeadlessCreationCodeExit)() = ExitAfterCreationCode;
 
 // The current room.
 CRoom* Run_Room() { return s_room; }
+// The current room's index.
 int32_t Run_RoomIndex() { return s_roomIndex; }
 
 // Leaves the current room and enters another.
