@@ -3,6 +3,9 @@
 #include "io/file_builtins.h"
 
 #include "io/file_builtins_internal.h"
+#include "io/http_builtins.h"
+
+#include <cstring>
 
 namespace {
 
@@ -89,8 +92,11 @@ void RegisterFileBuiltins()
 {
     FileBin_CloseAll();
     FileText_CloseAll();
-    for (const FileBuiltinEntry& e : kFileBuiltins)
+    for (const FileBuiltinEntry& e : kFileBuiltins) {
+        if (std::strcmp(e.name, "json_encode") == 0)
+            RegisterHttpBuiltins();  // the HTTP builtins sit between ini and JSON
         register_builtin(e.name, e.function, e.argc, e.flags);
+    }
 }
 
 void CloseAllFiles()

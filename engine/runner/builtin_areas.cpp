@@ -3,6 +3,13 @@
 
 #include "audio/sound_services.h"
 #include "core/console.h"
+#include "ds/ds_register.h"
+#include "ds/math_builtins.h"
+#include "graphics/vertex_format_builtins.h"
+#include "io/buffer_builtins.h"
+#include "io/file_builtins.h"
+#include "io/http_builtins.h"
+#include "io/vertex_builtins.h"
 #include "runner/commands.h"
 #include "runner/highscore.h"
 
@@ -16,23 +23,23 @@ void LoadHighscores() { Highscore_Load(); }
 const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
     {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
-    {"Math..", {}},         // RegisterMathBuiltins (ds/math_builtins.h): type, array, math, random, string
+    {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
     {"Graphic..", {}},      // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins
-    {"File..", {}},         // RegisterFileBuiltins (io/file_builtins.h): file, ini, HTTP, JSON, zip, CSV
+    {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
     {"Interaction..", {}},  // dialogs, keyboard, mouse, virtual keys, gestures
     {"3D..", {}},           // Register3DBuiltins: d3d, matrix, gpu
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
-    {"DS..", {}},           // RegisterDsBuiltins (ds/ds_register.h)
+    {"DS..", {RegisterDsBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {}},      // buffer builtins, then vertex builtins
+    {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
-    {"Shaders..", {}},      // shaders, vertex formats, Steam, push notifications
-    {"Tavo..", {}},         // platform services, other platforms' stubs, layer builtins
+    {"Shaders..", {VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
+    {"Tavo..", {RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
 };
 const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);
 
