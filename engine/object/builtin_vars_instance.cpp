@@ -2,11 +2,12 @@
 // getters and setters of instance fields, and read-only defaults for the variables whose area
 // (physics, layers, frame timing) is not built yet.
 #include "object/active_list.h"
-#include "runner/room.h"
-#include "runner/room_switch.h"
 #include "object/builtin_vars.h"
 #include "object/instance.h"
 #include "object/sprite_services.h"
+#include "runner/frame.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
 
 #include "core/rvalue.h"
 #include "core/value_getters.h"
@@ -158,6 +159,36 @@ bool SV_Depth(QXObjectBase* o, int32_t, RValue* v)
     return true;
 }
 
+// layer: the instance's layer when it is on one that was not made for its depth, else -1.
+bool Get_Layer(QXObjectBase* o, int32_t, RValue* r)
+{
+    CInstance* i = Inst(o);
+    if (!i)
+        return false;
+    CRoom* room = Run_Room();
+    const CLayer* l = i->i_onlayer && room ? Layer_FindById(&room->layers, i->i_layer) : nullptr;
+    return Num(r, l && !l->dynamic ? l->id : -1);
+}
+
+// layer: off the current layer, onto the layer of that id when the room has it.
+bool SV_Layer(QXObjectBase* o, int32_t, RValue* v)
+{
+    CInstance* i = Inst(o);
+    if (!i)
+        return false;
+    CRoom* room = Run_Room();
+    if (room)
+        Layer_RemoveInstance(&room->layers, i);
+    i->i_layer = int32_t(std::trunc(rvalue_real(v)));
+    if (room)
+        if (CLayer* l = Layer_FindById(&room->layers, i->i_layer))
+            Layer_AddInstance(&room->layers, l, i);
+    return true;
+}
+
+// delta_time: microseconds between the starts of this frame and the previous one.
+bool Get_DeltaTime(QXObjectBase*, int32_t, RValue* r) { return Num(r, double(Run_DeltaTime())); }
+
 // bbox edges, recomputed first when dirty.
 bool BBoxEdge(QXObjectBase* o, int32_t edge, RValue* r)
 {
@@ -302,7 +333,7 @@ void RegisterInstanceBuiltins()
     for (const char* name : kPhysics)
         Variable_RegisterBuiltin(name, BuiltinVar_NotAvailable, nullptr);
     Variable_RegisterBuiltin("display_aa", Get_Zero, nullptr);
-    Variable_RegisterBuiltin("delta_time", BuiltinVar_NotAvailable, nullptr);  // the frame's timing
+    Variable_RegisterBuiltin("delta_time", Get_DeltaTime, nullptr);
     Variable_RegisterBuiltin("webgl_enabled", Get_One, nullptr);
-    Variable_RegisterBuiltin("layer", BuiltinVar_NotAvailable, nullptr);  // the layer system
+    Variable_RegisterBuiltin("layer", Get_Layer, SV_Layer);
 }

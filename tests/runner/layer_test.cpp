@@ -6,6 +6,9 @@
 #include "core/mem.h"
 #include "io/buffer.h"
 #include "object/save_io.h"
+#include "core/refarray.h"
+#include "core/rvalue.h"
+#include "object/builtin_vars.h"
 #include "object/event.h"
 #include "object/instance.h"
 #include "runner/layer.h"
@@ -367,4 +370,35 @@ TEST_F(LayerTest, SaveBlockRestoresLayersWithNewElementIds)
     const CLayer* dynamic = back.room.first;
     EXPECT_TRUE(dynamic->dynamic);
     EXPECT_STREQ(dynamic->name, "\x04");
+}
+
+TEST_F(LayerTest, LayerVariableNamesNamedLayersOnly)
+{
+    w.AddObject(GameObject("obj_a", {}));
+    datafile::Room r;
+    r.name = "rm";
+    r.layers = {InstancesLayer("Inst", 20)};
+    datafile::RoomInstance loose;
+    loose.object = 0;
+    loose.id = 100002;
+    r.instances = {OnLayer(100001, "Inst"), loose};
+    w.AddRoom(r);
+    ASSERT_TRUE(StartGame());
+    const int32_t var = BuiltinName_Find("layer");
+    ASSERT_GE(var, 0);
+    const int32_t named = Run_Room()->layers.last->id;
+    RValue value{};
+    ASSERT_TRUE(Variable_GetSelf(Instance(100001), var, ARRAY_INDEX_WHOLE, &value));
+    EXPECT_EQ(value.val, double(named));
+    ASSERT_TRUE(Variable_GetSelf(Instance(100002), var, ARRAY_INDEX_WHOLE, &value));
+    EXPECT_EQ(value.val, -1.0);  // on the dynamic layer of its depth
+
+    rvalue_set_real(&value, double(named));
+    ASSERT_TRUE(Variable_SetSelf(Instance(100002), var, ARRAY_INDEX_WHOLE, &value));
+    EXPECT_EQ(Members(Run_Room()->layers.last), (std::vector<int32_t>{100002, 100001}));
+    EXPECT_FLOAT_EQ(Instance(100002)->i_depth, 20.f);
+    rvalue_set_real(&value, 999);  // no such layer: on no layer, the id kept
+    ASSERT_TRUE(Variable_SetSelf(Instance(100002), var, ARRAY_INDEX_WHOLE, &value));
+    EXPECT_FALSE(Instance(100002)->i_onlayer);
+    EXPECT_EQ(Instance(100002)->i_layer, 999);
 }
