@@ -224,6 +224,14 @@ TEST(BufferBase64, CodecAndBufferDecode)
     std::memset(bytes, 0x55, sizeof bytes);
     EXPECT_EQ(Base64Decode("YWJj", 3, bytes, true), 2u);  // capacity 3: two bytes and the terminator
     EXPECT_EQ(bytes[2], 0);
+    // Skipping: blanks, line breaks, padding and zero bytes are passed over to the end of the
+    // length; stopping ends at the first of them, a zero byte included.
+    const char spaced[] = "YW\r\nJj=\0YW I=";
+    std::memset(bytes, 0x55, sizeof bytes);
+    EXPECT_EQ(Base64Decode(spaced, sizeof spaced - 1, sizeof bytes, bytes, true, Base64Others::Skip), 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes)), "abcab");
+    EXPECT_EQ(Base64Decode(spaced, sizeof spaced - 1, sizeof bytes, bytes, true, Base64Others::Stop), 1u);
+    EXPECT_EQ(Base64Decode("YWJjYQ", 2, sizeof bytes, bytes, true, Base64Others::Skip), 1u);  // only the length is read
 
     Buffer_Standard b;  // empty grow buffer
     EXPECT_TRUE(b.DecodeBase64("AQID", 0, -1));

@@ -2,8 +2,8 @@
 #include "builtin_fixture.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
+#include "support/shared_testdata.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,10 +97,10 @@ TEST_F(JsonCsvBuiltins, DecodeShapesAndWrapsText)
 
 TEST_F(JsonCsvBuiltins, DecodeSharedParsingSuite)
 {
-    const char* root = std::getenv("SQ_SHARED_TESTDATA");
-    if (!root)
-        GTEST_SKIP() << "SQ_SHARED_TESTDATA not set";
-    std::filesystem::path dir = std::filesystem::path(root) / "json-test-suite" / "test_parsing";
+    std::string missing;
+    std::filesystem::path dir = SharedTestData_Path("json-test-suite/test_parsing", &missing);
+    if (dir.empty())
+        GTEST_SKIP() << missing;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string file = entry.path().filename().string();

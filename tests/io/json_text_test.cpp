@@ -1,5 +1,6 @@
 // JSON text: the exact written form and the strict reader, over the shared JSON suite.
 #include "io/json_text.h"
+#include "support/shared_testdata.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -77,10 +78,10 @@ TEST(JsonText, StrictReaderRefusesWhatIsNotJson)
 
 TEST(JsonText, SharedParsingSuite)
 {
-    const char* root = std::getenv("SQ_SHARED_TESTDATA");
-    if (!root)
-        GTEST_SKIP() << "SQ_SHARED_TESTDATA not set";
-    std::filesystem::path dir = std::filesystem::path(root) / "json-test-suite" / "test_parsing";
+    std::string missing;
+    std::filesystem::path dir = SharedTestData_Path("json-test-suite/test_parsing", &missing);
+    if (dir.empty())
+        GTEST_SKIP() << missing;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
