@@ -3,6 +3,7 @@
 
 #include "core/mem.h"
 #include "core/rvalue.h"
+#include "core/string_util.h"
 #include "ds/ds_compare.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_list.h"
@@ -224,9 +225,7 @@ void DsMapToJson(int handle, char** text)
     if (!DsMapToJsonText(handle, json))
         return;
     MemFree(*text);
-    *text = static_cast<char*>(MEM_ALLOC(json.size() + 1));
-    if (*text)
-        std::memcpy(*text, json.c_str(), json.size() + 1);
+    *text = String_Duplicate(json.c_str());  // JSON text holds no zero byte
 }
 
 int JsonToDsMap(const char* text, int handle)

@@ -5,8 +5,6 @@
 #include "support/shared_testdata.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 class JsonCsvBuiltins : public BuiltinTest {
 protected:
@@ -102,10 +100,7 @@ TEST_F(JsonCsvBuiltins, DecodeSharedParsingSuite)
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string file = entry.path().filename().string();
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str().c_str();  // a script string ends at its first NUL
+        std::string text = ReadFileText(entry.path().string()).c_str();  // a script string ends at its first NUL
         double m = Num("json_decode", text);  // never crashes or hangs
         size_t first = text.find_first_not_of(" \t\r\n\v\f");
         size_t last = text.find_last_not_of(" \t\r\n\v\f");
