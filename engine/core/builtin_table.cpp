@@ -124,14 +124,20 @@ RValue* Call_BuiltinFunction(QXObjectBase* self, QXObjectBase* other, RValue* re
     }
     if (argc < 0)
         argc = 0;
+    // A call with fewer arguments than the builtin takes (a call by name from a script) gets
+    // undefined values in the missing slots, so the builtin never reads past the array; the
+    // builtin still sees the caller's count.
+    int slots = argc < s_table[index].argc ? s_table[index].argc : argc;
     // Bitwise copies: the builtin shares the caller's payloads and must not free them.
     RValue inlineCopies[kInlineArguments];
-    RValue* copies = argc <= kInlineArguments ? inlineCopies : static_cast<RValue*>(MEM_ALLOC(size_t(argc) * sizeof(RValue)));
+    RValue* copies = slots <= kInlineArguments ? inlineCopies : static_cast<RValue*>(MEM_ALLOC(size_t(slots) * sizeof(RValue)));
     bool resultIsArgument = false;
     for (int k = 0; k < argc; ++k) {
         std::memcpy(static_cast<void*>(&copies[k]), args[k], sizeof(RValue));
         resultIsArgument = resultIsArgument || args[k] == result;
     }
+    for (int k = argc; k < slots; ++k)
+        copies[k] = RValue{{0.0}, 0, VALUE_UNDEFINED};
     // The result's old value is released before the call, unless it is also an argument
     // (x = f(x)): then it is kept alive until the call returns.
     RValue previous;

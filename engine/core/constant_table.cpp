@@ -4,6 +4,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "core/string_util.h"
 
 #include <cctype>
 #include <cstdio>
@@ -212,9 +213,7 @@ bool ValidName(const std::string& text)
 void add_constant(const char* name, const RValue* value)
 {
     const int i = Grow();
-    const size_t n = std::strlen(name) + 1;
-    s_names[i] = static_cast<char*>(MEM_ALLOC(n));
-    std::memcpy(s_names[i], name, n);
+    s_names[i] = String_Duplicate(name);
     rvalue_init_copy(&s_values[i], value);
 }
 

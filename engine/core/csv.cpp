@@ -70,11 +70,7 @@ bool Csv_Parse(const char* text, size_t length, CsvTable& out)
 int Csv_LoadToGrid(const char* name)
 {
     int length = 0;
-    void* text = nullptr;
-    if (SaveFileExists(name))
-        text = ReadSaveFile(name, &length);
-    else if (BundleFileExists(name))
-        text = ReadBundleFile(name, &length);
+    void* text = ReadSaveOrBundleFile(name, &length);
     if (!text)
         return -1;
     CsvTable table;

@@ -12,6 +12,17 @@ void* Code_Realloc(void* block, size_t n) { return MemRealloc(block, n, __FILE__
 
 void Code_Free(void* block) { MemFree(block); }
 
+int String_HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 char* String_Concat(const char* a, const char* b)
 {
     if (!a && !b)

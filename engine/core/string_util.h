@@ -11,6 +11,9 @@ void* Code_Realloc(void* block, size_t n);
 // Frees a block from Code_Alloc, String_Concat or String_Duplicate; null does nothing.
 void Code_Free(void* block);
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+int String_HexDigit(char c);
+
 // A new text of a followed by b; a copy of the other when one is null; null for both null.
 char* String_Concat(const char* a, const char* b);
 // A new copy of text ("string copy"); null stays null.

@@ -26,20 +26,31 @@ uint16_t UTF8_Decode(const char** cursor)
 
 void UTF8_Encode(char** cursor, uint16_t code)
 {
-    unsigned char* p = reinterpret_cast<unsigned char*>(*cursor);
-    if (code < 0x80) {
-        p[0] = uint8_t(code);
-        *cursor += 1;
-    } else if (code < 0x800) {
-        p[0] = uint8_t(0xC0 | (code >> 6));
-        p[1] = uint8_t(0x80 | (code & 0x3F));
-        *cursor += 2;
-    } else {
-        p[0] = uint8_t(0xE0 | (code >> 12));
-        p[1] = uint8_t(0x80 | ((code >> 6) & 0x3F));
-        p[2] = uint8_t(0x80 | (code & 0x3F));
-        *cursor += 3;
+    *cursor += UTF8_EncodeCodePoint(code, *cursor);
+}
+
+int UTF8_EncodeCodePoint(uint32_t cp, char out[4])
+{
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
 }
 
 int32_t UTF8_Length(const char* text)

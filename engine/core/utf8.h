@@ -1,6 +1,7 @@
 // core/utf8.h: UTF-8 helpers for file names, keyboard text and string searches. Characters are
 // 1, 2 or 3 bytes (code points up to U+FFFF); a lead byte with bit 5 set is read as a 3-byte
-// form. Readers never step past a text's terminating zero, even in malformed text.
+// form. Readers never step past a text's terminating zero, even in malformed text. The one
+// encoder also writes the 4-byte form that the text builtins (ds/utf8_text.h) use.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +9,9 @@
 uint16_t UTF8_Decode(const char** cursor);
 // Writes code as 1, 2 or 3 bytes at *cursor and advances it.
 void UTF8_Encode(char** cursor, uint16_t code);
+// Writes code point cp into out: 1, 2 or 3 bytes up to U+FFFF (as UTF8_Encode), 4 bytes above
+// (the low 21 bits); returns the number of bytes written.
+int UTF8_EncodeCodePoint(uint32_t cp, char out[4]);
 // The number of characters in text (0 for null).
 int32_t UTF8_Length(const char* text);
 // Compares the first n characters: 0 when equal (or both end together), else the difference

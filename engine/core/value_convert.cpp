@@ -4,6 +4,7 @@
 
 #include "core/rvalue.h"
 #include "core/script_hooks.h"
+#include "core/string_util.h"
 
 #include <cfloat>
 #include <cmath>
@@ -65,18 +66,6 @@ bool IsDecimalLiteral(const char* p, const char* end)
     return p == end;
 }
 
-// The value of the hexadecimal digit c, or -1.
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 int64_t Value_DoubleToInt64(double d)
@@ -136,7 +125,7 @@ double Value_ParseNumber(const char* text)
     if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         double value = 0.0;
         for (const char* q = p + 2; q < end; ++q) {
-            int digit = HexDigit(*q);
+            int digit = String_HexDigit(*q);
             if (digit < 0)
                 return std::numeric_limits<double>::quiet_NaN();
             value = value * 16.0 + digit;

@@ -61,6 +61,16 @@ void DsBuiltin_Write(DS_BUILTIN_ARGS)
     if (T* c = Ds_ArgContainer(Table, args, 0))
         RValue_SetString(result, c->WriteToString().c_str());
 }
+// _read (container, text[, legacy]): replaces the contents from the text form; a third
+// argument above 0 reads the legacy layout.
+template <class T, DsHandleTable<T>& Table>
+void DsBuiltin_Read(DS_BUILTIN_ARGS)
+{
+    T* c = Ds_ArgContainer(Table, args, 0);
+    const char* text = c ? arg_string(args, 1) : nullptr;
+    if (text)
+        c->ReadFromString(text, argc > 2 && arg_real(args, 2) > 0);
+}
 
 // Registrars of the builtin units, in registration order.
 void DsBuiltins_RegisterStackQueue();

@@ -118,14 +118,6 @@ void ListShuffle(DS_BUILTIN_ARGS)
         l->Shuffle();
 }
 
-void ListRead(DS_BUILTIN_ARGS)
-{
-    CDS_List* l = Ds_ArgContainer(g_DsLists, args, 0);
-    const char* text = l ? arg_string(args, 1) : nullptr;
-    if (text)
-        l->ReadFromString(text, argc > 2 && arg_real(args, 2) > 0);
-}
-
 } // namespace
 
 void DsBuiltins_RegisterList()
@@ -150,5 +142,5 @@ void DsBuiltins_RegisterList()
     register_builtin("ds_list_sort", ListSort, 2);
     register_builtin("ds_list_shuffle", ListShuffle, 1);
     register_builtin("ds_list_write", DsBuiltin_Write<CDS_List, g_DsLists>, 1);
-    register_builtin("ds_list_read", ListRead, 2);
+    register_builtin("ds_list_read", DsBuiltin_Read<CDS_List, g_DsLists>, 2);
 }

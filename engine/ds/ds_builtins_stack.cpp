@@ -34,14 +34,6 @@ void StackTop(DS_BUILTIN_ARGS)
             rvalue_assign(result, v);
 }
 
-void StackRead(DS_BUILTIN_ARGS)
-{
-    CDS_Stack* s = Ds_ArgContainer(g_DsStacks, args, 0);
-    const char* text = s ? arg_string(args, 1) : nullptr;
-    if (text)
-        s->ReadFromString(text, argc > 2 && arg_real(args, 2) > 0);
-}
-
 void QueueCreate(DS_BUILTIN_ARGS)
 {
     rvalue_set_real(result, NativeDsQueueCreate());
@@ -77,14 +69,6 @@ void QueueTail(DS_BUILTIN_ARGS)
             rvalue_assign(result, v);
 }
 
-void QueueRead(DS_BUILTIN_ARGS)
-{
-    CDS_Queue* q = Ds_ArgContainer(g_DsQueues, args, 0);
-    const char* text = q ? arg_string(args, 1) : nullptr;
-    if (text)
-        q->ReadFromString(text, argc > 2 && arg_real(args, 2) > 0);
-}
-
 } // namespace
 
 void DsBuiltins_RegisterStackQueue()
@@ -99,7 +83,7 @@ void DsBuiltins_RegisterStackQueue()
     register_builtin("ds_stack_pop", StackPop, 1);
     register_builtin("ds_stack_top", StackTop, 1);
     register_builtin("ds_stack_write", DsBuiltin_Write<CDS_Stack, g_DsStacks>, 1);
-    register_builtin("ds_stack_read", StackRead, 2);
+    register_builtin("ds_stack_read", DsBuiltin_Read<CDS_Stack, g_DsStacks>, 2);
     register_builtin("ds_queue_create", QueueCreate, 0);
     register_builtin("ds_queue_destroy", DsBuiltin_Destroy<CDS_Queue, g_DsQueues>, 1);
     register_builtin("ds_queue_clear", DsBuiltin_Clear<CDS_Queue, g_DsQueues>, 1);
@@ -111,5 +95,5 @@ void DsBuiltins_RegisterStackQueue()
     register_builtin("ds_queue_head", QueueHead, 1);
     register_builtin("ds_queue_tail", QueueTail, 1);
     register_builtin("ds_queue_write", DsBuiltin_Write<CDS_Queue, g_DsQueues>, 1);
-    register_builtin("ds_queue_read", QueueRead, 2);
+    register_builtin("ds_queue_read", DsBuiltin_Read<CDS_Queue, g_DsQueues>, 2);
 }

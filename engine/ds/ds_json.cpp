@@ -1,20 +1,24 @@
-// ds/ds_json.cpp: ds_map to JSON and back, over json-c.
+// ds/ds_json.cpp: ds_map to JSON and back, over json-c values and the JSON text of io/json_text.
 #include "ds/ds_json.h"
 
 #include "core/mem.h"
 #include "core/rvalue.h"
+#include "core/string_util.h"
 #include "ds/ds_compare.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
+#include "io/json_text.h"
 
-#include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <json-c/json.h>
 #include <vector>
 
 namespace {
+
+// The largest integer magnitude a double holds exactly (2^53).
+constexpr int64_t kJsonExactInteger = int64_t(1) << 53;
 
 // The containers and arrays being converted, so a structure that holds itself ends in null.
 struct JsonVisit {
@@ -92,48 +96,15 @@ json_object* FromValue(const RValue* v, JsonVisit& visit)
         return json_object_new_string((v->pStr && v->pStr->m_text) ? v->pStr->m_text : "");
     case VALUE_ARRAY:
         return FromArray(v->pArr, visit);
-    case VALUE_PTR: {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%p", v->ptr);
-        return json_object_new_string(buf);
-    }
     case VALUE_INT32:
         return json_object_new_int(v->v32);
     case VALUE_INT64:
-        return json_object_new_int(static_cast<int32_t>(v->v64));
+        return json_object_new_int64(v->v64);
     case VALUE_BOOL:
         return json_object_new_boolean(v->val != 0);
     default:
-        return nullptr;  // undefined, script objects and the rest
+        return nullptr;  // pointers (an address means nothing in saved text), undefined, script objects and the rest
     }
-}
-
-// Appends text as a JSON string literal.
-void WriteString(const char* text, size_t n, std::string& out)
-{
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '/': out += "\\/"; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
 }
 
 // Builds the members of a JSON object into map m (nested objects and arrays become new marked
@@ -213,70 +184,24 @@ void JsonToValue(json_object* json, RValue* out)
     case json_type_double:
         rvalue_set_real(out, json_object_get_double(json));
         break;
-    case json_type_int:
-        rvalue_set_real(out, json_object_get_int(json));
+    case json_type_int: {
+        // A real while the double holds the integer exactly, else an int64 value; an integer
+        // above the int64 range (json-c keeps those unsigned) becomes the nearest real.
+        int64_t n = json_object_get_int64(json);
+        if (n == INT64_MAX && json_object_get_uint64(json) > static_cast<uint64_t>(INT64_MAX))
+            rvalue_set_real(out, static_cast<double>(json_object_get_uint64(json)));
+        else if (n >= -kJsonExactInteger && n <= kJsonExactInteger)
+            rvalue_set_real(out, static_cast<double>(n));
+        else
+            rvalue_set_int64(out, n);
         break;
+    }
     case json_type_string:
         RValue_SetString(out, json_object_get_string(json));
         break;
     default:
         rvalue_set_undefined(out);
         break;
-    }
-}
-
-void DsJson_Write(json_object* json, std::string& out)
-{
-    char buf[64];
-    switch (json_object_get_type(json)) {
-    case json_type_null:
-        out += "null";
-        break;
-    case json_type_boolean:
-        out += json_object_get_boolean(json) ? "true" : "false";
-        break;
-    case json_type_int:
-        std::snprintf(buf, sizeof buf, "%d", json_object_get_int(json));
-        out += buf;
-        break;
-    case json_type_double: {
-        double d = json_object_get_double(json);
-        if (!std::isfinite(d)) {
-            out += "null";  // JSON has no text for these
-            break;
-        }
-        char text[400];  // the longest "%lf" of a double is 317 characters
-        std::snprintf(text, sizeof text, "%lf", d);
-        out += text;
-        break;
-    }
-    case json_type_string:
-        WriteString(json_object_get_string(json), static_cast<size_t>(json_object_get_string_len(json)), out);
-        break;
-    case json_type_object: {
-        out += '{';
-        bool first = true;
-        json_object_object_foreach(json, name, member)
-        {
-            out += first ? " " : ", ";
-            first = false;
-            WriteString(name, std::strlen(name), out);
-            out += ": ";
-            DsJson_Write(member, out);
-        }
-        out += " }";
-        break;
-    }
-    case json_type_array: {
-        out += '[';
-        size_t n = json_object_array_length(json);
-        for (size_t i = 0; i < n; ++i) {
-            out += i ? ", " : " ";
-            DsJson_Write(json_object_array_get_idx(json, i), out);
-        }
-        out += " ]";
-        break;
-    }
     }
 }
 
@@ -289,7 +214,7 @@ bool DsMapToJsonText(int handle, std::string& out)
     JsonVisit visit;
     json_object* obj = FromMap(m, visit);
     out.clear();
-    DsJson_Write(obj, out);
+    JsonText_Write(obj, out);
     json_object_put(obj);
     return true;
 }
@@ -300,16 +225,14 @@ void DsMapToJson(int handle, char** text)
     if (!DsMapToJsonText(handle, json))
         return;
     MemFree(*text);
-    *text = static_cast<char*>(MEM_ALLOC(json.size() + 1));
-    if (*text)
-        std::memcpy(*text, json.c_str(), json.size() + 1);
+    *text = String_Duplicate(json.c_str());  // JSON text holds no zero byte
 }
 
 int JsonToDsMap(const char* text, int handle)
 {
     if (!text)
         return -1;
-    json_object* root = json_tokener_parse(text);
+    json_object* root = JsonText_Parse(text, std::strlen(text));
     if (!root || json_object_get_type(root) != json_type_object) {
         json_object_put(root);
         return -1;

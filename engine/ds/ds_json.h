@@ -1,10 +1,7 @@
 // ds/ds_json.h: conversion between ds_maps (with the lists and maps nested in them through marked
 // values) and JSON, over json-c. Used by the secure map save and by the JSON builtins. Every
-// conversion holds the ds lock.
-//
-// Written form: { "name": value, ... } ("{ }" when empty), [ 1.000000, 2.000000 ] ("[ ]" when
-// empty), numbers with six decimals ("%lf"), integers in decimal, strings with backspace, tab,
-// LF, CR, '"', '/' and '\' escaped by a backslash and other bytes below 0x20 as \u00xx.
+// conversion holds the ds lock. The text is written and read by io/json_text (its exact
+// written form, and its strict reader nesting at most JSON_MAX_DEPTH deep).
 #pragma once
 #include <string>
 
@@ -18,15 +15,14 @@ void DsMapToJson(int handle, char** text);
 bool DsMapToJsonText(int handle, std::string& out);
 // Parses JSON text whose top level is an object: with handle -1 a new map is built from it and
 // its handle returned; with the handle of a map the members are added to that map and -1
-// returned. Text that is not a JSON object gives -1 and no map.
+// returned. Text that is not a JSON object (or not JSON at all) gives -1 and no map.
 int JsonToDsMap(const char* text, int handle);
 // A new json-c value for an engine value (release with json_object_put), or null for JSON
 // null: marked values become the nested map (object) or list (array), arrays one flat array of
-// their cells, numbers doubles, int32 and int64 integers, bools booleans, strings strings and
-// pointers their "%p" text.
+// their cells, numbers doubles, int32 and int64 values 32- and 64-bit integers, bools booleans,
+// strings strings; pointers, undefined and other kinds are null.
 json_object* JsonFromValue(const RValue* value);
-// A JSON scalar as a value: booleans the numbers 1 and 0, numbers and integers numbers, strings
-// strings, anything else undefined.
+// A JSON scalar as a value: booleans the numbers 1 and 0, doubles numbers, integers numbers up
+// to 2^53 in magnitude and int64 values beyond (one above the int64 range the nearest number),
+// strings strings, anything else undefined.
 void JsonToValue(json_object* json, RValue* out);
-// Appends a json-c value in the written form.
-void DsJson_Write(json_object* json, std::string& out);

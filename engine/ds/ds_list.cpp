@@ -4,6 +4,7 @@
 #include "core/mem.h"
 #include "core/random.h"
 #include "core/rvalue.h"
+#include "core/string_util.h"
 #include "ds/ds_compare.h"
 #include "ds/ds_handles.h"
 
@@ -340,11 +341,9 @@ void FileList_Add(FileList* list, const char* name)
     if (!names)
         return;
     list->names = names;
-    size_t n = std::strlen(name) + 1;
-    char* copy = static_cast<char*>(MEM_ALLOC(n));
+    char* copy = String_Duplicate(name);
     if (!copy)
         return;
-    std::memcpy(copy, name, n);
     names[list->count++] = copy;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/crc32.h"
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "ds/ds_compare.h"
 #include "ds/ds_handles.h"
 
@@ -13,7 +14,7 @@ namespace {
 // The value of one hexadecimal digit, 0 for any other character.
 int HexValue(char c)
 {
-    int v = DsStream_HexDigit(c);
+    int v = String_HexDigit(c);
     return v < 0 ? 0 : v;
 }
 

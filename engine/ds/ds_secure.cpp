@@ -2,23 +2,24 @@
 #include "ds/ds_secure.h"
 
 #include "core/console.h"
+#include "core/mem.h"
+#include "core/rvalue.h"
 #include "core/sha1.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_json.h"
+#include "io/base64.h"
 #include "io/buffer.h"
+#include "io/buffer_table.h"
+#include "io/whole_file.h"
 #include "platform/device_id.h"
-#include "platform/paths.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-IBuffer* (*g_DsBufferLookup)(int handle) = nullptr;
-
 namespace {
 
 constexpr size_t kTagLength = 80;
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // SHA-1 of a text and its terminating zero.
 void DigestWithZero(const std::string& text, Sha1Context* c)
@@ -26,95 +27,6 @@ void DigestWithZero(const std::string& text, Sha1Context* c)
     Sha1_Reset(c);
     Sha1_Input(c, text.c_str(), text.size() + 1);
     Sha1_Result(c);
-}
-
-// Standard Base64 with '=' padding.
-std::string Base64Encode(const uint8_t* p, size_t n)
-{
-    std::string out;
-    out.reserve((n + 2) / 3 * 4);
-    for (size_t i = 0; i < n; i += 3) {
-        uint32_t v = static_cast<uint32_t>(p[i]) << 16;
-        if (i + 1 < n)
-            v |= static_cast<uint32_t>(p[i + 1]) << 8;
-        if (i + 2 < n)
-            v |= p[i + 2];
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += i + 1 < n ? kBase64[(v >> 6) & 63] : '=';
-        out += i + 2 < n ? kBase64[v & 63] : '=';
-    }
-    return out;
-}
-
-// Decodes Base64, skipping every character outside the alphabet (padding included).
-std::string Base64DecodeLenient(const char* p, size_t n)
-{
-    int8_t value[256];
-    std::memset(value, -1, sizeof value);
-    for (int i = 0; i < 64; ++i)
-        value[static_cast<unsigned char>(kBase64[i])] = static_cast<int8_t>(i);
-    std::string out;
-    out.reserve(n / 4 * 3 + 3);
-    uint32_t acc = 0;
-    int bits = 0;
-    for (size_t i = 0; i < n; ++i) {
-        int8_t v = value[static_cast<unsigned char>(p[i])];
-        if (v < 0)
-            continue;
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((acc >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
-// The save-area path of a file name (an absolute name is used as it is); empty for no name or a
-// name that climbs out through "..".
-std::string SavePath(const char* name)
-{
-    std::string n = name ? name : "";
-    std::string padded = "/" + n + "/";
-    if (n.empty() || padded.find("/../") != std::string::npos)
-        return {};
-    if (n[0] == '/')
-        return n;
-    Platform_EnsureSaveArea();
-    return Platform_SaveAreaPath() + n;
-}
-
-// Replaces the file at path with bytes through a temporary file, so a failed write never
-// damages the old file.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes)
-{
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) == 0)
-        return true;
-    std::remove(tmp.c_str());
-    return false;
-}
-
-// Reads a whole file; false when it can't be opened.
-bool ReadFile(const std::string& path, std::string* bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buf[65536];
-    size_t n;
-    bytes->clear();
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes->append(buf, n);
-    std::fclose(f);
-    return true;
 }
 
 // The secure text of the map at handle for this device; false when there is no such map.
@@ -165,16 +77,20 @@ std::string BuildSecureSaveKey(const std::string& identifier)
 
 std::string DsSecure_Encode(const std::string& json, const std::string& identifier)
 {
-    return BuildSecureSaveKey(identifier) +
-           Base64Encode(reinterpret_cast<const uint8_t*>(json.c_str()), json.size() + 1);
+    std::string base64(Base64_EncodedSize(json.size() + 1), '\0');
+    Base64Encode(json.c_str(), json.size() + 1, base64.data());
+    return BuildSecureSaveKey(identifier) + base64.c_str();
 }
 
 bool DsSecure_Decode(const char* bytes, size_t n, const std::string& identifier, std::string* json)
 {
     if (n < kTagLength || BuildSecureSaveKey(identifier).compare(0, kTagLength, bytes, kTagLength) != 0)
         return false;
-    std::string decoded = Base64DecodeLenient(bytes + kTagLength, n - kTagLength);
-    json->assign(decoded.c_str());  // the text ends at its zero byte
+    // Room for every byte the text can hold and a terminator; the text ends at its zero byte.
+    size_t length = n - kTagLength;
+    std::string decoded(3 * length / 4 + 4, '\0');
+    Base64Decode(bytes + kTagLength, length, decoded.size(), decoded.data(), true, Base64Others::Skip);
+    json->assign(decoded.c_str());
     return true;
 }
 
@@ -185,8 +101,7 @@ int DsSecure_SaveFile(int map, const char* name)
         Ds_ReportBadHandle();
         return -1;
     }
-    std::string path = SavePath(name);
-    if (path.empty() || !WriteFileAtomically(path, text)) {
+    if (!WriteSaveFile(name, text.data(), static_cast<int>(text.size()))) {
         g_OutputConsole->Output("ds_map_secure_save: unable to write %s\n", name ? name : "");
         return -1;
     }
@@ -200,29 +115,29 @@ int DsSecure_SaveBuffer(int map, int buffer)
         Ds_ReportBadHandle();
         return -1;
     }
-    IBuffer* b = g_DsBufferLookup ? g_DsBufferLookup(buffer) : nullptr;
-    if (!b) {
-        g_OutputConsole->Output("Illegal Buffer Index %d\n", buffer);
-        return -1;
-    }
     RValue v = {{0.0}, 0, VALUE_UNDEFINED};
     RValue_SetString(&v, text.c_str());
-    int r = b->Write(buffer_text, &v);
+    int r = BufferWriteValue(buffer, buffer_text, &v);
     rvalue_destroy(&v);
     return r;
 }
 
 int DsSecure_LoadFile(const char* name)
 {
-    std::string bytes, path = SavePath(name);
-    if (path.empty() || !ReadFile(path, &bytes))
+    if (!SaveFileExists(name))
+        return -1;  // no file: -1 without a report
+    int length = 0;
+    char* bytes = static_cast<char*>(ReadSaveFile(name, &length));
+    if (!bytes)
         return -1;
-    return MapFromSecureBytes(bytes.data(), bytes.size());
+    int handle = MapFromSecureBytes(bytes, static_cast<size_t>(length));
+    MemFree(bytes);
+    return handle;
 }
 
 int DsSecure_LoadBuffer(int buffer)
 {
-    IBuffer* b = g_DsBufferLookup ? g_DsBufferLookup(buffer) : nullptr;
+    IBuffer* b = buffer_get(buffer);
     if (!b || !b->m_pAlignedData || b->m_Position < 0 || b->m_Position >= b->m_Size)
         return -1;
     const char* start = reinterpret_cast<const char*>(b->m_pAlignedData) + b->m_Position;

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <string>
 
-class IBuffer;
-
 // The device tag for a device identifier: 80 lower-case hexadecimal digits from two SHA-1
 // digests (the identifier with a marker inserted, and the marker), their words interleaved.
 std::string BuildSecureSaveKey(const std::string& identifier);
@@ -16,17 +14,17 @@ std::string DsSecure_Encode(const std::string& json, const std::string& identifi
 // another device's. Characters outside the Base64 alphabet are skipped.
 bool DsSecure_Decode(const char* bytes, size_t n, const std::string& identifier, std::string* json);
 
-// ds_map_secure_save: writes the map's secure text as the save-area file name (the old file is
-// replaced only by a complete new one); 0, or -1 (nothing written) for a map that doesn't exist
-// or a file that can't be written.
+// ds_map_secure_save: writes the map's secure text to the name's save-area file (WriteSaveFile:
+// the old file is replaced only by a complete new one); 0, or -1 (nothing written) for a map
+// that doesn't exist or a name that can't be written.
 int DsSecure_SaveFile(int map, const char* name);
 // ds_map_secure_save_buffer: writes the secure text into the buffer at its position as text;
-// the buffer write's result, or -1 for a map or buffer that doesn't exist.
+// the buffer write's result (BufferWriteValue: -1 and its report for a buffer that doesn't
+// exist), or -1 for a map that doesn't exist.
 int DsSecure_SaveBuffer(int map, int buffer);
-// ds_map_secure_load: the handle of a new map read from the save-area file, or -1.
+// ds_map_secure_load: the handle of a new map read from the name's save-area file, or -1
+// (without a report when there is no such file).
 int DsSecure_LoadFile(const char* name);
 // ds_map_secure_load_buffer: the handle of a new map read from the buffer's position, or -1.
 int DsSecure_LoadBuffer(int buffer);
 
-// Looks a buffer up by handle (the buffer area installs its table lookup); null means none.
-extern IBuffer* (*g_DsBufferLookup)(int handle);

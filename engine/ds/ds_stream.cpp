@@ -6,6 +6,7 @@
 #include "core/mem.h"
 #include "core/refarray.h"
 #include "core/rvalue.h"
+#include "core/string_util.h"
 #include "ds/ds_handles.h"
 
 #include <cstring>
@@ -132,17 +133,6 @@ bool ReadValueAt(RValue& v, DsReader& r, DsLayout layout, int depth)
 
 } // namespace
 
-int DsStream_HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 void DsWriter::Int32(int32_t v)
 {
     uint8_t b[4];
@@ -189,7 +179,7 @@ DsReader DsReader::FromHex(const char* text)
     if (!text)
         return r;
     for (const char* p = text; p[0] && p[1]; p += 2) {
-        int hi = DsStream_HexDigit(p[0]), lo = DsStream_HexDigit(p[1]);
+        int hi = String_HexDigit(p[0]), lo = String_HexDigit(p[1]);
         if (hi < 0 || lo < 0)
             break;
         r.bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));

@@ -49,9 +49,6 @@ struct DsReader {
     bool CountTooLarge(int64_t count, size_t minBytes) const;
 };
 
-// The value of a hexadecimal digit of either case, or -1.
-int DsStream_HexDigit(char c);
-
 // Value layouts of the text form: current, older (tags x01), and legacy (a kind word, a double
 // and a string for every value).
 enum DsLayout { DsLayout_Current, DsLayout_Older, DsLayout_Legacy };

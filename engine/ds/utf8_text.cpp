@@ -1,6 +1,8 @@
 // ds/utf8_text.cpp: UTF-8 reading and writing for the text builtins.
 #include "ds/utf8_text.h"
 
+#include "core/utf8.h"
+
 #include <cstring>
 
 int Utf8_SeqLength(unsigned char lead)
@@ -37,26 +39,7 @@ int Utf8_Encode(uint32_t cp, char out[4])
 {
     if (cp > 0x10FFFF)
         cp &= 0xFFFF;
-    if (cp < 0x80) {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<char>(0xC0 | ((cp >> 6) & 0x1F));
-        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | ((cp >> 12) & 0x0F));
-        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
-    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 4;
+    return UTF8_EncodeCodePoint(cp, out);
 }
 
 void Utf8_Append(std::string& out, uint32_t cp)

@@ -2,6 +2,7 @@
 #include "io/base64.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -44,7 +45,8 @@ void Base64Encode(const void* bytes, size_t n, char* out)
 }
 
 // Groups of four characters; a stop inside a group of k >= 2 characters gives k - 1 bytes.
-size_t Base64Decode(const char* text, size_t capacity, void* out, bool terminate)
+size_t Base64Decode(const char* text, size_t length, size_t capacity, void* out, bool terminate,
+                    Base64Others others)
 {
     unsigned char* o = static_cast<unsigned char*>(out);
     size_t stored = 0;
@@ -54,10 +56,25 @@ size_t Base64Decode(const char* text, size_t capacity, void* out, bool terminate
             o[stored++] = b;
     };
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    const unsigned char* end = text ? p + length : p;
+    // The value of the next character kept, or -1 at the end (or, with Stop, at the first
+    // character outside the alphabet).
+    auto next = [&]() -> int {
+        while (p < end) {
+            int v = Base64_Value(*p++);
+            if (v >= 0)
+                return v;
+            if (others == Base64Others::Stop) {
+                end = p;
+                break;
+            }
+        }
+        return -1;
+    };
     for (;;) {
         int v[4];
         int k = 0;
-        while (k < 4 && (v[k] = Base64_Value(p[k])) >= 0)
+        while (k < 4 && (v[k] = next()) >= 0)
             ++k;
         for (int i = k; i < 4; ++i)
             v[i] = 0;
@@ -67,9 +84,14 @@ size_t Base64Decode(const char* text, size_t capacity, void* out, bool terminate
             put(static_cast<unsigned char>(w >> (16 - 8 * i)));
         if (k < 4)
             break;
-        p += 4;
     }
     if (terminate && stored < capacity)
         o[stored] = 0;
     return stored;
+}
+
+// The zero-terminated form: it stops at the first character outside the alphabet anyway.
+size_t Base64Decode(const char* text, size_t capacity, void* out, bool terminate)
+{
+    return Base64Decode(text, text ? std::strlen(text) : 0, capacity, out, terminate, Base64Others::Stop);
 }

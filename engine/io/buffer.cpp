@@ -415,11 +415,7 @@ bool IBuffer::Load(const char* name, int srcOffset, int size, int dstOffset)
     if (!name || std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0)
         return false;
     int length = 0;
-    void* file = nullptr;
-    if (SaveFileExists(name))
-        file = ReadSaveFile(name, &length);
-    else if (BundleFileExists(name))
-        file = ReadBundleFile(name, &length);
+    void* file = ReadSaveOrBundleFile(name, &length);
     if (!file)
         return false;
     CopyFromMemory(file, length, srcOffset, size, dstOffset, m_Kind == buffer_grow || m_Size == 0,

@@ -100,16 +100,9 @@ void AsyncSaveLoad_Process(HTTP_REQ_CONTEXT* base)
         for (AsyncFile* f = r->files; f; f = f->next) {
             std::string inGroup = r->group + "/" + f->name;
             int length = 0;
-            void* bytes = nullptr;
-            if (SaveFileExists(inGroup.c_str())) {
-                bytes = ReadSaveFile(inGroup.c_str(), &length);
-            } else if (BundleFileExists(inGroup.c_str())) {
-                bytes = ReadBundleFile(inGroup.c_str(), &length);
-            } else if (SaveFileExists(f->name.c_str())) {
-                bytes = ReadSaveFile(f->name.c_str(), &length);
-            } else if (BundleFileExists(f->name.c_str())) {
-                bytes = ReadBundleFile(f->name.c_str(), &length);
-            }
+            void* bytes = ReadSaveOrBundleFile(inGroup.c_str(), &length);
+            if (!bytes)
+                bytes = ReadSaveOrBundleFile(f->name.c_str(), &length);
             IBuffer* b = f->Target();
             f->Unhold();  // the load may grow the buffer now
             if (!bytes || !b) {

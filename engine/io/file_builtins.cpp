@@ -68,6 +68,8 @@ const FileBuiltinEntry kFileBuiltins[] = {
     {"filename_change_ext", F_FilenameChangeExt, 2},
     {"execute_program", F_ExecuteProgram, 3},
     {"execute_shell", F_ExecuteShell, 2},
+    {"parameter_count", F_ParameterCount, 0},
+    {"parameter_string", F_ParameterString, 1},
     {"environment_get_variable", F_EnvironmentGetVariable, 1},
     {"ini_open_from_string", F_IniOpenFromString, 1},
     {"ini_open", F_IniOpen, 1},

@@ -61,7 +61,7 @@ FILE_BUILTIN(F_FileBinSeek);
 FILE_BUILTIN(F_FileBinReadByte);
 FILE_BUILTIN(F_FileBinWriteByte);
 
-// File system, file names and environment.
+// File system, file names, command-line parameters and environment.
 FILE_BUILTIN(F_FileExists);
 FILE_BUILTIN(F_FileDelete);
 FILE_BUILTIN(F_FileRename);
@@ -81,6 +81,8 @@ FILE_BUILTIN(F_FilenameExt);
 FILE_BUILTIN(F_FilenameChangeExt);
 FILE_BUILTIN(F_ExecuteProgram);
 FILE_BUILTIN(F_ExecuteShell);
+FILE_BUILTIN(F_ParameterCount);
+FILE_BUILTIN(F_ParameterString);
 FILE_BUILTIN(F_EnvironmentGetVariable);
 
 // Ini documents.

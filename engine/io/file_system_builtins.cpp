@@ -1,6 +1,7 @@
 // io/file_system_builtins.cpp: files and folders by name (existence, delete, rename, copy,
-// folders, search), the pieces of a file name and environment variables, and the argument
-// helpers of the file area's builtins. Changes happen only in the save area.
+// folders, search), the pieces of a file name, the command-line parameters and environment
+// variables, and the argument helpers of the file area's builtins. Changes happen only in the
+// save area.
 #include "core/arg_readers.h"
 #include "core/console.h"
 #include "core/error.h"
@@ -12,9 +13,11 @@
 #include "io/save_area.h"
 #include "io/whole_file.h"
 #include "platform/files.h"
+#include "runner/command_line.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -268,6 +271,19 @@ FILE_BUILTIN(F_ExecuteShell)
     }
     g_OutputConsole->Output("Cannot execute %s\n", program);
     rvalue_set_real(result, -1);
+}
+
+FILE_BUILTIN(F_ParameterCount)
+{
+    rvalue_set_real(result, static_cast<double>(CommandLine_Parameters().size()));
+}
+
+FILE_BUILTIN(F_ParameterString)
+{
+    const std::vector<std::string>& parameters = CommandLine_Parameters();
+    int64_t index = arg_int64(args, 0);
+    bool inside = index >= 0 && index < static_cast<int64_t>(parameters.size());
+    RValue_SetString(result, inside ? parameters[static_cast<size_t>(index)].c_str() : "");
 }
 
 FILE_BUILTIN(F_EnvironmentGetVariable)

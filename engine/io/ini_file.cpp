@@ -136,11 +136,7 @@ bool IniFile::Open(const char* fileName, bool)
     if (!fileName)
         return false;
     int length = 0;
-    void* data = nullptr;
-    if (SaveFileExists(fileName))
-        data = ReadSaveFile(fileName, &length);
-    else if (BundleFileExists(fileName))
-        data = ReadBundleFile(fileName, &length);
+    void* data = ReadSaveOrBundleFile(fileName, &length);
     if (!data)
         return false;
     Parse(static_cast<const char*>(data), static_cast<size_t>(length));

@@ -1,6 +1,8 @@
 // io/json_text.cpp: the exact JSON writer over json-c values and the strict JSON reader.
 #include "io/json_text.h"
 
+#include "core/string_util.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -156,11 +158,6 @@ struct JsonChecker {
         return true;
     }
 
-    static bool Hex(unsigned char c)
-    {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    }
-
     // One UTF-8 character of two or more bytes: no overlong forms, no surrogates, at most
     // U+10FFFF.
     bool Utf8()
@@ -214,7 +211,7 @@ struct JsonChecker {
                 c = *p++;
                 if (c == 'u') {
                     for (int i = 0; i < 4; ++i, ++p)
-                        if (p >= end || !Hex(*p))
+                        if (p >= end || String_HexDigit(static_cast<char>(*p)) < 0)
                             return false;
                 } else if (!std::strchr("\"\\/bfnrt", c) || c == 0) {
                     return false;

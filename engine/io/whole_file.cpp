@@ -66,6 +66,17 @@ void* ReadBundleFile(const char* name, int* length)
     return ReadWholeFile(path, length);
 }
 
+void* ReadSaveOrBundleFile(const char* name, int* length)
+{
+    if (length)
+        *length = 0;
+    if (SaveFileExists(name))
+        return ReadSaveFile(name, length);
+    if (BundleFileExists(name))
+        return ReadBundleFile(name, length);
+    return nullptr;
+}
+
 bool WriteWholeFile(const char* path, const void* data, int length)
 {
     if (length < 0 || (!data && length > 0) || !Platform_WriteFileAtomic(path, data, static_cast<size_t>(length))) {
@@ -106,13 +117,7 @@ bool DeleteSaveFile(const char* name)
 
 void CreateParentDirectory(const char* path)
 {
-    if (!path)
-        return;
-    std::string p(path);
-    size_t cut = p.rfind('\\');
-    if (cut == std::string::npos)
-        cut = p.rfind('/');
-    if (cut == std::string::npos)
-        return;
-    File_MakeDirectories(p.substr(0, cut).c_str());
+    std::string folder = File_GetPath(path);
+    if (!folder.empty())
+        File_MakeDirectories(folder.c_str());
 }

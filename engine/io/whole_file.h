@@ -11,6 +11,9 @@ void* ReadWholeFile(const char* path, int* length);
 void* ReadSaveFile(const char* name, int* length);
 // ReadWholeFile of the name's packaged-file path.
 void* ReadBundleFile(const char* name, int* length);
+// The name's save-area file when it exists there, else its packaged file: ReadSaveFile or
+// ReadBundleFile; none, without a report, when it is in neither place.
+void* ReadSaveOrBundleFile(const char* name, int* length);
 // Writes the bytes to the name's save-area path, creating missing folders first; the old
 // file is replaced only once the new one is complete. True when written.
 bool WriteSaveFile(const char* name, const void* data, int length);
@@ -23,5 +26,5 @@ bool SaveFileExists(const char* name);
 bool BundleFileExists(const char* name);
 // Removes the file at the name's save-area path; true when removed.
 bool DeleteSaveFile(const char* name);
-// Creates every missing folder above the file at path.
+// Creates every missing folder before the path's last '/' or '\\'.
 void CreateParentDirectory(const char* path);

@@ -222,6 +222,43 @@ TEST_F(BuiltinTable, ResultThatIsAlsoAnArgumentStaysAliveForTheCall)
     EXPECT_EQ(TextOf(&arr.v), "{ { 0 },  }");
 }
 
+// The count a builtin was handed and the kinds of its first twenty argument slots.
+struct SlotsSeen {
+    int argc = -1;
+    uint32_t kinds[20] = {};
+    double firstNumber = 0;
+} g_slots;
+
+// Reads every slot its registered count (20) promises, whatever the caller passed.
+void TwentySlots(RValue*, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+{
+    g_slots.argc = argc;
+    for (int k = 0; k < 20; ++k)
+        g_slots.kinds[k] = args[k].kind;
+    g_slots.firstNumber = args[0].kind == VALUE_NUMBER ? args[0].val : -1;
+}
+
+TEST_F(BuiltinTable, ShortCallsArePaddedWithUndefinedUpToTheRegisteredCount)
+{
+    register_builtin("twenty", TwentySlots, 20);
+    // 17 arguments: more than the slots kept on the stack, fewer than the builtin takes.
+    Val values[17];
+    RValue* args[17];
+    for (int k = 0; k < 17; ++k) {
+        rvalue_set_real(&values[k].v, k + 1);
+        args[k] = &values[k].v;
+    }
+    for (int given : {17, 1, 0}) {
+        g_slots = SlotsSeen{};
+        Val result;
+        Call_BuiltinFunction(nullptr, nullptr, &result.v, given, 0, given ? args : nullptr);
+        EXPECT_EQ(g_slots.argc, given);  // the caller's count, unchanged
+        for (int k = 0; k < 20; ++k)
+            EXPECT_EQ(g_slots.kinds[k], k < given ? VALUE_NUMBER : VALUE_UNDEFINED) << given << " " << k;
+        EXPECT_EQ(g_slots.firstNumber, given ? 1 : -1);
+    }
+}
+
 TEST_F(BuiltinTable, IndexOutsideTheTableIsRejectedHarmlessly)
 {
     ErrorCapture errors;

@@ -5,29 +5,14 @@
 #include "core/event_state.h"
 #include "core/stack_trace.h"
 #include "runner/pending_room.h"
+#include "support/console_capture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-// Keeps everything written to it.
-struct CaptureConsole final : tagIConsole {
-    void Output(const char* format, ...) override
-    {
-        va_list ap;
-        va_start(ap, format);
-        char buf[200000];
-        std::vsnprintf(buf, sizeof buf, format, ap);
-        va_end(ap);
-        text += buf;
-    }
-    std::string text;
-};
-
 std::vector<std::string> s_windows;
 int s_prepared, s_inputCleared, s_debuggerBreaks;
 bool s_debugger;
@@ -48,7 +33,7 @@ protected:
     void SetUp() override
     {
         saved_ = g_ErrorConsole;
-        console_.text.clear();
+        console_.Clear();
         g_ErrorConsole = &console_;
         s_windows.clear();
         s_prepared = s_inputCleared = s_debuggerBreaks = 0;
@@ -87,7 +72,7 @@ protected:
         Error_SetHeadless(false);
         Run_SetPendingRoom(kPendingNone);
     }
-    CaptureConsole console_;
+    ConsoleRecorder console_;
     tagIConsole* saved_ = nullptr;
 };
 }  // namespace
@@ -105,7 +90,7 @@ TEST_F(ErrorReport, TimelineMomentWithThreeCallersInnermostFirst)
                        "called from - gml_Script_outer (line 3)\n";
     EXPECT_EQ(Error_GetLastError(), want);
     // Headless and not fatal: only logged and kept; the game goes on and later reports still show.
-    EXPECT_EQ(console_.text, "ERROR!!! :: " + want + "\n");
+    EXPECT_EQ(console_.Text(), "ERROR!!! :: " + want + "\n");
     EXPECT_TRUE(Error_GetOccurred());
     EXPECT_EQ(Run_GetPendingRoom(), kPendingNone);
     EXPECT_TRUE(s_windows.empty());
@@ -180,7 +165,7 @@ TEST_F(ErrorReport, SecondFatalReportIsSuppressed)
     Error_Show("fourth", true);
     EXPECT_EQ(Error_GetLastError(), first);
     EXPECT_EQ(s_windows.size(), 1u);
-    EXPECT_EQ(console_.text, "ERROR!!! :: " + first + "\n");
+    EXPECT_EQ(console_.Text(), "ERROR!!! :: " + first + "\n");
     EXPECT_EQ(Run_GetPendingRoom(), kPendingAbort);  // the formatted error still ends the game
     EXPECT_FALSE(Error_GetDialogAllowContinue());
 }
@@ -230,7 +215,7 @@ TEST_F(ErrorReport, ContinueModeOnlyFlagsFormattedErrors)
     Error_Show("shown", false);  // kept and flagged, not written to the console
     EXPECT_STREQ(Error_GetLastError(), "shown");
     EXPECT_TRUE(Error_GetOccurred());
-    EXPECT_EQ(console_.text, "");
+    EXPECT_EQ(console_.Text(), "");
     Error_Show(nullptr, false);
     EXPECT_STREQ(Error_GetLastError(), "");
 }

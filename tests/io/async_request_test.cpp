@@ -1,7 +1,7 @@
 // tests/io/async_request_test.cpp: the request list (ids, posted events from other threads,
 // subtypes below 60, header parsing) and the asynchronous buffer save and load groups.
 #include "async_events.h"
-#include "buffer_calls.h"
+#include "builtin_fixture.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_map.h"
 #include "io/async_map.h"
@@ -10,7 +10,6 @@
 #include "io/buffer_async.h"
 #include "io/buffer_table.h"
 #include "io/http_request.h"
-#include "io_fixture.h"
 #include "object/active_list.h"
 #include "object/event.h"
 #include "object/instance.h"
@@ -123,7 +122,7 @@ TEST(AsyncDispatch, EventsReachInstancesWhoseObjectHasThem)
     EXPECT_EQ(Async_CurrentMap(), -1);
 }
 
-class AsyncSaveLoad : public IoTest {
+class AsyncSaveLoad : public BuiltinTest {
 protected:
     AsyncSaveLoad() { AsyncEvents_Start(); }
     ~AsyncSaveLoad() override
@@ -136,19 +135,18 @@ protected:
     // A fixed buffer holding text.
     int BufferOf(const std::string& text)
     {
-        int b = int(calls_.Num("buffer_create", int(text.size()), buffer_fixed, 1));
+        int b = int(Numeric("buffer_create", int(text.size()), buffer_fixed, 1));
         std::memcpy(buffer_get(b)->m_pAlignedData, text.data(), text.size());
         return b;
     }
-    BufferCaller calls_;
 };
 
 TEST_F(AsyncSaveLoad, SaveOutsideAGroupGoesToTheDefaultFolder)
 {
     int b = BufferOf("0123456789");
-    int id = int(calls_.Num("buffer_save_async", b, "slot.dat", 0, 10));
+    int id = int(Numeric("buffer_save_async", b, "slot.dat", 0, 10));
     ASSERT_GE(id, 0);
-    calls_.Call("buffer_delete", b);  // the bytes were taken at the call
+    Call("buffer_delete", b);  // the bytes were taken at the call
     EXPECT_FALSE(Exists(Save("default/slot.dat")));
     Async_ProcessRequests();
     EXPECT_EQ(ReadFileText(Save("default/slot.dat")), "0123456789");
@@ -162,10 +160,10 @@ TEST_F(AsyncSaveLoad, SaveOutsideAGroupGoesToTheDefaultFolder)
 TEST_F(AsyncSaveLoad, GroupWritesNewestFirst)
 {
     int a = BufferOf("first"), b = BufferOf("second");
-    calls_.Call("buffer_async_group_begin", "slots");
-    EXPECT_EQ(calls_.Num("buffer_save_async", a, "same.txt", 0, 5), -1);
-    EXPECT_EQ(calls_.Num("buffer_save_async", b, "same.txt", 0, 6), -1);
-    int id = int(calls_.Num("buffer_async_group_end"));
+    Call("buffer_async_group_begin", "slots");
+    EXPECT_EQ(Numeric("buffer_save_async", a, "same.txt", 0, 5), -1);
+    EXPECT_EQ(Numeric("buffer_save_async", b, "same.txt", 0, 6), -1);
+    int id = int(Numeric("buffer_async_group_end"));
     Async_ProcessRequests();
     EXPECT_EQ(ReadFileText(Save("slots/same.txt")), "first");
     ASSERT_EQ(AsyncEvents().size(), 1u);
@@ -176,9 +174,9 @@ TEST_F(AsyncSaveLoad, LoadsGrowTheBufferOrFailTheRequest)
 {
     Put(Save("default/ten.bin"), "abcdefghij");
     int b = BufferOf("wxyz");
-    int id = int(calls_.Num("buffer_load_async", b, "ten.bin", 0, -1));
-    calls_.Call("buffer_delete", b);  // held by the pending load
-    EXPECT_TRUE(calls_.errors_.Contains("Cannot delete buffer, it's in use by 1 others"));
+    int id = int(Numeric("buffer_load_async", b, "ten.bin", 0, -1));
+    Call("buffer_delete", b);  // held by the pending load
+    EXPECT_TRUE(errors_.Contains("Cannot delete buffer, it's in use by 1 others"));
     Async_ProcessRequests();
     ASSERT_NE(buffer_get(b), nullptr);
     EXPECT_EQ(buffer_get(b)->m_Size, 10);
@@ -188,8 +186,8 @@ TEST_F(AsyncSaveLoad, LoadsGrowTheBufferOrFailTheRequest)
 
     Put(Save("plain.bin"), "PL");  // not in the group folder: the plain name is tried next
     int c = BufferOf("....");
-    int plain = int(calls_.Num("buffer_load_async", c, "plain.bin", 1, -1));
-    int missing = int(calls_.Num("buffer_load_async", c, "missing.bin", 0, -1));
+    int plain = int(Numeric("buffer_load_async", c, "plain.bin", 1, -1));
+    int missing = int(Numeric("buffer_load_async", c, "missing.bin", 0, -1));
     Async_ProcessRequests();
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer_get(c)->m_pAlignedData), 4), ".PL.");
     for (AsyncEvent& e : AsyncEvents()) {
@@ -201,7 +199,7 @@ TEST_F(AsyncSaveLoad, LoadsGrowTheBufferOrFailTheRequest)
         }
     }
     EXPECT_EQ(AsyncEvents().size(), 3u);
-    calls_.Call("buffer_delete", c);  // nothing holds it any more
+    Call("buffer_delete", c);  // nothing holds it any more
     EXPECT_EQ(buffer_get(c), nullptr);
 }
 
@@ -220,40 +218,40 @@ TEST_F(AsyncSaveLoad, MisuseIsReported)
     };
     BufferOf("abcd");
     for (const Case& c : cases) {
-        calls_.errors_.Clear();
-        EXPECT_EQ(calls_.Num(c.builtin, c.handle, "x.bin", c.offset, c.size), -1);
-        EXPECT_TRUE(calls_.errors_.Contains(c.message)) << c.message;
+        errors_.Clear();
+        EXPECT_EQ(Numeric(c.builtin, c.handle, "x.bin", c.offset, c.size), -1);
+        EXPECT_TRUE(errors_.Contains(c.message)) << c.message;
     }
     EXPECT_EQ(Async_PendingCount(), 0);
 
-    calls_.errors_.Clear();
-    calls_.Call("buffer_async_group_begin", "a/b");
-    EXPECT_TRUE(calls_.errors_.Contains("Group name should not contain whitespace or slash characters."));
-    calls_.Call("buffer_async_group_begin", "g");
-    calls_.Call("buffer_async_group_begin", "h");
-    EXPECT_TRUE(calls_.errors_.Contains("only one buffer group at a time"));
-    calls_.Call("buffer_async_group_end");
-    EXPECT_TRUE(calls_.errors_.Contains("no content in group to save"));
-    calls_.errors_.Clear();
-    calls_.Call("buffer_async_group_end");
-    EXPECT_TRUE(calls_.errors_.Contains("no matching buffer_group_begin"));
+    errors_.Clear();
+    Call("buffer_async_group_begin", "a/b");
+    EXPECT_TRUE(errors_.Contains("Group name should not contain whitespace or slash characters."));
+    Call("buffer_async_group_begin", "g");
+    Call("buffer_async_group_begin", "h");
+    EXPECT_TRUE(errors_.Contains("only one buffer group at a time"));
+    Call("buffer_async_group_end");
+    EXPECT_TRUE(errors_.Contains("no content in group to save"));
+    errors_.Clear();
+    Call("buffer_async_group_end");
+    EXPECT_TRUE(errors_.Contains("no matching buffer_group_begin"));
 
-    calls_.Call("buffer_async_group_begin", "mixed");
-    calls_.Call("buffer_save_async", 0, "s.bin", 0, 1);
-    calls_.errors_.Clear();
-    EXPECT_EQ(calls_.Num("buffer_load_async", 0, "l.bin", 0, -1), -1);
-    EXPECT_TRUE(calls_.errors_.Contains("mixing async save and loads in the same group"));
-    calls_.Call("buffer_async_group_end");
+    Call("buffer_async_group_begin", "mixed");
+    Call("buffer_save_async", 0, "s.bin", 0, 1);
+    errors_.Clear();
+    EXPECT_EQ(Numeric("buffer_load_async", 0, "l.bin", 0, -1), -1);
+    EXPECT_TRUE(errors_.Contains("mixing async save and loads in the same group"));
+    Call("buffer_async_group_end");
     Async_ProcessRequests();
     EXPECT_TRUE(Exists(Save("mixed/s.bin")));
 }
 
 TEST_F(AsyncSaveLoad, GroupOptions)
 {
-    EXPECT_EQ(calls_.Num("buffer_async_group_option", "showdialog", 1), 1);
-    EXPECT_EQ(calls_.Num("buffer_async_group_option", "subtitle", "Saving"), 1);
-    EXPECT_EQ(calls_.Num("buffer_async_group_option", "savepadindex", 2), 0);
-    EXPECT_EQ(calls_.Num("buffer_async_group_option", "nonsense", 2), 0);
+    EXPECT_EQ(Numeric("buffer_async_group_option", "showdialog", 1), 1);
+    EXPECT_EQ(Numeric("buffer_async_group_option", "subtitle", "Saving"), 1);
+    EXPECT_EQ(Numeric("buffer_async_group_option", "savepadindex", 2), 0);
+    EXPECT_EQ(Numeric("buffer_async_group_option", "nonsense", 2), 0);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // tests/io/buffer_object_test.cpp: IBuffer semantics across the kinds (one table of steps),
 // offset access, the copy engine, fill, Base64, digests, zlib and raw transfers, and the use
 // count that keeps a buffer's bytes in place.
+#include "support/console_capture.h"
 #include "support/test_values.h"
-#include "core/console.h"
 #include "core/mem.h"
 #include "io/base64.h"
 #include "io/buffer.h"
@@ -224,6 +224,14 @@ TEST(BufferBase64, CodecAndBufferDecode)
     std::memset(bytes, 0x55, sizeof bytes);
     EXPECT_EQ(Base64Decode("YWJj", 3, bytes, true), 2u);  // capacity 3: two bytes and the terminator
     EXPECT_EQ(bytes[2], 0);
+    // Skipping: blanks, line breaks, padding and zero bytes are passed over to the end of the
+    // length; stopping ends at the first of them, a zero byte included.
+    const char spaced[] = "YW\r\nJj=\0YW I=";
+    std::memset(bytes, 0x55, sizeof bytes);
+    EXPECT_EQ(Base64Decode(spaced, sizeof spaced - 1, sizeof bytes, bytes, true, Base64Others::Skip), 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes)), "abcab");
+    EXPECT_EQ(Base64Decode(spaced, sizeof spaced - 1, sizeof bytes, bytes, true, Base64Others::Stop), 1u);
+    EXPECT_EQ(Base64Decode("YWJjYQ", 2, sizeof bytes, bytes, true, Base64Others::Skip), 1u);  // only the length is read
 
     Buffer_Standard b;  // empty grow buffer
     EXPECT_TRUE(b.DecodeBase64("AQID", 0, -1));
@@ -254,15 +262,6 @@ TEST(BufferDigest, RangesAndWrapRanges)
     EXPECT_EQ(StringOf(&sha1.v), "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
 
-// Records the output console.
-struct OutputCapture final : tagIConsole {
-    OutputCapture() : saved(g_OutputConsole) { g_OutputConsole = this; }
-    ~OutputCapture() override { g_OutputConsole = saved; }
-    void Output(const char* format, ...) override { lines.emplace_back(format); }
-    tagIConsole* saved;
-    std::vector<std::string> lines;
-};
-
 TEST(BufferZlib, CompressRoundTripAndRefusedInput)
 {
     Buffer_Standard b(100000, buffer_fixed, 1);
@@ -289,7 +288,7 @@ TEST(BufferZlib, CompressRoundTripAndRefusedInput)
     EXPECT_EQ(junk.Decompress(&length), nullptr);
     z.m_UsedSize = packedLength / 2;  // a stream cut in half
     EXPECT_EQ(z.Decompress(&length), nullptr);
-    EXPECT_EQ(out.lines, (std::vector<std::string>{"inflate failed with error:{0}\n", "inflate failed with error:{0}\n"}));
+    EXPECT_EQ(out.lines(), (std::vector<std::string>{"inflate failed with error:{0}\n", "inflate failed with error:{0}\n"}));
 }
 
 TEST(BufferRaw, BlockTransfersByKind)

@@ -1,14 +1,13 @@
 // tests/io/http_builtins_test.cpp: the HTTP builtins against the loopback test server: ids,
 // text, file and buffer results, refused URLs and headers, progress, and failed transfers.
 #include "async_events.h"
-#include "buffer_calls.h"
+#include "builtin_fixture.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_map.h"
 #include "io/async_map.h"
 #include "io/async_request.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
-#include "io_fixture.h"
 #include "support/http_test_server.h"
 
 #include <cstring>
@@ -33,7 +32,7 @@ HttpTestResponse Serve(const HttpTestRequest& rq)
     return r;
 }
 
-class HttpBuiltins : public IoTest {
+class HttpBuiltins : public BuiltinTest {
 protected:
     HttpBuiltins() : server_(Serve) { AsyncEvents_Start(); }
     ~HttpBuiltins() override
@@ -68,13 +67,12 @@ protected:
         return {};
     }
     HttpTestServer server_;
-    BufferCaller calls_;
 };
 
 TEST_F(HttpBuiltins, GetAndPostGiveConsecutiveIdsAndTextResults)
 {
-    double a = calls_.Num("http_get", server_.url("/a"));
-    double b = calls_.Num("http_post_string", server_.url("/b"), "k=v");
+    double a = Numeric("http_get", server_.url("/a"));
+    double b = Numeric("http_post_string", server_.url("/b"), "k=v");
     EXPECT_EQ(b, a + 1);
     ASSERT_TRUE(WaitFor(2));
     AsyncEvent ea = ResultFor(a), eb = ResultFor(b);
@@ -100,7 +98,7 @@ TEST_F(HttpBuiltins, ResponseHeadersCanBeReadDuringTheEvent)
         if (h)
             seen = StringOf(&h->value);
     });
-    calls_.Call("http_get", server_.url("/h"));
+    Call("http_get", server_.url("/h"));
     AsyncEvents_PumpUntil([] { return !seen.empty(); });
     EXPECT_EQ(seen, "/h");
 }
@@ -108,9 +106,9 @@ TEST_F(HttpBuiltins, ResponseHeadersCanBeReadDuringTheEvent)
 TEST_F(HttpBuiltins, RefusedUrlsStartNothing)
 {
     for (const char* url : {"ftp://127.0.0.1/x", "HTTP://127.0.0.1/x", "file:///etc/passwd", ""})
-        EXPECT_EQ(calls_.Num("http_get", url), -1) << url;
-    EXPECT_EQ(calls_.Num("http_get", 5), -1);  // not a string
-    EXPECT_EQ(calls_.Num("http_get_file", "ftp://x", "f.txt"), -1);
+        EXPECT_EQ(Numeric("http_get", url), -1) << url;
+    EXPECT_EQ(Numeric("http_get", 5), -1);  // not a string
+    EXPECT_EQ(Numeric("http_get_file", "ftp://x", "f.txt"), -1);
     Async_ProcessRequests();
     EXPECT_TRUE(AsyncEvents().empty());
     EXPECT_EQ(Async_PendingCount(), 0);
@@ -118,7 +116,7 @@ TEST_F(HttpBuiltins, RefusedUrlsStartNothing)
 
 TEST_F(HttpBuiltins, FileResultsStayInsideTheSaveArea)
 {
-    double id = calls_.Num("http_get_file", server_.url("/f"), "downloads/deep/f.txt");
+    double id = Numeric("http_get_file", server_.url("/f"), "downloads/deep/f.txt");
     EXPECT_TRUE(std::filesystem::is_directory(Save("downloads/deep")));  // made before the transfer
     ASSERT_TRUE(WaitFor(1));
     AsyncEvent e = ResultFor(id);
@@ -127,7 +125,7 @@ TEST_F(HttpBuiltins, FileResultsStayInsideTheSaveArea)
     EXPECT_EQ(ReadFileText(Save("downloads/deep/f.txt")), "GET /f ");
 
     for (const char* name : {"../escape.txt", "/tmp/escape.txt", ""})
-        EXPECT_EQ(calls_.Num("http_get_file", server_.url("/f"), name), -1) << name;
+        EXPECT_EQ(Numeric("http_get_file", server_.url("/f"), name), -1) << name;
     EXPECT_FALSE(Exists(Tmp("escape.txt")));
 }
 
@@ -135,18 +133,18 @@ TEST_F(HttpBuiltins, RequestWithTextBufferAndHeaderBodies)
 {
     int headers = AsyncMap_New();
     AsyncMap_AddText(headers, "X-Key", "secret", 6);
-    double text = calls_.Num("http_request", server_.url("/t"), "PUT", headers, "body");
+    double text = Numeric("http_request", server_.url("/t"), "PUT", headers, "body");
 
-    int sent = int(calls_.Num("buffer_create", 16, buffer_grow, 1));
-    calls_.Call("buffer_write", sent, buffer_string, "from buffer");
-    double fromBuffer = calls_.Num("http_request", server_.url("/s"), "POST", -1, sent);
+    int sent = int(Numeric("buffer_create", 16, buffer_grow, 1));
+    Call("buffer_write", sent, buffer_string, "from buffer");
+    double fromBuffer = Numeric("http_request", server_.url("/s"), "POST", -1, sent);
 
-    int into = int(calls_.Num("buffer_create", 2, buffer_fixed, 1));
-    double toBuffer = calls_.Num("http_request", server_.url("/zero"), "GET", -1, into);
-    calls_.Call("buffer_delete", into);  // held until the response is in
-    EXPECT_TRUE(calls_.errors_.Contains("Cannot delete buffer, it's in use by 1 others"));
+    int into = int(Numeric("buffer_create", 2, buffer_fixed, 1));
+    double toBuffer = Numeric("http_request", server_.url("/zero"), "GET", -1, into);
+    Call("buffer_delete", into);  // held until the response is in
+    EXPECT_TRUE(errors_.Contains("Cannot delete buffer, it's in use by 1 others"));
 
-    double cut = calls_.Num("http_get", server_.url("/zero"));
+    double cut = Numeric("http_get", server_.url("/zero"));
     ASSERT_TRUE(WaitFor(4));
     EXPECT_EQ(ResultFor(text).text["result"], "PUT /t body secret");
     EXPECT_EQ(ResultFor(fromBuffer).text["result"], "POST /s from buffer");
@@ -158,19 +156,19 @@ TEST_F(HttpBuiltins, RequestWithTextBufferAndHeaderBodies)
     ASSERT_NE(buf, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf->m_pAlignedData), 5), std::string("ab\0cd", 5));  // whole
     EXPECT_EQ(ResultFor(cut).text["result"], "ab");  // a text stops at the zero byte
-    calls_.Call("buffer_delete", into);
+    Call("buffer_delete", into);
     EXPECT_EQ(buffer_get(into), nullptr);
 
     AsyncMap_AddText(headers, "X-Bad", "a\r\nInjected: 1", 14);
-    EXPECT_EQ(calls_.Num("http_request", server_.url("/t"), "GET", headers, "x"), -1);
-    EXPECT_EQ(calls_.Num("http_request", server_.url("/t"), "GET", 9999, "x"), -1);  // no such map
+    EXPECT_EQ(Numeric("http_request", server_.url("/t"), "GET", headers, "x"), -1);
+    EXPECT_EQ(Numeric("http_request", server_.url("/t"), "GET", 9999, "x"), -1);  // no such map
     AsyncMap_Destroy(headers);
 }
 
 TEST_F(HttpBuiltins, ProgressWhileReceivingAndLargeBodies)
 {
-    double drip = calls_.Num("http_get", server_.url("/drip"));
-    double big = calls_.Num("http_get", server_.url("/big"));
+    double drip = Numeric("http_get", server_.url("/drip"));
+    double big = Numeric("http_get", server_.url("/big"));
     ASSERT_TRUE(WaitFor(2));
     int progress = 0;
     for (AsyncEvent& e : AsyncEvents())
@@ -192,10 +190,10 @@ TEST_F(HttpBuiltins, FailedTransfersStillDeliverAFailure)
         HttpTestServer gone(Serve);  // a port nothing listens on once it is gone
         closed = gone.url("/x");
     }
-    double get = calls_.Num("http_get", closed);
-    int into = int(calls_.Num("buffer_create", 4, buffer_grow, 1));
-    double toBuffer = calls_.Num("http_request", closed, "GET", -1, into);
-    double file = calls_.Num("http_get_file", closed, "failed.txt");
+    double get = Numeric("http_get", closed);
+    int into = int(Numeric("buffer_create", 4, buffer_grow, 1));
+    double toBuffer = Numeric("http_request", closed, "GET", -1, into);
+    double file = Numeric("http_get_file", closed, "failed.txt");
     ASSERT_TRUE(WaitFor(3));
     AsyncEvent e = ResultFor(get);
     EXPECT_EQ(e.num["status"], -1);

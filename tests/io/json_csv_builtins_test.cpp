@@ -2,11 +2,9 @@
 #include "builtin_fixture.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
+#include "support/shared_testdata.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 class JsonCsvBuiltins : public BuiltinTest {
 protected:
@@ -20,28 +18,27 @@ protected:
     // The text held under key in map m ("<kind n>" when it is no string).
     std::string Text(double m, const char* key)
     {
-        Result r;
-        CallInto(r, "ds_map_find_value", {m, key});
+        Val r = Call("ds_map_find_value", m, key);
         if (rvalue_kind(&r.v) != VALUE_STRING)
             return "<kind " + std::to_string(rvalue_kind(&r.v)) + ">";
-        return r.str();
+        return StringOf(&r.v);
     }
 };
 
 TEST_F(JsonCsvBuiltins, EncodeWritesTheExactForm)
 {
-    double m = Num("ds_map_create", {});
-    Call("ds_map_add", {m, "a", 1.0});
-    EXPECT_EQ(Str("json_encode", {m}), "{ \"a\": 1.000000 }");
+    double m = Num("ds_map_create");
+    Call("ds_map_add", m, "a", 1.0);
+    EXPECT_EQ(Str("json_encode", m), "{ \"a\": 1.000000 }");
 
-    double n = Num("ds_map_create", {});
-    double l = Num("ds_list_create", {});
-    Call("ds_list_add", {l, 1.0, 2.0});
-    Call("ds_map_add_list", {n, "l", l});
-    EXPECT_EQ(Str("json_encode", {n}), "{ \"l\": [ 1.000000, 2.000000 ] }");
+    double n = Num("ds_map_create");
+    double l = Num("ds_list_create");
+    Call("ds_list_add", l, 1.0, 2.0);
+    Call("ds_map_add_list", n, "l", l);
+    EXPECT_EQ(Str("json_encode", n), "{ \"l\": [ 1.000000, 2.000000 ] }");
 
     struct Case {
-        Arg key, value;
+        BuiltinArg key, value;
         const char* text;
     } cases[] = {
         {3.7, "x", "{ \"3\": \"x\" }"},
@@ -51,64 +48,60 @@ TEST_F(JsonCsvBuiltins, EncodeWritesTheExactForm)
         {"big", 123456789012.0, "{ \"big\": 123456789012.000000 }"},
     };
     for (const Case& c : cases) {
-        double one = Num("ds_map_create", {});
-        Call("ds_map_add", {one, c.key, c.value});
-        EXPECT_EQ(Str("json_encode", {one}), c.text);
+        double one = Num("ds_map_create");
+        Call("ds_map_add", one, c.key, c.value);
+        EXPECT_EQ(Str("json_encode", one), c.text);
     }
 
     // A map that holds itself ends in null instead of recursing.
-    double self = Num("ds_map_create", {});
-    Call("ds_map_add_map", {self, "self", self});
-    EXPECT_EQ(Str("json_encode", {self}), "{ \"self\": null }");
+    double self = Num("ds_map_create");
+    Call("ds_map_add_map", self, "self", self);
+    EXPECT_EQ(Str("json_encode", self), "{ \"self\": null }");
 
     for (double bad : {-1.0, 999.0})
-        EXPECT_EQ(Str("json_encode", {bad}), "");
-    Call("ds_map_destroy", {m});
-    EXPECT_EQ(Str("json_encode", {m}), "");
+        EXPECT_EQ(Str("json_encode", bad), "");
+    Call("ds_map_destroy", m);
+    EXPECT_EQ(Str("json_encode", m), "");
 }
 
 TEST_F(JsonCsvBuiltins, DecodeShapesAndWrapsText)
 {
-    double word = Num("json_decode", {"hello"});
+    double word = Num("json_decode", "hello");
     EXPECT_EQ(Text(word, "default"), "hello");
     // Text that is not JSON is kept whole, quotes and backslashes included.
-    double tricky = Num("json_decode", {"say \"hi\" \\ \", \"x\": \"y"});
+    double tricky = Num("json_decode", "say \"hi\" \\ \", \"x\": \"y");
     ASSERT_GE(tricky, 0);
     EXPECT_EQ(Text(tricky, "default"), "say \"hi\" \\ \", \"x\": \"y");
-    EXPECT_EQ(Num("ds_map_size", {tricky}), 1);
+    EXPECT_EQ(Num("ds_map_size", tricky), 1);
 
-    double number = Num("json_decode", {5.0});
+    double number = Num("json_decode", 5.0);
     EXPECT_EQ(Text(number, "default"), "5.00");
 
-    double array = Num("json_decode", {" [1, \"two\", {\"k\": null}] "});
-    Result list;
-    CallInto(list, "ds_map_find_value", {array, "default"});
-    EXPECT_EQ(Num("ds_list_size", {list.num()}), 3);
+    double array = Num("json_decode", " [1, \"two\", {\"k\": null}] ");
+    double list = Num("ds_map_find_value", array, "default");
+    EXPECT_EQ(Num("ds_list_size", list), 3);
 
-    double object = Num("json_decode", {"   {\"a\": \"b\", \"gone\": null, \"n\": 2.5}"});
+    double object = Num("json_decode", "   {\"a\": \"b\", \"gone\": null, \"n\": 2.5}");
     EXPECT_EQ(Text(object, "a"), "b");
-    EXPECT_EQ(Num("ds_map_exists", {object, "gone"}), 0);
-    EXPECT_EQ(Num("ds_map_find_value", {object, "n"}), 2.5);
+    EXPECT_EQ(Num("ds_map_exists", object, "gone"), 0);
+    EXPECT_EQ(Num("ds_map_find_value", object, "n"), 2.5);
 
     // Text shaped like JSON that is not JSON is refused, never re-read as a string.
     for (const char* bad : {"{\"a\": 1,}", "{not json}", "{'a': 1}", "[01]", "{\"a\": \"\x01\"}"})
-        EXPECT_EQ(Num("json_decode", {bad}), -1) << bad;
+        EXPECT_EQ(Num("json_decode", bad), -1) << bad;
 }
 
 TEST_F(JsonCsvBuiltins, DecodeSharedParsingSuite)
 {
-    const char* root = std::getenv("SQ_SHARED_TESTDATA");
-    if (!root)
-        GTEST_SKIP() << "SQ_SHARED_TESTDATA not set";
-    std::filesystem::path dir = std::filesystem::path(root) / "json-test-suite" / "test_parsing";
+    std::string missing;
+    std::filesystem::path dir = SharedTestData_Path("json-test-suite/test_parsing", &missing);
+    if (dir.empty())
+        GTEST_SKIP() << missing;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string file = entry.path().filename().string();
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str().c_str();  // a script string ends at its first NUL
-        double m = Num("json_decode", {text});  // never crashes or hangs
+        std::string text = ReadFileText(entry.path().string()).c_str();  // a script string ends at its first NUL
+        double m = Num("json_decode", text);  // never crashes or hangs
         size_t first = text.find_first_not_of(" \t\r\n\v\f");
         size_t last = text.find_last_not_of(" \t\r\n\v\f");
         bool shaped = first != std::string::npos &&
@@ -123,35 +116,34 @@ TEST_F(JsonCsvBuiltins, DecodeSharedParsingSuite)
             EXPECT_EQ(Text(m, "default"), text) << file;
         }
         if (m >= 0)
-            Call("ds_map_destroy", {m});
+            Call("ds_map_destroy", m);
     }
 }
 
 TEST_F(JsonCsvBuiltins, LoadCsvIntoAGrid)
 {
     Put(Save("data.csv"), "a,\"b,c\",d\r\n1,2,3\n\"say \"\"hi\"\"\",x");
-    double g = Num("load_csv", {"data.csv"});
+    double g = Num("load_csv", "data.csv");
     ASSERT_GE(g, 0);
-    EXPECT_EQ(Num("ds_grid_width", {g}), 3);
-    EXPECT_EQ(Num("ds_grid_height", {g}), 3);
+    EXPECT_EQ(Num("ds_grid_width", g), 3);
+    EXPECT_EQ(Num("ds_grid_height", g), 3);
     const char* want[3][3] = {{"a", "b,c", "d"}, {"1", "2", "3"}, {"say \"hi\"", "x", nullptr}};
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 3; ++x) {
-            Result cell;
-            CallInto(cell, "ds_grid_get", {g, double(x), double(y)});
+            Val cell = Call("ds_grid_get", g, x, y);
             if (want[y][x])
-                EXPECT_EQ(cell.str(), want[y][x]) << x << "," << y;
+                EXPECT_EQ(StringOf(&cell.v), want[y][x]) << x << "," << y;
             else
-                EXPECT_EQ(cell.num(), 0) << "a missing field leaves the cell as it was";
+                EXPECT_EQ(Builtin_Number(cell), 0) << "a missing field leaves the cell as it was";
         }
     }
     Put(Program("packed.csv"), "p,q\n");
-    double p = Num("load_csv", {"packed.csv"});
-    EXPECT_EQ(Num("ds_grid_width", {p}), 2);
-    EXPECT_EQ(Num("load_csv", {"missing.csv"}), -1);
+    double p = Num("load_csv", "packed.csv");
+    EXPECT_EQ(Num("ds_grid_width", p), 2);
+    EXPECT_EQ(Num("load_csv", "missing.csv"), -1);
     Put(Save("empty.csv"), "");
-    EXPECT_EQ(Num("load_csv", {"empty.csv"}), -1);
+    EXPECT_EQ(Num("load_csv", "empty.csv"), -1);
     errors_.Clear();
-    EXPECT_EQ(Num("load_csv", {3.0}), -1);
+    EXPECT_EQ(Num("load_csv", 3.0), -1);
     EXPECT_TRUE(errors_.Contains("load_csv - parameter should be a filename"));
 }

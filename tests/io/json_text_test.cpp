@@ -1,14 +1,14 @@
 // JSON text: the exact written form and the strict reader, over the shared JSON suite.
 #include "io/json_text.h"
+#include "support/shared_testdata.h"
+#include "support/temp_dir.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <json-c/json.h>
-#include <sstream>
 
 // The written form of a json-c value parsed from text.
 static std::string Rewrite(const char* text)
@@ -77,18 +77,15 @@ TEST(JsonText, StrictReaderRefusesWhatIsNotJson)
 
 TEST(JsonText, SharedParsingSuite)
 {
-    const char* root = std::getenv("SQ_SHARED_TESTDATA");
-    if (!root)
-        GTEST_SKIP() << "SQ_SHARED_TESTDATA not set";
-    std::filesystem::path dir = std::filesystem::path(root) / "json-test-suite" / "test_parsing";
+    std::string missing;
+    std::filesystem::path dir = SharedTestData_Path("json-test-suite/test_parsing", &missing);
+    if (dir.empty())
+        GTEST_SKIP() << missing;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string file = entry.path().filename().string();
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
+        std::string text = ReadFileText(entry.path().string());
         bool valid = JsonText_IsValid(text.data(), text.size());
         json_object* v = JsonText_Parse(text.data(), text.size());  // never crashes or hangs
         if (file[0] == 'y') {

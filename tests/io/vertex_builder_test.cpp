@@ -1,7 +1,7 @@
 // tests/io/vertex_builder_test.cpp: the vertex builder against a recording vertex device:
 // growth, the validating and fast writer forms, the element byte layouts, submission in
 // batch-sized pieces, freezing and lost device buffers, and the buffer conversions.
-#include "buffer_calls.h"
+#include "builtin_fixture.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_device.h"
 #include "io/buffer.h"
@@ -39,7 +39,7 @@ void Rec_Draw(VertexBuffer*, int kind, int first, int count, void*)
 void Rec_Delete(VertexBuffer*) { g_device.push_back("delete"); }
 void* Rec_Texture(int64_t) { return nullptr; }
 
-class VertexBuilder : public BufferBuiltinTest {
+class VertexBuilder : public BuiltinTest {
 protected:
     VertexBuilder()
     {
@@ -61,7 +61,7 @@ protected:
         Call("vertex_format_begin");
         for (const char* add : adds)
             Call(add);
-        return int(Num("vertex_format_end"));
+        return int(Numeric("vertex_format_end"));
     }
     int Format24() { return Format({"vertex_format_add_position_3d", "vertex_format_add_colour", "vertex_format_add_textcoord"}); }
     int Format36()
@@ -83,29 +83,29 @@ protected:
 TEST_F(VertexBuilder, DataGrowsByHalfPlusOneVertex)
 {
     int f = Format36();
-    int vb = int(Num("vertex_create_buffer_ext", 10));
-    EXPECT_EQ(Num("vertex_get_buffer_size", vb), 256);
-    EXPECT_EQ(Num("vertex_get_number", vb), 0);
+    int vb = int(Numeric("vertex_create_buffer_ext", 10));
+    EXPECT_EQ(Numeric("vertex_get_buffer_size", vb), 256);
+    EXPECT_EQ(Numeric("vertex_get_number", vb), 0);
     Call("vertex_begin", vb, f);
     for (int i = 0; i < 7; ++i)
         Vertex36(vb);
-    EXPECT_EQ(Num("vertex_get_buffer_size", vb), 256);
+    EXPECT_EQ(Numeric("vertex_get_buffer_size", vb), 256);
     Vertex36(vb);  // write offset 252
-    EXPECT_EQ(Num("vertex_get_buffer_size", vb), 256 + 128 + 36);
+    EXPECT_EQ(Numeric("vertex_get_buffer_size", vb), 256 + 128 + 36);
     Call("vertex_end", vb);
-    EXPECT_EQ(Num("vertex_get_number", vb), 8);
+    EXPECT_EQ(Numeric("vertex_get_number", vb), 8);
     EXPECT_EQ(errors_.count(), 0u);
 }
 
 TEST_F(VertexBuilder, ValidatingWritersPlaceElementsInAnyOrder)
 {
     int f = Format24();
-    int vb = int(Num("vertex_create_buffer"));
+    int vb = int(Numeric("vertex_create_buffer"));
     Call("vertex_begin", vb, f);
-    EXPECT_EQ(Num("vertex_texcoord", vb, 0.25, 0.75), 0);
+    EXPECT_EQ(Numeric("vertex_texcoord", vb, 0.25, 0.75), 0);
     Call("vertex_colour", vb, 0x0000FF, 1);
     Call("vertex_position_3d", vb, 1, 2, 3);
-    EXPECT_EQ(Num("vertex_get_number", vb), 1);
+    EXPECT_EQ(Numeric("vertex_get_number", vb), 1);
     const unsigned char* d = Entry(vb)->data;
     float pos[3], uv[2];
     std::memcpy(pos, d, 12);
@@ -129,13 +129,13 @@ TEST_F(VertexBuilder, ValidatingWritersPlaceElementsInAnyOrder)
     Call("vertex_texcoord", vb, 0, 0);
     Call("vertex_end", vb);
     EXPECT_EQ(Entry(vb)->contentsFormat, f);
-    EXPECT_EQ(Num("vertex_get_number", vb), 2);
+    EXPECT_EQ(Numeric("vertex_get_number", vb), 2);
 }
 
 TEST_F(VertexBuilder, ColourAndArgbByteLayouts)
 {
     int f = Format({"vertex_format_add_colour"});
-    int vb = int(Num("vertex_create_buffer"));
+    int vb = int(Numeric("vertex_create_buffer"));
     Call("vertex_begin", vb, f);
     Call("vertex_colour", vb, 0x0000FF, 1.5);  // alpha clamped to 255
     Call("vertex_colour", vb, 0x00FF00, -0.2);  // and to 0
@@ -148,7 +148,7 @@ TEST_F(VertexBuilder, ColourAndArgbByteLayouts)
 TEST_F(VertexBuilder, LargeListsAreSubmittedInPieces)
 {
     int f = Format36();
-    int vb = int(Num("vertex_create_buffer"));
+    int vb = int(Numeric("vertex_create_buffer"));
     vertex_begin_native(vb, f);
     for (int i = 0; i < 20000; ++i) {
         vertex_position_3d_native(vb, float(i), 0, 0);
@@ -157,8 +157,8 @@ TEST_F(VertexBuilder, LargeListsAreSubmittedInPieces)
         vertex_texcoord_native(vb, 0, 0);
     }
     vertex_end_native(vb);
-    EXPECT_EQ(Num("vertex_get_number", vb), 20000);
-    EXPECT_EQ(Num("vertex_submit", vb, 4, -1), -1);
+    EXPECT_EQ(Numeric("vertex_get_number", vb), 20000);
+    EXPECT_EQ(Numeric("vertex_submit", vb, 4, -1), -1);
     EXPECT_EQ(g_device, (std::vector<std::string>{"batch 4 16383", "batch 4 3617"}));
     float x;
     std::memcpy(&x, g_batch, 4);
@@ -172,7 +172,7 @@ TEST_F(VertexBuilder, LargeListsAreSubmittedInPieces)
 TEST_F(VertexBuilder, FreezeAndLostDeviceBuffers)
 {
     int f = Format24();
-    int vb = int(Num("vertex_create_buffer"));
+    int vb = int(Numeric("vertex_create_buffer"));
     Call("vertex_begin", vb, f);
     Call("vertex_position_3d", vb, 0, 0, 0);
     Call("vertex_colour", vb, 0, 1);
@@ -180,7 +180,7 @@ TEST_F(VertexBuilder, FreezeAndLostDeviceBuffers)
     Call("vertex_freeze", vb);
     EXPECT_TRUE(errors_.Contains("vertex_freeze: must end the vertex builder first"));
     Call("vertex_end", vb);
-    EXPECT_EQ(Num("vertex_freeze", vb), -1);
+    EXPECT_EQ(Numeric("vertex_freeze", vb), -1);
     EXPECT_TRUE(Entry(vb)->frozen);
     EXPECT_EQ(Entry(vb)->data, nullptr);
     Call("vertex_submit", vb, 4, -1);
@@ -193,11 +193,11 @@ TEST_F(VertexBuilder, FreezeAndLostDeviceBuffers)
     ReleaseVertexUploads();
     Call("vertex_submit", vb, 4, -1);  // made again from the kept bytes
     EXPECT_EQ(g_device, (std::vector<std::string>{"delete", "create", "upload 24", "draw 4 0 1"}));
-    EXPECT_EQ(Num("vertex_delete_buffer", vb), -1);
+    EXPECT_EQ(Numeric("vertex_delete_buffer", vb), -1);
     EXPECT_EQ(Entry(vb), nullptr);
 
     VertexDevice_Install(nullptr);  // no device buffers: the entry stays unfrozen
-    int other = int(Num("vertex_create_buffer"));
+    int other = int(Numeric("vertex_create_buffer"));
     Call("vertex_begin", other, f);
     Call("vertex_end", other);
     Call("vertex_freeze", other);
@@ -207,7 +207,7 @@ TEST_F(VertexBuilder, FreezeAndLostDeviceBuffers)
 TEST_F(VertexBuilder, ReleaseModeSwapsInTheFastForms)
 {
     int f = Format24();
-    int vb = int(Num("vertex_create_buffer"));
+    int vb = int(Numeric("vertex_create_buffer"));
     SetVertexWriterMode(false);
     Call("vertex_begin", vb, f);
     Call("vertex_texcoord", vb, 1, 1);  // call order, not format order
@@ -224,7 +224,7 @@ TEST_F(VertexBuilder, ReleaseModeSwapsInTheFastForms)
 TEST_F(VertexBuilder, FastFormsNeverWritePastTheirData)
 {
     int f = Format({"vertex_format_add_position"});  // 8-byte vertices
-    int vb = int(Num("vertex_create_buffer_ext", 0));
+    int vb = int(Numeric("vertex_create_buffer_ext", 0));
     SetVertexWriterMode(false);
     Call("vertex_begin", vb, f);
     for (int i = 0; i < 100; ++i)
@@ -235,7 +235,7 @@ TEST_F(VertexBuilder, FastFormsNeverWritePastTheirData)
     Call("vertex_float4", vb, 1, 2, 3, 4);  // not building: nothing
     vertex_float4_native(vb, 1, 2, 3, 4);
     EXPECT_EQ(Entry(vb)->writeOffset, 1600u);
-    int empty = int(Num("vertex_create_buffer"));
+    int empty = int(Numeric("vertex_create_buffer"));
     Call("vertex_delete_buffer", empty);
     vertex_position_native(empty, 1, 2);  // an empty slot
     vertex_position_native(-5, 1, 2);     // outside the table
@@ -249,7 +249,7 @@ TEST_F(VertexBuilder, FastFormsNeverWritePastTheirData)
 TEST_F(VertexBuilder, ConversionsToAndFromBuffers)
 {
     int f = Format24();
-    int vb = int(Num("vertex_create_buffer"));
+    int vb = int(Numeric("vertex_create_buffer"));
     Call("vertex_begin", vb, f);
     for (int i = 0; i < 3; ++i) {
         Call("vertex_position_3d", vb, i, 0, 0);
@@ -257,17 +257,17 @@ TEST_F(VertexBuilder, ConversionsToAndFromBuffers)
         Call("vertex_texcoord", vb, 0, 0);
     }
     Call("vertex_end", vb);
-    int b = int(Num("buffer_create_from_vertex_buffer_ext", vb, buffer_grow, 1, 1, 10));
+    int b = int(Numeric("buffer_create_from_vertex_buffer_ext", vb, buffer_grow, 1, 1, 10));
     ASSERT_GE(b, 0);
-    EXPECT_EQ(Num("buffer_get_size", b), 48);  // vertices 1 and 2
-    EXPECT_EQ(Num("buffer_peek", b, 0, buffer_f32), 1.0);
-    int back = int(Num("vertex_create_buffer_from_buffer", b, f));
-    EXPECT_EQ(Num("vertex_get_number", back), 2);
-    EXPECT_EQ(Num("vertex_get_buffer_size", back), 256);
-    int dst = int(Num("buffer_create", 8, buffer_grow, 1));
+    EXPECT_EQ(Numeric("buffer_get_size", b), 48);  // vertices 1 and 2
+    EXPECT_EQ(Numeric("buffer_peek", b, 0, buffer_f32), 1.0);
+    int back = int(Numeric("vertex_create_buffer_from_buffer", b, f));
+    EXPECT_EQ(Numeric("vertex_get_number", back), 2);
+    EXPECT_EQ(Numeric("vertex_get_buffer_size", back), 256);
+    int dst = int(Numeric("buffer_create", 8, buffer_grow, 1));
     Call("buffer_copy_from_vertex_buffer", vb, 2, 5, dst, 4);
-    EXPECT_EQ(Num("buffer_get_size", dst), 28);
-    EXPECT_EQ(Num("buffer_peek", dst, 4, buffer_f32), 2.0);
+    EXPECT_EQ(Numeric("buffer_get_size", dst), 28);
+    EXPECT_EQ(Numeric("buffer_peek", dst, 4, buffer_f32), 2.0);
     EXPECT_EQ(errors_.count(), 0u);
 
     struct Case {
@@ -279,14 +279,14 @@ TEST_F(VertexBuilder, ConversionsToAndFromBuffers)
     };
     for (const Case& c : cases) {
         errors_.Clear();
-        EXPECT_EQ(Num("buffer_create_from_vertex_buffer_ext", vb, buffer_grow, 1, c.start, c.count), -1);
+        EXPECT_EQ(Numeric("buffer_create_from_vertex_buffer_ext", vb, buffer_grow, 1, c.start, c.count), -1);
         EXPECT_TRUE(errors_.Contains(c.message)) << c.message;
     }
     errors_.Clear();
-    EXPECT_EQ(Num("buffer_create_from_vertex_buffer", 999, buffer_grow, 1), -1);
+    EXPECT_EQ(Numeric("buffer_create_from_vertex_buffer", 999, buffer_grow, 1), -1);
     EXPECT_TRUE(errors_.Contains("buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."));
     errors_.Clear();
-    EXPECT_EQ(Num("vertex_create_buffer_from_buffer", 999, f), -1);
+    EXPECT_EQ(Numeric("vertex_create_buffer_from_buffer", 999, f), -1);
     EXPECT_TRUE(errors_.Contains("vertex_create_buffer_from_buffer: specified buffer doesn't exists"));
 }
 

@@ -1,6 +1,6 @@
-// tests/support/console_capture.cpp: the recording error console. While it is installed every
-// report leaves the reporter ready for the next one (a fatal report would otherwise silence the
-// rest of the test), and no error window is shown.
+// tests/support/console_capture.cpp: the recording console, and the error and output captures.
+// While the error capture is installed every report leaves the reporter ready for the next one
+// (a fatal report would otherwise silence the rest of the test), and no error window is shown.
 #include "support/console_capture.h"
 
 #include "core/error.h"
@@ -25,7 +25,6 @@ void ReopenReporter(const char*, bool)
 
 ErrorCapture::ErrorCapture() : saved_(g_ErrorConsole)
 {
-    recorder_.owner = this;
     g_ErrorConsole = &recorder_;
     s_saved = {Error_GetHeadless(), Error_GetErrorWindows(), Error_GetReportsSuppressed()};
     Error_SetHeadless(true);
@@ -44,15 +43,23 @@ ErrorCapture::~ErrorCapture()
     Run_SetPendingRoom(-1);
 }
 
-bool ErrorCapture::Contains(const std::string& text) const
+std::string ConsoleRecorder::Text() const
 {
-    for (const std::string& m : messages_)
-        if (m.find(text) != std::string::npos)
+    std::string all;
+    for (const std::string& line : lines_)
+        all += line;
+    return all;
+}
+
+bool ConsoleRecorder::Contains(const std::string& text) const
+{
+    for (const std::string& line : lines_)
+        if (line.find(text) != std::string::npos)
             return true;
     return false;
 }
 
-void ErrorCapture::Recorder::Output(const char* format, ...)
+void ConsoleRecorder::Output(const char* format, ...)
 {
     va_list ap;
     va_start(ap, format);
@@ -64,5 +71,5 @@ void ErrorCapture::Recorder::Output(const char* format, ...)
     if (n > 0)
         std::vsnprintf(text.data(), size_t(n) + 1, format, ap);
     va_end(ap);
-    owner->messages_.push_back(text);
+    lines_.push_back(text);
 }

@@ -4,30 +4,17 @@
 #include "sqdata/description.h"
 
 #include <climits>
-#include <cstdio>
 #include <map>
 
 #include "datafile/png.h"
 #include "sqdata/describe.h"
+#include "sqdata/files.h"
 
 namespace sqdata {
 
 namespace {
 
 using namespace datafile;
-
-// Reads a whole file; false when it cannot be read.
-bool ReadFile(const std::string& path, std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    text.clear();
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 // A layout name: "auto", "old" or "new".
 Layout ReadLayout(const Node& n, Layout fallback) {
@@ -147,7 +134,7 @@ std::vector<uint8_t> ReadPageData(Context& c, const Node& n) {
     if (n.Has("file")) {
         std::string path = n.Get("file").AsString(), data;
         if (!path.empty() && path[0] != '/') path = c.base_dir + "/" + path;
-        if (!ReadFile(path, data)) n.Get("file").Fail("cannot read " + path);
+        if (!Files_Read(path, data)) n.Get("file").Fail("cannot read " + path);
         return std::vector<uint8_t>(data.begin(), data.end());
     }
     if (n.Has("hex")) return n.Get("hex").AsHex();
@@ -301,7 +288,7 @@ bool Description_Parse(const std::string& text, const std::string& base_dir, Wri
 // Reads a description file.
 bool Description_LoadFile(const std::string& path, Writer& writer, std::string& error) {
     std::string text;
-    if (!ReadFile(path, text)) {
+    if (!Files_Read(path, text)) {
         error = "cannot read " + path;
         return false;
     }

@@ -7,24 +7,13 @@
 
 #include "datafile/dump.h"
 #include "sqdata/description.h"
+#include "sqdata/files.h"
 
 namespace {
 
 const char* kUsage =
     "usage: sqdata build <description.json> <out file>\n"
     "       sqdata dump <data file>\n";
-
-// Reads a whole binary file; false when it cannot be read.
-bool ReadBytes(const char* path, std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 }  // namespace
 
@@ -40,12 +29,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0) {
-        std::vector<uint8_t> bytes;
-        if (!ReadBytes(argv[2], bytes)) {
+        std::string bytes;
+        if (!sqdata::Files_Read(argv[2], bytes)) {
             std::fprintf(stderr, "sqdata: cannot read %s\n", argv[2]);
             return 1;
         }
-        std::fputs(datafile::DataFile_Dump(bytes).c_str(), stdout);
+        std::fputs(datafile::DataFile_Dump(std::vector<uint8_t>(bytes.begin(), bytes.end())).c_str(), stdout);
         return 0;
     }
     std::fputs(kUsage, stderr);
