@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 const char* const Platform_AppId = "com.tavogames.sporyquon";
 
@@ -45,4 +46,15 @@ bool Platform_EnsureSaveArea()
 {
     std::string path = Platform_SaveAreaPath();
     return !path.empty() && MakeDirs(path, 0700);
+}
+
+std::string Platform_ExecutableDirectory()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return "./";
+    std::string path(buf, size_t(n));
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }

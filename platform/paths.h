@@ -13,3 +13,6 @@ std::string Platform_SaveAreaPath();
 // Creates the save area (mode 0700, parents as needed) when it is missing.
 // Returns false when it can't be made or is not a folder.
 bool Platform_EnsureSaveArea();
+
+// The folder of the running executable with a trailing '/' ("./" when it can't be found).
+std::string Platform_ExecutableDirectory();

@@ -109,12 +109,12 @@ void SaveArea_SetProgramDirectory(const char* folder)
         if (c == '\\')
             c = '/';
     if (f.empty()) {
-        s_programDir = "/";
+        s_programDir.assign(1, '/');
         s_workingDir.clear();
         return;
     }
     if (f[0] != '/')
-        f = Platform_CurrentDirectory() + "/" + f;
+        f.insert(0, Platform_CurrentDirectory() + "/");
     f = SaveArea_Normalise(f);
     s_programDir = f == "/" ? f : f + "/";
     s_workingDir = s_programDir;
@@ -149,7 +149,7 @@ const std::string& SaveArea_SaveDirectory()
 
 void SaveArea_Reset()
 {
-    s_programDir = "/";
+    s_programDir.assign(1, '/');
     s_workingDir.clear();
     s_saveDir.clear();
     s_saveDirReal.clear();

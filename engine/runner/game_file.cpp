@@ -122,6 +122,7 @@ bool RunnerLoadGame()
         g.gamePath = game;
     } else {
         g_ErrorConsole->Output("Unable to find game!!: %s\n", game.c_str());
+        g_ErrorConsole->Output("No game data file to run: give one with -game <file>.\n");
         return false;
     }
     g_DebugConsole->Output("RunnerLoadGame() - %s\n", g.gamePath.c_str());

@@ -1,6 +1,16 @@
 // runner/startup.cpp: start-up, game preparation and shut-down of the engine.
 #include "runner/startup.h"
 
+#include "platform/paths.h"
+
+#include "ds/ds_handles.h"
+#include "ds/ds_register.h"
+#include "graphics/vertex_format.h"
+#include "io/buffer_table.h"
+#include "io/file_builtins.h"
+#include "io/vertex_builder.h"
+#include "io/vertex_builtins.h"
+
 #include "audio/sound_services.h"
 #include "builtins/path.h"
 #include "core/builtin_resources.h"
@@ -110,6 +120,8 @@ bool InitRunnerSubsystems()
 bool RunnerStartup(const std::vector<std::string>& args)
 {
     CommandLine_Parse(args);
+    if (g_RunnerSettings.gameFile.empty())  // the packaged game lies beside the executable
+        g_RunnerSettings.gameFile = Platform_ExecutableDirectory() + "game.ios";
     Console_Configure(g_RunnerSettings.headless,
                       g_RunnerSettings.debugOutputFile.empty() ? nullptr : g_RunnerSettings.debugOutputFile.c_str(),
                       g_RunnerSettings.outputFile.empty() ? nullptr : g_RunnerSettings.outputFile.c_str());
@@ -195,6 +207,7 @@ void RunnerFreeAreas()
 {
     Run_FreeRooms();  // rooms may still run clean-up events: builtins are still there
     Async_FreeAll();
+    DsFreeAll();
     Highscore_Save();
     Highscore_Free();
     free_constants();
@@ -205,12 +218,23 @@ void RunnerFreeAreas()
     Frame_FreeQueues();
     Command_FreeRunState();
     ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
+    VertexBuilder_FreeAll();
+    VertexFormat_FreeAll();
     Options_Free();
     Language_Free();
+    CloseAllFiles();
     Timeline_FreeAll();
     GameData_Free();
     Sound_Free();
+    buffer_free_all();
     Error_SetTimelineNameHook(nullptr);
+}
+
+// Release mode (cll_release_mode): the unchecked grid and vertex writers.
+void RunnerSetReleaseMode(bool release)
+{
+    RegisterDsGridFastPaths(!release);
+    SetVertexWriterMode(!release);
 }
 
 // The next run's arguments.

@@ -34,6 +34,8 @@ bool Resources_Prepare();
 void RunnerEndGame();
 // Frees every area in one pass.
 void RunnerFreeAreas();
+// Stores the release-mode flag: release selects the unchecked grid and vertex writers.
+void RunnerSetReleaseMode(bool release);
 // The next run's command line from the relaunch state ("-game", "-exit" as separate values).
 void RunnerBuildRelaunchCommand();
 // The process entry: start-up, load, prepare (and, until the frame loop exists, shut down at
