@@ -346,31 +346,68 @@ uint8_t* GrowOwnedList(RoomRecordList& list, bool owned, uint32_t recordSize)
     return list.records[list.count - 1];
 }
 
+// An owned copy of a record list (records of size bytes; missing slots stay missing).
+RoomRecordList CopyRecordList(const RoomRecordList& list, uint32_t size)
+{
+    RoomRecordList copy;
+    copy.count = list.count;
+    copy.records = list.count ? static_cast<uint8_t**>(MEM_CALLOC(size_t(list.count) * sizeof(uint8_t*))) : nullptr;
+    for (int32_t i = 0; i < list.count; ++i)
+        if (list.Record(i)) {
+            copy.records[i] = static_cast<uint8_t*>(MEM_ALLOC(size));
+            std::memcpy(copy.records[i], list.Record(i), size);
+        }
+    return copy;
+}
+
+// A 104-byte entry of the room's own holding the first bytes of entry (zeroed when none).
+uint8_t* CopyEntry(const uint8_t* entry)
+{
+    uint8_t* copy = static_cast<uint8_t*>(MEM_CALLOC(104));
+    if (entry)
+        std::memcpy(copy, entry, kRoomEntrySize);
+    return copy;
+}
+
 // Makes the room own copies of its entry and both lists (once).
 void OwnData(CRoom& room)
 {
     if (room.ownsData)
         return;
-    uint8_t* entry = static_cast<uint8_t*>(MEM_CALLOC(104));
-    if (room.dataEntry)
-        std::memcpy(entry, room.dataEntry, kRoomEntrySize);
-    room.dataEntry = entry;
-    for (RoomRecordList* list : {&room.instanceRecords, &room.tileRecords}) {
-        const uint32_t size = list == &room.instanceRecords ? kRoomInstanceRecordSize : kRoomTileRecordSize;
-        RoomRecordList copy;
-        copy.count = list->count;
-        copy.records = list->count ? static_cast<uint8_t**>(MEM_CALLOC(size_t(list->count) * sizeof(uint8_t*))) : nullptr;
-        for (int32_t i = 0; i < list->count; ++i)
-            if (list->Record(i)) {
-                copy.records[i] = static_cast<uint8_t*>(MEM_ALLOC(size));
-                std::memcpy(copy.records[i], list->Record(i), size);
-            }
-        FreeRecordList(*list, false);
-        *list = copy;
-    }
+    room.dataEntry = CopyEntry(room.dataEntry);
+    RoomRecordList instances = CopyRecordList(room.instanceRecords, kRoomInstanceRecordSize);
+    RoomRecordList tiles = CopyRecordList(room.tileRecords, kRoomTileRecordSize);
+    FreeRecordList(room.instanceRecords, false);
+    FreeRecordList(room.tileRecords, false);
+    room.instanceRecords = instances;
+    room.tileRecords = tiles;
     room.ownsData = true;
 }
 }  // namespace
+
+// Replaces the room's data by its own copies of another room's entry, record lists and
+// instance code positions (room duplication).
+void CRoom::CopyDataFrom(const CRoom& src)
+{
+    if (&src == this)
+        return;
+    FreeRecordList(instanceRecords, ownsData);
+    FreeRecordList(tileRecords, ownsData);
+    if (ownsData)
+        MemFree(dataEntry);
+    dataEntry = CopyEntry(src.dataEntry);
+    instanceRecords = CopyRecordList(src.instanceRecords, kRoomInstanceRecordSize);
+    tileRecords = CopyRecordList(src.tileRecords, kRoomTileRecordSize);
+    hasInstanceRecords = src.hasInstanceRecords;
+    MemFree(instanceCode);
+    instanceCode = nullptr;
+    if (src.instanceCode && src.instanceRecords.count > 0) {
+        const size_t bytes = size_t(src.instanceRecords.count) * 2 * sizeof(int32_t);
+        instanceCode = static_cast<int32_t*>(MEM_ALLOC(bytes));
+        std::memcpy(instanceCode, src.instanceCode, bytes);
+    }
+    ownsData = true;
+}
 
 // room_instance_add: a white, unscaled record with the next instance id and no code.
 int32_t CRoom::AddInstanceRecord(int32_t objectIndex, double x, double y)

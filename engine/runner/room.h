@@ -131,6 +131,8 @@ struct CRoom {
     bool LoadFromData(ImageReader& image, uint32_t entryOffset, uint64_t& recordBudget);
     // Gives a room made at run time its own empty data entry.
     void CreateEmptyData();
+    // Replaces the room's data by its own copies of src's entry, record lists and instance code.
+    void CopyDataFrom(const CRoom& src);
     // Appends an instance record; the id of the new record.
     int32_t AddInstanceRecord(int32_t objectIndex, double x, double y);
     // Appends a tile record; the id of the new tile.

@@ -17,6 +17,8 @@ int32_t s_count = 0;
 int32_t* s_order = nullptr;
 int32_t s_orderCount = 0;
 int32_t s_lastTileId = 0;
+CRoom** s_retired = nullptr;  // rooms replaced by room_assign, freed with the table
+int32_t s_retiredCount = 0;
 
 // Grows or shrinks both tables to count slots; rooms and names beyond it are freed.
 void Resize(int32_t count)
@@ -167,19 +169,60 @@ int32_t Room_Next(int32_t room)
     return s_order[i + 1];
 }
 
-// A new empty room with its own data entry.
-int32_t Room_Add()
+namespace {
+// Appends a slot named "__newroom<n>" holding room; its number n.
+int32_t AppendNewRoom(CRoom* room)
 {
     const int32_t n = s_count;
     char name[128];
     std::snprintf(name, sizeof name, "__newroom%d", n);
     Resize(n + 1);
     s_names[n] = String_Duplicate(name);
-    CRoom* room = CRoom::Create();
-    room->CreateEmptyData();
     room->name = String_Duplicate(name);
     s_rooms[n] = room;
     return n;
+}
+}  // namespace
+
+// A new empty room with its own data entry.
+int32_t Room_Add()
+{
+    CRoom* room = CRoom::Create();
+    room->CreateEmptyData();
+    return AppendNewRoom(room);
+}
+
+// A copy owning its data: the records are copied, no instances are made.
+int32_t Room_Duplicate(int32_t source)
+{
+    if (!Room_Exists(source))
+        return -1;
+    CRoom* src = s_rooms[source];
+    CRoom* room = CRoom::Create();
+    room->CopyDataFrom(*src);  // owning its data first, so the copy below shares nothing
+    room->Instantiate(src, false, false);
+    return AppendNewRoom(room);
+}
+
+// The target slot's room is replaced by a copy of the source's definition with its own copies
+// of the records (a copy rather than the shared entry, so later edits of either room stay apart).
+// The copy makes no instances: they come from the records when the room is entered (making them
+// in a template room would make them twice). The replaced room may still be in use by a live
+// room, so it is kept until the table is freed.
+bool Room_Assign(int32_t target, int32_t source)
+{
+    if (!Room_Exists(target) || !Room_Exists(source))
+        return false;
+    CRoom* src = s_rooms[source];
+    CRoom* room = CRoom::Create();
+    room->CopyDataFrom(*src);
+    room->Instantiate(src, false, false);
+    room->name = String_Duplicate(s_names[target]);
+    CRoom** retired = static_cast<CRoom**>(MEM_REALLOC(s_retired, size_t(s_retiredCount + 1) * sizeof(CRoom*)));
+    s_retired = retired;
+    s_retired[s_retiredCount++] = s_rooms[target];
+    s_rooms[target] = room;
+    return true;
 }
 
 // The last instance id is the one new instances count from (object/active_list.h).
@@ -191,6 +234,11 @@ void Room_SetLastTileId(int32_t id) { s_lastTileId = id; }
 // Shut-down.
 void Room_FreeAll()
 {
+    for (int32_t i = 0; i < s_retiredCount; ++i)
+        CRoom::Delete(s_retired[i]);
+    MemFree(s_retired);
+    s_retired = nullptr;
+    s_retiredCount = 0;
     Resize(0);
     SetOrder(nullptr, 0);
 }

@@ -36,6 +36,12 @@ int32_t Room_Previous(int32_t room);
 int32_t Room_Next(int32_t room);
 // room_add: a new empty room named "__newroom<n>"; its number n.
 int32_t Room_Add();
+// room_duplicate: a copy of a room (settings, backgrounds, views, layers and its own copies of the
+// instance and tile records) named "__newroom<n>"; its number n, or -1 for a missing source.
+int32_t Room_Duplicate(int32_t source);
+// room_assign: the target slot gets a copy of the source room's definition and keeps its name;
+// false when either number names no room.
+bool Room_Assign(int32_t target, int32_t source);
 int32_t Room_GetLastInstanceId();
 void Room_SetLastInstanceId(int32_t id);
 int32_t Room_GetLastTileId();

@@ -353,6 +353,38 @@ TEST_F(Loader, RoomsSlotsNamesRecordsAndOrder)
     EXPECT_EQ(Room_Add(), 8);
     EXPECT_STREQ(Room_GetName(8), "__newroom8");
     EXPECT_EQ(Room_FindByName("__newroom8"), 8);
+
+    // A duplicate owns copies of the records: adding to it leaves the source as it was.
+    EXPECT_EQ(Room_Duplicate(3), -1);
+    EXPECT_EQ(Room_Duplicate(99), -1);
+    ASSERT_EQ(Room_Duplicate(0), 9);
+    r = Room_Get(0);  // the second pass made new template rooms
+    CRoom* dup = Room_Get(9);
+    EXPECT_STREQ(Room_GetName(9), "__newroom9");
+    EXPECT_EQ(dup->width, 1024);
+    EXPECT_EQ(dup->views[0].object, 4);
+    EXPECT_EQ(dup->creationCode, r->creationCode);
+    ASSERT_TRUE(Room_GetInstanceRecord(dup, 0, &rec));
+    EXPECT_EQ(rec.id, 100001);
+    EXPECT_EQ(Code_GetByIndex(dup->instanceCode[0])->index, 1);
+    ASSERT_TRUE(Room_GetTileRecord(dup, 0, &tile));
+    EXPECT_EQ(tile.id, 10000001);
+    const int32_t before = r->instanceRecords.count;
+    dup->AddInstanceRecord(0, 5, 5);
+    EXPECT_EQ(dup->instanceRecords.count, before + 1);
+    EXPECT_EQ(r->instanceRecords.count, before);
+
+    // Assignment gives the target the source's definition under its own name.
+    EXPECT_FALSE(Room_Assign(3, 0));
+    EXPECT_FALSE(Room_Assign(1, 3));
+    ASSERT_TRUE(Room_Assign(1, 9));
+    CRoom* assigned = Room_Get(1);
+    EXPECT_STREQ(Room_GetName(1), "rm_1");
+    EXPECT_STREQ(assigned->name, "rm_1");
+    EXPECT_EQ(assigned->instanceRecords.count, before + 1);
+    EXPECT_EQ(assigned->instances.activeFirst, nullptr);  // no instances until it is entered
+    dup->AddInstanceRecord(0, 6, 6);
+    EXPECT_EQ(assigned->instanceRecords.count, before + 1);
 }
 
 TEST_F(Loader, RoomEntryEdges)
