@@ -182,6 +182,16 @@ int32_t AppendNewRoom(CRoom* room)
     s_rooms[n] = room;
     return n;
 }
+
+// A new room holding src's definition and its own copies of src's records (no instances). Owning
+// its data before the copy, it shares nothing with src.
+CRoom* NewRoomCopy(CRoom* src)
+{
+    CRoom* room = CRoom::Create();
+    room->CopyDataFrom(*src);
+    room->Instantiate(src, false, false);
+    return room;
+}
 }  // namespace
 
 // A new empty room with its own data entry.
@@ -197,11 +207,7 @@ int32_t Room_Duplicate(int32_t source)
 {
     if (!Room_Exists(source))
         return -1;
-    CRoom* src = s_rooms[source];
-    CRoom* room = CRoom::Create();
-    room->CopyDataFrom(*src);  // owning its data first, so the copy below shares nothing
-    room->Instantiate(src, false, false);
-    return AppendNewRoom(room);
+    return AppendNewRoom(NewRoomCopy(s_rooms[source]));
 }
 
 // The target slot's room is replaced by a copy of the source's definition with its own copies
@@ -213,13 +219,9 @@ bool Room_Assign(int32_t target, int32_t source)
 {
     if (!Room_Exists(target) || !Room_Exists(source))
         return false;
-    CRoom* src = s_rooms[source];
-    CRoom* room = CRoom::Create();
-    room->CopyDataFrom(*src);
-    room->Instantiate(src, false, false);
+    CRoom* room = NewRoomCopy(s_rooms[source]);
     room->name = String_Duplicate(s_names[target]);
-    CRoom** retired = static_cast<CRoom**>(MEM_REALLOC(s_retired, size_t(s_retiredCount + 1) * sizeof(CRoom*)));
-    s_retired = retired;
+    s_retired = static_cast<CRoom**>(MEM_REALLOC(s_retired, size_t(s_retiredCount + 1) * sizeof(CRoom*)));
     s_retired[s_retiredCount++] = s_rooms[target];
     s_rooms[target] = room;
     return true;
