@@ -127,6 +127,10 @@ void ALC_SetLayoutConfig(const char* layout);
 void mix_sources(ALCdevice_struct* device, void* output, int32_t frames);
 // Advances the playing sources after a mix of frames.
 void ALu_PostMix(ALCdevice_struct* device, int32_t frames);
+// Adds one source's fetched frames (from frame offset of the mix) with gains ramped from
+// prevGains over ramp frames (0: none); prevGains is updated.
+void ALu_AddSourceToMix(int sourceChannels, const float* samples, int deviceChannels, float* mix, float* prevGains,
+                        const float* gains, int32_t ramp, int32_t offset, int32_t frames);
 // Channel gains (kMixChannels) and pitch factor of one source with the given gain.
 void ALu_SourceGains(const MixerSource* s, const ALCcontext* c, const ALCdevice_struct* d, float* gains,
                      float* pitch, float gain);

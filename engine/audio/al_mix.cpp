@@ -332,7 +332,9 @@ void mix_sources(ALCdevice_struct* device, void* output, int32_t frames)
         int32_t offset = 0, count = frames;
         s->framesMixed = 0;
         if (s->pos == 0 && ALu_LastMixTime > 0) {
-            const int64_t d = (s->playStamp - ALu_LastMixTime) * int64_t(buf->frequency);
+            // (a stamp more than 100 s ahead delays past any block anyway; capped against overflow)
+            const int64_t ahead = s->playStamp - ALu_LastMixTime;
+            const int64_t d = (ahead < 0 ? 0 : ahead < 100000000 ? ahead : 100000000) * int64_t(buf->frequency);
             if (d >= 1000000) {
                 const int64_t delay = d / 1000000;
                 if (delay < frames) {
