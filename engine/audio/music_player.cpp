@@ -46,6 +46,7 @@ bool DecodeMp3(const std::string& path, void** pcm, int32_t* bytes, int32_t* for
     mpg123_handle* mh = mpg123_new(nullptr, &err);
     if (!mh)
         return false;
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);  // failures are reported by the caller
     long fileRate = 0;
     int channels = 0, encoding = 0;
     bool ok = mpg123_open(mh, path.c_str()) == MPG123_OK &&
