@@ -5,9 +5,9 @@
 #include "core/console.h"
 #include "core/event_state.h"
 #include "core/mem.h"
+#include "core/pending_room.h"
 #include "core/stack_trace.h"
 #include "platform/error_window.h"
-#include "runner/pending_room.h"
 
 #include <cctype>
 #include <cstdarg>

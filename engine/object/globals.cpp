@@ -7,7 +7,7 @@
 #include "core/mem.h"
 #include "core/refarray.h"
 #include "core/rvalue.h"
-#include "core/rvalue_serial.h"
+#include "io/rvalue_serial.h"
 #include "object/game_settings.h"
 #include "object/object_base.h"
 #include "object/save_io.h"

@@ -6,9 +6,8 @@
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/physics_services.h"
+#include "object/room_hooks.h"
 #include "object/sprite_services.h"
-#include "runner/room.h"
-#include "runner/room_switch.h"
 
 #include <cmath>
 
@@ -148,8 +147,8 @@ void CInstance::SetDeactivated(CInstance* i, bool flag)
         UpdateSpatialIndex(i);
     i->i_deactivated = flag;
     if (g_ObjectSettings.usesLayers)
-        if (CRoom* room = Run_Room())
-            Layer_UpdateInstanceActivation(&room->layers, i);
+        if (g_ObjectRoomHooks.activation_changed)
+            g_ObjectRoomHooks.activation_changed(i);
 }
 
 // Sets the sprite; an image index past the frames restarts at 0.

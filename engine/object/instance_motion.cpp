@@ -2,7 +2,7 @@
 // gravity, starting a path and advancing along it with its end action. All in single precision.
 #include "object/instance.h"
 
-#include "builtins/path.h"
+#include "object/path.h"
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 #include "runner/event_phases.h"
 
 #include "core/event_state.h"
+#include "core/pending_room.h"
 #include "core/rvalue.h"
 #include "io/async_request.h"
 #include "object/active_list.h"
@@ -12,7 +13,6 @@
 #include "object/object_lists.h"
 #include "object/script.h"
 #include "object/sprite_services.h"
-#include "runner/pending_room.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/timeline.h"

@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "core/mem.h"
+#include "core/pending_room.h"
 #include "core/rvalue.h"
 #include "object/active_list.h"
 #include "object/code.h"
@@ -15,7 +16,7 @@
 #include "object/object_lists.h"
 #include "runner/collision_pass.h"
 #include "runner/command_line.h"
-#include "runner/pending_room.h"
+#include "runner/object_hooks.h"
 #include "runner/room.h"
 #include "runner/room_instances.h"
 #include "runner/room_table.h"
@@ -46,6 +47,7 @@ void ExitAfterCreationCode()
 // Makes a room current (its instance lists become the ones the engine walks).
 void MakeCurrent(int32_t index, CRoom* room)
 {
+    Run_InstallObjectHooks();
     s_roomIndex = index;
     s_room = room;
     ActiveList_UseLists(room ? &room->instances : nullptr);

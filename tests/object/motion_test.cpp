@@ -1,8 +1,8 @@
 // tests/object/motion_test.cpp: an instance's motion: direction wrapping (huge and infinite
 // values included), friction and gravity, and following paths with their end actions.
-#include "builtins/path.h"
 #include "object/active_list.h"
 #include "object/instance.h"
+#include "object/path.h"
 #include "support/object_world.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // persistent instances and rooms, and restarting the game.
 #include "game_support.h"
 
+#include "core/pending_room.h"
 #include "object/event.h"
 #include "object/instance.h"
 #include "runner/commands.h"
 #include "runner/main_tick.h"
-#include "runner/pending_room.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 
