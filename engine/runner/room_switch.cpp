@@ -186,6 +186,13 @@ void (*g_HeadlessCreationCodeExit)() = ExitAfterCreationCode;
 
 // The current room.
 CRoom* Run_Room() { return s_room; }
+// Swaps the current room pointer.
+CRoom* Run_SwapRoom(CRoom* room)
+{
+    CRoom* previous = s_room;
+    s_room = room;
+    return previous;
+}
 // The current room's index.
 int32_t Run_RoomIndex() { return s_roomIndex; }
 

@@ -273,14 +273,25 @@ void RunnerEndGame()
     SaveArea_Reset();
 }
 
-// Process entry.
+// Process entry: runs the game, then each game a relaunch asks for (another game's
+// qxg_player_run, or the -exit file), each with the whole start-up. The status is 1 when a
+// game could not start or ended on a fatal error (after its clean shut-down), else 0.
 int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     Code_SetLinkInit(linkInit);
-    bool ok = RunnerStartup(args) && RunnerStartGame();
-    if (ok)
-        Run_Loop(0);
-    RunnerEndGame();
-    return ok ? 0 : 1;
+    int status = 0;
+    for (;;) {
+        const bool ok = RunnerStartup(args) && RunnerStartGame();
+        if (ok)
+            Run_Loop(0);
+        if (!ok || Error_GetReportsSuppressed())
+            status = 1;
+        RunnerEndGame();
+        if (!g_RunnerRelaunch.restartRequested)
+            return status;
+        g_RunnerRelaunch.restartRequested = false;
+        args = g_RunnerRelaunch.arguments;
+        s_firstPass = true;  // the next game file is read afresh
+    }
 }
