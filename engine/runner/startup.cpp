@@ -20,8 +20,10 @@
 #include "core/crc32.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "core/stream.h"
 #include "io/async_request.h"
 #include "io/save_area.h"
+#include "io/whole_file.h"
 #include "object/active_list.h"
 #include "object/code.h"
 #include "object/data_image.h"
@@ -105,6 +107,7 @@ bool InitRunnerSubsystems()
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
     Error_SetTimelineNameHook(Timeline_GetName);
+    Stream_SetFileReader(ReadSaveOrBundleFile);
     InitPaths();
     GameData_SetChunkReader("PATH", ReadPaths);
     Highscore_Clear();
@@ -228,6 +231,7 @@ void RunnerFreeAreas()
     Sound_Free();
     buffer_free_all();
     Error_SetTimelineNameHook(nullptr);
+    Stream_SetFileReader(nullptr);
 }
 
 // Release mode (cll_release_mode): the unchecked grid and vertex writers.
