@@ -5,6 +5,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "core/pending_room.h"
 #include "core/rvalue.h"
 #include "object/active_list.h"
 #include "object/code.h"
@@ -16,7 +17,7 @@
 #include "object/object_lists.h"
 #include "runner/collision_pass.h"
 #include "runner/command_line.h"
-#include "runner/pending_room.h"
+#include "runner/object_hooks.h"
 #include "runner/room.h"
 #include "runner/room_instances.h"
 #include "runner/room_table.h"
@@ -47,6 +48,7 @@ void ExitAfterCreationCode()
 // Makes a room current (its instance lists become the ones the engine walks).
 void MakeCurrent(int32_t index, CRoom* room)
 {
+    Run_InstallObjectHooks();
     s_roomIndex = index;
     s_room = room;
     ActiveList_UseLists(room ? &room->instances : nullptr);
@@ -185,6 +187,13 @@ void (*g_HeadlessCreationCodeExit)() = ExitAfterCreationCode;
 
 // The current room.
 CRoom* Run_Room() { return s_room; }
+// Swaps the current room pointer.
+CRoom* Run_SwapRoom(CRoom* room)
+{
+    CRoom* previous = s_room;
+    s_room = room;
+    return previous;
+}
 // The current room's index.
 int32_t Run_RoomIndex() { return s_roomIndex; }
 

@@ -3,11 +3,11 @@
 // persistent instances and rooms, and restarting the game.
 #include "game_support.h"
 
+#include "core/pending_room.h"
 #include "object/event.h"
 #include "object/instance.h"
 #include "runner/commands.h"
 #include "runner/main_tick.h"
-#include "runner/pending_room.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 
@@ -288,4 +288,29 @@ TEST_F(GameTest, FrameLimitEndsAGameWithoutCreationCode)
     Frames(100);
     EXPECT_FALSE(g_MainLoop.running);
     EXPECT_EQ(g_MainLoop.framesRun, 3);
+}
+
+TEST_F(GameTest, CleanUpEventsOfTheRoomBeingLeftSeeItAsTheCurrentRoom)
+{
+    static int32_t seenWidth, madeId;
+    seenWidth = madeId = -1;
+    const int32_t cleanup = Code("cleanup");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCleanUp, 0, cleanup}}));
+    datafile::Room first = MakeRoom("rm_first", {Record(0, 100001)});
+    first.width = 800;
+    w.AddRoom(first);
+    w.AddRoom(MakeRoom("rm_second"));
+    TestCode_On(cleanup, [](QXObjectBase*, QXObjectBase*) {
+        CRoom* room = Run_Room();
+        seenWidth = room ? room->width : -1;
+        CInstance* made = Command_InstanceCreate(0, 0, 0);
+        madeId = made ? made->i_id : -1;
+    });
+    ASSERT_TRUE(StartGame());
+    Command_RoomGoto(1);
+    Frames(1);
+    EXPECT_EQ(Run_RoomIndex(), 1);
+    EXPECT_EQ(seenWidth, 800);
+    EXPECT_GT(madeId, 100001);
+    EXPECT_EQ(Instance(madeId), nullptr);  // made in the room being destroyed, gone with it
 }

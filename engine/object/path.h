@@ -1,4 +1,4 @@
-// builtins/path.h: paths that instances follow: a path's control points, the polyline computed
+// object/path.h: paths that instances follow: a path's control points, the polyline computed
 // from them (straight, or smoothed by quadratic subdivision, open or closed) with cumulative
 // lengths, the position look-up at a fraction of the length, and the global path table read
 // from the PATH chunk. The path builtins and the path editing operations build on this.

@@ -1,4 +1,4 @@
-// runner/pending_room.h: the pending room code, set by builtins and the error reporter and
+// core/pending_room.h: the pending room code, set by builtins and the error reporter and
 // acted on by the main tick after the frame: -1 none, -100 end the game, -200 restart,
 // -300 load the pending saved game, -400 end the game (fatal error, or another game file to
 // run), 0 and up the room to go to.

@@ -3,9 +3,9 @@
 // builtins through the dispatcher, against a plain memcpy of the same bytes, same run.
 #include "core/builtin_table.h"
 #include "core/rvalue.h"
+#include "graphics/vertex_builder.h"
+#include "graphics/vertex_builtins.h"
 #include "graphics/vertex_format.h"
-#include "io/vertex_builder.h"
-#include "io/vertex_builtins.h"
 
 #include <benchmark/benchmark.h>
 

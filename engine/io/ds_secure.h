@@ -1,4 +1,4 @@
-// ds/ds_secure.h: the secure save and load of a ds_map: its JSON text in Base64 behind an
+// io/ds_secure.h: the secure save and load of a ds_map: its JSON text in Base64 behind an
 // 80-character tag that binds the text to this device. The tag is built when needed and never
 // stored or logged.
 #pragma once
@@ -28,3 +28,7 @@ int DsSecure_LoadFile(const char* name);
 // ds_map_secure_load_buffer: the handle of a new map read from the buffer's position, or -1.
 int DsSecure_LoadBuffer(int buffer);
 
+
+// Registers ds_map_secure_save, ds_map_secure_save_buffer, ds_map_secure_load and
+// ds_map_secure_load_buffer (the builtin areas call it right after RegisterDsBuiltins).
+void RegisterDsSecureBuiltins();

@@ -1,6 +1,6 @@
-// core/rvalue_serial.cpp: writing and reading values in their binary buffer form, with the
+// io/rvalue_serial.cpp: writing and reading values in their binary buffer form, with the
 // counts and nesting of a read bounded by the bytes the buffer holds.
-#include "core/rvalue_serial.h"
+#include "io/rvalue_serial.h"
 
 #include "core/refarray.h"
 #include "core/rvalue.h"

@@ -1,6 +1,6 @@
-// builtins/path.cpp: path control points, the computed polyline, position look-up and the
+// object/path.cpp: path control points, the computed polyline, position look-up and the
 // path table with its PATH chunk reader.
-#include "builtins/path.h"
+#include "object/path.h"
 
 #include "core/mem.h"
 #include "object/data_image.h"

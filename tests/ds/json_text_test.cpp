@@ -1,5 +1,5 @@
 // JSON text: the exact written form and the strict reader, over the shared JSON suite.
-#include "io/json_text.h"
+#include "ds/json_text.h"
 #include "support/shared_testdata.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-// io/json_text.h: JSON text for json-c values: the engine's one exact written form, and a
+// ds/json_text.h: JSON text for json-c values: the engine's one exact written form, and a
 // strict reader that refuses everything that is not JSON (RFC 8259) before json-c builds
 // the values.
 //

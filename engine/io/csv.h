@@ -1,4 +1,4 @@
-// core/csv.h: the comma-separated reader behind load_csv.
+// io/csv.h: the comma-separated reader behind load_csv.
 //
 // CR, LF and CR LF each end a line; text after the last line end is the last line. The
 // width is 1 + the commas outside quotes in the first line. A quote at the start of a field

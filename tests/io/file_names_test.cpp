@@ -1,5 +1,5 @@
 // File-name pieces and folder creation.
-#include "core/file_names.h"
+#include "io/file_names.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-// core/rvalue_serial.h: the binary form of a value in a buffer (game saves and the global
+// io/rvalue_serial.h: the binary form of a value in a buffer (game saves and the global
 // variables' save block): the kind word as s32, then the payload by kind; arrays write their
 // row count, then per row its length and its cells, recursively.
 #pragma once

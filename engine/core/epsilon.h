@@ -1,4 +1,4 @@
-// ds/epsilon.h: the math epsilon, the tolerance within which compiled value comparisons and
+// core/epsilon.h: the math epsilon, the tolerance within which compiled value comparisons and
 // the value operators' equality tests treat two numbers as equal (1e-10 at start).
 #pragma once
 

@@ -1,15 +1,15 @@
-// io/vertex_builtins.cpp: vertex-buffer builtins. The element writers exist twice: validating
+// graphics/vertex_builtins.cpp: vertex-buffer builtins. The element writers exist twice: validating
 // forms that check the call and place each element at its slot of the format, and fast forms
 // that write elements in call order; SetVertexWriterMode swaps them by name.
-#include "io/vertex_builtins.h"
+#include "graphics/vertex_builtins.h"
 
 #include "core/arg_readers.h"
 #include "core/error.h"
 #include "core/rvalue.h"
+#include "graphics/vertex_builder.h"
 #include "graphics/vertex_format.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
-#include "io/vertex_builder.h"
 
 #include <algorithm>
 #include <array>
@@ -523,4 +523,12 @@ void RegisterVertexBuiltins()
     register_builtin("vertex_get_buffer_size", F_Vertex_Get_Buffer_Size, 1);
     register_builtin("vertex_create_buffer_from_buffer", F_Vertex_Create_Buffer_From_Buffer, 2);
     register_builtin("vertex_create_buffer_from_buffer_ext", F_Vertex_Create_Buffer_From_Buffer_Ext, 4);
+}
+
+// The conversions, in their place among the buffer builtins.
+void RegisterVertexBufferConversions()
+{
+    register_builtin("buffer_create_from_vertex_buffer", F_BUFFER_Create_From_Vertex_Buffer, 3);
+    register_builtin("buffer_create_from_vertex_buffer_ext", F_BUFFER_Create_From_Vertex_Buffer_Ext, 5);
+    register_builtin("buffer_copy_from_vertex_buffer", F_BUFFER_Copy_From_Vertex_Buffer, 5);
 }

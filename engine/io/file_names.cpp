@@ -1,5 +1,5 @@
-// core/file_names.cpp: file-name pieces, folder creation and removal, environment variables.
-#include "core/file_names.h"
+// io/file_names.cpp: file-name pieces, folder creation and removal, environment variables.
+#include "io/file_names.h"
 
 #include "io/whole_file.h"
 #include "platform/files.h"

@@ -1,4 +1,4 @@
-// graphics/surface_access.h: what buffers need of surfaces (render targets): existence, size
+// io/surface_access.h: what buffers need of surfaces (render targets): existence, size
 // and whole-surface pixel transfers. The graphics back end installs its functions; until then
 // no surface exists.
 #pragma once

@@ -1,5 +1,5 @@
-// io/json_text.cpp: the exact JSON writer over json-c values and the strict JSON reader.
-#include "io/json_text.h"
+// ds/json_text.cpp: the exact JSON writer over json-c values and the strict JSON reader.
+#include "ds/json_text.h"
 
 #include "core/string_util.h"
 

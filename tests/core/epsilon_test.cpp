@@ -1,5 +1,5 @@
-// tests/ds/epsilon_test.cpp: the math epsilon's setter rules.
-#include "ds/epsilon.h"
+// tests/core/epsilon_test.cpp: the math epsilon's setter rules.
+#include "core/epsilon.h"
 
 #include <gtest/gtest.h>
 

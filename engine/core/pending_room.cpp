@@ -1,5 +1,5 @@
-// runner/pending_room.cpp: the pending room code.
-#include "runner/pending_room.h"
+// core/pending_room.cpp: the pending room code.
+#include "core/pending_room.h"
 
 namespace {
 int s_pendingRoom = kPendingNone;

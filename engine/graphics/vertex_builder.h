@@ -1,4 +1,4 @@
-// io/vertex_builder.h: script vertex buffers: the entry table, the builder state, freezing,
+// graphics/vertex_builder.h: script vertex buffers: the entry table, the builder state, freezing,
 // submission to the vertex batch or the device, and the typed native entries that compiled
 // code calls with plain arguments.
 #pragma once

@@ -1,8 +1,8 @@
-// tests/core/rvalue_serial_test.cpp: values written to a buffer and read back, and truncated or
+// tests/io/rvalue_serial_test.cpp: values written to a buffer and read back, and truncated or
 // crafted buffers refused without unbounded allocation or recursion.
 #include "core/refarray.h"
-#include "core/rvalue_serial.h"
 #include "io/buffer.h"
+#include "io/rvalue_serial.h"
 #include "support/test_values.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// graphics/surface_access.cpp: the installed surface functions and the no-surface defaults.
-#include "graphics/surface_access.h"
+// io/surface_access.cpp: the installed surface functions and the no-surface defaults.
+#include "io/surface_access.h"
 
 namespace {
 // Defaults: there are no surfaces.

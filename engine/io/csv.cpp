@@ -1,5 +1,5 @@
-// core/csv.cpp: comma-separated text into rows of fields, and into a ds_grid.
-#include "core/csv.h"
+// io/csv.cpp: comma-separated text into rows of fields, and into a ds_grid.
+#include "io/csv.h"
 
 #include "core/mem.h"
 #include "core/rvalue.h"

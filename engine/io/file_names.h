@@ -1,4 +1,4 @@
-// core/file_names.h: file-name pieces (path, name, extension), folder creation and removal,
+// io/file_names.h: file-name pieces (path, name, extension), folder creation and removal,
 // file existence in the save area or among the packaged files, and environment variables.
 // A separator is '/' or '\'.
 #pragma once

@@ -1,5 +1,5 @@
-// ds/epsilon.cpp: the math epsilon and its setter.
-#include "ds/epsilon.h"
+// core/epsilon.cpp: the math epsilon and its setter.
+#include "core/epsilon.h"
 
 double g_MathEpsilon = 1e-10;
 

@@ -1,5 +1,5 @@
-// ds/ds_secure.cpp: device-bound secure save and load of maps, to save-area files and buffers.
-#include "ds/ds_secure.h"
+// io/ds_secure.cpp: device-bound secure save and load of maps, to save-area files and buffers.
+#include "io/ds_secure.h"
 
 #include "core/console.h"
 #include "core/mem.h"

@@ -1,6 +1,6 @@
-// io/vertex_builder.cpp: the vertex-buffer entry table, begin/end, the fast element path,
+// graphics/vertex_builder.cpp: the vertex-buffer entry table, begin/end, the fast element path,
 // freezing, submission and the typed native entries.
-#include "io/vertex_builder.h"
+#include "graphics/vertex_builder.h"
 
 #include "core/error.h"
 #include "core/mem.h"
