@@ -95,6 +95,7 @@ TEST_F(DsText, DamagedTextIsRefusedQuicklyAndChangesNothing)
         {"string longer than the text", "2E010000" "01000000" "01000000" "FFFFFF7F" "61"},
         {"array with huge rows", "2E010000" "01000000" "02000000" "FFFFFF7F"},
         {"cut in the middle of a pair", ("2E010000" "01000000" + one).substr(0, 39)},
+        {"a whole list, then a pair that is not hex", "2E010000" "01000000" + one + "G0"},
     };
     for (const Case& c : cases) {
         int l = static_cast<int>(Num("ds_list_create"));
