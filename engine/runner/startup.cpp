@@ -41,6 +41,7 @@
 #include "runner/options.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
+#include "runner/runner_app.h"
 #include "runner/run_state.h"
 #include "runner/timeline.h"
 #include "runner/views.h"
@@ -156,10 +157,13 @@ bool RunnerStartGame()
             return false;
         }
         g_DebugConsole->Output("Create Window\n");
+        if (!Runner_CreateWindow())
+            return false;
         s_firstPass = false;
         return true;
     }
     g_DebugConsole->Output("Init Graphics\n");
+    Runner_InitGraphics();
     g_DebugConsole->Output("IO Init\n");
     g_DebugConsole->Output("Splash!\n");
     g_DebugConsole->Output("Create Score Form\n");
@@ -271,16 +275,13 @@ void RunnerEndGame()
     RunnerFreeAreas();
     RunnerBuildRelaunchCommand();
     SaveArea_Reset();
+    s_firstPass = true;  // a new start reads its game file again
 }
 
-// Process entry.
+// Process entry: the step states over the platform's window.
 int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     Code_SetLinkInit(linkInit);
-    bool ok = RunnerStartup(args) && RunnerStartGame();
-    if (ok)
-        Run_Loop(0);
-    RunnerEndGame();
-    return ok ? 0 : 1;
+    return Runner_RunApplication(args);
 }
