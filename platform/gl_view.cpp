@@ -130,6 +130,7 @@ void GLView_EndRender(bool flip)
         glClearDepth(1.0);
         glColorMask(mask[0], mask[1], mask[2], mask[3]);
     }
+    glFinish();
     Platform_Window_Swap();
 }
 

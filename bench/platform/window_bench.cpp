@@ -1,7 +1,8 @@
-// bench/platform/window_bench.cpp: frames per second of the runner on an empty room in a real
-// window (the view's begin, the main tick, the view's end and the buffer swap; vsync off, no
-// frame pacing), against a minimal program that only clears the window and swaps, in the same
-// run. Without a display the window is SDL's offscreen one (Mesa's llvmpipe).
+// bench/platform/window_bench.cpp: frames per second (wall clock) of the runner on an empty
+// room in a real window (the view's begin, the main tick, the view's end and the buffer swap;
+// vsync off, no frame pacing), against a minimal program that only clears the window and swaps,
+// in the same run. Both finish the frame's GL work before the swap. Without a display the
+// window is SDL's offscreen one (Mesa's llvmpipe).
 #include "core/clock.h"
 #include "datafile/writer.h"
 #include "graphics/graphics_device.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,13 +48,14 @@ void BM_ClearAndSwap(benchmark::State& state)
     const PlatformGL& gl = *Platform_GL();
     for (auto _ : state) {
         gl.ClearColor(0.1f, 0.2f, 0.3f, 1.0f);
-        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit);
+        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
+        gl.Finish();  // as the runner's view does: the offscreen driver's swap flushes nothing
         Platform_Window_Swap();
     }
     CountFrames(state);
     Platform_Window_Close();
 }
-BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The bench game's link record: no compiled code.
 void EmptyLink(CompiledCodeLink* record) { *record = CompiledCodeLink{}; }
@@ -80,7 +83,15 @@ void BM_RunnerEmptyRoom(benchmark::State& state)
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     Code_SetLinkInit(EmptyLink);
+    // The start-up log goes to standard output: keep it out of the benchmark's report.
+    std::fflush(stdout);
+    const int savedOut = dup(1), devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
     const bool ok = RunnerStartup({"-game", path, "-noerrors"}) && RunnerStartGame() && g_MainLoop.running;
+    std::fflush(stdout);
+    dup2(savedOut, 1);
+    close(savedOut);
+    close(devNull);
     std::remove(path.c_str());
     if (!ok || !Platform_Window_IsOpen()) {
         state.SkipWithError("the runner did not start in a window");
@@ -100,5 +111,5 @@ void BM_RunnerEmptyRoom(benchmark::State& state)
     Platform_Window_Close();
     Code_SetLinkInit(nullptr);
 }
-BENCHMARK(BM_RunnerEmptyRoom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunnerEmptyRoom)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace
