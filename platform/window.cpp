@@ -15,6 +15,7 @@ bool s_cursorWanted = true;
 bool s_pointerInside = false;
 int s_swapInterval = 0;
 int s_appliedInterval = -1;
+bool s_swapCanWait = false;
 double s_refreshRate = 60.0;
 std::chrono::steady_clock::time_point s_openedAt;
 
@@ -68,7 +69,12 @@ bool Platform_Window_Open(const char* title, int width, int height, bool resizab
         return false;
     }
     SDL_GL_MakeCurrent(s_window, s_context);
-    s_appliedInterval = -1;
+    // A swap can wait for the display when the context takes an interval, on a driver with a
+    // display (the offscreen and dummy drivers present nothing and never wait).
+    const char* driver = Platform_Window_Driver();
+    s_swapCanWait = std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+                    SDL_GL_SetSwapInterval(1) == 0;
+    s_appliedInterval = s_swapCanWait ? 1 : -1;
     s_shown = false;
     s_openedAt = std::chrono::steady_clock::now();
     Platform_Display_Refresh();
@@ -215,20 +221,8 @@ void Platform_Window_WarpMouse(int x, int y)
 // The wanted swap interval.
 void Platform_Window_SetSwapInterval(int interval) { s_swapInterval = interval < 0 ? 0 : interval; }
 
-// Whether a swap waits: an interval above 0 that the context took, on a driver with a display.
-bool Platform_Window_SwapWaits()
-{
-    if (!s_window || s_swapInterval <= 0)
-        return false;
-    const char* d = Platform_Window_Driver();
-    if (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0)
-        return false;
-    if (s_appliedInterval != s_swapInterval) {
-        SDL_GL_SetSwapInterval(s_swapInterval);
-        s_appliedInterval = s_swapInterval;
-    }
-    return SDL_GL_GetSwapInterval() != 0;
-}
+// Whether a swap with an interval of 1 or more waits (found when the window opened).
+bool Platform_Window_SwapWaits() { return s_window && s_swapCanWait; }
 
 // Presents the frame with the wanted interval.
 void Platform_Window_Swap()

@@ -43,8 +43,9 @@ void Platform_Window_ShowCursor(bool shown);
 void Platform_Window_WarpMouse(int x, int y);
 
 // The swap interval applied from the next swap (0 none, n: every n-th vertical blank), and
-// whether a swap really waits for the display with it (false with no vertical sync, with an
-// interval of 0, or on a driver that never waits, such as the offscreen one).
+// whether a swap with an interval of 1 or more really waits for the display (false while no
+// window is open, when the context takes no interval, and on drivers that never wait, such as
+// the offscreen one).
 void Platform_Window_SetSwapInterval(int interval);
 bool Platform_Window_SwapWaits();
 // Presents the back buffer.

@@ -11,7 +11,7 @@ double HeadlessRefreshRate() { return 60.0; }
 void HeadlessBeginFrame() {}
 // Nothing to present.
 void HeadlessEndFrame(bool, int32_t) {}
-// Nothing presented, nothing waited for.
+// Nothing is presented, so nothing waits for the display.
 bool HeadlessSwapWaits() { return false; }
 // The remembered render size.
 void HeadlessGetScreenSize(int32_t* w, int32_t* h)
@@ -46,10 +46,10 @@ void HeadlessFreeSurface(int32_t surface)
         s_surface = -1;
 }
 
-const DisplayServices kHeadless{HeadlessRefreshRate,   HeadlessBeginFrame,    HeadlessEndFrame,
-                                HeadlessSwapWaits,     HeadlessGetScreenSize, HeadlessSetScreenSize, HeadlessGetDisplaySize,
-                                HeadlessCreateSurface, HeadlessSurfaceExists, HeadlessResizeSurface,
-                                HeadlessFreeSurface};
+const DisplayServices kHeadless{HeadlessRefreshRate,   HeadlessBeginFrame,     HeadlessEndFrame,
+                                HeadlessSwapWaits,     HeadlessGetScreenSize,  HeadlessSetScreenSize,
+                                HeadlessGetDisplaySize, HeadlessCreateSurface, HeadlessSurfaceExists,
+                                HeadlessResizeSurface, HeadlessFreeSurface};
 DisplayServices s_services = kHeadless;
 }  // namespace
 

@@ -124,8 +124,13 @@ bool StepStartGame()
 }
 // One main tick.
 void StepTick() { MainTick(); }
-// The game's end and the areas freed.
-void StepEndGame() { RunnerEndGame(); }
+// The game's end and the areas freed; a game that ended on a fatal error makes the status 1.
+void StepEndGame()
+{
+    if (Error_GetReportsSuppressed())
+        s_status = 1;
+    RunnerEndGame();
+}
 // The main loop runs.
 bool Running() { return g_MainLoop.running; }
 // Stops the main loop.
