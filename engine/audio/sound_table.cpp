@@ -5,7 +5,7 @@
 #include "audio/sound_hardware.h"
 
 #include "core/console.h"
-#include "core/file_names.h"
+#include "io/file_names.h"
 #include "core/mem.h"
 #include "core/string_util.h"
 #include "io/whole_file.h"

@@ -5,12 +5,14 @@
 #include "core/console.h"
 #include "ds/ds_register.h"
 #include "ds/math_builtins.h"
+#include "graphics/vertex_builtins.h"
 #include "graphics/vertex_format_builtins.h"
 #include "io/buffer_builtins.h"
+#include "io/ds_secure.h"
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
-#include "io/vertex_builtins.h"
 #include "runner/commands.h"
+#include "runner/display_builtins.h"
 #include "runner/highscore.h"
 
 namespace {
@@ -24,7 +26,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
     {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
-    {"Graphic..", {}},      // display, window, draw, texture, surface, tile, skeleton
+    {"Graphic..", {RegisterDisplayBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
@@ -32,11 +34,11 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"3D..", {}},           // Register3DBuiltins: d3d, matrix, gpu
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
-    {"DS..", {RegisterDsBuiltins}},
+    {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBuiltins}},
+    {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
     {"Tavo..", {RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins

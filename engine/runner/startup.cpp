@@ -5,31 +5,33 @@
 
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
+#include "graphics/vertex_builder.h"
+#include "graphics/vertex_builtins.h"
 #include "graphics/vertex_format.h"
 #include "io/buffer_table.h"
 #include "io/file_builtins.h"
-#include "io/vertex_builder.h"
-#include "io/vertex_builtins.h"
 
 #include "audio/sound_services.h"
-#include "builtins/path.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/constant_table.h"
 #include "core/crc32.h"
-#include "core/file_names.h"
+#include "io/file_names.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "core/stream.h"
 #include "io/async_request.h"
 #include "io/save_area.h"
+#include "io/whole_file.h"
 #include "object/active_list.h"
 #include "object/code.h"
 #include "object/data_image.h"
 #include "object/game_object.h"
 #include "object/globals.h"
 #include "object/object_area.h"
+#include "object/path.h"
 #include "object/script.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
@@ -43,6 +45,7 @@
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
+#include "runner/runner_app.h"
 #include "runner/run_state.h"
 #include "runner/timeline.h"
 #include "runner/views.h"
@@ -134,6 +137,7 @@ bool InitRunnerSubsystems()
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
     Error_SetTimelineNameHook(Timeline_GetName);
+    Stream_SetFileReader(ReadSaveOrBundleFile);
     InitPaths();
     GameData_SetChunkReader("PATH", ReadPaths);
     GameData_SetChunkReader("SOND", ReadSounds);
@@ -189,10 +193,13 @@ bool RunnerStartGame()
             return false;
         }
         g_DebugConsole->Output("Create Window\n");
+        if (!Runner_CreateWindow())
+            return false;
         s_firstPass = false;
         return true;
     }
     g_DebugConsole->Output("Init Graphics\n");
+    Runner_InitGraphics();
     g_DebugConsole->Output("IO Init\n");
     g_DebugConsole->Output("Splash!\n");
     g_DebugConsole->Output("Create Score Form\n");
@@ -261,6 +268,7 @@ void RunnerFreeAreas()
     Sound_Free();
     buffer_free_all();
     Error_SetTimelineNameHook(nullptr);
+    Stream_SetFileReader(nullptr);
 }
 
 // Release mode (cll_release_mode): the unchecked grid and vertex writers.
@@ -304,16 +312,16 @@ void RunnerEndGame()
     RunnerFreeAreas();
     RunnerBuildRelaunchCommand();
     SaveArea_Reset();
+    s_firstPass = true;  // a new start reads its game file again
 }
 
-// Process entry.
+// Process entry: the step states over the platform's window run the game, then each game a
+// relaunch asks for (another game's qxg_player_run, or the -exit file), each with the whole
+// start-up. The status is 1 when a game could not start or ended on a fatal error (after its
+// clean shut-down), else 0.
 int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     Code_SetLinkInit(linkInit);
-    bool ok = RunnerStartup(args) && RunnerStartGame();
-    if (ok)
-        Run_Loop(0);
-    RunnerEndGame();
-    return ok ? 0 : 1;
+    return Runner_RunApplication(args);
 }
