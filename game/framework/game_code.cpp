@@ -144,8 +144,9 @@ void Game_SetTargetBuiltinVar(int32_t target, int32_t bv, RValue* value, int32_t
 void Game_WithCall(int32_t target, QXObjectBase* self, QXObjectBase* other,
                    void (*body)(QXObjectBase* self, QXObjectBase* other, void* context), void* context)
 {
-    CInstance* s = static_cast<CInstance*>(self);
-    CInstance* o = static_cast<CInstance*>(other);
+    // Self and other may be the global object (no instance): the block then starts from none.
+    CInstance* s = dynamic_cast<CInstance*>(self);
+    CInstance* o = dynamic_cast<CInstance*>(other);
     WithState state{};
     if (With_Begin(&state, &s, &o, target) > 0) {
         do {

@@ -1,16 +1,7 @@
 // game/scripts/settings/scr_load_p2_settings.cpp: scr_load_p2_settings: the camera settings of
 // the second player's save slot (p2_save).
 #include "framework/game_code.h"
-#include "io/ini_builtins.h"
-
-namespace {
-// ini_read_real of "Settings", clamped to lo..hi through the clamp builtin.
-double ReadClamped(QXObjectBase* self, QXObjectBase* other, const char* key, double def, double lo, double hi)
-{
-    GameValue v(ini_read_real_native("Settings", key, def)), l(lo), h(hi);
-    return Game_CallReal(bf::clamp, self, other, {v.p(), l.p(), h.p()});
-}
-}  // namespace
+#include "scripts/settings/settings_read.h"
 
 // () -> 0; reads the file only.
 RValue* cll_Script_scr_load_p2_settings(QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t, RValue**)
@@ -21,8 +12,8 @@ RValue* cll_Script_scr_load_p2_settings(QXObjectBase* self, QXObjectBase* other,
     RValue* slot = Game_Global(gv::p2_save);
     cll_Script_save_file_name(self, other, name.p(), 1, &slot);
     Game_Script(cll_Script_open_savefile, self, other, {name.p()});
-    rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 1), ReadClamped(self, other, "CamSpeed", 1, 0.5, 1.5));
-    rvalue_set_real(array_lvalue(Game_Global(gv::cam_auto_speed), 1), ReadClamped(self, other, "CamAutoSpeed", 0.7, 0, 1));
+    rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 1), Settings_ReadClamped(self, other, "CamSpeed", 1, 0.5, 1.5));
+    rvalue_set_real(array_lvalue(Game_Global(gv::cam_auto_speed), 1), Settings_ReadClamped(self, other, "CamAutoSpeed", 0.7, 0, 1));
     rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 1),
                     Game_Equal(ini_read_real_native("Settings", "InvertCam", 1), -1) ? -1 : 1);
     GameValue zero(0.0);

@@ -2,16 +2,9 @@
 // slot to the whole game and remembers the slot as the last used one.
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
-#include "io/ini_builtins.h"
+#include "scripts/settings/settings_read.h"
 
 namespace {
-// ini_read_real of "Settings", clamped to lo..hi through the clamp builtin.
-double ReadClamped(QXObjectBase* self, QXObjectBase* other, const char* key, double def, double lo, double hi)
-{
-    GameValue v(ini_read_real_native("Settings", key, def)), l(lo), h(hi);
-    return Game_CallReal(bf::clamp, self, other, {v.p(), l.p(), h.p()});
-}
-
 // Writes a number of a section through ini_write_real2.
 void WriteReal(QXObjectBase* self, QXObjectBase* other, const char* section, const char* key, RValue* value)
 {
@@ -46,14 +39,14 @@ RValue* cll_Script_scr_load_settings(QXObjectBase* self, QXObjectBase* other, RV
         WriteReal(self, other, "Main", kGameBundleId, one.p());
     }
     {
-        GameValue music(ReadClamped(self, other, "Music", 50, 0, 100) / 100);
+        GameValue music(Settings_ReadClamped(self, other, "Music", 50, 0, 100) / 100);
         Game_Script(cll_Script_audio_set_music_volume, self, other, {music.p()});
-        GameValue effects(ReadClamped(self, other, "Effects", 50, 0, 100) / 100);
+        GameValue effects(Settings_ReadClamped(self, other, "Effects", 50, 0, 100) / 100);
         Game_Script(cll_Script_audio_set_effects_volume, self, other, {effects.p()});
     }
     if (Game_ScriptReal(cll_Script_device_is_windowed, self, other) > 0.5) {
         const double current = Game_CallReal(bf::window_get_fullscreen, self, other);
-        GameValue f(ReadClamped(self, other, "Fullscreen", current, 0, 1));
+        GameValue f(Settings_ReadClamped(self, other, "Fullscreen", current, 0, 1));
         if (FullscreenDeferred(self)) {
             Game_SetTargetSlot(kObjGlobal, iv::loaded_fullscreen, f.p());
             GameValue one(1.0);
@@ -65,7 +58,7 @@ RValue* cll_Script_scr_load_settings(QXObjectBase* self, QXObjectBase* other, RV
     Game_Call(bf::window_get_fullscreen, self, other, Game_Global(gv::fullscreen));
 
     const double defaultRate = Game_ScriptReal(cll_Script_scr_get_default_frame_rate, self, other);
-    double fps = ReadClamped(self, other, "MaxFPS", defaultRate, 30, 60);
+    double fps = Settings_ReadClamped(self, other, "MaxFPS", defaultRate, 30, 60);
     if (!Game_Equal(fps, 30) && !Game_Equal(fps, 60))
         fps = Game_ScriptReal(cll_Script_scr_get_default_frame_rate, self, other);
     rvalue_set_real(Game_Global(gv::max_fps), fps);
@@ -91,8 +84,8 @@ RValue* cll_Script_scr_load_settings(QXObjectBase* self, QXObjectBase* other, RV
         Game_Call(bf::clamp, self, other, Game_Global(p.slot), {rounded.p(), lo.p(), hi.p()});
     }
 
-    rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 0), ReadClamped(self, other, "CamSpeed", 1, 0.5, 1.5));
-    rvalue_set_real(array_lvalue(Game_Global(gv::cam_auto_speed), 0), ReadClamped(self, other, "CamAutoSpeed", 0.7, 0, 1));
+    rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 0), Settings_ReadClamped(self, other, "CamSpeed", 1, 0.5, 1.5));
+    rvalue_set_real(array_lvalue(Game_Global(gv::cam_auto_speed), 0), Settings_ReadClamped(self, other, "CamAutoSpeed", 0.7, 0, 1));
     const bool mouse = Game_ScriptReal(cll_Script_device_can_lock_mouse, self, other) > 0.5 &&
                        !Game_Equal(ini_read_real_native("Settings", "CamMouse", 1), 0);
     rvalue_set_real(Game_Global(gv::cam_mouse), mouse ? 1 : 0);
