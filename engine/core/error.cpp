@@ -5,9 +5,9 @@
 #include "core/console.h"
 #include "core/event_state.h"
 #include "core/mem.h"
+#include "core/pending_room.h"
 #include "core/stack_trace.h"
 #include "platform/error_window.h"
-#include "runner/pending_room.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -25,6 +25,8 @@ constexpr int kDialogRuleLength = 43;
 bool s_suppressed = false;
 bool s_occurred = false;
 bool s_codeError = false;
+bool s_codeStopped = false;
+int s_codeDepth = 0;
 bool s_continue = false;
 bool s_gameChangePending = false;
 bool s_errorsFatal = false;
@@ -165,6 +167,7 @@ void Error_Show(const char* text, bool fatal)
     s_occurred = true;
     if (fatal) {
         s_suppressed = true;
+        s_codeStopped = s_codeDepth > 0;
         Run_SetPendingRoom(kPendingAbort);
     }
     if (s_reportObserver)
@@ -240,6 +243,17 @@ bool Error_GetReportsSuppressed() { return s_suppressed; }
 void Error_SetReportsSuppressed(bool on) { s_suppressed = on; }
 bool Error_GetCodeErrorFlag() { return s_codeError; }
 void Error_SetCodeErrorFlag(bool on) { s_codeError = on; }
+bool Error_GetCodeStopped() { return s_codeStopped; }
+void Error_CodeEnter()
+{
+    if (s_codeDepth++ == 0)
+        s_codeStopped = false;
+}
+void Error_CodeLeave()
+{
+    if (s_codeDepth > 0 && --s_codeDepth == 0)
+        s_codeStopped = false;
+}
 bool Error_GetContinueMode() { return s_continue; }
 void Error_SetContinueMode(bool on) { s_continue = on; }
 bool Error_GetGameChangePending() { return s_gameChangePending; }

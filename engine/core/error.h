@@ -33,6 +33,12 @@ void Error_SetReportsSuppressed(bool on);
 // Set by Error_Formatted in continue mode (and by the interpreter); cleared by code execution.
 bool Error_GetCodeErrorFlag();
 void Error_SetCodeErrorFlag(bool on);
+// Set by a fatal report made while code runs: the rest of that code does nothing (builtin
+// calls, scripts and nested code are skipped, so it cannot act on defaulted results) until the
+// outermost code returns. Code execution brackets every code object with enter and leave.
+bool Error_GetCodeStopped();
+void Error_CodeEnter();
+void Error_CodeLeave();
 // Continue after errors (set only by a connected debugger): formatted errors only set the code
 // error flag, and reports are not written to the error console.
 bool Error_GetContinueMode();

@@ -2,13 +2,13 @@
 // binary forms, and equality within the math epsilon.
 #include "core/value_ops.h"
 
+#include "core/epsilon.h"
 #include "core/error.h"
 #include "core/mem.h"
 #include "core/rvalue.h"
 #include "core/string_builder.h"
 #include "core/value_convert.h"
 #include "core/value_getters.h"
-#include "ds/epsilon.h"
 
 #include <climits>
 #include <cmath>

@@ -1,10 +1,9 @@
-// ds/ds_builtins_map.cpp: the ds_map builtins, with secure save and load. Each holds the ds lock
-// for its whole body.
+// ds/ds_builtins_map.cpp: the ds_map builtins (secure save and load are io/ds_secure_builtins).
+// Each holds the ds lock for its whole body.
 #include "core/builtin_table.h"
 #include "core/error.h"
 #include "ds/ds_builtins.h"
 #include "ds/ds_map.h"
-#include "ds/ds_secure.h"
 
 namespace {
 
@@ -202,30 +201,6 @@ void MapRead(DS_BUILTIN_ARGS)
         m->ReadFromString(arg_string(args, 1));
 }
 
-void MapSecureSave(DS_BUILTIN_ARGS)
-{
-    DsLockGuard lock;
-    rvalue_set_real(result, DsSecure_SaveFile(arg_int32(args, 0), arg_string(args, 1)));
-}
-
-void MapSecureSaveBuffer(DS_BUILTIN_ARGS)
-{
-    DsLockGuard lock;
-    rvalue_set_real(result, DsSecure_SaveBuffer(arg_int32(args, 0), arg_int32(args, 1)));
-}
-
-void MapSecureLoad(DS_BUILTIN_ARGS)
-{
-    DsLockGuard lock;
-    rvalue_set_real(result, DsSecure_LoadFile(arg_string(args, 0)));
-}
-
-void MapSecureLoadBuffer(DS_BUILTIN_ARGS)
-{
-    DsLockGuard lock;
-    rvalue_set_real(result, DsSecure_LoadBuffer(arg_int32(args, 0)));
-}
-
 } // namespace
 
 void DsBuiltins_RegisterMap()
@@ -254,8 +229,4 @@ void DsBuiltins_RegisterMap()
     register_builtin("ds_map_find_last", MapFindLast, 1);
     register_builtin("ds_map_write", MapWrite, 1);
     register_builtin("ds_map_read", MapRead, 2);
-    register_builtin("ds_map_secure_save", MapSecureSave, 2);
-    register_builtin("ds_map_secure_save_buffer", MapSecureSaveBuffer, 2);
-    register_builtin("ds_map_secure_load", MapSecureLoad, 1);
-    register_builtin("ds_map_secure_load_buffer", MapSecureLoadBuffer, 1);
 }

@@ -1,4 +1,4 @@
-// ds/ds_json.cpp: ds_map to JSON and back, over json-c values and the JSON text of io/json_text.
+// ds/ds_json.cpp: ds_map to JSON and back, over json-c values and the JSON text of ds/json_text.
 #include "ds/ds_json.h"
 
 #include "core/mem.h"
@@ -8,7 +8,7 @@
 #include "ds/ds_handles.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
-#include "io/json_text.h"
+#include "ds/json_text.h"
 
 #include <cstdint>
 #include <cstring>

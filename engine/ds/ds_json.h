@@ -1,6 +1,6 @@
 // ds/ds_json.h: conversion between ds_maps (with the lists and maps nested in them through marked
 // values) and JSON, over json-c. Used by the secure map save and by the JSON builtins. Every
-// conversion holds the ds lock. The text is written and read by io/json_text (its exact
+// conversion holds the ds lock. The text is written and read by ds/json_text (its exact
 // written form, and its strict reader nesting at most JSON_MAX_DEPTH deep).
 #pragma once
 #include <string>

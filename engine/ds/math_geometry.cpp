@@ -2,9 +2,9 @@
 // builtins, and the typed direction entries of compiled code.
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
+#include "core/epsilon.h"
 #include "core/rvalue.h"
 #include "ds/builtin_args.h"
-#include "ds/epsilon.h"
 #include "ds/math_builtins.h"
 #include "ds/math_ops.h"
 #include "ds/math_unit.h"

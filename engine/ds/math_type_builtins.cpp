@@ -2,12 +2,12 @@
 // shared array their argument holds (never a private copy).
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
+#include "core/epsilon.h"
 #include "core/error.h"
 #include "core/refarray.h"
 #include "core/rvalue.h"
 #include "ds/builtin_args.h"
 #include "ds/ds_compare.h"
-#include "ds/epsilon.h"
 #include "ds/math_unit.h"
 
 namespace {

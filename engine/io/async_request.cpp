@@ -8,10 +8,6 @@
 #include "ds/ds_handles.h"
 #include "io/async_map.h"
 #include "io/buffer_table.h"
-#include "object/event.h"
-#include "object/game_object.h"
-#include "object/instance.h"
-#include "object/object_lists.h"
 #include "platform/http_client.h"
 
 #include <cstring>
@@ -20,7 +16,10 @@
 namespace {
 HTTP_REQ_CONTEXT* s_head = nullptr;
 int32_t s_nextId = 0;
-void (*s_perform)(int subtype) = Async_PerformOnInstances;
+// Performs nothing until the objects area installs its dispatch to instances.
+void PerformNothing(int) {}
+void (*s_default)(int subtype) = PerformNothing;
+void (*s_perform)(int subtype) = PerformNothing;
 
 // "HttpMutex", made on first use.
 Mutex& Async_Mutex()
@@ -208,29 +207,15 @@ void Async_ProcessRequests()
     }
 }
 
-// Listed objects in order, each one's own instances, skipping marked, deactivated and new ones.
-void Async_PerformOnInstances(int subtype)
-{
-    if (subtype < 60 || subtype > 75 || subtype == 65 || subtype == 66 || subtype == 68)
-        return;
-    const int64_t stamp = g_EventDispatchCounter++;
-    const ObjectList* list = Object_Lists_Get(EV_OTHER, subtype);
-    for (int32_t k = 0; k < list->count; ++k) {
-        CGameObject* o = Object_Get(list->objects[k]);
-        for (InstanceListNode* n = o ? o->ownInstances.head : nullptr; n;) {
-            InstanceListNode* next = n->next;
-            CInstance* i = n->instance;
-            if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= stamp)
-                PerformEvent(i, i, i->i_objindex, EV_OTHER, subtype);
-            n = next;
-        }
-    }
-}
+// Null restores the default performer.
+void Async_SetEventPerformer(void (*perform)(int subtype)) { s_perform = perform ? perform : s_default; }
 
-// Null restores the dispatch to instances.
-void Async_SetEventPerformer(void (*perform)(int subtype))
+// Installs the default performer; an installed non-default one stays.
+void Async_SetDefaultEventPerformer(void (*perform)(int subtype))
 {
-    s_perform = perform ? perform : Async_PerformOnInstances;
+    if (s_perform == s_default)
+        s_perform = perform;
+    s_default = perform;
 }
 
 // The async_load variable.

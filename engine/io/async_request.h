@@ -78,11 +78,12 @@ void ParseHttpHeaders(HTTP_REQ_CONTEXT* request, const char* headers);
 // performs the event of every finished record and a progress event (62) for every receiving
 // one. Call once per frame on the main thread.
 void Async_ProcessRequests();
-// Performs asynchronous other event subtype (60 to 75, but not 65, 66 or 68) on every active
-// instance whose object has it, with the unfiltered dispatch; the default performer.
-void Async_PerformOnInstances(int subtype);
 // Installs what performs the asynchronous events (tests record them); null restores the default.
 void Async_SetEventPerformer(void (*perform)(int subtype));
+// Installs the default performer (the objects area's dispatch to instances, installed when the
+// area starts; until then events perform nothing). A performer installed by
+// Async_SetEventPerformer stays in place.
+void Async_SetDefaultEventPerformer(void (*perform)(int subtype));
 // The map of the asynchronous event being performed (async_load), -1 outside one.
 int Async_CurrentMap();
 // Records on the list.

@@ -9,8 +9,8 @@
 #include "core/mem.h"
 #include "core/sha1.h"
 #include "core/string_util.h"
-#include "graphics/surface_access.h"
 #include "io/base64.h"
+#include "io/surface_access.h"
 #include "io/whole_file.h"
 
 #include <zlib.h>

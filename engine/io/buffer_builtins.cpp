@@ -9,11 +9,10 @@
 #include "core/error.h"
 #include "core/mem.h"
 #include "core/rvalue.h"
-#include "graphics/surface_access.h"
 #include "io/buffer.h"
 #include "io/buffer_async.h"
 #include "io/buffer_table.h"
-#include "io/vertex_builtins.h"
+#include "io/surface_access.h"
 
 #define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 
@@ -409,9 +408,11 @@ void RegisterBufferBuiltins()
     register_builtin("buffer_get_address", F_BUFFER_Get_Address, 1);
     register_builtin("buffer_get_surface", F_BUFFER_Get_Surface, 5);
     register_builtin("buffer_set_surface", F_BUFFER_Set_Surface, 5);
-    register_builtin("buffer_create_from_vertex_buffer", F_BUFFER_Create_From_Vertex_Buffer, 3);
-    register_builtin("buffer_create_from_vertex_buffer_ext", F_BUFFER_Create_From_Vertex_Buffer_Ext, 5);
-    register_builtin("buffer_copy_from_vertex_buffer", F_BUFFER_Copy_From_Vertex_Buffer, 5);
+}
+
+// The two compression builtins, registered after the vertex-buffer conversions.
+void RegisterBufferCompressionBuiltins()
+{
     register_builtin("buffer_compress", F_BUFFER_Compress, 3);
     register_builtin("buffer_decompress", F_BUFFER_Decompress, 1);
 }

@@ -5,15 +5,15 @@
 #include "core/arg_readers.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/file_names.h"
 #include "core/mem.h"
 #include "core/rvalue.h"
 #include "ds/ds_list.h"
+#include "io/file_builtins.h"
 #include "io/file_builtins_internal.h"
+#include "io/file_names.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
 #include "platform/files.h"
-#include "runner/command_line.h"
 
 #include <cstring>
 #include <string>
@@ -273,14 +273,25 @@ FILE_BUILTIN(F_ExecuteShell)
     rvalue_set_real(result, -1);
 }
 
+namespace {
+const std::vector<std::string> kNoParameters;
+const std::vector<std::string>* s_parameters = &kNoParameters;
+}  // namespace
+
+// Points the parameter builtins at the runner's tokens.
+void FileBuiltins_SetParameters(const std::vector<std::string>* parameters)
+{
+    s_parameters = parameters ? parameters : &kNoParameters;
+}
+
 FILE_BUILTIN(F_ParameterCount)
 {
-    rvalue_set_real(result, static_cast<double>(CommandLine_Parameters().size()));
+    rvalue_set_real(result, static_cast<double>(s_parameters->size()));
 }
 
 FILE_BUILTIN(F_ParameterString)
 {
-    const std::vector<std::string>& parameters = CommandLine_Parameters();
+    const std::vector<std::string>& parameters = *s_parameters;
     int64_t index = arg_int64(args, 0);
     bool inside = index >= 0 && index < static_cast<int64_t>(parameters.size());
     RValue_SetString(result, inside ? parameters[static_cast<size_t>(index)].c_str() : "");

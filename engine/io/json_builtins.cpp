@@ -1,6 +1,6 @@
 // io/json_builtins.cpp: json_encode (a ds_map and what it nests into JSON text) and
 // json_decode (JSON text into a new ds_map), over the ds area's JSON conversion (which
-// writes and reads through io/json_text).
+// writes and reads through ds/json_text).
 #include "core/arg_readers.h"
 #include "core/rvalue.h"
 #include "ds/ds_json.h"

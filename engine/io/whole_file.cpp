@@ -2,8 +2,8 @@
 #include "io/whole_file.h"
 
 #include "core/console.h"
-#include "core/file_names.h"
 #include "core/mem.h"
+#include "io/file_names.h"
 #include "io/save_area.h"
 #include "platform/files.h"
 

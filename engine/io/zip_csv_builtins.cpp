@@ -1,9 +1,9 @@
 // io/zip_csv_builtins.cpp: zip_unzip (an archive into a folder of the save area) and
 // load_csv (a comma-separated file into a new ds_grid).
 #include "core/console.h"
-#include "core/csv.h"
 #include "core/error.h"
 #include "core/rvalue.h"
+#include "io/csv.h"
 #include "io/file_builtins_internal.h"
 #include "io/save_area.h"
 #include "io/unzip.h"

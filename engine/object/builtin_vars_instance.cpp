@@ -4,10 +4,8 @@
 #include "object/active_list.h"
 #include "object/builtin_vars.h"
 #include "object/instance.h"
+#include "object/room_hooks.h"
 #include "object/sprite_services.h"
-#include "runner/frame.h"
-#include "runner/room.h"
-#include "runner/room_switch.h"
 
 #include "core/rvalue.h"
 #include "core/value_getters.h"
@@ -91,7 +89,7 @@ GETTER(Persistent, i->i_persistent ? 1 : 0)
 SETTER(Persistent, i->i_persistent = SingleRounded(v) != 0)
 GETTER(Depth, i->i_depth)
 GETTER(SpriteIndex, i->i_spriteindex)
-SETTER(SpriteIndex, CInstance::SetSprite(i, BuiltinVar_Int(v)))
+SETTER(SpriteIndex, CInstance::SetSprite(i, rvalue_int32(v)))  // truncating, as legacy code expects
 FLOAT_FIELD(ImageIndex, i_imageindex)
 GETTER(ImageNumber, CInstance::GetImageNumber(i))
 GETTER(ImageXScale, i->i_imagescalex)
@@ -153,8 +151,8 @@ bool SV_Depth(QXObjectBase* o, int32_t, RValue* v)
     if (d == i->i_depth)
         return true;
     i->i_depth = d;
-    if (CRoom* room = Run_Room())
-        Layer_MoveInstance(&room->layers, i);
+    if (g_ObjectRoomHooks.depth_changed)
+        g_ObjectRoomHooks.depth_changed(i);
     InstanceQueue_Add(Frame_DepthChangeQueue(), i);
     return true;
 }
@@ -165,9 +163,7 @@ bool Get_Layer(QXObjectBase* o, int32_t, RValue* r)
     CInstance* i = Inst(o);
     if (!i)
         return false;
-    CRoom* room = Run_Room();
-    const CLayer* l = i->i_onlayer && room ? Layer_FindById(&room->layers, i->i_layer) : nullptr;
-    return Num(r, l && !l->dynamic ? l->id : -1);
+    return Num(r, g_ObjectRoomHooks.layer_id ? g_ObjectRoomHooks.layer_id(i) : -1);
 }
 
 // layer: off the current layer, onto the layer of that id when the room has it.
@@ -176,18 +172,16 @@ bool SV_Layer(QXObjectBase* o, int32_t, RValue* v)
     CInstance* i = Inst(o);
     if (!i)
         return false;
-    CRoom* room = Run_Room();
-    if (room)
-        Layer_RemoveInstance(&room->layers, i);
+    if (g_ObjectRoomHooks.leave_layer)
+        g_ObjectRoomHooks.leave_layer(i);
     i->i_layer = int32_t(std::trunc(rvalue_real(v)));
-    if (room)
-        if (CLayer* l = Layer_FindById(&room->layers, i->i_layer))
-            Layer_AddInstance(&room->layers, l, i);
+    if (g_ObjectRoomHooks.join_layer)
+        g_ObjectRoomHooks.join_layer(i);
     return true;
 }
 
 // delta_time: microseconds between the starts of this frame and the previous one.
-bool Get_DeltaTime(QXObjectBase*, int32_t, RValue* r) { return Num(r, double(Run_DeltaTime())); }
+bool Get_DeltaTime(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_ObjectRoomHooks.delta_time ? double(g_ObjectRoomHooks.delta_time()) : 0.0); }
 
 // bbox edges, recomputed first when dirty.
 bool BBoxEdge(QXObjectBase* o, int32_t edge, RValue* r)

@@ -126,10 +126,16 @@ bool ExecuteCode(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue*, 
     Error_SetCodeErrorFlag(false);
     if (!code || !code->compiled || !code->compiled->code)
         return true;
+    if (Error_GetCodeStopped())  // nested in code that a fatal report stopped
+        return true;
     const CCode* saved = g_CurrentCode;
     g_CurrentCode = code;
-    ScopedStackFrame frame(code->name);
-    code->compiled->code(self, other);
+    Error_CodeEnter();
+    {
+        ScopedStackFrame frame(code->name);
+        code->compiled->code(self, other);
+    }
+    Error_CodeLeave();
     g_CurrentCode = saved;
     return true;
 }

@@ -2,12 +2,12 @@
 #include "object/event.h"
 
 #include "core/error.h"
+#include "core/pending_room.h"
 #include "object/active_list.h"
 #include "object/code.h"
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/instance.h"
-#include "runner/pending_room.h"
 
 #include <cstdio>
 

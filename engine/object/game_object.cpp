@@ -522,10 +522,14 @@ void Object_Delete(int32_t index)
         return;
     CGameObject* o = n->object;
     RemoveNode(n);
-    // Instances of the deleted object keep their index but are no longer bound to it.
-    for (InstanceListNode* m = o->ownInstances.head; m; m = m->next)
+    // Instances of the deleted object keep their index but are no longer bound to it, and leave
+    // the lists of its ancestors (which would otherwise hold them after they are freed).
+    for (InstanceListNode* m = o->ownInstances.head; m; m = m->next) {
+        for (CGameObject* a = o->parent; a; a = a->parent)
+            ListRemove(&a->allInstances, m->instance);
         if (m->instance->i_object == o)
             m->instance->i_object = nullptr;
+    }
     for (TableBucket& b : g_Buckets)
         for (TableNode* m = b.head; m; m = m->next)
             if (m->object->parent == o)

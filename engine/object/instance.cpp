@@ -6,9 +6,8 @@
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/physics_services.h"
+#include "object/room_hooks.h"
 #include "object/sprite_services.h"
-#include "runner/room.h"
-#include "runner/room_switch.h"
 
 #include <cmath>
 
@@ -131,12 +130,14 @@ void CInstance::QueueObjectChange(int32_t objectIndex)
 // Moves a changed instance between object lists and re-files it by depth.
 void CInstance::ApplyObjectChange(CInstance* i)
 {
+    // The old object's lists are left (an instance whose object was missing is in none), then
+    // the new object's joined.
     if (i->i_oldobject) {
         i->i_oldobject->RemoveInstance(i);
         i->i_oldobject = nullptr;
-        if (i->i_object)
-            i->i_object->AddInstance(i);
     }
+    if (i->i_object)
+        i->i_object->AddInstance(i);
     if (!i->i_deactivated)
         ActiveList_Insert(i);
 }
@@ -148,8 +149,8 @@ void CInstance::SetDeactivated(CInstance* i, bool flag)
         UpdateSpatialIndex(i);
     i->i_deactivated = flag;
     if (g_ObjectSettings.usesLayers)
-        if (CRoom* room = Run_Room())
-            Layer_UpdateInstanceActivation(&room->layers, i);
+        if (g_ObjectRoomHooks.activation_changed)
+            g_ObjectRoomHooks.activation_changed(i);
 }
 
 // Sets the sprite; an image index past the frames restarts at 0.

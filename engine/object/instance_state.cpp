@@ -3,7 +3,7 @@
 #include "object/instance.h"
 
 #include "core/console.h"
-#include "core/rvalue_serial.h"
+#include "io/rvalue_serial.h"
 #include "object/game_settings.h"
 #include "object/save_io.h"
 

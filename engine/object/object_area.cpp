@@ -2,7 +2,9 @@
 #include "object/object_area.h"
 
 #include "core/error.h"
+#include "io/async_request.h"
 #include "object/active_list.h"
+#include "object/async_events.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
 #include "object/event.h"
@@ -12,10 +14,12 @@
 #include "object/instance.h"
 #include "object/object_base.h"
 #include "object/object_lists.h"
+#include "object/room_hooks.h"
 #include "object/script.h"
 #include "object/variable_names.h"
 
 ObjectGameSettings g_ObjectSettings;
+ObjectRoomHooks g_ObjectRoomHooks;
 
 // Start-up of the area.
 void ObjectArea_Init()
@@ -25,6 +29,7 @@ void ObjectArea_Init()
     Script_InstallFunctionLookup();
     Error_SetEventNameHook(GetEventName);
     Error_SetObjectNameHook(Object_GetName);
+    Async_SetDefaultEventPerformer(Async_PerformOnInstances);
 }
 
 // Shut-down of the area.

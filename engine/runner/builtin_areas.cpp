@@ -5,11 +5,12 @@
 #include "core/console.h"
 #include "ds/ds_register.h"
 #include "ds/math_builtins.h"
+#include "graphics/vertex_builtins.h"
 #include "graphics/vertex_format_builtins.h"
 #include "io/buffer_builtins.h"
+#include "io/ds_secure.h"
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
-#include "io/vertex_builtins.h"
 #include "runner/commands.h"
 #include "runner/highscore.h"
 
@@ -32,11 +33,11 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"3D..", {}},           // Register3DBuiltins: d3d, matrix, gpu
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
-    {"DS..", {RegisterDsBuiltins}},
+    {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBuiltins}},
+    {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
     {"Tavo..", {RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins

@@ -1,6 +1,8 @@
 // runner/command_line.cpp: the command-line options into the start-up settings.
 #include "runner/command_line.h"
 
+#include "io/file_builtins.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +65,7 @@ void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKno
     if (args.empty())
         return;
     s_parameters.clear();
+    FileBuiltins_SetParameters(&s_parameters);
     for (const std::string& a : args)
         if (int(s_parameters.size()) < kCommandLineMaxParameters)
             s_parameters.push_back(a);

@@ -2,6 +2,7 @@
 #include "runner/frame.h"
 
 #include "core/clock.h"
+#include "core/pending_room.h"
 #include "object/active_list.h"
 #include "object/event.h"
 #include "object/game_settings.h"
@@ -10,7 +11,7 @@
 #include "object/sprite_services.h"
 #include "runner/collision_pass.h"
 #include "runner/event_phases.h"
-#include "runner/pending_room.h"
+#include "runner/object_hooks.h"
 #include "runner/room_draw.h"
 #include "runner/room_instances.h"
 #include "runner/room_switch.h"
@@ -35,6 +36,13 @@ void Run_ApplyDeferredChanges() { Frame_ApplyDeferredChanges(); }
 
 // delta_time.
 int64_t Run_DeltaTime() { return s_delta; }
+
+// The frame start the next delta_time counts from.
+void Run_SetFrameStart(int64_t now)
+{
+    s_frameStart = now;
+    s_delta = 0;
+}
 
 // One frame of animation.
 void Run_AdvanceAnimation(CInstance* i)
@@ -65,6 +73,7 @@ void Run_AdvanceAnimation(CInstance* i)
 // One frame: every phase in order, stopping when a room change is asked for.
 void RunFrame()
 {
+    Run_InstallObjectHooks();
     const int64_t now = Time_Now();
     s_delta = now - s_frameStart;
     s_frameStart = now;

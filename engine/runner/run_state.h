@@ -1,7 +1,7 @@
 // runner/run_state.h: the run state: the legacy score, lives and health with their show flags
 // and captions, the transition kind, the current view, the cursor sprite, the frame counter,
 // the draw-events flag, the game id and the application-surface fields. The pending room code
-// lives beside it (runner/pending_room.h).
+// lives beside it (core/pending_room.h).
 #pragma once
 #include <cstdint>
 

@@ -5,14 +5,13 @@
 
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
+#include "graphics/vertex_builder.h"
+#include "graphics/vertex_builtins.h"
 #include "graphics/vertex_format.h"
 #include "io/buffer_table.h"
 #include "io/file_builtins.h"
-#include "io/vertex_builder.h"
-#include "io/vertex_builtins.h"
 
 #include "audio/sound_services.h"
-#include "builtins/path.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -21,14 +20,17 @@
 #include "core/crc32.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "core/stream.h"
 #include "io/async_request.h"
 #include "io/save_area.h"
+#include "io/whole_file.h"
 #include "object/active_list.h"
 #include "object/code.h"
 #include "object/data_image.h"
 #include "object/game_object.h"
 #include "object/globals.h"
 #include "object/object_area.h"
+#include "object/path.h"
 #include "object/script.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
@@ -105,6 +107,7 @@ bool InitRunnerSubsystems()
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
     Error_SetTimelineNameHook(Timeline_GetName);
+    Stream_SetFileReader(ReadSaveOrBundleFile);
     InitPaths();
     GameData_SetChunkReader("PATH", ReadPaths);
     Highscore_Clear();
@@ -228,6 +231,7 @@ void RunnerFreeAreas()
     Sound_Free();
     buffer_free_all();
     Error_SetTimelineNameHook(nullptr);
+    Stream_SetFileReader(nullptr);
 }
 
 // Release mode (cll_release_mode): the unchecked grid and vertex writers.
@@ -273,14 +277,25 @@ void RunnerEndGame()
     SaveArea_Reset();
 }
 
-// Process entry.
+// Process entry: runs the game, then each game a relaunch asks for (another game's
+// qxg_player_run, or the -exit file), each with the whole start-up. The status is 1 when a
+// game could not start or ended on a fatal error (after its clean shut-down), else 0.
 int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     Code_SetLinkInit(linkInit);
-    bool ok = RunnerStartup(args) && RunnerStartGame();
-    if (ok)
-        Run_Loop(0);
-    RunnerEndGame();
-    return ok ? 0 : 1;
+    int status = 0;
+    for (;;) {
+        const bool ok = RunnerStartup(args) && RunnerStartGame();
+        if (ok)
+            Run_Loop(0);
+        if (!ok || Error_GetReportsSuppressed())
+            status = 1;
+        RunnerEndGame();
+        if (!g_RunnerRelaunch.restartRequested)
+            return status;
+        g_RunnerRelaunch.restartRequested = false;
+        args = g_RunnerRelaunch.arguments;
+        s_firstPass = true;  // the next game file is read afresh
+    }
 }

@@ -3,8 +3,8 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/event_state.h"
+#include "core/pending_room.h"
 #include "core/stack_trace.h"
-#include "runner/pending_room.h"
 #include "support/console_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // tests/core/value_ops_test.cpp: the compound operators by kind pair (result kinds, integer
 // promotion, error texts), the binary and native-operand forms, increments, and equality
 // within the math epsilon.
+#include "core/epsilon.h"
 #include "core/refarray.h"
 #include "core/value_ops.h"
-#include "ds/epsilon.h"
 #include "support/console_capture.h"
 #include "support/test_values.h"
 

@@ -2,13 +2,14 @@
 // with the containers, precision and epsilon reset around every test.
 #pragma once
 #include "core/builtin_table.h"
+#include "core/epsilon.h"
 #include "core/error.h"
 #include "core/rvalue.h"
 #include "ds/ds_compare.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
-#include "ds/epsilon.h"
 #include "ds/math_builtins.h"
+#include "io/ds_secure.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/test_values.h"
@@ -26,6 +27,7 @@ protected:
         int32_t index;
         if (!find_function("ds_exists", &index)) {
             RegisterDsBuiltins();
+            RegisterDsSecureBuiltins();
             RegisterMathBuiltins();
             RegisterWin8Stubs();
         }

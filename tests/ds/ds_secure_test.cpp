@@ -3,10 +3,10 @@
 #include "ds_fixture.h"
 
 #include "ds/ds_json.h"
-#include "ds/ds_secure.h"
+#include "ds/json_text.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
-#include "io/json_text.h"
+#include "io/ds_secure.h"
 #include "io/save_area.h"
 #include "platform/device_id.h"
 #include "platform/paths.h"

@@ -1,10 +1,10 @@
 // tests/io/builtin_fixture.cpp: registration and clean-up of the io builtin tests.
 #include "builtin_fixture.h"
 
+#include "graphics/vertex_builtins.h"
 #include "graphics/vertex_format_builtins.h"
 #include "io/buffer_builtins.h"
 #include "io/file_builtins.h"
-#include "io/vertex_builtins.h"
 
 // In the start-up order: the file area (which also registers HTTP), then buffers, vertex
 // buffers and vertex formats.
@@ -16,6 +16,8 @@ void IoBuiltins_Register()
     done = true;
     RegisterFileBuiltins();
     RegisterBufferBuiltins();
+    RegisterVertexBufferConversions();
+    RegisterBufferCompressionBuiltins();
     RegisterVertexBuiltins();
     VertexFormat_Register();
 }

@@ -1,5 +1,5 @@
 // Comma-separated text into rows of fields.
-#include "core/csv.h"
+#include "io/csv.h"
 
 #include <gtest/gtest.h>
 

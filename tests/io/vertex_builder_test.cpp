@@ -3,11 +3,11 @@
 // batch-sized pieces, freezing and lost device buffers, and the buffer conversions.
 #include "builtin_fixture.h"
 #include "graphics/vertex_buffer.h"
+#include "graphics/vertex_builder.h"
+#include "graphics/vertex_builtins.h"
 #include "graphics/vertex_device.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
-#include "io/vertex_builder.h"
-#include "io/vertex_builtins.h"
 
 #include <cstring>
 #include <string>

@@ -1,12 +1,12 @@
 // tests/object/dispatch_test.cpp: per-event object lists, dispatch passes, handler lookup along
 // parents, the room-change filter, the nesting limit and event names.
 #include "core/error.h"
+#include "core/pending_room.h"
 #include "object/active_list.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
 #include "object/object_lists.h"
-#include "runner/pending_room.h"
 #include "support/object_world.h"
 
 #include <gtest/gtest.h>

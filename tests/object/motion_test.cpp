@@ -1,8 +1,8 @@
 // tests/object/motion_test.cpp: an instance's motion: direction wrapping (huge and infinite
 // values included), friction and gravity, and following paths with their end actions.
-#include "builtins/path.h"
 #include "object/active_list.h"
 #include "object/instance.h"
+#include "object/path.h"
 #include "support/object_world.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +134,19 @@ TEST(Path, SmoothClosedPathAndPositionLookUp)
     EXPECT_EQ(Path_FindByName("__newpath0"), p);
     EXPECT_STREQ(Path_GetName(p + 5), "<undefined>");
     Path_FreeAll();
+}
+
+// End actions outside 0..3 stop the path as a positive speed does (at position 1), whatever
+// the speed's sign.
+TEST_F(MotionTest, UnknownEndActionStopsAsWithAPositiveSpeed)
+{
+    const int32_t p = LinePath();
+    for (const int32_t action : {4, -1, 99}) {
+        CInstance::StartPath(i, p, false, action, -50, 1, 0);
+        CInstance::AdvancePath(i);
+        EXPECT_TRUE(CInstance::AdvancePath(i)) << action;
+        EXPECT_EQ(i->i_pathindex, -1) << action;
+        EXPECT_FLOAT_EQ(i->i_pathposition, 1.f) << action;
+        EXPECT_FLOAT_EQ(i->i_x, 100.f) << action;
+    }
 }

@@ -4,7 +4,7 @@
 #include "support/console_capture.h"
 
 #include "core/error.h"
-#include "runner/pending_room.h"
+#include "core/pending_room.h"
 
 #include <cstdarg>
 #include <cstdio>

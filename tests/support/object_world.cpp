@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/event_state.h"
+#include "core/pending_room.h"
 #include "object/active_list.h"
 #include "object/code.h"
 #include "object/data_image.h"
@@ -12,7 +13,6 @@
 #include "object/object_area.h"
 #include "object/object_lists.h"
 #include "object/script.h"
-#include "runner/pending_room.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,28 @@
+# Layering check (cmake -DSQ_SOURCE=<source folder> -DSQ_AREAS=<areas, lowest first> -P ...):
+# fails when a file under engine/<area>/ includes a header of an area that comes after its own
+# in SQ_AREAS. Includes of the same area, of lower areas, of platform/ and of system headers
+# pass.
+cmake_minimum_required(VERSION 3.25)
+set(violations "")
+list(LENGTH SQ_AREAS count)
+foreach(area IN LISTS SQ_AREAS)
+  list(FIND SQ_AREAS ${area} level)
+  file(GLOB_RECURSE files "${SQ_SOURCE}/engine/${area}/*.h" "${SQ_SOURCE}/engine/${area}/*.cpp")
+  foreach(f IN LISTS files)
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*$" "\\1" target "${line}")
+      list(FIND SQ_AREAS "${target}" target_level)
+      if(target_level GREATER level)
+        file(RELATIVE_PATH rel "${SQ_SOURCE}" "${f}")
+        string(STRIP "${line}" line)
+        list(APPEND violations "${rel}: ${line} (${area} may not include ${target})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Includes from a lower area to a higher one (order: ${SQ_AREAS}):\n  ${text}")
+endif()
+message(STATUS "Layering holds: ${SQ_AREAS}")

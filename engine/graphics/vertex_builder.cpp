@@ -1,0 +1,340 @@
+// graphics/vertex_builder.cpp: the vertex-buffer entry table, begin/end, the fast element path,
+// freezing, submission and the typed native entries.
+#include "graphics/vertex_builder.h"
+
+#include "core/error.h"
+#include "core/mem.h"
+#include "graphics/vertex_batch.h"
+#include "graphics/vertex_buffer.h"
+#include "graphics/vertex_device.h"
+#include "graphics/vertex_format.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+VertexBufferEntry** s_entries = nullptr;
+int s_capacity = 0;
+
+// Vertex data is little-endian; so is every machine this runs on.
+static_assert(std::endian::native == std::endian::little);
+
+// Stores n 32-bit words at p.
+void VertexBuilder_PutWords(unsigned char* p, const uint32_t* words, int n) { std::memcpy(p, words, size_t(n) * 4); }
+
+// Stores n floats at p.
+void VertexBuilder_PutFloats(unsigned char* p, const float* f, int n) { std::memcpy(p, f, size_t(n) * 4); }
+
+// The fast slot of a native call: the handle is only checked against the table.
+unsigned char* VertexBuilder_NativeSlot(int handle, uint32_t n)
+{
+    if (handle < 0 || handle >= s_capacity)
+        return nullptr;
+    return VertexBuilder_FastSlot(s_entries[handle], n);
+}
+
+// Primitive size of the kinds that can be drawn in pieces (point, line and triangle lists), else 0.
+int VertexBuilder_PieceUnit(int kind)
+{
+    switch (kind) {
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 3;
+    default: return 0;
+    }
+}
+}  // namespace
+
+// The slot's entry; null outside the table.
+VertexBufferEntry* vertex_buffer_get(int handle)
+{
+    return handle >= 0 && handle < s_capacity ? s_entries[handle] : nullptr;
+}
+
+// Lowest empty slot first; the table doubles when full (32 slots the first time).
+int vertex_buffer_new(uint32_t capacity)
+{
+    unsigned char* data = static_cast<unsigned char*>(MEM_CALLOC(std::max<uint32_t>(capacity, 1)));
+    if (!data)
+        return -1;
+    int slot = 0;
+    while (slot < s_capacity && s_entries[slot])
+        ++slot;
+    if (slot == s_capacity) {
+        int grown = s_capacity ? s_capacity * 2 : 32;
+        s_entries = static_cast<VertexBufferEntry**>(MEM_REALLOC(s_entries, size_t(grown) * sizeof(VertexBufferEntry*)));
+        std::fill(s_entries + s_capacity, s_entries + grown, nullptr);
+        s_capacity = grown;
+    }
+    VertexBufferEntry* e = new VertexBufferEntry;
+    e->data = data;
+    e->capacity = capacity;
+    s_entries[slot] = e;
+    return slot;
+}
+
+// Frees the data, the device-side copy and the entry.
+bool vertex_buffer_delete(int handle)
+{
+    VertexBufferEntry* e = vertex_buffer_get(handle);
+    if (!e)
+        return false;
+    MemFree(e->data);
+    VertexBuffer_Delete(e->gpu);
+    delete e;
+    s_entries[handle] = nullptr;
+    return true;
+}
+
+// Slots in the table.
+int vertex_buffer_table_capacity() { return s_capacity; }
+
+// Resets the builder over the entry's data block.
+void VertexBuilder_Begin(int handle, int format)
+{
+    VertexBufferEntry* e = vertex_buffer_get(handle);
+    if (!e || e->frozen) {
+        Error_Formatted("%s", "Illegal vertex buffer specified");
+        return;
+    }
+    VertexFormat* f = VertexFormat_Find(format);
+    if (!f) {
+        Error_Formatted("%s", "Illegal vertex format specified");
+        return;
+    }
+    e->writtenMask = 0;
+    e->buildingFormat = format;
+    e->writeOffset = 0;
+    e->vertexCount = 0;
+    e->elementCounter = 0;
+    e->elementCount = uint32_t(f->elements.size());
+    e->format = f;
+}
+
+// Refuses a half-written vertex; otherwise the building format becomes the contents format.
+void VertexBuilder_End(int handle)
+{
+    VertexBufferEntry* e = vertex_buffer_get(handle);
+    if (!e || e->frozen) {
+        Error_Formatted("%s", "Illegal vertex buffer specified.");
+        return;
+    }
+    if (e->writtenMask != 0) {
+        Error_Formatted("%s", "Must finish writing vertex before end.");
+        return;
+    }
+    e->contentsFormat = e->buildingFormat;
+    e->buildingFormat = -1;
+    e->format = nullptr;
+}
+
+// Grows before the element when it would not fit; counts whole vertices.
+unsigned char* VertexBuilder_FastSlot(VertexBufferEntry* e, uint32_t n)
+{
+    if (!e || !e->format || !e->data)
+        return nullptr;  // not building, or frozen: nothing to write into
+    uint32_t stride = uint32_t(e->format->stride);
+    uint64_t need = uint64_t(e->writeOffset) + std::max(stride, n);
+    if (e->capacity < need && !VertexBuilder_Grow(e, uint32_t(std::max<uint64_t>(stride, need - e->capacity))))
+        return nullptr;
+    unsigned char* p = e->data + e->writeOffset;
+    e->writeOffset += n;
+    if (++e->elementCounter >= e->elementCount) {
+        e->elementCounter = 0;
+        ++e->vertexCount;
+    }
+    return p;
+}
+
+// Reallocates through the memory manager, which keeps the bytes and zeroes the new tail.
+bool VertexBuilder_Grow(VertexBufferEntry* e, uint32_t extra)
+{
+    uint64_t grown = uint64_t(e->capacity) + e->capacity / 2 + extra;
+    if (grown > UINT32_MAX)
+        return false;
+    void* block = MEM_REALLOC(e->data, size_t(grown));
+    if (!block)
+        return false;
+    e->data = static_cast<unsigned char*>(block);
+    e->capacity = uint32_t(grown);
+    return true;
+}
+
+// A failed device buffer leaves the entry as it was.
+void VertexBufferEntry_Freeze(VertexBufferEntry* e)
+{
+    if (!e || e->frozen)
+        return;
+    VertexBuffer* vb = VertexBuffer_New();
+    if (!VertexBuffer_Init(vb, e->contentsFormat, e->vertexCount, 0)) {
+        VertexBuffer_Delete(vb);
+        return;
+    }
+    VertexBuffer_Upload(vb, e->data, e->writeOffset);
+    VertexBuffer_Delete(e->gpu);
+    e->gpu = vb;
+    e->frozen = true;
+    MemFree(e->data);
+    e->data = nullptr;
+}
+
+// Frozen entries draw from the device; others are copied into the batch.
+void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgument)
+{
+    if (!e)
+        return;
+    void* texture = VertexDevice_Get().resolveTexture(textureArgument);
+    if (e->frozen) {
+        if (VertexBuffer_Restore(e->gpu))
+            VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
+        return;
+    }
+    VertexFormat* f = VertexFormat_Find(e->contentsFormat);
+    if (!f) {
+        runtime_error("vertex_submit: vertex format invalid", true);
+        return;
+    }
+    int64_t stride = std::max(f->stride, 1);
+    int64_t count = std::min<int64_t>(e->vertexCount, e->data ? e->capacity / stride : 0);
+    if (count <= 0)
+        return;
+    int64_t maxVerts = VertexBatch_MaxVertices(), maxBytes = VertexBatch_MaxBytes();
+    if (count < maxVerts && count * stride < maxBytes) {
+        void* room = VertexBatch_Alloc(kind, texture, e->contentsFormat, int(count));
+        std::memcpy(room, e->data, size_t(count * stride));
+        return;
+    }
+    int unit = VertexBuilder_PieceUnit(kind);
+    if (unit == 0)
+        return;  // strips and fans can't be split
+    int64_t piece = std::min(maxVerts, maxBytes / stride);
+    piece -= piece % unit;
+    if (piece <= 0)
+        return;
+    for (int64_t first = 0; first < count; first += piece) {
+        int64_t n = std::min(piece, count - first);
+        void* room = VertexBatch_Alloc(kind, texture, e->contentsFormat, int(n));
+        std::memcpy(room, e->data + first * stride, size_t(n * stride));
+    }
+}
+
+// Keeps the device-side copies and their bytes.
+void ReleaseVertexUploads()
+{
+    for (int i = 0; i < s_capacity; ++i)
+        if (s_entries[i])
+            VertexBuffer_Free(s_entries[i]->gpu);
+}
+
+// Deletes every entry.
+void VertexBuilder_FreeAll()
+{
+    for (int i = 0; i < s_capacity; ++i)
+        vertex_buffer_delete(i);
+}
+
+// Alpha x 255 truncated and clamped to 0..255.
+uint32_t VertexBuilder_Colour(uint32_t colour, float alpha)
+{
+    double a = std::trunc(double(alpha) * 255.0);
+    uint32_t ab = a >= 255.0 ? 255u : (a > 0.0 ? uint32_t(a) : 0u);  // NaN counts as 0
+    return (colour & 0xFFFFFFu) | (ab << 24);
+}
+
+// vertex_begin for compiled code.
+void vertex_begin_native(int handle, int format) { VertexBuilder_Begin(handle, format); }
+
+// vertex_end for compiled code.
+void vertex_end_native(int handle) { VertexBuilder_End(handle); }
+
+// Two floats.
+void vertex_position_native(int handle, float x, float y)
+{
+    const float f[2] = {x, y};
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 8))
+        VertexBuilder_PutFloats(p, f, 2);
+}
+
+// Three floats.
+void vertex_position_3d_native(int handle, float x, float y, float z)
+{
+    const float f[3] = {x, y, z};
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 12))
+        VertexBuilder_PutFloats(p, f, 3);
+}
+
+// The colour element.
+void vertex_colour_native(int handle, int32_t colour, float alpha)
+{
+    const uint32_t w = VertexBuilder_Colour(uint32_t(colour), alpha);
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4))
+        VertexBuilder_PutWords(p, &w, 1);
+}
+
+// The argb value as the colour element.
+void vertex_argb_native(int handle, uint32_t argb)
+{
+    const uint32_t w = VertexBuilder_Argb(argb);
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4))
+        VertexBuilder_PutWords(p, &w, 1);
+}
+
+// Two floats.
+void vertex_texcoord_native(int handle, float u, float v)
+{
+    const float f[2] = {u, v};
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 8))
+        VertexBuilder_PutFloats(p, f, 2);
+}
+
+// Three floats.
+void vertex_normal_native(int handle, float x, float y, float z)
+{
+    const float f[3] = {x, y, z};
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 12))
+        VertexBuilder_PutFloats(p, f, 3);
+}
+
+// One float.
+void vertex_float1_native(int handle, float a)
+{
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4))
+        VertexBuilder_PutFloats(p, &a, 1);
+}
+
+// Two floats.
+void vertex_float2_native(int handle, float a, float b)
+{
+    const float f[2] = {a, b};
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 8))
+        VertexBuilder_PutFloats(p, f, 2);
+}
+
+// Three floats.
+void vertex_float3_native(int handle, float a, float b, float c)
+{
+    const float f[3] = {a, b, c};
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 12))
+        VertexBuilder_PutFloats(p, f, 3);
+}
+
+// Four floats.
+void vertex_float4_native(int handle, float a, float b, float c, float d)
+{
+    const float f[4] = {a, b, c, d};
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 16))
+        VertexBuilder_PutFloats(p, f, 4);
+}
+
+// The low byte of each value.
+void vertex_ubyte4_native(int handle, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4)) {
+        p[0] = static_cast<unsigned char>(a);
+        p[1] = static_cast<unsigned char>(b);
+        p[2] = static_cast<unsigned char>(c);
+        p[3] = static_cast<unsigned char>(d);
+    }
+}

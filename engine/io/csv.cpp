@@ -1,0 +1,98 @@
+// io/csv.cpp: comma-separated text into rows of fields, and into a ds_grid.
+#include "io/csv.h"
+
+#include "core/mem.h"
+#include "core/rvalue.h"
+#include "ds/ds_grid.h"
+#include "ds/ds_handles.h"
+#include "io/whole_file.h"
+
+// Splits one line into its fields; the width counts them.
+static std::vector<std::string> Csv_SplitLine(const char* s, size_t n)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    bool fieldStart = true;
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[i];
+        std::string& field = fields.back();
+        if (c == '"') {
+            if (fieldStart) {
+                quoted = true;
+                fieldStart = false;
+                continue;
+            }
+            if (i + 1 < n && s[i + 1] == '"') {  // a doubled quote stands for one
+                field += '"';
+                ++i;
+                continue;
+            }
+            if (quoted && (i + 1 == n || s[i + 1] == ',')) {
+                quoted = false;
+                continue;
+            }
+            field += c;
+            continue;
+        }
+        fieldStart = false;
+        if (c == ',' && !quoted) {
+            fields.emplace_back();
+            fieldStart = true;
+            continue;
+        }
+        field += c;
+    }
+    return fields;
+}
+
+bool Csv_Parse(const char* text, size_t length, CsvTable& out)
+{
+    out = CsvTable{};
+    if (!text || length == 0)
+        return false;
+    size_t start = 0;
+    for (size_t i = 0; i <= length; ++i) {
+        bool lineEnd = i < length && (text[i] == '\r' || (text[i] == '\n' && !(i > 0 && text[i - 1] == '\r')));
+        bool lfOfCrLf = i < length && text[i] == '\n' && i > 0 && text[i - 1] == '\r';
+        if (lfOfCrLf) {
+            start = i + 1;
+            continue;
+        }
+        if (lineEnd || (i == length && start < length)) {
+            out.rows.push_back(Csv_SplitLine(text + start, i - start));
+            start = i + 1;
+        }
+    }
+    out.width = out.rows.empty() ? 0 : static_cast<int>(out.rows.front().size());
+    return !out.rows.empty();
+}
+
+int Csv_LoadToGrid(const char* name)
+{
+    int length = 0;
+    void* text = ReadSaveOrBundleFile(name, &length);
+    if (!text)
+        return -1;
+    CsvTable table;
+    bool parsed = Csv_Parse(static_cast<const char*>(text), static_cast<size_t>(length), table);
+    MemFree(text);
+    if (!parsed)
+        return -1;
+    int32_t height = static_cast<int32_t>(table.rows.size());
+    int32_t handle = CreateDsGrid(table.width, height);
+    CDS_Grid* grid = g_DsGrids.Get(handle);
+    if (!grid || grid->m_width != table.width || grid->m_height != height) {
+        delete g_DsGrids.Take(handle);
+        return -1;
+    }
+    RValue cell = {{0.0}, 0, VALUE_UNDEFINED};
+    for (int32_t y = 0; y < height; ++y) {
+        const std::vector<std::string>& fields = table.rows[static_cast<size_t>(y)];
+        for (int32_t x = 0; x < table.width && x < static_cast<int32_t>(fields.size()); ++x) {
+            RValue_SetString(&cell, fields[static_cast<size_t>(x)].c_str());
+            DSGrid_SetValue(grid, x, y, &cell);
+        }
+    }
+    rvalue_destroy(&cell);
+    return handle;
+}

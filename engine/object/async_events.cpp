@@ -1,0 +1,26 @@
+// object/async_events.cpp: the dispatch of asynchronous events to instances.
+#include "object/async_events.h"
+
+#include "object/event.h"
+#include "object/game_object.h"
+#include "object/instance.h"
+#include "object/object_lists.h"
+
+// Listed objects in order, each one's own instances, skipping marked, deactivated and new ones.
+void Async_PerformOnInstances(int subtype)
+{
+    if (subtype < 60 || subtype > 75 || subtype == 65 || subtype == 66 || subtype == 68)
+        return;
+    const int64_t stamp = g_EventDispatchCounter++;
+    const ObjectList* list = Object_Lists_Get(EV_OTHER, subtype);
+    for (int32_t k = 0; k < list->count; ++k) {
+        CGameObject* o = Object_Get(list->objects[k]);
+        for (InstanceListNode* n = o ? o->ownInstances.head : nullptr; n;) {
+            InstanceListNode* next = n->next;
+            CInstance* i = n->instance;
+            if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= stamp)
+                PerformEvent(i, i, i->i_objindex, EV_OTHER, subtype);
+            n = next;
+        }
+    }
+}
