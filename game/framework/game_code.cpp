@@ -5,7 +5,7 @@
 
 #include "core/builtin_table.h"
 #include "core/value_getters.h"
-#include "ds/epsilon.h"
+#include "core/epsilon.h"
 #include "object/builtin_vars.h"
 #include "object/globals.h"
 #include "object/instance.h"

@@ -39,16 +39,11 @@ CompiledFunctionRef* s_builtinPointers[bf::kCount + 1];
 // Fills the record with the game's tables; the records start with their initial numbers.
 void InitCompiledCodeLink(CompiledCodeLink* record)
 {
-    int32_t n = 0;
-#define GAME_GLOBAL(name) g_GameVariables[n] = {#name, gv::name}, ++n;
-#define GAME_INSTANCE(name) g_GameVariables[n] = {#name, iv::name}, ++n;
-#define GAME_BUILTIN_VARIABLE(name) g_GameVariables[n] = {#name, -1}, ++n;
-#include "link/variables.inc"
-#undef GAME_GLOBAL
-#undef GAME_INSTANCE
-#undef GAME_BUILTIN_VARIABLE
-    for (int32_t i = 0; i < kGameVariableRecordCount; ++i)
+    // A game variable starts as its slot, a builtin variable as -1 (a reload binds them anew).
+    for (int32_t i = 0; i < kGameVariableRecordCount; ++i) {
+        g_GameVariables[i].id = i < kGameSlotCount ? i : -1;
         s_variablePointers[i] = &g_GameVariables[i];
+    }
     s_variablePointers[kGameVariableRecordCount] = nullptr;
     for (int32_t i = 0; i < bf::kCount; ++i) {
         g_GameBuiltins[i].index = 0;
