@@ -46,7 +46,12 @@ void NoAction() {}
 bool NotConnected() { return false; }
 void NoBreak(const char*) {}
 bool NoSourcePosition(ErrorSourcePosition*) { return false; }
-void PlatformWindow(const char* title, const char* text) { Platform_ShowErrorWindow(title, text); }
+// The platform's message box; standard error where none can be shown (no display).
+void PlatformWindow(const char* title, const char* text)
+{
+    if (!Platform_ShowErrorWindow(title, text))
+        std::fprintf(stderr, "%s\n", text ? text : "");
+}
 
 const char* (*s_eventName)(int, int) = UndefinedEventName;
 const char* (*s_objectName)(int) = UndefinedName;
@@ -160,6 +165,8 @@ void Error_Show(const char* text, bool fatal)
                 fatal = true;
         }
     }
+    if (s_headless || !s_errorWindows)  // no window: the report goes to standard error
+        std::fprintf(stderr, "%s\n", text ? text : "");
     s_clearInput();
     KeepText(&s_lastError, text);
     if (!s_continue)

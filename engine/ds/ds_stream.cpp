@@ -1,15 +1,12 @@
-// ds/ds_stream.cpp: the byte stream and hexadecimal text of the containers' text form, and the
-// value encoding with its three read layouts.
+// ds/ds_stream.cpp: the containers' text form over the byte stream: hexadecimal text, bounded
+// reads, and the value encoding with its three read layouts.
 #include "ds/ds_stream.h"
 
 #include "core/console.h"
 #include "core/mem.h"
 #include "core/refarray.h"
 #include "core/rvalue.h"
-#include "core/string_util.h"
 #include "ds/ds_handles.h"
-
-#include <cstring>
 
 namespace {
 

@@ -43,6 +43,7 @@
 #include "runner/options.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
+#include "runner/runner_app.h"
 #include "runner/run_state.h"
 #include "runner/timeline.h"
 #include "runner/views.h"
@@ -159,10 +160,13 @@ bool RunnerStartGame()
             return false;
         }
         g_DebugConsole->Output("Create Window\n");
+        if (!Runner_CreateWindow())
+            return false;
         s_firstPass = false;
         return true;
     }
     g_DebugConsole->Output("Init Graphics\n");
+    Runner_InitGraphics();
     g_DebugConsole->Output("IO Init\n");
     g_DebugConsole->Output("Splash!\n");
     g_DebugConsole->Output("Create Score Form\n");
@@ -275,27 +279,16 @@ void RunnerEndGame()
     RunnerFreeAreas();
     RunnerBuildRelaunchCommand();
     SaveArea_Reset();
+    s_firstPass = true;  // a new start reads its game file again
 }
 
-// Process entry: runs the game, then each game a relaunch asks for (another game's
-// qxg_player_run, or the -exit file), each with the whole start-up. The status is 1 when a
-// game could not start or ended on a fatal error (after its clean shut-down), else 0.
+// Process entry: the step states over the platform's window run the game, then each game a
+// relaunch asks for (another game's qxg_player_run, or the -exit file), each with the whole
+// start-up. The status is 1 when a game could not start or ended on a fatal error (after its
+// clean shut-down), else 0.
 int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     Code_SetLinkInit(linkInit);
-    int status = 0;
-    for (;;) {
-        const bool ok = RunnerStartup(args) && RunnerStartGame();
-        if (ok)
-            Run_Loop(0);
-        if (!ok || Error_GetReportsSuppressed())
-            status = 1;
-        RunnerEndGame();
-        if (!g_RunnerRelaunch.restartRequested)
-            return status;
-        g_RunnerRelaunch.restartRequested = false;
-        args = g_RunnerRelaunch.arguments;
-        s_firstPass = true;  // the next game file is read afresh
-    }
+    return Runner_RunApplication(args);
 }

@@ -7,6 +7,9 @@
 #include "core/builtin_table.h"
 #include "core/clock.h"
 #include "core/constant_table.h"
+#include "core/stream.h"
+#include "io/save_area.h"
+#include "io/whole_file.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
 #include "object/event.h"
@@ -214,6 +217,23 @@ TEST_F(Loader, StringTableEntriesMustBeTextsInsideTheFile)
             EXPECT_TRUE(record.Contains("Game data STRG: string 0 at offset")) << c.what << ": " << record.Text();
         }
     }
+}
+
+TEST_F(Loader, StartUpLetsStreamsLoadSavedAndPackagedFiles)
+{
+    TempDir program;
+    SaveArea_SetProgramDirectory(program.path().c_str());
+    ASSERT_TRUE(WriteFileText(program.file("packaged.bin"), "head-packaged"));
+    ASSERT_TRUE(WriteSaveFile("levels/saved.bin", "skip-kept", 9));
+    CStream s(0);
+    s.LoadFromFile("levels/saved.bin", 5);
+    ASSERT_EQ(s.GetSize(), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(s.GetBuffer()), 4), "kept");
+    s.LoadFromFile("packaged.bin", 5);
+    ASSERT_EQ(s.GetSize(), 8);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(s.GetBuffer()), 8), "packaged");
+    s.LoadFromFile("levels/none.bin", 0);
+    EXPECT_EQ(s.GetSize(), 0);
 }
 
 // Variables and functions in the older (format 14) and newer (format 15) layouts: names
