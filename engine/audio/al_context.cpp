@@ -30,6 +30,15 @@ struct ContextLock {
     }
 };
 
+// The buffer named by id in a locked context, or null with AL_INVALID_NAME recorded.
+MixerBuffer* NamedBuffer(ALCcontext* c, int32_t id)
+{
+    MixerBuffer* b = c ? AL_FindBuffer(c, id) : nullptr;
+    if (c && !b)
+        AL_SetError(c, AL_INVALID_NAME);
+    return b;
+}
+
 // Unlinks a buffer from the queue of the source it sits in (and from that source's current
 // buffer), so no source keeps a pointer to it.
 void DetachBuffer(ALCcontext* c, MixerBuffer* b)
@@ -242,13 +251,9 @@ bool alIsBuffer(int32_t id)
 void alBufferData(int32_t id, int32_t format, const void* data, int32_t size, int32_t frequency)
 {
     ContextLock l;
-    if (!l.ctx)
+    MixerBuffer* b = NamedBuffer(l.ctx, id);
+    if (!b)
         return;
-    MixerBuffer* b = AL_FindBuffer(l.ctx, id);
-    if (!b) {
-        AL_SetError(l.ctx, AL_INVALID_NAME);
-        return;
-    }
     if (size < 1) {
         AL_SetError(l.ctx, AL_INVALID_VALUE);
         return;
@@ -302,13 +307,9 @@ void alBufferSetName(int32_t id, const char* name)
 void alGetBufferi(int32_t id, int32_t param, int32_t* value)
 {
     ContextLock l;
-    if (!l.ctx)
+    MixerBuffer* b = NamedBuffer(l.ctx, id);
+    if (!b)
         return;
-    MixerBuffer* b = AL_FindBuffer(l.ctx, id);
-    if (!b) {
-        AL_SetError(l.ctx, AL_INVALID_NAME);
-        return;
-    }
     if (!value) {
         AL_SetError(l.ctx, AL_INVALID_VALUE);
         return;

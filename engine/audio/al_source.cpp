@@ -28,6 +28,15 @@ struct SourceLock {
             AL_SetError(ctx, AL_INVALID_NAME);
         return src != nullptr;
     }
+    // For queries: a named source and an out pointer (AL_INVALID_VALUE without one).
+    bool Queryable(const void* out)
+    {
+        if (!Named())
+            return false;
+        if (!out)
+            AL_SetError(ctx, AL_INVALID_VALUE);
+        return out != nullptr;
+    }
 };
 
 // Whether v lies in [lo, hi] (false for NaN).
@@ -194,12 +203,8 @@ void alSourcei(int32_t id, int32_t param, int32_t v)
 void alGetSourcef(int32_t id, int32_t param, float* out)
 {
     SourceLock l(id);
-    if (!l.Named())
+    if (!l.Queryable(out))
         return;
-    if (!out) {
-        AL_SetError(l.ctx, AL_INVALID_VALUE);
-        return;
-    }
     const MixerSource* s = l.src;
     const bool live = s->state == AL_PLAYING || s->state == AL_PAUSED;
     switch (param) {
@@ -227,12 +232,8 @@ void alGetSourcef(int32_t id, int32_t param, float* out)
 void alGetSourcei(int32_t id, int32_t param, int32_t* out)
 {
     SourceLock l(id);
-    if (!l.Named())
+    if (!l.Queryable(out))
         return;
-    if (!out) {
-        AL_SetError(l.ctx, AL_INVALID_VALUE);
-        return;
-    }
     const MixerSource* s = l.src;
     const bool live = s->state == AL_PLAYING || s->state == AL_PAUSED;
     switch (param) {

@@ -53,7 +53,7 @@ void Sound_Quit()
 {
     if (!g_SoundHardware)
         return;
-    if (g_SoundHardware->initialised && !g_SoundSettings.noAudio) {
+    if (g_SoundHardware->initialised) {  // only set when the mixer opened (never under -noaudio)
         Music_Free();
         alutExit();
     }

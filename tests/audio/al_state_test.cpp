@@ -2,7 +2,12 @@
 // rules, queue counts, error codes and their reset, id reuse.
 #include "mixer_fixture.h"
 
+#include "audio/al_debug.h"
+
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 int16_t kSilence[64] = {};
@@ -198,5 +203,45 @@ TEST_F(AlState, DeletingABufferInUseDetachesItFromItsSources)
     EXPECT_EQ(Src(queueing)->queueHead->id, b);
     EXPECT_EQ(Src(queueing)->queued, 1);
     Mix(16);  // nothing refers to the freed buffer
+}
+}  // namespace
+
+namespace {
+// The overlay's drawing calls, recorded.
+struct Drawn {
+    static inline std::vector<std::string> texts;
+    static inline std::vector<std::array<float, 4>> rects;
+};
+const AudioDebugDraw kRecorder = {
+    [](uint32_t, uint32_t colour, float x, float y, const char* text) {
+        Drawn::texts.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)) + ":" + text);
+    },
+    [](uint32_t, float x, float y, float w, float h) { Drawn::rects.push_back({x, y, w, h}); },
+    [](const char*, int32_t n) { return 10 * n; },  // 10 pixels a character
+    15,
+};
+
+TEST_F(AlState, TheOverlayListsSourcesWithTheirQueues)
+{
+    int16_t samples[200] = {};
+    const int32_t b = Buffer(AL_FORMAT_MONO16, samples, sizeof samples, 48000);
+    alBufferSetName(b, "snd_jump");
+    const int32_t idle = Source(0);  // AL_INITIAL: not listed
+    const int32_t s = Source(0);
+    alSourceQueueBuffers(s, 1, &b);
+    alSourcePlay(s);
+    alSourcei(s, AL_SAMPLE_OFFSET, 50);
+    (void)idle;
+    AL_SetDebugDraw(&kRecorder);
+    AL_DrawDebugSources();
+    AL_SetDebugDraw(nullptr);
+    // Columns: a = 30, b = 50, c = 80.
+    const std::vector<std::string> expected = {
+        "10,100:Audio Debug!", "10,115:Active Sources", "10,130:2", "40,130:1", "70,130:0", "100,130:1",
+        "130,130:65536", "180,130:snd_jump  ", "340,130:00000032", "460,130:1"};
+    EXPECT_EQ(Drawn::texts, expected);
+    ASSERT_EQ(Drawn::rects.size(), 2u);
+    EXPECT_EQ(Drawn::rects[0], (std::array<float, 4>{420, 130, 100, 15}));
+    EXPECT_EQ(Drawn::rects[1], (std::array<float, 4>{445, 130, 1, 15}));  // 50 of 200 frames
 }
 }  // namespace

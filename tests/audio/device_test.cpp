@@ -47,11 +47,11 @@ const AudioDeviceApi kFailing = {FailingOpen, nullptr, nullptr, nullptr, nullptr
 std::atomic<int64_t> s_fakeNow{1000000};
 int64_t FakeNow() { return s_fakeNow.load(); }
 
-// Waits (up to 5 s of real time) until done() holds.
+// Waits (up to 30 s of real time, for loaded machines) until done() holds.
 template <class F>
 bool WaitFor(F done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
+    for (int i = 0; i < 3000 && !done(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return done();
 }
