@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+bool g_CodeErrorFlag = false;
+
 namespace {
 constexpr size_t kFormattedBytes = 1024;
 constexpr size_t kHeaderBytes = 32768;
@@ -24,7 +26,6 @@ constexpr int kDialogRuleLength = 43;
 
 bool s_suppressed = false;
 bool s_occurred = false;
-bool s_codeError = false;
 bool s_continue = false;
 bool s_gameChangePending = false;
 bool s_errorsFatal = false;
@@ -177,7 +178,7 @@ void Error_SetReportObserver(void (*observer)(const char* text, bool fatal)) { s
 void Error_Formatted(const char* format, ...)
 {
     if (s_continue) {
-        s_codeError = true;
+        g_CodeErrorFlag = true;
         return;
     }
     char text[kFormattedBytes + 1];
@@ -238,8 +239,6 @@ bool Error_GetOccurred() { return s_occurred; }
 void Error_SetOccurred(bool on) { s_occurred = on; }
 bool Error_GetReportsSuppressed() { return s_suppressed; }
 void Error_SetReportsSuppressed(bool on) { s_suppressed = on; }
-bool Error_GetCodeErrorFlag() { return s_codeError; }
-void Error_SetCodeErrorFlag(bool on) { s_codeError = on; }
 bool Error_GetContinueMode() { return s_continue; }
 void Error_SetContinueMode(bool on) { s_continue = on; }
 bool Error_GetGameChangePending() { return s_gameChangePending; }

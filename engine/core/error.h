@@ -31,8 +31,10 @@ void Error_SetOccurred(bool on);
 bool Error_GetReportsSuppressed();
 void Error_SetReportsSuppressed(bool on);
 // Set by Error_Formatted in continue mode (and by the interpreter); cleared by code execution.
-bool Error_GetCodeErrorFlag();
-void Error_SetCodeErrorFlag(bool on);
+// (inline: every event's code clears it).
+extern bool g_CodeErrorFlag;
+inline bool Error_GetCodeErrorFlag() { return g_CodeErrorFlag; }
+inline void Error_SetCodeErrorFlag(bool on) { g_CodeErrorFlag = on; }
 // Continue after errors (set only by a connected debugger): formatted errors only set the code
 // error flag, and reports are not written to the error console.
 bool Error_GetContinueMode();
