@@ -155,7 +155,8 @@ RValue* Call_BuiltinFunction(QXObjectBase* self, QXObjectBase* other, RValue* re
     const BuiltinRecord* saved = CurrentBuiltin;
     CurrentBuiltin = &s_table[index];
     size_t scratch = arg_scratch_mark();
-    s_table[index].function(result, self, other, argc, copies);
+    if (!Error_GetCodeStopped())  // after a fatal report the running code's calls do nothing
+        s_table[index].function(result, self, other, argc, copies);
     arg_scratch_release(scratch);
     CurrentBuiltin = saved;
 

@@ -17,6 +17,8 @@
 #include <string>
 
 bool g_CodeErrorFlag = false;
+bool g_CodeStopped = false;
+int g_CodeDepth = 0;
 
 namespace {
 constexpr size_t kFormattedBytes = 1024;
@@ -45,7 +47,12 @@ void NoAction() {}
 bool NotConnected() { return false; }
 void NoBreak(const char*) {}
 bool NoSourcePosition(ErrorSourcePosition*) { return false; }
-void PlatformWindow(const char* title, const char* text) { Platform_ShowErrorWindow(title, text); }
+// The platform's message box; standard error where none can be shown (no display).
+void PlatformWindow(const char* title, const char* text)
+{
+    if (!Platform_ShowErrorWindow(title, text))
+        std::fprintf(stderr, "%s\n", text ? text : "");
+}
 
 const char* (*s_eventName)(int, int) = UndefinedEventName;
 const char* (*s_objectName)(int) = UndefinedName;
@@ -159,6 +166,8 @@ void Error_Show(const char* text, bool fatal)
                 fatal = true;
         }
     }
+    if (s_headless || !s_errorWindows)  // no window: the report goes to standard error
+        std::fprintf(stderr, "%s\n", text ? text : "");
     s_clearInput();
     KeepText(&s_lastError, text);
     if (!s_continue)
@@ -166,6 +175,7 @@ void Error_Show(const char* text, bool fatal)
     s_occurred = true;
     if (fatal) {
         s_suppressed = true;
+        g_CodeStopped = g_CodeDepth > 0;
         Run_SetPendingRoom(kPendingAbort);
     }
     if (s_reportObserver)

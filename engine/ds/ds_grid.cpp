@@ -434,7 +434,8 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
     if (tag != 601 && tag != 602)
         return false;
     int32_t width = r.Int32(), height = r.Int32();
-    if (r.shortRead || width < 0 || height < 0)
+    // Each side is bounded by the grid's cell cap, even when the other side is 0.
+    if (r.shortRead || width < 0 || height < 0 || width > kMaxCells || height > kMaxCells)
         return false;
     int64_t n = static_cast<int64_t>(width) * height;
     RValue* columnOrder = nullptr;
@@ -445,7 +446,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
         MemFree(columnOrder);
         return false;
     }
-    for (int32_t x = 0; x < width; ++x)
+    for (int32_t x = 0; n > 0 && x < width; ++x)
         for (int32_t y = 0; y < height; ++y)
             std::memcpy(static_cast<void*>(&m_cells[x + static_cast<int64_t>(y) * width]),
                         &columnOrder[static_cast<int64_t>(x) * height + y], sizeof(RValue));

@@ -33,7 +33,7 @@ void ColonField(RValue* out, const char* field, size_t n, bool isString)
     size_t digits = n < 16 ? n : 16;
     for (size_t i = 0; i < digits; ++i)
         bits = (bits << 4) | static_cast<uint64_t>(HexValue(field[i]));
-    bits <<= 4 * (16 - digits);
+    bits = digits == 0 ? 0 : bits << (4 * (16 - digits));  // no digits: 0 (a shift by 64 is undefined)
     rvalue_set_undefined(out);
     out->kind = VALUE_NUMBER;
     std::memcpy(&out->val, &bits, sizeof bits);

@@ -1,15 +1,12 @@
-// ds/ds_stream.cpp: the byte stream and hexadecimal text of the containers' text form, and the
-// value encoding with its three read layouts.
+// ds/ds_stream.cpp: the containers' text form over the byte stream: hexadecimal text, bounded
+// reads, and the value encoding with its three read layouts.
 #include "ds/ds_stream.h"
 
 #include "core/console.h"
 #include "core/mem.h"
 #include "core/refarray.h"
 #include "core/rvalue.h"
-#include "core/string_util.h"
 #include "ds/ds_handles.h"
-
-#include <cstring>
 
 namespace {
 
@@ -133,58 +130,13 @@ bool ReadValueAt(RValue& v, DsReader& r, DsLayout layout, int depth)
 
 } // namespace
 
-void DsWriter::Int32(int32_t v)
-{
-    uint8_t b[4];
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-    bytes.insert(bytes.end(), b, b + 4);
-}
-
-void DsWriter::Int64(int64_t v)
-{
-    uint8_t b[8];
-    for (int i = 0; i < 8; ++i)
-        b[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
-    bytes.insert(bytes.end(), b, b + 8);
-}
-
-void DsWriter::Real(double v)
-{
-    int64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    Int64(bits);
-}
-
-void DsWriter::Raw(const void* data, size_t n)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + n);
-}
-
 std::string DsWriter::ToHex() const
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text(bytes.size() * 2, '0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        text[2 * i] = digits[bytes[i] >> 4];
-        text[2 * i + 1] = digits[bytes[i] & 15];
-    }
-    return text;
-}
-
-DsReader DsReader::FromHex(const char* text)
-{
-    DsReader r;
-    if (!text)
-        return r;
-    for (const char* p = text; p[0] && p[1]; p += 2) {
-        int hi = String_HexDigit(p[0]), lo = String_HexDigit(p[1]);
-        if (hi < 0 || lo < 0)
-            break;
-        r.bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
-    }
-    return r;
+    char* text = nullptr;
+    stream.ToHex(&text);
+    std::string hex = text ? text : "";
+    MemFree(text);
+    return hex;
 }
 
 int32_t DsReader::Int32()
@@ -193,11 +145,7 @@ int32_t DsReader::Int32()
         shortRead = true;
         return 0;
     }
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(bytes[pos + i]) << (8 * i);
-    pos += 4;
-    return static_cast<int32_t>(v);
+    return stream.ReadInteger();
 }
 
 int64_t DsReader::Int64()
@@ -206,19 +154,16 @@ int64_t DsReader::Int64()
         shortRead = true;
         return 0;
     }
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v |= static_cast<uint64_t>(bytes[pos + i]) << (8 * i);
-    pos += 8;
-    return static_cast<int64_t>(v);
+    return stream.ReadInt64();
 }
 
 double DsReader::Real()
 {
-    int64_t bits = Int64();
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
+    if (Remaining() < 8) {
+        shortRead = true;
+        return 0;
+    }
+    return stream.ReadReal();
 }
 
 void DsReader::Raw(std::string& out, size_t n)
@@ -226,8 +171,11 @@ void DsReader::Raw(std::string& out, size_t n)
     size_t take = n < Remaining() ? n : Remaining();
     if (take < n)
         shortRead = true;
-    out.assign(reinterpret_cast<const char*>(bytes.data()) + pos, take);
-    pos += take;
+    out.clear();
+    if (take == 0)
+        return;
+    out.assign(reinterpret_cast<const char*>(stream.data) + stream.position, take);
+    stream.position += int64_t(take);
 }
 
 bool DsReader::CountTooLarge(int64_t count, size_t minBytes) const

@@ -1,41 +1,44 @@
-// ds/ds_stream.h: the little-endian byte stream of the containers' text form, its hexadecimal
-// text, and the encoding of one value inside it.
+// ds/ds_stream.h: the containers' text form over the byte stream: a writer and a reader of its
+// hexadecimal text, and the encoding of one value inside it.
 #pragma once
+#include "core/stream.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct RValue;
 
-// Bytes written in order; integers and doubles little-endian.
+// Bytes written in order through the byte stream; integers and doubles little-endian.
 struct DsWriter {
-    std::vector<uint8_t> bytes;
+    CStream stream;
 
     // Appends a 32-bit integer.
-    void Int32(int32_t v);
+    void Int32(int32_t v) { stream.WriteInteger(v); }
     // Appends a 64-bit integer.
-    void Int64(int64_t v);
+    void Int64(int64_t v) { stream.WriteInt64(v); }
     // Appends an 8-byte IEEE double.
-    void Real(double v);
+    void Real(double v) { stream.WriteReal(v); }
     // Appends raw bytes.
-    void Raw(const void* data, size_t n);
+    void Raw(const void* data, size_t n) { stream.WriteBytes(data, int64_t(n)); }
     // The bytes as upper-case hexadecimal digit pairs, high digit first.
     std::string ToHex() const;
 };
 
-// Reads a byte block from its start. A read past the end gives 0 (or the bytes that remain) and
-// raises short, so a reader can refuse damaged text.
+// Reads the bytes of a hexadecimal text from their start. A read past the end gives 0 (or the
+// bytes that remain) and raises shortRead, so a reader can refuse damaged text.
 struct DsReader {
-    std::vector<uint8_t> bytes;
-    size_t pos = 0;
+    CStream stream;
     bool shortRead = false;
 
-    // Decodes the leading pairs of hexadecimal digits (either case) of text; the bytes end at the
-    // first pair that is not two digits.
-    static DsReader FromHex(const char* text);
+    // The bytes of a text of hexadecimal digit pairs (either case); a text with a pair that is
+    // not two digits gives no bytes.
+    static DsReader FromHex(const char* text) { return DsReader(text); }
     // Bytes not yet read.
-    size_t Remaining() const { return pos < bytes.size() ? bytes.size() - pos : 0; }
+    size_t Remaining() const
+    {
+        return stream.position >= 0 && stream.position < stream.size ? size_t(stream.size - stream.position) : 0;
+    }
     // Reads a 32-bit integer.
     int32_t Int32();
     // Reads a 64-bit integer.
@@ -47,6 +50,9 @@ struct DsReader {
     // A stated element count that can't be honest: negative, or more elements of at least
     // minBytes each than the bytes that remain.
     bool CountTooLarge(int64_t count, size_t minBytes) const;
+
+private:
+    explicit DsReader(const char* text) { stream.FromHex(text); }
 };
 
 // Value layouts of the text form: current, older (tags x01), and legacy (a kind word, a double

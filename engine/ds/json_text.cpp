@@ -33,6 +33,34 @@ void JsonText_WriteDouble(double value, std::string& out)
     out += buf;
 }
 
+// The length of the valid UTF-8 character of two or more bytes at p (no overlong forms, no
+// surrogates, at most U+10FFFF), or 0 when the bytes there are not one.
+static size_t JsonText_Utf8Length(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char c = *p;
+    size_t more;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        lo = c == 0xE0 ? 0xA0 : 0x80;
+        hi = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        lo = c == 0xF0 ? 0x90 : 0x80;
+        hi = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    for (size_t i = 1; i <= more; ++i, lo = 0x80, hi = 0xBF)
+        if (p + i >= end || p[i] < lo || p[i] > hi)
+            return 0;
+    return more + 1;
+}
+
+// Bytes that are not valid UTF-8 (Latin-1 text, say) are written as \u00XX escapes, so that
+// whatever is written, the strict reader reads back.
 void JsonText_WriteString(const char* text, size_t length, std::string& out)
 {
     static const char hex[] = "0123456789abcdef";
@@ -48,12 +76,15 @@ void JsonText_WriteString(const char* text, size_t length, std::string& out)
         case '/': out += "\\/"; break;
         case '\\': out += "\\\\"; break;
         default:
-            if (c < 0x20) {
+            const auto* at = reinterpret_cast<const unsigned char*>(text + i);
+            const size_t n = c < 0x80 ? 1 : JsonText_Utf8Length(at, at + (length - i));
+            if (c < 0x20 || n == 0) {
                 out += "\\u00";
                 out += hex[c >> 4];
                 out += hex[c & 15];
             } else {
-                out += static_cast<char>(c);
+                out.append(text + i, n);
+                i += n - 1;
             }
         }
     }
@@ -158,38 +189,12 @@ struct JsonChecker {
         return true;
     }
 
-    // One UTF-8 character of two or more bytes: no overlong forms, no surrogates, at most
-    // U+10FFFF.
+    // One UTF-8 character of two or more bytes.
     bool Utf8()
     {
-        unsigned char c = *p;
-        int more;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0)
-                lo = 0xA0;
-            if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            if (c == 0xF4)
-                hi = 0x8F;
-        } else {
-            return false;
-        }
-        ++p;
-        for (int i = 0; i < more; ++i, ++p) {
-            if (p >= end || *p < lo || *p > hi)
-                return false;
-            lo = 0x80;
-            hi = 0xBF;
-        }
-        return true;
+        const size_t n = JsonText_Utf8Length(p, end);
+        p += n;
+        return n != 0;
     }
 
     bool String()

@@ -25,6 +25,8 @@ struct VertexBufferEntry {
 // Default and smallest sizes of a new entry.
 inline constexpr uint32_t kVertexBufferDefaultSize = 32768;
 inline constexpr uint32_t kVertexBufferMinSize = 256;
+// The largest size vertex_create_buffer_ext accepts (larger ones are refused, not allocated).
+inline constexpr uint32_t kVertexBufferMaxSize = 256u << 20;
 
 // The entry of a handle or null.
 VertexBufferEntry* vertex_buffer_get(int handle);

@@ -166,11 +166,16 @@ BUILTIN(F_Vertex_Create_Buffer)
     rvalue_set_real(result, vertex_buffer_new(kVertexBufferDefaultSize));
 }
 
-// vertex_create_buffer_ext (size): at least 256 bytes.
+// vertex_create_buffer_ext (size): at least 256 bytes; a negative or huge size is refused.
 BUILTIN(F_Vertex_Create_Buffer_Ext)
 {
-    int64_t size = arg_int64(args, 0);
-    uint32_t bytes = uint32_t(std::clamp<int64_t>(size, kVertexBufferMinSize, UINT32_MAX));
+    const int64_t size = arg_int64(args, 0);
+    if (size < 0 || size > int64_t(kVertexBufferMaxSize)) {
+        runtime_error("vertex_create_buffer_ext: size must be 0 to 268435456 bytes", false);
+        rvalue_set_real(result, -1);
+        return;
+    }
+    const uint32_t bytes = std::max(uint32_t(size), kVertexBufferMinSize);
     int handle = vertex_buffer_new(bytes);
     if (handle < 0)
         runtime_error("vertex_create_buffer_ext: could not create vertex buffer", false);

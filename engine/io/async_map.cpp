@@ -52,7 +52,7 @@ bool AsyncMap_HeaderText(int map, std::string* out)
     if (!m)
         return false;
     StringBuilder b;
-    for (DsMapNode* n = m->FindFirst(); n; n = m->FindNext(&n->key)) {
+    for (DsMapNode* n = m->FindFirst(); n; n = m->Next(n)) {  // by node: keys may compare equal
         b.Clear();
         AsyncMap_AppendText(b, &n->key);
         std::string key = b.Text();

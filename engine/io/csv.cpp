@@ -1,11 +1,17 @@
 // io/csv.cpp: comma-separated text into rows of fields, and into a ds_grid.
 #include "io/csv.h"
 
+#include "core/console.h"
 #include "core/mem.h"
 #include "core/rvalue.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_handles.h"
 #include "io/whole_file.h"
+
+// Grids up to this many cells load whatever fields the file holds; larger ones need a field
+// for every 64 cells.
+constexpr int64_t kCsvFreeCells = 1 << 20;
+constexpr int64_t kCsvCellsPerField = 64;
 
 // Splits one line into its fields; the width counts them.
 static std::vector<std::string> Csv_SplitLine(const char* s, size_t n)
@@ -79,6 +85,18 @@ int Csv_LoadToGrid(const char* name)
     if (!parsed)
         return -1;
     int32_t height = static_cast<int32_t>(table.rows.size());
+    // The grid is sized by the widest row and the row count; a small file of one wide row and
+    // many short ones must not cost gigabytes: beyond a million cells, at most 64 cells per
+    // field the file holds.
+    int64_t fields = 0;
+    for (const std::vector<std::string>& row : table.rows)
+        fields += static_cast<int64_t>(row.size());
+    const int64_t cells = static_cast<int64_t>(table.width) * height;
+    if (cells > kCsvFreeCells && cells > fields * kCsvCellsPerField) {
+        g_OutputConsole->Output("load_csv: %s would make a %d x %d grid from %lld fields; not loaded\n", name,
+                                table.width, height, static_cast<long long>(fields));
+        return -1;
+    }
     int32_t handle = CreateDsGrid(table.width, height);
     CDS_Grid* grid = g_DsGrids.Get(handle);
     if (!grid || grid->m_width != table.width || grid->m_height != height) {

@@ -331,7 +331,7 @@ FILE_BUILTIN(F_FileClose)
 
 FILE_BUILTIN(F_FileEof)
 {
-    FILE* f = FileSingle_Get(TEXT_READ, "File not opened for reading.");
+    FILE* f = FileSingle_Get(TEXT_READ, "File is not opened for reading.");  // this one's own text
     if (!f)
         return;
     int c = std::fgetc(f);

@@ -68,6 +68,16 @@ static bool SaveArea_Standardise(const char* name, std::string& out)
     if (s[0] != '/')
         s = (s_workingDir.empty() ? s_programDir : s_workingDir) + s;
     out = SaveArea_Normalise(s);
+    // A component longer than any file system takes names nothing that could be written.
+    for (size_t at = 1, end; at < out.size(); at = end + 1) {
+        end = out.find('/', at);
+        if (end == std::string::npos)
+            end = out.size();
+        if (end - at > SAVE_NAME_MAX) {
+            out.clear();
+            return false;
+        }
+    }
     return out.size() < SAVE_PATH_MAX;
 }
 
@@ -182,9 +192,13 @@ bool MapSavePath(char* out, const char* name)
     if (!SaveArea_Standardise(name, s))
         return SaveArea_Emit(out, {});
     const std::string& save = SaveArea_SaveDirectory();
+    // A path already in the save area stays as it is, so mapping a mapped path changes nothing
+    // (the game folder may lie above the save area: a home folder over ~/.local/share).
+    if (SaveArea_Under(s, save))
+        return SaveArea_Emit(out, s);
     if (!s_workingDir.empty() && SaveArea_Under(s, s_workingDir))
         return SaveArea_Emit(out, save.empty() ? std::string() : save + s.substr(s_workingDir.size()));
-    if (SaveArea_Under(s, save) || FileAccessList_Allows(&g_FileWriteList, s.c_str()))
+    if (FileAccessList_Allows(&g_FileWriteList, s.c_str()))
         return SaveArea_Emit(out, s);
     return SaveArea_Emit(out, {});
 }

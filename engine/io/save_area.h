@@ -4,7 +4,8 @@
 // save and load, HTTP downloads and the game's save files map their names here.
 //
 // A name is refused (maps to the empty path) when it is null, empty, holds a NUL byte or is
-// longer than SAVE_PATH_MAX - 1 bytes, or when it lands outside both areas after
+// longer than SAVE_PATH_MAX - 1 bytes, when one of its components is longer than
+// SAVE_NAME_MAX bytes, or when it lands outside both areas after
 // backslashes became '/' and ".", ".." and repeated separators were resolved. Containment
 // is tested at a path-component boundary. Writes also check the real path (links resolved)
 // of the target's folder, so a link inside the save area cannot lead a write outside it.
@@ -14,6 +15,8 @@
 
 // Size of every path buffer; a mapped path keeps at most SAVE_PATH_MAX - 1 bytes.
 constexpr size_t SAVE_PATH_MAX = 2048;
+// Longest component (file or folder name) a path may hold.
+constexpr size_t SAVE_NAME_MAX = 255;
 
 // Sets the program directory (the folder of the game data file, where packaged files are
 // read from); relative folders are taken from the current directory. Relative file names
@@ -42,7 +45,8 @@ bool SaveArea_NameIsValid(const char* name, size_t length);
 bool StandardisePath(const char* name, char* out, size_t size);
 
 // The name's place in the save area, keeping its letter case and spaces; false with the
-// empty path when the name is refused or falls outside the save area and the write list.
+// empty path when the name is refused or falls outside the save area and the write list. A
+// path already inside the save area maps to itself, so mapping is idempotent.
 bool MapSavePath(char* out, const char* name);
 // The name's place among the packaged files, where names are stored lower-cased with every
 // space written as '_' (the exact-case file is used when only it exists); false with the

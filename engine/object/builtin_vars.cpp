@@ -79,9 +79,8 @@ bool SetOn(CInstance* i, int32_t id, int32_t index, RValue* value)
         const BuiltinVarRecord* r = Variable_BuiltinRecord(id);
         return r && r->canSet && r->setter(i, index, value);
     }
-    if (i->slotCount == 0)
-        return false;
-    Array_SetElement(CellOf(i, id - 100000), value, index);
+    if (i->slotCount != 0)  // without slots nothing is stored, yet the write answers true
+        Array_SetElement(CellOf(i, id - 100000), value, index);
     return true;
 }
 }  // namespace
@@ -167,9 +166,10 @@ bool Variable_SetSelf(QXObjectBase* self, int32_t id, int32_t index, RValue* val
         const BuiltinVarRecord* r = Variable_BuiltinRecord(id);
         return r && r->canSet && r->setter(self, index, value);
     }
-    // An object base without slots stores nothing, so it cannot answer that it did.
-    if (!self || self->slotCount == 0 || id < 100000)
+    if (!self || id < 100000)
         return false;
+    if (self->slotCount == 0)  // nothing to store in: the write answers true all the same
+        return true;
     Array_SetElement(CellOf(self, id - 100000), value, index);
     return true;
 }

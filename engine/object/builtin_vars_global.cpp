@@ -207,8 +207,16 @@ void RegisterGlobalBuiltins()
     RegisterOsBuiltins();
 }
 
-// The platform layer's variables: read-only until the platform layer provides them.
+// The platform layer's variables. The game branches on them as the macOS build it was written
+// as: os_macosx, an unknown device, system version 10.13.6, no browser. The browser size
+// waits for the platform builtins that read the view's render size.
 void RegisterOsBuiltins()
 {
-    RegisterUnavailable({"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"});
+    Variable_RegisterBuiltin("os_type", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, 1); }, nullptr);
+    Variable_RegisterBuiltin("os_device", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, -1); }, nullptr);
+    Variable_RegisterBuiltin("os_version", [](QXObjectBase*, int32_t, RValue* r) {
+        return Num(r, double((10 << 24) | ((13 << 12) & 0xFFF000) | (6 & 0xFFF)));  // 167,825,414
+    }, nullptr);
+    Variable_RegisterBuiltin("os_browser", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, -1); }, nullptr);
+    RegisterUnavailable({"browser_width", "browser_height"});
 }

@@ -89,7 +89,7 @@ GETTER(Persistent, i->i_persistent ? 1 : 0)
 SETTER(Persistent, i->i_persistent = SingleRounded(v) != 0)
 GETTER(Depth, i->i_depth)
 GETTER(SpriteIndex, i->i_spriteindex)
-SETTER(SpriteIndex, CInstance::SetSprite(i, BuiltinVar_Int(v)))
+SETTER(SpriteIndex, CInstance::SetSprite(i, rvalue_int32(v)))  // truncating, as legacy code expects
 FLOAT_FIELD(ImageIndex, i_imageindex)
 GETTER(ImageNumber, CInstance::GetImageNumber(i))
 GETTER(ImageXScale, i->i_imagescalex)

@@ -80,12 +80,17 @@ inline bool Code_Enter(HeldCode* run, CCode* code)
     StackTrace_Push(&run->frame, code->name, -1);
     return true;
 }
-// Runs the entered code: clears the code error flag and the frame's line, then calls.
+// Runs the entered code: clears the code error flag, then, unless it is nested in code that a
+// fatal report stopped, calls it bracketed as running code with the frame's line cleared.
 inline void Code_RunEntered(HeldCode* run, QXObjectBase* self, QXObjectBase* other)
 {
     Error_SetCodeErrorFlag(false);
+    if (Error_GetCodeStopped())
+        return;
+    Error_CodeEnter();
     run->frame.line = -1;
     run->fn(self, other);
+    Error_CodeLeave();
 }
 // Leaves the code entered by Code_Enter.
 inline void Code_Leave(HeldCode* run)
@@ -94,8 +99,8 @@ inline void Code_Leave(HeldCode* run)
     g_CurrentCode = run->saved;
 }
 
-// Runs a code object: the code error flag cleared, then for compiled code one indirect call
-// with the running code and its stack frame set around it; always true.
+// Runs a code object: the code error flag cleared, then for compiled code not nested in stopped
+// code one indirect call with the running code and its stack frame set around it; always true.
 inline bool ExecuteCode(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue*, bool)
 {
     HeldCode run;

@@ -574,10 +574,15 @@ void Object_Delete(int32_t index)
     CGameObject* o = n->object;
     RemoveNode(n);
     g_ObjectHandlerGeneration++;
-    // Instances of the deleted object keep their index but are no longer bound to it.
-    for (int32_t k = 0; k < o->ownInstances.count; k++)
-        if (o->ownInstances.items[k]->i_object == o)
-            o->ownInstances.items[k]->i_object = nullptr;
+    // Instances of the deleted object keep their index but are no longer bound to it, and leave
+    // the lists of its ancestors (which would otherwise hold them after they are freed).
+    for (int32_t k = 0; k < o->ownInstances.count; k++) {
+        CInstance* i = o->ownInstances.items[k];
+        for (CGameObject* a = o->parent; a; a = a->parent)
+            ListRemove(&a->allInstances, i);
+        if (i->i_object == o)
+            i->i_object = nullptr;
+    }
     for (TableBucket& b : g_Buckets)
         for (TableNode* m = b.head; m; m = m->next)
             if (m->object->parent == o)

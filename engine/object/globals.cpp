@@ -3,6 +3,7 @@
 #include "object/globals.h"
 
 #include "core/builtin_table.h"
+#include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
 #include "core/refarray.h"
@@ -214,7 +215,13 @@ bool Variable_LoadGlobals(IBuffer* buffer)
         rvalue_read_from_buffer(cell, buffer);
         rvalue_destroy(&scratch);
     }
+    // Each flag takes four bytes: a length the block cannot hold is a corrupt save.
     const int32_t length = SaveIO_ReadS32(buffer);
+    if (length < 0 || int64_t(length) * 4 > SaveIO_Remaining(buffer)) {
+        g_OutputConsole->Output("Save game is corrupt: %d global flags stated, %lld bytes left\n", length,
+                                static_cast<long long>(SaveIO_Remaining(buffer)));
+        return false;
+    }
     ResizeDeclared(length);
     for (int32_t k = 0; k < g_DeclaredLength; k++)
         g_Declared[k] = SaveIO_ReadBool(buffer) ? 1 : 0;

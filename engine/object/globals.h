@@ -35,4 +35,6 @@ bool Variable_GetScoped(int32_t id, int32_t arrayIndex, RValue* result);
 
 // The variable save block: G, the G global values, L, the L flags.
 void Variable_SaveGlobals(IBuffer* buffer);
+// Reads the block back; false (with a message, the flags left as they were) when the stated
+// flag count is more than the bytes left can hold.
 bool Variable_LoadGlobals(IBuffer* buffer);

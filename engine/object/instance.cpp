@@ -130,12 +130,14 @@ void CInstance::QueueObjectChange(int32_t objectIndex)
 // Moves a changed instance between object lists and re-files it by depth.
 void CInstance::ApplyObjectChange(CInstance* i)
 {
+    // The old object's lists are left (an instance whose object was missing is in none), then
+    // the new object's joined.
     if (i->i_oldobject) {
         i->i_oldobject->RemoveInstance(i);
         i->i_oldobject = nullptr;
-        if (i->i_object)
-            i->i_object->AddInstance(i);
     }
+    if (i->i_object)
+        i->i_object->AddInstance(i);
     if (!i->i_deactivated)
         ActiveList_Insert(i);
 }

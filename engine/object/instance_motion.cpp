@@ -134,7 +134,11 @@ bool CInstance::AdvancePath(CInstance* i)
                 i->i_pathspeed = std::fabs(i->i_pathspeed);
             }
             break;
-        default:  // stop (and any other value)
+        default:  // any other value: stop as with a positive speed
+            i->i_pathindex = -1;
+            t = 1;
+            break;
+        case 0:  // stop
             if (i->i_pathspeed < 0) {
                 i->i_pathindex = -1;
                 t = 0;

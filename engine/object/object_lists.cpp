@@ -138,7 +138,12 @@ const CollisionPair* Object_Lists_Pairs(int32_t* count)
 // One visit of the instances of the listed objects.
 void Object_Lists_Visit(int32_t type, int32_t subtype, void (*visit)(CInstance*, void*), void* user)
 {
-    const int64_t c = g_EventDispatchCounter++;
+    Object_Lists_VisitAt(type, subtype, g_EventDispatchCounter++, visit, user);
+}
+
+// One visit against a given stamp.
+void Object_Lists_VisitAt(int32_t type, int32_t subtype, int64_t c, void (*visit)(CInstance*, void*), void* user)
+{
     const ObjectList* list = Object_Lists_Get(type, subtype);
     for (int32_t k = 0; k < list->count; k++) {
         CGameObject* o = Object_Get(list->objects[k]);

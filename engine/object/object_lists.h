@@ -40,3 +40,7 @@ void Object_Lists_Dispatch(int32_t type, int32_t subtype);
 // The same visit with a function of its own for each instance (it may create, destroy or
 // change instances).
 void Object_Lists_Visit(int32_t type, int32_t subtype, void (*visit)(CInstance* instance, void* user), void* user);
+// The visit against a dispatch stamp taken earlier (a phase that visits several events takes
+// one stamp for all of them): instances created after the stamp are skipped.
+void Object_Lists_VisitAt(int32_t type, int32_t subtype, int64_t stamp, void (*visit)(CInstance* instance, void* user),
+                          void* user);

@@ -42,3 +42,10 @@ float SaveIO_ReadF32(IBuffer* b)
 }
 // A flag.
 bool SaveIO_ReadBool(IBuffer* b) { return arg_bool(ReadInto(b, buffer_s32), 0); }
+
+// Bytes after the position.
+int64_t SaveIO_Remaining(IBuffer* b)
+{
+    const int64_t left = int64_t(b->m_Size) - int64_t(b->m_Position);
+    return left > 0 ? left : 0;
+}

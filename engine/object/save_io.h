@@ -13,3 +13,5 @@ uint32_t SaveIO_ReadU32(IBuffer* buffer);
 float SaveIO_ReadF32(IBuffer* buffer);
 // An s32 read as a flag (arg_bool of the value).
 bool SaveIO_ReadBool(IBuffer* buffer);
+// Bytes left to read after the position (0 when none): a bound for counts read from a save.
+int64_t SaveIO_Remaining(IBuffer* buffer);

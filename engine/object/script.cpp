@@ -145,12 +145,14 @@ bool Script_Execute(int32_t index, QXObjectBase* self, QXObjectBase* other, int3
     g_Args = values;
     g_ArgCount = count;
     Error_SetCodeErrorFlag(false);
-    if (s->compiled && s->compiled->script) {
-        std::vector<RValue*> pointers(size_t(count > 0 ? count : 0));
-        for (int32_t k = 0; k < count; k++)
+    if (s->compiled && s->compiled->script && !Error_GetCodeStopped()) {
+        // One count for the pointer array and the call: never more than the record holds.
+        const int32_t n = argc < 0 ? 0 : argc < count ? argc : count;
+        std::vector<RValue*> pointers(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; k++)
             pointers[size_t(k)] = &values[k];
         ScopedStackFrame frame(s->name ? s->name : "<undefined>");
-        s->compiled->script(self, other, result, argc, pointers.data());
+        s->compiled->script(self, other, result, n, pointers.data());
     }
     for (int32_t k = 0; k < count; k++)
         rvalue_set_undefined(&values[k]);

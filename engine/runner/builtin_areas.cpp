@@ -12,6 +12,7 @@
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
 #include "runner/commands.h"
+#include "runner/display_builtins.h"
 #include "runner/highscore.h"
 
 namespace {
@@ -25,7 +26,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
     {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
-    {"Graphic..", {}},      // display, window, draw, texture, surface, tile, skeleton
+    {"Graphic..", {RegisterDisplayBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room

@@ -11,6 +11,8 @@ double HeadlessRefreshRate() { return 60.0; }
 void HeadlessBeginFrame() {}
 // Nothing to present.
 void HeadlessEndFrame(bool, int32_t) {}
+// Nothing is presented, so nothing waits for the display.
+bool HeadlessSwapWaits() { return false; }
 // The remembered render size.
 void HeadlessGetScreenSize(int32_t* w, int32_t* h)
 {
@@ -44,10 +46,10 @@ void HeadlessFreeSurface(int32_t surface)
         s_surface = -1;
 }
 
-const DisplayServices kHeadless{HeadlessRefreshRate,   HeadlessBeginFrame,    HeadlessEndFrame,
-                                HeadlessGetScreenSize, HeadlessSetScreenSize, HeadlessGetDisplaySize,
-                                HeadlessCreateSurface, HeadlessSurfaceExists, HeadlessResizeSurface,
-                                HeadlessFreeSurface};
+const DisplayServices kHeadless{HeadlessRefreshRate,   HeadlessBeginFrame,     HeadlessEndFrame,
+                                HeadlessSwapWaits,     HeadlessGetScreenSize,  HeadlessSetScreenSize,
+                                HeadlessGetDisplaySize, HeadlessCreateSurface, HeadlessSurfaceExists,
+                                HeadlessResizeSurface, HeadlessFreeSurface};
 DisplayServices s_services = kHeadless;
 }  // namespace
 
@@ -61,6 +63,8 @@ void Display_SetServices(const DisplayServices* services)
         s_services.beginFrame = kHeadless.beginFrame;
     if (!s_services.endFrame)
         s_services.endFrame = kHeadless.endFrame;
+    if (!s_services.swapWaits)
+        s_services.swapWaits = kHeadless.swapWaits;
     if (!s_services.getScreenSize)
         s_services.getScreenSize = kHeadless.getScreenSize;
     if (!s_services.setScreenSize)

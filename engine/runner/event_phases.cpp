@@ -8,7 +8,6 @@
 #include "object/active_list.h"
 #include "object/event.h"
 #include "object/game_object.h"
-#include "object/game_settings.h"
 #include "object/instance.h"
 #include "object/object_lists.h"
 #include "object/script.h"
@@ -20,11 +19,13 @@
 #include <cmath>
 
 namespace {
-// Visits every live instance of the objects listed for an event (the common visit).
+// Visits every live instance of the objects listed for an event (the common visit) that is
+// not newer than the phase's stamp.
 template <class Visit>
-void VisitHandlers(int32_t type, int32_t subtype, Visit visit)
+void VisitHandlers(int32_t type, int32_t subtype, int64_t stamp, Visit visit)
 {
-    Object_Lists_Visit(type, subtype, [](CInstance* i, void* user) { (*static_cast<Visit*>(user))(i); }, &visit);
+    Object_Lists_VisitAt(type, subtype, stamp, [](CInstance* i, void* user) { (*static_cast<Visit*>(user))(i); },
+                         &visit);
 }
 
 // Whether an instance has a shape (its sprite or mask exists); its box is brought up to date.
@@ -44,12 +45,11 @@ struct ViewArea {
     bool rotated;
 };
 
-// The area a view shows.
+// The area a view shows: its rectangle, turned by its angle. Version-2 views show what their
+// camera shows; until cameras exist the view rectangle stands for the camera's area.
 ViewArea ViewAreaOf(const RoomView& v)
 {
     ViewArea a{};
-    if (g_ObjectSettings.usesLayers)
-        return a;  // camera views: no camera yet, so an empty box
     const double x = std::nearbyint(v.xview), y = std::nearbyint(v.yview);
     const double w = std::nearbyint(v.wview), h = std::nearbyint(v.hview);
     const double base[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
@@ -171,11 +171,13 @@ void StepTimeline(CInstance* i, CTimeLine* tl)
 // Step event n.
 void Run_StepEvents(int32_t n) { Object_Lists_Dispatch(EV_STEP, n); }
 
-// Alarms: counted down, performed at 0.
+// Alarms: counted down, performed at 0; one stamp for the whole phase, so an instance created
+// by alarm 0 has none of its alarms counted in this frame.
 void Run_AlarmEvents()
 {
+    const int64_t stamp = g_EventDispatchCounter++;
     for (int32_t a = 0; a < 12; a++)
-        VisitHandlers(EV_ALARM, a, [a](CInstance* i) {
+        VisitHandlers(EV_ALARM, a, stamp, [a](CInstance* i) {
             if (i->i_timer[a] >= 0)
                 i->i_timer[a]--;
             if (i->i_timer[a] == 0)
@@ -238,21 +240,22 @@ bool Run_Motion(bool)
     return false;
 }
 
-// Outside room, boundary and view events.
+// Outside room, boundary and view events; one stamp for the whole phase.
 void Run_OtherEvents()
 {
     CRoom* room = Run_Room();
     if (!room)
         return;
+    const int64_t stamp = g_EventDispatchCounter++;
     const float w = float(room->width), h = float(room->height);
-    VisitHandlers(EV_OTHER, 0, [w, h](CInstance* i) {
+    VisitHandlers(EV_OTHER, 0, stamp, [w, h](CInstance* i) {
         const bool outside = HasShape(i) ? (i->i_bbox[2] < 0 || i->i_bbox[0] > w || i->i_bbox[3] < 0 || i->i_bbox[1] > h)
                                          : (i->i_x < 0 || i->i_x > w || i->i_y < 0 || i->i_y > h);
         if (outside && !i->i_outsideroom)
             PerformEventOnInstance(i, i, EV_OTHER, 0);
         i->i_outsideroom = outside;
     });
-    VisitHandlers(EV_OTHER, 1, [w, h](CInstance* i) {
+    VisitHandlers(EV_OTHER, 1, stamp, [w, h](CInstance* i) {
         const bool crossing = HasShape(i) ? (i->i_bbox[0] < 0 || i->i_bbox[2] > w || i->i_bbox[1] < 0 || i->i_bbox[3] > h)
                                           : (i->i_x < 0 || i->i_x > w || i->i_y < 0 || i->i_y > h);
         if (crossing)
@@ -265,12 +268,12 @@ void Run_OtherEvents()
             continue;
         const ViewArea area = ViewAreaOf(room->views[v]);
         if (Object_Lists_Get(EV_OTHER, 40 + v)->count > 0)
-            VisitHandlers(EV_OTHER, 40 + v, [&area, v](CInstance* i) {
+            VisitHandlers(EV_OTHER, 40 + v, stamp, [&area, v](CInstance* i) {
                 if (OutsideView(area, i, HasShape(i)))
                     PerformEventOnInstance(i, i, EV_OTHER, 40 + v);
             });
         if (Object_Lists_Get(EV_OTHER, 50 + v)->count > 0)
-            VisitHandlers(EV_OTHER, 50 + v, [&area, v](CInstance* i) {
+            VisitHandlers(EV_OTHER, 50 + v, stamp, [&area, v](CInstance* i) {
                 if (HasShape(i) && CrossesViewBoundary(area, i))
                     PerformEventOnInstance(i, i, EV_OTHER, 50 + v);
             });

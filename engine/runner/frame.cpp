@@ -37,6 +37,13 @@ void Run_ApplyDeferredChanges() { Frame_ApplyDeferredChanges(); }
 // delta_time.
 int64_t Run_DeltaTime() { return s_delta; }
 
+// The frame start the next delta_time counts from.
+void Run_SetFrameStart(int64_t now)
+{
+    s_frameStart = now;
+    s_delta = 0;
+}
+
 // One frame of animation.
 void Run_AdvanceAnimation(CInstance* i)
 {

@@ -14,3 +14,5 @@ void Run_ApplyDeferredChanges();
 void Run_AdvanceAnimation(CInstance* instance);
 // Microseconds between the starts of this frame and the previous one (delta_time).
 int64_t Run_DeltaTime();
+// Sets the frame start the first frame's delta_time counts from (the main loop's entry).
+void Run_SetFrameStart(int64_t now);

@@ -2,6 +2,8 @@
 // dispatcher, and the loaded state.
 #include "runner/game_data.h"
 
+#include "audio/sound_services.h"
+
 #include "core/console.h"
 #include "core/mem.h"
 #include "object/code.h"
@@ -149,6 +151,22 @@ bool ReadScripts(ImageReader& img, const GameChunk& c)
     return true;
 }
 
+// STRG: every entry is 0 or the offset of a text that ends inside the file.
+bool CheckStringTable(ImageReader& img, uint32_t table, uint32_t n)
+{
+    // A text at offset o ends inside the file when some zero byte lies at or after o: checking
+    // against the last zero byte keeps the check linear however the entries overlap.
+    int64_t lastZero = int64_t(img.size) - 1;
+    while (lastZero >= 0 && img.base[lastZero] != 0)
+        --lastZero;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t at = img.U32(table + uint64_t(i) * 4);
+        if (at && int64_t(at) > lastZero)
+            return GameData_Fail("STRG", "string %u at offset %u does not end inside the file", i, at);
+    }
+    return true;
+}
+
 // GEN7 and GENL: generation 700, then the header reader.
 bool ReadOldHeader(ImageReader& img, const GameChunk& c)
 {
@@ -257,6 +275,9 @@ bool GameData_ReadHeaderPrePass()
         if (c.length == 0)
             continue;
         if (TagIs(c, "GEN7") || TagIs(c, "GEN8") || TagIs(c, "GENL")) {
+            if (headerSeen)
+                return GameData_Fail(c.tag, "a second header chunk at offset %u; a game data file has one header",
+                                     c.offset - 8);
             g_DebugConsole->Output("Get Header Information\n");
             if (!Header_ReadStartup(img, c))
                 return false;
@@ -268,6 +289,8 @@ bool GameData_ReadHeaderPrePass()
             const uint32_t n = img.U32(c.offset);
             if (c.length < 4 || uint64_t(n) * 4 > c.length - 4)
                 return GameData_Fail(c.tag, "the %u strings do not fit in the chunk", n);
+            if (!CheckStringTable(img, c.offset + 4, n))
+                return false;
             g.stringTableOffset = c.offset + 4;
             g.stringCount = n;
         } else if (TagIs(c, "VARI")) {
@@ -295,6 +318,7 @@ bool GameData_ProcessChunks()
     Room_Init();
     Code_FreeTable();
     Options_SetDefaults();
+    Sound_Clear();
     s_kept.clear();
     g.headerGeneration = 800;
     g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;

@@ -1,5 +1,6 @@
 // runner/game_file.cpp: the game file, options.ini and the ".qxdebug" file.
 #include "runner/game_file.h"
+#include "runner/runner_app.h"
 
 #include "audio/sound_services.h"
 #include "core/console.h"
@@ -121,8 +122,9 @@ bool RunnerLoadGame()
     } else if (!game.empty() && IsFile(game)) {
         g.gamePath = game;
     } else {
-        g_ErrorConsole->Output("Unable to find game!!: %s\n", game.c_str());
-        g_ErrorConsole->Output("No game data file to run: give one with -game <file>.\n");
+        const std::string text = "Unable to find game!!: " + game +
+                                 "\nNo game data file to run: give one with -game <file>.";
+        Runner_ReportStartFailure(text.c_str());
         return false;
     }
     g_DebugConsole->Output("RunnerLoadGame() - %s\n", g.gamePath.c_str());

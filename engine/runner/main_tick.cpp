@@ -39,7 +39,7 @@ int32_t CurrentSpeed(bool* known)
 
 // Budget and swap interval of one tick.
 FramePacing Pacing_Compute(int32_t speed, bool known, int64_t elapsed, bool frameLimit, int32_t timingMethod,
-                           int32_t vsync, double refreshRate, int32_t swapInterval)
+                           int32_t vsync, double refreshRate, int32_t swapInterval, bool swapWaits)
 {
     FramePacing p{0, swapInterval};
     if (known && speed > 0) {
@@ -54,7 +54,9 @@ FramePacing Pacing_Compute(int32_t speed, bool known, int64_t elapsed, bool fram
             const double n = f <= 1 - f ? std::floor(r) : std::ceil(r);
             if (std::fabs(r - n) < 0.1 && n <= 4) {
                 p.swapInterval = vsync > int32_t(n) ? vsync : int32_t(n);
-                p.budget = 0;
+                // The swap paces the frame only when it really waits for the display.
+                if (swapWaits && p.swapInterval > 0)
+                    p.budget = 0;
             }
         }
     }
@@ -81,6 +83,7 @@ bool Run_Start()
     g_DebugConsole->Output("**********************************.\n");
     MemMainLoopHook();
     m.frameStart = Time_Now();
+    Run_SetFrameStart(m.frameStart);
     return m.running;
 }
 
@@ -99,7 +102,8 @@ int32_t MainTick()
     m.speedTarget = speed;
     m.elapsed = m.frameStart - m.lastFrame;
     const FramePacing pacing = Pacing_Compute(speed, known, m.elapsed, m.frameLimit, m.timingMethod, m.vsync,
-                                              Display_Services().refreshRate(), m.swapInterval);
+                                              Display_Services().refreshRate(), m.swapInterval,
+                                              Display_Services().swapWaits());
     m.budget = pacing.budget;
     m.swapInterval = pacing.swapInterval;
     if (m.frameLimit)

@@ -36,9 +36,11 @@ struct FramePacing {
 };
 
 // The pacing of one tick: speed in frames per second (known: a speed to pace at), the time
-// since the last frame, and the display's refresh rate.
+// since the last frame, the display's refresh rate and whether its swap waits for it. The wait
+// is left to the swap only when the swap waits and the swap interval is 1 or more; otherwise
+// (headless, no vsync) the budget is slept out.
 FramePacing Pacing_Compute(int32_t speed, bool speedKnown, int64_t elapsed, bool frameLimit, int32_t timingMethod,
-                           int32_t vsync, double refreshRate, int32_t swapInterval);
+                           int32_t vsync, double refreshRate, int32_t swapInterval, bool swapWaits);
 // Enters the main loop: starts the game; false when it could not start.
 bool Run_Start();
 // One tick; the game speed in frames per second (60 when the game ended in this tick).

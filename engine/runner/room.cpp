@@ -10,6 +10,7 @@
 #include "object/instance.h"
 #include "runner/game_data.h"
 #include "runner/header.h"
+#include "runner/room_switch.h"
 #include "runner/room_table.h"
 
 #include <cstring>
@@ -78,15 +79,17 @@ bool ValidCodeId(int32_t id) { return id == -1 || (id >= 0 && uint32_t(id) < g_G
 CRoom::CRoom() { Clear(); }
 
 // Frees what the room owns; a live room's instances get their clean-up events first (with the
-// room's lists current while they run).
+// room as the current room and its lists current while they run).
 CRoom::~CRoom()
 {
+    CRoom* currentRoom = Run_SwapRoom(this);
     InstanceLists* current = ActiveList_Lists();
     ActiveList_UseLists(&instances);
+    const int64_t stamp = g_EventDispatchCounter++;  // instances made by clean-up get none
     if (g_ObjectSettings.usesLayers)
         for (CInstance* i = instances.activeFirst; i;) {
             CInstance* next = i->i_next;
-            if (!i->i_marked && !i->i_deactivated && !i->i_persistent)
+            if (!i->i_marked && !i->i_deactivated && !i->i_persistent && i->i_createstamp <= stamp)
                 PerformEventOnInstance(i, i, EV_CLEANUP, 0);
             i = next;
         }
@@ -105,6 +108,7 @@ CRoom::~CRoom()
     creationCodeText = nullptr;
     Clear();
     ActiveList_UseLists(current == &instances ? nullptr : current);
+    Run_SwapRoom(currentRoom == this ? nullptr : currentRoom);
     if (!sharesCreationCode)
         delete creationCode;
     MemFree(name);

@@ -3,6 +3,7 @@
 #include "runner/room_switch.h"
 
 #include "core/console.h"
+#include "core/error.h"
 #include "core/mem.h"
 #include "core/pending_room.h"
 #include "core/rvalue.h"
@@ -186,6 +187,13 @@ void (*g_HeadlessCreationCodeExit)() = ExitAfterCreationCode;
 
 // The current room.
 CRoom* Run_Room() { return s_room; }
+// Swaps the current room pointer.
+CRoom* Run_SwapRoom(CRoom* room)
+{
+    CRoom* previous = s_room;
+    s_room = room;
+    return previous;
+}
 // The current room's index.
 int32_t Run_RoomIndex() { return s_roomIndex; }
 
@@ -310,9 +318,16 @@ bool Run_StartGame()
     DeleteStates();
     SizeStates(Room_Count());
     ClearCarried(false);
+    // A room the data never defined can't be entered: the game refuses to start, saying why.
     const int32_t first = Room_First();
     if (!Room_Exists(first)) {
-        g_OutputConsole->Output("The game has no room to start in (the room order is empty)\n");
+        char text[160];
+        if (Room_OrderCount() == 0)
+            std::snprintf(text, sizeof text, "The game cannot start: its room order is empty");
+        else
+            std::snprintf(text, sizeof text,
+                          "The game cannot start: the first room of its room order, room %d, does not exist", first);
+        Error_Show(text, true);
         return false;
     }
     Run_SetPendingRoom(first);

@@ -9,6 +9,9 @@ struct CRoom;
 
 // The current live room and its index (null and -1 between games).
 CRoom* Run_Room();
+// Points the current room at another room (the room being destroyed, for the length of its
+// destruction) without changing the current index or lists; returns the room it replaced.
+CRoom* Run_SwapRoom(CRoom* room);
 int32_t Run_RoomIndex();
 // Leaves the current room and enters another ("SwitchRoom to %s").
 void SwitchRoom(int32_t room);

@@ -18,10 +18,13 @@
 #include "core/console.h"
 #include "core/constant_table.h"
 #include "core/crc32.h"
+#include "io/file_names.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "core/stream.h"
 #include "io/async_request.h"
 #include "io/save_area.h"
+#include "io/whole_file.h"
 #include "object/active_list.h"
 #include "object/code.h"
 #include "object/data_image.h"
@@ -39,8 +42,10 @@
 #include "runner/layer.h"
 #include "runner/main_tick.h"
 #include "runner/options.h"
+#include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
+#include "runner/runner_app.h"
 #include "runner/run_state.h"
 #include "runner/timeline.h"
 #include "runner/views.h"
@@ -70,11 +75,38 @@ struct PrepareStep {
     const char* failure;
 };
 
+// SOND and AUDO go to the legacy sound layer while the data file does not select the audio system.
+bool ReadSounds(ImageReader& img, const GameChunk& chunk)
+{
+    if (g_GameOptions.newAudio)
+        return true;
+    return Sound_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
+}
+bool ReadWaves(ImageReader& img, const GameChunk& chunk)
+{
+    if (g_GameOptions.newAudio)
+        return true;
+    return Wave_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
+}
+
+// The current room's speed for the legacy sound fades (0 without a room).
+int CurrentRoomSpeed()
+{
+    const CRoom* room = Run_Room();
+    return room ? room->speed : 0;
+}
+
 // Extension packages come with the platform layer; until then there is nothing to prepare.
 bool PrepareExtensions() { return true; }
 // The sound hardware, the legacy sounds, then the audio groups.
 bool PrepareSounds()
 {
+    g_SoundSettings.noAudio = g_RunnerSettings.noAudio;
+    g_SoundSettings.newAudio = g_GameOptions.newAudio && !g_RunnerSettings.noAudio;
+    g_SoundSettings.newFormat = g_GameHeader.version2;
+    g_SoundSettings.gameFolder = File_GetPath(g_GameData.gamePath.c_str());
+    if (!g_SoundSettings.gameFolder.empty())
+        g_SoundSettings.gameFolder += '/';
     SoundHardware_Create();
     if (!Sound_Prepare())
         return false;
@@ -105,8 +137,12 @@ bool InitRunnerSubsystems()
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
     Error_SetTimelineNameHook(Timeline_GetName);
+    Stream_SetFileReader(ReadSaveOrBundleFile);
     InitPaths();
     GameData_SetChunkReader("PATH", ReadPaths);
+    GameData_SetChunkReader("SOND", ReadSounds);
+    GameData_SetChunkReader("AUDO", ReadWaves);
+    g_SoundSettings.roomSpeed = CurrentRoomSpeed;
     Highscore_Clear();
     Frame_ResetQueues();
     Layer_SetupPools();
@@ -120,6 +156,7 @@ bool InitRunnerSubsystems()
 bool RunnerStartup(const std::vector<std::string>& args)
 {
     CommandLine_Parse(args);
+    g_SoundSettings.noAudio = g_RunnerSettings.noAudio;
     if (g_RunnerSettings.gameFile.empty())  // the packaged game lies beside the executable
         g_RunnerSettings.gameFile = Platform_ExecutableDirectory() + "game.ios";
     Console_Configure(g_RunnerSettings.headless,
@@ -156,10 +193,13 @@ bool RunnerStartGame()
             return false;
         }
         g_DebugConsole->Output("Create Window\n");
+        if (!Runner_CreateWindow())
+            return false;
         s_firstPass = false;
         return true;
     }
     g_DebugConsole->Output("Init Graphics\n");
+    Runner_InitGraphics();
     g_DebugConsole->Output("IO Init\n");
     g_DebugConsole->Output("Splash!\n");
     g_DebugConsole->Output("Create Score Form\n");
@@ -228,6 +268,7 @@ void RunnerFreeAreas()
     Sound_Free();
     buffer_free_all();
     Error_SetTimelineNameHook(nullptr);
+    Stream_SetFileReader(nullptr);
 }
 
 // Release mode (cll_release_mode): the unchecked grid and vertex writers.
@@ -271,16 +312,16 @@ void RunnerEndGame()
     RunnerFreeAreas();
     RunnerBuildRelaunchCommand();
     SaveArea_Reset();
+    s_firstPass = true;  // a new start reads its game file again
 }
 
-// Process entry.
+// Process entry: the step states over the platform's window run the game, then each game a
+// relaunch asks for (another game's qxg_player_run, or the -exit file), each with the whole
+// start-up. The status is 1 when a game could not start or ended on a fatal error (after its
+// clean shut-down), else 0.
 int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     Code_SetLinkInit(linkInit);
-    bool ok = RunnerStartup(args) && RunnerStartGame();
-    if (ok)
-        Run_Loop(0);
-    RunnerEndGame();
-    return ok ? 0 : 1;
+    return Runner_RunApplication(args);
 }

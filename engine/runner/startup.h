@@ -38,6 +38,7 @@ void RunnerFreeAreas();
 void RunnerSetReleaseMode(bool release);
 // The next run's command line from the relaunch state ("-game", "-exit" as separate values).
 void RunnerBuildRelaunchCommand();
-// The process entry: start-up, load, prepare (and, until the frame loop exists, shut down at
-// once), shut-down. linkInit fills the compiled game's link record. Returns the exit status.
+// The process entry: the engine's step states (start-up, splash, game start, frames, end) over
+// the platform's window (runner/runner_app.h). linkInit fills the compiled game's link record.
+// Returns the exit status.
 int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit);

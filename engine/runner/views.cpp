@@ -2,6 +2,7 @@
 // the application surface upkeep.
 #include "runner/views.h"
 
+#include "graphics/viewport_map.h"
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/instance.h"
@@ -78,6 +79,8 @@ void Room_PrepareViews()
     CRoom* room = Run_Room();
     for (ViewPortSlot& s : s_ports)
         s = ViewPortSlot{};
+    for (int32_t v = 0; v < kRoomViews; v++)
+        GR_ViewPort_Clear(v);
     if (!room || !room->viewsEnabled)
         return;
     // Views of version-2 data move with their cameras, which the renderer updates.
@@ -92,6 +95,8 @@ void Room_PrepareViews()
             continue;
         s_ports[v] = ViewPortSlot{true,       view.surfaceId, view.cameraId, view.xport, view.yport, view.wport,
                                   view.hport, view.xview,     view.yview,    view.wview, view.hview, view.angle};
+        GR_ViewPort_Set(v, view.surfaceId, view.cameraId, float(view.xport), float(view.yport), float(view.wport),
+                        float(view.hport), view.xview, view.yview, view.wview, view.hview, view.angle);
         minX = std::min(minX, float(view.xport));
         minY = std::min(minY, float(view.yport));
         maxX = std::max(maxX, float(view.xport + view.wport));

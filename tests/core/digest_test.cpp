@@ -1,7 +1,9 @@
 // CRC-32 (against zlib's, which is its complement), MD5 and SHA-1 standard vectors.
 #include "core/crc32.h"
 #include "core/md5.h"
+#include "core/device_udid.h"
 #include "core/sha1.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -115,4 +117,15 @@ TEST(Sha1, ResultPadsOnceAndLateInputCorrupts)
     Sha1_Input(&c, "d", 1);
     EXPECT_TRUE(c.corrupted);
     EXPECT_FALSE(Sha1_Result(&c));
+}
+
+TEST(DeviceUdid, DigestOfAppIdAndMachine)
+{
+    EXPECT_EQ(Device_UDIDOf("", "abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");  // SHA-1 of "abc"
+    TempDir tmp;  // where a machine without /etc/machine-id keeps its key
+    ScopedEnv xdg("XDG_DATA_HOME", tmp.path().c_str());
+    const std::string id = Device_GetUDIDText();
+    ASSERT_EQ(id.size(), 40u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(id, Device_GetUDIDText());
 }

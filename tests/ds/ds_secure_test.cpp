@@ -175,6 +175,18 @@ TEST_F(DsSecure, FileRoundTripAndABadHandleKeepsTheOldFile)
     EXPECT_TRUE(errors.Contains("Data structure with index does not exist."));
     EXPECT_EQ(ReadFileText(path), before);
 
+    // Text that is not UTF-8 (Latin-1 "José", a lone continuation byte, a cut sequence) saves
+    // and loads back, as the same characters in UTF-8.
+    Call("ds_map_add", m, "latin", "Jos\xE9");
+    Call("ds_map_add", m, "stray", "a\x80" "b\xE2\x82");
+    Call("ds_map_add", m, "utf8", "Jos\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(Num("ds_map_secure_save", m, "latin.dat"), 0);
+    const int latin = static_cast<int>(Num("ds_map_secure_load", "latin.dat"));
+    ASSERT_GE(latin, 0);
+    EXPECT_EQ(Str("ds_map_find_value", latin, "latin"), "Jos\xC3\xA9");
+    EXPECT_EQ(Str("ds_map_find_value", latin, "stray"), "a\xC2\x80" "b\xC3\xA2\xC2\x82");
+    EXPECT_EQ(Str("ds_map_find_value", latin, "utf8"), "Jos\xC3\xA9 \xE2\x82\xAC");
+
     WriteFileText(path, DsSecure_Encode("{ \"a\": 1 }", "another machine"));
     EXPECT_EQ(Num("ds_map_secure_load", "slot.dat"), -1);
     EXPECT_EQ(Num("ds_map_secure_load", "missing.dat"), -1);

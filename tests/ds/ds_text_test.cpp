@@ -95,6 +95,7 @@ TEST_F(DsText, DamagedTextIsRefusedQuicklyAndChangesNothing)
         {"string longer than the text", "2E010000" "01000000" "01000000" "FFFFFF7F" "61"},
         {"array with huge rows", "2E010000" "01000000" "02000000" "FFFFFF7F"},
         {"cut in the middle of a pair", ("2E010000" "01000000" + one).substr(0, 39)},
+        {"a whole list, then a pair that is not hex", "2E010000" "01000000" + one + "G0"},
     };
     for (const Case& c : cases) {
         int l = static_cast<int>(Num("ds_list_create"));
@@ -108,8 +109,11 @@ TEST_F(DsText, DamagedTextIsRefusedQuicklyAndChangesNothing)
     }
     // The other kinds refuse stated sizes beyond their text the same way.
     int g = static_cast<int>(Num("ds_grid_create", 2, 2));
-    Call("ds_grid_read", g, "5A020000" "FFFFFF7F" "FFFFFF7F");
-    EXPECT_EQ(Num("ds_grid_width", g), 2);
+    for (const char* text : {"5A020000" "FFFFFF7F" "FFFFFF7F", "5A020000" "FFFFFF7F" "00000000",
+                             "5A020000" "00000000" "FFFFFF7F"}) {
+        Call("ds_grid_read", g, text);
+        EXPECT_EQ(Num("ds_grid_width", g), 2) << text;  // a side beyond the grid's cap is refused
+    }
     int q = static_cast<int>(Num("ds_queue_create"));
     Call("ds_queue_enqueue", q, 5);
     Call("ds_queue_read", q, "CA000000" "05000000" "06000000" "10000000");  // head past tail
@@ -166,6 +170,10 @@ TEST_F(DsText, MapTextAndTheColonForm)
     EXPECT_EQ(Num("ds_map_size", m), 2);
     EXPECT_EQ(Str("ds_map_find_value", m, "key"), "val");
     EXPECT_EQ(Num("ds_map_find_value", m, 2), 1);
+    // Fields without digits are the number 0.
+    Call("ds_map_read", m, "*:");
+    Call("ds_map_read", m, "0::");
+    Call("ds_map_read", m, "0::,0:4000:");
 }
 
 } // namespace

@@ -170,6 +170,9 @@ TEST_F(FileBuiltins, SingleFileInterface)
     Call("file_close");
 
     Call("file_open_append", "single.txt");
+    errors_.Clear();
+    Call("file_eof");
+    EXPECT_TRUE(errors_.Contains("File is not opened for reading."));
     Call("file_write_string", "!");
     Call("file_close");
     EXPECT_EQ(ReadFileText(Save("single.txt")), "ab    1.5000\nsecond\r\nthird!");
@@ -321,4 +324,18 @@ TEST_F(FileBuiltins, FileNamePieces)
     errors_.Clear();
     Call("filename_path", 5.0);
     EXPECT_TRUE(errors_.Contains("null string passed to filename_path"));
+}
+
+// A file-name component longer than the file system allows: opening for writing reports the
+// failure (nothing could ever be written there).
+TEST_F(FileBuiltins, OverLongNameComponentsAreRefusedForWriting)
+{
+    const std::string longPart(300, 'n');
+    for (const std::string& name : {longPart + ".txt", longPart + "/f.txt"}) {
+        EXPECT_EQ(Num("file_text_open_write", name), -1) << name;
+        errors_.Clear();
+        Call("file_open_write", name);
+        EXPECT_TRUE(errors_.Contains("Error opening file for writing.")) << name;
+        Call("file_close");
+    }
 }

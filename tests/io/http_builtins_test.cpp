@@ -205,3 +205,32 @@ TEST_F(HttpBuiltins, FailedTransfersStillDeliverAFailure)
 }
 
 }  // namespace
+
+// Number keys closer than the comparison precision: the header text takes each entry once
+// (walking by key would find the first of them again and never end).
+TEST_F(HttpBuiltins, HeaderKeysThatCompareEqualAreEachWrittenOnce)
+{
+    const int m = AsyncMap_New();
+    RValue k1{}, k2{}, v{};
+    rvalue_set_real(&k1, 1.0);
+    rvalue_set_real(&k2, 1.000000001);
+    rvalue_set_real(&v, 7);
+    ASSERT_TRUE(GetDsMap(m)->Add(&k1, &v));
+    ASSERT_TRUE(GetDsMap(m)->Add(&k2, &v));
+    ASSERT_EQ(GetDsMap(m)->Size(), 2);
+    std::string text;
+    ASSERT_TRUE(AsyncMap_HeaderText(m, &text));
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        lines++;
+    EXPECT_EQ(lines, 2u) << text;
+    AsyncMap_Destroy(m);
+}
+
+// A file-name component longer than the file system allows: no request is started.
+TEST_F(HttpBuiltins, OverLongFileNameComponentStartsNothing)
+{
+    const std::string longPart(300, 'n');
+    for (const std::string& name : {longPart + ".txt", "d/" + longPart + "/f.txt"})
+        EXPECT_EQ(Numeric("http_get_file", server_.url("/f"), name), -1) << name;
+}

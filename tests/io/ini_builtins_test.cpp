@@ -84,3 +84,31 @@ TEST_F(IniBuiltins, UseWithoutADocumentIsReported)
     EXPECT_TRUE(errors_.Contains("Trying to read from undefined INI file"));
     EXPECT_EQ(ini_read_real_native("a", "b", 2.0), 2.0);
 }
+
+// The game folder above the save area (runner and data file in the home folder, saves under
+// ~/.local/share): the game's own save pattern finds its file again, and mapping a mapped
+// path changes nothing.
+TEST_F(IniBuiltins, SavePatternWithTheGameFolderAboveTheSaveArea)
+{
+    const std::string home = Tmp("home/");
+    ScopedEnv xdg("XDG_DATA_HOME", (home + ".local/share").c_str());
+    SaveArea_Reset();
+    SaveArea_SetProgramDirectory(home.c_str());
+    const std::string save = SaveArea_SaveDirectory();
+    ASSERT_EQ(save.compare(0, home.size(), home), 0) << save;
+
+    Call("ini_open", "savedata.ini");
+    Call("ini_write_real", "Progress", "Level", 12.0);
+    Call("ini_close");
+    EXPECT_TRUE(Exists(save + "savedata.ini"));
+    EXPECT_EQ(Num("file_exists", "savedata.ini"), 1);
+    Call("ini_open", "savedata.ini");
+    EXPECT_EQ(Num("ini_read_real", "Progress", "Level", 0.0), 12);
+    Call("ini_close");
+
+    char once[SAVE_PATH_MAX], twice[SAVE_PATH_MAX];
+    ASSERT_TRUE(MapSavePath(once, "cfg/savedata.ini"));
+    ASSERT_TRUE(MapSavePath(twice, once));
+    EXPECT_STREQ(twice, once);
+    EXPECT_EQ(std::string(once), save + "cfg/savedata.ini");
+}

@@ -147,3 +147,22 @@ TEST_F(JsonCsvBuiltins, LoadCsvIntoAGrid)
     EXPECT_EQ(Num("load_csv", 3.0), -1);
     EXPECT_TRUE(errors_.Contains("load_csv - parameter should be a filename"));
 }
+
+// One wide row over many one-field lines: a small file that would make a huge, nearly empty
+// grid is refused with a message; a dense one of the same size loads.
+TEST_F(JsonCsvBuiltins, LoadCsvRefusesGridsFarLargerThanTheFile)
+{
+    std::string sparse(2000, ',');
+    for (int k = 0; k < 2000; ++k)
+        sparse += "\nx";
+    Put(Save("sparse.csv"), sparse);
+    EXPECT_EQ(Num("load_csv", "sparse.csv"), -1);
+    EXPECT_TRUE(output_.Contains("load_csv: sparse.csv would make a 2001 x 2001 grid")) << output_.Text();
+    std::string dense;
+    for (int y = 0; y < 300; ++y)
+        dense += std::string(299, ',') + "\n";
+    Put(Save("dense.csv"), dense);
+    const double g = Num("load_csv", "dense.csv");
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(Num("ds_grid_width", g) * Num("ds_grid_height", g), 300 * 300);
+}

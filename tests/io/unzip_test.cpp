@@ -1,5 +1,6 @@
 // Zip extraction stays inside its destination folder in the save area.
 #include "io/unzip.h"
+#include "builtin_fixture.h"
 #include "io_fixture.h"
 
 #include <cstring>
@@ -74,4 +75,17 @@ TEST_F(UnzipTest, HostileEntriesStayInsideTheDestination)
     testing::internal::CaptureStdout();
     EXPECT_EQ(Zip_Extract(Tmp("missing.zip").c_str(), Save("d3").c_str(), 0, 0, nullptr), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to open"), std::string::npos);
+}
+
+// zip_unzip into a folder whose name is longer than the file system allows reports that
+// nothing was extracted.
+using UnzipBuiltin = BuiltinTest;
+TEST_F(UnzipBuiltin, OverLongFolderNameExtractsNothing)
+{
+    MakeZip(Save("a.zip"), {{"ok.txt", "fine"}});
+    EXPECT_EQ(Num("zip_unzip", "a.zip", "unpacked"), 1);
+    EXPECT_EQ(ReadFileText(Save("unpacked/ok.txt")), "fine");
+    const std::string longPart(300, 'n');
+    for (const std::string& folder : {longPart, "d/" + longPart})
+        EXPECT_EQ(Num("zip_unzip", "a.zip", folder), 0) << folder;
 }

@@ -291,3 +291,13 @@ TEST_F(VertexBuilder, ConversionsToAndFromBuffers)
 }
 
 }  // namespace
+
+// A size beyond what any vertex data needs (or a negative one) is refused, not allocated.
+TEST_F(VertexBuilder, HugeOrNegativeSizesAreRefused)
+{
+    for (const double size : {4294967295.0, 1e12, -1.0, 268435457.0}) {
+        errors_.Clear();
+        EXPECT_EQ(Numeric("vertex_create_buffer_ext", size), -1) << size;
+        EXPECT_TRUE(errors_.Contains("vertex_create_buffer_ext: size must be 0 to 268435456 bytes")) << size;
+    }
+}

@@ -151,6 +151,12 @@ TEST(Scripts, TableAndExecution)
     EXPECT_EQ(result.val, 5);
     EXPECT_EQ(rvalue_kind(&args[0]), VALUE_UNDEFINED);
     EXPECT_EQ(rvalue_kind(&args[1]), VALUE_UNDEFINED);
+    // A count above what the record holds: the script is told the record's count.
+    rvalue_set_real(&args[0], 4);
+    rvalue_set_real(&args[1], 1);
+    EXPECT_TRUE(Script_Execute(0, nullptr, nullptr, 5, &result, &record));
+    EXPECT_EQ(seenArgs, 2);
+    EXPECT_EQ(result.val, 5);
     EXPECT_FALSE(Script_Execute(1, nullptr, nullptr, 0, &result, nullptr));
     int32_t index = -1;
     EXPECT_TRUE(find_function("scr_add", &index));

@@ -135,3 +135,18 @@ TEST(Path, SmoothClosedPathAndPositionLookUp)
     EXPECT_STREQ(Path_GetName(p + 5), "<undefined>");
     Path_FreeAll();
 }
+
+// End actions outside 0..3 stop the path as a positive speed does (at position 1), whatever
+// the speed's sign.
+TEST_F(MotionTest, UnknownEndActionStopsAsWithAPositiveSpeed)
+{
+    const int32_t p = LinePath();
+    for (const int32_t action : {4, -1, 99}) {
+        CInstance::StartPath(i, p, false, action, -50, 1, 0);
+        CInstance::AdvancePath(i);
+        EXPECT_TRUE(CInstance::AdvancePath(i)) << action;
+        EXPECT_EQ(i->i_pathindex, -1) << action;
+        EXPECT_FLOAT_EQ(i->i_pathposition, 1.f) << action;
+        EXPECT_FLOAT_EQ(i->i_x, 100.f) << action;
+    }
+}

@@ -98,6 +98,10 @@ TEST(BuiltinVars, InstanceVariables)
     EXPECT_EQ(Frame_DepthChangeQueue()->count, 1);
     EXPECT_TRUE(Write(i, "image_single", 2));
     EXPECT_EQ(Read(i, "image_single"), 2);
+    EXPECT_TRUE(Write(i, "sprite_index", 1.6));  // truncated, not rounded
+    EXPECT_EQ(i->i_spriteindex, 1);
+    EXPECT_TRUE(Write(i, "sprite_index", -0.7));
+    EXPECT_EQ(i->i_spriteindex, 0);
     EXPECT_EQ(i->i_imagespeed, 0);
     EXPECT_TRUE(std::isnan(Read(i, "room_speed")));
 }
@@ -139,15 +143,15 @@ TEST(BuiltinVars, SlotVariablesById)
     EXPECT_STREQ(Variable_TargetObjectName(-4), "<unknown_object>");
 }
 
-// An object base without slots neither stores nor claims to have stored.
+// An object base without slots stores nothing, yet a write answers true.
 TEST(BuiltinVars, ZeroSlotObjectsStoreNothing)
 {
     ObjectWorld w(0);
     ASSERT_TRUE(w.Load({TestObject("o")}));
     CInstance* i = Instance_Create(0, 0, 0);
     RValue seven = Number(7);
-    EXPECT_FALSE(Variable_SetSelf(i, 100000, ARRAY_INDEX_WHOLE, &seven));
-    EXPECT_FALSE(Variable_SetOther(0, 100000, ARRAY_INDEX_WHOLE, &seven));
+    EXPECT_TRUE(Variable_SetSelf(i, 100000, ARRAY_INDEX_WHOLE, &seven));
+    EXPECT_TRUE(Variable_SetOther(0, 100000, ARRAY_INDEX_WHOLE, &seven));
     EXPECT_EQ(i->map, nullptr);
     RValue r = Number(1);
     EXPECT_FALSE(Variable_GetSelf(i, 100000, ARRAY_INDEX_WHOLE, &r));
@@ -194,6 +198,25 @@ TEST(Globals, SaveBlockBytes)
     EXPECT_EQ(r.val, 1);
     EXPECT_EQ(Variable_DeclaredGlobalCount(), 10000);
     EXPECT_FALSE(Variable_IsDeclaredGlobal(100000));
+}
+
+// A flag count the block cannot hold is refused at once, whatever it claims.
+TEST(Globals, LoadRefusesFlagCountsBeyondTheBytes)
+{
+    ObjectWorld w(2, 0);
+    Variable_CreateGlobalObject();
+    Variable_InitGlobalSlots();
+    for (const int32_t claimed : {50000000, 2147483647, -5, 3}) {
+        Buffer_Standard block(16, buffer_fixed, 1);
+        RValue zero = Number(0), count = Number(claimed);
+        block.Write(buffer_s32, &zero);   // no global values
+        block.Write(buffer_s32, &count);  // the flags' length
+        block.Write(buffer_s32, &zero);   // room for two flags only
+        block.Write(buffer_s32, &zero);
+        block.Seek(buffer_seek_start, 0);
+        EXPECT_FALSE(Variable_LoadGlobals(&block)) << claimed;
+        EXPECT_EQ(Variable_DeclaredGlobalCount(), 10000) << claimed;  // left as it was
+    }
 }
 
 // Scoped access: deletion answers true when no scope holds the variable and false for a cell

@@ -112,3 +112,35 @@ TEST(With, ObjectTargetIncludesDescendantsAndQueuedChanges)
     EXPECT_EQ(Object_Get(0)->ownInstances.count, 2);
     EXPECT_EQ(Object_Get(2)->ownInstances.count, 0);
 }
+
+// Deleting an object takes its instances out of every ancestor's list too, so with (ancestor)
+// never reaches them after they are gone.
+TEST(With, DeletedObjectsInstancesLeaveTheAncestorsLists)
+{
+    ObjectWorld w;
+    ASSERT_TRUE(w.Load({TestObject("grandparent"), TestObject("parent", {}, 0), TestObject("child", {}, 1)}));
+    CInstance* c = Instance_Create(2, 0, 0);
+    Object_Delete(2);
+    EXPECT_EQ(Object_Get(0)->allInstances.count, 0);
+    EXPECT_EQ(Object_Get(1)->allInstances.count, 0);
+    Instance_Destroy(c);
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    EXPECT_TRUE(RunWith(self, other, 0).empty());
+}
+
+// An instance whose object was missing joins the lists of the object it is changed into.
+TEST(With, InstanceOfAMissingObjectChangedIntoAnExistingOneJoinsItsLists)
+{
+    ObjectWorld w;
+    ASSERT_TRUE(w.Load({TestObject("parent"), TestObject("child", {}, 0)}));
+    CInstance* lost = Instance_Create(7, 0, 0);  // no object 7
+    ASSERT_EQ(lost->i_object, nullptr);
+    lost->QueueObjectChange(1);
+    Frame_ApplyDeferredChanges();
+    EXPECT_EQ(Object_Get(1)->ownInstances.count, 1);
+    EXPECT_EQ(Object_Get(0)->allInstances.count, 1);
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    EXPECT_EQ(RunWith(self, other, 0).size(), 1u);
+}

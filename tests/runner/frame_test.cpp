@@ -4,6 +4,8 @@
 
 #include "object/instance.h"
 #include "object/sprite_services.h"
+#include "runner/commands.h"
+#include "runner/frame.h"
 #include "runner/main_tick.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -206,6 +208,7 @@ struct PacingCase {
     int32_t speed;
     double refresh;
     int32_t vsync;
+    bool swapWaits;
     int64_t elapsed;
     int64_t budget;
     int32_t swapInterval;
@@ -216,24 +219,29 @@ class PacingTest : public ::testing::TestWithParam<PacingCase> {};
 TEST_P(PacingTest, ChoosesSwapIntervalOrSleep)
 {
     const PacingCase& c = GetParam();
-    const FramePacing p = Pacing_Compute(c.speed, true, c.elapsed, true, 0, c.vsync, c.refresh, 0);
+    const FramePacing p = Pacing_Compute(c.speed, true, c.elapsed, true, 0, c.vsync, c.refresh, 0, c.swapWaits);
     EXPECT_EQ(p.budget, c.budget);
     EXPECT_EQ(p.swapInterval, c.swapInterval);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pacing, PacingTest,
-    ::testing::Values(PacingCase{"Sixty_On60Hz", 60, 60.0, 1, 0, 0, 1},
-                      PacingCase{"Thirty_On60Hz", 30, 60.0, 1, 0, 0, 2},
-                      PacingCase{"Thirty_On60HzVsync3", 30, 60.0, 3, 0, 0, 3},
-                      PacingCase{"Thirty_On144Hz", 30, 144.0, 1, 0, 33333, 1},
-                      PacingCase{"LateFrameWaitsNothing", 30, 144.0, 1, 50000, 0, 1},
-                      PacingCase{"OneFramePerSecond", 1, 144.0, 1, 0, 1000000, 1}),
+    ::testing::Values(PacingCase{"Sixty_On60Hz", 60, 60.0, 1, true, 0, 0, 1},
+                      PacingCase{"Thirty_On60Hz", 30, 60.0, 1, true, 0, 0, 2},
+                      PacingCase{"Thirty_On60HzVsync3", 30, 60.0, 3, true, 0, 0, 3},
+                      PacingCase{"Thirty_On144Hz", 30, 144.0, 1, true, 0, 33333, 1},
+                      PacingCase{"LateFrameWaitsNothing", 30, 144.0, 1, true, 50000, 0, 1},
+                      PacingCase{"OneFramePerSecond", 1, 144.0, 1, true, 0, 1000000, 1},
+                      // Nothing swaps with a wait: the tick sleeps the budget out.
+                      PacingCase{"Sixty_On60HzSwapWithoutWait", 60, 60.0, 1, false, 0, 16666, 1},
+                      PacingCase{"Thirty_On60HzSwapWithoutWait", 30, 60.0, 1, false, 1000, 32333, 2},
+                      // Speed far above the refresh rate: the nearest multiple is 0, no swap waits.
+                      PacingCase{"Thousand_On60HzVsyncOff", 1000, 60.0, 0, true, 0, 1000, 0}),
     [](const ::testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.name); });
 
 TEST(Pacing, WithoutFrameLimitTheSwapIntervalStays)
 {
-    const FramePacing p = Pacing_Compute(60, true, 0, false, 0, 1, 60.0, 7);
+    const FramePacing p = Pacing_Compute(60, true, 0, false, 0, 1, 60.0, 7, true);
     EXPECT_EQ(p.swapInterval, 7);
     EXPECT_EQ(p.budget, 16666);
 }
@@ -248,14 +256,25 @@ protected:
     }
 };
 
-TEST_F(RoomSpeedTest, SixtyOnSixtyHertzUsesTheSwapIntervalWithoutSleeping)
+TEST_F(RoomSpeedTest, SixtyOnSixtyHertzLeavesTheWaitToASwapThatWaits)
 {
+    s_swapWaits = true;
     w.AddRoom(OneInstanceRoom(60));
     ASSERT_TRUE(StartGame());
     Frames(3);
     EXPECT_TRUE(s_sleeps.empty());
     ASSERT_EQ(s_frames.size(), 3u);
     EXPECT_EQ(s_frames[2].swapInterval, 1);
+}
+
+TEST_F(RoomSpeedTest, SixtyOnSixtyHertzSleepsWhenNothingSwapsWithAWait)
+{
+    w.AddRoom(OneInstanceRoom(60));
+    ASSERT_TRUE(StartGame());
+    Frames(120);
+    ASSERT_EQ(s_sleeps.size(), 120u);
+    EXPECT_EQ(s_sleeps[1], 16666);
+    EXPECT_GE(s_clock - 1000000, 119 * 16666);  // about two seconds of the injected clock
 }
 
 TEST_F(RoomSpeedTest, ThirtyOn144HertzSleeps)
@@ -288,4 +307,74 @@ TEST_F(GameTest, GameSpeedOfVersionTwoDataPacesTheFrames)
     Frames(2);
     EXPECT_EQ(g_MainLoop.speedTarget, 30);  // the header's speed, not the room's
     EXPECT_EQ(s_frames.back().swapInterval, 2);
+}
+
+// ---- one creation stamp per phase
+
+TEST_F(GameTest, InstanceMadeInAnAlarmOrOtherEventWaitsForTheNextPhase)
+{
+    const int32_t create = Code("create"), alarm0 = Code("alarm0"), alarm1 = Code("alarm1"),
+                  outside = Code("outside"), boundary = Code("boundary");
+    // Object 0 makes object 1 in its alarm 0 and in its outside-room event; object 1 starts
+    // with alarm 1 at 1 and outside the room, so the same phase must not count or test it.
+    w.AddObject(GameObject("obj_maker", {{datafile::kEvCreate, 0, create},
+                                         {datafile::kEvAlarm, 0, alarm0},
+                                         {datafile::kEvOther, 0, outside}}));
+    w.AddObject(GameObject("obj_made", {{datafile::kEvCreate, 0, create},
+                                        {datafile::kEvAlarm, 1, alarm1},
+                                        {datafile::kEvOther, 1, boundary}}));
+    w.AddRoom(OneInstanceRoom());
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
+        CInstance* i = Self(self);
+        if (i->i_objindex == 0) {
+            CInstance::SetAlarm(i, 0, 1);
+            CInstance::SetPosition(i, -50, 100);
+        } else {
+            CInstance::SetAlarm(i, 1, 1);
+        }
+    });
+    TestCode_On(alarm0, [](QXObjectBase*, QXObjectBase*) { Command_InstanceCreate(1, 10, 10); });
+    TestCode_On(outside, [](QXObjectBase*, QXObjectBase*) {
+        CInstance::SetPosition(Command_InstanceCreate(1, 0, 0), -50, 100);
+    });
+    ASSERT_TRUE(StartGame());
+    ClearRuns();
+    Frames(1);
+    EXPECT_EQ(Count(Codes(), alarm0), 1);
+    EXPECT_EQ(Count(Codes(), alarm1), 0);    // counted from the next frame on
+    EXPECT_EQ(Count(Codes(), boundary), 0);  // tested from the next frame on
+    Frames(1);
+    EXPECT_EQ(Count(Codes(), alarm1), 2);    // both made instances
+    EXPECT_EQ(Count(Codes(), boundary), 1);  // the one made outside the room
+}
+
+TEST_F(GameTest, FirstDeltaTimeCountsFromTheMainLoopsEntry)
+{
+    w.AddRoom(OneInstanceRoom(60));
+    s_clock = 50000000;  // fifty seconds of loading before the main loop
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_EQ(Run_DeltaTime(), 16666);  // the first frame's wait, not the load time
+}
+
+TEST_F(GameTest, ViewEventsOfVersionTwoDataUseTheViewRectangle)
+{
+    const int32_t create = Code("create"), outsideView = Code("outside_view");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create}, {datafile::kEvOther, 40, outsideView}}));
+    datafile::Room r = OneInstanceRoom();
+    r.views_enabled = true;
+    datafile::RoomView v;
+    v.visible = true;
+    v.xview = 0, v.yview = 0, v.wview = 320, v.hview = 240;
+    r.views.push_back(v);
+    w.AddRoom(r);
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
+        CInstance::SetPosition(Self(self), 100, 100);
+        CInstance::SetHSpeed(Self(self), 100);
+    });
+    ASSERT_TRUE(StartGame());
+    Frames(2);  // x 200, then 300: inside the view
+    EXPECT_EQ(Count(Codes(), outsideView), 0);
+    Frames(2);  // x 400, then 500: outside it
+    EXPECT_EQ(Count(Codes(), outsideView), 2);
 }

@@ -17,6 +17,7 @@ int64_t GameTest::s_clock = 0;
 std::vector<int64_t> GameTest::s_sleeps;
 std::vector<PresentedFrame> GameTest::s_frames;
 double GameTest::s_refreshRate = 60.0;
+bool GameTest::s_swapWaits = false;
 
 namespace {
 // The injected clock.
@@ -29,6 +30,8 @@ void FakeSleep(int64_t micros)
 }
 // The test display's refresh rate.
 double TestRefreshRate() { return GameTest::s_refreshRate; }
+// Whether the test display's swap waits for the display.
+bool TestSwapWaits() { return GameTest::s_swapWaits; }
 // Records a presented frame.
 void RecordFrame(bool flip, int32_t swapInterval) { GameTest::s_frames.push_back({flip, swapInterval}); }
 
@@ -53,11 +56,13 @@ void GameTest::SetUp()
     s_sleeps.clear();
     s_frames.clear();
     s_refreshRate = 60.0;
+    s_swapWaits = false;
     Time_SetSource(FakeNow, FakeSleep);
     Time_SetSleepMargin(0);
     DisplayServices display{};
     display.refreshRate = TestRefreshRate;
     display.endFrame = RecordFrame;
+    display.swapWaits = TestSwapWaits;
     Display_SetServices(&display);
     TestCode_Reset();
     g_RunnerSettings = RunnerSettings{};  // never headless: a headless run ends the process

@@ -41,6 +41,7 @@ public:
     static std::vector<int64_t> s_sleeps;        // every sleep asked of the clock
     static std::vector<PresentedFrame> s_frames; // every endFrame of the display
     static double s_refreshRate;
+    static bool s_swapWaits;                     // whether the display's swap waits (vsync)
 };
 
 // An object with events {type, subtype, code} (and a parent, and flags).

@@ -7,6 +7,9 @@
 #include "core/builtin_table.h"
 #include "core/clock.h"
 #include "core/constant_table.h"
+#include "core/stream.h"
+#include "io/save_area.h"
+#include "io/whole_file.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
 #include "object/event.h"
@@ -157,6 +160,80 @@ TEST_F(Loader, OldHeaderTagsSetGeneration700)
     }
     ASSERT_TRUE(Load(BasicGame()));
     EXPECT_EQ(g_GameData.headerGeneration, 800);
+}
+
+TEST_F(Loader, ASecondHeaderChunkIsRefusedBeforeAnythingIsRegisteredTwice)
+{
+    ASSERT_TRUE(Load(BasicGame()));
+    const int32_t builtins = builtin_count();
+    for (const char* second : {"GEN8", "GEN7"}) {
+        Restart();
+        Writer w = BasicGame();
+        w.chunk_order = {"GEN8", second, "CODE", "STRG"};
+        // The second header is a later format: read after the first, it would change the layouts.
+        ConsoleRecord record;
+        std::vector<uint8_t> file;
+        std::string error;
+        datafile::BuildInfo built;
+        ASSERT_TRUE(w.Build(file, error, &built)) << error;
+        file[built.chunks[1].offset + 8 + 1] = 14;
+        EXPECT_FALSE(LoadBytes(file)) << second;
+        EXPECT_TRUE(record.Contains("a second header chunk")) << record.Text();
+        EXPECT_EQ(builtin_count(), builtins) << second;
+        EXPECT_EQ(g_GameHeader.formatVersion, 15) << second;
+    }
+}
+
+TEST_F(Loader, StringTableEntriesMustBeTextsInsideTheFile)
+{
+    Writer w = BasicGame();
+    w.strings = {"first", "second"};
+    ASSERT_TRUE(Load(w));
+    const std::vector<uint8_t> good = bytes;
+    const uint32_t table = Payload("STRG") + 4;
+    const uint32_t size = uint32_t(good.size());
+    struct Case {
+        const char* what;
+        uint32_t entry;    // the new first entry
+        bool unterminated; // the file's last bytes made non-zero
+        bool loads;
+    } cases[] = {
+        {"no string", 0, false, true},
+        {"the last byte of the file, a zero", size - 1, false, true},
+        {"past the end", size, false, false},
+        {"far past the end", 0xFFFFFFF0u, false, false},
+        {"a text running off the end", size - 4, true, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = good;
+        PutWord(file, table, c.entry);
+        if (c.unterminated)
+            for (uint32_t at = size - 4; at < size; ++at)
+                file[at] = 'x';
+        Restart();
+        ConsoleRecord record;
+        EXPECT_EQ(LoadBytes(file), c.loads) << c.what << ": " << record.Text();
+        if (!c.loads) {
+            EXPECT_TRUE(record.Contains("Game data STRG: string 0 at offset")) << c.what << ": " << record.Text();
+        }
+    }
+}
+
+TEST_F(Loader, StartUpLetsStreamsLoadSavedAndPackagedFiles)
+{
+    TempDir program;
+    SaveArea_SetProgramDirectory(program.path().c_str());
+    ASSERT_TRUE(WriteFileText(program.file("packaged.bin"), "head-packaged"));
+    ASSERT_TRUE(WriteSaveFile("levels/saved.bin", "skip-kept", 9));
+    CStream s(0);
+    s.LoadFromFile("levels/saved.bin", 5);
+    ASSERT_EQ(s.GetSize(), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(s.GetBuffer()), 4), "kept");
+    s.LoadFromFile("packaged.bin", 5);
+    ASSERT_EQ(s.GetSize(), 8);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(s.GetBuffer()), 8), "packaged");
+    s.LoadFromFile("levels/none.bin", 0);
+    EXPECT_EQ(s.GetSize(), 0);
 }
 
 // Variables and functions in the older (format 14) and newer (format 15) layouts: names

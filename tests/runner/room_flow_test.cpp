@@ -218,6 +218,68 @@ TEST_F(GameTest, MissingRoomIsFatalAndLeavesTheAbortCode)
     EXPECT_FALSE(g_MainLoop.running);
 }
 
+TEST_F(GameTest, GoingNextToARoomTheOrderNamesButTheDataLacksEndsTheGame)
+{
+    w.AddRoom(MakeRoom("rm"));
+    w.header.room_order = std::vector<int32_t>{0, 5};
+    ASSERT_TRUE(StartGame());
+    ConsoleRecord record;
+    Command_RoomGotoNext();
+    EXPECT_TRUE(record.Contains("Unexisting room number: 5")) << record.Text();
+    EXPECT_EQ(Run_GetPendingRoom(), kPendingAbort);
+    Frames(3);
+    EXPECT_FALSE(g_MainLoop.running);
+    EXPECT_EQ(g_MainLoop.framesRun, 1);
+    EXPECT_EQ(Run_RoomIndex(), 0);
+    Run_EndGame();
+    EXPECT_EQ(Run_Room(), nullptr);
+}
+
+TEST_F(GameTest, AGameWhoseFirstRoomIsMissingRefusesToStartSayingWhy)
+{
+    struct Case {
+        std::vector<int32_t> order;
+        const char* message;
+    } cases[] = {
+        {{3, 0}, "the first room of its room order, room 3, does not exist"},
+        {{-1}, "the first room of its room order, room -1, does not exist"},
+        {{}, "its room order is empty"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        w = BasicGame();
+        w.AddRoom(MakeRoom("rm"));
+        w.header.room_order = c.order;
+        ConsoleRecord record;
+        EXPECT_FALSE(StartGame());
+        EXPECT_TRUE(record.Contains(c.message)) << record.Text();
+        EXPECT_FALSE(g_MainLoop.running);
+        EXPECT_EQ(Run_Room(), nullptr);
+    }
+}
+
+TEST_F(GameTest, RecordOfAMissingObjectMakesAnUnboundInstanceWithoutEvents)
+{
+    const int32_t create = Code("create"), step = Code("step"), roomStart = Code("room_start");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create},
+                                     {datafile::kEvStep, 0, step},
+                                     {datafile::kEvOther, 4, roomStart}}));
+    w.AddRoom(MakeRoom("rm", {Record(7, 100003), Record(0, 100004)}));
+    ASSERT_TRUE(StartGame());
+    CInstance* unbound = Instance(100003);
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_EQ(unbound->i_object, nullptr);
+    EXPECT_EQ(Run_Room()->instances.activeCount, 2);
+    Frames(2);
+    // Only the bound instance ran events: one create, one room start, two steps.
+    EXPECT_EQ(Count(Codes(), create), 1);
+    EXPECT_EQ(Count(Codes(), roomStart), 1);
+    EXPECT_EQ(Count(Codes(), step), 2);
+    for (const CodeRun& r : Runs())
+        EXPECT_EQ(r.self, 100004);
+    EXPECT_EQ(Instance(100003), unbound);
+}
+
 TEST_F(GameTest, FrameLimitEndsAGameWithoutCreationCode)
 {
     w.AddRoom(MakeRoom("rm"));
@@ -226,4 +288,29 @@ TEST_F(GameTest, FrameLimitEndsAGameWithoutCreationCode)
     Frames(100);
     EXPECT_FALSE(g_MainLoop.running);
     EXPECT_EQ(g_MainLoop.framesRun, 3);
+}
+
+TEST_F(GameTest, CleanUpEventsOfTheRoomBeingLeftSeeItAsTheCurrentRoom)
+{
+    static int32_t seenWidth, madeId;
+    seenWidth = madeId = -1;
+    const int32_t cleanup = Code("cleanup");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCleanUp, 0, cleanup}}));
+    datafile::Room first = MakeRoom("rm_first", {Record(0, 100001)});
+    first.width = 800;
+    w.AddRoom(first);
+    w.AddRoom(MakeRoom("rm_second"));
+    TestCode_On(cleanup, [](QXObjectBase*, QXObjectBase*) {
+        CRoom* room = Run_Room();
+        seenWidth = room ? room->width : -1;
+        CInstance* made = Command_InstanceCreate(0, 0, 0);
+        madeId = made ? made->i_id : -1;
+    });
+    ASSERT_TRUE(StartGame());
+    Command_RoomGoto(1);
+    Frames(1);
+    EXPECT_EQ(Run_RoomIndex(), 1);
+    EXPECT_EQ(seenWidth, 800);
+    EXPECT_GT(madeId, 100001);
+    EXPECT_EQ(Instance(madeId), nullptr);  // made in the room being destroyed, gone with it
 }

@@ -1,5 +1,10 @@
-// tests/runner_game/test_link_record.cpp: the link record of the runner's start-up test: two
-// compiled entries; the global initialisation writes a line so the test can see it ran once.
+// tests/runner_game/test_link_record.cpp: the link record of the runner's process tests: the
+// global initialisation writes a line so a test can see it ran once; the fatal game's create
+// event reports a fatal error and then tries to write a file, and its game end event writes a
+// line so a test can see the shut-down pass ran.
+#include "core/builtin_table.h"
+#include "core/error.h"
+#include "core/rvalue.h"
 #include "object/code.h"
 #include "runner/link_record.h"
 
@@ -11,11 +16,37 @@ void GlobalInit(QXObjectBase*, QXObjectBase*) { std::fprintf(stderr, "test game:
 // The first room's creation code.
 void RoomCreate(QXObjectBase*, QXObjectBase*) {}
 
+CompiledFunctionRef kOpenWrite = {"file_text_open_write", -1};
+CompiledFunctionRef kClose = {"file_text_close", -1};
+CompiledFunctionRef* kFunctions[] = {&kOpenWrite, &kClose, nullptr};
+
+// The fatal game's create event: a fatal report, then a file written with the defaulted result
+// (which the stopped code must never do).
+void FatalCreate(QXObjectBase* self, QXObjectBase* other)
+{
+    Error_Formatted("%s", "test game: a fatal error");
+    RValue name{}, file{};
+    RValue_InitString(&name, "written_after_fatal.txt");
+    rvalue_set_undefined(&file);
+    RValue* args[] = {&name};
+    Call_BuiltinFunction(self, other, &file, 1, kOpenWrite.index, args);
+    RValue* closeArgs[] = {&file};
+    RValue ignored{};
+    rvalue_set_undefined(&ignored);
+    Call_BuiltinFunction(self, other, &ignored, 1, kClose.index, closeArgs);
+    rvalue_free(&name);
+    rvalue_free(&file);
+    rvalue_free(&ignored);
+}
+// The fatal game's game end event: says that the shut-down pass ran.
+void FatalGameEnd(QXObjectBase*, QXObjectBase*) { std::fprintf(stderr, "test game: game end ran\n"); }
+
 const CompiledCodeEntry kCodeTable[] = {
     {"gml_global_init", GlobalInit, nullptr},
     {"gml_room_first_create", RoomCreate, nullptr},
+    {"gml_fatal_create", FatalCreate, nullptr},
+    {"gml_fatal_game_end", FatalGameEnd, nullptr},
 };
-CompiledFunctionRef* kFunctions[] = {nullptr};
 // One game variable (slot 0 of the globals and instances) and one builtin variable.
 CompiledVariableRef kScore = {"score_total", 0};
 CompiledVariableRef kRoom = {"room", -1};
@@ -28,7 +59,7 @@ void InitCompiledCodeLink(CompiledCodeLink* record)
     *record = CompiledCodeLink{};
     record->globalSlotCount = 1;
     record->instanceSlotCount = 1;
-    record->codeEntryCount = 2;
+    record->codeEntryCount = 4;
     record->codeTable = kCodeTable;
     record->variables = kVariables;
     record->functions = kFunctions;

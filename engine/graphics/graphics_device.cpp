@@ -1,0 +1,361 @@
+// graphics/graphics_device.cpp: the OpenGL device, frame, clears, viewport and 2D view.
+#include "graphics/graphics_device.h"
+
+#include "graphics/window_state.h"
+
+#include "core/clock.h"
+#include "core/console.h"
+#include "platform/gl_functions.h"
+
+#include <cmath>
+#include <cstring>
+
+GRDeviceState g_GRDevice;
+
+namespace {
+// A size limited by the display's, when the display's is known.
+int32_t WithinDisplay(int32_t v, int32_t display) { return display > 0 && v > display ? display : v; }
+
+// The window as the drawing target.
+void WindowTarget(int32_t* ydir, int32_t* w, int32_t* h)
+{
+    *ydir = 1;
+    GR_Window_GetDrawableSize(w, h);
+}
+void (*s_targetQuery)(int32_t*, int32_t*, int32_t*) = WindowTarget;
+
+// A GL string, or "".
+const char* GLText(uint32_t name)
+{
+    const uint8_t* s = g_GRDevice.gl->GetString(name);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+// The capability probe and its log lines.
+void Probe()
+{
+    GRDeviceState& d = g_GRDevice;
+    const PlatformGL& gl = *d.gl;
+    GRCapabilities& c = d.caps;
+    c = GRCapabilities{};
+    const char* version = GLText(gl::kVersion);
+    g_OutputConsole->Output("OpenGL: version string %s\n", version);
+    g_OutputConsole->Output("OpenGL: vendor string %s\n", GLText(gl::kVendor));
+    gl.GetIntegerv(gl::kMaxTextureSize, &c.maxTextureSize);
+    const uint8_t* glsl = gl.GetString(gl::kShadingLanguageVersion);
+    if (glsl)
+        g_OutputConsole->Output("OpenGL GLSL: version string %s\n", reinterpret_cast<const char*>(glsl));
+    else
+        g_OutputConsole->Output("Error finding GLSL version, using 0\n");
+    if (std::strstr(version, "OpenGL ES-CM 1.1"))
+        c.glClass = 11;
+    else if (std::strstr(version, "OpenGL ES 2.0"))
+        c.glClass = 20;
+    if (c.glClass >= 11)
+        g_OutputConsole->Output("OpenGL: VBOs supported\n");
+    if (c.glClass >= 20)
+        g_OutputConsole->Output("OpenGL: Non-power-of-two textures supported\n");
+    const char* ext = GLText(gl::kExtensions);
+    g_OutputConsole->Output("Extensions:\n%s\n", ext);
+    if (std::strstr(ext, "GL_OES_depth24")) {
+        c.depth24 = true;
+        g_OutputConsole->Output("OpenGL: 24bit depth supported\n");
+    }
+    if (std::strstr(ext, "GL_OES_packed_depth_stencil")) {
+        c.packedDepthStencil = true;
+        g_OutputConsole->Output("OpenGL: packed 24bit depth/8bit stencil supported\n");
+    }
+    if (std::strstr(ext, "GL_OES_stencil8")) {
+        c.separateStencil8 = true;
+        g_OutputConsole->Output("OpenGL: seperate 8bit stencil supported\n");
+    }
+    if (c.glClass == 20)
+        c.maxMipBias = 16.0f;
+    if (std::strstr(ext, "GL_EXT_texture_filter_anisotropic")) {
+        while (gl.GetError() != gl::kNoError) {
+        }
+        gl.TexParameterf(gl::kTexture2D, gl::kTextureMaxAnisotropy, 1.0f);
+        if (gl.GetError() == gl::kNoError) {
+            float most = 1;
+            gl.GetFloatv(gl::kMaxTextureMaxAnisotropy, &most);
+            c.anisotropic = true;
+            c.maxAnisotropy = int32_t(most);
+            g_OutputConsole->Output("Anisotropic filtering supported, max aniso %d\n", c.maxAnisotropy);
+        }
+    }
+    if (std::strstr(ext, "GL_OES_texture_npot")) {
+        c.npotTextures = true;
+        g_OutputConsole->Output("OpenGL: Non-power-of-two textures supported (through extension)\n");
+    }
+}
+}  // namespace
+
+// The target query.
+void GR_SetTargetQuery(void (*query)(int32_t*, int32_t*, int32_t*)) { s_targetQuery = query ? query : WindowTarget; }
+
+// The current target.
+void GR_GetTarget(int32_t* ydir, int32_t* w, int32_t* h) { s_targetQuery(ydir, w, h); }
+
+// Start-up.
+bool GR_D3D_Init(const PlatformGL* gl, int32_t width, int32_t height, uint32_t flags)
+{
+    GRDeviceState& d = g_GRDevice;
+    d.renderWidth = WithinDisplay(width, d.displayWidth);
+    d.renderHeight = WithinDisplay(height, d.displayHeight);
+    if (!GR_D3D_InitGLState(gl, d.renderWidth, d.renderHeight, flags))
+        return false;
+    GR_Clear(0, 0, 7, 1.0f);
+    int32_t ww, wh;
+    GR_Window_GetDrawableSize(&ww, &wh);
+    GR_D3D_SetViewPort(0, 0, ww, wh);
+    GR_D3D_SetView(0, 0, float(ww), float(wh), 0);
+    return true;
+}
+
+// The GL part of the start-up.
+bool GR_D3D_InitGLState(const PlatformGL* gl, int32_t, int32_t, uint32_t flags)
+{
+    GRDeviceState& d = g_GRDevice;
+    d.gl = gl;
+    d.ready = gl != nullptr;
+    d.interpolate = (flags & 0x8) != 0;
+    d.keepAspect = (flags & 0x10) != 0;
+    if (!d.ready)
+        return true;  // no window: the device stays quiet
+    gl->DepthRange(0, 1);
+    gl->Enable(gl::kScissorTest);
+    gl->Disable(gl::kBlend);
+    gl->Disable(gl::kCullFace);
+    gl->Disable(gl::kStencilTest);
+    gl->Disable(gl::kDither);
+    gl->DepthFunc(gl::kLequal);
+    Probe();
+    return true;
+}
+
+// After a display change: full screen as wanted, then everything cleared.
+bool GR_D3D_ResetDevice()
+{
+    GR_Window_SyncFullscreen();
+    GR_Clear(0, 0, 7, 1.0f);
+    return true;
+}
+
+// Not ready any more.
+void GR_D3D_Finish()
+{
+    g_GRDevice.ready = false;
+    g_GRDevice.gl = nullptr;
+    g_GRDevice.inScene = false;
+}
+
+// Opens the frame's scene.
+bool GR_D3D_StartFrame()
+{
+    if (!g_GRDevice.ready)
+        return false;
+    GR_D3D_BeginScene();
+    return true;
+}
+
+// Closes the scene and asks for the flip.
+bool GR_D3D_EndFrame(bool flip)
+{
+    if (!g_GRDevice.ready)
+        return false;
+    GR_D3D_EndScene();
+    if (flip) {
+        const int64_t t = Time_Now();
+        GR_D3D_RequestFlip();
+        g_GRDevice.flipTime = Time_Now() - t;
+    }
+    return true;
+}
+
+// The scene begins.
+void GR_D3D_BeginScene()
+{
+    if (g_GRDevice.inScene || !g_GRDevice.ready)
+        return;
+    g_GRDevice.inScene = true;
+    g_GRDevice.flipRequest = false;
+}
+
+// The scene ends.
+void GR_D3D_EndScene()
+{
+    if (!g_GRDevice.inScene)
+        return;
+    g_GRDevice.inScene = false;
+}
+
+// Raises the flip request.
+void GR_D3D_RequestFlip() { g_GRDevice.flipRequest = true; }
+// The flip request of the last frame.
+bool GR_D3D_FlipRequested() { return g_GRDevice.flipRequest; }
+
+// Clears the target (the whole target when the viewport covers it, else the scissor box).
+void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth)
+{
+    GRDeviceState& d = g_GRDevice;
+    if (!d.ready || (flags & 3) == 0)
+        return;
+    const PlatformGL& gl = *d.gl;
+    uint8_t mask[4];
+    gl.GetBooleanv(gl::kColorWritemask, mask);
+    gl.ColorMask(1, 1, 1, 1);
+    gl.DepthMask(1);
+    gl.StencilMask(0xFFFFFFFFu);
+    uint32_t bits = 0;
+    if (flags & 1) {
+        gl.ClearColor(float(colour & 0xFF) / 255.f, float((colour >> 8) & 0xFF) / 255.f,
+                      float((colour >> 16) & 0xFF) / 255.f, float(colour >> 24) / 255.f);
+        bits |= gl::kColorBufferBit;
+    }
+    if (flags & 2) {
+        gl.ClearDepth(1.0);
+        gl.ClearStencil(stencil);
+        bits |= gl::kDepthBufferBit | gl::kStencilBufferBit;
+    }
+    int32_t ydir, tw, th;
+    GR_GetTarget(&ydir, &tw, &th);
+    const bool whole = d.appliedX == 0 && d.appliedY == 0 && (d.appliedW == tw || d.appliedW == th) &&
+                       (d.appliedH == th || d.appliedH == tw);
+    if (whole)
+        gl.Disable(gl::kScissorTest);
+    gl.Clear(bits);
+    if (whole)
+        gl.Enable(gl::kScissorTest);
+    gl.ColorMask(mask[0], mask[1], mask[2], mask[3]);
+}
+
+// Stores and applies a viewport.
+void GR_D3D_SetViewPort(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    GRDeviceState& d = g_GRDevice;
+    if (!d.ready)
+        return;
+    d.viewX = x;
+    d.viewY = y;
+    d.viewW = w;
+    d.viewH = h;
+    GR_D3D_ApplyViewPort(x, y, w, h);
+}
+
+// Applies a viewport: GL counts rows from the bottom of the window.
+void GR_D3D_ApplyViewPort(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    GRDeviceState& d = g_GRDevice;
+    d.appliedX = x;
+    d.appliedY = y;
+    d.appliedW = w;
+    d.appliedH = h;
+    if (!d.ready)
+        return;
+    int32_t ydir, tw, th;
+    GR_GetTarget(&ydir, &tw, &th);
+    if (ydir > 0) {
+        int32_t ww, wh;
+        GR_Window_GetDrawableSize(&ww, &wh);
+        y = wh - y - h;
+    }
+    d.gl->Enable(gl::kScissorTest);
+    d.gl->Viewport(x, y, w, h);
+    d.gl->Scissor(x, y, w, h);
+}
+
+// The view-bounds rectangle of a 2D view.
+void GR_D3D_SetViewBounds(float x, float y, float w, float h, float angle)
+{
+    GRDeviceState& d = g_GRDevice;
+    if (std::fabs(angle) >= 0.001f) {
+        const double a = angle * 3.14159265358979323846 / 180.0;
+        const double s = std::fabs(std::sin(a)), c = std::fabs(std::cos(a));
+        const double bw = s * h + c * w, bh = c * h + s * w;
+        d.boundsLeft = int32_t((w - bw) / 2 + x);
+        d.boundsRight = int32_t((bw + w) / 2 + x);
+        d.boundsTop = int32_t((h - bh) / 2 + y);
+        d.boundsBottom = int32_t((bh + h) / 2 + y);
+    } else {
+        d.boundsLeft = int32_t(x - 0.999f);
+        d.boundsTop = int32_t(y - 0.999f);
+        d.boundsRight = int32_t(x + 0.999f + w);
+        d.boundsBottom = int32_t(y + 0.999f + h);
+    }
+    d.visibleRectDirty = true;
+}
+
+// The 2D view (the matrices follow it once the matrix state exists).
+void GR_D3D_SetView(float x, float y, float w, float h, float angle)
+{
+    GRDeviceState& d = g_GRDevice;
+    d.view2dX = x;
+    d.view2dY = y;
+    d.view2dW = w;
+    d.view2dH = h;
+    d.view2dAngle = angle;
+    GR_D3D_SetViewBounds(x, y, w, h, angle);
+}
+
+// The visible room rectangle is to be recomputed.
+void GR_D3D_InvalidateViewBounds() { g_GRDevice.visibleRectDirty = true; }
+
+// The render size.
+void GR_D3D_SetScreenSize(int32_t w, int32_t h)
+{
+    GRDeviceState& d = g_GRDevice;
+    w = WithinDisplay(w, d.displayWidth);
+    h = WithinDisplay(h, d.displayHeight);
+    if (w == d.renderWidth && h == d.renderHeight)
+        return;
+    d.renderWidth = w;
+    d.renderHeight = h;
+    if (d.ready)
+        GR_D3D_SetViewPort(0, 0, w, h);
+    GR_D3D_SetView(0, 0, float(w), float(h), 0);
+}
+
+// The render size.
+void GR_D3D_GetScreenSize(int32_t* w, int32_t* h)
+{
+    *w = g_GRDevice.renderWidth;
+    *h = g_GRDevice.renderHeight;
+}
+
+// Reads back buffer rows bottom-up and turns them top-down.
+std::vector<uint8_t> GR_Screen_ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    GRDeviceState& d = g_GRDevice;
+    if (!d.ready || w <= 0 || h <= 0)
+        return {};
+    int32_t ww, wh;
+    GR_Window_GetDrawableSize(&ww, &wh);
+    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
+    d.gl->ReadPixels(x, wh - y - h, w, h, gl::kRgba, gl::kUnsignedByte, bottomUp.data());
+    std::vector<uint8_t> out(bottomUp.size());
+    const size_t row = size_t(w) * 4;
+    for (int32_t r = 0; r < h; r++)
+        std::memcpy(out.data() + row * size_t(r), bottomUp.data() + row * size_t(h - 1 - r), row);
+    return out;
+}
+
+// Shaders are the only mode.
+bool GR_ShadersSupported() { return true; }
+// The platform's display size (0 x 0: unknown).
+void GR_Display_SetSize(int32_t w, int32_t h)
+{
+    g_GRDevice.displayWidth = w > 0 ? w : 0;
+    g_GRDevice.displayHeight = h > 0 ? h : 0;
+}
+// The display's width.
+int32_t GR_Display_GetWidth() { return g_GRDevice.displayWidth; }
+// The display's height.
+int32_t GR_Display_GetHeight() { return g_GRDevice.displayHeight; }
+// A fixed 60 Hz.
+int32_t GR_Display_GetFrequency() { return 60; }
+// A fixed 32 bits.
+int32_t GR_Display_GetColourDepth() { return 32; }
+// The antialias level is remembered only.
+void GR_Display_SetAntialias(int32_t level) { g_GRDevice.antialias = level; }
+// The vsync setting the device reset hands to the window.
+void GR_Display_SetVSync(bool on) { g_GRDevice.vsync = on; }

@@ -1,0 +1,268 @@
+// runner/runner_app.cpp: the runner over the platform's window, OpenGL view and step states.
+#include "runner/runner_app.h"
+
+#include "platform/application.h"
+#include "platform/error_window.h"
+#include "platform/gl_functions.h"
+#include "platform/gl_view.h"
+#include "platform/window.h"
+
+#include "core/builtin_resources.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "graphics/graphics_device.h"
+#include "graphics/window_state.h"
+#include "io/save_area.h"
+#include "object/game_settings.h"
+#include "runner/command_line.h"
+#include "runner/display_services.h"
+#include "runner/header.h"
+#include "runner/main_tick.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
+#include "runner/run_state.h"
+#include "runner/startup.h"
+#include "runner/views.h"
+
+#include <cstdio>
+
+namespace {
+// Header bits of the window options.
+constexpr uint32_t kOptionVsync = 0x2, kOptionShowCursor = 0x20, kOptionResizable = 0x40;
+
+std::vector<std::string> s_args;
+bool s_relaunch = false;   // the next start runs the start-up again with the relaunch command
+int s_status = 0;
+
+// ---- The display seam over the window ----
+// Takes the window's and display's sizes, acts on a device-reset request, opens the scene.
+void WindowBeginFrame()
+{
+    int w, h;
+    Platform_Window_GetDrawableSize(&w, &h);
+    GR_Window_SetDrawableSize(w, h);
+    GR_Window_SetRenderSize(w, h);
+    Platform_Display_GetSize(&w, &h);
+    GR_Display_SetSize(w, h);
+    if (GR_Window_TakeReset())
+        GR_D3D_ResetDevice();
+    GR_D3D_StartFrame();
+}
+// Closes the scene (raising the flip request) and sets the interval of the coming swap.
+void WindowEndFrame(bool flip, int32_t swapInterval)
+{
+    GR_D3D_EndFrame(flip);
+    Platform_Window_SetSwapInterval(swapInterval);
+}
+// The render size.
+void WindowScreenSize(int32_t* w, int32_t* h) { GR_D3D_GetScreenSize(w, h); }
+// A new render size.
+void WindowSetScreenSize(int32_t w, int32_t h) { GR_D3D_SetScreenSize(w, h); }
+// The display's size.
+void WindowDisplaySize(int32_t* w, int32_t* h)
+{
+    int dw, dh;
+    Platform_Display_GetSize(&dw, &dh);
+    *w = dw > 0 ? dw : 16384;
+    *h = dh > 0 ? dh : 16384;
+}
+
+// ---- The room side of the window mapping ----
+// The application surface's size and whether it is drawn this frame.
+bool AppSurface(int32_t* w, int32_t* h)
+{
+    *w = g_RunState.applicationSurfaceWidth;
+    *h = g_RunState.applicationSurfaceHeight;
+    return g_AppSurface.enabled && g_RunState.applicationSurface >= 0;
+}
+// The current room's size.
+bool CurrentRoom(int32_t* w, int32_t* h)
+{
+    const CRoom* room = Run_Room();
+    if (!room)
+        return false;
+    *w = room->width;
+    *h = room->height;
+    return true;
+}
+// Whether the current room's view of a slot is visible.
+bool ViewVisible(int32_t slot)
+{
+    const CRoom* room = Run_Room();
+    return room && slot >= 0 && slot < kRoomViews && room->viewsEnabled && room->views[slot].visible;
+}
+// Version-2 data maps through cameras.
+bool CamerasEnabled() { return g_ObjectSettings.usesLayers; }
+
+// ---- The step states' engine side ----
+// State 5: start-up and the first pass.
+bool StepStartup()
+{
+    const bool ok = RunnerStartup(s_args);
+    if (!ok)
+        s_status = 1;
+    return ok;
+}
+// The header's option flags.
+uint32_t OptionFlags() { return g_GameHeader.infoFlags; }
+// The splash needs a window.
+bool ShowSplash() { return !g_RunnerSettings.headless && Platform_Window_IsOpen(); }
+// State 9: (after a relaunch, the start-up again with the new command line) the second pass.
+bool StepStartGame()
+{
+    if (s_relaunch) {
+        s_relaunch = false;
+        if (!RunnerStartup(g_RunnerRelaunch.arguments)) {
+            s_status = 1;
+            return false;
+        }
+    }
+    const bool ok = RunnerStartGame() && g_MainLoop.running;
+    if (!ok)
+        s_status = 1;
+    return ok;
+}
+// One main tick.
+void StepTick() { MainTick(); }
+// The game's end and the areas freed; a game that ended on a fatal error makes the status 1.
+void StepEndGame()
+{
+    if (Error_GetReportsSuppressed())
+        s_status = 1;
+    RunnerEndGame();
+}
+// The main loop runs.
+bool Running() { return g_MainLoop.running; }
+// Stops the main loop.
+void StopRunning() { g_MainLoop.running = g_RunState.running = false; }
+// Another game file is to be run.
+bool StartPending() { return g_RunnerRelaunch.restartRequested; }
+// Taken by state 9, which then starts the new command line.
+void ClearStartPending()
+{
+    s_relaunch = g_RunnerRelaunch.restartRequested;
+    g_RunnerRelaunch.restartRequested = false;
+}
+// A game run by another one that hands back to its -exit game.
+bool ChainedGame() { return g_RunnerRelaunch.relaunched && !g_RunnerSettings.exitFile.empty(); }
+// The paused flag of the main loop.
+bool Paused() { return g_MainLoop.paused; }
+// Sets it.
+void SetPaused(bool on) { g_MainLoop.paused = on; }
+// The restarted marker comes with the platform builtins that read it; nothing keeps it yet.
+void ClearNotRestarted() {}
+// The flip request of the frame just run.
+bool FlipRequested() { return GR_D3D_FlipRequested(); }
+// Option 0x1: full screen before the splash, and the engine's state says so.
+void StartFullscreen()
+{
+    g_GRWindow.fullscreenWanted = true;
+    Platform_Window_SetFullscreen(true);
+}
+// Option 0x10000: the built-in splash image.
+void UseBuiltinSplash()
+{
+    GLView_SetSplashData(Resources_GetData(kResourceSplash), size_t(Resources_GetSize(kResourceSplash)));
+}
+}  // namespace
+
+// The failure on the console, then in a window or on standard error.
+void Runner_ReportStartFailure(const char* text)
+{
+    g_ErrorConsole->Output("%s\n", text);
+    const bool window = !g_RunnerSettings.headless && Error_GetErrorWindows();
+    if (!window || !Platform_ShowErrorWindow("Error", text))
+        std::fprintf(stderr, "%s\n", text);
+}
+
+// Opens the window.
+bool Runner_CreateWindow()
+{
+    const int32_t w = g_GameHeader.windowWidth > 0 ? g_GameHeader.windowWidth : 640;
+    const int32_t h = g_GameHeader.windowHeight > 0 ? g_GameHeader.windowHeight : 480;
+    GR_Window_Init(w, h);
+    Runner_InstallWindowHooks();
+    if (g_RunnerSettings.headless)
+        return true;
+    const char* name = g_GameHeader.displayName && *g_GameHeader.displayName ? g_GameHeader.displayName : "Game";
+    const uint32_t flags = g_GameHeader.infoFlags;
+    const char* why = "";
+    if (!Platform_Window_IsOpen() && !Platform_Window_Open(name, w, h, (flags & kOptionResizable) != 0, &why)) {
+        const std::string text = std::string("Unable to open the game window: ") + (why ? why : "") +
+                                 "\nRun with -headless, or without a display set SDL_VIDEODRIVER=offscreen.";
+        Runner_ReportStartFailure(text.c_str());
+        return false;
+    }
+    Platform_Window_SetTitle(name);
+    Error_SetWindowTitle(name);
+    GR_Window_SetSize(w, h);
+    Platform_Window_SetResizable((flags & kOptionResizable) != 0);  // from the flag, never toggled
+    Platform_Window_Center(w, h);
+    GR_Window_SetCursor((flags & kOptionShowCursor) ? 0 : -1);
+    GR_Display_SetVSync((flags & kOptionVsync) != 0);
+    int dw, dh;
+    Platform_Display_GetSize(&dw, &dh);
+    GR_Display_SetSize(dw, dh);
+    Platform_Window_GetDrawableSize(&dw, &dh);
+    GR_Window_SetDrawableSize(dw, dh);
+    GR_Window_SetRenderSize(dw, dh);
+    // A splash.png beside the game file stands in for the bundle's.
+    GLView_SetSplashFile((SaveArea_ProgramDirectory() + "splash.png").c_str());
+    Runner_UseWindowDisplay();
+    return true;
+}
+
+// The display seam over the window.
+void Runner_UseWindowDisplay()
+{
+    DisplayServices display{};
+    display.refreshRate = Platform_Display_RefreshRate;
+    display.beginFrame = WindowBeginFrame;
+    display.endFrame = WindowEndFrame;
+    display.getScreenSize = WindowScreenSize;
+    display.setScreenSize = WindowSetScreenSize;
+    display.getDisplaySize = WindowDisplaySize;
+    display.swapWaits = Platform_Window_SwapWaits;
+    Display_SetServices(&display);
+}
+
+// The device over the window's context.
+void Runner_InitGraphics()
+{
+    const PlatformGL* gl = Platform_Window_IsOpen() ? Platform_GL() : nullptr;
+    GR_D3D_Init(gl, g_GRWindow.screenWidth, g_GRWindow.screenHeight, g_GameHeader.infoFlags);
+}
+
+// The room hooks.
+void Runner_InstallWindowHooks()
+{
+    WindowRoomHooks hooks{};
+    hooks.appSurface = AppSurface;
+    hooks.portScale = Room_GetPortScale;
+    hooks.room = CurrentRoom;
+    hooks.viewVisible = ViewVisible;
+    hooks.camerasEnabled = CamerasEnabled;
+    GR_Window_SetRoomHooks(&hooks);
+}
+
+// The application.
+int Runner_RunApplication(const std::vector<std::string>& args)
+{
+    s_args = args;
+    s_status = 0;
+    s_relaunch = false;
+    EngineSteps steps;
+    steps.engine = EngineStepHooks{StepStartup,  OptionFlags,       ShowSplash,  StepStartGame, StepTick,
+                                   StepEndGame,  Running,           StopRunning, StartPending,  ClearStartPending,
+                                   ChainedGame,  Paused,            SetPaused,   ClearNotRestarted,
+                                   FlipRequested};
+    steps.view = Platform_WindowView();
+    steps.view.useSplashImage = UseBuiltinSplash;
+    steps.view.startFullscreen = StartFullscreen;
+    steps.now = Platform_Seconds;
+    EngineSteps_Enter(steps, kEngineInit);
+    Platform_RunApplication(steps);
+    GR_D3D_Finish();
+    Display_SetServices(nullptr);
+    return s_status;
+}

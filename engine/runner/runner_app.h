@@ -1,0 +1,26 @@
+// runner/runner_app.h: the runner as an application over the platform layer: the game window
+// opened at the header's size, the graphics device started over its OpenGL context, the
+// display seam and the window mapping's room side installed, and the engine's step states run
+// (platform/engine_steps.h) until the game quits. With -headless no window is opened and the
+// splash is skipped; everything else runs the same.
+#pragma once
+#include <string>
+#include <vector>
+
+// Shows a start-up failure (a missing game file, no window): on the error console, and in the
+// error window, or on standard error with -headless, -noerrors or no display.
+void Runner_ReportStartFailure(const char* text);
+// Opens the game window at the header's size and applies the header's window options (nothing
+// with -headless); false, with the reason on the error console, when no window can be opened.
+bool Runner_CreateWindow();
+// The display seam over the window: each frame takes the window's sizes, acts on a device-reset
+// request and brackets the frame on the graphics device; the pacing's swap interval goes to the
+// window.
+void Runner_UseWindowDisplay();
+// Starts the graphics device over the window's context (not ready without a window).
+void Runner_InitGraphics();
+// Installs what the window mapping needs of rooms, views and the application surface.
+void Runner_InstallWindowHooks();
+// The step states from start-up to quit; the process's exit status (1 when the game could not
+// start).
+int Runner_RunApplication(const std::vector<std::string>& args);

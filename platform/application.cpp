@@ -1,0 +1,77 @@
+// platform/application.cpp: the application loop and the window's event handlers.
+#include "platform/application.h"
+
+#include "platform/gl_view.h"
+#include "platform/window.h"
+
+#include <chrono>
+
+namespace {
+EngineSteps* s_steps = nullptr;
+bool s_focusLost = false;
+int s_resizes = 0;
+
+// Close button and quit both go through the termination rule.
+void OnClose()
+{
+    if (s_steps)
+        EngineSteps_RequestClose(*s_steps);
+}
+// A resize: clear at the next frame, count it for the engine.
+void OnResize(int, int)
+{
+    GLView_RequireClear();
+    s_resizes++;
+}
+// Focus gained or lost.
+void OnFocus(bool gained) { s_focusLost = !gained; }
+
+const PlatformWindowHandlers kHandlers{OnClose, OnClose, OnResize, nullptr, nullptr, OnFocus, nullptr, nullptr, nullptr};
+
+const EngineStepView kView{
+    GLView_BeginRender,
+    GLView_EndRender,
+    [] {},  // the input layer takes its events from the pump
+    Platform_Window_Show,
+    GLView_Clear,
+    Platform_Window_IsOpen,
+    [] { Platform_Window_SetFullscreen(true); },
+    [] {},  // the runner hands the built-in splash over itself (GLView_SetSplashData)
+};
+}  // namespace
+
+// The OpenGL view as the machine's view.
+EngineStepView Platform_WindowView() { return kView; }
+
+// Steady seconds.
+double Platform_Seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The loop.
+void Platform_RunApplication(EngineSteps& steps)
+{
+    s_steps = &steps;
+    s_focusLost = false;
+    while (steps.state != kEngineQuit) {
+        const bool minimised = Platform_Window_IsMinimised();
+        Platform_Window_PumpEvents(kHandlers, minimised);
+        if (!minimised || steps.state == kEngineQuit)
+            EngineSteps_Step(steps);
+    }
+    s_steps = nullptr;
+    GLView_Free();
+    Platform_Window_Close();
+}
+
+// The focus flag.
+bool Platform_FocusLost() { return s_focusLost; }
+
+// Resizes since the last call.
+int Platform_TakeResizeCount()
+{
+    const int n = s_resizes;
+    s_resizes = 0;
+    return n;
+}

@@ -1,0 +1,17 @@
+// platform/application.h: the application loop of the runner: window events go to their
+// handlers (close and quit through the step machine's termination rule, resize, display change,
+// focus, minimise), then one step of the engine's step states runs unless the window is
+// minimised (then it waits for events). The step machine's view is the OpenGL view.
+#pragma once
+#include "platform/engine_steps.h"
+
+// The step machine's view over the game window and its OpenGL view (platform/gl_view.h).
+EngineStepView Platform_WindowView();
+// Seconds on the steady clock.
+double Platform_Seconds();
+// Runs steps until state 13 (quit); the window is closed afterwards.
+void Platform_RunApplication(EngineSteps& steps);
+// Whether the window lost the keyboard focus (and has not got it back): the pause event's flag.
+bool Platform_FocusLost();
+// Resizes of the window since the last call (the engine's resize draw event).
+int Platform_TakeResizeCount();

@@ -1,0 +1,119 @@
+// The graphics device on a real OpenGL context: clears, the viewport's y flip, the scissor
+// box, and reading the screen back.
+#include "graphics/graphics_device.h"
+#include "graphics/window_state.h"
+#include "platform/gl_functions.h"
+#include "support/gl_offscreen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr uint32_t kRed = 0xFF0000FFu, kBlue = 0xFFFF0000u;  // engine colours: 0xAABBGGRR
+
+class DevicePixels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!gl_.Open(64, 48))
+            GTEST_SKIP() << gl_.why;
+        ASSERT_TRUE(g_GRDevice.ready);
+    }
+    GLOffscreen gl_;
+};
+}  // namespace
+
+TEST_F(DevicePixels, ClearColourFillsTheWindow)
+{
+    GR_Clear(0xFF336699u, 0, 1, 1.0f);
+    EXPECT_EQ(gl_.Pixel(0, 0), 0x996633FFu);
+    EXPECT_EQ(gl_.Pixel(63, 47), 0x996633FFu);
+}
+
+TEST_F(DevicePixels, ViewportCountsRowsFromTheTop)
+{
+    GR_Clear(kBlue, 0, 1, 1.0f);
+    GR_D3D_SetViewPort(10, 5, 20, 10);  // window rows 5..14, GL rows 33..42
+    GR_Clear(kRed, 0, 1, 1.0f);
+    EXPECT_EQ(g_GRDevice.appliedY, 5);
+    struct Probe {
+        int x, y;
+        uint32_t rgba;
+    };
+    for (const Probe& p : {Probe{10, 5, 0xFF0000FFu}, Probe{29, 14, 0xFF0000FFu}, Probe{9, 5, 0x0000FFFFu},
+                           Probe{10, 4, 0x0000FFFFu}, Probe{30, 14, 0x0000FFFFu}, Probe{10, 15, 0x0000FFFFu},
+                           Probe{15, 38, 0x0000FFFFu}})
+        EXPECT_EQ(gl_.Pixel(p.x, p.y), p.rgba) << p.x << "," << p.y;
+}
+
+TEST_F(DevicePixels, WholeTargetViewportClearsPastTheScissor)
+{
+    GR_Clear(kBlue, 0, 1, 1.0f);
+    GR_D3D_SetViewPort(0, 0, 64, 48);
+    g_GRDevice.gl->Scissor(0, 0, 4, 4);  // a smaller scissor box left behind
+    GR_Clear(kRed, 0, 1, 1.0f);
+    EXPECT_EQ(gl_.Pixel(60, 2), 0xFF0000FFu);
+}
+
+TEST_F(DevicePixels, DepthOnlyClearKeepsColour)
+{
+    GR_Clear(kBlue, 0, 1, 1.0f);
+    GR_Clear(kRed, 0, 2, 1.0f);
+    EXPECT_EQ(gl_.Pixel(5, 5), 0x0000FFFFu);
+}
+
+TEST_F(DevicePixels, ScreenReadIsTopDown)
+{
+    GR_Clear(kBlue, 0, 1, 1.0f);
+    GR_D3D_SetViewPort(0, 0, 64, 1);  // the top row only
+    GR_Clear(kRed, 0, 1, 1.0f);
+    const std::vector<uint8_t> rows = GR_Screen_ReadPixels(0, 0, 2, 2);
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows[0], 255);   // row 0: red
+    EXPECT_EQ(rows[10], 255);  // row 1: blue
+    EXPECT_EQ(rows[8], 0);
+}
+
+TEST(GraphicsDevice, QuietWithoutContext)
+{
+    GR_D3D_Finish();
+    EXPECT_FALSE(GR_D3D_StartFrame());
+    EXPECT_FALSE(GR_D3D_EndFrame(true));
+    GR_Clear(kRed, 0, 3, 1.0f);
+    GR_D3D_SetViewPort(1, 2, 3, 4);
+    EXPECT_TRUE(GR_Screen_ReadPixels(0, 0, 4, 4).empty());
+}
+
+TEST(GraphicsDevice, ViewBounds)
+{
+    GR_D3D_SetView(0, 0, 640, 480, 0);
+    EXPECT_EQ(g_GRDevice.boundsLeft, 0);
+    EXPECT_EQ(g_GRDevice.boundsTop, 0);
+    EXPECT_EQ(g_GRDevice.boundsRight, 640);
+    EXPECT_EQ(g_GRDevice.boundsBottom, 480);
+    GR_D3D_SetView(0, 0, 640, 480, 90);  // width and height swap about the centre (320, 240)
+    EXPECT_NEAR(g_GRDevice.boundsLeft, 80, 1);
+    EXPECT_NEAR(g_GRDevice.boundsTop, -80, 1);
+    EXPECT_NEAR(g_GRDevice.boundsRight, 560, 1);
+    EXPECT_NEAR(g_GRDevice.boundsBottom, 560, 1);
+}
+
+TEST(GraphicsDevice, ScreenSizeWithinDisplayAndFlipOnlyWhenAsked)
+{
+    GR_Display_SetSize(800, 600);
+    GR_D3D_SetScreenSize(1920, 1080);
+    int32_t w, h;
+    GR_D3D_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    GR_Display_SetSize(0, 0);
+
+    GLOffscreen gl;
+    if (!gl.Open(16, 16))
+        GTEST_SKIP() << gl.why;
+    ASSERT_TRUE(GR_D3D_StartFrame());
+    EXPECT_TRUE(GR_D3D_EndFrame(false));
+    EXPECT_FALSE(GR_D3D_FlipRequested());
+    ASSERT_TRUE(GR_D3D_StartFrame());
+    EXPECT_TRUE(GR_D3D_EndFrame(true));
+    EXPECT_TRUE(GR_D3D_FlipRequested());
+}

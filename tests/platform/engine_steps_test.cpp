@@ -1,0 +1,209 @@
+// The engine's step states against recording engine and view tables and an injected clock:
+// the state order, the splash timings, the render bracket, game end and restart, single steps
+// and the close rule.
+#include "platform/engine_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+// What the fake engine and view record and answer.
+struct Fake {
+    double clock = 0;
+    std::vector<std::string> calls;
+    bool startupOk = true, startOk = true, running = false, startPending = false, chained = false;
+    bool paused = false;
+    int ticksLeft = 1000;  // the game ends after this many ticks
+    uint32_t flags = 0;
+    bool splash = true;
+};
+Fake f;
+
+// Records a call.
+void Log(const std::string& s) { f.calls.push_back(s); }
+
+const EngineStepHooks kEngine{
+    [] { Log("startup"); return f.startupOk; },
+    [] { return f.flags; },
+    [] { return f.splash; },
+    [] {
+        Log("startGame");
+        f.running = f.startOk;
+        return f.startOk;
+    },
+    [] {
+        Log(f.paused ? "tick(paused)" : "tick");
+        if (--f.ticksLeft <= 0)
+            f.running = false;
+    },
+    [] { Log("endGame"); },
+    [] { return f.running; },
+    [] { f.running = false; },
+    [] { return f.startPending; },
+    [] { f.startPending = false; },
+    [] { return f.chained; },
+    [] { return f.paused; },
+    [](bool p) { f.paused = p; },
+    [] { Log("clearNotRestarted"); },
+    [] { return true; },
+};
+
+const EngineStepView kView{
+    [](bool splash) { Log(splash ? "begin(splash)" : "begin"); },
+    [](bool flip) { Log(flip ? "end(flip)" : "end"); },
+    [] { Log("events"); },
+    [] { Log("show"); },
+    [] { Log("clear"); },
+    [] { return true; },
+    [] { Log("fullscreen"); },
+    [] { Log("splashImage"); },
+};
+
+class EngineStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f = Fake{};
+        s = EngineSteps{};
+        s.engine = kEngine;
+        s.view = kView;
+        s.now = [] { return f.clock; };
+        EngineSteps_Enter(s, kEngineInit);
+    }
+    // One step after the clock moved on by dt seconds; the calls it made.
+    std::vector<std::string> Step(double dt = 0) { return At(f.clock + dt); }
+    // One step at clock time t (seconds).
+    std::vector<std::string> At(double t)
+    {
+        f.clock = t;
+        f.calls.clear();
+        EngineSteps_Step(s);
+        return f.calls;
+    }
+    // Steps until the state is reached (at most n steps, 10 ms apart).
+    void StepUntil(int32_t state, int n = 2000)
+    {
+        while (s.state != state && n-- > 0)
+            Step(0.01);
+    }
+    EngineSteps s;
+};
+using Calls = std::vector<std::string>;
+}  // namespace
+
+TEST_F(EngineStepsTest, StatesInOrderWithSplashTimings)
+{
+    f.flags = kOptionSplashImage;
+    EXPECT_EQ(Step(), (Calls{"startup", "splashImage"}));
+    EXPECT_EQ(s.state, kEngineSplash1);
+    EXPECT_EQ(At(0.19), Calls{});  // nothing shown before 0.2 s
+    EXPECT_EQ(At(0.2), (Calls{"begin(splash)", "end", "show"}));  // exactly 0.2 s counts
+    EXPECT_EQ(s.state, kEngineSplash2);
+    EXPECT_EQ(At(0.3), (Calls{"begin(splash)", "end"}));
+    EXPECT_EQ(s.state, kEngineSplash2);
+    EXPECT_EQ(At(0.5), (Calls{"begin(splash)", "end"}));  // the last frame of state 7
+    EXPECT_EQ(s.state, kEngineSplash3);
+    EXPECT_EQ(At(3.49), (Calls{"begin(splash)", "end"}));
+    EXPECT_EQ(s.state, kEngineSplash3);
+    EXPECT_EQ(At(3.5), (Calls{"begin", "end"}));  // 3.0 s after state 8 began: no splash
+    EXPECT_EQ(s.state, kEngineStartGame);
+    EXPECT_EQ(Step(), (Calls{"begin", "clear", "end", "startGame", "end(flip)"}));
+    EXPECT_EQ(s.state, kEngineRunning);
+    EXPECT_EQ(Step(), (Calls{"begin", "events", "tick", "end(flip)"}));
+}
+
+TEST_F(EngineStepsTest, OptionsAndHeadlessStart)
+{
+    f.flags = kOptionStartFullscreen;
+    f.splash = false;
+    EXPECT_EQ(Step(), (Calls{"startup", "fullscreen"}));
+    EXPECT_EQ(s.state, kEngineStartGame);  // no window: no splash states
+}
+
+TEST_F(EngineStepsTest, GameOverQuitsOrRestarts)
+{
+    f.ticksLeft = 2;
+    StepUntil(kEngineRunning);
+    Step();
+    EXPECT_EQ(Step(), (Calls{"begin", "events", "tick", "endGame", "end(flip)"}));
+    EXPECT_EQ(s.state, kEngineQuit);
+    EXPECT_EQ(Step(), Calls{});  // 13 is final
+
+    SetUp();
+    f.ticksLeft = 1;
+    StepUntil(kEngineRunning);
+    f.startPending = true;  // the ending game asked for another game file
+    EXPECT_EQ(Step(), (Calls{"begin", "events", "tick", "endGame", "clearNotRestarted"}));  // state 9: no bracket
+    EXPECT_EQ(s.state, kEngineStartGame);
+}
+
+TEST_F(EngineStepsTest, FailedStartsQuit)
+{
+    f.startupOk = false;
+    EXPECT_EQ(Step(), (Calls{"startup", "endGame", "end(flip)"}));  // state 13 still presents
+    EXPECT_EQ(s.state, kEngineQuit);
+
+    SetUp();
+    f.startOk = false;
+    StepUntil(kEngineStartGame);
+    EXPECT_EQ(Step(), (Calls{"begin", "clear", "end", "startGame", "endGame", "end(flip)"}));
+    EXPECT_EQ(s.state, kEngineQuit);
+}
+
+TEST_F(EngineStepsTest, SingleStepRunsOneTickWhilePaused)
+{
+    StepUntil(kEngineRunning);
+    f.paused = true;
+    s.singleStep = true;
+    EXPECT_EQ(Step(), (Calls{"begin", "events", "tick", "end(flip)"}));  // the tick ran unpaused
+    EXPECT_TRUE(f.paused);
+    EXPECT_FALSE(s.singleStep);
+}
+
+TEST_F(EngineStepsTest, CloseRule)
+{
+    struct Case {
+        const char* name;
+        int32_t state;        // where the close arrives
+        bool startPending, chained;
+        int32_t after;        // the state after the close
+        bool ended;           // the game was ended at once
+    };
+    const Case cases[] = {
+        {"running game quits", kEngineRunning, false, false, kEngineQuit, true},
+        {"first start still pending quits", kEngineSplash2, true, false, kEngineQuit, true},
+        {"chained game restarts", kEngineRunning, false, true, kEngineTerminating, false},
+        {"later pending start restarts", kEngineRunning, true, false, kEngineTerminating, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        f.startPending = true;  // set at process start
+        StepUntil(c.state);
+        ASSERT_EQ(s.state, c.state) << c.name;
+        f.startPending = c.startPending;
+        f.chained = c.chained;
+        f.calls.clear();
+        EngineSteps_RequestClose(s);
+        EXPECT_EQ(s.state, c.after) << c.name;
+        EXPECT_EQ(f.calls == Calls{"endGame"}, c.ended) << c.name;
+        EXPECT_FALSE(f.running) << c.name;
+    }
+}
+
+TEST_F(EngineStepsTest, TerminatingEndsOnceThenRestartsOrQuits)
+{
+    StepUntil(kEngineRunning);
+    f.chained = true;
+    EngineSteps_RequestClose(s);
+    f.chained = false;
+    f.startPending = true;  // the ended chained game hands back
+    EXPECT_EQ(Step(), (Calls{"begin", "endGame", "clearNotRestarted"}));
+    EXPECT_EQ(s.state, kEngineStartGame);
+
+    s.state = kEngineTerminating;
+    f.startPending = false;
+    EXPECT_EQ(Step(), (Calls{"begin", "end(flip)"}));  // already ended: not a second time
+    EXPECT_EQ(s.state, kEngineQuit);
+}

@@ -1,0 +1,56 @@
+// Whole frames of a game on a real OpenGL context: the room's colour fills the window and an
+// instance's draw event draws through the device where its position says, read back from the
+// frame's pixels.
+#include "game_support.h"
+
+#include "graphics/graphics_device.h"
+#include "graphics/window_state.h"
+#include "object/instance.h"
+#include "runner/display_services.h"
+#include "runner/runner_app.h"
+#include "support/gl_offscreen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class WindowFrame : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        if (!gl_.Open(320, 240))
+            GTEST_SKIP() << gl_.why;
+        Runner_UseWindowDisplay();
+    }
+    GLOffscreen gl_;
+};
+}  // namespace
+
+TEST_F(WindowFrame, RoomColourAndDrawEventPixels)
+{
+    const int32_t draw = Code("gml_Object_obj_box_Draw_0");
+    TestCode_On(draw, [](QXObjectBase* self, QXObjectBase*) {
+        const CInstance* box = static_cast<const CInstance*>(self);
+        GR_D3D_SetViewPort(int32_t(box->i_x), int32_t(box->i_y), 16, 8);
+        GR_Clear(0xFF0000FFu, 0, 1, 1.0f);  // red
+    });
+    w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 0, draw}}));
+    datafile::Room room;
+    room.name = "rm_colour";
+    room.colour = 0x00FF00;  // green (0xBBGGRR)
+    datafile::RoomInstance box;
+    box.object = 0;
+    box.x = 40;
+    box.y = 20;
+    room.instances.push_back(box);
+    w.AddRoom(room);
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_EQ(gl_.Pixel(0, 0), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(319, 239), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(40, 20), 0xFF0000FFu);   // the box's top-left corner, rows counted from the top
+    EXPECT_EQ(gl_.Pixel(55, 27), 0xFF0000FFu);
+    EXPECT_EQ(gl_.Pixel(56, 27), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(40, 28), 0x00FF00FFu);
+    EXPECT_TRUE(GR_D3D_FlipRequested());
+}

@@ -1,0 +1,46 @@
+// tests/support/gl_offscreen.cpp: the offscreen OpenGL context of pixel tests.
+#include "support/gl_offscreen.h"
+
+#include "graphics/graphics_device.h"
+#include "graphics/window_state.h"
+#include "platform/gl_functions.h"
+#include "platform/window.h"
+
+#include <cstdlib>
+
+// Opens the context and starts the device.
+bool GLOffscreen::Open(int width, int height)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const char* reason = "";
+    if (!Platform_Window_Open("test", width, height, false, &reason)) {
+        why = std::string("no OpenGL context: ") + (reason ? reason : "");
+        return false;
+    }
+    open_ = true;
+    int w, h;
+    Platform_Window_GetDrawableSize(&w, &h);
+    GR_Window_Init(w, h);
+    GR_D3D_Init(Platform_GL(), w, h, 0);
+    return true;
+}
+
+// Device off, window closed.
+void GLOffscreen::Close()
+{
+    if (!open_)
+        return;
+    GR_D3D_Finish();
+    Platform_Window_Close();
+    open_ = false;
+}
+
+// One pixel, read from the bottom-up rows GL keeps.
+uint32_t GLOffscreen::Pixel(int x, int y) const
+{
+    int w, h;
+    Platform_Window_GetDrawableSize(&w, &h);
+    uint8_t p[4] = {0, 0, 0, 0};
+    Platform_GL()->ReadPixels(x, h - 1 - y, 1, 1, gl::kRgba, gl::kUnsignedByte, p);
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
