@@ -13,11 +13,16 @@
 #include "io/http_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
+#include "input/input_builtins.h"
+#include "runner/header.h"
 #include "runner/highscore.h"
+#include "runner/interaction_builtins.h"
 
 namespace {
 // "HighScore..": the table is loaded from its file while the builtins are registered.
 void LoadHighscores() { Highscore_Load(); }
+// "Interaction..": the set depends on the data's version.
+void RegisterInteraction() { RegisterInteractionBuiltins(g_GameHeader.version2); }
 }  // namespace
 
 // Each line: the label, then the area's registration functions in order. An area that is not
@@ -30,14 +35,14 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
-    {"Interaction..", {}},  // dialogs, keyboard, mouse, virtual keys, gestures
+    {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
     {"3D..", {}},           // Register3DBuiltins: d3d, matrix, gpu
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},
     {"Physics..", {}},
-    {"Gamepad..", {}},
+    {"Gamepad..", {RegisterGamepadBuiltins}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
