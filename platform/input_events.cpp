@@ -75,13 +75,13 @@ int ModifierBit(SDL_Scancode sc, int32_t* generic)
 
 // The character a key without text input types: backspace deletes, the others only set the
 // last character to none.
-uint32_t ControlCharacter(SDL_Keycode sym)
+uint32_t ControlCharacter(SDL_Scancode sc)
 {
-    switch (sym) {
-    case SDLK_BACKSPACE: return 127;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
-    case SDLK_TAB: return 9;
-    case SDLK_ESCAPE: return 27;
+    switch (sc) {
+    case SDL_SCANCODE_BACKSPACE: return 127;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 13;
+    case SDL_SCANCODE_TAB: return 9;
+    case SDL_SCANCODE_ESCAPE: return 27;
     default: return 0;
     }
 }
@@ -163,7 +163,7 @@ bool Platform_Input_HandleEvent(const void* event, const PlatformInputHandlers& 
         if (down) {
             if (h.keyDown)
                 h.keyDown(code);
-            const uint32_t c = ControlCharacter(e.key.keysym.sym);
+            const uint32_t c = ControlCharacter(sc);
             if ((c || code == 46 || (code >= 33 && code <= 40) || (code >= 112 && code <= 135)) && h.character)
                 h.character(c);
         } else if (h.keyUp) {
