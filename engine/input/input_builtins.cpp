@@ -102,16 +102,21 @@ BUILTIN(F_GamepadGetButtonThreshold)
     const CLGamePad* p = PadArg(args);
     rvalue_set_real(result, p ? p->buttonThreshold : 0.0f);
 }
-BUILTIN(F_GamepadSetButtonThreshold)
+// Stores a pad setting of 0..1; a value outside reports the message and changes nothing.
+void SetPadSetting(RValue* result, RValue* args, float CLGamePad::*field, const char* message)
 {
     rvalue_set_real(result, 0);
     if (CLGamePad* p = PadArg(args)) {
         const float v = arg_float(args, 1);
         if (v < 0 || v > 1)
-            Error_Show("Button threshold is outside the accepted range", false);
+            Error_Show(message, false);
         else
-            p->buttonThreshold = v;
+            p->*field = v;
     }
+}
+BUILTIN(F_GamepadSetButtonThreshold)
+{
+    SetPadSetting(result, args, &CLGamePad::buttonThreshold, "Button threshold is outside the accepted range");
 }
 BUILTIN(F_GamepadGetAxisDeadzone)
 {
@@ -120,14 +125,7 @@ BUILTIN(F_GamepadGetAxisDeadzone)
 }
 BUILTIN(F_GamepadSetAxisDeadzone)
 {
-    rvalue_set_real(result, 0);
-    if (CLGamePad* p = PadArg(args)) {
-        const float v = arg_float(args, 1);
-        if (v < 0 || v > 1)
-            Error_Show("Axis dead zone is outside the accepted range", false);
-        else
-            p->axisDeadZone = v;
-    }
+    SetPadSetting(result, args, &CLGamePad::axisDeadZone, "Axis dead zone is outside the accepted range");
 }
 BUILTIN(F_GamepadButtonCount)
 {
