@@ -30,10 +30,11 @@ struct CInstance : QXObjectBase {
     uint8_t i_deactivated = 0;
     uint8_t i_destroydone = 0;
     uint8_t i_carriedover = 0;
-    uint8_t i_createdone = 0;
+    // The three a dispatch pass tests fill one 16-byte-aligned block, never split across lines.
     int64_t i_createstamp = 0;
     int32_t i_id = 0;
     int32_t i_objindex = 0;
+    uint8_t i_createdone = 0;
     CGameObject* i_object = nullptr;
     void* i_physics = nullptr;
     void* i_skeleton = nullptr;

@@ -149,27 +149,19 @@ void Object_Lists_VisitAt(int32_t type, int32_t subtype, int64_t c, void (*visit
         CGameObject* o = Object_Get(list->objects[k]);
         if (!o)
             continue;
-        for (InstanceListNode* n = o->ownInstances.head; n;) {
-            InstanceListNode* next = n->next;
-            CInstance* i = n->instance;
+        InstanceArray_ForEach(o->ownInstances, [&](CInstance* i) {
             if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= c)
                 visit(i, user);
-            n = next;
-        }
+        });
     }
 }
 
 // One dispatch pass.
 void Object_Lists_Dispatch(int32_t type, int32_t subtype)
 {
-    struct Event {
-        int32_t type, subtype;
-    } e{type, subtype};
-    Object_Lists_Visit(
-        type, subtype,
-        [](CInstance* i, void* user) {
-            const Event* ev = static_cast<const Event*>(user);
-            PerformEventOnInstance(i, i, ev->type, ev->subtype);
-        },
-        &e);
+    const int64_t c = g_EventDispatchCounter++;
+    const ObjectList* list = Object_Lists_Get(type, subtype);
+    for (int32_t k = 0; k < list->count; k++)
+        if (CGameObject* o = Object_Get(list->objects[k]))
+            PerformEventOnOwnInstances(o, type, subtype, c);
 }

@@ -1,5 +1,6 @@
 // runner/frame.cpp: RunFrame, the deferred changes between phases and image animation.
 #include "runner/frame.h"
+#include "core/value_convert.h"
 
 #include "core/clock.h"
 #include "core/pending_room.h"
@@ -60,7 +61,7 @@ void Run_AdvanceAnimation(CInstance* i)
     }
     const int32_t n = CInstance::GetImageNumber(i);
     bool ended = false;
-    if (int32_t(std::trunc(i->i_imageindex)) >= n) {
+    if (Value_DoubleToInt32(i->i_imageindex) >= n) {
         i->i_imageindex -= float(n);
         ended = true;
     } else if (i->i_imageindex < 0) {

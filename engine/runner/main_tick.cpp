@@ -24,8 +24,8 @@ int32_t CurrentSpeed(bool* known)
 {
     *known = true;
     if (g_ObjectSettings.usesLayers) {
-        if (g_GameTiming.rate > 0)
-            return int32_t(g_GameTiming.rate);
+        if (g_GameTiming.rate > 0)  // a game speed from the file may be any u32
+            return g_GameTiming.rate < 1000000 ? int32_t(g_GameTiming.rate) : 1000000;
         *known = false;
         return 60;
     }

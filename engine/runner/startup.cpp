@@ -146,6 +146,9 @@ bool InitRunnerSubsystems()
     GameData_SetChunkReader("SOND", ReadSounds);
     GameData_SetChunkReader("AUDO", ReadWaves);
     g_SoundSettings.roomSpeed = CurrentRoomSpeed;
+    Constant_SetAssetLookup(ASSET_LOOKUP_PATH, Path_FindByName);
+    Constant_SetAssetLookup(ASSET_LOOKUP_TIMELINE, Timeline_FindByName);
+    Constant_SetAssetLookup(ASSET_LOOKUP_ROOM, Room_FindByName);
     Highscore_Clear();
     Frame_ResetQueues();
     Layer_SetupPools();
