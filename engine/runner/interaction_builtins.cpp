@@ -50,7 +50,7 @@ std::string TextOf(const RValue* v)
     rvalue_to_text(&cursor, &buffer, &capacity, v);
     std::string t = buffer ? buffer : "";
     MemFree(buffer);
-    return g_GameHeader.version2 ? t : Text_HashToNewline(t);
+    return g_GameHeader.version2 ? t : Text_StringHashToNewline(t);
 }
 // A text argument ("" for none).
 std::string Arg(RValue* args, int i)
