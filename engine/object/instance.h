@@ -78,6 +78,7 @@ struct CInstance : QXObjectBase {
     CCode* i_precreationcode = nullptr;
     CGameObject* i_oldobject = nullptr;
     int32_t i_mousestamp = 2;
+    int32_t i_mouseover = 0;  // bits 0-1 last pointer test (1 over, 2 not), bits 2-3 previous XOR last
     int32_t i_layer = -1;
     uint8_t i_onlayer = 0;
     CInstance* i_next = nullptr;

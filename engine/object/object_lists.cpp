@@ -44,12 +44,12 @@ void Object_Lists_Build()
     Object_Lists_BuildType(EV_STEP, 16);
     for (ObjectList& l : g_Lists[EV_COLLISION])
         l.count = 0;
-    Object_Lists_BuildType(EV_KEYBOARD, 128);
+    Object_Lists_BuildType(EV_KEYBOARD, 255);
     Object_Lists_BuildType(EV_MOUSE, 128);
     Object_Lists_BuildType(EV_OTHER, 128);
     Object_Lists_BuildType(EV_DRAW, 77);
-    Object_Lists_BuildType(EV_KEYPRESS, 128);
-    Object_Lists_BuildType(EV_KEYRELEASE, 128);
+    Object_Lists_BuildType(EV_KEYPRESS, 255);
+    Object_Lists_BuildType(EV_KEYRELEASE, 255);
     Object_Lists_BuildType(EV_GESTURE, 128);
     Object_Lists_BuildType(EV_PRE_CREATE, 0);
     Object_Lists_BuildCollisions();

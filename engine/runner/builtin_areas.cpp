@@ -15,12 +15,17 @@
 #include "io/http_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
+#include "input/input_builtins.h"
+#include "runner/header.h"
 #include "runner/highscore.h"
+#include "runner/interaction_builtins.h"
 #include "runner/startup.h"
 
 namespace {
 // "HighScore..": the table is loaded from its file while the builtins are registered.
 void LoadHighscores() { Highscore_Load(); }
+// "Interaction..": the set depends on the data's version.
+void RegisterInteraction() { RegisterInteractionBuiltins(g_GameHeader.version2); }
 
 // cll_release_mode (flag): 0.5 or more puts the unchecked grid and vertex forms in the table,
 // below 0.5 the checked ones back.
@@ -43,14 +48,14 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
-    {"Interaction..", {}},  // dialogs, keyboard, mouse, virtual keys, gestures
+    {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
     {"3D..", {}},           // Register3DBuiltins: d3d, matrix, gpu
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},
     {"Physics..", {}},
-    {"Gamepad..", {}},
+    {"Gamepad..", {RegisterGamepadBuiltins}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications

@@ -12,6 +12,8 @@
 #include "object/sprite_services.h"
 #include "runner/collision_pass.h"
 #include "runner/event_phases.h"
+#include "runner/input_phase.h"
+#include "input/io_state.h"
 #include "runner/object_hooks.h"
 #include "runner/room_draw.h"
 #include "runner/room_instances.h"
@@ -78,6 +80,7 @@ void RunFrame()
     const int64_t now = Time_Now();
     s_delta = now - s_frameStart;
     s_frameStart = now;
+    IO_Update();
 
     bool anyTimeline = false, anyPath = false;
     for (CInstance* i = ActiveList_First(); i;) {
@@ -103,6 +106,12 @@ void RunFrame()
             return;
     }
     Run_AlarmEvents();
+    if (!PhaseDone())
+        return;
+    HandleKeyboard();
+    if (!PhaseDone())
+        return;
+    HandleMouse();
     if (!PhaseDone())
         return;
     Run_StepEvents(0);

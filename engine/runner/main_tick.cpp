@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "core/mem.h"
 #include "core/pending_room.h"
+#include "input/gamepad.h"
 #include "object/game_settings.h"
 #include "runner/display_services.h"
 #include "runner/frame.h"
@@ -135,6 +136,7 @@ int32_t MainTick()
         }
         if (pending == kPendingRestart) {
             Run_EndGame();
+            GamePadRestart();
             if (!Run_StartGame()) {
                 m.running = g_RunState.running = false;
                 return 60;

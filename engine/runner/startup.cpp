@@ -51,6 +51,9 @@
 #include "runner/timeline.h"
 #include "runner/views.h"
 
+#include "input/io_state.h"
+#include "runner/input_start.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -160,6 +163,7 @@ bool InitRunnerSubsystems()
     Frame_ResetQueues();
     Layer_SetupPools();
     Room_InitViews();
+    IO_SetRecording(g_RunnerSettings.recordFile.c_str(), g_RunnerSettings.record, g_RunnerSettings.playback);
     g_MainLoop = MainLoopState{};
     g_MainLoop.frameBudget = g_RunnerSettings.frameLimit;
     return true;
@@ -214,6 +218,7 @@ bool RunnerStartGame()
     g_DebugConsole->Output("Init Graphics\n");
     Runner_InitGraphics();
     g_DebugConsole->Output("IO Init\n");
+    Input_Start();
     g_DebugConsole->Output("Splash!\n");
     g_DebugConsole->Output("Create Score Form\n");
     g_DebugConsole->Output("Create Load Form\n");
@@ -259,6 +264,7 @@ bool Resources_Prepare()
 void RunnerFreeAreas()
 {
     Run_FreeRooms();  // rooms may still run clean-up events: builtins are still there
+    Input_Stop();
     Async_FreeAll();
     DsFreeAll();
     Highscore_Save();
