@@ -252,14 +252,12 @@ void Shader_CommitProgram()
 // The active program.
 int32_t Shader_ActiveProgram() { return s_active; }
 
-// Binds at once.
+// Binds a built-in program at once (the game program choice is untouched).
 void Shader_BindNow(int32_t id)
 {
     const ShaderProgram* p = Shader_GetProgram(id);
     if (g_GRDevice.ready && p)
         g_GRDevice.gl->UseProgram(uint32_t(p->program));
-    s_active = s_requested = id;
-    s_pending = false;
 }
 
 // Everything freed.

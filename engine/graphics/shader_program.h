@@ -54,7 +54,7 @@ void Shader_RequestProgram(int32_t id);
 bool Shader_ProgramChangePending();
 void Shader_CommitProgram();
 int32_t Shader_ActiveProgram();
-// Binds a program now (the built-in selection), keeping the request in step.
+// Binds a built-in program now (the per-draw selection); the game program choice stays.
 void Shader_BindNow(int32_t id);
 // Frees every program's GL objects and records.
 void Shader_FreePrograms();
