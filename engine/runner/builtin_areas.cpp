@@ -2,6 +2,7 @@
 #include "runner/builtin_areas.h"
 
 #include "audio/sound_services.h"
+#include "builtins/gpu_builtins.h"
 #include "core/console.h"
 #include "ds/ds_register.h"
 #include "ds/math_builtins.h"
@@ -31,7 +32,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
     {"Interaction..", {}},  // dialogs, keyboard, mouse, virtual keys, gestures
-    {"3D..", {}},           // Register3DBuiltins: d3d, matrix, gpu
+    {"3D..", {RegisterGpuBuiltins}},  // Register3DBuiltins: d3d, matrix
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
