@@ -5,6 +5,9 @@
 #include "graphics/graphics_device.h"
 #include "platform/gl_functions.h"
 
+#include <cstddef>
+#include <vector>
+
 int32_t g_TextureSamplers[8][9];
 
 namespace {
@@ -12,6 +15,7 @@ GRTexture s_white;
 const GRTexture* s_bound[8] = {};
 uint32_t s_boundName[8] = {};  // GL name bound on each unit (0: unknown)
 bool s_blending = true;
+std::vector<GRTexture*> s_table;
 
 // Applies a stage's sampler values to the texture bound on the active unit.
 void ApplySampler(int stage)
@@ -88,3 +92,23 @@ void Texture_ResetStages()
         s_boundName[i] = 0;
     }
 }
+
+// The next id.
+int32_t Texture_Register(GRTexture* texture)
+{
+    s_table.push_back(texture);
+    return int32_t(s_table.size() - 1);
+}
+
+// The texture of an id.
+GRTexture* Texture_Get(int32_t id) { return id >= 0 && size_t(id) < s_table.size() ? s_table[size_t(id)] : nullptr; }
+
+// The id names nothing any more.
+void Texture_Unregister(int32_t id)
+{
+    if (id >= 0 && size_t(id) < s_table.size())
+        s_table[size_t(id)] = nullptr;
+}
+
+// Ids handed out.
+int32_t Texture_Count() { return int32_t(s_table.size()); }

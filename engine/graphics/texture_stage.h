@@ -23,5 +23,11 @@ void Texture_ActivateStage(int stage);
 const GRTexture* Texture_White();
 // Texture blending is not a GL 2 notion: kept only.
 void Texture_SetBlending(bool on);
+// The texture-id table: a texture gets the next id (ids are never reused); Texture_Get answers
+// null for an id outside the table or freed.
+int32_t Texture_Register(GRTexture* texture);
+GRTexture* Texture_Get(int32_t id);
+void Texture_Unregister(int32_t id);
+int32_t Texture_Count();
 // Forgets the GL names (the context went away).
 void Texture_ResetStages();

@@ -3,6 +3,7 @@
 
 #include "audio/sound_services.h"
 #include "builtins/gpu_builtins.h"
+#include "builtins/shader_builtins.h"
 #include "core/console.h"
 #include "ds/ds_register.h"
 #include "ds/math_builtins.h"
@@ -41,7 +42,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Gamepad..", {}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
-    {"Shaders..", {VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
+    {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
     {"Tavo..", {RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
 };
 const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);
