@@ -1,6 +1,7 @@
 // platform/gl_view.cpp: the OpenGL view: frame bracketing, presenting and the splash.
 #include "platform/gl_view.h"
 
+#include "platform/gl_utility.h"
 #include "platform/window.h"
 
 #include <GL/gl.h>
@@ -14,6 +15,7 @@ bool s_requiresClear = true;
 int s_renderWidth = 0, s_renderHeight = 0;
 GLuint s_splash = 0;
 int s_splashWidth = 0, s_splashHeight = 0;
+GLRenderTarget s_target;  // the view's off-screen target; the engine draws to the window itself
 
 // Reads the back buffer size into the render size.
 void ReadRenderSize() { Platform_Window_GetDrawableSize(&s_renderWidth, &s_renderHeight); }
@@ -65,18 +67,30 @@ void DrawSplashProportional()
     glDisable(GL_TEXTURE_2D);
 }
 
-// Uploads RGBA pixels as the splash texture.
+// Replaces the splash texture by RGBA pixels.
 void UploadSplash(const std::vector<uint8_t>& rgba, int w, int h)
 {
-    if (!s_splash)
-        glGenTextures(1, &s_splash);
-    glBindTexture(GL_TEXTURE_2D, s_splash);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
-    s_splashWidth = w;
-    s_splashHeight = h;
+    if (s_splash)
+        glDeleteTextures(1, &s_splash);
+    GLTextureRecord record;
+    GLUtility_LoadTextureData(rgba.data(), w, h, 4, &record);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    s_splash = record.name;
+    s_splashWidth = record.width;
+    s_splashHeight = record.height;
+}
+
+// Keeps the render target at the render size (made again only when the size changes).
+void KeepRenderTarget()
+{
+    if (s_target.textureName && s_target.width == s_renderWidth && s_target.height == s_renderHeight)
+        return;
+    if (s_target.textureName)
+        GLRenderTarget_Free(&s_target);
+    if (s_renderWidth > 0 && s_renderHeight > 0)
+        GLRenderTarget_Create(&s_target, s_renderWidth, s_renderHeight);
+    s_requiresClear = true;
 }
 }  // namespace
 
@@ -89,6 +103,7 @@ void GLView_BeginRender(bool drawSplash)
     if (!Platform_Window_IsOpen())
         return;
     ReadRenderSize();
+    KeepRenderTarget();
     glViewport(0, 0, s_renderWidth, s_renderHeight);
     glScissor(0, 0, s_renderWidth, s_renderHeight);
     glDepthMask(GL_TRUE);
@@ -193,6 +208,9 @@ void GLView_Free()
 {
     if (s_splash && Platform_Window_IsOpen())
         glDeleteTextures(1, &s_splash);
+    if (s_target.textureName && Platform_Window_IsOpen())
+        GLRenderTarget_Free(&s_target);
+    s_target = GLRenderTarget{};
     s_splash = 0;
     s_splashWidth = s_splashHeight = 0;
     s_requiresClear = true;

@@ -1,6 +1,7 @@
 // platform/gl_view.h: the OpenGL view of the game window: the render size read from the window
 // each frame, the begin and end of a frame's rendering (viewport, clears, the splash drawn
-// letter-boxed, the buffer presented), and the splash image (a PNG file or PNG bytes).
+// letter-boxed, the buffer presented), the off-screen render target kept at the render size,
+// and the splash image (a PNG file or PNG bytes).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -175,6 +175,9 @@ void Platform_Window_SetResizable(bool on)
         SDL_SetWindowResizable(s_window, on ? SDL_TRUE : SDL_FALSE);
 }
 
+// Whether the window is resizable by hand.
+bool Platform_Window_IsResizable() { return s_window && (SDL_GetWindowFlags(s_window) & SDL_WINDOW_RESIZABLE) != 0; }
+
 // The limits of resizing by hand.
 void Platform_Window_SetSizeLimits(int minW, int maxW, int minH, int maxH)
 {

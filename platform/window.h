@@ -30,6 +30,7 @@ void Platform_Window_SetTitle(const char* title);
 // Whether the user may resize the window by hand (set, never toggled), and the limits of it
 // (0 or less: no limit).
 void Platform_Window_SetResizable(bool resizable);
+bool Platform_Window_IsResizable();
 void Platform_Window_SetSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
 // Desktop full screen on or off; whether it is on.
 void Platform_Window_SetFullscreen(bool on);

@@ -1,31 +1,63 @@
-// audio/sound_services.cpp: the audio area's services for a game whose sounds the engine does
-// not play yet: the SOND, AUDO and AGRP payloads stay with the loader (GameData_KeptChunk),
-// lookups find no sound and every call returns at once.
+// audio/sound_services.cpp: start-up, per-frame tick and shut-down of the sound layer: the sound
+// hardware opens the mixer, SoundTick drives the legacy fades (and the audio system), Sound_Quit
+// closes the mixer. The audio system's own entry points answer as a game without its sounds
+// until that system is in place.
 #include "audio/sound_services.h"
+
+#include "audio/al.h"
+#include "audio/sound_hardware.h"
+#include "audio/wav_image.h"
+
+#include "core/clock.h"
+
+SoundSettings g_SoundSettings;
 
 // Nothing to start.
 void Sound_Startup() {}
+
 // options.ini holds no sound options on this platform.
 void Sound_ReadIniOptions(IniFile&) {}
-// No legacy sounds are kept.
-void Sound_Clear() {}
-// No mixer to start.
-void SoundHardware_Create() {}
-// Nothing to prepare.
-bool Sound_Prepare() { return true; }
-// No audio groups.
+
+// The hardware object, the mixer device and context, an empty play list.
+void SoundHardware_Create()
+{
+    if (g_SoundHardware) {  // a restarted game: close the previous mixer first
+        Sound_Quit();
+    }
+    g_SoundHardware = new SoundHardware;
+    g_SoundHardware->Init();
+    SoundList_Clear();
+    ALu_LastMixTime = 0;
+}
+
+// The audio system's sound list is empty until it loads sounds.
 void Audio_Prepare() {}
-// No legacy sound has a name.
-int32_t Sound_Find(const char*) { return -1; }
-// No mixer sound has a name.
+
 int32_t Audio_FindSound(const char*) { return -1; }
-// No voice plays.
+
 void Audio_StopAll(int32_t) {}
-// Nothing to mix.
-void SoundTick() {}
-// No audio builtins yet.
-void RegisterSoundBuiltins() {}
-// No mixer to stop.
-void Sound_Quit() {}
-// No sounds to free.
-void Sound_Free() {}
+
+// Once per frame: the audio clock of this frame, then the legacy fades.
+void SoundTick()
+{
+    if (g_SoundSettings.noAudio || !g_SoundHardware)
+        return;
+    ALu_PlayStamp = Time_Now();
+    if (ALu_LastMixTime == 0)
+        ALu_LastMixTime = ALu_PlayStamp;
+    g_SoundHardware->Tick(g_SoundHardware->masterVolume);
+}
+
+// Closes the music player, the mixer context and device; the play list goes with them.
+void Sound_Quit()
+{
+    if (!g_SoundHardware)
+        return;
+    if (g_SoundHardware->initialised) {  // only set when the mixer opened (never under -noaudio)
+        Music_Free();
+        alutExit();
+    }
+    SoundList_Clear();
+    delete g_SoundHardware;
+    g_SoundHardware = nullptr;
+}

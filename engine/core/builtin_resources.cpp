@@ -3,6 +3,8 @@
 // the splash PNG, each of the size the engine's users expect; and the lookups into a table.
 #include "core/builtin_resources.h"
 
+#include "core/png_encode.h"
+
 #include <zlib.h>
 
 #include <cmath>
@@ -88,16 +90,6 @@ std::vector<uint8_t> GlyphSheet()
     });
 }
 
-// Appends a PNG chunk with its CRC.
-void PngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
-{
-    PutBE(out, uint32_t(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutBE(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
 // An RGB PNG of w x h from fill(x, y) as 0xRRGGBB, padded with a private chunk to exactly size
 // bytes (decoders pass over it).
 template <typename Fill>
@@ -120,11 +112,11 @@ std::vector<uint8_t> PngImage(uint32_t w, uint32_t h, size_t size, Fill fill)
     PutBE(ihdr, w);
     PutBE(ihdr, h);
     ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-    PngChunk(out, "IHDR", ihdr);
-    PngChunk(out, "IDAT", packed);
+    Png_PutChunk(out, "IHDR", ihdr);
+    Png_PutChunk(out, "IDAT", packed);
     const size_t rest = out.size() + 12 + 12;  // the padding chunk's frame and IEND
-    PngChunk(out, "sqPd", std::vector<uint8_t>(size > rest ? size - rest : 0, 0));
-    PngChunk(out, "IEND", {});
+    Png_PutChunk(out, "sqPd", std::vector<uint8_t>(size > rest ? size - rest : 0, 0));
+    Png_PutChunk(out, "IEND", {});
     return out;
 }
 

@@ -12,9 +12,10 @@ void PutBE(std::vector<uint8_t>& out, uint32_t v)
     for (int i = 3; i >= 0; --i)
         out.push_back(uint8_t(v >> (8 * i)));
 }
+}  // namespace
 
-// Appends a chunk: length, tag, data, CRC of tag and data.
-void PutChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& data)
+// Appends a chunk.
+void Png_PutChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& data)
 {
     PutBE(out, uint32_t(data.size()));
     const size_t start = out.size();
@@ -22,7 +23,6 @@ void PutChunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint
     out.insert(out.end(), data.begin(), data.end());
     PutBE(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
-}  // namespace
 
 // The PNG image.
 std::vector<uint8_t> Png_EncodeRGBA(const uint8_t* rgba, int32_t width, int32_t height)
@@ -46,8 +46,8 @@ std::vector<uint8_t> Png_EncodeRGBA(const uint8_t* rgba, int32_t width, int32_t 
     PutBE(header, uint32_t(width));
     PutBE(header, uint32_t(height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter set, no interlace
-    PutChunk(out, "IHDR", header);
-    PutChunk(out, "IDAT", packed);
-    PutChunk(out, "IEND", {});
+    Png_PutChunk(out, "IHDR", header);
+    Png_PutChunk(out, "IDAT", packed);
+    Png_PutChunk(out, "IEND", {});
     return out;
 }

@@ -62,9 +62,10 @@ void CStream::FreeData()
     size = 0;
 }
 
-// Reads the caller's buffer.
+// Reads the caller's buffer (data the stream owned is freed first).
 void CStream::Attach(void* buffer, int64_t length)
 {
+    FreeData();
     data = static_cast<uint8_t*>(buffer);
     size = length;
     position = 0;

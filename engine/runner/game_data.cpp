@@ -2,6 +2,8 @@
 // dispatcher, and the loaded state.
 #include "runner/game_data.h"
 
+#include "audio/sound_services.h"
+
 #include "core/console.h"
 #include "core/mem.h"
 #include "object/code.h"
@@ -316,6 +318,7 @@ bool GameData_ProcessChunks()
     Room_Init();
     Code_FreeTable();
     Options_SetDefaults();
+    Sound_Clear();
     s_kept.clear();
     g.headerGeneration = 800;
     g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;

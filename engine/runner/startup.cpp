@@ -18,6 +18,7 @@
 #include "core/console.h"
 #include "core/constant_table.h"
 #include "core/crc32.h"
+#include "io/file_names.h"
 #include "core/error.h"
 #include "core/mem.h"
 #include "core/stream.h"
@@ -41,6 +42,7 @@
 #include "runner/layer.h"
 #include "runner/main_tick.h"
 #include "runner/options.h"
+#include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
 #include "runner/runner_app.h"
@@ -73,11 +75,38 @@ struct PrepareStep {
     const char* failure;
 };
 
+// SOND and AUDO go to the legacy sound layer while the data file does not select the audio system.
+bool ReadSounds(ImageReader& img, const GameChunk& chunk)
+{
+    if (g_GameOptions.newAudio)
+        return true;
+    return Sound_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
+}
+bool ReadWaves(ImageReader& img, const GameChunk& chunk)
+{
+    if (g_GameOptions.newAudio)
+        return true;
+    return Wave_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
+}
+
+// The current room's speed for the legacy sound fades (0 without a room).
+int CurrentRoomSpeed()
+{
+    const CRoom* room = Run_Room();
+    return room ? room->speed : 0;
+}
+
 // Extension packages come with the platform layer; until then there is nothing to prepare.
 bool PrepareExtensions() { return true; }
 // The sound hardware, the legacy sounds, then the audio groups.
 bool PrepareSounds()
 {
+    g_SoundSettings.noAudio = g_RunnerSettings.noAudio;
+    g_SoundSettings.newAudio = g_GameOptions.newAudio && !g_RunnerSettings.noAudio;
+    g_SoundSettings.newFormat = g_GameHeader.version2;
+    g_SoundSettings.gameFolder = File_GetPath(g_GameData.gamePath.c_str());
+    if (!g_SoundSettings.gameFolder.empty())
+        g_SoundSettings.gameFolder += '/';
     SoundHardware_Create();
     if (!Sound_Prepare())
         return false;
@@ -111,6 +140,9 @@ bool InitRunnerSubsystems()
     Stream_SetFileReader(ReadSaveOrBundleFile);
     InitPaths();
     GameData_SetChunkReader("PATH", ReadPaths);
+    GameData_SetChunkReader("SOND", ReadSounds);
+    GameData_SetChunkReader("AUDO", ReadWaves);
+    g_SoundSettings.roomSpeed = CurrentRoomSpeed;
     Highscore_Clear();
     Frame_ResetQueues();
     Layer_SetupPools();
@@ -124,6 +156,7 @@ bool InitRunnerSubsystems()
 bool RunnerStartup(const std::vector<std::string>& args)
 {
     CommandLine_Parse(args);
+    g_SoundSettings.noAudio = g_RunnerSettings.noAudio;
     if (g_RunnerSettings.gameFile.empty())  // the packaged game lies beside the executable
         g_RunnerSettings.gameFile = Platform_ExecutableDirectory() + "game.ios";
     Console_Configure(g_RunnerSettings.headless,

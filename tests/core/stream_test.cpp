@@ -70,7 +70,7 @@ TEST(Stream, GrowthRuleAndItemLayout)
     EXPECT_EQ(s.WriteBytes(nullptr, 4), 0);
     EXPECT_EQ(s.WriteBytes(&one, 0), 0);
     uint8_t fixed[4] = {};
-    CStream view(0);
+    CStream view(1000);  // its own buffer is freed when it attaches another
     view.Attach(fixed, 4);
     view.external = true;
     view.WriteInteger(9);

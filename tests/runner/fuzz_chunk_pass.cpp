@@ -8,10 +8,12 @@
 #include "runner/code_chunks.h"
 #include "runner/game_data.h"
 #include "runner/startup.h"
+#include "support/audio_support.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
 
 // One load of data as a game data file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -21,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Console_Configure(true, nullptr, nullptr);
     Error_SetHeadless(true);
     InitRunnerSubsystems();
+    TestAudio_UseSilentOutput();  // loads and prepares sounds without a device
     uint8_t* image = static_cast<uint8_t*>(MEM_ALLOC(size ? size : 1));
     if (size)
         std::memcpy(image, data, size);

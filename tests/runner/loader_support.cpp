@@ -1,6 +1,7 @@
 // tests/runner/loader_support.cpp: the loader test fixture and its console record.
 #include "loader_support.h"
 
+#include "audio/sound_services.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/error.h"
@@ -10,6 +11,7 @@
 #include "runner/game_data.h"
 #include "runner/header.h"
 #include "runner/startup.h"
+#include "support/audio_support.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -74,11 +76,13 @@ void LoaderTest::SetUp()
     Error_SetErrorsFatal(false);
     g_GameHeader = GameHeader{};
     Code_SetLinkInit(nullptr);
+    TestAudio_UseSilentOutput();
     InitRunnerSubsystems();
 }
 
 void LoaderTest::TearDown()
 {
+    Sound_Quit();
     RunnerFreeAreas();
     Code_SetLinkInit(nullptr);
     Error_SetReportsSuppressed(false);
