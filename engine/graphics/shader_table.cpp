@@ -1,6 +1,7 @@
 // graphics/shader_table.cpp: the SHDR chunk, the shader table, selection and uniform setters.
 #include "graphics/shader_table.h"
 
+#include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
 #include "graphics/shader_program.h"
 #include "graphics/vertex_batch.h"
@@ -84,6 +85,10 @@ void Shader_LoadChunk(const uint8_t* image, size_t size, const uint8_t* payload,
             s->attributes.push_back(t ? t : "");
         }
         s_shaders.push_back(s);
+        if (!g_GRDevice.ready) {
+            s->error = "No graphics device";  // headless: nothing to compile for
+            continue;
+        }
         if (!Shader_Load(s) && s->error.empty()) {
             g_OutputConsole->Output("Invalid shader (is it marked as incompatible type for this target?) \"%s\":\n",
                                     s->name.c_str());

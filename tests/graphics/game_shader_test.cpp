@@ -1,6 +1,7 @@
 // Game shaders on a real OpenGL context: the SHDR records, compile failures with their text,
 // sampler stages, uniform handles and uploads, and the shader builtins.
 #include "builtins/shader_builtins.h"
+#include "datafile/writer.h"
 #include "graphics/graphics_device.h"
 #include "graphics/shader_program.h"
 #include "graphics/shader_table.h"
@@ -170,4 +171,31 @@ TEST_F(GameShaders, SelectingTwiceUploadsOnceAndUniformsTakeTheirComponents)
     Call("shader_set", 9);
     EXPECT_TRUE(errors_.Contains("Illegal shader handle"));
     EXPECT_EQ(Num("texture_get_texel_width", 123456789), 1);  // a number past the table names nothing
+}
+
+TEST_F(GameShaders, TheWriterSHDRChunkLoads)
+{
+    datafile::Writer w;
+    datafile::ShaderRecord good;
+    good.name = "sh_written";
+    good.sources[2] = kVertex;
+    good.sources[3] = kFragment;
+    good.attributes = {"in_Position", "in_Extra"};
+    w.AddShader(good);
+    w.AddShader(std::nullopt);
+    datafile::ShaderRecord empty;
+    empty.name = "sh_nothing";
+    w.AddShader(empty);
+    std::vector<uint8_t> file;
+    std::string error;
+    datafile::BuildInfo info;
+    ASSERT_TRUE(w.Build(file, error, &info)) << error;
+    for (const datafile::ChunkInfo& c : info.chunks)
+        if (c.tag == "SHDR")
+            Shader_LoadChunk(file.data(), file.size(), file.data() + c.offset + 8, c.length);
+    ASSERT_EQ(Shader_Count(), 2);
+    EXPECT_EQ(Shader_Find("sh_written"), 0);
+    EXPECT_EQ(Num("shader_is_compiled", 0), 1);
+    EXPECT_EQ(Shader_Get(1)->error, "Invalid shader");
+    EXPECT_EQ(Shader_GetProgram(Shader_Get(0)->programId)->attributes.size(), 2u);
 }
