@@ -2,6 +2,7 @@
 #include "platform/application.h"
 
 #include "platform/gl_view.h"
+#include "platform/input_events.h"
 #include "platform/window.h"
 
 #include <chrono>
@@ -23,10 +24,22 @@ void OnResize(int, int)
     GLView_RequireClear();
     s_resizes++;
 }
-// Focus gained or lost.
-void OnFocus(bool gained) { s_focusLost = !gained; }
+void (*s_inputHandler)(const void* event) = nullptr;
+// Focus gained or lost (modifier keys held at the loss are forgotten).
+void OnFocus(bool gained)
+{
+    s_focusLost = !gained;
+    if (!gained)
+        Platform_Input_Reset();
+}
+// Input events to the engine's input handler.
+void OnOtherEvent(const void* event)
+{
+    if (s_inputHandler)
+        s_inputHandler(event);
+}
 
-const PlatformWindowHandlers kHandlers{OnClose, OnClose, OnResize, nullptr, nullptr, OnFocus, nullptr, nullptr, nullptr};
+const PlatformWindowHandlers kHandlers{OnClose, OnClose, OnResize, nullptr, nullptr, OnFocus, nullptr, nullptr, OnOtherEvent};
 
 const EngineStepView kView{
     GLView_BeginRender,
@@ -64,6 +77,9 @@ void Platform_RunApplication(EngineSteps& steps)
     GLView_Free();
     Platform_Window_Close();
 }
+
+// The input layer's handler of input events.
+void Platform_SetInputHandler(void (*handler)(const void* event)) { s_inputHandler = handler; }
 
 // The focus flag.
 bool Platform_FocusLost() { return s_focusLost; }

@@ -11,6 +11,8 @@ EngineStepView Platform_WindowView();
 double Platform_Seconds();
 // Runs steps until state 13 (quit); the window is closed afterwards.
 void Platform_RunApplication(EngineSteps& steps);
+// Installs the handler the window's input events go to (SDL event records; null: dropped).
+void Platform_SetInputHandler(void (*handler)(const void* event));
 // Whether the window lost the keyboard focus (and has not got it back): the pause event's flag.
 bool Platform_FocusLost();
 // Resizes of the window since the last call (the engine's resize draw event).

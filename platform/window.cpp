@@ -357,3 +357,15 @@ void Platform_Window_PumpEvents(const PlatformWindowHandlers& h, bool wait, int 
         }
     }
 }
+
+// The window's display resolution in dots per inch (96 each when unknown).
+void Platform_Display_GetDPI(float* x, float* y)
+{
+    *x = *y = 96.0f;
+    float d, h, v;
+    const int display = s_window ? SDL_GetWindowDisplayIndex(s_window) : 0;
+    if (s_videoOpened && SDL_GetDisplayDPI(display < 0 ? 0 : display, &d, &h, &v) == 0 && h > 0 && v > 0) {
+        *x = h;
+        *y = v;
+    }
+}

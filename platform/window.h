@@ -57,6 +57,8 @@ void Platform_Window_Swap();
 void Platform_Display_GetSize(int* width, int* height);
 double Platform_Display_RefreshRate();
 void Platform_Display_Refresh();
+// The display's resolution in dots per inch, horizontal and vertical (96 when unknown).
+void Platform_Display_GetDPI(float* x, float* y);
 // The number of vertical blanks since the window opened, from the clock and the refresh rate.
 uint32_t Platform_Display_VBlankCount();
 // The screens, at most max: x, y (top, y down), width, height each; their number.

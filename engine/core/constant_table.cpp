@@ -12,7 +12,10 @@
 #include <strings.h>
 #include <string>
 
-AssetNameLookup g_AssetNameLookups[11] = {};
+AssetNameLookup g_AssetNameLookups[ASSET_LOOKUP_COUNT] = {};
+
+// One kind's lookup.
+void Constant_SetAssetLookup(AssetLookupKind kind, AssetNameLookup lookup) { g_AssetNameLookups[kind] = lookup; }
 
 namespace {
 char** s_names = nullptr;

@@ -22,8 +22,16 @@ bool resolve_name(const char* name, RValue* out);
 // Looks a name up among one kind of asset: its index, or -1.
 using AssetNameLookup = int (*)(const char* name);
 // The asset lookups resolve_name tries, in order (sprite, legacy sound, object, audio sound,
-// background, path, font, timeline, script, room, shader); each area sets its own entry.
-extern AssetNameLookup g_AssetNameLookups[11];
+// background, path, font, timeline, script, room, shader); each area sets its own entry at
+// start-up (Constant_SetAssetLookup).
+enum AssetLookupKind {
+    ASSET_LOOKUP_SPRITE, ASSET_LOOKUP_SOUND, ASSET_LOOKUP_OBJECT, ASSET_LOOKUP_AUDIO, ASSET_LOOKUP_BACKGROUND,
+    ASSET_LOOKUP_PATH, ASSET_LOOKUP_FONT, ASSET_LOOKUP_TIMELINE, ASSET_LOOKUP_SCRIPT, ASSET_LOOKUP_ROOM,
+    ASSET_LOOKUP_SHADER, ASSET_LOOKUP_COUNT
+};
+extern AssetNameLookup g_AssetNameLookups[ASSET_LOOKUP_COUNT];
+// Installs (or, with null, removes) the lookup of one kind of asset.
+void Constant_SetAssetLookup(AssetLookupKind kind, AssetNameLookup lookup);
 // Number of entries in the table.
 int constant_count();
 // Frees every entry.

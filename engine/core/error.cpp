@@ -16,6 +16,10 @@
 #include <cstring>
 #include <string>
 
+bool g_CodeErrorFlag = false;
+bool g_CodeStopped = false;
+int g_CodeDepth = 0;
+
 namespace {
 constexpr size_t kFormattedBytes = 1024;
 constexpr size_t kHeaderBytes = 32768;
@@ -24,9 +28,6 @@ constexpr int kDialogRuleLength = 43;
 
 bool s_suppressed = false;
 bool s_occurred = false;
-bool s_codeError = false;
-bool s_codeStopped = false;
-int s_codeDepth = 0;
 bool s_continue = false;
 bool s_gameChangePending = false;
 bool s_errorsFatal = false;
@@ -174,7 +175,7 @@ void Error_Show(const char* text, bool fatal)
     s_occurred = true;
     if (fatal) {
         s_suppressed = true;
-        s_codeStopped = s_codeDepth > 0;
+        g_CodeStopped = g_CodeDepth > 0;
         Run_SetPendingRoom(kPendingAbort);
     }
     if (s_reportObserver)
@@ -187,7 +188,7 @@ void Error_SetReportObserver(void (*observer)(const char* text, bool fatal)) { s
 void Error_Formatted(const char* format, ...)
 {
     if (s_continue) {
-        s_codeError = true;
+        g_CodeErrorFlag = true;
         return;
     }
     char text[kFormattedBytes + 1];
@@ -248,19 +249,6 @@ bool Error_GetOccurred() { return s_occurred; }
 void Error_SetOccurred(bool on) { s_occurred = on; }
 bool Error_GetReportsSuppressed() { return s_suppressed; }
 void Error_SetReportsSuppressed(bool on) { s_suppressed = on; }
-bool Error_GetCodeErrorFlag() { return s_codeError; }
-void Error_SetCodeErrorFlag(bool on) { s_codeError = on; }
-bool Error_GetCodeStopped() { return s_codeStopped; }
-void Error_CodeEnter()
-{
-    if (s_codeDepth++ == 0)
-        s_codeStopped = false;
-}
-void Error_CodeLeave()
-{
-    if (s_codeDepth > 0 && --s_codeDepth == 0)
-        s_codeStopped = false;
-}
 bool Error_GetContinueMode() { return s_continue; }
 void Error_SetContinueMode(bool on) { s_continue = on; }
 bool Error_GetGameChangePending() { return s_gameChangePending; }

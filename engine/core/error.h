@@ -31,14 +31,27 @@ void Error_SetOccurred(bool on);
 bool Error_GetReportsSuppressed();
 void Error_SetReportsSuppressed(bool on);
 // Set by Error_Formatted in continue mode (and by the interpreter); cleared by code execution.
-bool Error_GetCodeErrorFlag();
-void Error_SetCodeErrorFlag(bool on);
+// (inline: every event's code clears it).
+extern bool g_CodeErrorFlag;
+inline bool Error_GetCodeErrorFlag() { return g_CodeErrorFlag; }
+inline void Error_SetCodeErrorFlag(bool on) { g_CodeErrorFlag = on; }
 // Set by a fatal report made while code runs: the rest of that code does nothing (builtin
 // calls, scripts and nested code are skipped, so it cannot act on defaulted results) until the
-// outermost code returns. Code execution brackets every code object with enter and leave.
-bool Error_GetCodeStopped();
-void Error_CodeEnter();
-void Error_CodeLeave();
+// outermost code returns. Code execution brackets every code object with enter and leave
+// (inline, as every event performed does it).
+extern bool g_CodeStopped;
+extern int g_CodeDepth;
+inline bool Error_GetCodeStopped() { return g_CodeStopped; }
+inline void Error_CodeEnter()
+{
+    if (g_CodeDepth++ == 0)
+        g_CodeStopped = false;
+}
+inline void Error_CodeLeave()
+{
+    if (g_CodeDepth > 0 && --g_CodeDepth == 0)
+        g_CodeStopped = false;
+}
 // Continue after errors (set only by a connected debugger): formatted errors only set the code
 // error flag, and reports are not written to the error console.
 bool Error_GetContinueMode();

@@ -10,7 +10,8 @@ constexpr int kPendingRestart = -200;
 constexpr int kPendingLoadGame = -300;
 constexpr int kPendingAbort = -400;
 
-// The pending room code (-1 at start).
-int Run_GetPendingRoom();
+// The pending room code (-1 at start); read inline, as every event performed tests it.
+extern int g_PendingRoom;
+inline int Run_GetPendingRoom() { return g_PendingRoom; }
 // Sets the pending room code.
-void Run_SetPendingRoom(int code);
+inline void Run_SetPendingRoom(int code) { g_PendingRoom = code; }

@@ -78,3 +78,40 @@ char* IntToText(int32_t value, char* buffer, int base)
     std::reverse(buffer, p);
     return buffer;
 }
+
+namespace {
+bool s_newerFormat = false;
+}  // namespace
+
+// The newer-format switch of Text_HashToNewline.
+void Text_SetNewerFormat(bool newer) { s_newerFormat = newer; }
+
+// '#' to CR and "\#" to '#', in place.
+int32_t Text_HashToNewline(char* text)
+{
+    if (!text)
+        return 0;
+    int32_t characters = 0;
+    char* w = text;
+    bool afterBackslash = false;
+    for (const char* r = text; *r; ++r) {
+        const unsigned char c = static_cast<unsigned char>(*r);
+        if ((c & 0xC0) != 0x80)  // a lead byte starts a character
+            ++characters;
+        if (s_newerFormat)
+            continue;
+        if (c == '#') {
+            if (afterBackslash)
+                w[-1] = '#';
+            else
+                *w++ = '\r';
+            afterBackslash = false;
+        } else {
+            *w++ = static_cast<char>(c);
+            afterBackslash = c == '\\';
+        }
+    }
+    if (!s_newerFormat)
+        *w = '\0';
+    return characters;
+}

@@ -24,3 +24,11 @@ size_t String_LengthBounded(const char* text, size_t n);
 // Writes value in base 2..36 into buffer (at least 34 bytes) and returns it; lower-case
 // digits, a leading '-' for negatives, an empty text for a base outside 2..36.
 char* IntToText(int32_t value, char* buffer, int base);
+
+// The legacy '#' line breaks of texts shown by the old message and drawing builtins, in place:
+// '#' becomes a carriage return and the pair "\#" a '#' (a '#' after that pair is a break
+// again). Texts of newer-format game data are left alone. Returns the number of characters
+// read (0 for null). Not the string_hash_to_newline builtin, which has a form of its own.
+int32_t Text_HashToNewline(char* text);
+// Whether the game data is of the newer format (set when its header is read).
+void Text_SetNewerFormat(bool newer);

@@ -87,11 +87,11 @@ void Count(DS_BUILTIN_ARGS) { rvalue_set_real(result, Text_Count(Text(args, 0), 
 void HashToNewline(DS_BUILTIN_ARGS)
 {
     if (args[0].kind == VALUE_STRING) {
-        SetText(result, Text_HashToNewline(Text(args, 0)));
+        SetText(result, Text_StringHashToNewline(Text(args, 0)));
         return;
     }
     char* text = ValueToText(&args[0]);
-    SetText(result, Text_HashToNewline(text ? text : ""));
+    SetText(result, Text_StringHashToNewline(text ? text : ""));
     MemFree(text);
 }
 

@@ -265,7 +265,7 @@ int Text_Pos(std::string_view sub, std::string_view s)
     return static_cast<int>(Utf8_Length(s.substr(0, at))) + 1;
 }
 
-std::string Text_HashToNewline(std::string_view s)
+std::string Text_StringHashToNewline(std::string_view s)
 {
     std::string out;
     out.reserve(s.size());

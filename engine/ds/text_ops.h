@@ -37,8 +37,9 @@ std::string Text_Replace(std::string_view s, std::string_view sub, std::string_v
 int Text_Count(std::string_view sub, std::string_view s);
 // The 1-based character index of the first occurrence of sub in s; 0 when absent or either is empty.
 int Text_Pos(std::string_view sub, std::string_view s);
-// Every '#' not preceded by a backslash becomes CR LF.
-std::string Text_HashToNewline(std::string_view s);
+// string_hash_to_newline: every '#' not preceded by a backslash becomes CR LF (the core's
+// legacy in-place form, used by message and drawing builtins, is Text_HashToNewline).
+std::string Text_StringHashToNewline(std::string_view s);
 // x in fixed point with decimals digits after the point, right-aligned to total + decimals
 // characters (negative total or decimals count as 0). Never cut; very large totals and
 // decimals are limited to Text_FormatLimit.

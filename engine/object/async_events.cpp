@@ -15,12 +15,11 @@ void Async_PerformOnInstances(int subtype)
     const ObjectList* list = Object_Lists_Get(EV_OTHER, subtype);
     for (int32_t k = 0; k < list->count; ++k) {
         CGameObject* o = Object_Get(list->objects[k]);
-        for (InstanceListNode* n = o ? o->ownInstances.head : nullptr; n;) {
-            InstanceListNode* next = n->next;
-            CInstance* i = n->instance;
+        if (!o)
+            continue;
+        InstanceArray_ForEach(o->ownInstances, [&](CInstance* i) {
             if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= stamp)
                 PerformEvent(i, i, i->i_objindex, EV_OTHER, subtype);
-            n = next;
-        }
+        });
     }
 }

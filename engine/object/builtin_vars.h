@@ -51,6 +51,8 @@ const char* Variable_TargetObjectName(int32_t target);
 void RegisterInstanceBuiltins();
 void RegisterGlobalBuiltins();
 void RegisterOsBuiltins();
+// The input variables (mouse_x, keyboard_string, ...) over the frame input state.
+void RegisterInputVariables();
 
 // A new value read as a real (rvalue_real) and rounded to the nearest integer (halves to even).
 int32_t BuiltinVar_Int(RValue* value);

@@ -12,6 +12,9 @@
 #include "core/refarray.h"
 #include "core/rvalue.h"
 #include "core/value_getters.h"
+#include "core/utf8.h"
+#include "graphics/viewport_map.h"
+#include "input/io_state.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -189,12 +192,11 @@ void RegisterGlobalBuiltins()
                          "background_vspeed", "background_blend", "background_alpha", "view_enabled", "view_current",
                          "view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport",
                          "view_yport", "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder",
-                         "view_hspeed", "view_vspeed", "view_object", "view_surface_id", "view_camera", "mouse_x",
-                         "mouse_y", "mouse_button", "mouse_lastbutton", "keyboard_key", "keyboard_lastkey",
-                         "keyboard_lastchar", "keyboard_string", "cursor_sprite", "show_score", "show_lives",
+                         "view_hspeed", "view_vspeed", "view_object", "view_surface_id", "view_camera", "cursor_sprite", "show_score", "show_lives",
                          "show_health", "caption_score", "caption_lives", "caption_health", "fps", "fps_real",
                          "current_time", "current_year", "current_month", "current_day", "current_weekday",
                          "current_hour", "current_minute", "current_second"});
+    RegisterInputVariables();
     Variable_RegisterBuiltin("event_type", Get_EventType, nullptr);
     Variable_RegisterBuiltin("event_number", Get_EventNumber, nullptr);
     Variable_RegisterBuiltin("event_object", Get_EventObject, nullptr);
@@ -205,6 +207,63 @@ void RegisterGlobalBuiltins()
     Variable_RegisterBuiltin("application_surface", BuiltinVar_NotAvailable, nullptr);
     Variable_RegisterBuiltin("font_texture_page_size", Get_FontTexturePageSize, SV_FontTexturePageSize);
     RegisterOsBuiltins();
+}
+
+// The input variables over the frame input state: the mouse in the room, its buttons, the keys
+// and the typed text.
+void RegisterInputVariables()
+{
+    Variable_RegisterBuiltin("mouse_x", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, GR_Window_ViewsMouseGetX(0)); }, nullptr);
+    Variable_RegisterBuiltin("mouse_y", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, GR_Window_ViewsMouseGetY(0)); }, nullptr);
+    Variable_RegisterBuiltin(
+        "mouse_button", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, IO_GetMouseButton(0)); },
+        [](QXObjectBase*, int32_t, RValue* v) {
+            IO_SetMouseButton(int32_t(rvalue_real(v)), 0);
+            return true;
+        });
+    Variable_RegisterBuiltin(
+        "mouse_lastbutton", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, IO_GetMouseLastButton(0)); },
+        [](QXObjectBase*, int32_t, RValue* v) {
+            IO_SetMouseLastButton(int32_t(rvalue_real(v)), 0);
+            return true;
+        });
+    Variable_RegisterBuiltin(
+        "keyboard_key", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, IO_GetCurrentKey()); },
+        [](QXObjectBase*, int32_t, RValue* v) {
+            IO_SetCurrentKey(int32_t(rvalue_real(v)));
+            return true;
+        });
+    Variable_RegisterBuiltin(
+        "keyboard_lastkey", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, IO_GetLastKey()); },
+        [](QXObjectBase*, int32_t, RValue* v) {
+            IO_SetLastKey(int32_t(rvalue_real(v)));
+            return true;
+        });
+    Variable_RegisterBuiltin(
+        "keyboard_lastchar",
+        [](QXObjectBase*, int32_t, RValue* r) {
+            char text[4] = {};
+            char* p = text;
+            if (const uint16_t c = IO_GetLastChar())
+                UTF8_Encode(&p, c);
+            RValue_SetString(r, text);
+            return true;
+        },
+        [](QXObjectBase*, int32_t, RValue* v) {
+            const char* t = (v->kind & 0xFFFFFF) == VALUE_STRING && v->pStr ? v->pStr->m_text : "";
+            IO_SetLastChar(*t ? UTF8_Decode(&t) : 0);
+            return true;
+        });
+    Variable_RegisterBuiltin(
+        "keyboard_string",
+        [](QXObjectBase*, int32_t, RValue* r) {
+            RValue_SetString(r, IO_GetKeyboardString());
+            return true;
+        },
+        [](QXObjectBase*, int32_t, RValue* v) {
+            IO_SetKeyboardString((v->kind & 0xFFFFFF) == VALUE_STRING && v->pStr ? v->pStr->m_text : nullptr);
+            return true;
+        });
 }
 
 // The platform layer's variables. The game branches on them as the macOS build it was written

@@ -2,6 +2,7 @@
 // getters and setters of instance fields, and read-only defaults for the variables whose area
 // (physics, layers, frame timing) is not built yet.
 #include "object/active_list.h"
+#include "core/value_convert.h"
 #include "object/builtin_vars.h"
 #include "object/instance.h"
 #include "object/room_hooks.h"
@@ -101,7 +102,7 @@ SETTER(ImageAngle, CInstance::SetImageAngle(i, Single(v)))
 FLOAT_FIELD(ImageAlpha, i_imagealpha)
 FLOAT_FIELD(ImageSpeed, i_imagespeed)
 GETTER(ImageBlend, i->i_imageblend)
-SETTER(ImageBlend, i->i_imageblend = uint32_t(int64_t(std::trunc(rvalue_real(v)))))
+SETTER(ImageBlend, i->i_imageblend = uint32_t(Value_DoubleToInt64(rvalue_real(v))))
 GETTER(MaskIndex, i->i_maskindex)
 SETTER(MaskIndex, CInstance::SetMaskIndex(i, SingleRounded(v)))
 GETTER(PathIndex, i->i_pathindex)
@@ -174,7 +175,7 @@ bool SV_Layer(QXObjectBase* o, int32_t, RValue* v)
         return false;
     if (g_ObjectRoomHooks.leave_layer)
         g_ObjectRoomHooks.leave_layer(i);
-    i->i_layer = int32_t(std::trunc(rvalue_real(v)));
+    i->i_layer = Value_DoubleToInt32(rvalue_real(v));
     if (g_ObjectRoomHooks.join_layer)
         g_ObjectRoomHooks.join_layer(i);
     return true;

@@ -5,7 +5,10 @@
 #include "core/mem.h"
 #include "core/rvalue.h"
 #include "core/stack_trace.h"
+#include "object/game_object.h"
 #include "object/object_base.h"
+
+const CCode* g_CurrentCode = nullptr;
 
 namespace {
 const CompiledCodeEntry* g_Compiled = nullptr;
@@ -16,7 +19,6 @@ CCode** g_CodeTable = nullptr;
 int32_t g_CodeTableCount = 0;
 int32_t g_CodeTableCapacity = 0;
 int32_t g_CodeEntryCount = 0;
-const CCode* g_CurrentCode = nullptr;
 }  // namespace
 
 // Unlinks from the list of code objects (a doubly linked list, so that freeing many code
@@ -40,6 +42,7 @@ void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count)
 {
     g_Compiled = table;
     g_CompiledCount = table ? count : 0;
+    g_ObjectHandlerGeneration++;  // a dispatch pass holding a code function looks it up again
     for (CCode* c = g_CodeList; c; c = c->next) {
         c->compiled = Code_CompiledEntry(c->index);
         c->name = c->compiled && c->compiled->name ? c->compiled->name : "";
@@ -118,26 +121,6 @@ void Code_FreeTable()
     MemFree(g_CodeTable);
     g_CodeTable = nullptr;
     g_CodeTableCount = g_CodeTableCapacity = 0;
-}
-
-// Runs a code object: one flag write and one indirect call for compiled code.
-bool ExecuteCode(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue*, bool)
-{
-    Error_SetCodeErrorFlag(false);
-    if (!code || !code->compiled || !code->compiled->code)
-        return true;
-    if (Error_GetCodeStopped())  // nested in code that a fatal report stopped
-        return true;
-    const CCode* saved = g_CurrentCode;
-    g_CurrentCode = code;
-    Error_CodeEnter();
-    {
-        ScopedStackFrame frame(code->name);
-        code->compiled->code(self, other);
-    }
-    Error_CodeLeave();
-    g_CurrentCode = saved;
-    return true;
 }
 
 // ExecuteCode, answering true.

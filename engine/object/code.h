@@ -1,6 +1,9 @@
 // object/code.h: code objects (CCode), the game's compiled-code table they bind to, the code
 // table rooms use, ExecuteCode and the script call-stack frames of running code.
 #pragma once
+#include "core/error.h"
+#include "core/stack_trace.h"
+
 #include <cstdint>
 
 struct RValue;
@@ -55,8 +58,60 @@ CCode* Code_GetByIndex(int32_t position);
 void Code_FreeTable();
 // Sets the number of data-file code entries (the code table's first allocation).
 void Code_SetEntryCount(int32_t count);
-// Runs a code object; always true.
-bool ExecuteCode(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue* result, bool argumentFlag);
+// The running code object (read through Code_Current).
+extern const CCode* g_CurrentCode;
+
+// Running one code object on many instances in a row (a dispatch pass) takes its bookkeeping
+// once: Code_Enter makes it the running code with its stack frame, Code_RunEntered runs it on
+// one instance, Code_Leave undoes Code_Enter. ExecuteCode is the three in turn.
+struct HeldCode {
+    const CCode* saved;
+    CompiledCodeFn fn;
+    StackFrame frame;
+};
+// Enters the code; false (nothing entered) when it has no compiled function.
+inline bool Code_Enter(HeldCode* run, CCode* code)
+{
+    if (!code || !code->compiled || !code->compiled->code)
+        return false;
+    run->fn = code->compiled->code;
+    run->saved = g_CurrentCode;
+    g_CurrentCode = code;
+    StackTrace_Push(&run->frame, code->name, -1);
+    return true;
+}
+// Runs the entered code: clears the code error flag, then, unless it is nested in code that a
+// fatal report stopped, calls it bracketed as running code with the frame's line cleared.
+inline void Code_RunEntered(HeldCode* run, QXObjectBase* self, QXObjectBase* other)
+{
+    Error_SetCodeErrorFlag(false);
+    if (Error_GetCodeStopped())
+        return;
+    Error_CodeEnter();
+    run->frame.line = -1;
+    run->fn(self, other);
+    Error_CodeLeave();
+}
+// Leaves the code entered by Code_Enter.
+inline void Code_Leave(HeldCode* run)
+{
+    StackTrace_Pop(&run->frame);
+    g_CurrentCode = run->saved;
+}
+
+// Runs a code object: the code error flag cleared, then for compiled code not nested in stopped
+// code one indirect call with the running code and its stack frame set around it; always true.
+inline bool ExecuteCode(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue*, bool)
+{
+    HeldCode run;
+    if (!Code_Enter(&run, code)) {
+        Error_SetCodeErrorFlag(false);
+        return true;
+    }
+    Code_RunEntered(&run, self, other);
+    Code_Leave(&run);
+    return true;
+}
 bool ExecuteCodeWrapper(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue* result, bool argumentFlag);
 // The code object running now (null outside code).
 const CCode* Code_Current();

@@ -87,13 +87,11 @@ void ExecuteEventCode(CEvent* event, CInstance* self, CInstance* other)
     ExecuteCode(self, other, event->code, nullptr, false);
 }
 
-// Performs the nearest handler with the nesting limit.
-void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype)
+namespace {
+// Performs a resolved handler with the nesting limit and the current-event bookkeeping.
+inline void PerformResolved(CEvent* e, int32_t owner, CInstance* self, CInstance* other, int32_t type,
+                            int32_t subtype)
 {
-    int32_t owner;
-    CEvent* e = FindEventHandler(objectIndex, type, subtype, &owner);
-    if (!e)
-        return;
     if (g_PerformDepth++ >= kPerformDepthLimit) {
         runtime_error(kPerformRecursionText, true);
     } else {
@@ -105,6 +103,15 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
         g_CurrentEvent = saved;
     }
     g_PerformDepth--;
+}
+}  // namespace
+
+// Performs the nearest handler with the nesting limit.
+void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype)
+{
+    int32_t owner;
+    if (CEvent* e = FindEventHandler(objectIndex, type, subtype, &owner))
+        PerformResolved(e, owner, self, other, type, subtype);
 }
 
 // Performs with the room-change filter.
@@ -120,6 +127,95 @@ void PerformEventOnInstance(CInstance* self, CInstance* other, int32_t type, int
 {
     if (self)
         PerformEventChecked(self, other, self->i_objindex, type, subtype);
+}
+
+namespace {
+// One object's handler held across a dispatch pass: resolved once (again only when the object
+// tables change), and its nesting level, current event and running code entered once and left
+// around anything else that runs in the pass, so each instance costs one call.
+struct HeldHandler {
+    int32_t index, type, subtype;
+    uint32_t generation = 0;
+    CEvent* event = nullptr;
+    int32_t owner = 0;
+    bool entered = false;
+    bool runs = false;  // the event has compiled code
+    EventState saved{};
+    HeldCode run{};
+
+    // Looks the handler up.
+    void Resolve()
+    {
+        generation = g_ObjectHandlerGeneration;
+        event = FindEventHandler(index, type, subtype, &owner);
+    }
+    // Enters the nesting level, the current event and the code, as PerformResolved does.
+    void Enter()
+    {
+        g_PerformDepth++;
+        saved = g_CurrentEvent;
+        g_CurrentEvent.type = type;
+        g_CurrentEvent.number = subtype;
+        g_CurrentEvent.objectIndex = owner;
+        runs = Code_Enter(&run, event->code);
+        entered = true;
+    }
+    // Leaves what Enter entered.
+    void Leave()
+    {
+        if (!entered)
+            return;
+        if (runs)
+            Code_Leave(&run);
+        g_CurrentEvent = saved;
+        g_PerformDepth--;
+        entered = false;
+    }
+    // Performs the handler on an instance of the object.
+    void Perform(CInstance* i)
+    {
+        if (generation != g_ObjectHandlerGeneration) {
+            Leave();
+            Resolve();
+        }
+        if (!event)
+            return;
+        if (!entered)
+            Enter();
+        if (runs)
+            Code_RunEntered(&run, i, i);
+        else
+            Error_SetCodeErrorFlag(false);
+    }
+};
+}  // namespace
+
+// The object's own instances in list order, skipping marked, deactivated and newer ones, each
+// through the room-change filter; an instance whose object changed during the pass takes the
+// full lookup. At the nesting limit each instance reports it, as PerformEvent does.
+void PerformEventOnOwnInstances(CGameObject* o, int32_t type, int32_t subtype, int64_t stamp)
+{
+    const InstanceArray& own = o->ownInstances;
+    if (g_PerformDepth >= kPerformDepthLimit) {
+        InstanceArray_ForEach(own, [&](CInstance* i) {
+            if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= stamp)
+                PerformEventOnInstance(i, i, type, subtype);
+        });
+        return;
+    }
+    HeldHandler held{o->index, type, subtype};
+    held.Resolve();
+    InstanceArray_ForEach(own, [&](CInstance* i) {
+        if (i->i_marked || i->i_deactivated || i->i_createstamp > stamp || !FilterAllows(i, type))
+            return;
+        if (i->i_objindex != held.index) {
+            held.Leave();
+            PerformEvent(i, i, i->i_objindex, type, subtype);
+            return;
+        }
+        held.Perform(i);
+    });
+    held.Leave();
 }
 
 // Performs on every live instance of the active list.

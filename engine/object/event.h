@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct CCode;
+struct CGameObject;
 struct CInstance;
 
 enum : int32_t {
@@ -60,6 +61,9 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
 void PerformEventChecked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 // PerformEventChecked with self's own object; nothing for a null self.
 void PerformEventOnInstance(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
+// The dispatch pass over one object's own instances (see Object_Lists_Dispatch): each live
+// instance created up to stamp, with the room-change filter.
+void PerformEventOnOwnInstances(CGameObject* object, int32_t type, int32_t subtype, int64_t stamp);
 // Performs on every live instance of the active list (no room change pending).
 void PerformEventAll(int32_t type, int32_t subtype);
 

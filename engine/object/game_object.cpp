@@ -14,6 +14,8 @@
 
 bool g_SpriteMarkerSeen = false;  // bit 31 of an OBJT sprite index (shown by the debug overlay)
 
+uint32_t g_ObjectHandlerGeneration = 0;
+
 namespace {
 struct TableNode {
     TableNode* next;
@@ -92,6 +94,38 @@ void ListRemove(InstanceList* list, CInstance* instance)
     }
 }
 
+// Appends an instance to an array, doubling its room when full.
+void ArrayAppend(InstanceArray* array, CInstance* instance)
+{
+    if (array->count >= array->capacity) {
+        array->capacity = array->capacity ? array->capacity * 2 : 8;
+        array->items = static_cast<CInstance**>(
+            MEM_REALLOC(array->items, sizeof(CInstance*) * size_t(array->capacity)));
+    }
+    array->items[array->count++] = instance;
+    array->changes++;
+}
+
+// Removes the first entry holding an instance, keeping the order of the rest.
+void ArrayRemove(InstanceArray* array, CInstance* instance)
+{
+    for (int32_t k = 0; k < array->count; k++) {
+        if (array->items[k] == instance) {
+            std::memmove(array->items + k, array->items + k + 1, sizeof(CInstance*) * size_t(array->count - k - 1));
+            array->count--;
+            array->changes++;
+            return;
+        }
+    }
+}
+
+// Frees an array's room.
+void ArrayFree(InstanceArray* array)
+{
+    MemFree(array->items);
+    *array = InstanceArray{0, 0, 0, array->changes + 1};
+}
+
 // Frees every node of a list.
 void ListFree(InstanceList* list)
 {
@@ -145,6 +179,7 @@ void CGameObject::Reset()
     parentIndex = -1;
     maskIndex = -1;
     parent = nullptr;
+    g_ObjectHandlerGeneration++;
     MemFree(name);
     name = nullptr;
     for (EventTypeTable& t : eventTable) {
@@ -185,6 +220,7 @@ CEvent* CGameObject::AddEvent(int32_t type, int32_t subtype, int32_t codeIndex)
     if (!t.events[subtype])
         t.events[subtype] = new CEvent();
     t.events[subtype]->Init(codeIndex);
+    g_ObjectHandlerGeneration++;
     return t.events[subtype];
 }
 
@@ -332,7 +368,7 @@ bool CGameObject::HasEvent(int32_t type, int32_t subtype)
 // Joins the own list and every ancestor's all-instances list.
 void CGameObject::AddInstance(CInstance* instance)
 {
-    ListAppend(&ownInstances, instance);
+    ArrayAppend(&ownInstances, instance);
     for (CGameObject* o = this; o; o = o->parent)
         ListAppend(&o->allInstances, instance);
 }
@@ -340,7 +376,7 @@ void CGameObject::AddInstance(CInstance* instance)
 // Leaves the lists.
 void CGameObject::RemoveInstance(CInstance* instance)
 {
-    ListRemove(&ownInstances, instance);
+    ArrayRemove(&ownInstances, instance);
     for (CGameObject* o = this; o; o = o->parent)
         ListRemove(&o->allInstances, instance);
 }
@@ -348,8 +384,21 @@ void CGameObject::RemoveInstance(CInstance* instance)
 // Frees both lists.
 void CGameObject::FreeInstanceLists()
 {
-    ListFree(&ownInstances);
+    ArrayFree(&ownInstances);
     ListFree(&allInstances);
+}
+
+// Searches outward from the expected place: after appends the instance is at from + 1, after
+// the visited one left it is at from.
+int32_t InstanceArray_Find(const InstanceArray& array, const CInstance* instance, int32_t from)
+{
+    for (int32_t d = 1; from + d < array.count || from - d + 1 >= 0; d++) {
+        if (from + d < array.count && array.items[from + d] == instance)
+            return from + d;
+        if (from - d + 1 >= 0 && from - d + 1 < array.count && array.items[from - d + 1] == instance)
+            return from - d + 1;
+    }
+    return -1;
 }
 
 // Empty table.
@@ -437,6 +486,7 @@ bool Object_WouldCycle(int32_t objectIndex, int32_t parentIndex)
 // Resolves parent pointers, dropping links that close a cycle.
 void Object_LinkParents()
 {
+    g_ObjectHandlerGeneration++;
     for (TableBucket& b : g_Buckets) {
         for (TableNode* n = b.head; n; n = n->next) {
             CGameObject* o = n->object;
@@ -511,6 +561,7 @@ int32_t Object_Add()
     o->SetName(name);
     Insert(index, o);
     g_ObjectCount++;
+    g_ObjectHandlerGeneration++;
     return index;
 }
 
@@ -522,13 +573,15 @@ void Object_Delete(int32_t index)
         return;
     CGameObject* o = n->object;
     RemoveNode(n);
+    g_ObjectHandlerGeneration++;
     // Instances of the deleted object keep their index but are no longer bound to it, and leave
     // the lists of its ancestors (which would otherwise hold them after they are freed).
-    for (InstanceListNode* m = o->ownInstances.head; m; m = m->next) {
+    for (int32_t k = 0; k < o->ownInstances.count; k++) {
+        CInstance* i = o->ownInstances.items[k];
         for (CGameObject* a = o->parent; a; a = a->parent)
-            ListRemove(&a->allInstances, m->instance);
-        if (m->instance->i_object == o)
-            m->instance->i_object = nullptr;
+            ListRemove(&a->allInstances, i);
+        if (i->i_object == o)
+            i->i_object = nullptr;
     }
     for (TableBucket& b : g_Buckets)
         for (TableNode* m = b.head; m; m = m->next)

@@ -30,6 +30,37 @@ struct InstanceList {
     int32_t count = 0;
 };
 
+// An object's own instances in the order they joined, kept contiguous so that a dispatch pass
+// walks them without chasing nodes.
+struct InstanceArray {
+    CInstance** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    uint32_t changes = 0;  // bumped by every append and removal
+};
+
+// The position of an instance at or near from (searched outward), or -1 when it is not there.
+int32_t InstanceArray_Find(const InstanceArray& array, const CInstance* instance, int32_t from);
+
+// Visits the instances in order the way a walk of a linked list does: the instance after the
+// visited one is taken before the visit, so the visit may remove the visited instance, and
+// instances appended during the walk are not reached once it was at the end. The walk stops
+// when the instance it was to go to next has been removed.
+template <class Visit>
+void InstanceArray_ForEach(const InstanceArray& array, Visit&& visit)
+{
+    for (int32_t k = 0; k < array.count;) {
+        CInstance* const next = k + 1 < array.count ? array.items[k + 1] : nullptr;
+        const uint32_t changes = array.changes;
+        visit(array.items[k]);
+        if (!next)
+            break;
+        k = array.changes == changes ? k + 1 : InstanceArray_Find(array, next, k);
+        if (k < 0)
+            break;
+    }
+}
+
 struct ObjectPoint {
     float x, y;
 };
@@ -58,7 +89,7 @@ struct CGameObject {
     ObjectPoint* points = nullptr;
     CGameObject* parent = nullptr;
     EventTypeTable eventTable[kEventTypeCount];
-    InstanceList ownInstances;
+    InstanceArray ownInstances;
     InstanceList allInstances;
 
     explicit CGameObject(int32_t index);
@@ -96,6 +127,10 @@ bool Object_LoadChunk(DataImage* image, uint32_t payloadOffset);
 bool Object_Prepare();
 // Resolves parent pointers; a parent link that would close a cycle is dropped with a message.
 void Object_LinkParents();
+// Bumped by every change that can change which handler an event resolves to or the code it
+// runs (events made or deleted, objects added, deleted or re-parented through these functions,
+// a new compiled-code table), so a resolved handler stays valid while the count is unchanged.
+extern uint32_t g_ObjectHandlerGeneration;
 // True when making parentIndex the parent of object would close a cycle.
 bool Object_WouldCycle(int32_t objectIndex, int32_t parentIndex);
 // Lookups.

@@ -1,6 +1,7 @@
 // object/instance.cpp: CInstance construction, binding, object changes, deactivation, sprite
 // and image state, motion setters, copying and the id.
 #include "object/instance.h"
+#include "core/value_convert.h"
 
 #include "object/active_list.h"
 #include "object/game_object.h"
@@ -159,7 +160,7 @@ void CInstance::SetSprite(CInstance* i, int32_t sprite)
     i->i_spriteindex = sprite;
     const CSprite* s = Sprite_Get(sprite);
     const int32_t frames = s ? s->frames : 0;
-    if (int32_t(std::trunc(i->i_imageindex)) >= frames)
+    if (Value_DoubleToInt32(i->i_imageindex) >= frames)
         i->i_imageindex = 0;
     Moved(i);
 }

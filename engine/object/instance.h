@@ -30,10 +30,11 @@ struct CInstance : QXObjectBase {
     uint8_t i_deactivated = 0;
     uint8_t i_destroydone = 0;
     uint8_t i_carriedover = 0;
-    uint8_t i_createdone = 0;
+    // The three a dispatch pass tests fill one 16-byte-aligned block, never split across lines.
     int64_t i_createstamp = 0;
     int32_t i_id = 0;
     int32_t i_objindex = 0;
+    uint8_t i_createdone = 0;
     CGameObject* i_object = nullptr;
     void* i_physics = nullptr;
     void* i_skeleton = nullptr;
@@ -77,6 +78,7 @@ struct CInstance : QXObjectBase {
     CCode* i_precreationcode = nullptr;
     CGameObject* i_oldobject = nullptr;
     int32_t i_mousestamp = 2;
+    int32_t i_mouseover = 0;  // bits 0-1 last pointer test (1 over, 2 not), bits 2-3 previous XOR last
     int32_t i_layer = -1;
     uint8_t i_onlayer = 0;
     CInstance* i_next = nullptr;

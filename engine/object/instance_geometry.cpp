@@ -1,6 +1,7 @@
 // object/instance_geometry.cpp: bounding boxes, oriented boxes and the point, rectangle,
 // ellipse, line and instance collision tests of instances; physics bodies from objects.
 #include "object/instance.h"
+#include "core/value_convert.h"
 
 #include "core/error.h"
 #include "object/game_object.h"
@@ -15,14 +16,14 @@
 namespace {
 enum { L = 0, T = 1, R = 2, B = 3 };
 
-// Nearest integer, ties to even.
-int32_t N(double v) { return int32_t(std::nearbyint(v)); }
+// Nearest integer, ties to even (defined for any value: positions may be huge or NaN).
+int32_t N(double v) { return Value_DoubleToInt32(std::nearbyint(v)); }
 
 // Box rounding: truncation with fast collisions and without nearest-integer boxes.
 int32_t Q(double v)
 {
     if (g_ObjectSettings.fastCollisions && !g_ObjectSettings.nearestBBox)
-        return int32_t(std::trunc(v));
+        return Value_DoubleToInt32(v);
     return N(v);
 }
 
@@ -85,8 +86,8 @@ void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
     const CSprite* s = MaskSprite(i);
     const double x = i->i_x, y = i->i_y;
     if (!s) {
-        i->i_bbox[L] = i->i_bbox[R] = int32_t(std::trunc(x));
-        i->i_bbox[T] = i->i_bbox[B] = int32_t(std::trunc(y));
+        i->i_bbox[L] = i->i_bbox[R] = Value_DoubleToInt32(x);
+        i->i_bbox[T] = i->i_bbox[B] = Value_DoubleToInt32(y);
         i->i_precise = 0;
     } else if (i->i_imageangle != 0) {
         double e[4];
@@ -187,7 +188,7 @@ bool CInstance::CollisionPoint(CInstance* i, bool precise, float px, float py)
         return false;
     if (!precise || !s->Precise())
         return true;
-    return Sprite_PointCollision(s, int32_t(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), N(px), N(py),
+    return Sprite_PointCollision(s, Value_DoubleToInt32(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), N(px), N(py),
                                  i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
 }
 
@@ -202,7 +203,7 @@ bool CInstance::CollisionRectangle(CInstance* i, bool precise, float x1, float y
     CSprite* s = MaskSprite(i);
     if (!s || s->frames <= 0)
         return false;
-    return Sprite_RectangleCollision(s, int32_t(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y),
+    return Sprite_RectangleCollision(s, Value_DoubleToInt32(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y),
                                      N(std::min(x1, x2)), N(std::min(y1, y2)), N(std::max(x1, x2)),
                                      N(std::max(y1, y2)), i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
 }
@@ -235,7 +236,7 @@ bool CInstance::CollisionEllipse(CInstance* i, bool precise, float x1, float y1,
     CSprite* s = MaskSprite(i);
     if (!s || s->frames <= 0)
         return false;
-    return Sprite_EllipseCollision(s, int32_t(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), rl, rt, rr, rb,
+    return Sprite_EllipseCollision(s, Value_DoubleToInt32(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), rl, rt, rr, rb,
                                    i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
 }
 
@@ -274,7 +275,7 @@ bool CInstance::CollisionLine(CInstance* i, bool precise, float x1, float y1, fl
     }
     if (!precise || !i->i_precise)
         return true;
-    return Sprite_LineCollision(s, int32_t(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), N(ax), N(ay), N(bx),
+    return Sprite_LineCollision(s, Value_DoubleToInt32(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), N(ax), N(ay), N(bx),
                                 N(by), i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
 }
 
@@ -303,8 +304,8 @@ bool CInstance::CollisionInstance(CInstance* a, CInstance* b, bool precise)
         return false;
     if (!precise || (!sa->Precise() && !sb->Precise()))
         return true;
-    return Sprite_PreciseCollision(sa, int32_t(a->i_imageindex), a->i_bbox, Q(a->i_x), Q(a->i_y), sb,
-                                   int32_t(b->i_imageindex), b->i_bbox, Q(b->i_x), Q(b->i_y));
+    return Sprite_PreciseCollision(sa, Value_DoubleToInt32(a->i_imageindex), a->i_bbox, Q(a->i_x), Q(a->i_y), sb,
+                                   Value_DoubleToInt32(b->i_imageindex), b->i_bbox, Q(b->i_x), Q(b->i_y));
 }
 
 // Builds the instance's body from its object's physics properties.

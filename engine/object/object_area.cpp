@@ -1,6 +1,7 @@
 // object/object_area.cpp: start-up and shut-down of the area.
 #include "object/object_area.h"
 
+#include "core/constant_table.h"
 #include "core/error.h"
 #include "io/async_request.h"
 #include "object/active_list.h"
@@ -30,6 +31,8 @@ void ObjectArea_Init()
     Error_SetEventNameHook(GetEventName);
     Error_SetObjectNameHook(Object_GetName);
     Async_SetDefaultEventPerformer(Async_PerformOnInstances);
+    Constant_SetAssetLookup(ASSET_LOOKUP_OBJECT, Object_FindByName);
+    Constant_SetAssetLookup(ASSET_LOOKUP_SCRIPT, Script_FindByName);
 }
 
 // Shut-down of the area.

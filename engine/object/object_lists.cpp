@@ -44,12 +44,12 @@ void Object_Lists_Build()
     Object_Lists_BuildType(EV_STEP, 16);
     for (ObjectList& l : g_Lists[EV_COLLISION])
         l.count = 0;
-    Object_Lists_BuildType(EV_KEYBOARD, 128);
+    Object_Lists_BuildType(EV_KEYBOARD, 255);
     Object_Lists_BuildType(EV_MOUSE, 128);
     Object_Lists_BuildType(EV_OTHER, 128);
     Object_Lists_BuildType(EV_DRAW, 77);
-    Object_Lists_BuildType(EV_KEYPRESS, 128);
-    Object_Lists_BuildType(EV_KEYRELEASE, 128);
+    Object_Lists_BuildType(EV_KEYPRESS, 255);
+    Object_Lists_BuildType(EV_KEYRELEASE, 255);
     Object_Lists_BuildType(EV_GESTURE, 128);
     Object_Lists_BuildType(EV_PRE_CREATE, 0);
     Object_Lists_BuildCollisions();
@@ -149,27 +149,19 @@ void Object_Lists_VisitAt(int32_t type, int32_t subtype, int64_t c, void (*visit
         CGameObject* o = Object_Get(list->objects[k]);
         if (!o)
             continue;
-        for (InstanceListNode* n = o->ownInstances.head; n;) {
-            InstanceListNode* next = n->next;
-            CInstance* i = n->instance;
+        InstanceArray_ForEach(o->ownInstances, [&](CInstance* i) {
             if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= c)
                 visit(i, user);
-            n = next;
-        }
+        });
     }
 }
 
 // One dispatch pass.
 void Object_Lists_Dispatch(int32_t type, int32_t subtype)
 {
-    struct Event {
-        int32_t type, subtype;
-    } e{type, subtype};
-    Object_Lists_Visit(
-        type, subtype,
-        [](CInstance* i, void* user) {
-            const Event* ev = static_cast<const Event*>(user);
-            PerformEventOnInstance(i, i, ev->type, ev->subtype);
-        },
-        &e);
+    const int64_t c = g_EventDispatchCounter++;
+    const ObjectList* list = Object_Lists_Get(type, subtype);
+    for (int32_t k = 0; k < list->count; k++)
+        if (CGameObject* o = Object_Get(list->objects[k]))
+            PerformEventOnOwnInstances(o, type, subtype, c);
 }

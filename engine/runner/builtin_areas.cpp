@@ -4,6 +4,8 @@
 #include "audio/sound_services.h"
 #include "builtins/gpu_builtins.h"
 #include "builtins/shader_builtins.h"
+#include "core/arg_readers.h"
+#include "core/builtin_table.h"
 #include "core/console.h"
 #include "ds/ds_register.h"
 #include "ds/math_builtins.h"
@@ -15,11 +17,27 @@
 #include "io/http_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
+#include "input/input_builtins.h"
+#include "runner/header.h"
 #include "runner/highscore.h"
+#include "runner/interaction_builtins.h"
+#include "runner/startup.h"
 
 namespace {
 // "HighScore..": the table is loaded from its file while the builtins are registered.
 void LoadHighscores() { Highscore_Load(); }
+// "Interaction..": the set depends on the data's version.
+void RegisterInteraction() { RegisterInteractionBuiltins(g_GameHeader.version2); }
+
+// cll_release_mode (flag): 0.5 or more puts the unchecked grid and vertex forms in the table,
+// below 0.5 the checked ones back.
+void F_CllReleaseMode(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* args)
+{
+    RunnerSetReleaseMode(arg_real(args, 0) >= 0.5);
+}
+
+// The platform-service builtins the runner itself serves.
+void RegisterPlatformServiceBuiltins() { register_builtin("cll_release_mode", F_CllReleaseMode, 1); }
 }  // namespace
 
 // Each line: the label, then the area's registration functions in order. An area that is not
@@ -32,18 +50,18 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
-    {"Interaction..", {}},  // dialogs, keyboard, mouse, virtual keys, gestures
+    {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
     {"3D..", {RegisterGpuBuiltins}},  // Register3DBuiltins: d3d, matrix
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},
     {"Physics..", {}},
-    {"Gamepad..", {}},
+    {"Gamepad..", {RegisterGamepadBuiltins}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
-    {"Tavo..", {RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
+    {"Tavo..", {RegisterPlatformServiceBuiltins, RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
 };
 const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);
 

@@ -1,5 +1,6 @@
 // runner/event_phases.cpp: step, alarm, timeline, motion, other and asynchronous event phases.
 #include "runner/event_phases.h"
+#include "core/value_convert.h"
 
 #include "core/event_state.h"
 #include "core/pending_room.h"
@@ -69,10 +70,10 @@ ViewArea ViewAreaOf(const RoomView& v)
         minX = std::min(minX, px), minY = std::min(minY, py);
         maxX = std::max(maxX, px), maxY = std::max(maxY, py);
     }
-    a.left = int32_t(std::floor(minX));
-    a.top = int32_t(std::floor(minY));
-    a.right = int32_t(std::ceil(maxX));
-    a.bottom = int32_t(std::ceil(maxY));
+    a.left = Value_DoubleToInt32(std::floor(minX));  // defined for NaN and huge views too
+    a.top = Value_DoubleToInt32(std::floor(minY));
+    a.right = Value_DoubleToInt32(std::ceil(maxX));
+    a.bottom = Value_DoubleToInt32(std::ceil(maxY));
     return a;
 }
 

@@ -1,5 +1,6 @@
 // runner/frame.cpp: RunFrame, the deferred changes between phases and image animation.
 #include "runner/frame.h"
+#include "core/value_convert.h"
 
 #include "core/clock.h"
 #include "core/pending_room.h"
@@ -11,6 +12,8 @@
 #include "object/sprite_services.h"
 #include "runner/collision_pass.h"
 #include "runner/event_phases.h"
+#include "runner/input_phase.h"
+#include "input/io_state.h"
 #include "runner/object_hooks.h"
 #include "runner/room_draw.h"
 #include "runner/room_instances.h"
@@ -58,7 +61,7 @@ void Run_AdvanceAnimation(CInstance* i)
     }
     const int32_t n = CInstance::GetImageNumber(i);
     bool ended = false;
-    if (int32_t(std::trunc(i->i_imageindex)) >= n) {
+    if (Value_DoubleToInt32(i->i_imageindex) >= n) {
         i->i_imageindex -= float(n);
         ended = true;
     } else if (i->i_imageindex < 0) {
@@ -77,6 +80,7 @@ void RunFrame()
     const int64_t now = Time_Now();
     s_delta = now - s_frameStart;
     s_frameStart = now;
+    IO_Update();
 
     bool anyTimeline = false, anyPath = false;
     for (CInstance* i = ActiveList_First(); i;) {
@@ -102,6 +106,12 @@ void RunFrame()
             return;
     }
     Run_AlarmEvents();
+    if (!PhaseDone())
+        return;
+    HandleKeyboard();
+    if (!PhaseDone())
+        return;
+    HandleMouse();
     if (!PhaseDone())
         return;
     Run_StepEvents(0);

@@ -1,5 +1,7 @@
 // runner/game_file.cpp: the game file, options.ini and the ".qxdebug" file.
 #include "runner/game_file.h"
+
+#include "input/io_state.h"
 #include "runner/runner_app.h"
 
 #include "audio/sound_services.h"
@@ -144,6 +146,7 @@ bool RunnerLoadGame()
             if (ini.Open(g.iniPath.c_str())) {
                 Sound_ReadIniOptions(ini);
                 GameData_ReadOptionsIni(ini);
+                IO_ReadVirtualButtonOptions(ini);
             }
         }
     }

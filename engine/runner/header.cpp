@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/console.h"
+#include "core/string_util.h"
 #include "object/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/room_table.h"
@@ -67,6 +68,7 @@ bool ReadCommon(ImageReader& img, const GameChunk& c, GameHeader& h)
     if (v >= 14)
         h.debuggerPort = img.I32(p + 124);
     h.version2 = v >= 8 && h.majorVersion > 1;
+    Text_SetNewerFormat(h.version2);  // newer data keeps '#' in texts
     h.newBytecode = v > 14;
     h.scriptObjects = (h.infoFlags & kInfoScriptObjects) != 0;
     h.steamMode = (h.infoFlags & kInfoSteam) != 0 || g_RunnerRelaunch.relaunched;

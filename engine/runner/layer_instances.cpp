@@ -2,6 +2,7 @@
 // instance on its layer or on the dynamic layer of its depth, taking it off, following depth
 // and activation changes, and what room start and room end do to the bindings.
 #include "runner/layer.h"
+#include "core/value_convert.h"
 
 #include "core/console.h"
 #include "object/instance.h"
@@ -10,7 +11,7 @@
 
 namespace {
 // The instance's depth truncated toward zero.
-int32_t TruncatedDepth(const CInstance* i) { return int32_t(std::trunc(i->i_depth)); }
+int32_t TruncatedDepth(const CInstance* i) { return Value_DoubleToInt32(i->i_depth); }
 
 // Whether an instance sits on a layer.
 bool OnLayer(const CInstance* i) { return i->i_onlayer && i->i_layer != -1; }

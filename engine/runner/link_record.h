@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct CompiledCodeEntry;  // object/code.h: {name, event function, script function}
-struct ScriptFrame;
+struct StackFrame;       // core/stack_trace.h: one running compiled function
 
 // A variable the compiled game uses: bound to its variable id at load.
 struct CompiledVariableRef {
@@ -28,7 +28,7 @@ struct CompiledCodeLink {
     CompiledVariableRef** variables = nullptr;  // null-terminated
     CompiledFunctionRef** functions = nullptr;  // null-terminated
     const CompiledCodeEntry* codeTable = nullptr;
-    ScriptFrame** stackTraceHead = nullptr;
+    StackFrame** stackTraceHead = nullptr;  // the cell holding the innermost frame
 };
 
 // The game's filler of the link record (the game library, or a test's own).

@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "core/mem.h"
 #include "core/pending_room.h"
+#include "input/gamepad.h"
 #include "object/game_settings.h"
 #include "runner/display_services.h"
 #include "runner/frame.h"
@@ -23,8 +24,8 @@ int32_t CurrentSpeed(bool* known)
 {
     *known = true;
     if (g_ObjectSettings.usesLayers) {
-        if (g_GameTiming.rate > 0)
-            return int32_t(g_GameTiming.rate);
+        if (g_GameTiming.rate > 0)  // a game speed from the file may be any u32
+            return g_GameTiming.rate < 1000000 ? int32_t(g_GameTiming.rate) : 1000000;
         *known = false;
         return 60;
     }
@@ -135,6 +136,7 @@ int32_t MainTick()
         }
         if (pending == kPendingRestart) {
             Run_EndGame();
+            GamePadRestart();
             if (!Run_StartGame()) {
                 m.running = g_RunState.running = false;
                 return 60;

@@ -1,5 +1,6 @@
 // runner/room.cpp: room records: construction, clearing, reading a ROOM entry, run-time records.
 #include "runner/room.h"
+#include "core/value_convert.h"
 
 #include "core/mem.h"
 #include "core/string_util.h"
@@ -198,8 +199,8 @@ bool CRoom::LoadFromData(ImageReader& img, uint32_t entry, uint64_t& recordBudge
     clearDisplay = (flags & 4) == 0;
     if (g_GameHeader.formatVersion >= 6) {
         physicsWorld = Word(e, 14) != 0;
-        gravityX = int32_t(FloatWord(e, 19));
-        gravityY = int32_t(FloatWord(e, 20));
+        gravityX = Value_DoubleToInt32(FloatWord(e, 19));  // any float, NaN included
+        gravityY = Value_DoubleToInt32(FloatWord(e, 20));
         pixelsToMetres = FloatWord(e, 21);
     }
 
@@ -420,8 +421,8 @@ int32_t CRoom::AddInstanceRecord(int32_t objectIndex, double x, double y)
     uint8_t* r = GrowOwnedList(instanceRecords, true, kRoomInstanceRecordSize);
     const int32_t id = Room_GetLastInstanceId() + 1;
     Room_SetLastInstanceId(id);
-    PutWord(r, 0, uint32_t(int32_t(x)));
-    PutWord(r, 1, uint32_t(int32_t(y)));
+    PutWord(r, 0, uint32_t(Value_DoubleToInt32(x)));
+    PutWord(r, 1, uint32_t(Value_DoubleToInt32(y)));
     PutWord(r, 2, uint32_t(objectIndex));
     PutWord(r, 3, uint32_t(id));
     PutWord(r, 4, uint32_t(-1));
@@ -450,7 +451,7 @@ int32_t CRoom::AddTile(int32_t background, int32_t left, int32_t top, int32_t w,
     uint8_t* r = GrowOwnedList(tileRecords, true, kRoomTileRecordSize);
     const int32_t id = Room_GetLastTileId() + 1;
     Room_SetLastTileId(id);
-    const int32_t words[9] = {int32_t(x), int32_t(y), background, left, top, w, h, depth, id};
+    const int32_t words[9] = {Value_DoubleToInt32(x), Value_DoubleToInt32(y), background, left, top, w, h, depth, id};
     for (int i = 0; i < 9; ++i)
         PutWord(r, i, uint32_t(words[i]));
     PutFloat(r, 9, float(xscale));

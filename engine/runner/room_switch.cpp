@@ -2,6 +2,8 @@
 // and leaving rooms, and starting and ending the game.
 #include "runner/room_switch.h"
 
+#include "input/io_state.h"
+
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
@@ -216,6 +218,7 @@ void EndRoom(bool gameEnding)
     Run_SetPendingRoom(kPendingNone);
     PerformEventAll(EV_OTHER, 5);
     Room_SweepDestroyed(room);
+    IO_ResetVirtualButtons();
     if (gameEnding) {
         room->CleanUpPersistent();
         PerformEventAll(EV_OTHER, 3);
@@ -265,6 +268,7 @@ void StartRoom(int32_t index, bool gameStart)
         return;
     CRoom* room = s_states[index];
     const bool fresh = room == nullptr;
+    IO_Clear();
     if (!fresh) {
         MakeCurrent(index, room);
         for (CInstance* i = room->instances.activeFirst; i; i = i->i_next) {

@@ -17,6 +17,7 @@
 #include "runner/command_line.h"
 #include "runner/display_services.h"
 #include "runner/header.h"
+#include "runner/input_start.h"
 #include "runner/main_tick.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -242,6 +243,7 @@ void Runner_InstallWindowHooks()
     hooks.room = CurrentRoom;
     hooks.viewVisible = ViewVisible;
     hooks.camerasEnabled = CamerasEnabled;
+    hooks.mouse = Input_DeviceMouse;
     GR_Window_SetRoomHooks(&hooks);
 }
 
@@ -260,6 +262,7 @@ int Runner_RunApplication(const std::vector<std::string>& args)
     steps.view.useSplashImage = UseBuiltinSplash;
     steps.view.startFullscreen = StartFullscreen;
     steps.now = Platform_Seconds;
+    Platform_SetInputHandler(Input_HandlePlatformEvent);
     EngineSteps_Enter(steps, kEngineInit);
     Platform_RunApplication(steps);
     GR_D3D_Finish();

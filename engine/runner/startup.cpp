@@ -11,6 +11,7 @@
 #include "io/buffer_table.h"
 #include "io/file_builtins.h"
 
+#include "audio/audio_system.h"
 #include "audio/sound_services.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
@@ -50,6 +51,9 @@
 #include "runner/timeline.h"
 #include "runner/views.h"
 
+#include "input/io_state.h"
+#include "runner/input_start.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -75,17 +79,24 @@ struct PrepareStep {
     const char* failure;
 };
 
-// SOND and AUDO go to the legacy sound layer while the data file does not select the audio system.
+// SOND and AUDO go to the audio system when the data file selects it, else to the legacy sound
+// layer; AGRP only to the audio system.
 bool ReadSounds(ImageReader& img, const GameChunk& chunk)
 {
     if (g_GameOptions.newAudio)
-        return true;
+        return Audio_Load(img.base + chunk.offset, chunk.length, img.base, img.size);
     return Sound_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
+}
+bool ReadAudioGroups(ImageReader& img, const GameChunk& chunk)
+{
+    if (g_GameOptions.newAudio)
+        return AudioGroup_Load(img.base + chunk.offset, chunk.length, img.base, img.size);
+    return true;
 }
 bool ReadWaves(ImageReader& img, const GameChunk& chunk)
 {
     if (g_GameOptions.newAudio)
-        return true;
+        return Audio_WAVs(img.base + chunk.offset, chunk.length, img.base, img.size, 0);
     return Wave_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
 }
 
@@ -141,12 +152,18 @@ bool InitRunnerSubsystems()
     InitPaths();
     GameData_SetChunkReader("PATH", ReadPaths);
     GameData_SetChunkReader("SOND", ReadSounds);
+    GameData_SetChunkReader("AGRP", ReadAudioGroups);
     GameData_SetChunkReader("AUDO", ReadWaves);
     g_SoundSettings.roomSpeed = CurrentRoomSpeed;
+    Constant_SetAssetLookup(ASSET_LOOKUP_PATH, Path_FindByName);
+    Constant_SetAssetLookup(ASSET_LOOKUP_TIMELINE, Timeline_FindByName);
+    Constant_SetAssetLookup(ASSET_LOOKUP_ROOM, Room_FindByName);
+    g_SoundSettings.debugFlags = &g_RunnerSettings.debugFlags;
     Highscore_Clear();
     Frame_ResetQueues();
     Layer_SetupPools();
     Room_InitViews();
+    IO_SetRecording(g_RunnerSettings.recordFile.c_str(), g_RunnerSettings.record, g_RunnerSettings.playback);
     g_MainLoop = MainLoopState{};
     g_MainLoop.frameBudget = g_RunnerSettings.frameLimit;
     return true;
@@ -201,6 +218,7 @@ bool RunnerStartGame()
     g_DebugConsole->Output("Init Graphics\n");
     Runner_InitGraphics();
     g_DebugConsole->Output("IO Init\n");
+    Input_Start();
     g_DebugConsole->Output("Splash!\n");
     g_DebugConsole->Output("Create Score Form\n");
     g_DebugConsole->Output("Create Load Form\n");
@@ -246,6 +264,7 @@ bool Resources_Prepare()
 void RunnerFreeAreas()
 {
     Run_FreeRooms();  // rooms may still run clean-up events: builtins are still there
+    Input_Stop();
     Async_FreeAll();
     DsFreeAll();
     Highscore_Save();

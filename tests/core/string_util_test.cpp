@@ -105,3 +105,31 @@ TEST(Utf8, LengthCompareAndSearch)
 }
 
 }  // namespace
+
+// The legacy '#' breaks, in place: '#' to CR, "\#" to '#'; newer-format data left alone.
+TEST(StringUtil, HashToNewlineInPlace)
+{
+    const struct {
+        const char* in;
+        const char* out;
+        int32_t characters;
+    } cases[] = {
+        {"Hello#World", "Hello\rWorld", 11},
+        {"100\\#1", "100#1", 6},
+        {"a\\##b", "a#\rb", 5},
+        {"\\\\#", "\\#", 3},
+        {"Jos\xC3\xA9#", "Jos\xC3\xA9\r", 5},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.in;
+        EXPECT_EQ(Text_HashToNewline(text.data()), c.characters) << c.in;
+        EXPECT_STREQ(text.c_str(), c.out) << c.in;
+    }
+    EXPECT_EQ(Text_HashToNewline(nullptr), 0);
+    Text_SetNewerFormat(true);
+    std::string kept = "a#b\\#";
+    EXPECT_EQ(Text_HashToNewline(kept.data()), 5);
+    EXPECT_EQ(kept, "a#b\\#");
+    Text_SetNewerFormat(false);
+}

@@ -1,6 +1,6 @@
 // tests/io/async_request_test.cpp: the request list (ids, posted events from other threads,
 // subtypes below 60, header parsing) and the asynchronous buffer save and load groups.
-#include "async_events.h"
+#include "support/async_events.h"
 #include "builtin_fixture.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_map.h"

@@ -1,6 +1,6 @@
 // tests/io/http_builtins_test.cpp: the HTTP builtins against the loopback test server: ids,
 // text, file and buffer results, refused URLs and headers, progress, and failed transfers.
-#include "async_events.h"
+#include "support/async_events.h"
 #include "builtin_fixture.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_map.h"

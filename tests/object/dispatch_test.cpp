@@ -1,8 +1,10 @@
 // tests/object/dispatch_test.cpp: per-event object lists, dispatch passes, handler lookup along
 // parents, the room-change filter, the nesting limit and event names.
 #include "core/error.h"
+#include "core/stack_trace.h"
 #include "core/pending_room.h"
 #include "object/active_list.h"
+#include "object/code.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
@@ -174,6 +176,79 @@ TEST(Dispatch, MissingHandlers)
     EXPECT_EQ(Object_Lists_Get(EV_DRAW, 78)->count, 0);
     EXPECT_EQ(Object_Lists_Get(EV_ALARM, 13)->count, 0);
     EXPECT_TRUE(w.runs().empty());
+}
+
+// Within a pass each run sees its own event, its code's stack frame and one nesting level, a
+// nested event in between is undone, and the pass leaves the outer state as it found it.
+TEST(Dispatch, PassKeepsEventFrameAndNestingPerRun)
+{
+    ObjectWorld w;
+    ASSERT_TRUE(w.Load({TestObject("o", {{EV_STEP, 0, kOwnStep}, {EV_OTHER, 10, kUser}})}));
+    CInstance* a = Instance_Create(0, 0, 0);
+    CInstance* b = Instance_Create(0, 0, 0);
+    struct Seen {
+        int32_t depth;
+        std::string frame;
+        bool outermost;
+    };
+    std::vector<Seen> seen;
+    w.OnCode(kOwnStep, [&](QXObjectBase* self, QXObjectBase*) {
+        seen.push_back({Event_PerformDepth(), g_StackTraceHead ? g_StackTraceHead->name : "",
+                        g_StackTraceHead && !g_StackTraceHead->prev});
+        if (self == a)
+            PerformEvent(a, a, 0, EV_OTHER, 10);
+    });
+    g_CurrentEvent.type = 77;
+    Object_Lists_Dispatch(EV_STEP, 0);
+    const std::vector<CodeRun> expected = {
+        {kOwnStep, a->i_id, a->i_id, EV_STEP, 0, 0},
+        {kUser, a->i_id, a->i_id, EV_OTHER, 10, 0},
+        {kOwnStep, b->i_id, b->i_id, EV_STEP, 0, 0},
+    };
+    EXPECT_EQ(w.runs(), expected);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.depth, 1);
+        EXPECT_FALSE(s.frame.empty());
+        EXPECT_TRUE(s.outermost);
+    }
+    EXPECT_EQ(Event_PerformDepth(), 0);
+    EXPECT_EQ(g_CurrentEvent.type, 77);
+    EXPECT_EQ(g_StackTraceHead, nullptr);
+    EXPECT_EQ(Code_Current(), nullptr);
+}
+
+// Changes during a pass: an instance whose object was changed runs its new object's handler, a
+// handler added to the object is found by the instances after it, and an instance removed
+// from its object's list by its own handler does not stop the pass.
+TEST(Dispatch, PassFollowsChangesMadeDuringIt)
+{
+    ObjectWorld w;
+    ASSERT_TRUE(w.Load({TestObject("parent", {{EV_STEP, 0, kParentStep}}), TestObject("child", {}, 0),
+                        TestObject("other", {{EV_STEP, 0, kOwnStep}})}));
+    CInstance* first = Instance_Create(1, 0, 0);
+    CInstance* changed = Instance_Create(1, 0, 0);
+    CInstance* last = Instance_Create(1, 0, 0);
+    w.OnCode(kParentStep, [&](QXObjectBase* self, QXObjectBase*) {
+        if (self == first) {
+            changed->QueueObjectChange(2);
+            Object_Get(1)->AddEvent(EV_STEP, 0, kAlarm);
+        }
+    });
+    Object_Lists_Dispatch(EV_STEP, 0);
+    EXPECT_EQ(w.runs().size(), 3u);
+    EXPECT_EQ(SelvesOf(w, kParentStep), (std::vector<int32_t>{first->i_id}));
+    EXPECT_EQ(SelvesOf(w, kOwnStep), (std::vector<int32_t>{changed->i_id}));
+    EXPECT_EQ(SelvesOf(w, kAlarm), (std::vector<int32_t>{last->i_id}));
+
+    // Each instance destroys itself at once: every one still runs.
+    w.ClearRuns();
+    CInstance::ApplyObjectChange(changed);
+    w.OnCode(kAlarm, [&](QXObjectBase* self, QXObjectBase*) { Instance_Destroy(static_cast<CInstance*>(self)); });
+    Instance_Create(1, 0, 0);
+    Object_Lists_Dispatch(EV_STEP, 0);
+    EXPECT_EQ(SelvesOf(w, kAlarm).size(), 3u);
+    EXPECT_EQ(Object_Get(1)->ownInstances.count, 0);
 }
 
 // Display names of events.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 // A 16 x 16 sprite with its origin at the top left.
 int32_t Square16()
@@ -107,4 +109,22 @@ TEST(Geometry, ScaledAndRotatedBoxes)
     EXPECT_EQ(a->i_bbox[1], 84);
     EXPECT_EQ(a->i_bbox[2], 115);
     EXPECT_EQ(a->i_bbox[3], 99);
+}
+
+// Positions and image indices no integer holds (far out, infinite, NaN) still give boxes and
+// collision answers, with no undefined conversion on the way.
+TEST(Geometry, PositionsBeyondTheIntegerRange)
+{
+    GeometryWorld w;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float v : {3e9f, -3e9f, inf, -inf, nan}) {
+        CInstance* shaped = Box(v, v);
+        shaped->i_imageindex = v;
+        CInstance::ComputeBoundingBox(shaped, false);
+        CInstance::CollisionPoint(shaped, true, v, 0);
+        CInstance::CollisionRectangle(shaped, true, 0, 0, v, v);
+        CInstance* bare = Instance_Create(1, v, v);
+        CInstance::ComputeBoundingBox(bare, false);
+        CInstance::CollisionInstance(shaped, bare, true);
+    }
 }

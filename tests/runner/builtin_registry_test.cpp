@@ -3,6 +3,7 @@
 #include "loader_support.h"
 
 #include "core/builtin_table.h"
+#include "core/rvalue.h"
 #include "runner/builtin_areas.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ TEST_F(BuiltinRegistry, EveryAreaRegisteredOnceWithNamesKeptWhole)
         {"buffer_create", "buffer_base64_encode", "buffer_load_async", "vertex_create_buffer",           // Buffers..
          "vertex_submit"},
         {"vertex_format_begin", "vertex_format_end"},                                                    // Shaders..
-        {"win8_livetile_tile_clear"},                                                                    // Tavo..
+        {"cll_release_mode", "win8_livetile_tile_clear"},                                                // Tavo..
     };
     int32_t previousLast = -1;
     for (const std::vector<const char*>& area : areas) {
@@ -57,6 +58,31 @@ TEST_F(BuiltinRegistry, EveryAreaRegisteredOnceWithNamesKeptWhole)
             highest = std::max(highest, index);
         }
         previousLast = std::max(previousLast, highest);
+    }
+}
+
+// cll_release_mode swaps the unchecked grid and vertex forms in (0.5 or more) and out.
+TEST_F(BuiltinRegistry, ReleaseModeSwapsTheFastForms)
+{
+    ASSERT_TRUE(Load(BasicGame()));
+    auto functionOf = [](const char* name) {
+        int32_t index = -1;
+        TBuiltinFunction f = nullptr;
+        EXPECT_TRUE(find_function(name, &index)) << name;
+        builtin_get_info(index, nullptr, &f, nullptr);
+        return f;
+    };
+    int32_t mode = -1;
+    ASSERT_TRUE(find_function("cll_release_mode", &mode));
+    const TBuiltinFunction checkedGrid = functionOf("ds_grid_set"), checkedVertex = functionOf("vertex_submit");
+    for (const double flag : {1.0, 0.0}) {
+        RValue arg{}, result{};
+        rvalue_set_real(&arg, flag);
+        rvalue_set_undefined(&result);
+        RValue* args[] = {&arg};
+        Call_BuiltinFunction(nullptr, nullptr, &result, 1, mode, args);
+        EXPECT_EQ(functionOf("ds_grid_set") == checkedGrid, flag < 0.5) << flag;
+        EXPECT_EQ(functionOf("vertex_submit") == checkedVertex, flag < 0.5) << flag;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "runner/room_table.h"
 
 #include <functional>
+#include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -145,8 +146,14 @@ TEST(FuzzEntry, CorpusWithEveryWordDamaged)
 {
     TempDir save;
     ScopedEnv env("XDG_DATA_HOME", save.path().c_str());
-    std::vector<datafile::Writer> writers = {RichGame(15), RichGame(14), RichGame(7), BasicGame(8)};
+    std::vector<datafile::Writer> writers = {RichGame(15), RichGame(14), RichGame(7), BasicGame(8), BasicGame()};
     writers[0].form_reversed = true;
+    datafile::Room nanGravity;  // gravity that no integer holds
+    nanGravity.name = "rm_nan_gravity";
+    nanGravity.physics = true;
+    nanGravity.gravity_x = std::numeric_limits<float>::quiet_NaN();
+    nanGravity.gravity_y = std::numeric_limits<float>::infinity();
+    writers[4].AddRoom(nanGravity);
     for (const datafile::Writer& w : writers) {
         std::vector<uint8_t> base;
         std::string error;

@@ -3,7 +3,9 @@
 // persistent instances and rooms, and restarting the game.
 #include "game_support.h"
 
+#include "core/constant_table.h"
 #include "core/pending_room.h"
+#include "core/rvalue.h"
 #include "object/event.h"
 #include "object/instance.h"
 #include "runner/commands.h"
@@ -313,4 +315,27 @@ TEST_F(GameTest, CleanUpEventsOfTheRoomBeingLeftSeeItAsTheCurrentRoom)
     EXPECT_EQ(seenWidth, 800);
     EXPECT_GT(madeId, 100001);
     EXPECT_EQ(Instance(madeId), nullptr);  // made in the room being destroyed, gone with it
+}
+
+TEST_F(GameTest, AssetNamesResolveToTheirIndices)
+{
+    w.AddObject(GameObject("obj_first", {}));
+    w.AddObject(GameObject("obj_second", {}));
+    w.AddScript(datafile::Script{"scr_jump", Code("gml_Script_scr_jump")});
+    datafile::Timeline t;
+    t.name = "tl_intro";
+    w.AddTimeline(t);
+    w.AddRoom(MakeRoom("rm_first"));
+    w.AddRoom(MakeRoom("rm_second"));
+    ASSERT_TRUE(StartGame());
+    const struct {
+        const char* name;
+        double index;
+    } cases[] = {{"obj_second", 1}, {"scr_jump", 0}, {"tl_intro", 0}, {"rm_second", 1}, {"nothing", -1}};
+    for (const auto& c : cases) {
+        RValue v{};
+        rvalue_set_undefined(&v);
+        EXPECT_EQ(resolve_name(c.name, &v), c.index >= 0) << c.name;
+        EXPECT_EQ(v.val, c.index) << c.name;
+    }
 }

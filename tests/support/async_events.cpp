@@ -1,5 +1,5 @@
-// tests/io/async_events.cpp: the recording event performer of the io tests.
-#include "async_events.h"
+// tests/support/async_events.cpp: the recording event performer of the tests.
+#include "support/async_events.h"
 
 #include "core/rvalue.h"
 #include "ds/ds_handles.h"

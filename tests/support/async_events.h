@@ -1,4 +1,4 @@
-// tests/io/async_events.h: records the asynchronous events performed by the request pass,
+// tests/support/async_events.h: records the asynchronous events performed by the request pass,
 // with a copy of each event's async_load map.
 #pragma once
 #include <map>

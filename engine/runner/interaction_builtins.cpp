@@ -1,0 +1,343 @@
+// runner/interaction_builtins.cpp: splash, dialog, high-score, panel and stub builtins, and the
+// interaction unit's registration order.
+#include "runner/interaction_builtins.h"
+
+#include "core/arg_readers.h"
+#include "core/builtin_table.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "core/mem.h"
+#include "core/rvalue.h"
+#include "core/value_text.h"
+#include "ds/text_ops.h"
+#include "input/async_dialog.h"
+#include "input/gesture_settings.h"
+#include "input/input_builtins.h"
+#include "input/io_state.h"
+#include "platform/error_window.h"
+#include "runner/command_line.h"
+#include "runner/header.h"
+#include "runner/highscore.h"
+#include "runner/run_state.h"
+
+#include <string>
+
+namespace {
+#define BUILTIN(name) void name([[maybe_unused]] RValue* result, QXObjectBase*, QXObjectBase*, int, [[maybe_unused]] RValue* args)
+
+// The splash settings (kept; nothing shows a splash window here).
+struct SplashSettings {
+    std::string caption;
+    bool fullscreen = false, adapt = false, border = false, top = false, main = true, cursor = true;
+    bool interrupt = false, stopKey = false, stopMouse = false;
+    int32_t width = 0, height = 0, colour = 0;
+    double scale = 1;
+} s_splash;
+// The high-score form's settings (kept; the form is never shown here).
+struct HighscoreForm {
+    int32_t background = -1, colour1 = 0, colour2 = 0, colourNew = 0, colourOther = 0, fontSize = 0, place = 0;
+    bool border = false;
+    std::string font, caption, nobody, escape;
+} s_form;
+bool s_panelNoticeShown = false;
+
+// Any value as text, with the hash rule of older data.
+std::string TextOf(const RValue* v)
+{
+    char* buffer = nullptr;
+    int32_t capacity = 0;
+    char* cursor = nullptr;
+    rvalue_to_text(&cursor, &buffer, &capacity, v);
+    std::string t = buffer ? buffer : "";
+    MemFree(buffer);
+    return g_GameHeader.version2 ? t : Text_StringHashToNewline(t);
+}
+// A text argument ("" for none).
+std::string Arg(RValue* args, int i)
+{
+    const char* s = arg_string(args, i);
+    return s ? s : "";
+}
+
+BUILTIN(F_SplashCaption) { s_splash.caption = Arg(args, 0); }
+BUILTIN(F_SplashFullscreen) { s_splash.fullscreen = arg_bool(args, 0); }
+BUILTIN(F_SplashAdapt) { s_splash.adapt = arg_bool(args, 0); }
+BUILTIN(F_SplashBorder) { s_splash.border = arg_bool(args, 0); }
+BUILTIN(F_SplashTop) { s_splash.top = arg_bool(args, 0); }
+BUILTIN(F_SplashMain) { s_splash.main = arg_bool(args, 0); }
+BUILTIN(F_SplashCursor) { s_splash.cursor = arg_bool(args, 0); }
+BUILTIN(F_SplashInterrupt) { s_splash.interrupt = arg_bool(args, 0); }
+BUILTIN(F_SplashStopKey) { s_splash.stopKey = arg_bool(args, 0); }
+BUILTIN(F_SplashStopMouse) { s_splash.stopMouse = arg_bool(args, 0); }
+BUILTIN(F_SplashSize)
+{
+    s_splash.width = arg_int32(args, 0);
+    s_splash.height = arg_int32(args, 1);
+}
+BUILTIN(F_SplashColour) { s_splash.colour = arg_int32(args, 0); }
+BUILTIN(F_SplashScale) { s_splash.scale = arg_real(args, 0); }
+// The splash shows nothing here and so never fails.
+BUILTIN(F_SplashShow) { IO_Clear(); }
+BUILTIN(F_ShowImage)
+{
+    s_splash.fullscreen = arg_bool(args, 1);
+    s_splash.main = !s_splash.fullscreen;
+    IO_Clear();
+}
+BUILTIN(F_ShowText)
+{
+    s_splash.fullscreen = arg_bool(args, 1);
+    s_splash.main = !s_splash.fullscreen;
+    s_splash.colour = arg_int32(args, 2);
+    IO_Clear();
+}
+
+// The deprecation message of the blocking dialogs.
+void Deprecated(const char* name, const char* instead)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "'%s' has been deprecated on this platform.\nPlease use '%s' instead.", name, instead);
+    AsyncDialog_Message(kDialogCaption, text);
+    IO_Clear();
+}
+
+BUILTIN(F_ShowMessage)
+{
+    const std::string text = TextOf(&args[0]);
+    // Without a window (headless, no display) the text goes to the output console.
+    if (g_RunnerSettings.headless || !Platform_ShowErrorWindow(g_GameHeader.displayName ? g_GameHeader.displayName : "", text.c_str()))
+        g_OutputConsole->Output("%s\n", text.c_str());
+    IO_Clear();
+}
+BUILTIN(F_ShowMessageAsync)
+{
+    rvalue_set_real(result, AsyncDialog_Message(kDialogCaption, TextOf(&args[0]).c_str()));
+    IO_Clear();
+}
+BUILTIN(F_ShowQuestion) { Deprecated("show_question", "show_question_async"); }
+BUILTIN(F_ShowQuestionAsync)
+{
+    rvalue_set_real(result, AsyncDialog_Question(kDialogCaption, TextOf(&args[0]).c_str()));
+    IO_Clear();
+}
+BUILTIN(F_GetString) { Deprecated("get_string", "get_string_async"); }
+BUILTIN(F_GetInteger) { Deprecated("get_integer", "get_integer_async"); }
+BUILTIN(F_GetStringAsync)
+{
+    const std::string prompt = Arg(args, 0), def = TextOf(&args[1]);
+    rvalue_set_real(result, AsyncDialog_Input(kDialogCaption, prompt.c_str(), def.c_str()));
+}
+BUILTIN(F_GetLoginAsync)
+{
+    const std::string user = Arg(args, 0), pass = Arg(args, 1);
+    rvalue_set_real(result, AsyncDialog_Login(user.c_str(), pass.c_str()));
+}
+BUILTIN(F_ShowError)
+{
+    const std::string text = Arg(args, 0);
+    runtime_error(text.c_str(), arg_bool(args, 1));
+}
+BUILTIN(F_ShowInfo)
+{
+    g_OutputConsole->Output("show_info(str) not supported\n");
+    IO_Clear();
+}
+BUILTIN(F_LoadInfo)
+{
+    g_OutputConsole->Output("load_info(str) not supported\n");
+    rvalue_set_real(result, 0);
+}
+// The in-game message window with up to three buttons: a message box.
+BUILTIN(F_ShowMessageExt)
+{
+    const std::string text = TextOf(&args[0]);
+    std::string captions[3];
+    const char* buttons[3];
+    int n = 0;
+    for (int i = 0; i < 3; i++) {
+        captions[i] = Arg(args, i + 1);
+        if (!captions[i].empty())
+            buttons[n++] = captions[i].c_str();
+    }
+    const int chosen = n > 0 ? Platform_MessageBox(kDialogCaption, text.c_str(), buttons, n) : -1;
+    // The number of the button chosen among the given ones (1..3), 0 when none.
+    int number = 0;
+    for (int i = 0, k = 0; i < 3 && chosen >= 0; i++)
+        if (!captions[i].empty() && k++ == chosen)
+            number = i + 1;
+    rvalue_set_real(result, number);
+    IO_Clear();
+}
+BUILTIN(F_MessageTextFont) { g_OutputConsole->Output("message_text_font(name,size,color,style) not impleneted\n"); }
+BUILTIN(F_MessageButtonFont) { g_OutputConsole->Output("message_button_font(name,size,color,style) not impleneted\n"); }
+BUILTIN(F_MessageInputFont) { g_OutputConsole->Output("message_input_font(name,size,color,style) not impleneted\n"); }
+BUILTIN(F_MessageAlpha) { g_OutputConsole->Output("message_alpha(alpha) not impleneted\n"); }
+BUILTIN(F_MessageMouseColour) { g_OutputConsole->Output("message_mouse_color(col) not impleneted\n"); }
+BUILTIN(F_MessageInputColour) { g_OutputConsole->Output("message_input_color(col) not impleneted\n"); }
+BUILTIN(F_MessagePosition) { g_OutputConsole->Output("message_position(x,y) not impleneted\n"); }
+BUILTIN(F_MessageSize) { g_OutputConsole->Output("message_size(w,h)not impleneted\n"); }
+BUILTIN(F_MessageCaption) { g_OutputConsole->Output("message_caption(show,str) not impleneted\n"); }
+BUILTIN(F_Nothing) {}
+
+// High scores.
+BUILTIN(F_HighscoreShow)
+{
+    Highscore_Show();
+    IO_Clear();
+}
+BUILTIN(F_HighscoreShowExt)
+{
+    s_form.place = arg_int32(args, 0);
+    s_form.background = arg_int32(args, 1);
+    s_form.border = arg_bool(args, 2);
+    s_form.colour1 = arg_int32(args, 3);
+    s_form.colour2 = arg_int32(args, 4);
+    s_form.font = Arg(args, 5);
+    s_form.fontSize = arg_int32(args, 6);
+    Highscore_Show();
+    IO_Clear();
+}
+BUILTIN(F_HighscoreSetBackground) { s_form.background = arg_int32(args, 0); }
+BUILTIN(F_HighscoreSetBorder) { s_form.border = arg_bool(args, 0); }
+BUILTIN(F_HighscoreSetFont)
+{
+    if (const char* name = arg_string(args, 0)) {
+        s_form.font = name;
+        s_form.fontSize = arg_int32(args, 1);
+    }
+}
+BUILTIN(F_HighscoreSetStrings)
+{
+    s_form.caption = Arg(args, 0);
+    s_form.nobody = Arg(args, 1);
+    s_form.escape = Arg(args, 2);
+}
+BUILTIN(F_HighscoreSetColours)
+{
+    s_form.background = arg_int32(args, 0);
+    s_form.colourNew = arg_int32(args, 1);
+    s_form.colourOther = arg_int32(args, 2);
+}
+BUILTIN(F_HighscoreClear) { Highscore_Clear(); }
+BUILTIN(F_HighscoreAdd) { Highscore_Add(Arg(args, 0).c_str(), arg_int32(args, 1)); }
+BUILTIN(F_HighscoreAddCurrent)
+{
+    Highscore_Add("DEFAULT", g_RunState.score);
+    IO_Clear();
+}
+BUILTIN(F_HighscoreValue) { rvalue_set_real(result, Highscore_Value(arg_int32(args, 0))); }
+BUILTIN(F_HighscoreName) { RValue_SetString(result, Highscore_Name(arg_int32(args, 0))); }
+
+// No native file panel under SDL: every panel answers cancel (the empty text), said once.
+BUILTIN(F_FilePanel)
+{
+    if (!s_panelNoticeShown) {
+        g_OutputConsole->Output("File panels are not available on this platform: they answer cancel (an empty name)\n");
+        s_panelNoticeShown = true;
+    }
+    RValue_SetString(result, "");
+    IO_Clear();
+}
+BUILTIN(F_GetDirectory)
+{
+    g_OutputConsole->Output("get_directory(dname) not implemented.\n");
+    RValue_SetString(result, "");
+    IO_Clear();
+}
+BUILTIN(F_GetDirectoryAlt)
+{
+    g_OutputConsole->Output("get_directory_alt(capt,root) not implemented.\n");
+    RValue_SetString(result, "");
+    IO_Clear();
+}
+BUILTIN(F_GetColour)
+{
+    g_OutputConsole->Output("get_color(def) is not implemented\n");
+    rvalue_set_real(result, 0);
+    IO_Clear();
+}
+BUILTIN(F_ShowMenu)
+{
+    g_OutputConsole->Output("show_menu(str,default) not implemented.\n");
+    rvalue_set_real(result, 0);
+    IO_Clear();
+}
+BUILTIN(F_ShowMenuPos)
+{
+    g_OutputConsole->Output("show_menu_pos(X,Y,str,default) not implemented.\n");
+    rvalue_set_real(result, 0);
+    IO_Clear();
+}
+}  // namespace
+
+// The unit's builtins in its order.
+void RegisterInteractionBuiltins(bool version2)
+{
+    register_builtin("splash_set_caption", F_SplashCaption, 1);
+    register_builtin("splash_set_fullscreen", F_SplashFullscreen, 1);
+    register_builtin("splash_set_adapt", F_SplashAdapt, 1);
+    register_builtin("splash_set_border", F_SplashBorder, 1);
+    register_builtin("splash_set_top", F_SplashTop, 1);
+    register_builtin("splash_set_main", F_SplashMain, 1);
+    register_builtin("splash_set_cursor", F_SplashCursor, 1);
+    register_builtin("splash_set_interrupt", F_SplashInterrupt, 1);
+    register_builtin("splash_set_stop_key", F_SplashStopKey, 1);
+    register_builtin("splash_set_stop_mouse", F_SplashStopMouse, 1);
+    register_builtin("splash_set_size", F_SplashSize, 2);
+    register_builtin("splash_set_color", F_SplashColour, 1);
+    register_builtin("splash_set_scale", F_SplashScale, 1);
+    register_builtin("splash_show_video", F_SplashShow, 2);
+    register_builtin("splash_show_image", F_SplashShow, 2);
+    register_builtin("splash_show_text", F_SplashShow, 2);
+    register_builtin("show_image", F_ShowImage, 3);
+    register_builtin("show_video", F_ShowImage, 3);
+    register_builtin("show_text", F_ShowText, 4);
+    register_builtin("show_message", F_ShowMessage, 1);
+    register_builtin("show_question", F_ShowQuestion, 1);
+    register_builtin("show_message_async", F_ShowMessageAsync, 1);
+    register_builtin("show_question_async", F_ShowQuestionAsync, 1);
+    register_builtin("show_error", F_ShowError, 2);
+    register_builtin("show_info", F_ShowInfo, 0);
+    register_builtin("load_info", F_LoadInfo, 1);
+    register_builtin("highscore_show", F_HighscoreShow, 1);
+    register_builtin("highscore_show_ext", F_HighscoreShowExt, 7);
+    register_builtin("highscore_set_background", F_HighscoreSetBackground, 1);
+    register_builtin("highscore_set_border", F_HighscoreSetBorder, 1);
+    register_builtin("highscore_set_font", F_HighscoreSetFont, 3);
+    register_builtin("highscore_set_strings", F_HighscoreSetStrings, 3);
+    register_builtin("highscore_set_colors", F_HighscoreSetColours, 3);
+    register_builtin("highscore_clear", F_HighscoreClear, 0);
+    register_builtin("highscore_add", F_HighscoreAdd, 2);
+    register_builtin("highscore_add_current", F_HighscoreAddCurrent, 0);
+    register_builtin("highscore_value", F_HighscoreValue, 1);
+    register_builtin("highscore_name", F_HighscoreName, 1);
+    register_builtin("show_message_ext", F_ShowMessageExt, 4);
+    register_builtin("message_background", F_Nothing, 1);
+    register_builtin("message_button", F_Nothing, 1);
+    register_builtin("message_text_font", F_MessageTextFont, 4);
+    register_builtin("message_button_font", F_MessageButtonFont, 4);
+    register_builtin("message_input_font", F_MessageInputFont, 4);
+    register_builtin("message_alpha", F_MessageAlpha, 1);
+    register_builtin("message_mouse_color", F_MessageMouseColour, 1);
+    register_builtin("message_input_color", F_MessageInputColour, 1);
+    register_builtin("message_position", F_MessagePosition, 2);
+    register_builtin("message_size", F_MessageSize, 2);
+    register_builtin("message_caption", F_MessageCaption, 2);
+    register_builtin("show_menu", F_ShowMenu, 2);
+    register_builtin("show_menu_pos", F_ShowMenuPos, 4);
+    register_builtin("get_integer", F_GetInteger, 2);
+    register_builtin("get_integer_async", F_GetStringAsync, 2);
+    register_builtin("get_string", F_GetString, 2);
+    register_builtin("get_string_async", F_GetStringAsync, 2);
+    register_builtin("get_login_async", F_GetLoginAsync, 2);
+    register_builtin("get_color", F_GetColour, 1);
+    register_builtin("get_open_filename", F_FilePanel, 2);
+    register_builtin("get_save_filename", F_FilePanel, 2);
+    register_builtin("get_open_filename_ext", F_FilePanel, 4);
+    register_builtin("get_save_filename_ext", F_FilePanel, 4);
+    register_builtin("get_directory", F_GetDirectory, 1);
+    register_builtin("get_directory_alt", F_GetDirectoryAlt, 2);
+    RegisterKeyboardMouseBuiltins(version2);
+    if (version2)
+        RegisterGestureBuiltins();
+}

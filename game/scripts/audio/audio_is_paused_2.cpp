@@ -1,0 +1,5 @@
+// game/scripts/audio/audio_is_paused_2.cpp: audio_is_paused_2: whether a sound asset is paused.
+#include "scripts/audio/audio_wrapper.h"
+
+// (sound, name) -> the builtin's answer.
+AUDIO_WRAPPER(cll_Script_audio_is_paused_2, bf::audio_is_paused, 1, true)

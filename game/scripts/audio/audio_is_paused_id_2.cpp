@@ -1,0 +1,5 @@
+// game/scripts/audio/audio_is_paused_id_2.cpp: audio_is_paused_id_2: whether a voice is paused.
+#include "scripts/audio/audio_wrapper.h"
+
+// (voice) -> the builtin's answer.
+AUDIO_WRAPPER(cll_Script_audio_is_paused_id_2, bf::audio_is_paused, 1, true)

@@ -1,0 +1,16 @@
+// game/scripts/strings/scr_load_strings_en.cpp: scr_load_strings_en: sets the English texts
+// unless the language is Spanish (is_spanish above 0.5).
+#include "framework/game_code.h"
+#include "scripts/strings/string_table.h"
+
+// () -> 0.
+RValue* cll_Script_scr_load_strings_en(QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t, RValue**)
+{
+    ScopedStackFrame frame("cll_Script_scr_load_strings_en", 0);
+    Game_ResultZero(result);
+    if (Game_True(Game_Global(gv::is_spanish)))
+        return result;
+    StringTable_Apply(kGameStringsEnglish, self);
+    StringTable_Finish(kGameStringsEnglish, self, other);
+    return result;
+}

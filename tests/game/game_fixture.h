@@ -1,0 +1,54 @@
+// tests/game/game_fixture.h: the compiled game loaded from a writer-made data file with its 3,052
+// code entries; builtins that no engine area provides yet are recording stand-ins.
+#pragma once
+#include "loader_support.h"
+
+#include "core/rvalue.h"
+#include "link/game_link.h"
+#include "object/code.h"
+#include "object/object_base.h"
+#include "support/temp_dir.h"
+
+#include <string>
+#include <vector>
+
+// One call of a recording builtin: its name and its arguments as numbers or texts.
+struct RecordedCall {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+class GameTest : public LoaderTest {
+public:
+    // The recorded calls so far, and the answer recording builtins give (a number).
+    static std::vector<RecordedCall>& Calls();
+    static double& Answer();
+
+protected:
+    // Loads the game with every missing builtin recorded (except skip, left unregistered).
+    bool LoadGame(const std::string& skip = "");
+    void SetUp() override;
+
+    // Whether a call of name with these arguments was made.
+    bool Called(const std::string& name, const std::vector<std::string>& args) const;
+
+    // The names of the 178 references that no area registers.
+    std::vector<std::string> missing;
+    // The game's self for script calls (the global object).
+    QXObjectBase* self = nullptr;
+    // Sets os_type and os_version as the game reads them.
+    static void SetPlatform(double osType, double osVersion);
+    // Calls a compiled script with number or text arguments; the result as text or number.
+    std::string CallText(CompiledScriptFn script, std::vector<std::string> args = {});
+    double CallReal(CompiledScriptFn script, std::vector<double> args = {});
+    // A global's text ("" when it holds none).
+    static std::string GlobalText(int32_t slot);
+    // The save area path of a file.
+    std::string SavePath(const std::string& name) const;
+
+private:
+    TempDir program_;  // the folder of the game file: relative file names start here
+};
+
+// The text of a value: its string, else its number as %g.
+std::string ValueText(RValue* v);
