@@ -1,6 +1,13 @@
 // graphics/graphics_device.cpp: the OpenGL device, frame, clears, viewport and 2D view.
 #include "graphics/graphics_device.h"
 
+#include "graphics/builtin_shaders.h"
+#include "graphics/gpu_state.h"
+#include "graphics/matrices.h"
+#include "graphics/render_target.h"
+#include "graphics/shader_program.h"
+#include "graphics/texture_stage.h"
+#include "graphics/vertex_batch.h"
 #include "graphics/window_state.h"
 
 #include "core/clock.h"
@@ -130,6 +137,15 @@ bool GR_D3D_InitGLState(const PlatformGL* gl, int32_t, int32_t, uint32_t flags)
     gl->Disable(gl::kDither);
     gl->DepthFunc(gl::kLequal);
     Probe();
+    Shader_FreePrograms();
+    Shader_ResetDefaults();
+    Texture_ResetStages();
+    RenderTarget_Reset();
+    if (!Shader_BuildDefaults())
+        g_OutputConsole->Output("OpenGL: a built-in shader failed to build\n");
+    VertexBatch_Reset();
+    GPUState_Reset();
+    GPUState_ForceApply();
     return true;
 }
 
@@ -144,6 +160,11 @@ bool GR_D3D_ResetDevice()
 // Not ready any more.
 void GR_D3D_Finish()
 {
+    if (g_GRDevice.ready)
+        Shader_FreePrograms();
+    Shader_ResetDefaults();
+    Texture_ResetStages();
+    VertexBatch_Reset();
     g_GRDevice.ready = false;
     g_GRDevice.gl = nullptr;
     g_GRDevice.inScene = false;
@@ -186,6 +207,8 @@ void GR_D3D_EndScene()
 {
     if (!g_GRDevice.inScene)
         return;
+    VertexBatch_Flush();
+    VertexBatch_Reset();
     g_GRDevice.inScene = false;
 }
 
@@ -200,6 +223,8 @@ void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth)
     GRDeviceState& d = g_GRDevice;
     if (!d.ready || (flags & 3) == 0)
         return;
+    VertexBatch_Flush();
+    GPUState_Apply();
     const PlatformGL& gl = *d.gl;
     uint8_t mask[4];
     gl.GetBooleanv(gl::kColorWritemask, mask);
@@ -235,6 +260,7 @@ void GR_D3D_SetViewPort(int32_t x, int32_t y, int32_t w, int32_t h)
     GRDeviceState& d = g_GRDevice;
     if (!d.ready)
         return;
+    VertexBatch_Flush();
     d.viewX = x;
     d.viewY = y;
     d.viewW = w;
@@ -295,6 +321,15 @@ void GR_D3D_SetView(float x, float y, float w, float h, float angle)
     d.view2dH = h;
     d.view2dAngle = angle;
     GR_D3D_SetViewBounds(x, y, w, h, angle);
+    // The 2D camera: looking down +z at the view's centre, y down on the target.
+    const float a = -angle * 0.017453292f;
+    const float eye[3] = {x + w / 2, y + h / 2, -16000.0f}, at[3] = {x + w / 2, y + h / 2, 0};
+    const float up[3] = {std::sin(a), std::cos(a), 0};
+    float view[16], projection[16], world[16];
+    Matrix_BuildLookAt(view, eye, at, up);
+    Matrix_BuildOrtho(projection, w, -float(RenderTarget_YDirection()) * h, 1, 32000);
+    Matrix_Identity(world);
+    GR_D3D_SetMatrices(world, view, projection);
 }
 
 // The visible room rectangle is to be recomputed.

@@ -1,14 +1,16 @@
 // graphics/vertex_device.cpp: the installed vertex device and the defaults used without one.
 #include "graphics/vertex_device.h"
 
-namespace {
-// Vertices batched without a device land here and are never drawn.
-alignas(16) unsigned char s_scratch[589824];
+#include "graphics/vertex_batch.h"
 
-// Default batch: a scratch block.
-void* Default_BatchAlloc(int, void*, int, int) { return s_scratch; }
-// Default flush: nothing is pending.
-void Default_BatchFlush() {}
+namespace {
+// Default batch: the vertex batch (which draws only while the graphics device is ready).
+void* Default_BatchAlloc(int kind, void* texture, int format, int count)
+{
+    return VertexBatch_Reserve(kind, texture, format, count);
+}
+// Default flush: the vertex batch's.
+void Default_BatchFlush() { VertexBatch_FlushNow(); }
 // Default device: has no buffers to give.
 bool Default_BufferCreate(VertexBuffer*) { return false; }
 // Default upload, draw and delete: nothing to do.

@@ -1,6 +1,6 @@
 // graphics/vertex_device.h: the seam between the CPU side of vertex data and the graphics
 // device. The GL back end installs its functions here; until then (and in tests that need no
-// device) the defaults make no device buffers and drop batched vertices.
+// device) the defaults make no device buffers and batch into the vertex batch.
 #pragma once
 #include <cstddef>
 #include <cstdint>

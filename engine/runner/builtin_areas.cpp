@@ -2,6 +2,8 @@
 #include "runner/builtin_areas.h"
 
 #include "audio/sound_services.h"
+#include "builtins/gpu_builtins.h"
+#include "builtins/shader_builtins.h"
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
@@ -49,7 +51,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
-    {"3D..", {}},           // Register3DBuiltins: d3d, matrix, gpu
+    {"3D..", {RegisterGpuBuiltins}},  // Register3DBuiltins: d3d, matrix
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
@@ -58,7 +60,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Gamepad..", {RegisterGamepadBuiltins}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
-    {"Shaders..", {VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
+    {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
     {"Tavo..", {RegisterPlatformServiceBuiltins, RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
 };
 const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);

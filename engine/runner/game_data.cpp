@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "core/mem.h"
+#include "graphics/shader_table.h"
 #include "object/code.h"
 #include "object/event.h"
 #include "object/game_object.h"
@@ -37,7 +38,7 @@ std::map<std::string, ChunkReaderFn>& InstalledReaders()
 std::map<std::string, GameChunk> s_kept;
 
 // The tags whose readers belong to other areas: kept until a reader is installed.
-const char* const kDeferredTags[] = {"EXTN", "SOND", "AGRP", "SPRT", "BGND", "PATH", "SHDR",
+const char* const kDeferredTags[] = {"EXTN", "SOND", "AGRP", "SPRT", "BGND", "PATH",
                                      "FONT", "AUDO", "EMBI"};
 // The tags the chunk pass passes over.
 const char* const kSkippedTags[] = {"STRG", "DAFL", "PSPS", "HELP", "STAT", "RASP", "VARI"};
@@ -142,6 +143,13 @@ bool ReadObjects(ImageReader& img, const GameChunk& c)
     return true;
 }
 
+// SHDR through the graphics shader table.
+bool ReadShaders(ImageReader& img, const GameChunk& c)
+{
+    Shader_LoadChunk(img.base, img.size, img.base + c.offset, c.length);
+    return true;
+}
+
 // SCPT through the scripts area's reader.
 bool ReadScripts(ImageReader& img, const GameChunk& c)
 {
@@ -184,7 +192,7 @@ const OwnReader kOwnReaders[] = {
     {"OPTN", Options_LoadChunk},  {"LANG", Language_LoadChunk},   {"GLOB", ReadGlobalScripts},
     {"TMLN", Timeline_LoadChunk}, {"ROOM", Room_LoadChunk},       {"TPAG", KeepPageEntries},
     {"CODE", Code_ReadChunk},     {"FUNC", Code_ReadFunctions},   {"TXTR", Code_ReadTextures},
-    {"OBJT", ReadObjects},        {"SCPT", ReadScripts},
+    {"OBJT", ReadObjects},        {"SCPT", ReadScripts},         {"SHDR", ReadShaders},
 };
 }  // namespace
 

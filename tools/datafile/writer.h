@@ -125,6 +125,17 @@ struct Script {
     int32_t code = -1;
 };
 
+// ---------------------------------------------------------------- shaders (SHDR)
+
+// A game shader: four (vertex, fragment) source pairs, of which the engine compiles the second
+// (sources[2], sources[3]); the vertex attribute names in order.
+struct ShaderRecord {
+    Text name;
+    uint32_t kind = 1;
+    Text sources[8];
+    std::vector<Text> attributes;
+};
+
 // ---------------------------------------------------------------- objects (OBJT)
 
 enum : int32_t {
@@ -349,6 +360,7 @@ public:
     VariableCounts variable_counts;
     std::vector<FunctionRef> functions;
     std::vector<std::optional<Script>> scripts;   // nullopt: an empty slot (offset 0)
+    std::vector<std::optional<ShaderRecord>> shaders;  // nullopt: an empty slot (offset 0)
     std::vector<int32_t> global_init;             // GLOB: code entries run at game start
     std::vector<std::optional<Object>> objects;
     std::vector<std::optional<Room>> rooms;
@@ -375,6 +387,7 @@ public:
     int32_t AddFunction(FunctionRef ref);
     // Appends a script slot (nullopt: empty slot); returns its index.
     int32_t AddScript(std::optional<Script> script);
+    int32_t AddShader(std::optional<ShaderRecord> shader);
     int32_t AddObject(std::optional<Object> object);
     int32_t AddRoom(std::optional<Room> room);
     int32_t AddTimeline(std::optional<Timeline> timeline);

@@ -1,0 +1,70 @@
+// graphics/shader_program.h: linked GLSL programs (the built-in ones and the game's), their
+// standard attributes and uniforms, sampler stages and uniform tables, the deferred choice of
+// the program that draws, and uniform uploads.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ShaderSampler {
+    std::string name;
+    int32_t location, stage;
+};
+struct ShaderAttribute {
+    std::string name;
+    int32_t location, usage, usageIndex;
+};
+struct ShaderUniform {
+    std::string name;
+    int32_t location;
+    uint32_t type;
+    int32_t components, dimension, floatsPerElement, arraySize;
+};
+
+// Standard uniform slots.
+enum ShaderStdUniform {
+    kUMatrices, kUBaseTexture, kULightingEnabled, kUVSFogEnabled, kUFogStart, kURcpFogRange, kUPSFogEnabled,
+    kUFogColour, kUAlphaTestEnabled, kUAlphaRefValue, kULightAmbient, kULightDirDir, kULightDirColour,
+    kULightPointPosRange, kULightPointColour, kUStdCount
+};
+
+struct ShaderProgram {
+    int32_t vertexShader = -1, fragmentShader = -1, program = -1;
+    std::string vertexSource, fragmentSource;
+    std::vector<ShaderSampler> samplers;
+    int32_t attrPosition = -1, attrNormal = -1, attrTexcoord = -1, attrColour = -1;
+    std::vector<ShaderAttribute> attributes;
+    int32_t stdUniform[kUStdCount];
+    std::vector<ShaderUniform> uniforms;
+};
+
+// A new program from two texts (linked; null texts give -1 without an error text); the error
+// text goes to *error on failure.
+int32_t Shader_CreateProgram(const char* vertex, const char* fragment, std::string* error,
+                             const std::vector<std::string>& attributes = {});
+bool Shader_LinkProgram(ShaderProgram* p, std::string* error, const std::vector<std::string>& attributes);
+// A compiled GL shader, or 0.
+uint32_t Shader_CompileStage(uint32_t stage, const char* source, std::string* error);
+ShaderProgram* Shader_GetProgram(int32_t id);
+// The usage of an attribute name (1 position, 2 colour, 3 normal, 4 texture coordinates).
+int32_t Shader_AttributeUsage(const std::string& name);
+
+// Deferred program choice: request, then the flush commits (one glUseProgram at most).
+void Shader_RequestProgram(int32_t id);
+bool Shader_ProgramChangePending();
+void Shader_CommitProgram();
+int32_t Shader_ActiveProgram();
+// Binds a built-in program now (the per-draw selection); the game program choice stays.
+void Shader_BindNow(int32_t id);
+// Frees every program's GL objects and records.
+void Shader_FreePrograms();
+
+// Uploads (nothing for location -1 or no data); int and matrix uploads flush the batch first.
+void Shader_UploadFloats(int32_t location, int components, int count, const float* v);
+void Shader_UploadInts(int32_t location, int components, int count, const int32_t* v);
+void Shader_UploadMatrices(int32_t location, int dimension, int count, const float* v);
+// The five matrices to the current game shader (when there is one).
+void Shader_UploadMatricesToCurrent();
+// Attribute arrays enabled for the draw, and their disabling.
+void Shader_EnableAttribute(int32_t location);
+void Shader_DisableAttributes();

@@ -1,0 +1,201 @@
+// Game shaders on a real OpenGL context: the SHDR records, compile failures with their text,
+// sampler stages, uniform handles and uploads, and the shader builtins.
+#include "builtins/shader_builtins.h"
+#include "datafile/writer.h"
+#include "graphics/graphics_device.h"
+#include "graphics/shader_program.h"
+#include "graphics/shader_table.h"
+#include "graphics/vertex_batch.h"
+#include "platform/gl_functions.h"
+#include "support/builtin_calls.h"
+#include "support/console_capture.h"
+#include "support/gl_offscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+const char kVertex[] = R"(#version 120
+attribute vec3 in_Position;
+attribute vec2 in_Extra;
+uniform mat4 cl_Matrices[5];
+varying vec2 v_uv;
+void main() { v_uv = in_Extra; gl_Position = cl_Matrices[4] * vec4(in_Position, 1.0); }
+)";
+const char kFragment[] = R"(#version 120
+uniform sampler2D u_Second;
+uniform sampler2D cl_BaseTexture;
+uniform vec2 u_Tint;
+varying vec2 v_uv;
+void main() { gl_FragColor = vec4(u_Tint, 0.0, 1.0) * texture2D(cl_BaseTexture, v_uv) * texture2D(u_Second, v_uv); }
+)";
+
+int s_matrixUploads = 0, s_floatUploads = 0;
+float s_lastFloats[4];
+PlatformGL s_counting;
+
+// A data image holding an SHDR payload of three records: good, broken, and one without the
+// second source pair.
+struct Image {
+    std::vector<uint8_t> bytes;
+    size_t payload = 0;
+    // Appends a u32.
+    void U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; i++)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    }
+    // Appends a text; its offset.
+    uint32_t Text(const char* t)
+    {
+        const uint32_t at = uint32_t(bytes.size());
+        bytes.insert(bytes.end(), t, t + std::strlen(t) + 1);
+        while (bytes.size() % 4)
+            bytes.push_back(0);
+        return at;
+    }
+};
+
+Image MakeImage()
+{
+    Image im;
+    im.U32(0);  // a leading word: offset 0 means none
+    struct Rec { const char* name; const char* vs; const char* fs; };
+    const Rec recs[3] = {{"sh_good", kVertex, kFragment}, {"sh_broken", "#version 120\nvoid main() { nope }\n", kFragment},
+                         {"sh_empty", nullptr, nullptr}};
+    std::vector<uint32_t> names, vss, fss;
+    for (const Rec& r : recs) {
+        names.push_back(im.Text(r.name));
+        vss.push_back(r.vs ? im.Text(r.vs) : 0);
+        fss.push_back(r.fs ? im.Text(r.fs) : 0);
+    }
+    const uint32_t a0 = im.Text("in_Position"), a1 = im.Text("in_Extra");
+    std::vector<uint32_t> at;
+    for (int i = 0; i < 3; i++) {
+        at.push_back(uint32_t(im.bytes.size()));
+        im.U32(names[size_t(i)]);
+        im.U32(1);
+        im.U32(0), im.U32(0), im.U32(vss[size_t(i)]), im.U32(fss[size_t(i)]);
+        im.U32(0), im.U32(0), im.U32(0), im.U32(0);
+        im.U32(2), im.U32(a0), im.U32(a1);
+    }
+    im.payload = im.bytes.size();
+    im.U32(4);
+    im.U32(at[0]), im.U32(0), im.U32(at[1]), im.U32(at[2]);
+    return im;
+}
+
+class GameShaders : public ::testing::Test, public BuiltinCaller {
+protected:
+    void SetUp() override
+    {
+        if (!gl_.Open(32, 32))
+            GTEST_SKIP() << gl_.why;
+        static const bool registered = (RegisterShaderBuiltins(), true);
+        (void)registered;
+        s_counting = *Platform_GL();
+        s_counting.UniformMatrixfv = [](int32_t l, int32_t d, int32_t n, const float* v) {
+            s_matrixUploads++;
+            Platform_GL()->UniformMatrixfv(l, d, n, v);
+        };
+        s_counting.Uniformfv = [](int32_t l, int32_t c, int32_t n, const float* v) {
+            s_floatUploads++;
+            std::memcpy(s_lastFloats, v, sizeof(float) * size_t(c < 4 ? c : 4));
+            Platform_GL()->Uniformfv(l, c, n, v);
+        };
+        g_GRDevice.gl = &s_counting;
+        image_ = MakeImage();
+        Shader_LoadChunk(image_.bytes.data(), image_.bytes.size(), image_.bytes.data() + image_.payload,
+                         image_.bytes.size() - image_.payload);
+    }
+    void TearDown() override
+    {
+        Shader_Reset();
+        VertexBatch_Flush();
+        Shader_FreeAll();
+        g_GRDevice.gl = Platform_GL();
+    }
+    GLOffscreen gl_;
+    Image image_;
+    OutputCapture out_;
+    ErrorCapture errors_;
+};
+}  // namespace
+
+TEST_F(GameShaders, RecordsBuildOrKeepTheirFailure)
+{
+    ASSERT_EQ(Shader_Count(), 3);
+    EXPECT_EQ(Shader_Find("sh_broken"), 1);
+    EXPECT_EQ(Num("shader_is_compiled", 0), 1);
+    EXPECT_EQ(Num("shader_is_compiled", 1), 0);
+    EXPECT_FALSE(Shader_Get(1)->error.empty());
+    EXPECT_EQ(Shader_Get(1)->programId, -1);
+    EXPECT_TRUE(out_.Contains("Error compiling shader:\n"));
+    EXPECT_EQ(Shader_Get(2)->error, "Invalid shader");
+    EXPECT_TRUE(out_.Contains("Invalid shader (is it marked as incompatible type for this target?) \"sh_empty\":\n"));
+    Call("shader_is_compiled", 7);
+    EXPECT_TRUE(errors_.Contains("Illegal shader handle"));
+}
+
+TEST_F(GameShaders, SamplersTakeStagesBaseFirst)
+{
+    EXPECT_EQ(Num("shader_get_sampler_index", 0, "cl_BaseTexture"), 0);
+    EXPECT_EQ(Num("shader_get_sampler_index", 0, "u_Second"), 1);
+    EXPECT_EQ(Num("shader_get_sampler_index", 0, "u_None"), -1);
+    const ShaderProgram* p = Shader_GetProgram(Shader_Get(0)->programId);
+    ASSERT_EQ(p->attributes.size(), 2u);
+    EXPECT_EQ(p->attributes[1].usage, 4);
+}
+
+TEST_F(GameShaders, SelectingTwiceUploadsOnceAndUniformsTakeTheirComponents)
+{
+    s_matrixUploads = 0;
+    Call("shader_set", 0);
+    Call("shader_set", 0);
+    EXPECT_EQ(s_matrixUploads, 1);
+    EXPECT_EQ(Num("shader_current"), 0);
+    const double tint = Num("shader_get_uniform", 0, "u_Tint");
+    ASSERT_GE(tint, 0);
+    s_floatUploads = 0;
+    Call("shader_set_uniform_f", tint, 1, 2, 3);
+    EXPECT_EQ(s_floatUploads, 1);
+    EXPECT_EQ(s_lastFloats[0], 1.0f);
+    EXPECT_EQ(s_lastFloats[1], 2.0f);
+    Call("shader_set_uniform_f", -1, 1);  // no uniform: nothing
+    EXPECT_EQ(s_floatUploads, 1);
+    Call("shader_set", -1);
+    EXPECT_EQ(Num("shader_current"), -1);
+    Call("shader_set", 9);
+    EXPECT_TRUE(errors_.Contains("Illegal shader handle"));
+    EXPECT_EQ(Num("texture_get_texel_width", 123456789), 1);  // a number past the table names nothing
+}
+
+TEST_F(GameShaders, TheWriterSHDRChunkLoads)
+{
+    datafile::Writer w;
+    datafile::ShaderRecord good;
+    good.name = "sh_written";
+    good.sources[2] = kVertex;
+    good.sources[3] = kFragment;
+    good.attributes = {"in_Position", "in_Extra"};
+    w.AddShader(good);
+    w.AddShader(std::nullopt);
+    datafile::ShaderRecord empty;
+    empty.name = "sh_nothing";
+    w.AddShader(empty);
+    std::vector<uint8_t> file;
+    std::string error;
+    datafile::BuildInfo info;
+    ASSERT_TRUE(w.Build(file, error, &info)) << error;
+    for (const datafile::ChunkInfo& c : info.chunks)
+        if (c.tag == "SHDR")
+            Shader_LoadChunk(file.data(), file.size(), file.data() + c.offset + 8, c.length);
+    ASSERT_EQ(Shader_Count(), 2);
+    EXPECT_EQ(Shader_Find("sh_written"), 0);
+    EXPECT_EQ(Num("shader_is_compiled", 0), 1);
+    EXPECT_EQ(Shader_Get(1)->error, "Invalid shader");
+    EXPECT_EQ(Shader_GetProgram(Shader_Get(0)->programId)->attributes.size(), 2u);
+}

@@ -1,0 +1,302 @@
+// The deferred render state, the matrices, the vertex batch and the program choice, counted
+// through a recording GL table (no context needed).
+#include "graphics/builtin_shaders.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
+#include "graphics/matrices.h"
+#include "graphics/shader_program.h"
+#include "graphics/shader_table.h"
+#include "graphics/vertex_batch.h"
+#include "graphics/vertex_format.h"
+#include "support/console_capture.h"
+#include "support/gl_counter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+class RenderState : public ::testing::Test {
+protected:
+    GLCounter gl_;
+    // Reserves a strip of n 16-byte vertices, each marked with tag * 10 + i in its x.
+    void Strip(int n, int tag)
+    {
+        auto* v = static_cast<float*>(VertexBatch_Alloc(5, nullptr, 16, n));
+        for (int i = 0; i < n; i++) {
+            std::memset(v + i * 4, 0, 16);
+            v[i * 4] = float(tag * 10 + i);
+        }
+    }
+    // The x marks of the first n pending vertices.
+    std::vector<int> Marks(int n) const
+    {
+        std::vector<int> out;
+        const auto* v = reinterpret_cast<const float*>(VertexBatch_Data());
+        for (int i = 0; i < n; i++)
+            out.push_back(int(v[i * 4]));
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(RenderState, AValueSetBackMakesNoGLCall)
+{
+    GPUState_SetState(kRSSrcBlend, 2);
+    EXPECT_TRUE(GPUState_Pending());
+    GPUState_SetState(kRSSrcBlend, 5);
+    EXPECT_FALSE(GPUState_Pending());
+    VertexBatch_Flush();
+    EXPECT_EQ(gl_.Count("BlendFunc"), 0);
+
+    GR_SetBlendMode(3);  // subtract: one BlendFunc per changed factor; alpha factors have no GL effect
+    VertexBatch_Flush();
+    EXPECT_EQ(gl_.Count("BlendFunc"), 2);
+    gl_.Clear();
+    GR_SetBlendMode(3);
+    VertexBatch_Flush();
+    EXPECT_EQ(gl_.Count("BlendFunc"), 0);
+}
+
+TEST_F(RenderState, AStateChangeSplitsDraws)
+{
+    Strip(4, 1);
+    GPUState_SetState(kRSBlendEnable, 1);  // already applied: same draw
+    Strip(4, 2);
+    GPUState_SetState(kRSZWrite, 0);
+    Strip(4, 3);
+    VertexBatch_Flush();
+    EXPECT_EQ(gl_.Count("DrawArrays"), 2);
+}
+
+TEST_F(RenderState, StackLimitsAndMessages)
+{
+    OutputCapture out;
+    for (int i = 0; i < kGPUStackSize; i++) {
+        GPUState_SetState(kRSAlphaRef, i + 1);
+        GPUState_Push();
+    }
+    GPUState_SetState(kRSAlphaRef, 99);
+    GPUState_Push();
+    EXPECT_TRUE(out.Contains("GPU state stack has run out of space\n"));
+    EXPECT_EQ(g_GPUState.stackCount, kGPUStackSize);
+    GPUState_Pop();
+    EXPECT_EQ(GPUState_GetState(kRSAlphaRef), 32);
+    while (g_GPUState.stackCount > 0)
+        GPUState_Pop();
+    EXPECT_EQ(GPUState_GetState(kRSAlphaRef), 1);
+    out.Clear();
+    GPUState_Pop();  // underflow restores entry 0
+    EXPECT_TRUE(out.Contains("Attempting to drop below bottom of GPU state stack\n"));
+    EXPECT_EQ(GPUState_GetState(kRSAlphaRef), 1);
+    GPUState_Reset();
+}
+
+TEST_F(RenderState, FogKeepsWholeDistances)
+{
+    GR_D3D_SetFog(true, 0x123456, 70000.0f, 90000.0f);
+    EXPECT_EQ(GPUState_BitsFloat(GPUState_GetState(kRSFogStart)), 70000.0f);
+    EXPECT_EQ(GPUState_BitsFloat(GPUState_GetState(kRSFogEnd)), 90000.0f);
+    EXPECT_EQ(uint32_t(GPUState_GetState(kRSFogColour)), 0xFF123456u);
+    GR_D3D_SetFog(false, 0, 0, 0);
+    EXPECT_EQ(GPUState_GetState(kRSFogEnable), 0);
+    EXPECT_EQ(GPUState_BitsFloat(GPUState_GetState(kRSFogStart)), 70000.0f);
+    GPUState_Reset();
+}
+
+TEST_F(RenderState, StripsJoinWithDegenerateVertices)
+{
+    VertexBatch_Flush();
+    Strip(4, 1);
+    Strip(4, 2);
+    VertexBatch_Alloc(5, nullptr, 16, 0);  // performs the pending join
+    EXPECT_EQ(Marks(10), (std::vector<int>{10, 11, 12, 13, 13, 20, 20, 21, 22, 23}));
+    VertexBatch_Flush();
+    Strip(3, 1);
+    Strip(2, 2);
+    VertexBatch_Alloc(5, nullptr, 16, 0);
+    EXPECT_EQ(Marks(8), (std::vector<int>{10, 11, 12, 12, 20, 20, 20, 21}));
+    VertexBatch_Flush();
+    EXPECT_EQ(gl_.Count("DrawArrays"), 2);
+}
+
+TEST_F(RenderState, LineStripsAndFansAreNeverJoined)
+{
+    for (int kind : {3, 6}) {
+        gl_.Clear();
+        VertexBatch_Alloc(kind, nullptr, 16, 3);
+        VertexBatch_Alloc(kind, nullptr, 16, 3);
+        VertexBatch_Flush();
+        EXPECT_EQ(gl_.Count("DrawArrays"), 2) << kind;
+    }
+}
+
+TEST_F(RenderState, TheBatchFlushesAtItsVertexAndByteLimits)
+{
+    VertexBatch_Alloc(4, nullptr, 16, 16372);
+    VertexBatch_Alloc(4, nullptr, 16, 10);  // 16,382 > 16,381
+    EXPECT_EQ(gl_.Count("DrawArrays"), 1);
+    EXPECT_EQ(g_VertexBatch.count, 10);
+    VertexBatch_Flush();
+    // A user format 64 bytes wide: 9,216 vertices fill the bytes long before the vertex limit.
+    VertexFormat_BuildBegin();
+    for (int i = 0; i < 4; i++)
+        VertexFormat_BuildAdd(kVertexFloat4, kUsageTexcoord, false);
+    const int wide = VertexFormat_BuildEnd();
+    gl_.Clear();
+    VertexBatch_Alloc(4, nullptr, wide, 9000);
+    auto* room = static_cast<uint8_t*>(VertexBatch_Alloc(4, nullptr, wide, 300));
+    EXPECT_EQ(room, VertexBatch_Data());  // flushed first: 9,300 x 64 bytes would not fit
+    EXPECT_EQ(g_VertexBatch.count, 300);
+    std::memset(room, 0, 300 * 64);
+    VertexBatch_Flush();
+}
+
+TEST_F(RenderState, TheFrameDrawsPendingVerticesBeforeItEnds)
+{
+    GR_D3D_StartFrame();
+    VertexBatch_Alloc(4, nullptr, 16, 3);
+    GR_D3D_EndFrame(true);
+    EXPECT_EQ(gl_.Count("DrawArrays"), 1);
+    EXPECT_EQ(g_VertexBatch.count, 0);
+}
+
+TEST_F(RenderState, SettingAMatrixDrawsWithTheOldOneFirst)
+{
+    VertexBatch_Alloc(4, nullptr, 16, 3);
+    float m[16];
+    Matrix_BuildRotationZ(m, 90);
+    GR_D3D_SetMatrix(kMatrixWorld, m);
+    ASSERT_GE(gl_.Count("DrawArrays"), 1);
+    const auto& calls = gl_.Calls();
+    // The draw came before the matrix was changed: the world-view products are recomputed after.
+    EXPECT_EQ(g_VertexBatch.count, 0);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "DrawArrays"), calls.end());
+    float id[16];
+    Matrix_Identity(id);
+    GR_D3D_SetMatrix(kMatrixWorld, id);
+}
+
+TEST(Matrices, RowVectorConvention)
+{
+    float m[16], out[4];
+    const float p[3] = {1, 0, 0};
+    Matrix_BuildRotationZ(m, 90);
+    Matrix_TransformPoint(m, p, out);
+    EXPECT_NEAR(out[0], 0, 1e-6);
+    EXPECT_NEAR(out[1], -1, 1e-6);
+    float axis[3] = {0, 0, 2};
+    Matrix_BuildRotationAxis(m, axis, 90);
+    Matrix_TransformPoint(m, p, out);
+    EXPECT_NEAR(out[1], 1, 1e-6);
+    EXPECT_FLOAT_EQ(axis[2], 1);
+    float t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}, r[16];
+    Matrix_Multiply(r, m, t);  // rotate, then translate
+    Matrix_TransformPoint(r, p, out);
+    EXPECT_NEAR(out[0], 5, 1e-6);
+    EXPECT_NEAR(out[1], 7, 1e-6);
+    Matrix_BuildOrtho(m, 0, 10, 1, 2);
+    float id[16];
+    Matrix_Identity(id);
+    EXPECT_EQ(std::memcmp(m, id, 64), 0);
+}
+
+TEST_F(RenderState, ProgramVariantTable)
+{
+    struct Case {
+        int format;
+        bool fog, alpha, lighting;
+        int pointLights;
+        int family, variant;
+    } cases[] = {
+        {24, true, false, false, 0, kFamilyTextured, 1},
+        {16, false, true, false, 0, kFamilyUntextured, 2},
+        {36, true, true, false, 0, kFamilyTexturedNoNormal, 3},
+        {36, false, false, true, 0, kFamilyLit, 0},
+        {36, false, true, true, 3, kFamilyLit, 10},
+        {36, true, false, true, 5, kFamilyLit, 13},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 8; i++)
+            g_GRLights[i] = GRLight{i < c.pointLights, 1, 0, 0, 0, 100, {1, 1, 1, 1}};
+        GPUState_SetState(kRSFogEnable, c.fog);
+        GPUState_SetState(kRSAlphaTest, c.alpha);
+        GPUState_SetState(kRSLighting, c.lighting);
+        VertexBatch_Flush();
+        VertexBatch_Alloc(4, nullptr, c.format, 3);
+        VertexBatch_Flush();
+        int family, variant;
+        Shader_LastSelection(&family, &variant);
+        EXPECT_EQ(family, c.family) << c.format << " " << c.pointLights;
+        EXPECT_EQ(variant, c.variant) << c.format << " " << c.pointLights;
+    }
+    for (auto& l : g_GRLights)
+        l = GRLight{};
+    GPUState_Reset();
+    // A user format of position and normal only has no program: nothing is drawn.
+    VertexFormat_BuildBegin();
+    VertexFormat_BuildAdd(kVertexFloat3, kUsagePosition, false);
+    VertexFormat_BuildAdd(kVertexFloat3, kUsageNormal, false);
+    const int posNormal = VertexFormat_BuildEnd();
+    gl_.Clear();
+    VertexBatch_Alloc(4, nullptr, posNormal, 3);
+    VertexBatch_Flush();
+    EXPECT_EQ(gl_.Count("DrawArrays"), 0);
+}
+
+TEST_F(RenderState, BuiltInSourcesCarryTheirSwitches)
+{
+    const std::string v = Shader_BuildSource(kFamilyLit, 13, true);
+    EXPECT_EQ(v.rfind("#version 120\n#define LOWPREC \n#define USE_FOG\n#define MAX_VS_LIGHTS 8\n", 0), 0u);
+    const std::string f = Shader_BuildSource(kFamilyUntextured, 2, false);
+    EXPECT_NE(f.find("#define USE_ALPHATEST\n"), std::string::npos);
+    EXPECT_EQ(f.find("#define USE_FOG"), std::string::npos);
+}
+
+TEST_F(RenderState, ACompileFailureKeepsItsTextAndFallsBack)
+{
+    OutputCapture out;
+    GLCounter::FailCompiles("0:3: syntax error");
+    std::string error;
+    EXPECT_EQ(Shader_CreateProgram("bad vertex", "fragment", &error), -1);
+    GLCounter::FailCompiles(nullptr);
+    EXPECT_EQ(error, "0:3: syntax error");
+    EXPECT_TRUE(out.Contains("Error compiling shader:\n0:3: syntax error\n"));
+    EXPECT_TRUE(out.Contains("bad vertex"));
+    // No game program: the draw takes the built-in one.
+    VertexBatch_Alloc(4, nullptr, 24, 3);
+    VertexBatch_Flush();
+    int family, variant;
+    Shader_LastSelection(&family, &variant);
+    EXPECT_EQ(family, kFamilyTextured);
+}
+
+TEST_F(RenderState, ProgramRequestsCoalesce)
+{
+    const int32_t a = Shader_CreateProgram("v", "f", nullptr), b = Shader_CreateProgram("v", "f", nullptr);
+    Shader_RequestProgram(a);
+    VertexBatch_Flush();
+    Shader_RequestProgram(a);
+    Shader_RequestProgram(a);
+    Shader_RequestProgram(b);
+    Shader_RequestProgram(a);
+    EXPECT_FALSE(Shader_ProgramChangePending());
+    gl_.Clear();
+    Shader_RequestProgram(b);
+    VertexBatch_Flush();
+    VertexBatch_Flush();
+    EXPECT_EQ(gl_.Count("UseProgram"), 1);
+    Shader_RequestProgram(-1);
+    VertexBatch_Flush();
+}
+
+TEST(AttributeUsage, NamesToUsages)
+{
+    EXPECT_EQ(Shader_AttributeUsage("in_Position"), 1);
+    EXPECT_EQ(Shader_AttributeUsage("in_Colour"), 2);
+    EXPECT_EQ(Shader_AttributeUsage("in_Color16"), 2);
+    EXPECT_EQ(Shader_AttributeUsage("in_Colour17"), 4);
+    EXPECT_EQ(Shader_AttributeUsage("in_Normal"), 3);
+    EXPECT_EQ(Shader_AttributeUsage("in_Extra"), 4);
+}
