@@ -242,7 +242,12 @@ ALCdevice_null::~ALCdevice_null()
     MemFree(mixBuffer);
 }
 
-bool ALCdevice_null::StartPlayback() { return Thread_Start(thread, ThreadMain, this); }
+// Starts the mixing loop, its time counted from now (not from whenever the thread gets to run).
+bool ALCdevice_null::StartPlayback()
+{
+    startTime = Time_Now();
+    return Thread_Start(thread, ThreadMain, this);
+}
 
 void ALCdevice_null::StopPlayback() { Thread_RequestStop(thread); }
 
@@ -253,7 +258,7 @@ int ALCdevice_null::ThreadMain(Thread* t)
     const size_t bytes = size_t(ALC_FormatBytes(d->format)) * ALC_FormatChannels(d->format) * d->updateLength;
     MemFree(d->mixBuffer);
     d->mixBuffer = MemAlloc(bytes, __FILE__, __LINE__, true);
-    int64_t start = Time_Now();
+    int64_t start = d->startTime;
     while (!Thread_StopRequested(t)) {
         int64_t elapsed = Time_Now() - start;
         if (elapsed < 0 || elapsed > kNullBacklogMicros) {  // the clock jumped: drop the backlog

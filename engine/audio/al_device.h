@@ -81,6 +81,7 @@ struct ALCdevice_null : ALCdevice_struct {
 
     Thread* thread;
     void* mixBuffer = nullptr;
+    int64_t startTime = 0;  // the clock when playback started: the mixing loop's time origin
 };
 
 // The capture device: 16-bit mono frames from the platform into a ring buffer, delivered at the
