@@ -1,0 +1,18 @@
+// graphics/draw_colour.cpp: the draw colour, alpha and 2D depth.
+#include "graphics/draw_colour.h"
+
+float GR_Depth = 0;
+
+namespace {
+uint32_t s_colour = 0;
+float s_alpha = 1;
+}  // namespace
+
+// The draw colour.
+uint32_t GR_GetColour() { return s_colour; }
+// The draw alpha.
+float GR_GetAlpha() { return s_alpha; }
+// A new draw colour (24 bits kept).
+void GR_SetColour(uint32_t colour) { s_colour = colour & 0xFFFFFF; }
+// A new draw alpha.
+void GR_SetAlpha(float alpha) { s_alpha = alpha; }
