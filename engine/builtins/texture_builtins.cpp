@@ -18,6 +18,7 @@
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/window_state.h"
+#include "io/surface_access.h"
 
 #define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 
@@ -340,6 +341,29 @@ BUILTIN(F_SurfaceCopy) { (void)argc, (void)result, CopySurface(args, false); }
 // surface_copy_part (dest, x, y, src, xs, ys, ws, hs).
 BUILTIN(F_SurfaceCopyPart) { (void)argc, (void)result, CopySurface(args, true); }
 
+// draw_getpixel (x, y): the back-buffer pixel's colour.
+BUILTIN(F_DrawGetPixel) { (void)argc, rvalue_set_real(result, GR_Screen_GetPixel(arg_int32(args, 0), arg_int32(args, 1)) & 0xFFFFFF); }
+// draw_getpixel_ext (x, y): with its alpha.
+BUILTIN(F_DrawGetPixelExt) { (void)argc, rvalue_set_real(result, GR_Screen_GetPixel(arg_int32(args, 0), arg_int32(args, 1))); }
+
+// ---- Surfaces for buffers ----
+namespace {
+// Whole-surface pixels for buffer_get_surface.
+void* AccessRead(int id)
+{
+    Surface* s = GR_Surface_Find(id);
+    return s ? GR_Surface_ReadPixels(SurfaceTexture(s), 0, 0, s->width, s->height) : nullptr;
+}
+// Whole-surface pixels from buffer_set_surface.
+void AccessWrite(int id, const void* pixels)
+{
+    if (Surface* s = GR_Surface_Find(id))
+        GR_Surface_WritePixels(static_cast<const uint8_t*>(pixels), SurfaceTexture(s), 0, 0, s->width, s->height);
+}
+const SurfaceAccess kAccess{[](int id) { return GR_Surface_Exists(id); }, [](int id) { return int(GR_Surface_GetWidth(id)); },
+                            [](int id) { return int(GR_Surface_GetHeight(id)); }, AccessRead, AccessWrite};
+}  // namespace
+
 // The surface depth flag.
 bool Surface_DepthEnabled() { return s_depth; }
 
@@ -393,4 +417,7 @@ void RegisterSurfaceBuiltins()
     register_builtin("surface_save_part", F_SurfaceSavePart, 6);
     register_builtin("surface_copy", F_SurfaceCopy, 4);
     register_builtin("surface_copy_part", F_SurfaceCopyPart, 8);
+    register_builtin("draw_getpixel", F_DrawGetPixel, 2);
+    register_builtin("draw_getpixel_ext", F_DrawGetPixelExt, 2);
+    SurfaceAccess_Install(&kAccess);
 }
