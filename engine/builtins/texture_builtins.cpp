@@ -46,23 +46,137 @@ BUILTIN(F_TextureExists) { (void)argc, rvalue_set_real(result, GR_Texture_Exists
 BUILTIN(F_TextureGetWidth) { (void)argc, rvalue_set_real(result, GR_Texture_GetWidth(TextureValue_Resolve(args, 0, nullptr))); }
 // texture_get_height (texture).
 BUILTIN(F_TextureGetHeight) { (void)argc, rvalue_set_real(result, GR_Texture_GetHeight(TextureValue_Resolve(args, 0, nullptr))); }
+// The UV cells of a texture value (8, or 4 for fonts): the entry's place on its page, its
+// offsets and its share of the untrimmed frame; 0, 0, 1, 1, 0, 0, 1, 1 without an entry.
+static void SetUVs(RValue* result, const QXTPageEntry* e, int cells)
+{
+    const TextureEntry* t = e ? GR_Texture_GetEntry(e->texture) : nullptr;
+    if (!t) {
+        if (cells == 4)
+            ResultArrayFromReals(result, 4, 0.0, 0.0, 1.0, 1.0);
+        else
+            ResultArrayFromReals(result, 8, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0);
+        return;
+    }
+    const float tw = t->texelWidth, th = t->texelHeight;
+    const double l = double(float(e->x) * tw), top = double(float(e->y) * th);
+    const double r = double(float(e->x + e->targetWidth) * tw), b = double(float(e->y + e->targetHeight) * th);
+    if (cells == 4) {
+        ResultArrayFromReals(result, 4, l, top, r, b);
+        return;
+    }
+    ResultArrayFromReals(result, 8, l, top, r, b, double(e->xOffset), double(e->yOffset),
+                         e->frameWidth ? double(e->width) / e->frameWidth : 1.0,
+                         e->frameHeight ? double(e->height) / e->frameHeight : 1.0);
+}
+// The page entry a texture value names (null for an id or none).
+static const QXTPageEntry* EntryOf(const void* value)
+{
+    const auto v = int64_t(reinterpret_cast<intptr_t>(value));
+    return TextureValue_IsId(v, GR_Texture_Count()) ? nullptr : TPE_Find(value);
+}
+
 // texture_get_uvs (texture): eight cells of the page entry, or the whole texture's.
 BUILTIN(F_TextureGetUVs)
 {
     (void)argc;
     const QXTPageEntry* e = nullptr;
-    const int32_t id = TextureValue_Resolve(args, 0, &e);
-    const TextureEntry* t = GR_Texture_GetEntry(id);
-    if (!e || !t) {
-        ResultArrayFromReals(result, 8, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0);
+    TextureValue_Resolve(args, 0, &e);
+    SetUVs(result, e, 8);
+}
+
+namespace {
+TextureAssetHooks s_assets{};
+}  // namespace
+// Installs the asset look-ups.
+void TextureBuiltins_SetAssetHooks(const TextureAssetHooks* hooks) { s_assets = hooks ? *hooks : TextureAssetHooks{}; }
+
+// The texture value of a sprite frame; false after the report.
+static bool SpriteTexture(RValue* args, QXObjectBase* self, const void** value, int32_t* kind)
+{
+    if (!s_assets.spriteTexture || !s_assets.spriteTexture(arg_int32(args, 0), arg_int32(args, 1), self, value, kind)) {
+        runtime_error("Trying to get texture from non-existing sprite.", false);
+        return false;
+    }
+    return true;
+}
+// sprite_get_texture (sprite, frame).
+static void F_SpriteGetTexture(RValue* result, QXObjectBase* self, QXObjectBase*, int, RValue* args)
+{
+    const void* value = nullptr;
+    int32_t kind = 0;
+    if (!SpriteTexture(args, self, &value, &kind))
+        return;
+    if (kind != 0) {
+        runtime_error(kind == 1 ? "sprite_get_texture: not supported for vector sprites"
+                                : "sprite_get_texture: not supported for skeleton based sprites",
+                      false);
+        value = reinterpret_cast<const void*>(intptr_t(-1));
+    }
+    TextureValue_Set(result, value);
+}
+// sprite_get_uvs (sprite, frame).
+static void F_SpriteGetUVs(RValue* result, QXObjectBase* self, QXObjectBase*, int, RValue* args)
+{
+    const void* value = nullptr;
+    int32_t kind = 0;
+    if (!SpriteTexture(args, self, &value, &kind))
+        return;
+    if (kind != 0) {
+        runtime_error("sprite_get_uvs: not supported for vector sprites", false);
         return;
     }
-    const float tw = t->texelWidth, th = t->texelHeight;
-    ResultArrayFromReals(result, 8, double(float(e->x) * tw), double(float(e->y) * th),
-                         double(float(e->x + e->targetWidth) * tw), double(float(e->y + e->targetHeight) * th),
-                         double(e->xOffset), double(e->yOffset),
-                         e->frameWidth ? double(e->width) / e->frameWidth : 1.0,
-                         e->frameHeight ? double(e->height) / e->frameHeight : 1.0);
+    SetUVs(result, EntryOf(value), 8);
+}
+// The texture value of a background; false after the report.
+static bool BackgroundTexture(RValue* args, const void** value)
+{
+    if (!s_assets.backgroundTexture || !s_assets.backgroundTexture(arg_int32(args, 0), value)) {
+        runtime_error("Trying to get texture from non-existing background.", false);
+        return false;
+    }
+    return true;
+}
+// background_get_texture (background).
+BUILTIN(F_BackgroundGetTexture)
+{
+    (void)argc;
+    const void* value = nullptr;
+    if (BackgroundTexture(args, &value))
+        TextureValue_Set(result, value);
+}
+// background_get_uvs (background, any).
+BUILTIN(F_BackgroundGetUVs)
+{
+    (void)argc;
+    const void* value = nullptr;
+    if (BackgroundTexture(args, &value))
+        SetUVs(result, EntryOf(value), 8);
+}
+// The texture value of a font; false after the report.
+static bool FontTexture(RValue* args, const void** value)
+{
+    if (!s_assets.fontTexture || !s_assets.fontTexture(arg_int32(args, 0), value)) {
+        runtime_error("trying to get texture from non-existing font", false);
+        return false;
+    }
+    return true;
+}
+// font_get_texture (font).
+BUILTIN(F_FontGetTexture)
+{
+    (void)argc;
+    const void* value = nullptr;
+    if (FontTexture(args, &value))
+        TextureValue_Set(result, value);
+}
+// font_get_uvs (font, any): four cells.
+BUILTIN(F_FontGetUVs)
+{
+    (void)argc;
+    const void* value = nullptr;
+    if (FontTexture(args, &value))
+        SetUVs(result, EntryOf(value), 4);
 }
 // texture_set_interpolation (on).
 BUILTIN(F_TextureSetInterpolation) { (void)argc, (void)result, GR_Texture_SetInterpolation(arg_bool(args, 0)); }
@@ -383,6 +497,12 @@ void RegisterTextureBuiltins()
     register_builtin("texture_set_priority", F_TextureSetPriority, 2);
     register_builtin("texture_global_scale", F_TextureGlobalScale, 1);
     register_builtin("shader_enable_corner_id", F_ShaderEnableCornerId, 1);
+    register_builtin("sprite_get_texture", F_SpriteGetTexture, 2);
+    register_builtin("background_get_texture", F_BackgroundGetTexture, 1);
+    register_builtin("font_get_texture", F_FontGetTexture, 1);
+    register_builtin("sprite_get_uvs", F_SpriteGetUVs, 2);
+    register_builtin("background_get_uvs", F_BackgroundGetUVs, 2);
+    register_builtin("font_get_uvs", F_FontGetUVs, 2);
 }
 
 // Registers the surface builtins.

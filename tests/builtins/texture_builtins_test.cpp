@@ -7,6 +7,8 @@
 #include "graphics/gpu_state.h"
 #include "graphics/image_png.h"
 #include "graphics/surface.h"
+#include "graphics/texture_table.h"
+#include "core/refarray.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/gl_offscreen.h"
@@ -93,4 +95,47 @@ TEST_F(TextureBuiltins, TextureFactsAndScale)
     Call("texture_set_repeat", false);
     EXPECT_EQ(GPUState_GetStageState(3, kSSAddressU), 1);
     Call("texture_set_repeat", true);
+}
+
+TEST_F(TextureBuiltins, AssetTexturesAndTheirUVs)
+{
+    // A 16 x 16 page with one entry (x 4, y 8, 4 x 2 drawn 4 x 2 inside an 8 x 4 frame).
+    static QXTPageEntry entry;
+    const int32_t page = GR_Texture_Create(16, 16, false, 0, 0);
+    entry = QXTPageEntry{4, 8, 4, 2, 1, 1, 4, 2, 8, 4, int16_t(page)};
+    TPE_RegisterRange(&entry, 1);
+    TextureAssetHooks hooks{};
+    hooks.spriteTexture = [](int32_t sprite, int32_t, QXObjectBase*, const void** value, int32_t* kind) {
+        *value = &entry;
+        *kind = sprite == 1 ? 1 : 0;
+        return sprite <= 1;
+    };
+    hooks.fontTexture = [](int32_t font, const void** value) {
+        *value = &entry;
+        return font == 0;
+    };
+    TextureBuiltins_SetAssetHooks(&hooks);
+    Val uvs = Call("sprite_get_uvs", 0, 0);
+    ASSERT_EQ(rvalue_kind(&uvs.v), VALUE_ARRAY);
+    const ArrayRow& row = uvs.v.pArr->rows[0];
+    ASSERT_EQ(row.length, 8);
+    const double want[8] = {0.25, 0.5, 0.5, 0.625, 1, 1, 0.5, 0.5};
+    for (int i = 0; i < 8; i++)
+        EXPECT_DOUBLE_EQ(row.cells[i].val, want[i]) << i;
+    Val fontUvs = Call("font_get_uvs", 0, 99);
+    EXPECT_EQ(fontUvs.v.pArr->rows[0].length, 4);
+    // The texture value of the frame names the entry: its texture facts follow the page.
+    Val tex = Call("sprite_get_texture", 0, 0);
+    EXPECT_EQ(Num("texture_exists", tex), 1);
+    Val none = Call("sprite_get_texture", 1, 0);
+    EXPECT_TRUE(errors_.Contains("not supported for vector sprites"));
+    Call("sprite_get_texture", 5, 0);
+    EXPECT_TRUE(errors_.Contains("Trying to get texture from non-existing sprite."));
+    Call("background_get_uvs", 0, 0);
+    EXPECT_TRUE(errors_.Contains("Trying to get texture from non-existing background."));
+    Val plain = Call("texture_get_uvs", page);
+    EXPECT_DOUBLE_EQ(plain.v.pArr->rows[0].cells[2].val, 1.0);
+    TextureBuiltins_SetAssetHooks(nullptr);
+    TPE_UnregisterRange(&entry);
+    GR_Texture_Free(page);
 }
