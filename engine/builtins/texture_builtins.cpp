@@ -128,56 +128,36 @@ static void F_SpriteGetUVs(RValue* result, QXObjectBase* self, QXObjectBase*, in
     }
     SetUVs(result, EntryOf(value), 8);
 }
-// The texture value of a background; false after the report.
-static bool BackgroundTexture(RValue* args, const void** value)
+// The texture value of a background or font through its hook; false after the report.
+static bool AssetTexture(bool (*hook)(int32_t, const void**), RValue* args, const char* missing, const void** value)
 {
-    if (!s_assets.backgroundTexture || !s_assets.backgroundTexture(arg_int32(args, 0), value)) {
-        runtime_error("Trying to get texture from non-existing background.", false);
+    if (!hook || !hook(arg_int32(args, 0), value)) {
+        runtime_error(missing, false);
         return false;
     }
     return true;
+}
+static const char* const kNoBackground = "Trying to get texture from non-existing background.";
+static const char* const kNoFont = "trying to get texture from non-existing font";
+// The texture value (cells 0) or the UV cells (8 or 4) of a background or font.
+static void AssetResult(RValue* result, RValue* args, bool font, int cells)
+{
+    const void* value = nullptr;
+    if (!AssetTexture(font ? s_assets.fontTexture : s_assets.backgroundTexture, args, font ? kNoFont : kNoBackground, &value))
+        return;
+    if (cells == 0)
+        TextureValue_Set(result, value);
+    else
+        SetUVs(result, EntryOf(value), cells);
 }
 // background_get_texture (background).
-BUILTIN(F_BackgroundGetTexture)
-{
-    (void)argc;
-    const void* value = nullptr;
-    if (BackgroundTexture(args, &value))
-        TextureValue_Set(result, value);
-}
+BUILTIN(F_BackgroundGetTexture) { (void)argc, AssetResult(result, args, false, 0); }
 // background_get_uvs (background, any).
-BUILTIN(F_BackgroundGetUVs)
-{
-    (void)argc;
-    const void* value = nullptr;
-    if (BackgroundTexture(args, &value))
-        SetUVs(result, EntryOf(value), 8);
-}
-// The texture value of a font; false after the report.
-static bool FontTexture(RValue* args, const void** value)
-{
-    if (!s_assets.fontTexture || !s_assets.fontTexture(arg_int32(args, 0), value)) {
-        runtime_error("trying to get texture from non-existing font", false);
-        return false;
-    }
-    return true;
-}
+BUILTIN(F_BackgroundGetUVs) { (void)argc, AssetResult(result, args, false, 8); }
 // font_get_texture (font).
-BUILTIN(F_FontGetTexture)
-{
-    (void)argc;
-    const void* value = nullptr;
-    if (FontTexture(args, &value))
-        TextureValue_Set(result, value);
-}
+BUILTIN(F_FontGetTexture) { (void)argc, AssetResult(result, args, true, 0); }
 // font_get_uvs (font, any): four cells.
-BUILTIN(F_FontGetUVs)
-{
-    (void)argc;
-    const void* value = nullptr;
-    if (FontTexture(args, &value))
-        SetUVs(result, EntryOf(value), 4);
-}
+BUILTIN(F_FontGetUVs) { (void)argc, AssetResult(result, args, true, 4); }
 // texture_set_interpolation (on).
 BUILTIN(F_TextureSetInterpolation) { (void)argc, (void)result, GR_Texture_SetInterpolation(arg_bool(args, 0)); }
 // texture_set_interpolation_ext (stage, on).
