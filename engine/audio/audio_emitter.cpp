@@ -203,11 +203,8 @@ int32_t Audio_PlaySoundOn(int32_t index, int32_t soundId, int32_t loop, double p
         g_OutputConsole->Output("Error: no sound exists for soundid %d\n", int(soundId));
         return 0;
     }
-    if (!AudioGroup_IsLoaded(sound->audioGroup)) {
-        const char* name = Audio_SoundName(soundId);
-        g_OutputConsole->Output("%s: Audio Group %d is not loaded\n", name ? name : "<undefined>", int(sound->audioGroup));
+    if (!Audio_GroupLoadedOrReport(soundId, sound))
         return 0;
-    }
     AudioVoice* v = Audio_AllocateVoice(soundId, priority);
     if (!v)
         return -1;

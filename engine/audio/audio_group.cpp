@@ -14,6 +14,7 @@
 #include "io/async_request.h"
 #include "io/whole_file.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +36,7 @@ struct AudioGroup {
 
 std::vector<AudioGroup*> s_groups;
 constexpr int kEvSaveLoad = 72;
+std::atomic<void (*)(int32_t)> s_progressObserver{nullptr};
 
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
@@ -46,6 +48,18 @@ void SetState(AudioGroup* g, int32_t state)
     g_OutputConsole->Output("Audio group %d -> %s\n", int(g->index), kStateNames[state]);
 }
 
+// One more sound of the group prepared: the loaded count and the percentage (under the loader
+// thread's mutex), then the observer, if any.
+void AudioGroup_SetProgress(AudioGroup* g, Thread* t)
+{
+    t->stopLock->Lock();
+    ++g->loadedCount;
+    g->percentage = g->soundCount > 0 ? g->loadedCount * 100 / g->soundCount : 100;
+    t->stopLock->Unlock();
+    if (auto observer = s_progressObserver.load())
+        observer(g->index);
+}
+
 // Prepares every sound of the group, counting progress.
 int AudioGroup_LoadThread(Thread* t)
 {
@@ -55,10 +69,7 @@ int AudioGroup_LoadThread(Thread* t)
         if (!s || s->audioGroup != g->index)
             continue;
         Audio_PrepareSound(s, g->index);
-        t->stopLock->Lock();
-        ++g->loadedCount;
-        g->percentage = g->soundCount > 0 ? g->loadedCount * 100 / g->soundCount : 100;
-        t->stopLock->Unlock();
+        AudioGroup_SetProgress(g, t);
     }
     return 0;
 }
@@ -101,6 +112,8 @@ bool AudioGroup_Load(const uint8_t* payload, uint32_t length, const uint8_t* bas
 }
 
 int32_t AudioGroup_Count() { return int32_t(s_groups.size()); }
+
+void AudioGroup_SetProgressObserver(void (*observer)(int32_t group)) { s_progressObserver = observer; }
 
 void AudioGroup_AssignSounds()
 {

@@ -1,48 +1,30 @@
-// audio/audio_sync.cpp: sync groups (streams meant to play in step) and the audio debug views.
-// Playing in step is not built yet: a sync group can be made and asked about, and adding a sound
-// to one says so and refuses.
+// audio/audio_sync.cpp: the audio system's sync-group operations (checks, then the stream
+// player's groups) and the two debug overlays' switches.
 #include "audio/audio_system.h"
 
+#include "audio/al.h"
+#include "audio/ogg_channel.h"
 #include "audio/sound_services.h"
 
 #include "core/console.h"
-
-namespace {
-struct SyncGroup {
-    bool looping = false;
-};
-std::vector<SyncGroup*> s_groups;
-int32_t s_debugGroup = -1;
-
-SyncGroup* Group(int32_t g) { return g >= 0 && size_t(g) < s_groups.size() ? s_groups[size_t(g)] : nullptr; }
-}  // namespace
 
 int32_t Audio_CreateSyncGroup(bool looping)
 {
     if (!Audio_Enabled())
         return -1;
-    size_t slot = 0;
-    while (slot < s_groups.size() && s_groups[slot])
-        ++slot;
-    if (slot == s_groups.size())
-        s_groups.push_back(nullptr);
-    s_groups[slot] = new SyncGroup{looping};
-    return int32_t(slot);
+    const int32_t id = OggSync_Create(looping);
+    if (const int32_t e = alGetError())
+        g_OutputConsole->Output("OpenAL error: %d (%s)\n", int(e), "Audio_CreateSyncGroup");
+    return id;
 }
 
-void Audio_DestroySyncGroup(int32_t g)
-{
-    if (SyncGroup* group = Group(g)) {
-        delete group;
-        s_groups[size_t(g)] = nullptr;
-    }
-}
+void Audio_DestroySyncGroup(int32_t g) { OggSync_Destroy(g); }
 
 int32_t Audio_PlayInSyncGroup(int32_t g, int32_t soundId)
 {
     if (!Audio_Enabled())
         return -1;
-    const AudioSound* s = Audio_GetSound(soundId);
+    AudioSound* s = Audio_GetSound(soundId);
     if (!s) {
         g_OutputConsole->Output("Error: no sound exists for soundid %d\n", int(soundId));
         return -1;
@@ -51,18 +33,25 @@ int32_t Audio_PlayInSyncGroup(int32_t g, int32_t soundId)
         g_OutputConsole->Output("Error: cannot play uncompressed sounds in a sync group\n");
         return -1;
     }
-    g_OutputConsole->Output("audio_play_in_sync_group: sync group %d cannot play in step in this build\n", int(g));
-    return -1;
+    if (!Audio_GroupLoadedOrReport(soundId, s))
+        return -1;
+    Ogg_MapSoundFile(s, false);
+    if (s->streamedFromFile && !s->mappedPath) {
+        g_OutputConsole->Output("COggAudio::PlaySound- could not find audio file for sound %s\n",
+                                s->fileName ? s->fileName : "");
+        return -1;
+    }
+    return OggSync_Add(g, s);
 }
 
-void Audio_StartSyncGroup(int32_t) {}
-void Audio_StopSyncGroup(int32_t) {}
-void Audio_PauseSyncGroup(int32_t) {}
-void Audio_ResumeSyncGroup(int32_t) {}
+void Audio_StartSyncGroup(int32_t g) { OggSync_Start(g); }
+void Audio_StopSyncGroup(int32_t g) { OggSync_Stop(g); }
+void Audio_PauseSyncGroup(int32_t g) { OggSync_Pause(g); }
+void Audio_ResumeSyncGroup(int32_t g) { OggSync_Resume(g); }
 
-double Audio_SyncGroupGetTrackPos(int32_t g) { return Group(g) ? 0.0 : -1.0; }
+double Audio_SyncGroupGetTrackPos(int32_t g) { return OggSync_TrackPos(g); }
 
-bool Audio_SyncGroupIsPlaying(int32_t) { return false; }
+bool Audio_SyncGroupIsPlaying(int32_t g) { return Audio_Enabled() && OggSync_IsPlaying(g); }
 
 void Audio_Debug(bool enable)
 {
@@ -72,15 +61,9 @@ void Audio_Debug(bool enable)
 
 void Audio_SyncGroupDebug(int32_t g)
 {
-    s_debugGroup = g;
+    OggSync_SetDebugGroup(g);
     if (g_SoundSettings.debugFlags)
         *g_SoundSettings.debugFlags = g != -1 ? 32 : 0;
 }
 
-void Audio_FreeSyncGroups()
-{
-    for (SyncGroup* g : s_groups)
-        delete g;
-    s_groups.clear();
-    s_debugGroup = -1;
-}
+void Audio_DrawSyncDebug() { OggSync_DrawDebug(); }

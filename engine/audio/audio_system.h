@@ -135,6 +135,8 @@ bool Audio_StartVoice(AudioSound* sound, AudioVoice* voice);
 void Audio_StopVoice(AudioVoice* voice, bool hard);
 void Audio_ReleaseVoice(AudioVoice* voice);
 AudioVoice* Audio_FindVoice(int32_t voiceId);
+// False (with the message) when the sound's audio group is not loaded.
+bool Audio_GroupLoadedOrReport(int32_t soundId, const AudioSound* s);
 bool Audio_IsVoicePlaying(AudioVoice* voice);
 // The voice list (voice i on source slot i) and the mixer source of a slot.
 const std::vector<AudioVoice*>& Audio_Voices();
@@ -241,6 +243,8 @@ void Audio_StreamReadInfo(AudioSound* sound);
 bool AudioGroup_StartLoad(int32_t group);
 bool AudioGroup_Unload(int32_t group);
 int32_t AudioGroup_LoadProgress(int32_t group);
+// Calls observer (null: none) on a loader thread each time its group's progress has grown.
+void AudioGroup_SetProgressObserver(void (*observer)(int32_t group));
 void Audio_StopGroupSounds(int32_t group);
 void Audio_SetGroupGain(int32_t group, int32_t ms, float gain);
 
@@ -270,4 +274,5 @@ double Audio_SyncGroupGetTrackPos(int32_t group);
 bool Audio_SyncGroupIsPlaying(int32_t group);
 void Audio_Debug(bool enable);
 void Audio_SyncGroupDebug(int32_t group);
-void Audio_FreeSyncGroups();
+// Draws the sync-group overlay (at frame end, when its overlay bit is set).
+void Audio_DrawSyncDebug();

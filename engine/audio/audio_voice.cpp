@@ -61,16 +61,6 @@ AudioSound* SoundOrReport(int32_t soundId)
     return s;
 }
 
-// False (with the message) when the sound's audio group is not loaded.
-bool GroupLoaded(int32_t soundId, const AudioSound* s)
-{
-    if (AudioGroup_IsLoaded(s->audioGroup))
-        return true;
-    const char* name = Audio_SoundName(soundId);
-    g_OutputConsole->Output("%s: Audio Group %d is not loaded\n", name ? name : "<undefined>", int(s->audioGroup));
-    return false;
-}
-
 // Applies fn to the found voice of a voice id, or to every voice of a sound id that passes.
 template <typename F>
 void ForVoices(int32_t id, F fn)
@@ -85,6 +75,16 @@ void ForVoices(int32_t id, F fn)
             fn(v);
 }
 }  // namespace
+
+// False (with the message) when the sound's audio group is not loaded.
+bool Audio_GroupLoadedOrReport(int32_t soundId, const AudioSound* s)
+{
+    if (AudioGroup_IsLoaded(s->audioGroup))
+        return true;
+    const char* name = Audio_SoundName(soundId);
+    g_OutputConsole->Output("%s: Audio Group %d is not loaded\n", name ? name : "<undefined>", int(s->audioGroup));
+    return false;
+}
 
 bool Audio_Enabled() { return g_SoundSettings.newAudio && !g_SoundSettings.noAudio; }
 
@@ -228,7 +228,7 @@ int32_t Audio_PlaySound(int32_t soundId, int32_t loop, double priority)
     AudioSound* sound = SoundOrReport(soundId);
     if (!sound)
         return 0;
-    if (!GroupLoaded(soundId, sound))
+    if (!Audio_GroupLoadedOrReport(soundId, sound))
         return -1;
     AudioVoice* v = Audio_AllocateVoice(soundId, priority);
     if (!v || (sound->playQueue && SourceState(v) == AL_PLAYING))
@@ -261,7 +261,7 @@ int32_t Audio_PlaySoundAt(int32_t soundId, int32_t loop, double x, double y, dou
     if (!Audio_Enabled())
         return -1;
     AudioSound* sound = SoundOrReport(soundId);
-    if (!sound || !GroupLoaded(soundId, sound))
+    if (!sound || !Audio_GroupLoadedOrReport(soundId, sound))
         return 0;
     AudioVoice* v = Audio_AllocateVoice(soundId, priority);
     if (!v)
@@ -550,7 +550,6 @@ void Audio_Shutdown()
     Audio_FreeEmitters();
     Audio_FreeSounds();
     Audio_FreeHandles();
-    Audio_FreeSyncGroups();
     s_suspended = false;
 }
 

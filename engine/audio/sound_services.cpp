@@ -38,7 +38,7 @@ void SoundTick()
         return;
     ALu_PlayStamp = Time_Now();
     if (ALu_LastMixTime == 0)
-        ALu_LastMixTime = ALu_PlayStamp;
+        ALu_LastMixTime = ALu_PlayStamp.load();
     g_SoundHardware->Tick(g_SoundHardware->masterVolume);
     Audio_Tick();
 }

@@ -2,9 +2,11 @@
 // writer-made file, voices and stealing, stops, fades, pitch, lengths, emitters, streamed Ogg
 // playback (mixed offline), audio groups and the builtin table.
 #include "audio/al.h"
+#include "audio/al_debug.h"
 #include "audio/al_device.h"
 #include "audio/al_state.h"
 #include "audio/audio_system.h"
+#include "audio/ogg_channel.h"
 #include "audio/sound_services.h"
 
 #include "core/builtin_table.h"
@@ -328,22 +330,44 @@ bool WaitFor(F done)
     return false;
 }
 
-// Mixes while the streaming thread refills, a block at a time.
-std::vector<float> MixStreamed(AudioSystem* t, std::vector<float> (AudioSystem::*mix)(int32_t), int blocks)
+// Whether the streaming thread has source playing with both buffers queued and none played out.
+// Read in this order the answer stays true until the next mix: only mixing marks a buffer
+// processed, only a processed buffer can be unqueued, and nothing but a stop ends the source.
+bool StreamPrimed(int32_t source)
+{
+    int32_t processed = 1, queued = 0, state = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return processed == 0 && queued == 2 && state == AL_PLAYING;
+}
+
+// Mixes a block at a time, each only once the streaming thread has refilled what the last one
+// played out, so the output does not depend on how fast that thread runs.
+std::vector<float> MixStreamed(AudioSystem* t, std::vector<float> (AudioSystem::*mix)(int32_t), int32_t source,
+                               int blocks)
 {
     std::vector<float> all;
-    const int32_t source = Audio_Source(0);
     for (int i = 0; i < blocks; ++i) {
-        // The streaming thread refills what the last block played out before the next mix.
-        int32_t processed = 1;
-        for (int wait = 0; wait < 500 && processed > 0; ++wait) {
-            Thread_SleepMs(2);
-            alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-        }
+        if (!WaitFor([&] { return StreamPrimed(source); }))
+            ADD_FAILURE() << "the streaming thread did not refill before block " << i;
         std::vector<float> out = (t->*mix)(1024);
         all.insert(all.end(), out.begin(), out.end());
     }
     return all;
+}
+
+// The root mean square of each 256-frame window of the left channel from frame 512 on.
+std::vector<double> WindowLevels(const std::vector<float>& out, size_t channels)
+{
+    std::vector<double> levels;
+    for (size_t start = 512; start + 256 <= out.size() / channels; start += 256) {
+        double energy = 0;
+        for (size_t f = start; f < start + 256; ++f)
+            energy += double(out[f * channels]) * out[f * channels];
+        levels.push_back(std::sqrt(energy / 256));
+    }
+    return levels;
 }
 
 class AudioStream : public AudioSystem {
@@ -356,16 +380,12 @@ TEST_F(AudioStream, LoopedStreamHasNoGapAtTheLoopPoint)
     LoadOne(102, ReadFixture("tone_mono.ogg"));
     const int32_t v = Audio_PlaySound(0, 1, 1);
     EXPECT_TRUE(Audio_IsPlaying(v));
-    Thread_SleepMs(60);
-    const std::vector<float> out = MixStreamed(this, &AudioStream::Mix, 60);  // ~1.3 s: past the 0.5 s loop
+    const std::vector<float> out = MixStreamed(this, &AudioStream::Mix, Audio_Source(0), 60);  // ~1.3 s: past the 0.5 s loop
     // Every window of 256 frames (of the left channel) after the start carries the tone.
     const size_t channels = size_t(ALC_FormatChannels(device_->format));
-    for (size_t start = 512; start + 256 <= out.size() / channels; start += 256) {
-        double energy = 0;
-        for (size_t f = start; f < start + 256; ++f)
-            energy += double(out[f * channels]) * out[f * channels];
-        ASSERT_GT(std::sqrt(energy / 256), 0.05) << "silence at frame " << start;
-    }
+    const std::vector<double> levels = WindowLevels(out, channels);
+    for (size_t i = 0; i < levels.size(); ++i)
+        ASSERT_GT(levels[i], 0.05) << "silence at frame " << 512 + 256 * i;
 }
 
 TEST_F(AudioStream, SeekWhilePausedStaysPausedAndStopEndsTheVoice)
@@ -389,17 +409,135 @@ TEST_F(AudioStream, SeekWhilePausedStaysPausedAndStopEndsTheVoice)
 
 TEST_F(AudioStream, StreamsOfThreeChannelsAreFoldedToStereo)
 {
-    LoadOne(103, ReadFixture("tone_three.ogg"));
+    datafile::Writer w;
+    for (int32_t flags : {103, 102}) {  // decoded at load; streamed from memory
+        datafile::Sound s;
+        s.name = "snd";
+        s.flags = flags;
+        s.audio_index = w.AddAudio(ReadFixture("tone_three.ogg"));
+        w.AddSound(s);
+    }
+    Load(w);
     int32_t channels = 0;
     alGetBufferi(Audio_GetSound(0)->mixerBuffer, AL_CHANNELS, &channels);
     EXPECT_EQ(channels, 2);
     EXPECT_NEAR(Audio_SoundLength(0), 0.5, 1e-3);
+    // The tone is on the left channel only.
+    auto leftOverRight = [](const std::vector<float>& out) {
+        double left = 0, right = 0;
+        for (size_t f = 1024; f < out.size() / 2; ++f)
+            left += std::fabs(out[f * 2]), right += std::fabs(out[f * 2 + 1]);
+        return left / right;
+    };
     Audio_PlaySound(0, 0, 1);
-    const std::vector<float> out = Mix(4096);
-    double left = 0, right = 0;
-    for (size_t f = 1024; f < 4096; ++f)
-        left += std::fabs(out[f * 2]), right += std::fabs(out[f * 2 + 1]);
-    EXPECT_GT(left, 20 * right);  // the tone is on the left channel only
+    EXPECT_GT(leftOverRight(Mix(4096)), 20);
+    EXPECT_EQ(Audio_FindVoice(Audio_PlaySound(1, 0, 1))->sourceSlot, 1);
+    EXPECT_GT(leftOverRight(MixStreamed(this, &AudioStream::Mix, Audio_Source(1), 4)), 20);
+}
+
+TEST_F(AudioStream, SyncGroupMembersOfDifferentLengthsStayAligned)
+{
+    datafile::Writer w;
+    for (const char* fixture : {"tone_short.ogg", "tone_mono.ogg"}) {  // 0.25 s and 0.5 s
+        datafile::Sound s;
+        s.name = fixture;
+        s.flags = 102;
+        s.audio_index = w.AddAudio(ReadFixture(fixture));
+        w.AddSound(s);
+    }
+    Load(w);
+    constexpr int kBlocks = 52;  // about 1.1 s: the short member wraps four times, mid-buffer
+    // Renders a looping group of the sounds, a block at a time, with its track position at the end.
+    auto render = [&](std::vector<int32_t> sounds, double* position) {
+        const int32_t g = Audio_CreateSyncGroup(true);
+        for (size_t i = 0; i < sounds.size(); ++i)
+            EXPECT_EQ(Audio_PlayInSyncGroup(g, sounds[i]), int32_t(i));
+        Audio_StartSyncGroup(g);
+        EXPECT_TRUE(Audio_SyncGroupIsPlaying(g));
+        std::vector<float> out = MixStreamed(this, &AudioStream::Mix, OggSync_Source(g), kBlocks);
+        *position = Audio_SyncGroupGetTrackPos(g);
+        Audio_DestroySyncGroup(g);
+        return out;
+    };
+    double position = 0;
+    const std::vector<float> shortOnly = render({0}, &position);
+    const std::vector<float> longOnly = render({1}, &position);
+    const std::vector<float> both = render({0, 1}, &position);
+    EXPECT_NEAR(position, kBlocks * 1024.0 / device_->frequency, 1e-3);
+    // The mix is the sum of its members at every frame: each stays where it is on its own.
+    ASSERT_EQ(both.size(), shortOnly.size());
+    for (size_t i = 0; i < both.size(); ++i)
+        ASSERT_NEAR(both[i], shortOnly[i] + longOnly[i], 4.0 / 32768) << "frame " << i / 2;
+    const size_t channels = size_t(ALC_FormatChannels(device_->format));
+    for (double level : WindowLevels(shortOnly, channels))
+        ASSERT_GT(level, 0.05);  // and loops without a gap
+}
+
+TEST_F(AudioStream, SyncGroupsRefuseWhatTheyCannotPlay)
+{
+    OutputCapture output;
+    datafile::Writer w;
+    for (auto [flags, data] : {std::pair{101, WavImage(2205)}, std::pair{102, ReadFixture("tone_short.ogg")}}) {
+        datafile::Sound s;
+        s.name = "snd";
+        s.flags = flags;
+        s.audio_index = w.AddAudio(data);
+        w.AddSound(s);
+    }
+    Load(w);
+    const int32_t g = Audio_CreateSyncGroup(false);
+    EXPECT_EQ(g, 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(g, 0), -1);
+    EXPECT_TRUE(output.Contains("Error: cannot play uncompressed sounds in a sync group\n"));
+    EXPECT_EQ(Audio_PlayInSyncGroup(g, 9), -1);
+    EXPECT_TRUE(output.Contains("Error: no sound exists for soundid 9\n"));
+    Audio_StartSyncGroup(g);  // no member yet: nothing starts
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(g));
+    for (int32_t i = 0; i < 32; ++i)
+        ASSERT_EQ(Audio_PlayInSyncGroup(g, 1), i);
+    EXPECT_EQ(Audio_PlayInSyncGroup(g, 1), 32);
+    EXPECT_TRUE(output.Contains("Too many sounds added to sync group, not adding this one.\n"));
+    Audio_StartSyncGroup(g);
+    const int32_t source = OggSync_Source(g);
+    EXPECT_TRUE(WaitFor([&] { return StreamPrimed(source); }));
+    Audio_StartSyncGroup(g);  // already playing: refused by the group's thread, told at a tick
+    EXPECT_TRUE(WaitFor([&] {
+        Audio_Tick();
+        return output.Text().find("(0): OggSyncThread already playing, ignoring new play request\n") != std::string::npos;
+    }));
+    Audio_PauseSyncGroup(g);
+    EXPECT_TRUE(WaitFor([&] {
+        int32_t state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state == AL_PAUSED;
+    }));
+    // The overlay of the paused group: two buffers decoded (16384 frames), the 11025-frame member
+    // placed within its length.
+    static std::vector<std::string> s_texts;
+    static const AudioDebugDraw kRecorder = {
+        [](uint32_t, uint32_t, float, float, const char* text) { s_texts.push_back(text); },
+        [](uint32_t, float, float, float, float) {},
+        [](const char*, int32_t n) { return 10 * n; },
+        15,
+    };
+    AL_SetDebugDraw(&kRecorder);
+    Audio_SyncGroupDebug(g);
+    Audio_DrawSyncDebug();
+    ASSERT_EQ(s_texts.size(), 2u + 32u);
+    EXPECT_EQ(s_texts[0], "Audio Sync Count 1 Debug 0, 32 channels, 0 fails");
+    EXPECT_EQ(s_texts[1], "2 buffers queued");
+    EXPECT_EQ(s_texts[2], "Channel 0 : snd.wav : 11025 bytes 1 channels 44100 hz synclen 11025 (5359)");
+    s_texts.clear();
+    Audio_SyncGroupDebug(7);
+    Audio_DrawSyncDebug();
+    EXPECT_EQ(s_texts, (std::vector<std::string>{"Audio Sync Count 1"}));
+    AL_SetDebugDraw(nullptr);
+    Audio_StopSyncGroup(g);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(g));
+    EXPECT_EQ(Audio_CreateSyncGroup(true), 1);
+    Audio_DestroySyncGroup(g);
+    EXPECT_EQ(Audio_SyncGroupGetTrackPos(g), -1.0);
+    EXPECT_EQ(Audio_CreateSyncGroup(true), 0);  // the emptied slot is taken again
 }
 
 TEST_F(AudioSystem, AudioGroupsLoadOnAThreadAndAnnounceThemselves)
@@ -441,6 +579,10 @@ TEST_F(AudioSystem, AudioGroupsLoadOnAThreadAndAnnounceThemselves)
     EXPECT_TRUE(output.Contains("Format error loading audiogroup3.dat\n"));
     EXPECT_EQ(Audio_PlaySound(0, 0, 1), -1);
     const int pending = Async_PendingCount();
+    // The loader thread reports each sound it has prepared; the progress read then steps by thirds.
+    static std::vector<int32_t> s_steps;
+    s_steps.clear();
+    AudioGroup_SetProgressObserver([](int32_t group) { s_steps.push_back(AudioGroup_LoadProgress(group)); });
     ASSERT_TRUE(AudioGroup_StartLoad(1));
     EXPECT_FALSE(AudioGroup_StartLoad(1));  // already loading
     EXPECT_TRUE(output.Contains("Audio group 1 -> Loading...\n"));
@@ -451,6 +593,8 @@ TEST_F(AudioSystem, AudioGroupsLoadOnAThreadAndAnnounceThemselves)
         Audio_Tick();
         return AudioGroup_IsLoaded(1);
     }));
+    AudioGroup_SetProgressObserver(nullptr);
+    EXPECT_EQ(s_steps, (std::vector<int32_t>{33, 66, 100}));
     EXPECT_EQ(Async_PendingCount(), pending + 1);
     EXPECT_TRUE(output.Contains("Audio group 1 -> Loaded\n"));
     const int32_t v = Audio_PlaySound(2, 0, 1);
