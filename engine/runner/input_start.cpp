@@ -9,6 +9,7 @@
 #include "input/io_view.h"
 #include "input/async_dialog.h"
 #include "runner/gestures.h"
+#include "runner/gui_space.h"
 
 namespace {
 // Window pixels to GUI coordinates through the window-to-GUI transform.

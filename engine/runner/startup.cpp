@@ -42,6 +42,7 @@
 #include "runner/layer.h"
 #include "runner/main_tick.h"
 #include "runner/options.h"
+#include "runner/platform_builtins.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
@@ -136,6 +137,7 @@ bool InitRunnerSubsystems()
     Time_ResetBase();
     InitCrc32Table();
     init_builtin_constants();
+    Tavo_RegisterConstants();
     Sound_Startup();
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
@@ -259,6 +261,7 @@ void RunnerFreeAreas()
     DsFreeAll();
     Highscore_Save();
     Highscore_Free();
+    Tavo_Shutdown();
     free_constants();
     free_builtins();
     Room_FreeAll();

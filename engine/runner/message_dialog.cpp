@@ -1,0 +1,321 @@
+// runner/message_dialog.cpp: the in-window message dialog: its layout, its drawing over a copy
+// of the frame under it, its loop over the window's events, and its answer.
+#include "runner/message_dialog.h"
+
+#include "core/console.h"
+#include "graphics/dialog_draw.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
+#include "graphics/matrices.h"
+#include "graphics/texture_stage.h"
+#include "graphics/vertex_batch.h"
+#include "graphics/window_state.h"
+#include "input/io_state.h"
+#include "input/io_view.h"
+#include "object/sprite_services.h"
+#include "platform/application.h"
+#include "platform/error_window.h"
+#include "platform/gl_functions.h"
+#include "platform/gl_view.h"
+#include "platform/os_services.h"
+#include "platform/window.h"
+#include "runner/input_start.h"
+#include "runner/main_tick.h"
+
+#include <cstring>
+#include <vector>
+
+MessageWindowState g_MessageWindow;
+
+namespace {
+MessageDialogHooks s_hooks{};
+MessageDialogImages s_images{};
+GRTexture s_under;  // the frame under the dialog
+int32_t s_underWidth = 0, s_underHeight = 0;
+bool s_closeRequested = false;
+
+// Key codes the dialog answers.
+constexpr int32_t kKeyReturn = 13, kKeyEscape = 27, kKeyOne = 49, kPadOne = 97;
+
+// The window's events during the dialog: input to the view, the close button remembered.
+void OnClose() { s_closeRequested = true; }
+const PlatformWindowHandlers kHandlers{OnClose, OnClose, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       Input_HandlePlatformEvent};
+void DefaultPump() { Platform_Window_PumpEvents(kHandlers); }
+// The frame shown, and the next one begun.
+void DefaultPresent()
+{
+    GLView_EndRender(true);
+    GLView_BeginRender(false);
+}
+
+// The render size the dialog lays out in.
+void RenderSize(int32_t* w, int32_t* h)
+{
+    *w = g_GRWindow.renderWidth > 0 ? g_GRWindow.renderWidth : g_GRWindow.width;
+    *h = g_GRWindow.renderHeight > 0 ? g_GRWindow.renderHeight : g_GRWindow.height;
+}
+
+// Copies the back buffer into the texture the dialog draws over.
+void SaveFrameUnder()
+{
+    RenderSize(&s_underWidth, &s_underHeight);
+    const std::vector<uint8_t> pixels = GR_Screen_ReadPixels(0, 0, s_underWidth, s_underHeight);
+    if (pixels.empty() || !g_GRDevice.gl)
+        return;
+    const PlatformGL& gl = *g_GRDevice.gl;
+    VertexBatch_Flush();
+    gl.ActiveTexture(gl::kTexture0);
+    gl.GenTextures(1, &s_under.glName);
+    gl.BindTexture(gl::kTexture2D, s_under.glName);
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureMinFilter, int32_t(gl::kNearest));
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureMagFilter, int32_t(gl::kNearest));
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureWrapS, int32_t(gl::kClampToEdge));
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureWrapT, int32_t(gl::kClampToEdge));
+    gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), s_underWidth, s_underHeight, gl::kRgba, gl::kUnsignedByte,
+                  pixels.data());
+    s_under.width = s_underWidth;
+    s_under.height = s_underHeight;
+    Texture_SetStage(0, &s_under);  // the stage knows what is bound
+}
+
+// Frees that texture.
+void FreeFrameUnder()
+{
+    if (!s_under.glName || !g_GRDevice.gl)
+        return;
+    VertexBatch_Flush();
+    Texture_SetStage(0, nullptr);
+    g_GRDevice.gl->DeleteTextures(1, &s_under.glName);
+    s_under = GRTexture{};
+}
+
+// Window pixels as the coordinate space, plain 2D state, around a piece of drawing.
+struct PlainDrawing {
+    float world[16], view[16], projection[16];
+    PlainDrawing()
+    {
+        GR_D3D_GetMatrix(2, world);
+        GR_D3D_GetMatrix(0, view);
+        GR_D3D_GetMatrix(1, projection);
+        GPUState_Push();
+        GR_D3D_SetHidden(false);
+        GR_D3D_SetCulling(false);
+        GR_D3D_SetLighting(false);
+        GR_D3D_SetFog(false, 0, 0, 0);
+        GR_SetAlphaTestEnable(false);
+        GR_SetBlendMode(0);
+        int32_t w, h;
+        RenderSize(&w, &h);
+        GR_D3D_SetViewPort(0, 0, w, h);
+        GR_D3D_SetView(0, 0, float(w), float(h), 0);
+    }
+    ~PlainDrawing()
+    {
+        VertexBatch_Flush();
+        GPUState_Pop();
+        GR_D3D_SetMatrices(world, view, projection);
+    }
+};
+
+// Draws the saved frame.
+void DrawFrameUnder()
+{
+    if (s_under.glName)
+        DialogDraw_Texture(&s_under, 0, 0, float(s_underWidth), float(s_underHeight));
+}
+
+// One button: drawn, and whether this frame's release over it clicks it.
+bool RenderButton(int32_t index, const float r[4])
+{
+    MessageButtonState& b = g_MessageWindow.button[index];
+    const float px = float(g_IoEvents.pointerX), py = float(g_IoEvents.pointerY);
+    const bool over = px >= r[0] && px < r[0] + r[2] && py >= r[1] && py < r[1] + r[3];
+    const bool held = g_IoEvents.mouseBits != 0;
+    const bool clicked = !held && b.mouseWasDownOver && over;
+    const CSprite* sprite = Sprite_Get(g_MessageWindow.buttonSprite);
+    const GRTexture* image = nullptr;
+    if (sprite && s_images.spriteFrame) {
+        int32_t frame = !over ? 0 : held ? 2 : 1;
+        if (frame >= sprite->frames)
+            frame = 0;
+        image = s_images.spriteFrame(g_MessageWindow.buttonSprite, frame);
+    }
+    if (image) {
+        DialogDraw_Texture(image, r[0], r[1], r[0] + r[2], r[1] + r[3]);
+    } else {
+        const uint32_t colour = !over ? 0xFF404040u : held ? 0xFFC0C0C0u : 0xFFFFC0C0u;  // 0xAABBGGRR
+        DialogDraw_FillRect(r[0], r[1], r[0] + r[2], r[1] + r[3], colour);
+        DialogDraw_OutlineRect(r[0], r[1], r[0] + r[2], r[1] + r[3], 0xFF000000u);
+    }
+    const std::string caption = b.text.substr(0, 100);
+    DialogDraw_TextCentred(r[0] + r[2] / 2, r[1] + (r[3] - 8) / 2, r[2], caption.c_str(),
+                           !over ? 0xFFFFFFFFu : 0xFF000000u, 1, 10);
+    b.mouseWasDownOver = held;
+    return clicked;
+}
+
+// The button a key chooses this frame (1..3), 0 none; -1 Escape or Return without buttons.
+int32_t KeyChoice(const int32_t order[3], int32_t n)
+{
+    const uint8_t* pressed = g_IoEvents.keyPressed;
+    for (int32_t i = 0; i < n; i++)
+        if (pressed[kKeyOne + i] || pressed[kPadOne + i])
+            return order[i] + 1;
+    if (pressed[kKeyReturn])
+        return n > 0 ? order[0] + 1 : -1;
+    if (pressed[kKeyEscape])
+        return n > 0 ? order[n - 1] + 1 : -1;
+    return 0;
+}
+
+// Leaves message mode.
+void Exit(int32_t hit)
+{
+    g_MessageWindow.buttonHit = hit;
+    g_MessageWindow.isInMessageMode = false;
+    g_MainLoop.paused = false;
+    IO_View_ClearKeys();
+}
+}  // namespace
+
+void MessageDialog_SetHooks(const MessageDialogHooks* hooks) { s_hooks = hooks ? *hooks : MessageDialogHooks{}; }
+void MessageDialog_SetImages(const MessageDialogImages* images) { s_images = images ? *images : MessageDialogImages{}; }
+
+// The dialog's rectangle.
+void Message_WindowRect(int32_t rw, int32_t rh, float rect[4])
+{
+    const MessageWindowState& m = g_MessageWindow;
+    rect[0] = m.positionX ? float(m.positionX) : float(rw) / 4;
+    rect[1] = m.positionY ? float(m.positionY) : float(rh) / 4;
+    rect[2] = m.width ? float(m.width) : float(rw) / 2;
+    rect[3] = m.height ? float(m.height) : float(rh) / 2;
+}
+
+// The buttons' rectangles, in caption order.
+int32_t Message_ButtonRects(const float window[4], float rects[3][4], int32_t order[3])
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < 3; i++)
+        if (!g_MessageWindow.button[i].text.empty())
+            order[n++] = i;
+    const int32_t slots = n > 0 ? n : 1;
+    const int32_t W = int32_t(window[2]);
+    const int32_t spacing = slots == 1 ? W / 4 : W / (slots + 1);
+    const CSprite* sprite = Sprite_Get(g_MessageWindow.buttonSprite);
+    // Without a sprite one button is half the dialog wide; two or three are three quarters of
+    // the distance between their centres (the spacing), so neighbours never touch.
+    const int32_t bw = sprite ? sprite->width : slots == 1 ? (W - spacing * (slots + 1)) / slots : spacing * 3 / 4;
+    const int32_t bh = sprite ? sprite->height : 20;
+    const float top = window[1] + window[3] - 20 - float(bh);
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t centre = slots == 1 ? W / 2 : slots == 2 ? W / 3 * (i + 1) : W / 4 * (i + 1);
+        rects[i][0] = window[0] + float(centre - bw / 2);
+        rects[i][1] = top;
+        rects[i][2] = float(bw);
+        rects[i][3] = float(bh);
+    }
+    return n;
+}
+
+// One dialog frame.
+void Message_Step()
+{
+    if (!g_MessageWindow.isInMessageMode)
+        return;
+    int32_t rw, rh;
+    RenderSize(&rw, &rh);
+    float rect[4];
+    Message_WindowRect(rw, rh, rect);
+    bool clicked = false;
+    int32_t hit = 0, order[3];
+    {
+        PlainDrawing plain;
+        DrawFrameUnder();
+        const GRTexture* back = s_images.background && g_MessageWindow.background >= 0
+                                    ? s_images.background(g_MessageWindow.background)
+                                    : nullptr;
+        if (back)
+            DialogDraw_Texture(back, rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]);
+        else
+            DialogDraw_FillRect(rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3], 0xFF808080u);
+        const std::string text = g_MessageWindow.message.substr(0, 250);
+        DialogDraw_TextCentred(rect[0] + rect[2] / 2, rect[1] + 50, rect[2] - 60, text.c_str(), 0xFF000000u, 2, 20);
+        float buttons[3][4];
+        const int32_t n = Message_ButtonRects(rect, buttons, order);
+        for (int32_t i = 0; i < n; i++)
+            if (RenderButton(order[i], buttons[i]) && !clicked) {
+                clicked = true;
+                hit = order[i] + 1;
+            }
+        if (!clicked)
+            hit = KeyChoice(order, n);
+    }
+    std::memset(g_IoEvents.keyPressed, 0, sizeof g_IoEvents.keyPressed);
+    if (clicked || hit != 0)
+        Exit(hit > 0 ? hit : 0);
+}
+
+// Shows the dialog and loops until it closes.
+int32_t Message_Show(const char* message, const char* c1, const char* c2, const char* c3)
+{
+    if (!g_MainLoop.running) {
+        g_OutputConsole->Output("Messages are disabled whilst game is quitting on Mac (%s)\n", message ? message : "");
+        return 0;
+    }
+    MessageWindowState& m = g_MessageWindow;
+    m.message = message ? message : "";
+    const char* captions[3] = {c1, c2, c3};
+    for (int i = 0; i < 3; i++)
+        m.button[i] = MessageButtonState{false, captions[i] ? captions[i] : ""};
+    m.buttonHit = 0;
+    if (!g_GRDevice.ready) {  // no frame can be drawn: the desktop's message box, else the console
+        const char* shown[3];
+        int order[3], n = 0;
+        for (int i = 0; i < 3; i++)
+            if (!m.button[i].text.empty()) {
+                order[n] = i;
+                shown[n++] = m.button[i].text.c_str();
+            }
+        const int chosen = n > 0 ? Platform_MessageBox("", m.message.c_str(), shown, n) : -1;
+        if (chosen < 0 && !Platform_ShowErrorWindow("", m.message.c_str()))
+            g_OutputConsole->Output("%s\n", m.message.c_str());
+        return chosen >= 0 ? order[chosen] + 1 : 0;
+    }
+    const MessageDialogHooks hooks{s_hooks.pump ? s_hooks.pump : DefaultPump,
+                                   s_hooks.sleep ? s_hooks.sleep : Platform_Sleep,
+                                   s_hooks.present ? s_hooks.present : DefaultPresent};
+    SaveFrameUnder();
+    m.messageMode = 0;
+    m.isInMessageMode = true;
+    g_MainLoop.paused = true;
+    s_closeRequested = false;
+    IO_View_ClearKeys();
+    while (m.isInMessageMode) {
+        hooks.pump();  // the window's events reach the view before each frame
+        if (s_closeRequested) {
+            Exit(0);
+            break;
+        }
+        Message_Step();
+        hooks.present();
+        if (m.isInMessageMode)
+            hooks.sleep(0.05);
+    }
+    {  // the frame under the dialog back in the window
+        PlainDrawing plain;
+        DrawFrameUnder();
+    }
+    hooks.present();
+    {
+        PlainDrawing plain;
+        DrawFrameUnder();
+    }
+    FreeFrameUnder();
+    if (s_closeRequested)
+        Platform_RequestClose();
+    return m.buttonHit;
+}
+
+void Message_SetBackground(int32_t background) { g_MessageWindow.background = background; }
+void Message_SetButtonSprite(int32_t sprite) { g_MessageWindow.buttonSprite = sprite; }

@@ -1,0 +1,56 @@
+// runner/message_dialog.h: the in-window message dialog of show_message_ext and action_message:
+// the message and up to three buttons drawn with the engine's own drawing over the last frame,
+// in a loop that pauses the engine until a button is chosen by mouse (a release over a button
+// after a press) or by key (1, 2, 3 for the buttons shown; Return the first, Escape the last),
+// or the window's close button is pressed. The frame under it is put back when it closes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct GRTexture;
+
+struct MessageButtonState {
+    bool mouseWasDownOver = false;
+    std::string text;
+};
+
+// The dialog's state (fields of 0 size and position take the defaults).
+struct MessageWindowState {
+    bool isInMessageMode = false;
+    int32_t messageMode = 0;  // 0 message with buttons
+    int32_t positionX = 0, positionY = 0, width = 0, height = 0;
+    int32_t background = -1;   // message_background's background, -1 none
+    int32_t buttonSprite = -1; // message_button's sprite, -1 none
+    std::string message;
+    MessageButtonState button[3];
+    int32_t buttonHit = 0;     // 1..3 the button chosen, 0 none
+};
+extern MessageWindowState g_MessageWindow;
+
+// What the loop asks of the window (null entries: the platform's window).
+struct MessageDialogHooks {
+    void (*pump)();             // delivers pending window events to the input view
+    void (*sleep)(double seconds);
+    void (*present)();          // shows the frame just drawn
+};
+void MessageDialog_SetHooks(const MessageDialogHooks* hooks);
+// The textures of assets (installed by the graphic-assets area; none: plain colours are drawn).
+struct MessageDialogImages {
+    const GRTexture* (*background)(int32_t background);
+    const GRTexture* (*spriteFrame)(int32_t sprite, int32_t frame);
+};
+void MessageDialog_SetImages(const MessageDialogImages* images);
+
+// Shows the dialog and waits; the number of the button chosen (1..3, counting the captions
+// given), 0 when it was closed otherwise or could not be shown. Refused (0, a console line)
+// while the game is not running.
+int32_t Message_Show(const char* message, const char* caption1, const char* caption2, const char* caption3);
+void Message_SetBackground(int32_t background);
+void Message_SetButtonSprite(int32_t sprite);
+// One frame of the open dialog: its background, message and buttons drawn over the saved frame,
+// the mouse and keys looked at (the dialog closes when a button is chosen).
+void Message_Step();
+// The dialog's rectangle and each shown button's rectangle (x, y, width, height) for a render
+// size; the number of buttons.
+void Message_WindowRect(int32_t renderWidth, int32_t renderHeight, float rect[4]);
+int32_t Message_ButtonRects(const float window[4], float rects[3][4], int32_t order[3]);
