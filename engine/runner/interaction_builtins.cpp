@@ -14,7 +14,6 @@
 #include "input/gesture_settings.h"
 #include "input/input_builtins.h"
 #include "input/io_state.h"
-#include "platform/error_window.h"
 #include "runner/command_line.h"
 #include "runner/file_dialogs.h"
 #include "runner/header.h"
@@ -106,7 +105,7 @@ BUILTIN(F_ShowMessage)
 {
     const std::string text = TextOf(&args[0]);
     // Without a window (headless, no display) the text goes to the output console.
-    if (g_RunnerSettings.headless || !Platform_ShowErrorWindow(g_GameHeader.displayName ? g_GameHeader.displayName : "", text.c_str()))
+    if (g_RunnerSettings.headless || !Panel_ShowError(g_GameHeader.displayName ? g_GameHeader.displayName : "", text.c_str()))
         g_OutputConsole->Output("%s\n", text.c_str());
     IO_Clear();
 }

@@ -3,6 +3,7 @@
 #include "runner/message_dialog.h"
 
 #include "core/console.h"
+#include "input/async_dialog.h"
 #include "graphics/dialog_draw.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
@@ -159,7 +160,7 @@ bool RenderButton(int32_t index, const float r[4])
 int32_t KeyChoice(const int32_t order[3], int32_t n)
 {
     const uint8_t* pressed = g_IoEvents.keyPressed;
-    for (int32_t i = 0; i < n; i++)
+    for (int32_t i = 0; i < n && g_MessageWindow.messageMode == 0; i++)  // digits are typed in fields
         if (pressed[kKeyOne + i] || pressed[kPadOne + i])
             return order[i] + 1;
     if (pressed[kKeyReturn])
@@ -167,6 +168,52 @@ int32_t KeyChoice(const int32_t order[3], int32_t n)
     if (pressed[kKeyEscape])
         return n > 0 ? order[n - 1] + 1 : -1;
     return 0;
+}
+
+// The number of text-entry fields of the mode.
+int32_t FieldCount() { return g_MessageWindow.messageMode == 1 ? 1 : g_MessageWindow.messageMode == 2 ? 2 : 0; }
+
+// Puts a field's text on the view's typed text, which the view then edits (ASCII and Latin-1).
+void LoadTypedText(const std::string& text)
+{
+    std::memset(g_IoEvents.text, 0, sizeof g_IoEvents.text);
+    g_IoTextLength = 0;
+    for (unsigned char c : text)
+        if (g_IoTextLength < kIoTextUnits - 3)
+            g_IoEvents.text[g_IoTextLength++] = c;
+}
+// The view's typed text as a field's text.
+std::string TypedText()
+{
+    std::string out;
+    for (int32_t i = 0; i < g_IoTextLength; i++)
+        if (g_IoEvents.text[i] >= 32 && g_IoEvents.text[i] < 127)
+            out += char(g_IoEvents.text[i]);
+    return out;
+}
+
+// The fields: typed into, Tab moving the focus, drawn above the buttons.
+void StepFields(const float rect[4], float buttonTop)
+{
+    MessageWindowState& m = g_MessageWindow;
+    const int32_t n = FieldCount();
+    if (n == 0)
+        return;
+    m.field[m.focus] = TypedText();
+    if (g_IoEvents.keyPressed[9] && n > 1) {  // Tab
+        m.focus = (m.focus + 1) % n;
+        LoadTypedText(m.field[m.focus]);
+    }
+    for (int32_t k = 0; k < n; k++) {
+        const float x1 = rect[0] + 30, x2 = rect[0] + rect[2] - 30;
+        const float y1 = buttonTop - 10 - float(n - k) * 26, y2 = y1 + 20;
+        DialogDraw_FillRect(x1, y1, x2, y2, 0xFFFFFFFFu);
+        DialogDraw_OutlineRect(x1, y1, x2, y2, k == m.focus ? 0xFFFF0000u : 0xFF000000u);
+        const std::string shown = k == 1 ? std::string(m.field[k].size(), '*') : m.field[k];
+        const size_t fit = size_t((x2 - x1 - 8) / 6);
+        const std::string tail = shown.size() > fit ? shown.substr(shown.size() - fit) : shown;
+        DialogDraw_Text(x1 + 4, y1 + 6, (tail + (k == m.focus ? "_" : "")).c_str(), 0xFF000000u, 1);
+    }
 }
 
 // Leaves message mode.
@@ -239,10 +286,14 @@ void Message_Step()
             DialogDraw_Texture(back, rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]);
         else
             DialogDraw_FillRect(rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3], 0xFF808080u);
+        if (!g_MessageWindow.title.empty())
+            DialogDraw_TextCentred(rect[0] + rect[2] / 2, rect[1] + 12, rect[2] - 20, g_MessageWindow.title.c_str(),
+                                   0xFF000000u, 1, 10);
         const std::string text = g_MessageWindow.message.substr(0, 250);
         DialogDraw_TextCentred(rect[0] + rect[2] / 2, rect[1] + 50, rect[2] - 60, text.c_str(), 0xFF000000u, 2, 20);
         float buttons[3][4];
         const int32_t n = Message_ButtonRects(rect, buttons, order);
+        StepFields(rect, n > 0 ? buttons[0][1] : rect[1] + rect[3] - 40);
         for (int32_t i = 0; i < n; i++)
             if (RenderButton(order[i], buttons[i]) && !clicked) {
                 clicked = true;
@@ -256,6 +307,116 @@ void Message_Step()
         Exit(hit > 0 ? hit : 0);
 }
 
+namespace {
+// Runs the dialog set up in g_MessageWindow until it closes; the button chosen (0 none).
+int32_t RunDialog()
+{
+    MessageWindowState& m = g_MessageWindow;
+    const MessageDialogHooks hooks{s_hooks.pump ? s_hooks.pump : DefaultPump,
+                                   s_hooks.sleep ? s_hooks.sleep : Platform_Sleep,
+                                   s_hooks.present ? s_hooks.present : DefaultPresent};
+    uint16_t savedText[kIoTextUnits];
+    std::memcpy(savedText, g_IoEvents.text, sizeof savedText);
+    const int32_t savedLength = g_IoTextLength;
+    SaveFrameUnder();
+    m.buttonHit = 0;
+    m.focus = 0;
+    m.isInMessageMode = true;
+    const bool wasPaused = g_MainLoop.paused;
+    g_MainLoop.paused = true;
+    s_closeRequested = false;
+    IO_View_ClearKeys();
+    LoadTypedText(m.field[0]);
+    while (m.isInMessageMode) {
+        hooks.pump();  // the window's events reach the view before each frame
+        if (s_closeRequested) {
+            Exit(0);
+            break;
+        }
+        Message_Step();
+        hooks.present();
+        if (m.isInMessageMode)
+            hooks.sleep(0.05);
+    }
+    g_MainLoop.paused = wasPaused;
+    {  // the frame under the dialog back in the window
+        PlainDrawing plain;
+        DrawFrameUnder();
+    }
+    hooks.present();
+    {
+        PlainDrawing plain;
+        DrawFrameUnder();
+    }
+    FreeFrameUnder();
+    std::memcpy(g_IoEvents.text, savedText, sizeof savedText);
+    g_IoTextLength = savedLength;
+    if (s_closeRequested)
+        Platform_RequestClose();
+    return m.buttonHit;
+}
+
+// Sets up a dialog of a mode with its texts and buttons.
+void Prepare(int32_t mode, const char* title, const char* text, const char* c1, const char* c2, const char* c3)
+{
+    MessageWindowState& m = g_MessageWindow;
+    m.messageMode = mode;
+    m.title = title ? title : "";
+    m.message = text ? text : "";
+    const char* captions[3] = {c1, c2, c3};
+    for (int i = 0; i < 3; i++)
+        m.button[i] = MessageButtonState{false, captions[i] ? captions[i] : ""};
+    m.field[0].clear();
+    m.field[1].clear();
+}
+
+// The asynchronous dialogs through the panels, else the desktop's boxes.
+void PresentMessage(int32_t, const char* caption, const char* text)
+{
+    if (!Panel_Message(caption, text)) {
+        const char* ok[1] = {"OK"};
+        Platform_MessageBox(caption, text, ok, 1);
+    }
+    AsyncDialog_OnMessageClosed("OK");
+}
+void PresentQuestion(int32_t, const char* caption, const char* question)
+{
+    bool yes = false;
+    if (!Panel_Question(question, &yes)) {
+        const char* buttons[2] = {"Yes", "No"};
+        yes = Platform_MessageBox(caption, question, buttons, 2) == 0;
+    }
+    AsyncDialog_OnQuestionClosed(yes);
+}
+void PresentInput(int32_t, const char* caption, const char* prompt, const char* def)
+{
+    bool ok = false;
+    std::string text;
+    if (!Panel_Input(prompt, def, &ok, &text)) {  // no text entry in a message box: the default or nothing
+        const char* buttons[2] = {"OK", "Cancel"};
+        const std::string shown = std::string(prompt) + "\n\n" + def;
+        ok = Platform_MessageBox(caption, shown.c_str(), buttons, 2) == 0;
+        text = def;
+    }
+    AsyncDialog_OnMessageClosed(ok ? text.c_str() : "");
+}
+void PresentLogin(int32_t id, const char* user, const char* password)
+{
+    bool ok = false;
+    std::string u, p;
+    if (!Panel_Login(user, password, &ok, &u, &p))
+        g_OutputConsole->Output("get_login_async: no frame to show the login panel in; the request answers empty texts\n");
+    std::string reply = ok ? u : std::string();
+    reply.push_back('\0');
+    reply += ok ? p : std::string();
+    AsyncDialog_Complete(id, ok ? 1 : 0, reply.c_str(), int32_t(reply.size()));
+}
+const DialogPresenter kPanelPresenter{PresentMessage, PresentQuestion, PresentInput, PresentLogin};
+
+// Whether a frame can be drawn for a panel.
+bool CanDraw() { return g_GRDevice.ready && Platform_Window_IsOpen(); }
+}  // namespace
+
 // Shows the dialog and loops until it closes.
 int32_t Message_Show(const char* message, const char* c1, const char* c2, const char* c3)
 {
@@ -263,12 +424,8 @@ int32_t Message_Show(const char* message, const char* c1, const char* c2, const 
         g_OutputConsole->Output("Messages are disabled whilst game is quitting on Mac (%s)\n", message ? message : "");
         return 0;
     }
+    Prepare(0, nullptr, message, c1, c2, c3);
     MessageWindowState& m = g_MessageWindow;
-    m.message = message ? message : "";
-    const char* captions[3] = {c1, c2, c3};
-    for (int i = 0; i < 3; i++)
-        m.button[i] = MessageButtonState{false, captions[i] ? captions[i] : ""};
-    m.buttonHit = 0;
     if (!g_GRDevice.ready) {  // no frame can be drawn: the desktop's message box, else the console
         const char* shown[3];
         int order[3], n = 0;
@@ -282,40 +439,59 @@ int32_t Message_Show(const char* message, const char* c1, const char* c2, const 
             g_OutputConsole->Output("%s\n", m.message.c_str());
         return chosen >= 0 ? order[chosen] + 1 : 0;
     }
-    const MessageDialogHooks hooks{s_hooks.pump ? s_hooks.pump : DefaultPump,
-                                   s_hooks.sleep ? s_hooks.sleep : Platform_Sleep,
-                                   s_hooks.present ? s_hooks.present : DefaultPresent};
-    SaveFrameUnder();
-    m.messageMode = 0;
-    m.isInMessageMode = true;
-    g_MainLoop.paused = true;
-    s_closeRequested = false;
-    IO_View_ClearKeys();
-    while (m.isInMessageMode) {
-        hooks.pump();  // the window's events reach the view before each frame
-        if (s_closeRequested) {
-            Exit(0);
-            break;
-        }
-        Message_Step();
-        hooks.present();
-        if (m.isInMessageMode)
-            hooks.sleep(0.05);
-    }
-    {  // the frame under the dialog back in the window
-        PlainDrawing plain;
-        DrawFrameUnder();
-    }
-    hooks.present();
-    {
-        PlainDrawing plain;
-        DrawFrameUnder();
-    }
-    FreeFrameUnder();
-    if (s_closeRequested)
-        Platform_RequestClose();
-    return m.buttonHit;
+    return RunDialog();
 }
+
+bool Panel_Question(const char* text, bool* yes)
+{
+    if (!CanDraw())
+        return false;
+    Prepare(0, nullptr, text, "Yes", "No", "");
+    *yes = RunDialog() == 1;
+    return true;
+}
+
+bool Panel_Input(const char* prompt, const char* def, bool* ok, std::string* text)
+{
+    if (!CanDraw())
+        return false;
+    Prepare(1, nullptr, prompt, "OK", "Cancel", "");
+    g_MessageWindow.field[0] = def ? def : "";
+    *ok = RunDialog() == 1;
+    *text = *ok ? g_MessageWindow.field[0] : "";
+    return true;
+}
+
+bool Panel_Login(const char* user, const char* password, bool* ok, std::string* userOut, std::string* passwordOut)
+{
+    if (!CanDraw())
+        return false;
+    Prepare(2, "Login", "User name and password", "OK", "Cancel", "");
+    g_MessageWindow.field[0] = user ? user : "";
+    g_MessageWindow.field[1] = password ? password : "";
+    *ok = RunDialog() == 1;
+    *userOut = *ok ? g_MessageWindow.field[0] : "";
+    *passwordOut = *ok ? g_MessageWindow.field[1] : "";
+    return true;
+}
+
+bool Panel_Message(const char* title, const char* text)
+{
+    if (!CanDraw())
+        return false;
+    Prepare(0, title, text, "OK", "", "");
+    RunDialog();
+    return true;
+}
+
+bool Panel_ShowError(const char* title, const char* text)
+{
+    if (Panel_Message(title, text))
+        return true;
+    return Platform_ShowErrorWindow(title, text);
+}
+
+void Panel_InstallPresenter() { AsyncDialog_SetPresenter(&kPanelPresenter); }
 
 void Message_SetBackground(int32_t background) { g_MessageWindow.background = background; }
 void Message_SetButtonSprite(int32_t sprite) { g_MessageWindow.buttonSprite = sprite; }

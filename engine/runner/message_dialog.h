@@ -17,7 +17,10 @@ struct MessageButtonState {
 // The dialog's state (fields of 0 size and position take the defaults).
 struct MessageWindowState {
     bool isInMessageMode = false;
-    int32_t messageMode = 0;  // 0 message with buttons
+    int32_t messageMode = 0;  // 0 message with buttons, 1 text entry, 2 user name and password
+    std::string title;        // drawn at the top when not empty
+    std::string field[2];     // the text-entry fields (mode 1: one, mode 2: two, the second hidden)
+    int32_t focus = 0;        // the field typed into (Tab moves on)
     int32_t positionX = 0, positionY = 0, width = 0, height = 0;
     int32_t background = -1;   // message_background's background, -1 none
     int32_t buttonSprite = -1; // message_button's sprite, -1 none
@@ -47,6 +50,18 @@ void MessageDialog_SetImages(const MessageDialogImages* images);
 int32_t Message_Show(const char* message, const char* caption1, const char* caption2, const char* caption3);
 void Message_SetBackground(int32_t background);
 void Message_SetButtonSprite(int32_t sprite);
+// The panels, drawn and answered like the message dialog: false (nothing shown) when no frame
+// can be drawn. A question answers 1 for Yes, 0 for No; a text entry or login answers true for
+// OK with the texts typed, false for Cancel (the window's close button cancels too).
+bool Panel_Question(const char* text, bool* yes);
+bool Panel_Input(const char* prompt, const char* defaultText, bool* ok, std::string* text);
+bool Panel_Login(const char* user, const char* password, bool* ok, std::string* userOut, std::string* passwordOut);
+bool Panel_Message(const char* title, const char* text);
+// The error window: in the game window when a frame can be drawn, else the desktop's message
+// box; false when neither could be shown.
+bool Panel_ShowError(const char* title, const char* text);
+// The asynchronous dialogs shown as these panels (the desktop's message boxes without a frame).
+void Panel_InstallPresenter();
 // One frame of the open dialog: its background, message and buttons drawn over the saved frame,
 // the mouse and keys looked at (the dialog closes when a button is chosen).
 void Message_Step();

@@ -166,6 +166,44 @@ TEST_F(MessageDialog, TheWindowsCloseButtonClosesIt)
     EXPECT_FALSE(g_MessageWindow.isInMessageMode);
 }
 
+TEST_F(MessageDialog, PanelsAskAndTakeTypedText)
+{
+    auto type = [](const char* text) {
+        for (const char* p = text; *p; ++p)
+            IO_View_Character(uint32_t(static_cast<unsigned char>(*p)));
+    };
+    bool yes = true;
+    s_script = {[] { IO_View_KeyDown(27); }};  // Escape: the last button, No
+    s_passes = 0;
+    ASSERT_TRUE(Panel_Question("Quit?", &yes));
+    EXPECT_FALSE(yes);
+    s_script = {[] { IO_View_KeyDown(13); }};
+    s_passes = 0;
+    ASSERT_TRUE(Panel_Question("Quit?", &yes));
+    EXPECT_TRUE(yes);
+
+    bool ok = false;
+    std::string text;
+    s_script = {[&] { type("ab1"); }, [] { IO_View_Character(8); }, [&] { type("c"); }, [] { IO_View_KeyDown(13); }};
+    s_passes = 0;
+    ASSERT_TRUE(Panel_Input("Name?", "x", &ok, &text));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(text, "xabc") << "typed after the default, 1 deleted, digits typed not taken as buttons";
+    s_script = {[&] { type("zz"); }, [] { IO_View_KeyDown(27); }};
+    s_passes = 0;
+    ASSERT_TRUE(Panel_Input("Name?", "x", &ok, &text));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(text, "");
+
+    std::string user, password;
+    s_script = {[&] { type("ann"); }, [] { IO_View_KeyDown(9); }, [&] { type("pw"); }, [] { IO_View_KeyDown(13); }};
+    s_passes = 0;
+    ASSERT_TRUE(Panel_Login("", "", &ok, &user, &password));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(user, "ann");
+    EXPECT_EQ(password, "pw");
+}
+
 TEST_F(MessageDialog, RefusedOnceTheGameIsNotRunning)
 {
     g_MainLoop.running = false;
