@@ -2,7 +2,7 @@
 // batch.
 #include "graphics/dialog_draw.h"
 
-#include "graphics/texture_stage.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 
 #include <cstring>
@@ -51,10 +51,10 @@ const uint8_t kFont[95][5] = {
 };
 
 // A quad of two triangles with texture coordinates.
-void Quad(const void* texture, float x1, float y1, float x2, float y2, uint32_t colour, float u1, float v1, float u2,
+void Quad(Texture* texture, float x1, float y1, float x2, float y2, uint32_t colour, float u1, float v1, float u2,
           float v2)
 {
-    auto* v = static_cast<Vertex*>(VertexBatch_Alloc(4, const_cast<void*>(texture), 24, 6));
+    auto* v = static_cast<Vertex*>(VertexBatch_Alloc(4, texture, 24, 6));
     if (!v)
         return;
     const float xs[6] = {x1, x2, x1, x2, x2, x1}, ys[6] = {y1, y1, y2, y1, y2, y2};
@@ -80,9 +80,9 @@ void DialogDraw_OutlineRect(float x1, float y1, float x2, float y2, uint32_t col
     DialogDraw_FillRect(x2 - 1, y1, x2, y2, colour);
 }
 
-void DialogDraw_Texture(const GRTexture* texture, float x1, float y1, float x2, float y2)
+void DialogDraw_Texture(Texture* texture, float x1, float y1, float x2, float y2, float u, float v)
 {
-    Quad(texture, x1, y1, x2, y2, 0xFFFFFFFFu, 0, 0, 1, 1);
+    Quad(texture, x1, y1, x2, y2, 0xFFFFFFFFu, 0, 0, u, v);
 }
 
 float DialogDraw_TextWidth(const char* text, float scale) { return float(text ? std::strlen(text) : 0) * 6 * scale; }

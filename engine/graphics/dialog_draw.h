@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-struct GRTexture;
+struct Texture;
 
 // Colours are 0xAABBGGRR.
 void DialogDraw_FillRect(float x1, float y1, float x2, float y2, uint32_t colour);
 void DialogDraw_OutlineRect(float x1, float y1, float x2, float y2, uint32_t colour);
-void DialogDraw_Texture(const GRTexture* texture, float x1, float y1, float x2, float y2);
+// The texture's part (0, 0)..(u, v) stretched over the rectangle.
+void DialogDraw_Texture(Texture* texture, float x1, float y1, float x2, float y2, float u = 1, float v = 1);
 // A character cell is 6 x 8 pixels at scale 1.
 float DialogDraw_TextWidth(const char* text, float scale);
 void DialogDraw_Text(float x, float y, const char* text, uint32_t colour, float scale);

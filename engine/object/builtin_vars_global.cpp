@@ -4,7 +4,6 @@
 // state, platform) is not built yet.
 #include "object/active_list.h"
 #include "object/builtin_vars.h"
-#include "graphics/window_state.h"
 #include "object/instance.h"
 #include "object/script.h"
 
@@ -268,8 +267,8 @@ void RegisterInputVariables()
 }
 
 // The platform layer's variables. The game branches on them as the macOS build it was written
-// as: os_macosx, an unknown device, system version 10.13.6, no browser; the browser size is
-// the view's render size (1024 x 768 before the first frame reports it).
+// as: os_macosx, an unknown device, system version 10.13.6, no browser. The browser size
+// waits for the platform builtins that read the view's render size.
 void RegisterOsBuiltins()
 {
     Variable_RegisterBuiltin("os_type", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, 1); }, nullptr);
@@ -278,10 +277,5 @@ void RegisterOsBuiltins()
         return Num(r, double((10 << 24) | ((13 << 12) & 0xFFF000) | (6 & 0xFFF)));  // 167,825,414
     }, nullptr);
     Variable_RegisterBuiltin("os_browser", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, -1); }, nullptr);
-    Variable_RegisterBuiltin("browser_width", [](QXObjectBase*, int32_t, RValue* r) {
-        return Num(r, g_GRWindow.renderWidth > 0 ? g_GRWindow.renderWidth : 1024);
-    }, nullptr);
-    Variable_RegisterBuiltin("browser_height", [](QXObjectBase*, int32_t, RValue* r) {
-        return Num(r, g_GRWindow.renderHeight > 0 ? g_GRWindow.renderHeight : 768);
-    }, nullptr);
+    RegisterUnavailable({"browser_width", "browser_height"});
 }

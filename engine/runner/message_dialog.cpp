@@ -3,12 +3,14 @@
 #include "runner/message_dialog.h"
 
 #include "core/console.h"
+#include "core/mem.h"
 #include "input/async_dialog.h"
 #include "graphics/dialog_draw.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
-#include "graphics/texture_stage.h"
+#include "graphics/readback.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/window_state.h"
 #include "input/io_state.h"
@@ -16,7 +18,6 @@
 #include "object/sprite_services.h"
 #include "platform/application.h"
 #include "platform/error_window.h"
-#include "platform/gl_functions.h"
 #include "platform/gl_view.h"
 #include "platform/os_services.h"
 #include "platform/window.h"
@@ -31,7 +32,7 @@ MessageWindowState g_MessageWindow;
 namespace {
 MessageDialogHooks s_hooks{};
 MessageDialogImages s_images{};
-GRTexture s_under;  // the frame under the dialog
+Texture* s_under = nullptr;  // the frame under the dialog
 int32_t s_underWidth = 0, s_underHeight = 0;
 bool s_closeRequested = false;
 
@@ -61,34 +62,18 @@ void RenderSize(int32_t* w, int32_t* h)
 void SaveFrameUnder()
 {
     RenderSize(&s_underWidth, &s_underHeight);
-    const std::vector<uint8_t> pixels = GR_Screen_ReadPixels(0, 0, s_underWidth, s_underHeight);
-    if (pixels.empty() || !g_GRDevice.gl)
+    uint8_t* pixels = GR_Screen_ReadPixels(0, 0, s_underWidth, s_underHeight);
+    if (!pixels)
         return;
-    const PlatformGL& gl = *g_GRDevice.gl;
-    VertexBatch_Flush();
-    gl.ActiveTexture(gl::kTexture0);
-    gl.GenTextures(1, &s_under.glName);
-    gl.BindTexture(gl::kTexture2D, s_under.glName);
-    gl.TexParameteri(gl::kTexture2D, gl::kTextureMinFilter, int32_t(gl::kNearest));
-    gl.TexParameteri(gl::kTexture2D, gl::kTextureMagFilter, int32_t(gl::kNearest));
-    gl.TexParameteri(gl::kTexture2D, gl::kTextureWrapS, int32_t(gl::kClampToEdge));
-    gl.TexParameteri(gl::kTexture2D, gl::kTextureWrapT, int32_t(gl::kClampToEdge));
-    gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), s_underWidth, s_underHeight, gl::kRgba, gl::kUnsignedByte,
-                  pixels.data());
-    s_under.width = s_underWidth;
-    s_under.height = s_underHeight;
-    Texture_SetStage(0, &s_under);  // the stage knows what is bound
+    s_under = Texture_CreateFromPixels(pixels, s_underWidth, s_underHeight, nullptr);
+    MemFree(pixels);
 }
 
 // Frees that texture.
 void FreeFrameUnder()
 {
-    if (!s_under.glName || !g_GRDevice.gl)
-        return;
-    VertexBatch_Flush();
-    Texture_SetStage(0, nullptr);
-    g_GRDevice.gl->DeleteTextures(1, &s_under.glName);
-    s_under = GRTexture{};
+    Texture_Free(s_under);
+    s_under = nullptr;
 }
 
 // Window pixels as the coordinate space, plain 2D state, around a piece of drawing.
@@ -122,8 +107,9 @@ struct PlainDrawing {
 // Draws the saved frame.
 void DrawFrameUnder()
 {
-    if (s_under.glName)
-        DialogDraw_Texture(&s_under, 0, 0, float(s_underWidth), float(s_underHeight));
+    if (s_under && s_under->width > 0 && s_under->height > 0)
+        DialogDraw_Texture(s_under, 0, 0, float(s_underWidth), float(s_underHeight),
+                           float(s_underWidth) / float(s_under->width), float(s_underHeight) / float(s_under->height));
 }
 
 // One button: drawn, and whether this frame's release over it clicks it.
@@ -135,7 +121,7 @@ bool RenderButton(int32_t index, const float r[4])
     const bool held = g_IoEvents.mouseBits != 0;
     const bool clicked = !held && b.mouseWasDownOver && over;
     const CSprite* sprite = Sprite_Get(g_MessageWindow.buttonSprite);
-    const GRTexture* image = nullptr;
+    Texture* image = nullptr;
     if (sprite && s_images.spriteFrame) {
         int32_t frame = !over ? 0 : held ? 2 : 1;
         if (frame >= sprite->frames)
@@ -279,7 +265,7 @@ void Message_Step()
     {
         PlainDrawing plain;
         DrawFrameUnder();
-        const GRTexture* back = s_images.background && g_MessageWindow.background >= 0
+        Texture* back = s_images.background && g_MessageWindow.background >= 0
                                     ? s_images.background(g_MessageWindow.background)
                                     : nullptr;
         if (back)

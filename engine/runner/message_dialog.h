@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-struct GRTexture;
+struct Texture;
 
 struct MessageButtonState {
     bool mouseWasDownOver = false;
@@ -39,8 +39,8 @@ struct MessageDialogHooks {
 void MessageDialog_SetHooks(const MessageDialogHooks* hooks);
 // The textures of assets (installed by the graphic-assets area; none: plain colours are drawn).
 struct MessageDialogImages {
-    const GRTexture* (*background)(int32_t background);
-    const GRTexture* (*spriteFrame)(int32_t sprite, int32_t frame);
+    Texture* (*background)(int32_t background);
+    Texture* (*spriteFrame)(int32_t sprite, int32_t frame);
 };
 void MessageDialog_SetImages(const MessageDialogImages* images);
 

@@ -435,6 +435,22 @@ TEST(FileDialogFilters, PatternsBecomeExtensions)
         EXPECT_EQ(FileFilter_Parse(c.filter), c.extensions) << c.filter;
 }
 
+TEST_F(PlatformServices, LanguageAndRegionComeFromTheLocaleOnce)
+{
+    {
+        ScopedEnv all("LC_ALL", "es_MX.UTF-8");
+        PlatformServices_ForgetLocale();
+        EXPECT_EQ(Str("os_get_language"), "es");
+        EXPECT_EQ(Str("os_get_region"), "MX");
+    }
+    ScopedEnv all("LC_ALL", "C");
+    EXPECT_EQ(Str("os_get_language"), "es") << "kept from the first call";
+    PlatformServices_ForgetLocale();
+    EXPECT_EQ(Str("os_get_language"), "en") << "no language in the locale: the game's first";
+    EXPECT_EQ(Str("os_get_region"), "");
+    PlatformServices_ForgetLocale();
+}
+
 TEST_F(PlatformServices, PauseEventLastsOneFrame)
 {
     OutputCapture out;
