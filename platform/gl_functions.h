@@ -81,6 +81,11 @@ struct PlatformGL {
                                     uint32_t renderbuffer);
     uint32_t (*CheckFramebufferStatus)(uint32_t target);
     void (*DrawBuffers)(int32_t n, const uint32_t* buffers);
+    // Vertex buffer objects.
+    void (*GenBuffers)(int32_t n, uint32_t* names);
+    void (*DeleteBuffers)(int32_t n, const uint32_t* names);
+    void (*BindBuffer)(uint32_t target, uint32_t name);
+    void (*BufferData)(uint32_t target, intptr_t size, const void* data, uint32_t usage);
 };
 
 // OpenGL's numbers for what the engine asks of it.
@@ -108,6 +113,7 @@ constexpr uint32_t kRepeat = 0x2901, kClampToEdge = 0x812F;
 constexpr uint32_t kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41, kColorAttachment0 = 0x8CE0;
 constexpr uint32_t kDepthStencilAttachment = 0x821A, kDepth24Stencil8 = 0x88F0, kFramebufferComplete = 0x8CD5;
 constexpr uint32_t kMaxColorAttachments = 0x8CDF, kDrawBuffer = 0x0C01;
+constexpr uint32_t kArrayBuffer = 0x8892, kStreamDraw = 0x88E0, kStaticDraw = 0x88E4;
 }  // namespace gl
 
 // The table of the current context's functions (every entry set; usable once a context is

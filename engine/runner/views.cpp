@@ -2,6 +2,10 @@
 // the application surface upkeep.
 #include "runner/views.h"
 
+#include "graphics/camera.h"
+#include "graphics/camera_manager.h"
+#include "runner/room_cameras.h"
+
 #include "graphics/viewport_map.h"
 #include "object/game_object.h"
 #include "object/game_settings.h"
@@ -83,11 +87,19 @@ void Room_PrepareViews()
         GR_ViewPort_Clear(v);
     if (!room || !room->viewsEnabled)
         return;
-    // Views of version-2 data move with their cameras, which the renderer updates.
-    if (!g_ObjectSettings.usesLayers)
-        for (int32_t v = 0; v < kRoomViews; v++)
-            if (room->views[v].visible)
-                Room_FollowView(room, v);
+    // Views of version-2 data move with their cameras (their script or their own following).
+    for (int32_t v = 0; v < kRoomViews; v++) {
+        if (!room->views[v].visible)
+            continue;
+        if (!g_ObjectSettings.usesLayers) {
+            Room_FollowView(room, v);
+            continue;
+        }
+        g_RunState.viewCurrent = v;
+        if (CCamera* c = CameraManager_GetCamera(room->views[v].cameraId))
+            c->Update();
+        g_RunState.viewCurrent = 0;
+    }
     float minX = 999999, minY = 999999, maxX = -999999, maxY = -999999;
     for (int32_t v = 0; v < kRoomViews; v++) {
         const RoomView& view = room->views[v];
@@ -195,4 +207,5 @@ void Room_InitViews()
     for (ViewPortSlot& s : s_ports)
         s = ViewPortSlot{};
     g_AppSurface = ApplicationSurfaceState{};
+    Room_ResetViewCameraCache();
 }
