@@ -1,6 +1,7 @@
 // graphics/d3d_mode.cpp: 3D mode, projections, world transforms and their stack.
 #include "graphics/d3d_mode.h"
 
+#include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
@@ -86,9 +87,9 @@ void GR_D3D_SetDepth(float z)
             z = -16000.0f;
         if (z > 16000.0f)
             z = 16000.0f;
-        g_GRProjection.depth = z;
+        GR_Depth = z;
     } else {
-        g_GRProjection.depth = 0.0f;
+        GR_Depth = 0.0f;
     }
 }
 
@@ -254,6 +255,7 @@ void GR_D3D_TransformVertex(float* x, float* y, float* z)
 void GR_D3D_ResetMode()
 {
     g_GRProjection = GRProjectionState{};
+    GR_Depth = 0;
     g_GPUSide.mode3d = false;
     s_top = -1;
 }

@@ -10,7 +10,6 @@ extern bool g_Version2Mode;
 
 struct GRProjectionState {
     bool enabled = false;      // 3D mode
-    float depth = 0;           // z of flat drawing
     bool isOrtho = true;
     float znear = 1, zfar = 32000;
     bool projection2D = false;
@@ -22,7 +21,7 @@ inline constexpr int kTransformStackSize = 51;
 // 3D mode on or off (a change flushes and switches perspective and hidden surfaces); true.
 bool GR_D3D_SetEnabled(bool on);
 bool GR_D3D_GetEnabled();
-// The flat-drawing depth, clamped to -16000..16000; 0 with 3D off in older data.
+// The flat-drawing depth (GR_Depth), clamped to -16000..16000; 0 with 3D off in older data.
 void GR_D3D_SetDepth(float z);
 // Records the projection of a 2D view (orthographic, near 1, far 32000).
 void GR_D3D_NoteOrthoView();

@@ -4,7 +4,8 @@
 #include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_recorder.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture.h"
+#include "graphics/texture_table.h"
 #include "graphics/texture_value.h"
 #include "graphics/vertex_batch.h"
 
@@ -16,8 +17,7 @@ namespace {
 struct Gather {
     int32_t kind = 0;
     int32_t textureId = -1;
-    bool hasEntry = false;
-    GRPageEntryInfo entry;
+    const QXTPageEntry* entry = nullptr;
     float pageWidth = 1, pageHeight = 1;
     int32_t count = 0;
     int32_t capacity = 1000;
@@ -46,7 +46,7 @@ void Emit(int32_t n)
         GraphicsRecorder_AddPrimitive(s_g.target, s_g.kind, n, s_g.buffer);
         return;
     }
-    void* room = VertexBatch_Alloc(s_g.kind, Texture_Get(s_g.textureId), 36, n);
+    void* room = VertexBatch_Alloc(s_g.kind, GR_Texture_GetTexture(s_g.textureId), 36, n);
     std::memcpy(room, s_g.buffer, size_t(n) * 36);
 }
 
@@ -83,15 +83,15 @@ void Put(float x, float y, float z, float nx, float ny, float nz, uint32_t colou
         return;
     if (s_g.count >= s_g.capacity)
         FlushPiece();
-    if (s_g.hasEntry) {
-        u = (float(s_g.entry.x) + float(s_g.entry.targetWidth) * u) / s_g.pageWidth;
-        v = (float(s_g.entry.y) + float(s_g.entry.targetHeight) * v) / s_g.pageHeight;
+    if (s_g.entry) {
+        u = (float(s_g.entry->x) + float(s_g.entry->targetWidth) * u) / s_g.pageWidth;
+        v = (float(s_g.entry->y) + float(s_g.entry->targetHeight) * v) / s_g.pageHeight;
     }
     s_g.buffer[s_g.count++] = GRVertex36{x, y, z, nx, ny, nz, colour, u, v};
 }
 
 // The drawing colour, unmarked.
-uint32_t DrawColour() { return GR_GetColour() & ~1u; }
+uint32_t DrawColour() { return GR_GetColourWord() & ~1u; }
 // An own colour, marked.
 uint32_t OwnColour(int32_t colour, float alpha) { return Colour_WithAlpha(uint32_t(colour) | 1u, Colour_AlphaToByte(alpha)); }
 
@@ -147,12 +147,11 @@ void D3DPrim_Begin(int32_t kind, int64_t t)
     s_g.count = 0;
     s_g.kind = kind;
     s_g.textureId = -1;
-    s_g.hasEntry = false;
+    s_g.entry = nullptr;
     GRTextureRef ref;
     if (TextureValue_Resolve(t, &ref)) {
         s_g.textureId = ref.id;
-        if (ref.isEntry) {
-            s_g.hasEntry = true;
+        if (ref.entry) {
             s_g.entry = ref.entry;
             s_g.pageWidth = ref.texture && ref.texture->width > 0 ? float(ref.texture->width) : 1.0f;
             s_g.pageHeight = ref.texture && ref.texture->height > 0 ? float(ref.texture->height) : 1.0f;

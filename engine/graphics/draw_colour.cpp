@@ -1,24 +1,21 @@
-// graphics/draw_colour.cpp: the drawing colour and alpha.
+// graphics/draw_colour.cpp: the draw colour, alpha and 2D depth.
 #include "graphics/draw_colour.h"
 
-#include <cmath>
+float GR_Depth = 0;
 
 namespace {
-uint32_t s_colour = 0;      // 24-bit
-uint32_t s_alpha = 255;     // byte
+uint32_t s_colour = 0;
+float s_alpha = 1;
 }  // namespace
 
-// Colour with alpha on top.
-uint32_t GR_GetColour() { return Colour_WithAlpha(s_colour, s_alpha); }
-
-// The low 24 bits.
-void GR_SetColour(uint32_t colour) { s_colour = colour & 0xFFFFFFu; }
-
-// The alpha byte.
-int32_t GR_GetAlpha() { return int32_t(s_alpha); }
-
-// From 0..1.
-void GR_SetAlpha(float alpha) { s_alpha = Colour_AlphaToByte(alpha); }
+// The draw colour.
+uint32_t GR_GetColour() { return s_colour; }
+// The draw alpha.
+float GR_GetAlpha() { return s_alpha; }
+// A new draw colour (24 bits kept).
+void GR_SetColour(uint32_t colour) { s_colour = colour & 0xFFFFFF; }
+// A new draw alpha.
+void GR_SetAlpha(float alpha) { s_alpha = alpha; }
 
 // Clamped and rounded.
 uint32_t Colour_AlphaToByte(float alpha)
@@ -27,8 +24,11 @@ uint32_t Colour_AlphaToByte(float alpha)
         return 0;
     if (alpha >= 1)
         return 255;
-    return uint32_t(std::lrint(alpha * 255.0f));
+    return uint32_t(alpha * 255.0f + 0.5f);
 }
 
 // Low 24 bits and the byte on top.
 uint32_t Colour_WithAlpha(uint32_t colour, uint32_t alphaByte) { return (colour & 0xFFFFFFu) | (alphaByte << 24); }
+
+// Colour and alpha together.
+uint32_t GR_GetColourWord() { return Colour_WithAlpha(s_colour, Colour_AlphaToByte(s_alpha)); }

@@ -2,7 +2,7 @@
 #include "graphics/gl_vertex_device.h"
 
 #include "graphics/graphics_device.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture.h"
 #include "graphics/texture_value.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_buffer.h"
@@ -48,7 +48,7 @@ void Draw(VertexBuffer* vb, int kind, int first, int count, void* texture)
     if (!gl || !vb->device)
         return;
     VertexBatch_Flush();
-    Texture_SetStage(0, static_cast<const GRTexture*>(texture));
+    Texture_SetStage(0, static_cast<Texture*>(texture));
     gl->BindBuffer(gl::kArrayBuffer, uint32_t(vb->device));
     const uintptr_t offset = uintptr_t(first) * uintptr_t(vb->stride);
     VertexBatch_Draw(kind, count, reinterpret_cast<const void*>(offset), vb->format);

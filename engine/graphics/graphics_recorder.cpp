@@ -7,13 +7,14 @@
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
 #include "graphics/shader_program.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 
 #include "platform/gl_functions.h"
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 // Room for n more vertices; the caller writes them at the returned place.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-struct GRTexture;
+struct Texture;
 
 // The 36-byte built-in vertex; bit 0 of the colour marks a vertex with its own colour.
 struct GRVertex36 {
@@ -34,7 +34,7 @@ struct GraphicsRecorder {
     GraphicsRecorder* prev = nullptr;
     uint32_t stamp = 0;            // drawing colour written into uncoloured vertices; 1: none there
     int64_t key = -1;              // the texture value the model was drawn with
-    GRTexture* texture = nullptr;  // what the key stood for when built
+    Texture* texture = nullptr;    // what the key stood for when built
     RecorderList triangles, lines, points;
     bool hasBuffers = false;
     std::vector<RecorderGLBuffer> buffers;

@@ -5,7 +5,7 @@
 #include "graphics/d3d_prim.h"
 #include "graphics/draw_colour.h"
 #include "graphics/graphics_recorder.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture_table.h"
 #include "graphics/texture_value.h"
 #include "io/buffer.h"
 #include "io/whole_file.h"
@@ -39,7 +39,7 @@ bool RecorderValid(const GraphicsRecorder* r)
 {
     if (r->key > 0x4000 || r->key == -1)
         return true;
-    return GR_Texture_Exists(r->key) && Texture_Get(int32_t(r->key)) == r->texture;
+    return GR_Texture_Exists(int32_t(r->key)) && GR_Texture_GetTexture(int32_t(r->key)) == r->texture;
 }
 
 // Replays the commands into a new recorder for texture value t.
@@ -47,7 +47,7 @@ GraphicsRecorder* Build(Model3D* m, int64_t t)
 {
     auto* r = new GraphicsRecorder;
     r->key = t;
-    r->stamp = GR_GetColour() & ~1u;
+    r->stamp = GR_GetColourWord() & ~1u;
     GRTextureRef ref;
     if (TextureValue_Resolve(t, &ref))
         r->texture = ref.texture;
@@ -313,8 +313,8 @@ void Model3D_Draw(int32_t index, int64_t t, float x, float y, float z)
     }
     if (!r) {
         r = Build(m, t);
-    } else if (r->stamp != 1 && r->stamp != (GR_GetColour() & ~1u)) {
-        GraphicsRecorder_SetColour(r, GR_GetColour());
+    } else if (r->stamp != 1 && r->stamp != (GR_GetColourWord() & ~1u)) {
+        GraphicsRecorder_SetColour(r, GR_GetColourWord());
     }
     GraphicsRecorder_Draw(r, x, y, z);
 }

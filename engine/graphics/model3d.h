@@ -3,6 +3,7 @@
 // count, then one command a line) in files and buffers. Models are addressed by index.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 

@@ -1,39 +1,26 @@
 // graphics/texture_value.cpp: texture values to texture records.
 #include "graphics/texture_value.h"
 
-#include "graphics/texture_stage.h"
+#include "graphics/texture_table.h"
 
-namespace {
-PageEntryDescribe s_describe = nullptr;
-}
-
-// The texture-page table's recogniser.
-void PageEntry_InstallHook(PageEntryDescribe describe) { s_describe = describe; }
-
-// An id of the table.
-bool GR_Texture_Exists(int64_t value)
-{
-    return value >= 0 && value < 0x4000 && value < Texture_Count() && Texture_Get(int32_t(value)) != nullptr;
-}
-
-// -1, an id, or an entry the hook recognises.
+// -1, an id of the table, or a registered page entry.
 bool TextureValue_Resolve(int64_t value, GRTextureRef* out)
 {
     *out = GRTextureRef{};
     if (value == -1)
         return true;
-    if (GR_Texture_Exists(value)) {
+    if (value >= 0 && value <= 0x4000 && GR_Texture_Exists(int32_t(value))) {
         out->id = int32_t(value);
-        out->texture = Texture_Get(out->id);
+        out->texture = GR_Texture_GetTexture(out->id);
         return true;
     }
-    GRPageEntryInfo info;
-    if (value > 0x4000 && s_describe && s_describe(reinterpret_cast<const void*>(uintptr_t(value)), &info)) {
-        out->isEntry = true;
-        out->entry = info;
-        out->id = info.texture;
-        out->texture = Texture_Get(info.texture);
-        return true;
+    if (value > 0x4000) {
+        if (const QXTPageEntry* e = TPE_Find(reinterpret_cast<const void*>(uintptr_t(value)))) {
+            out->entry = e;
+            out->id = e->texture;
+            out->texture = GR_Texture_GetTexture(e->texture);
+            return true;
+        }
     }
     return false;
 }

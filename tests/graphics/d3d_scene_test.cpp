@@ -100,13 +100,13 @@ TEST_F(D3DScene, DepthAndModeSwitch)
 {
     g_Version2Mode = false;
     GR_D3D_SetDepth(100000);
-    EXPECT_EQ(g_GRProjection.depth, 0);
+    EXPECT_EQ(GR_Depth, 0);
     gl_.Clear();
     EXPECT_TRUE(GR_D3D_SetEnabled(true));
     GR_D3D_SetDepth(100000);
-    EXPECT_EQ(g_GRProjection.depth, 16000);
+    EXPECT_EQ(GR_Depth, 16000);
     GR_D3D_SetDepth(-20000);
-    EXPECT_EQ(g_GRProjection.depth, -16000);
+    EXPECT_EQ(GR_Depth, -16000);
     gl_.Clear();
     EXPECT_TRUE(GR_D3D_SetEnabled(true));  // already on: nothing drawn, nothing changed
     EXPECT_TRUE(gl_.Calls().empty());

@@ -10,11 +10,10 @@
 #include "graphics/lights.h"
 #include "graphics/matrices.h"
 #include "graphics/model3d.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_builtins.h"
 #include "graphics/vertex_format_builtins.h"
-#include "platform/gl_functions.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/gl_offscreen.h"
@@ -40,15 +39,10 @@ protected:
         GR_SetAlpha(1);
         GR_D3D_StartFrame();
         // A 2 x 2 texture of grey 200.
-        const PlatformGL& g = *g_GRDevice.gl;
-        texture_.width = texture_.height = 2;
-        g.GenTextures(1, &texture_.glName);
-        g.BindTexture(gl::kTexture2D, texture_.glName);
         uint8_t px[16];
         for (int i = 0; i < 16; i++)
             px[i] = i % 4 == 3 ? 255 : 200;
-        g.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), 2, 2, gl::kRgba, gl::kUnsignedByte, px);
-        textureId_ = Texture_Register(&texture_);
+        textureId_ = GR_Texture_CreateFromPixels(2, 2, px, 16);
         Call("d3d_start");
         LookAtCamera();
     }
@@ -58,9 +52,7 @@ protected:
             return;
         Call("d3d_end");
         GR_D3D_EndFrame(false);
-        Texture_Unregister(textureId_);
-        Texture_SetStage(0, nullptr);
-        g_GRDevice.gl->DeleteTextures(1, &texture_.glName);
+        GR_Texture_Free(textureId_);
         Model3D_FreeAll();
         GR_D3D_ResetLights();
         GPUState_Reset();
@@ -122,7 +114,6 @@ protected:
     static int B(uint32_t p) { return int((p >> 8) & 255); }
 
     GLOffscreen gl_;
-    GRTexture texture_;
     int32_t textureId_ = -1;
     ErrorCapture errors_;
 };
