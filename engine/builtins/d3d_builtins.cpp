@@ -13,6 +13,7 @@
 #include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
 #include "graphics/lights.h"
+#include "graphics/texture_table.h"
 #include "graphics/texture_value.h"
 #include "graphics/vertex_batch.h"
 
@@ -316,11 +317,12 @@ BUILTIN(F_DrawFlush)
     rvalue_set_real(result, 0);
 }
 
-// Flushes the batch; texture objects are released by the texture table when it has them.
+// Flushes the batch, then releases the textures' graphics-device objects (made again on use).
 BUILTIN(F_DrawTextureFlush)
 {
     (void)argc, (void)args;
     VertexBatch_Flush();
+    GR_Texture_FlushAll(false);
     rvalue_set_real(result, 0);
 }
 }  // namespace

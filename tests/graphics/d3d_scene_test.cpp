@@ -10,6 +10,8 @@
 #include "graphics/lights.h"
 #include "graphics/matrices.h"
 #include "graphics/model3d.h"
+#include "graphics/texture_table.h"
+#include "graphics/texture_value.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_format.h"
 #include "io/buffer.h"
@@ -363,4 +365,35 @@ TEST_F(D3DScene, ModelRecordersAreKeptPerTextureAndRestamped)
     EXPECT_EQ(r->points.count, 0);
     GR_SetColour(0);
     Model3D_FreeAll();
+}
+
+TEST_F(D3DScene, PageEntriesMapTextureCoordinatesIntoTheirImage)
+{
+    std::vector<uint8_t> px(64 * 32 * 4, 255);
+    const int32_t page = GR_Texture_CreateFromPixels(64, 32, px.data(), int32_t(px.size()));
+    ASSERT_GE(page, 0);
+    static QXTPageEntry entry{16, 8, 32, 16, 0, 0, 32, 16, 32, 16, 0};
+    entry.texture = int16_t(page);
+    TPE_RegisterRange(&entry, 1);
+    const int64_t value = int64_t(reinterpret_cast<uintptr_t>(&entry));
+    GRTextureRef ref;
+    ASSERT_TRUE(TextureValue_Resolve(value, &ref));
+    EXPECT_EQ(ref.id, page);
+    // An address that is no registered entry is refused without being read.
+    static QXTPageEntry stray{};
+    EXPECT_FALSE(TextureValue_Resolve(int64_t(reinterpret_cast<uintptr_t>(&stray)), &ref));
+    EXPECT_FALSE(TextureValue_Resolve(0x3FFF, &ref));
+    D3DPrim_SetPieceObserver(Observe);
+    s_pieces.clear();
+    D3D_DrawBlock(value, 0, 0, 0, 1, 1, 1, 1, 1);
+    ASSERT_EQ(s_pieces.size(), 1u);
+    const GRVertex36& a = s_pieces[0][0];  // A: (0, 0)
+    const GRVertex36& c = s_pieces[0][2];  // C: (h, v) = (1, 1)
+    EXPECT_FLOAT_EQ(a.u, 16.0f / 64);
+    EXPECT_FLOAT_EQ(a.v, 8.0f / 32);
+    EXPECT_FLOAT_EQ(c.u, 48.0f / 64);
+    EXPECT_FLOAT_EQ(c.v, 24.0f / 32);
+    D3DPrim_SetPieceObserver(nullptr);
+    TPE_UnregisterRange(&entry);
+    GR_Texture_Free(page);
 }
