@@ -13,6 +13,7 @@
 #include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
 #include "graphics/lights.h"
+#include "graphics/matrices.h"
 #include "graphics/texture_table.h"
 #include "graphics/texture_value.h"
 #include "graphics/vertex_batch.h"
@@ -22,15 +23,6 @@
 #define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 
 namespace {
-// Single-precision reciprocal square root refined by one Newton step.
-float RcpSqrt(float n)
-{
-    if (!(n > 0))
-        return 0;
-    float r = 1.0f / std::sqrt(n);
-    return r * -0.5f * (n * r * r - 3.0f);
-}
-
 // The argument as a float.
 float F(RValue* args, int i) { return arg_float(args, i); }
 
@@ -247,7 +239,7 @@ BUILTIN(F_LightDefineDirection)
     if (!LightIndex(args, &i))
         return;
     const float dx = F(args, 1), dy = F(args, 2), dz = F(args, 3);
-    const float r = RcpSqrt(dx * dx + dy * dy + dz * dz);
+    const float r = Matrix_RcpSqrt(dx * dx + dy * dy + dz * dz);
     const float nx = dx * r, ny = dy * r, nz = dz * r;
     const int32_t colour = arg_int32(args, 4);
     g_ScriptLights.type[i] = 0;

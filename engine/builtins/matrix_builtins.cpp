@@ -39,14 +39,6 @@ void ReadMatrix(const ArrayRow* row, float* m)
         m[i] = float(rvalue_real(&row->cells[i]));
 }
 
-// A 16-number array result.
-void MatrixResult(RValue* result, const float* m)
-{
-    ResultArrayFromReals(result, 16, double(m[0]), double(m[1]), double(m[2]), double(m[3]), double(m[4]),
-                         double(m[5]), double(m[6]), double(m[7]), double(m[8]), double(m[9]), double(m[10]),
-                         double(m[11]), double(m[12]), double(m[13]), double(m[14]), double(m[15]));
-}
-
 // Kind 0, 1 or 2, compared unsigned.
 bool Kind(RValue* args, int* kind)
 {
@@ -59,15 +51,6 @@ bool Kind(RValue* args, int* kind)
     return true;
 }
 
-// Single-precision reciprocal square root refined by one Newton step.
-float RcpSqrt(float n)
-{
-    if (!(n > 0))
-        return 0;
-    const float r = 1.0f / std::sqrt(n);
-    return r * -0.5f * (n * r * r - 3.0f);
-}
-
 BUILTIN(F_MatrixGet)
 {
     (void)argc;
@@ -76,7 +59,7 @@ BUILTIN(F_MatrixGet)
         return;
     float m[16];
     GR_D3D_GetMatrix(kind, m);
-    MatrixResult(result, m);
+    ResultArrayFromMatrix(result, m);
 }
 
 // (kind, matrix): a world matrix marks the view bounds for recomputation first.
@@ -105,7 +88,7 @@ BUILTIN(F_MatrixBuildIdentity)
     (void)argc, (void)args;
     float m[16];
     Matrix_Identity(m);
-    MatrixResult(result, m);
+    ResultArrayFromMatrix(result, m);
 }
 
 // (x, y, z, xrot, yrot, zrot, xscale, yscale, zscale): RotY RotX RotZ, columns scaled.
@@ -126,7 +109,7 @@ BUILTIN(F_MatrixBuild)
                          sz * cx * kx, cz * cx * ky, -sx * kz, 0,
                          (sz * sx * cy - cz * sy) * kx, (sz * sy + cz * sx * cy) * ky, cx * cy * kz, 0,
                          a[0], a[1], a[2], 1};
-    MatrixResult(result, m);
+    ResultArrayFromMatrix(result, m);
 }
 
 BUILTIN(F_MatrixBuildLookat)
@@ -137,7 +120,7 @@ BUILTIN(F_MatrixBuildLookat)
     float u[3] = {arg_float(args, 6), arg_float(args, 7), arg_float(args, 8)};
     float m[16];
     Matrix_BuildLookAt(m, e, t, u);
-    MatrixResult(result, m);
+    ResultArrayFromMatrix(result, m);
 }
 
 BUILTIN(F_MatrixBuildOrtho)
@@ -145,7 +128,7 @@ BUILTIN(F_MatrixBuildOrtho)
     (void)argc;
     float m[16];
     Matrix_BuildOrtho(m, arg_float(args, 0), arg_float(args, 1), arg_float(args, 2), arg_float(args, 3));
-    MatrixResult(result, m);
+    ResultArrayFromMatrix(result, m);
 }
 
 BUILTIN(F_MatrixBuildPerspective)
@@ -158,7 +141,7 @@ BUILTIN(F_MatrixBuildPerspective)
     }
     float m[16];
     Matrix_BuildPerspective(m, w, h, arg_float(args, 2), arg_float(args, 3));
-    MatrixResult(result, m);
+    ResultArrayFromMatrix(result, m);
 }
 
 BUILTIN(F_MatrixBuildPerspectiveFov)
@@ -171,7 +154,7 @@ BUILTIN(F_MatrixBuildPerspectiveFov)
     }
     float m[16];
     Matrix_BuildPerspectiveFov(m, fov * kDegToRad, aspect, arg_float(args, 2), arg_float(args, 3));
-    MatrixResult(result, m);
+    ResultArrayFromMatrix(result, m);
 }
 
 // (a, b): a x b.
@@ -195,7 +178,7 @@ BUILTIN(F_MatrixMultiply)
     ReadMatrix(ra, a);
     ReadMatrix(rb, b);
     Matrix_Multiply(m, a, b);
-    MatrixResult(result, m);
+    ResultArrayFromMatrix(result, m);
 }
 
 // (matrix, x, y, z): no division by w.
@@ -233,7 +216,7 @@ BUILTIN(F_FrustumBuild)
         s_planes[5][k] = col(3, k) - col(2, k);
     }
     for (auto& pl : s_planes) {
-        const float r = RcpSqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
+        const float r = Matrix_RcpSqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
         for (float& c : pl)
             c *= r;
     }
@@ -308,7 +291,7 @@ BUILTIN(F_MatrixStackSet)
 }
 
 BUILTIN(F_MatrixStackClear) { (void)result, (void)argc, (void)args, MatrixStack_Reset(); }
-BUILTIN(F_MatrixStackTop) { (void)argc, (void)args, MatrixResult(result, s_stack[s_top]); }
+BUILTIN(F_MatrixStackTop) { (void)argc, (void)args, ResultArrayFromMatrix(result, s_stack[s_top]); }
 BUILTIN(F_MatrixStackIsEmpty) { (void)argc, (void)args, rvalue_set_real(result, s_top == 0 ? 1 : 0); }
 }  // namespace
 

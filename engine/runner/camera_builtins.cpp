@@ -58,14 +58,6 @@ bool MatrixArg(const char* name, const RValue* v, float* m)
     return true;
 }
 
-// A matrix as a one-row array of 16 numbers.
-void MatrixResult(RValue* result, const float* m)
-{
-    ResultArrayFromReals(result, 16, double(m[0]), double(m[1]), double(m[2]), double(m[3]), double(m[4]),
-                         double(m[5]), double(m[6]), double(m[7]), double(m[8]), double(m[9]), double(m[10]),
-                         double(m[11]), double(m[12]), double(m[13]), double(m[14]), double(m[15]));
-}
-
 BUILTIN(F_CameraCreate)
 {
     (void)args;
@@ -154,7 +146,7 @@ template <bool View>
 void F_CameraGetMat(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {
     if (CCamera* c = Camera(View ? "camera_get_view_mat" : "camera_get_proj_mat", result, argc, args, 1))
-        MatrixResult(result, View ? c->view : c->projection);
+        ResultArrayFromMatrix(result, View ? c->view : c->projection);
 }
 
 // The int fields of a camera by number.

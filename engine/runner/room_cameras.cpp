@@ -26,26 +26,10 @@ int32_t s_stamp[kCacheSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 
 bool s_roomViewsReadable = true;
 CInstance* s_scriptInstance = nullptr;
 
-// The live, active instance a camera follows.
-CInstance* Followed(int32_t target)
-{
-    if (target > 99999) {
-        CInstance* i = InstanceIdMap_Find(target);
-        return i && !i->i_marked && !i->i_deactivated ? i : nullptr;
-    }
-    CGameObject* o = Object_Get(target);
-    if (!o)
-        return nullptr;
-    for (InstanceListNode* n = o->allInstances.head; n; n = n->next)
-        if (n->instance && !n->instance->i_marked && !n->instance->i_deactivated)
-            return n->instance;
-    return nullptr;
-}
-
 // Hook: the followed instance's position, its bounding box brought up to date.
 bool FindTarget(int32_t target, float* x, float* y)
 {
-    CInstance* i = Followed(target);
+    CInstance* i = Room_FollowedInstance(target);
     if (!i)
         return false;
     if (i->i_bboxdirty)
@@ -90,6 +74,22 @@ int32_t ViewCamera(int32_t v)
 // Within the epsilon.
 bool Near(float a, float b) { return std::fabs(double(a) - double(b)) <= g_MathEpsilon; }
 }  // namespace
+
+// The live, active instance followed.
+CInstance* Room_FollowedInstance(int32_t target)
+{
+    if (target > 99999) {
+        CInstance* i = InstanceIdMap_Find(target);
+        return i && !i->i_marked && !i->i_deactivated ? i : nullptr;
+    }
+    CGameObject* o = Object_Get(target);
+    if (!o)
+        return nullptr;
+    for (InstanceListNode* n = o->allInstances.head; n; n = n->next)
+        if (n->instance && !n->instance->i_marked && !n->instance->i_deactivated)
+            return n->instance;
+    return nullptr;
+}
 
 // The room code's hooks.
 void RoomCameras_Install()

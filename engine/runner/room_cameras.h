@@ -7,7 +7,11 @@
 
 struct CRoom;
 struct CCamera;
+class CInstance;
 
+// What a view or camera follows: an instance id above 99999, else the first live, active instance
+// of an object; null when there is none.
+CInstance* Room_FollowedInstance(int32_t target);
 // Installs the camera hooks (rooms, instances, scripts).
 void RoomCameras_Install();
 // Makes the default camera and keeps its id.

@@ -24,20 +24,6 @@ namespace {
 ViewPortSlot s_ports[kRoomViews];
 float s_portScaleX = 1, s_portScaleY = 1;
 
-// The instance a view follows, or null.
-CInstance* FollowedInstance(int32_t object)
-{
-    if (object > 99999)
-        return InstanceIdMap_Find(object);
-    CGameObject* o = Object_Get(object);
-    if (!o)
-        return nullptr;
-    for (InstanceListNode* n = o->allInstances.head; n; n = n->next)
-        if (n->instance && !n->instance->i_marked && !n->instance->i_deactivated)
-            return n->instance;
-    return nullptr;
-}
-
 // One axis of following: the new view position for the followed coordinate f.
 float FollowAxis(float view, float size, float border, float f, float roomSize, float speed)
 {
@@ -67,7 +53,7 @@ void Room_FollowView(CRoom* room, int32_t v)
     if (!room || v < 0 || v >= kRoomViews)
         return;
     RoomView& view = room->views[v];
-    CInstance* i = FollowedInstance(view.object);
+    CInstance* i = Room_FollowedInstance(view.object);
     if (!i || i->i_marked || i->i_deactivated)
         return;
     if (i->i_bboxdirty)

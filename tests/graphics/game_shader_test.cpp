@@ -89,6 +89,20 @@ Image MakeImage()
     return im;
 }
 
+// Builds a writer's data file into file (kept by the caller while shaders use it) and reads its
+// SHDR chunk; false when the build fails.
+bool LoadWritten(datafile::Writer& w, std::vector<uint8_t>& file)
+{
+    std::string error;
+    datafile::BuildInfo info;
+    if (!w.Build(file, error, &info))
+        return false;
+    for (const datafile::ChunkInfo& c : info.chunks)
+        if (c.tag == "SHDR")
+            Shader_LoadChunk(file.data(), file.size(), file.data() + c.offset + 8, c.length);
+    return true;
+}
+
 class GameShaders : public ::testing::Test, public BuiltinCaller {
 protected:
     void SetUp() override
@@ -188,12 +202,7 @@ TEST_F(GameShaders, TheWriterSHDRChunkLoads)
     empty.name = "sh_nothing";
     w.AddShader(empty);
     std::vector<uint8_t> file;
-    std::string error;
-    datafile::BuildInfo info;
-    ASSERT_TRUE(w.Build(file, error, &info)) << error;
-    for (const datafile::ChunkInfo& c : info.chunks)
-        if (c.tag == "SHDR")
-            Shader_LoadChunk(file.data(), file.size(), file.data() + c.offset + 8, c.length);
+    ASSERT_TRUE(LoadWritten(w, file));
     ASSERT_EQ(Shader_Count(), 2);
     EXPECT_EQ(Shader_Find("sh_written"), 0);
     EXPECT_EQ(Num("shader_is_compiled", 0), 1);
@@ -219,12 +228,7 @@ TEST_F(GameShaders, LightsReachAGameShader)
     lit.attributes = {"in_Position"};
     w.AddShader(lit);
     std::vector<uint8_t> file;
-    std::string error;
-    datafile::BuildInfo info;
-    ASSERT_TRUE(w.Build(file, error, &info)) << error;
-    for (const datafile::ChunkInfo& c : info.chunks)
-        if (c.tag == "SHDR")
-            Shader_LoadChunk(file.data(), file.size(), file.data() + c.offset + 8, c.length);
+    ASSERT_TRUE(LoadWritten(w, file));
     ASSERT_EQ(Num("shader_is_compiled", 0), 1);
     GR_D3D_ResetLights();
     g_ScriptLights.colour[1][1] = 1.0f;  // green, enabled
