@@ -17,7 +17,9 @@
 #include "io/http_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
+#include "builtins/d3d_builtins.h"
 #include "input/input_builtins.h"
+#include "runner/camera_builtins.h"
 #include "runner/header.h"
 #include "runner/highscore.h"
 #include "runner/interaction_builtins.h"
@@ -29,6 +31,8 @@ namespace {
 void LoadHighscores() { Highscore_Load(); }
 // "Interaction..": the set depends on the data's version.
 void RegisterInteraction() { RegisterInteractionBuiltins(g_GameHeader.version2); }
+// "3D..": the legacy or the version-2 set.
+void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 
 }  // namespace
 
@@ -43,7 +47,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
-    {"3D..", {RegisterGpuBuiltins}},  // Register3DBuiltins: d3d, matrix
+    {"3D..", {Register3D, RegisterGpuBuiltins, RegisterCameraBuiltins}},  // d3d, matrix, models, lights, gpu, cameras
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},

@@ -11,6 +11,7 @@
 #include "io/buffer_table.h"
 #include "io/file_builtins.h"
 
+#include "audio/audio_system.h"
 #include "audio/sound_services.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
@@ -82,17 +83,24 @@ struct PrepareStep {
     const char* failure;
 };
 
-// SOND and AUDO go to the legacy sound layer while the data file does not select the audio system.
+// SOND and AUDO go to the audio system when the data file selects it, else to the legacy sound
+// layer; AGRP only to the audio system.
 bool ReadSounds(ImageReader& img, const GameChunk& chunk)
 {
     if (g_GameOptions.newAudio)
-        return true;
+        return Audio_Load(img.base + chunk.offset, chunk.length, img.base, img.size);
     return Sound_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
+}
+bool ReadAudioGroups(ImageReader& img, const GameChunk& chunk)
+{
+    if (g_GameOptions.newAudio)
+        return AudioGroup_Load(img.base + chunk.offset, chunk.length, img.base, img.size);
+    return true;
 }
 bool ReadWaves(ImageReader& img, const GameChunk& chunk)
 {
     if (g_GameOptions.newAudio)
-        return true;
+        return Audio_WAVs(img.base + chunk.offset, chunk.length, img.base, img.size, 0);
     return Wave_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
 }
 
@@ -150,11 +158,13 @@ bool InitRunnerSubsystems()
     InitPaths();
     GameData_SetChunkReader("PATH", ReadPaths);
     GameData_SetChunkReader("SOND", ReadSounds);
+    GameData_SetChunkReader("AGRP", ReadAudioGroups);
     GameData_SetChunkReader("AUDO", ReadWaves);
     g_SoundSettings.roomSpeed = CurrentRoomSpeed;
     Constant_SetAssetLookup(ASSET_LOOKUP_PATH, Path_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_TIMELINE, Timeline_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_ROOM, Room_FindByName);
+    g_SoundSettings.debugFlags = &g_RunnerSettings.debugFlags;
     Highscore_Clear();
     Frame_ResetQueues();
     Layer_SetupPools();
