@@ -2,6 +2,8 @@
 // and leaving rooms, and starting and ending the game.
 #include "runner/room_switch.h"
 
+#include "runner/room_cameras.h"
+
 #include "input/io_state.h"
 
 #include "core/console.h"
@@ -286,6 +288,7 @@ void StartRoom(int32_t index, bool gameStart)
     }
     Spatial_RebuildIndex();
     Layer_RoomStart(&room->layers);
+    Room_CamerasRoomStart();
     Room_ApplyViews();
     InsertCarried(room);
     if (fresh)
