@@ -91,7 +91,7 @@ void Put(float x, float y, float z, float nx, float ny, float nz, uint32_t colou
 }
 
 // The drawing colour, unmarked.
-uint32_t DrawColour() { return GR_GetColourWord() & ~1u; }
+uint32_t DrawColour() { return GR_GetColour() & ~1u; }
 // An own colour, marked.
 uint32_t OwnColour(int32_t colour, float alpha) { return Colour_WithAlpha(uint32_t(colour) | 1u, Colour_AlphaToByte(alpha)); }
 

@@ -47,7 +47,7 @@ GraphicsRecorder* Build(Model3D* m, int64_t t)
 {
     auto* r = new GraphicsRecorder;
     r->key = t;
-    r->stamp = GR_GetColourWord() & ~1u;
+    r->stamp = GR_GetColour() & ~1u;
     GRTextureRef ref;
     if (TextureValue_Resolve(t, &ref))
         r->texture = ref.texture;
@@ -313,8 +313,8 @@ void Model3D_Draw(int32_t index, int64_t t, float x, float y, float z)
     }
     if (!r) {
         r = Build(m, t);
-    } else if (r->stamp != 1 && r->stamp != (GR_GetColourWord() & ~1u)) {
-        GraphicsRecorder_SetColour(r, GR_GetColourWord());
+    } else if (r->stamp != 1 && r->stamp != (GR_GetColour() & ~1u)) {
+        GraphicsRecorder_SetColour(r, GR_GetColour());
     }
     GraphicsRecorder_Draw(r, x, y, z);
 }

@@ -8,6 +8,7 @@
 #include "graphics/render_target.h"
 #include "graphics/vertex_batch.h"
 
+#include "core/builtin_resources.h"
 #include "core/console.h"
 #include "core/mem.h"
 #include "platform/gl_functions.h"
@@ -700,4 +701,14 @@ void Texture_ForgetAllGL()
     for (Texture* t = s_list; t; t = t->next)
         t->glTexture = t->framebuffer = t->depthBuffer = t->stencilBuffer = -1;
     Texture_ResetStages();
+}
+
+// A built-in resource image as a texture record (made on first bind).
+Texture* Resources_LoadImage(int32_t n)
+{
+    const uint8_t* data = Resources_GetData(n);
+    if (!data)
+        return nullptr;
+    TextureInfo info;
+    return Texture_CreateFromData(data, Resources_GetSize(n), &info, 0, true);
 }

@@ -104,3 +104,6 @@ void Texture_ResetStages();
 void Texture_ReleaseAllGL();
 // A new context: every record's GL names are dropped without GL calls.
 void Texture_ForgetAllGL();
+// Built-in resource n (core/builtin_resources.h) as a texture record over its blob; null when
+// there is no such resource.
+Texture* Resources_LoadImage(int32_t n);

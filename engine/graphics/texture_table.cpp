@@ -10,6 +10,7 @@
 #include "core/mem.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 bool g_CornerIds = false;
@@ -18,11 +19,7 @@ namespace {
 TextureEntry** s_entries = nullptr;
 int32_t s_count = 0;
 
-struct Range {
-    const QXTPageEntry* first;
-    int32_t count;
-};
-std::vector<Range> s_ranges;
+std::map<uintptr_t, int32_t> s_ranges;  // first entry's address -> entry count
 std::vector<EmbeddedImage> s_embedded;
 
 // The first free slot, grown by one when there is none.
@@ -198,25 +195,21 @@ void GR_Texture_FreeAllTextures()
 void TPE_RegisterRange(const QXTPageEntry* first, int32_t count)
 {
     if (first && count > 0)
-        s_ranges.push_back(Range{first, count});
+        s_ranges[reinterpret_cast<uintptr_t>(first)] = count;
 }
-void TPE_UnregisterRange(const QXTPageEntry* first)
-{
-    for (size_t i = 0; i < s_ranges.size(); i++)
-        if (s_ranges[i].first == first) {
-            s_ranges.erase(s_ranges.begin() + long(i));
-            return;
-        }
-}
+void TPE_UnregisterRange(const QXTPageEntry* first) { s_ranges.erase(reinterpret_cast<uintptr_t>(first)); }
+void TPE_ClearRanges() { s_ranges.clear(); }
 // An entry inside a range, at an entry boundary.
 const QXTPageEntry* TPE_Find(const void* address)
 {
     const auto a = reinterpret_cast<uintptr_t>(address);
-    for (const Range& r : s_ranges) {
-        const auto b = reinterpret_cast<uintptr_t>(r.first);
-        if (a >= b && a < b + sizeof(QXTPageEntry) * size_t(r.count) && (a - b) % sizeof(QXTPageEntry) == 0)
-            return static_cast<const QXTPageEntry*>(address);
-    }
+    auto it = s_ranges.upper_bound(a);
+    if (it == s_ranges.begin())
+        return nullptr;
+    --it;
+    const uintptr_t b = it->first;
+    if (a < b + sizeof(QXTPageEntry) * size_t(it->second) && (a - b) % sizeof(QXTPageEntry) == 0)
+        return static_cast<const QXTPageEntry*>(address);
     return nullptr;
 }
 

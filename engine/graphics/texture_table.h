@@ -117,6 +117,7 @@ bool GR_TPE_DrawTiled(QXTPageEntry* entry, bool tilex, bool tiley, uint32_t colo
 // an entry that exists.
 void TPE_RegisterRange(const QXTPageEntry* first, int32_t count);
 void TPE_UnregisterRange(const QXTPageEntry* first);
+void TPE_ClearRanges();
 // The entry an address names, or null when it lies in no registered range.
 const QXTPageEntry* TPE_Find(const void* address);
 

@@ -2,6 +2,7 @@
 #include "runner/builtin_areas.h"
 
 #include "audio/sound_services.h"
+#include "builtins/texture_builtins.h"
 #include "builtins/gpu_builtins.h"
 #include "builtins/shader_builtins.h"
 #include "core/arg_readers.h"
@@ -50,7 +51,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
     {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
-    {"Graphic..", {RegisterDisplayBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
+    {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
