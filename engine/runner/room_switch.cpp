@@ -358,10 +358,8 @@ void Run_ReplaceRoomStates(CRoom** rooms, int32_t count, int32_t current)
         s_states[k] = nullptr;
         if (!r)
             continue;
-        while (CInstance* i = r->instances.activeFirst)
-            r->DeleteInstance(i);
-        while (CInstance* i = r->instances.deactivatedFirst)
-            r->DeleteInstance(i);
+        r->FreeInstances();
+        r->FreeInactive();
         CRoom::Delete(r);
     }
     Object_ResetInstanceLists();
