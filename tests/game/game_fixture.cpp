@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -178,7 +179,8 @@ bool GameTest::LoadGame(const std::string& skip, const std::function<void(datafi
     for (int32_t i = 0; i < bf::kCount; ++i) {
         int32_t n = -1;
         const char* name = g_GameBuiltins[i].name;
-        if (!find_function(name, &n))
+        // The audio builtins are recorded too: the game's audio wrappers are checked by their calls.
+        if (!find_function(name, &n) || std::strncmp(name, "audio_", 6) == 0)
             missing.push_back(name);
     }
     for (int32_t i = 0; i < bn::kCount; ++i) {
@@ -188,8 +190,13 @@ bool GameTest::LoadGame(const std::string& skip, const std::function<void(datafi
     }
     Restart();
     for (const std::string& name : missing)
-        if (name != skip)
-            register_builtin(name.c_str(), Recorder, -1);
+        if (name != skip) {
+            int32_t n = -1;
+            if (find_function(name.c_str(), &n))
+                replace_builtin(name.c_str(), Recorder);
+            else
+                register_builtin(name.c_str(), Recorder, -1);
+        }
     Variable_RegisterBuiltin("sq_test_os_type", GetOsType, nullptr);
     Variable_RegisterBuiltin("sq_test_os_version", GetOsVersion, nullptr);
     Variable_RegisterBuiltin("sq_test_delta_time", GetDeltaTime, nullptr);
