@@ -87,7 +87,7 @@ double Game_CallReal(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::i
     return rvalue_real(r.p());
 }
 
-double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args)
+double Game_CallPositionNumbers(int32_t index, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args)
 {
     GameValue values[16];
     RValue* list[16] = {};
@@ -100,8 +100,13 @@ double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, std
         ++n;
     }
     GameValue r;
-    Call_BuiltinFunction(self, other, r.p(), n, g_GameBuiltins[bf].index, list);
+    Call_BuiltinFunction(self, other, r.p(), n, index, list);
     return rvalue_real(r.p());
+}
+
+double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args)
+{
+    return Game_CallPositionNumbers(g_GameBuiltins[bf].index, self, other, args);
 }
 
 void Game_Script(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args)

@@ -47,6 +47,8 @@ void Game_CallDiscard(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::
 // The same, the result read as a number.
 double Game_CallReal(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {});
 
+// Calls the builtin at table position index with number arguments; the result read as a number.
+double Game_CallPositionNumbers(int32_t index, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args);
 // Calls builtin reference bf with number arguments; the result read as a number.
 double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args);
 

@@ -62,20 +62,6 @@ void Game_NativeDiscard(int32_t bn, QXObjectBase* self, QXObjectBase* other, std
 
 double Game_NativeReal(int32_t bn, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args)
 {
-    GameValue values[8];
-    RValue* list[8] = {};
-    int32_t n = 0;
-    for (double d : args) {
-        if (n == 8)
-            break;
-        rvalue_set_real(values[n].p(), d);
-        list[n] = values[n].p();
-        ++n;
-    }
-    GameValue r;
     const int32_t index = bn >= 0 && bn < bn::kCount ? Resolve(bn) : -1;
-    if (index < 0)
-        return 0;
-    Call_BuiltinFunction(self, other, r.p(), n, index, list);
-    return rvalue_real(r.p());
+    return index < 0 ? 0 : Game_CallPositionNumbers(index, self, other, args);
 }

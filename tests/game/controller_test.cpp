@@ -296,8 +296,9 @@ TEST_F(ControllerTest, LagAndDrawingArea)
         std::snprintf(w, sizeof w, "%g", c.width);
         std::snprintf(h, sizeof h, "%g", c.height);
         EXPECT_TRUE(Called("display_set_gui_size", {w, h}));
-        EXPECT_DOUBLE_EQ(Game_BuiltinReal(controller, bv::view_wview, 0), c.width);
-        EXPECT_DOUBLE_EQ(Game_BuiltinReal(controller, bv::view_hview, 0), c.height);
+        // The views keep their sizes in single precision.
+        EXPECT_FLOAT_EQ(float(Game_BuiltinReal(controller, bv::view_wview, 0)), float(c.width));
+        EXPECT_FLOAT_EQ(float(Game_BuiltinReal(controller, bv::view_hview, 0)), float(c.height));
     }
     // In a menu room the room itself takes the drawing area's size.
     SetGlobal(gv::in_menu_room, 1);

@@ -217,10 +217,9 @@ bool GameTest::LoadGame(const std::string& skip, const std::function<void(datafi
     g_GameVariables[kGameSlotCount + bv::os_type].id = BuiltinName_Find("sq_test_os_type");
     g_GameVariables[kGameSlotCount + bv::os_version].id = BuiltinName_Find("sq_test_os_version");
     g_GameVariables[kGameSlotCount + bv::delta_time].id = BuiltinName_Find("sq_test_delta_time");
-    // A variable an area does provide is left to it.
-    if (const BuiltinVarRecord* r = Variable_BuiltinRecord(g_GameVariables[kGameSlotCount + bv::room].id);
-        !r || r->getter == BuiltinVar_NotAvailable)
-        g_GameVariables[kGameSlotCount + bv::room].id = BuiltinName_Find("sq_test_room");
+    // room reads the running room, or the room a test names.
+    g_GameVariables[kGameSlotCount + bv::room].id = BuiltinName_Find("sq_test_room");
+    // The other stand-ins only where no area provides the variable.
     for (const TestVariable& t : kTestVariables) {
         int32_t& id = g_GameVariables[kGameSlotCount + t.bv].id;
         const BuiltinVarRecord* r = Variable_BuiltinRecord(id);

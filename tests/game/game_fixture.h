@@ -53,8 +53,7 @@ protected:
     static void SetPlatform(double osType, double osVersion);
     // Sets delta_time as the game reads it.
     static void SetDeltaTime(double micros);
-    // Makes room read as the given index (NaN: the running room's, while the engine has no room
-    // variable of its own).
+    // Makes room read as the given index (NaN: the running room's).
     static void SetRoom(double room);
     // Calls a compiled script with number or text arguments; the result as text or number.
     std::string CallText(CompiledScriptFn script, std::vector<std::string> args = {});
