@@ -45,6 +45,7 @@
 #include "runner/main_tick.h"
 #include "runner/game_save.h"
 #include "runner/options.h"
+#include "runner/platform_builtins.h"
 #include "runner/run_variables.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -147,6 +148,7 @@ bool InitRunnerSubsystems()
     Time_ResetBase();
     InitCrc32Table();
     init_builtin_constants();
+    Tavo_RegisterConstants();
     Sound_Startup();
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
@@ -273,6 +275,7 @@ void RunnerFreeAreas()
     DsFreeAll();
     Highscore_Save();
     Highscore_Free();
+    Tavo_Shutdown();
     free_constants();
     free_builtins();
     Room_FreeAll();
