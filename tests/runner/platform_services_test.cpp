@@ -408,8 +408,10 @@ TEST_F(PlatformServices, AchievementCacheFileRoundTrip)
     AchievementCache_Clear();
     AchievementCache_Load();
     EXPECT_EQ(AchievementCache_Entries().size(), 2049u);
-    EXPECT_EQ(ReadSaveFile(kAchievementCacheFile, &length) != nullptr, true);
+    void* kept = ReadSaveFile(kAchievementCacheFile, &length);
+    EXPECT_NE(kept, nullptr);
     EXPECT_EQ(length, 2049 * 10);
+    MemFree(kept);
     // No file at start-up: none written at the end.
     DeleteSaveFile(kAchievementCacheFile);
     AchievementCache_Clear();
