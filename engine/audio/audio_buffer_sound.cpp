@@ -209,20 +209,10 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_
         v = Audio_AllocateVoice(queueId, 10);
         if (!v)
             return -1;
-        v->voiceId = Audio_NextVoiceId();
-        v->soundId = queueId;
-        v->gain = 1.0f;
-        v->fadeFrames = 0;
+        Audio_SetUpVoice(v, queueId, false, 10);
         v->listenerMask = Audio_GetListenerMask();
-        v->loop = false;
-        v->priority = 10;
         const int32_t src = Audio_Source(v->sourceSlot);
-        alSourcef(src, AL_MAX_DISTANCE, 100000.0f);
-        alSourcef(src, AL_GAIN, q->gain);
-        alSourcef(src, AL_PITCH, q->pitch);
-        alSourcei(src, AL_SOURCE_RELATIVE, 1);
-        alSource3f(src, AL_POSITION, 0, 0, 0);
-        alSource3f(src, AL_VELOCITY, 0, 0, 0);
+        Audio_PlaceAtListener(src, q->gain, q->pitch);
         alSourcei(src, AL_DISTANCE_MODEL, 0);
         q->queueVoice = v;
     }

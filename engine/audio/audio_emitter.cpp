@@ -208,12 +208,7 @@ int32_t Audio_PlaySoundOn(int32_t index, int32_t soundId, int32_t loop, double p
     AudioVoice* v = Audio_AllocateVoice(soundId, priority);
     if (!v)
         return -1;
-    v->voiceId = Audio_NextVoiceId();
-    v->soundId = soundId;
-    v->loop = loop > 0;
-    v->priority = float(priority);
-    v->gain = 1.0f;
-    v->fadeFrames = 0;
+    Audio_SetUpVoice(v, soundId, loop > 0, priority);
     AudioEmitter_AddVoice(e, v);
     if (const int32_t err = alGetError())
         g_OutputConsole->Output("Error prior to playing sample %d\n", int(err));

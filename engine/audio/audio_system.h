@@ -200,8 +200,10 @@ int32_t Audio_GetListenerMask();
 void Audio_SetListenerMask(int32_t mask);
 int32_t Audio_GetSoundListenerMask(int32_t voiceId);
 void Audio_SetSoundListenerMask(int32_t voiceId, int32_t mask);
-// Hands out the next voice id.
-int32_t Audio_NextVoiceId();
+// Gives a voice about to play the next voice id, the sound, loop and priority, gain 1 and no fade.
+void Audio_SetUpVoice(AudioVoice* v, int32_t soundId, bool loop, double priority);
+// Places a voice's source at the listener, unattenuated, with the gain and pitch.
+void Audio_PlaceAtListener(int32_t source, float gain, float pitch);
 
 // ---- handles beyond the sound assets: buffer sounds, play queues, streams
 // Applies fn to every sound asset, buffer sound and play queue with a running fade.

@@ -99,7 +99,25 @@ int32_t Audio_Source(int32_t slot)
 
 int32_t Audio_SourceCount() { return s_sourceCount; }
 
-int32_t Audio_NextVoiceId() { return s_nextVoiceId++; }
+void Audio_SetUpVoice(AudioVoice* v, int32_t soundId, bool loop, double priority)
+{
+    v->voiceId = s_nextVoiceId++;
+    v->soundId = soundId;
+    v->loop = loop;
+    v->priority = float(priority);
+    v->gain = 1.0f;
+    v->fadeFrames = 0;
+}
+
+void Audio_PlaceAtListener(int32_t source, float gain, float pitch)
+{
+    alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
+    alSourcef(source, AL_GAIN, gain);
+    alSourcef(source, AL_PITCH, pitch);
+    alSourcei(source, AL_SOURCE_RELATIVE, 1);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    alSource3f(source, AL_VELOCITY, 0, 0, 0);
+}
 
 void Audio_Init()
 {
@@ -235,20 +253,9 @@ int32_t Audio_PlaySound(int32_t soundId, int32_t loop, double priority)
         return -1;
     if (const int32_t e = alGetError())
         g_OutputConsole->Output("Error before playing sample %d\n", int(e));
-    v->voiceId = Audio_NextVoiceId();
-    v->soundId = soundId;
-    v->gain = 1.0f;
-    v->fadeFrames = 0;
+    Audio_SetUpVoice(v, soundId, loop > 0, priority);
     v->listenerMask = Audio_GetListenerMask();
-    v->loop = loop > 0;
-    v->priority = float(priority);
-    const int32_t src = Audio_Source(v->sourceSlot);
-    alSourcef(src, AL_MAX_DISTANCE, 100000.0f);
-    alSourcef(src, AL_GAIN, sound->gain);
-    alSourcef(src, AL_PITCH, sound->pitch);
-    alSourcei(src, AL_SOURCE_RELATIVE, 1);
-    alSource3f(src, AL_POSITION, 0, 0, 0);
-    alSource3f(src, AL_VELOCITY, 0, 0, 0);
+    Audio_PlaceAtListener(Audio_Source(v->sourceSlot), sound->gain, sound->pitch);
     Audio_StartVoice(sound, v);
     if (const int32_t e = alGetError())
         g_OutputConsole->Output("Error playing simple sound %d\n", int(e));
@@ -266,12 +273,7 @@ int32_t Audio_PlaySoundAt(int32_t soundId, int32_t loop, double x, double y, dou
     AudioVoice* v = Audio_AllocateVoice(soundId, priority);
     if (!v)
         return -1;
-    v->voiceId = Audio_NextVoiceId();
-    v->soundId = soundId;
-    v->loop = loop > 0;
-    v->priority = float(priority);
-    v->gain = 1.0f;
-    v->fadeFrames = 0;
+    Audio_SetUpVoice(v, soundId, loop > 0, priority);
     if (alGetError())
         g_OutputConsole->Output("Error prior to playing sample\n");
     const int32_t src = Audio_Source(v->sourceSlot);

@@ -166,8 +166,20 @@ void OggChannel_PostPlay(SOggChannel& c, AudioSound* sound, bool loop, int32_t m
     }
     c.pendingSound = sound;
     c.playMask = mask;
+    c.startPaused = false;
     c.active = true;
     c.processed = 0;
+}
+
+void Ogg_StopAndUnqueue(int32_t source)
+{
+    alSourceStop(source);
+    int32_t queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    for (int32_t i = 0; i < queued; ++i) {
+        int32_t b = 0;
+        alSourceUnqueueBuffers(source, 1, &b);
+    }
 }
 
 std::atomic<uint8_t>& Ogg_SuspendFlag()

@@ -49,6 +49,7 @@ struct SOggChannel {
     int32_t playMask = 1;
     int32_t processed = 0;
     float seekSeconds = 0;
+    bool startPaused = false;  // paused before its source began playing: its thread pauses it
     // The streaming thread's own.
     int32_t seekMs = 0;
     std::vector<int16_t> scratch;  // whole frames of a stream of more than two channels
@@ -74,11 +75,13 @@ struct SOggChannel {
 };
 
 // Command bits of a channel's pending byte.
-enum OggCommand : uint8_t { kOggPlay = 1, kOggLoop = 2, kOggStartPaused = 4, kOggStop = 8, kOggSeek = 16 };
+enum OggCommand : uint8_t { kOggPlay = 1, kOggLoop = 2, kOggStop = 8, kOggSeek = 16 };
 enum OggPlayState { kOggIdle = 0, kOggOnce = 1, kOggLooped = 2, kOggEnding = 3 };
 
 // Posts a play command on a channel (under the owner's mutex).
 void OggChannel_PostPlay(SOggChannel& c, AudioSound* sound, bool loop, int32_t mask, float start);
+// Stops a mixer source and unqueues every buffer on it.
+void Ogg_StopAndUnqueue(int32_t source);
 // The suspend flag every streaming thread obeys.
 std::atomic<uint8_t>& Ogg_SuspendFlag();
 // Maps a file-streamed sound's file name to its readable path once (report: say when missing).

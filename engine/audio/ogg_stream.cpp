@@ -48,23 +48,11 @@ struct COggAudio {
 
 COggAudio s_ogg;
 
-// Stops the source and unqueues every buffer on it.
-void Unqueue(SOggChannel& c)
-{
-    alSourceStop(c.source);
-    int32_t queued = 0;
-    alGetSourcei(c.source, AL_BUFFERS_QUEUED, &queued);
-    for (int32_t i = 0; i < queued; ++i) {
-        int32_t b = 0;
-        alSourceUnqueueBuffers(c.source, 1, &b);
-    }
-}
-
 // Ends a channel: stops and empties it, then clears its active byte.
 void EndChannel(SOggChannel& c, COggThread& set)
 {
     if (c.playState != kOggIdle) {
-        Unqueue(c);
+        Ogg_StopAndUnqueue(c.source);
         c.Close();
         c.playState = kOggIdle;
     }
@@ -90,7 +78,7 @@ void ServeChannel(SOggChannel& c, COggThread& set, uint8_t cmd)
     if (cmd == 0 && c.playState == kOggIdle)
         return;
     if ((cmd == kOggStop || (cmd & kOggPlay)) && c.playState != kOggIdle) {
-        Unqueue(c);
+        Ogg_StopAndUnqueue(c.source);
         c.Close();
         c.playState = kOggIdle;
         MutexGuard guard(*set.mutex);
@@ -127,10 +115,11 @@ void ServeChannel(SOggChannel& c, COggThread& set, uint8_t cmd)
         }
         alSetPlayMask(mask);
         alSourcePlay(c.source);
+        alSourceSetMask(c.source, mask);  // whatever another thread set as the play mask meanwhile
     } else if ((cmd & kOggSeek) && c.playState != kOggIdle) {
         int32_t state = AL_INITIAL;
         alGetSourcei(c.source, AL_SOURCE_STATE, &state);
-        Unqueue(c);
+        Ogg_StopAndUnqueue(c.source);
         {
             MutexGuard guard(*set.mutex);
             c.processed = 0;
@@ -168,6 +157,12 @@ void ServeChannel(SOggChannel& c, COggThread& set, uint8_t cmd)
             EndChannel(c, set);
         else
             alSourcePlay(c.source);
+    }
+    if (c.playState != kOggIdle) {  // paused before its source began playing: it begins paused
+        MutexGuard guard(*set.mutex);
+        if (c.startPaused)
+            alSourcePause(c.source);
+        c.startPaused = false;
     }
 }
 
@@ -208,7 +203,7 @@ int COggAudio_ThreadMain(Thread* t)
     MutexGuard guard(*set.mutex);
     for (auto& c : set.channels) {
         if (c->playState != kOggIdle) {
-            Unqueue(*c);
+            Ogg_StopAndUnqueue(c->source);
             c->Close();
             c->playState = kOggIdle;
         }
@@ -304,23 +299,27 @@ void Audio_StreamStop(AudioVoice* voice)
 void Audio_StreamPause(AudioVoice* voice, bool pause)
 {
     const int32_t source = Audio_Source(voice->sourceSlot);
-    int32_t state = AL_INITIAL;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (pause ? state == AL_PAUSED : state == AL_PLAYING)
-        return;
-    if (pause && state == AL_PLAYING) {
-        alSourcePause(source);
-        return;
-    }
-    if (!pause && state == AL_PAUSED) {
-        alSourcePlay(source);
-        return;
-    }
     COggThread* set = nullptr;
-    if (SOggChannel* c = SlotChannel(voice->sourceSlot, &set)) {
+    SOggChannel* c = nullptr;
+    int32_t state = AL_INITIAL;
+    if (!pause) {  // a pause still waiting for the source to begin is called off first
+        if ((c = SlotChannel(voice->sourceSlot, &set))) {
+            MutexGuard guard(*set->mutex);
+            c->startPaused = false;
+        }
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PAUSED)
+            alSourcePlay(source);
+        return;
+    }
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) {
+        alSourcePause(source);
+    } else if (state != AL_PAUSED && (c = SlotChannel(voice->sourceSlot, &set))) {
+        // Its play is pending or under way: its thread begins it paused.
         MutexGuard guard(*set->mutex);
-        if (c->pending & kOggPlay)
-            c->pending = uint8_t(pause ? c->pending | kOggStartPaused : c->pending & ~kOggStartPaused);
+        if (c->active)
+            c->startPaused = true;
     }
 }
 

@@ -140,18 +140,6 @@ void DecodeMembers(COggSyncGroup& g, int16_t* mix)
     }
 }
 
-// Stops the group source and unqueues every buffer on it.
-void UnqueueAll(COggSyncGroup& g)
-{
-    alSourceStop(g.source);
-    int32_t queued = 0;
-    alGetSourcei(g.source, AL_BUFFERS_QUEUED, &queued);
-    for (int32_t i = 0; i < queued; ++i) {
-        int32_t b = 0;
-        alSourceUnqueueBuffers(g.source, 1, &b);
-    }
-}
-
 // Opens the members in use and queues the first two buffers; false when a member failed to open.
 bool StartGroup(COggSyncGroup& g, int32_t highestWithSound)
 {
@@ -290,7 +278,7 @@ int SyncThreadMain(Thread* t)
             }
             if (!again) {
                 if (stopReq) {
-                    UnqueueAll(g);
+                    Ogg_StopAndUnqueue(g.source);
                     g.used = 0;
                     state = AL_STOPPED;
                 }
@@ -308,7 +296,7 @@ int SyncThreadMain(Thread* t)
         if (16 - elapsed > 0)
             Thread_SleepMs(int(16 - elapsed));
     }
-    UnqueueAll(g);
+    Ogg_StopAndUnqueue(g.source);
     MutexGuard guard(*g.mutex);
     for (auto& m : g.members) {
         if (m->playState != kOggIdle) {

@@ -88,17 +88,20 @@ protected:
         }
         Audio_Prepare();
     }
-    // One sound of the given kind over one AUDO entry.
-    void LoadOne(int32_t flags, std::vector<uint8_t> data, const char* name = "snd")
+    // Sounds named "snd" of the given kinds, each over its own AUDO entry.
+    void LoadSounds(const std::vector<std::pair<int32_t, std::vector<uint8_t>>>& sounds)
     {
         datafile::Writer w;
-        datafile::Sound s;
-        s.name = name;
-        s.flags = flags;
-        s.audio_index = w.AddAudio(std::move(data));
-        w.AddSound(s);
+        for (const auto& [flags, data] : sounds) {
+            datafile::Sound s;
+            s.name = "snd";
+            s.flags = flags;
+            s.audio_index = w.AddAudio(data);
+            w.AddSound(s);
+        }
         Load(w);
     }
+    void LoadOne(int32_t flags, std::vector<uint8_t> data) { LoadSounds({{flags, std::move(data)}}); }
     int32_t SourceState(int32_t voiceId)
     {
         int32_t state = 0;
@@ -253,16 +256,7 @@ TEST_F(AudioSystem, GainFadesCountFramesAndPitchIsClamped)
 TEST_F(AudioSystem, LengthAndTrackPositionOfWavAndOgg)
 {
     OutputCapture output;
-    datafile::Writer w;
-    for (auto [flags, data] : {std::pair{101, WavImage(22050)}, std::pair{103, ReadFixture("tone_mono.ogg")},
-                               std::pair{102, ReadFixture("tone_stereo.ogg")}}) {
-        datafile::Sound s;
-        s.name = "snd";
-        s.flags = flags;
-        s.audio_index = w.AddAudio(data);
-        w.AddSound(s);
-    }
-    Load(w);
+    LoadSounds({{101, WavImage(22050)}, {103, ReadFixture("tone_mono.ogg")}, {102, ReadFixture("tone_stereo.ogg")}});
     EXPECT_NEAR(Audio_SoundLength(0), 1.0, 1e-4);
     EXPECT_NEAR(Audio_SoundLength(1), 0.5, 1e-3);
     EXPECT_NEAR(Audio_SoundLength(2), 1.0, 1e-3);
@@ -391,6 +385,15 @@ TEST_F(AudioStream, LoopedStreamHasNoGapAtTheLoopPoint)
 TEST_F(AudioStream, SeekWhilePausedStaysPausedAndStopEndsTheVoice)
 {
     LoadOne(102, ReadFixture("tone_stereo.ogg"));
+    // Paused as soon as it is asked to play (before or after its thread starts it): it stays paused.
+    const int32_t first = Audio_PlaySound(0, 0, 1);
+    Audio_PauseSound(first);
+    EXPECT_TRUE(WaitFor([&] { return SourceState(first) == AL_PAUSED; }));
+    Audio_StopAll(1);
+    EXPECT_TRUE(WaitFor([&] {
+        Audio_Tick();
+        return !Audio_Voices()[0]->active;
+    }));
     const int32_t v = Audio_PlaySound(0, 0, 1);
     EXPECT_TRUE(WaitFor([&] { return SourceState(v) == AL_PLAYING; }));
     Audio_PauseSound(v);
@@ -409,15 +412,7 @@ TEST_F(AudioStream, SeekWhilePausedStaysPausedAndStopEndsTheVoice)
 
 TEST_F(AudioStream, StreamsOfThreeChannelsAreFoldedToStereo)
 {
-    datafile::Writer w;
-    for (int32_t flags : {103, 102}) {  // decoded at load; streamed from memory
-        datafile::Sound s;
-        s.name = "snd";
-        s.flags = flags;
-        s.audio_index = w.AddAudio(ReadFixture("tone_three.ogg"));
-        w.AddSound(s);
-    }
-    Load(w);
+    LoadSounds({{103, ReadFixture("tone_three.ogg")}, {102, ReadFixture("tone_three.ogg")}});  // decoded; streamed
     int32_t channels = 0;
     alGetBufferi(Audio_GetSound(0)->mixerBuffer, AL_CHANNELS, &channels);
     EXPECT_EQ(channels, 2);
@@ -437,15 +432,7 @@ TEST_F(AudioStream, StreamsOfThreeChannelsAreFoldedToStereo)
 
 TEST_F(AudioStream, SyncGroupMembersOfDifferentLengthsStayAligned)
 {
-    datafile::Writer w;
-    for (const char* fixture : {"tone_short.ogg", "tone_mono.ogg"}) {  // 0.25 s and 0.5 s
-        datafile::Sound s;
-        s.name = fixture;
-        s.flags = 102;
-        s.audio_index = w.AddAudio(ReadFixture(fixture));
-        w.AddSound(s);
-    }
-    Load(w);
+    LoadSounds({{102, ReadFixture("tone_short.ogg")}, {102, ReadFixture("tone_mono.ogg")}});  // 0.25 s and 0.5 s
     constexpr int kBlocks = 52;  // about 1.1 s: the short member wraps four times, mid-buffer
     // Renders a looping group of the sounds, a block at a time, with its track position at the end.
     auto render = [&](std::vector<int32_t> sounds, double* position) {
@@ -476,15 +463,7 @@ TEST_F(AudioStream, SyncGroupMembersOfDifferentLengthsStayAligned)
 TEST_F(AudioStream, SyncGroupsRefuseWhatTheyCannotPlay)
 {
     OutputCapture output;
-    datafile::Writer w;
-    for (auto [flags, data] : {std::pair{101, WavImage(2205)}, std::pair{102, ReadFixture("tone_short.ogg")}}) {
-        datafile::Sound s;
-        s.name = "snd";
-        s.flags = flags;
-        s.audio_index = w.AddAudio(data);
-        w.AddSound(s);
-    }
-    Load(w);
+    LoadSounds({{101, WavImage(2205)}, {102, ReadFixture("tone_short.ogg")}});
     const int32_t g = Audio_CreateSyncGroup(false);
     EXPECT_EQ(g, 0);
     EXPECT_EQ(Audio_PlayInSyncGroup(g, 0), -1);
