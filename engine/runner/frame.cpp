@@ -12,9 +12,11 @@
 #include "object/sprite_services.h"
 #include "runner/collision_pass.h"
 #include "runner/event_phases.h"
+#include "runner/game_save.h"
 #include "runner/input_phase.h"
 #include "input/io_state.h"
 #include "runner/object_hooks.h"
+#include "runner/platform_builtins.h"
 #include "runner/room_draw.h"
 #include "runner/room_instances.h"
 #include "runner/room_switch.h"
@@ -77,10 +79,12 @@ void Run_AdvanceAnimation(CInstance* i)
 void RunFrame()
 {
     Run_InstallObjectHooks();
+    GameLoad_ApplyPending();
     const int64_t now = Time_Now();
     s_delta = now - s_frameStart;
     s_frameStart = now;
     IO_Update();
+    PauseEvent_Update();
 
     bool anyTimeline = false, anyPath = false;
     for (CInstance* i = ActiveList_First(); i;) {
@@ -127,7 +131,7 @@ void RunFrame()
     if (!PhaseDone())
         return;
     if (!physicsStepped) {
-        Collision_Pass();
+        Run_CollisionEvents();
         if (!PhaseDone())
             return;
     }

@@ -2,6 +2,9 @@
 // dispatcher, and the loaded state.
 #include "runner/game_data.h"
 
+#include "graphics/camera_manager.h"
+#include "runner/room_cameras.h"
+
 #include "audio/sound_services.h"
 
 #include "core/console.h"
@@ -14,6 +17,7 @@
 #include "object/script.h"
 #include "runner/builtin_areas.h"
 #include "runner/code_chunks.h"
+#include "graphics/texture_table.h"
 #include "runner/header.h"
 #include "runner/options.h"
 #include "runner/room_table.h"
@@ -39,7 +43,7 @@ std::map<std::string, GameChunk> s_kept;
 
 // The tags whose readers belong to other areas: kept until a reader is installed.
 const char* const kDeferredTags[] = {"EXTN", "SOND", "AGRP", "SPRT", "BGND", "PATH",
-                                     "FONT", "AUDO", "EMBI"};
+                                     "FONT", "AUDO"};
 // The tags the chunk pass passes over.
 const char* const kSkippedTags[] = {"STRG", "DAFL", "PSPS", "HELP", "STAT", "RASP", "VARI"};
 
@@ -86,6 +90,13 @@ bool KeepPageEntries(ImageReader& img, const GameChunk& c)
     }
     g_GameData.tpagOffset = c.offset;
     g_GameData.tpagLength = c.length;
+    return true;
+}
+
+// EMBI: the embedded images (another version is ignored).
+bool ReadEmbeddedImages(ImageReader& img, const GameChunk& c)
+{
+    EmbeddedImages_Load(img.base, img.size, img.base + c.offset, c.length);
     return true;
 }
 
@@ -193,6 +204,7 @@ const OwnReader kOwnReaders[] = {
     {"TMLN", Timeline_LoadChunk}, {"ROOM", Room_LoadChunk},       {"TPAG", KeepPageEntries},
     {"CODE", Code_ReadChunk},     {"FUNC", Code_ReadFunctions},   {"TXTR", Code_ReadTextures},
     {"OBJT", ReadObjects},        {"SCPT", ReadScripts},         {"SHDR", ReadShaders},
+    {"EMBI", ReadEmbeddedImages},
 };
 }  // namespace
 
@@ -342,6 +354,8 @@ bool GameData_ProcessChunks()
         return false;
     ImageReader img{g.image, g.size, nullptr};
     bool ok = true;
+    CameraManager_Reset();
+    RoomCameras_Install();
     for (const GameChunk& c : g.chunks) {
         g_DebugConsole->Output("Process Chunk: %s   %u\n", c.tag, c.length);
         if (c.length == 0)
@@ -393,6 +407,7 @@ void GameData_Free()
     GameDataState& g = g_GameData;
     Timeline_FreeAll();
     Code_FreeLink();
+    Code_FreeTexturePages();
     if (g.ownsImage)
         MemFree(g.image);
     MemFree(g.debugImage);

@@ -11,6 +11,7 @@
 #include "io/buffer_table.h"
 #include "io/file_builtins.h"
 
+#include "audio/audio_system.h"
 #include "audio/sound_services.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
@@ -33,6 +34,7 @@
 #include "object/object_area.h"
 #include "object/path.h"
 #include "object/script.h"
+#include "object/spatial_index.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
 #include "runner/game_data.h"
@@ -41,7 +43,10 @@
 #include "runner/highscore.h"
 #include "runner/layer.h"
 #include "runner/main_tick.h"
+#include "runner/game_save.h"
 #include "runner/options.h"
+#include "runner/platform_builtins.h"
+#include "runner/run_variables.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
@@ -78,17 +83,24 @@ struct PrepareStep {
     const char* failure;
 };
 
-// SOND and AUDO go to the legacy sound layer while the data file does not select the audio system.
+// SOND and AUDO go to the audio system when the data file selects it, else to the legacy sound
+// layer; AGRP only to the audio system.
 bool ReadSounds(ImageReader& img, const GameChunk& chunk)
 {
     if (g_GameOptions.newAudio)
-        return true;
+        return Audio_Load(img.base + chunk.offset, chunk.length, img.base, img.size);
     return Sound_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
+}
+bool ReadAudioGroups(ImageReader& img, const GameChunk& chunk)
+{
+    if (g_GameOptions.newAudio)
+        return AudioGroup_Load(img.base + chunk.offset, chunk.length, img.base, img.size);
+    return true;
 }
 bool ReadWaves(ImageReader& img, const GameChunk& chunk)
 {
     if (g_GameOptions.newAudio)
-        return true;
+        return Audio_WAVs(img.base + chunk.offset, chunk.length, img.base, img.size, 0);
     return Wave_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
 }
 
@@ -136,19 +148,23 @@ bool InitRunnerSubsystems()
     Time_ResetBase();
     InitCrc32Table();
     init_builtin_constants();
+    Tavo_RegisterConstants();
     Sound_Startup();
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
+    Run_InstallVariables();
     Error_SetTimelineNameHook(Timeline_GetName);
     Stream_SetFileReader(ReadSaveOrBundleFile);
     InitPaths();
     GameData_SetChunkReader("PATH", ReadPaths);
     GameData_SetChunkReader("SOND", ReadSounds);
+    GameData_SetChunkReader("AGRP", ReadAudioGroups);
     GameData_SetChunkReader("AUDO", ReadWaves);
     g_SoundSettings.roomSpeed = CurrentRoomSpeed;
     Constant_SetAssetLookup(ASSET_LOOKUP_PATH, Path_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_TIMELINE, Timeline_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_ROOM, Room_FindByName);
+    g_SoundSettings.debugFlags = &g_RunnerSettings.debugFlags;
     Highscore_Clear();
     Frame_ResetQueues();
     Layer_SetupPools();
@@ -259,6 +275,7 @@ void RunnerFreeAreas()
     DsFreeAll();
     Highscore_Save();
     Highscore_Free();
+    Tavo_Shutdown();
     free_constants();
     free_builtins();
     Room_FreeAll();
@@ -267,6 +284,7 @@ void RunnerFreeAreas()
     Frame_FreeQueues();
     Command_FreeRunState();
     ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
+    Spatial_Free();
     VertexBuilder_FreeAll();
     VertexFormat_FreeAll();
     Options_Free();
@@ -275,6 +293,7 @@ void RunnerFreeAreas()
     Timeline_FreeAll();
     GameData_Free();
     Sound_Free();
+    GameLoad_Clear();
     buffer_free_all();
     Error_SetTimelineNameHook(nullptr);
     Stream_SetFileReader(nullptr);
