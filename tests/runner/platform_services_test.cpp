@@ -408,10 +408,10 @@ TEST_F(PlatformServices, AchievementCacheFileRoundTrip)
     AchievementCache_Clear();
     AchievementCache_Load();
     EXPECT_EQ(AchievementCache_Entries().size(), 2049u);
-    void* cut = ReadSaveFile(kAchievementCacheFile, &length);
-    EXPECT_NE(cut, nullptr);
+    void* rewritten = ReadSaveFile(kAchievementCacheFile, &length);
+    EXPECT_NE(rewritten, nullptr);
+    MemFree(rewritten);
     EXPECT_EQ(length, 2049 * 10);
-    MemFree(cut);
     // No file at start-up: none written at the end.
     DeleteSaveFile(kAchievementCacheFile);
     AchievementCache_Clear();
