@@ -42,14 +42,24 @@ inline void Error_SetCodeErrorFlag(bool on) { g_CodeErrorFlag = on; }
 extern bool g_CodeStopped;
 extern int g_CodeDepth;
 inline bool Error_GetCodeStopped() { return g_CodeStopped; }
-inline void Error_CodeEnter()
+// Enters code; true when no code was running (the entered code is the outermost).
+inline bool Error_CodeEnter()
 {
-    if (g_CodeDepth++ == 0)
-        g_CodeStopped = false;
+    if (g_CodeDepth++ != 0)
+        return false;
+    g_CodeStopped = false;
+    return true;
 }
 inline void Error_CodeLeave()
 {
     if (g_CodeDepth > 0 && --g_CodeDepth == 0)
+        g_CodeStopped = false;
+}
+// Outermost code that returned but stays entered (run again on the next instance of a pass):
+// a stop ends with the return, as it would when the code is left.
+inline void Error_CodeReturned(bool outermost)
+{
+    if (outermost)
         g_CodeStopped = false;
 }
 // Continue after errors (set only by a connected debugger): formatted errors only set the code

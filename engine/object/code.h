@@ -62,12 +62,13 @@ void Code_SetEntryCount(int32_t count);
 extern const CCode* g_CurrentCode;
 
 // Running one code object on many instances in a row (a dispatch pass) takes its bookkeeping
-// once: Code_Enter makes it the running code with its stack frame, Code_RunEntered runs it on
-// one instance, Code_Leave undoes Code_Enter. ExecuteCode is the three in turn.
+// once: Code_Enter makes it the running code with its stack frame and code level, Code_RunEntered
+// runs it on one instance, Code_Leave undoes Code_Enter. ExecuteCode is the three in turn.
 struct HeldCode {
     const CCode* saved;
     CompiledCodeFn fn;
     StackFrame frame;
+    bool outermost;  // entered with no other code running
 };
 // Enters the code; false (nothing entered) when it has no compiled function.
 inline bool Code_Enter(HeldCode* run, CCode* code)
@@ -78,23 +79,31 @@ inline bool Code_Enter(HeldCode* run, CCode* code)
     run->saved = g_CurrentCode;
     g_CurrentCode = code;
     StackTrace_Push(&run->frame, code->name, -1);
+    run->outermost = Error_CodeEnter();
     return true;
 }
-// Runs the entered code: clears the code error flag, then, unless it is nested in code that a
-// fatal report stopped, calls it bracketed as running code with the frame's line cleared.
-inline void Code_RunEntered(HeldCode* run, QXObjectBase* self, QXObjectBase* other)
+// Runs the entered code where no fatal report has stopped the code around it: clears the code
+// error flag and calls it with the frame's line cleared; a stop made in it ends with it.
+inline void Code_RunEnteredUnstopped(HeldCode* run, QXObjectBase* self, QXObjectBase* other)
 {
     Error_SetCodeErrorFlag(false);
-    if (Error_GetCodeStopped())
-        return;
-    Error_CodeEnter();
     run->frame.line = -1;
     run->fn(self, other);
-    Error_CodeLeave();
+    Error_CodeReturned(run->outermost);
+}
+// Runs the entered code: clears the code error flag, then, unless it is nested in code that a
+// fatal report stopped, calls it as Code_RunEnteredUnstopped does.
+inline void Code_RunEntered(HeldCode* run, QXObjectBase* self, QXObjectBase* other)
+{
+    if (Error_GetCodeStopped())
+        Error_SetCodeErrorFlag(false);
+    else
+        Code_RunEnteredUnstopped(run, self, other);
 }
 // Leaves the code entered by Code_Enter.
 inline void Code_Leave(HeldCode* run)
 {
+    Error_CodeLeave();
     StackTrace_Pop(&run->frame);
     g_CurrentCode = run->saved;
 }

@@ -139,7 +139,8 @@ struct HeldHandler {
     CEvent* event = nullptr;
     int32_t owner = 0;
     bool entered = false;
-    bool runs = false;  // the event has compiled code
+    bool runs = false;   // the event has compiled code
+    bool ready = false;  // entered with code, and no instance of this event type needs the filter's look
     EventState saved{};
     HeldCode run{};
 
@@ -159,6 +160,7 @@ struct HeldHandler {
         g_CurrentEvent.objectIndex = owner;
         runs = Code_Enter(&run, event->code);
         entered = true;
+        ready = runs && type != EV_CLEANUP;
     }
     // Leaves what Enter entered.
     void Leave()
@@ -169,11 +171,27 @@ struct HeldHandler {
             Code_Leave(&run);
         g_CurrentEvent = saved;
         g_PerformDepth--;
-        entered = false;
+        entered = ready = false;
     }
-    // Performs the handler on an instance of the object.
-    void Perform(CInstance* i)
+    // Whether an instance takes the short way: the handler entered with its code and still
+    // current, the instance still of the object, no room change pending (so the filter lets
+    // every instance through) and no stopped code around the pass.
+    bool Ready(const CInstance* i) const
     {
+        return ready && i->i_objindex == index && generation == g_ObjectHandlerGeneration &&
+               Run_GetPendingRoom() == -1 && !Error_GetCodeStopped();
+    }
+    // The long way for an instance: the room-change filter, an object changed during the pass,
+    // the handler looked up and entered again.
+    [[gnu::noinline]] void Visit(CInstance* i)
+    {
+        if (!FilterAllows(i, type))
+            return;
+        if (i->i_objindex != index) {
+            Leave();
+            PerformEvent(i, i, i->i_objindex, type, subtype);
+            return;
+        }
         if (generation != g_ObjectHandlerGeneration) {
             Leave();
             Resolve();
@@ -205,16 +223,17 @@ void PerformEventOnOwnInstances(CGameObject* o, int32_t type, int32_t subtype, i
     }
     HeldHandler held{o->index, type, subtype};
     held.Resolve();
-    InstanceArray_ForEach(own, [&](CInstance* i) {
-        if (i->i_marked || i->i_deactivated || i->i_createstamp > stamp || !FilterAllows(i, type))
-            return;
-        if (i->i_objindex != held.index) {
-            held.Leave();
-            PerformEvent(i, i, i->i_objindex, type, subtype);
-            return;
-        }
-        held.Perform(i);
-    });
+    InstanceArray_ForEach(
+        own,
+        [&](CInstance* i) {
+            if (i->i_marked || i->i_deactivated || i->i_createstamp > stamp)
+                return;
+            if (held.Ready(i))
+                Code_RunEnteredUnstopped(&held.run, i, i);
+            else
+                held.Visit(i);
+        },
+        [](CInstance* ahead) { __builtin_prefetch(&ahead->i_createstamp); });
     held.Leave();
 }
 

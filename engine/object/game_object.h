@@ -45,13 +45,21 @@ int32_t InstanceArray_Find(const InstanceArray& array, const CInstance* instance
 // Visits the instances in order the way a walk of a linked list does: the instance after the
 // visited one is taken before the visit, so the visit may remove the visited instance, and
 // instances appended during the walk are not reached once it was at the end. The walk stops
-// when the instance it was to go to next has been removed.
-template <class Visit>
-void InstanceArray_ForEach(const InstanceArray& array, Visit&& visit)
+// when the instance it was to go to next has been removed. ahead, when given, is shown the
+// instance kInstanceLookAhead places further on before each visit (so a pass can prefetch what
+// it will test).
+constexpr int32_t kInstanceLookAhead = 8;
+struct InstanceNoLookAhead {
+    void operator()(CInstance*) const {}
+};
+template <class Visit, class Ahead = InstanceNoLookAhead>
+void InstanceArray_ForEach(const InstanceArray& array, Visit&& visit, Ahead&& ahead = {})
 {
     for (int32_t k = 0; k < array.count;) {
         CInstance* const next = k + 1 < array.count ? array.items[k + 1] : nullptr;
         const uint32_t changes = array.changes;
+        if (k + kInstanceLookAhead < array.count)
+            ahead(array.items[k + kInstanceLookAhead]);
         visit(array.items[k]);
         if (!next)
             break;

@@ -22,18 +22,19 @@ struct InstanceLink {
 extern int64_t g_EventDispatchCounter;
 
 struct CInstance : QXObjectBase {
+    // What a dispatch pass tests of every instance shares one 32-byte-aligned block, never split
+    // across cache lines.
+    alignas(32) int64_t i_createstamp = 0;
+    int32_t i_id = 0;
+    int32_t i_objindex = 0;
+    uint8_t i_marked = 0;
+    uint8_t i_deactivated = 0;
+    uint8_t i_persistent = 0;
     uint8_t i_bboxdirty = 0;
     uint8_t i_visible = 0;
     uint8_t i_solid = 0;
-    uint8_t i_persistent = 0;
-    uint8_t i_marked = 0;
-    uint8_t i_deactivated = 0;
     uint8_t i_destroydone = 0;
     uint8_t i_carriedover = 0;
-    // The three a dispatch pass tests fill one 16-byte-aligned block, never split across lines.
-    int64_t i_createstamp = 0;
-    int32_t i_id = 0;
-    int32_t i_objindex = 0;
     uint8_t i_createdone = 0;
     CGameObject* i_object = nullptr;
     void* i_physics = nullptr;

@@ -276,3 +276,26 @@ TEST(EventNames, Table)
         EXPECT_EQ(GetEventName(event.first, event.second), text);
     EXPECT_STREQ(GetEventShortName(3, 1), "BeginStep");
 }
+
+// A fatal report stops the rest of the run it is made in, not the runs after it in the same
+// pass; the stop ends with that run and the pass leaves no code level behind.
+TEST(Dispatch, FatalReportStopsOnlyTheRunItIsMadeIn)
+{
+    ObjectWorld w;
+    ASSERT_TRUE(w.Load({TestObject("o", {{EV_OTHER, 10, kUser}})}));
+    CInstance* a = Instance_Create(0, 0, 0);
+    CInstance* b = Instance_Create(0, 0, 0);
+    a->i_persistent = b->i_persistent = 1;  // the game's abort lets their other events through
+    std::vector<std::pair<bool, bool>> stopped;  // each run: before and after its own report
+    w.OnCode(kUser, [&](QXObjectBase* self, QXObjectBase*) {
+        const bool before = Error_GetCodeStopped();
+        if (self == a)
+            Error_Formatted("%s", "test: a fatal error");
+        stopped.push_back({before, Error_GetCodeStopped()});
+    });
+    Object_Lists_Dispatch(EV_OTHER, 10);
+    const std::vector<std::pair<bool, bool>> expected = {{false, true}, {false, false}};
+    EXPECT_EQ(stopped, expected);
+    EXPECT_FALSE(Error_GetCodeStopped());
+    EXPECT_EQ(g_CodeDepth, 0);
+}

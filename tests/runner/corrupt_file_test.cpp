@@ -1,11 +1,15 @@
 // tests/runner/corrupt_file_test.cpp: crafted and damaged data files: each fails the load with a
 // message, never a crash, a hang or a write outside the image; and the fuzz entry over a corpus
 // of writer-built files with every word damaged in turn.
+#include "fuzz_builtins.h"
 #include "loader_support.h"
 
+#include "runner/builtin_areas.h"
 #include "runner/game_data.h"
 #include "runner/room_table.h"
+#include "runner/startup.h"
 
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -169,4 +173,29 @@ TEST(FuzzEntry, CorpusWithEveryWordDamaged)
         for (size_t n = 0; n < base.size(); n += 16)
             LLVMFuzzerTestOneInput(base.data(), n);
     }
+}
+
+// Every call of the builtins' fuzz entry with numbers no count, size or index holds (NaN,
+// infinities, beyond 2^63, just beyond 2^31) and with hostile texts.
+TEST(FuzzEntry, BuiltinsWithHostileNumbersAndTexts)
+{
+    TempDir save;
+    ScopedEnv env("XDG_DATA_HOME", save.path().c_str());
+    ASSERT_TRUE(InitRunnerSubsystems());
+    RegisterBuiltinAreas();
+    const double numbers[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), 1e300, -1e300, 9.3e18, 2147483648.0,
+                              -2147483649.0, 4294967296.5, -0.5};
+    const char* const texts[] = {"", "*:", "[1,2", "{\"a\":1e999}", "0000000000000000FFFFFFFF7FFFFFFF", "[sec]\nk=1e400"};
+    for (size_t call = 0; call < FuzzBuiltins_CallCount(); call++)
+        for (const double n : numbers)
+            for (const char* text : texts) {
+                std::vector<uint8_t> input = {uint8_t(call)};
+                for (int k = 0; k < 6; k++)
+                    input.insert(input.end(), reinterpret_cast<const uint8_t*>(&n),
+                                 reinterpret_cast<const uint8_t*>(&n) + sizeof n);
+                input.insert(input.end(), text, text + std::strlen(text));
+                FuzzBuiltins_Run(input.data(), input.size());
+            }
+    RunnerFreeAreas();
 }
