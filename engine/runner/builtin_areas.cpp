@@ -2,7 +2,10 @@
 #include "runner/builtin_areas.h"
 
 #include "audio/sound_services.h"
+#include "builtins/asset_builtins.h"
+#include "builtins/draw_builtins.h"
 #include "builtins/gpu_builtins.h"
+#include "builtins/sprite_draw_builtins.h"
 #include "builtins/shader_builtins.h"
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
@@ -28,6 +31,14 @@ namespace {
 void LoadHighscores() { Highscore_Load(); }
 // "Interaction..": the set depends on the data's version.
 void RegisterInteraction() { RegisterInteractionBuiltins(g_GameHeader.version2); }
+// "Graphic..": the draw colour starts white in version-2 data, whose background builtins draw sprites.
+void RegisterDrawing()
+{
+    RegisterDrawBuiltins(g_GameHeader.version2);
+    RegisterSpriteDrawBuiltins(g_GameHeader.version2);
+}
+// "Resource..": sprites and backgrounds.
+void RegisterResources() { RegisterSpriteBackgroundBuiltins(g_GameHeader.version2); }
 
 // cll_release_mode (flag): 0.5 or more puts the unchecked grid and vertex forms in the table,
 // below 0.5 the checked ones back.
@@ -46,10 +57,10 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
     {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
-    {"Graphic..", {RegisterDisplayBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
+    {"Graphic..", {RegisterDisplayBuiltins, RegisterDrawing}},  // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
-    {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
+    {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
     {"3D..", {RegisterGpuBuiltins}},  // Register3DBuiltins: d3d, matrix
     {"Particle..", {}},

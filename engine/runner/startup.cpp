@@ -33,6 +33,7 @@
 #include "object/object_area.h"
 #include "object/path.h"
 #include "object/script.h"
+#include "runner/asset_chunks.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
 #include "runner/game_data.h"
@@ -145,6 +146,7 @@ bool InitRunnerSubsystems()
     GameData_SetChunkReader("PATH", ReadPaths);
     GameData_SetChunkReader("SOND", ReadSounds);
     GameData_SetChunkReader("AUDO", ReadWaves);
+    AssetChunks_Install();
     g_SoundSettings.roomSpeed = CurrentRoomSpeed;
     Constant_SetAssetLookup(ASSET_LOOKUP_PATH, Path_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_TIMELINE, Timeline_FindByName);
@@ -273,6 +275,7 @@ void RunnerFreeAreas()
     Language_Free();
     CloseAllFiles();
     Timeline_FreeAll();
+    AssetChunks_Free();  // sprites and backgrounds use the data image in place
     GameData_Free();
     Sound_Free();
     buffer_free_all();
