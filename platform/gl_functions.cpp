@@ -98,6 +98,11 @@ const PlatformGL kTable{
     [](uint32_t t, uint32_t a, uint32_t rt, uint32_t r) { glFramebufferRenderbuffer(t, a, rt, r); },
     [](uint32_t t) -> uint32_t { return glCheckFramebufferStatus(t); },
     [](int32_t n, const uint32_t* b) { glDrawBuffers(n, b); },
+    [](uint32_t t, int32_t l, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t f, uint32_t ty, const void* p) {
+        glTexSubImage2D(t, l, x, y, w, h, f, ty, p);
+    },
+    [](uint32_t n, int32_t v) { glPixelStorei(n, v); },
+    []() { glFlush(); },
 };
 }  // namespace
 

@@ -81,6 +81,11 @@ struct PlatformGL {
                                     uint32_t renderbuffer);
     uint32_t (*CheckFramebufferStatus)(uint32_t target);
     void (*DrawBuffers)(int32_t n, const uint32_t* buffers);
+    // Texture updates and read-back.
+    void (*TexSubImage2D)(uint32_t target, int32_t level, int32_t x, int32_t y, int32_t width, int32_t height,
+                          uint32_t format, uint32_t type, const void* pixels);
+    void (*PixelStorei)(uint32_t name, int32_t value);
+    void (*Flush)();
 };
 
 // OpenGL's numbers for what the engine asks of it.
@@ -108,6 +113,12 @@ constexpr uint32_t kRepeat = 0x2901, kClampToEdge = 0x812F;
 constexpr uint32_t kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41, kColorAttachment0 = 0x8CE0;
 constexpr uint32_t kDepthStencilAttachment = 0x821A, kDepth24Stencil8 = 0x88F0, kFramebufferComplete = 0x8CD5;
 constexpr uint32_t kMaxColorAttachments = 0x8CDF, kDrawBuffer = 0x0C01;
+constexpr uint32_t kUnsignedShort4444 = 0x8033, kNearestMipmapNearest = 0x2700, kLinearMipmapNearest = 0x2701;
+constexpr uint32_t kNearestMipmapLinear = 0x2702, kLinearMipmapLinear = 0x2703, kTextureLodBias = 0x8501;
+constexpr uint32_t kTextureMinLod = 0x813A, kTextureMaxLod = 0x813B, kDepthComponent16 = 0x81A5;
+constexpr uint32_t kDepthComponent24 = 0x81A6, kDepthAttachment = 0x8D00, kStencilIndex8 = 0x8D48;
+constexpr uint32_t kStencilAttachment = 0x8D20, kTextureBinding2D = 0x8069, kPackAlignment = 0x0D05;
+constexpr uint32_t kUnpackAlignment = 0x0CF5;
 }  // namespace gl
 
 // The table of the current context's functions (every entry set; usable once a context is

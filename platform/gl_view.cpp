@@ -4,7 +4,9 @@
 #include "platform/gl_utility.h"
 #include "platform/window.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <png.h>
 
 #include <cstdio>
@@ -16,6 +18,8 @@ int s_renderWidth = 0, s_renderHeight = 0;
 GLuint s_splash = 0;
 int s_splashWidth = 0, s_splashHeight = 0;
 GLRenderTarget s_target;  // the view's off-screen target; the engine draws to the window itself
+void (*s_targetBegin)() = nullptr;
+void (*s_targetEnd)() = nullptr;
 
 // Reads the back buffer size into the render size.
 void ReadRenderSize() { Platform_Window_GetDrawableSize(&s_renderWidth, &s_renderHeight); }
@@ -102,6 +106,8 @@ void GLView_BeginRender(bool drawSplash)
 {
     if (!Platform_Window_IsOpen())
         return;
+    if (s_targetBegin)
+        s_targetBegin();
     ReadRenderSize();
     KeepRenderTarget();
     glViewport(0, 0, s_renderWidth, s_renderHeight);
@@ -132,6 +138,9 @@ void GLView_EndRender(bool flip)
 {
     if (!Platform_Window_IsOpen())
         return;
+    if (s_targetEnd)
+        s_targetEnd();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
     if (flip) {
         GLboolean mask[4];
@@ -214,4 +223,11 @@ void GLView_Free()
     s_splash = 0;
     s_splashWidth = s_splashHeight = 0;
     s_requiresClear = true;
+}
+
+// The engine's render-target hooks.
+void GLView_SetRenderTargetHooks(void (*beginRender)(), void (*endRender)())
+{
+    s_targetBegin = beginRender;
+    s_targetEnd = endRender;
 }

@@ -26,3 +26,6 @@ bool GLView_SetSplashFile(const char* path);
 bool GLView_HasSplash();
 // Deletes the splash texture (before the context goes).
 void GLView_Free();
+// The engine's render-target stack, pushed when a frame begins and popped (the window
+// framebuffer bound again) when it ends; the engine installs both (null: none).
+void GLView_SetRenderTargetHooks(void (*beginRender)(), void (*endRender)());

@@ -16,6 +16,14 @@
 #include <vector>
 
 namespace {
+// Unregisters and frees the entry the background made.
+void FreeOwnedEntry(CBackground* b)
+{
+    if (b->ownedEntry)
+        TPE_UnregisterRange(b->ownedEntry.get());
+    b->ownedEntry.reset();
+}
+
 struct BackgroundTable {
     std::vector<CBackground*> slots;
     std::vector<std::string*> names;
@@ -27,7 +35,7 @@ void Release(CBackground* b)
 {
     CBackground_FreeTexture(b);
     b->bitmap.reset();
-    b->ownedEntry.reset();
+    FreeOwnedEntry(b);
     b->pageEntry = nullptr;
 }
 
@@ -120,12 +128,14 @@ void CBackground_CreatePageEntry(CBackground* b)
     if (b->pageEntry && !b->OwnsPageEntry())
         return;
     if (!b->bitmap) {
-        b->ownedEntry.reset();
+        FreeOwnedEntry(b);
         b->pageEntry = nullptr;
         return;
     }
     const int16_t w = int16_t(b->bitmap->width), h = int16_t(b->bitmap->height);
+    FreeOwnedEntry(b);
     b->ownedEntry = std::make_unique<QXTPageEntry>(QXTPageEntry{0, 0, w, h, 0, 0, w, h, w, h, int16_t(b->texture)});
+    TPE_RegisterRange(b->ownedEntry.get(), 1);
     b->pageEntry = b->ownedEntry.get();
 }
 
@@ -217,7 +227,7 @@ void CBackground_SetAlphaFromBackground(CBackground* b, const CBackground* sourc
     }
     FrameImage_SetAlphaFrom(b->bitmap.get(), *source->bitmap);
     CBackground_CreateTexture(b);
-    b->ownedEntry.reset();
+    FreeOwnedEntry(b);
     b->pageEntry = nullptr;
     CBackground_CreatePageEntry(b);
 }

@@ -3,7 +3,7 @@
 // the BGND reader, the background table and run-time creation.
 #pragma once
 #include "assets/frame_image.h"
-#include "graphics/page_entry.h"
+#include "graphics/texture_table.h"
 
 #include <cstdint>
 #include <memory>

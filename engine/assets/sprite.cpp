@@ -2,7 +2,9 @@
 #include "assets/sprite.h"
 
 #include "core/console.h"
-#include "graphics/texture_page_draw.h"
+#include "core/mem.h"
+#include "graphics/image_codecs.h"
+#include "graphics/texture_table.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,11 +15,27 @@ namespace {
 // Textures of in-memory images through the back end's texture table.
 int32_t CreateTexture(const FrameImage& image)
 {
-    return GR_Texture_CreateFromPixels(image.width, image.height, image.pixels.data());
+    if (image.width <= 0 || image.height <= 0)
+        return -1;
+    return GR_Texture_CreateFromPixels(image.width, image.height, reinterpret_cast<const uint8_t*>(image.pixels.data()),
+                                       image.width * image.height * 4);
+}
+
+// PNG, JPEG and GIF data through the image codecs.
+bool DecodeImage(const uint8_t* data, size_t size, FrameImage* out)
+{
+    int32_t w = 0, h = 0;
+    uint8_t* rgba = Image_Decode(data, size, &w, &h);
+    if (!rgba)
+        return false;
+    *out = FrameImage_Make(w, h, 0);
+    std::memcpy(out->pixels.data(), rgba, out->pixels.size() * 4);
+    MemFree(rgba);
+    return true;
 }
 }  // namespace
 
-AssetServices g_AssetServices{nullptr, nullptr, CreateTexture, GR_Texture_Free};
+AssetServices g_AssetServices{DecodeImage, nullptr, CreateTexture, GR_Texture_Free};
 
 namespace {
 struct SpriteTable {
@@ -191,7 +209,7 @@ void CSprite_Clear(CSprite* s)
 {
     CSprite_FreeTextures(s);
     s->pageEntries.clear();
-    s->ownedEntries.clear();
+    CSprite_FreeOwnedEntries(s);
     s->bitmaps.clear();
     s->textures.clear();
     s->masks.clear();
@@ -233,6 +251,14 @@ int32_t CSprite_WrapFrame(const CSprite* s, int32_t frame)
     return f < 0 ? f + s->numFrames : f;
 }
 
+// Unregisters and frees the owned entries.
+void CSprite_FreeOwnedEntries(CSprite* s)
+{
+    for (const auto& e : s->ownedEntries)
+        TPE_UnregisterRange(e.get());
+    s->ownedEntries.clear();
+}
+
 // Frees the texture ids.
 void CSprite_FreeTextures(CSprite* s)
 {
@@ -261,13 +287,14 @@ void CSprite_CreatePageEntries(CSprite* s)
     if (!s->pageEntries.empty() && !s->ownsPageEntries)
         return;
     s->pageEntries.clear();
-    s->ownedEntries.clear();
+    CSprite_FreeOwnedEntries(s);
     for (size_t i = 0; i < s->bitmaps.size(); ++i) {
         const FrameImage& b = s->bitmaps[i];
         auto e = std::make_unique<QXTPageEntry>();
         const int16_t w = int16_t(b.width), h = int16_t(b.height);
         *e = QXTPageEntry{0, 0, w, h, 0, 0, w, h, w, h, int16_t(i < s->textures.size() ? s->textures[i] : -1)};
         s->pageEntries.push_back(e.get());
+        TPE_RegisterRange(e.get(), 1);
         s->ownedEntries.push_back(std::move(e));
     }
     s->ownsPageEntries = true;

@@ -4,7 +4,7 @@
 // Drawing is in assets/sprite_draw.h.
 #pragma once
 #include "assets/frame_image.h"
-#include "graphics/page_entry.h"
+#include "graphics/texture_table.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +60,8 @@ int32_t CSprite_WrapFrame(const CSprite* s, int32_t frame);
 void CSprite_CreateTextures(CSprite* s);
 void CSprite_CreatePageEntries(CSprite* s);
 void CSprite_FreeTextures(CSprite* s);
+// Frees the entries the sprite made (they stop being texture values scripts may pass).
+void CSprite_FreeOwnedEntries(CSprite* s);
 // The texture value of a frame: its page entry (packed frames) as an address, else its
 // texture id; -1 for a vector sprite or one without frames.
 int64_t CSprite_GetTexture(const CSprite* s, int32_t frame, bool* isEntry);

@@ -5,10 +5,13 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "graphics/readback.h"
+#include "graphics/texture_table.h"
 #include "io/async_map.h"
 #include "io/http_request.h"
 #include "io/whole_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -93,7 +96,7 @@ void Rebuild(CSprite* s)
 void DropEntries(CSprite* s)
 {
     s->pageEntries.clear();
-    s->ownedEntries.clear();
+    CSprite_FreeOwnedEntries(s);
     s->ownsPageEntries = false;
 }
 }  // namespace
@@ -278,9 +281,10 @@ void CSprite_Merge(CSprite* d, const CSprite* src)
         runtime_error("sprite_merge() requires the source sprite to have been duplicated", false);
         return;
     }
-    for (const FrameImage& b : src->bitmaps)
+    const std::vector<FrameImage> added = src->bitmaps;  // the source may be the destination
+    for (const FrameImage& b : added)
         d->bitmaps.push_back(FrameImage_Stretch(b, d->width, d->height));
-    d->numFrames += int32_t(src->bitmaps.size());
+    d->numFrames += int32_t(added.size());
     DropEntries(d);
     Rebuild(d);
 }
@@ -339,19 +343,62 @@ void CSprite_Assign(CSprite* d, const CSprite* src)
     CSprite_BuildMasks(d);
 }
 
-// A copy in a new slot; packed frames are not read back from their pages here, so a copy of a
-// packed sprite keeps drawing through the borrowed page entries.
+namespace {
+// The image of a page entry read back from its page: the untrimmed frame (divided by the
+// entry's scale k) with the stored part at its offsets; false when the page cannot be read.
+bool ReadEntry(const QXTPageEntry* e, FrameImage* out, int32_t* k)
+{
+    Texture* t = e ? GR_Texture_GetTexture(e->texture) : nullptr;
+    if (!t || e->width <= 0 || e->height <= 0)
+        return false;
+    uint8_t* rgba = GR_Texture_ReadPixels(t, e->x, e->y, e->width, e->height);
+    if (!rgba)
+        return false;
+    *k = std::max(e->targetWidth / e->width, 1);
+    *out = FrameImage_Make(e->frameWidth / *k, e->frameHeight / *k, 0);
+    const int32_t ox = e->xOffset / *k, oy = e->yOffset / *k;
+    for (int32_t y = 0; y < e->height; ++y)
+        for (int32_t x = 0; x < e->width; ++x)
+            if (x + ox >= 0 && y + oy >= 0 && x + ox < out->width && y + oy < out->height)
+                std::memcpy(&out->pixels[size_t(y + oy) * size_t(out->width) + size_t(x + ox)],
+                            rgba + (size_t(y) * size_t(e->width) + size_t(x)) * 4, 4);
+    MemFree(rgba);
+    return true;
+}
+
+// Packed frames read back into images held by the sprite, drawn at their old size.
+bool ConvertToBitmaps(CSprite* s)
+{
+    std::vector<FrameImage> images(s->pageEntries.size());
+    std::vector<int32_t> scales(s->pageEntries.size(), 1);
+    for (size_t i = 0; i < s->pageEntries.size(); ++i)
+        if (!ReadEntry(s->pageEntries[i], &images[i], &scales[i]))
+            return false;
+    s->bitmaps = std::move(images);
+    DropEntries(s);
+    CSprite_CreateTextures(s);
+    CSprite_CreatePageEntries(s);
+    for (size_t i = 0; i < s->pageEntries.size(); ++i) {
+        QXTPageEntry* e = s->pageEntries[i];
+        e->targetWidth = e->frameWidth = int16_t(e->targetWidth * scales[i]);
+        e->targetHeight = e->frameHeight = int16_t(e->targetHeight * scales[i]);
+    }
+    CSprite_BuildMasks(s);
+    return true;
+}
+}  // namespace
+
+// A copy in a new slot; packed frames are read back from their pages into images of the copy
+// (when the pages cannot be read, the copy borrows the source's entries and masks).
 int32_t Sprite_Duplicate(int32_t index)
 {
-    const CSprite* src = Sprite_Get(index);
-    if (!src)
+    if (!Sprite_Get(index))
         return -1;
     const int32_t copy = Sprite_AddEmpty();
     CSprite* d = Sprite_Get(copy);
-    CSprite_Assign(d, Sprite_Get(index));
-    // The borrowed frames keep the source's masks: the copy collides as the source does.
-    if (d->Packed()) {
-        CSprite* s = Sprite_Get(index);
+    CSprite* s = Sprite_Get(index);
+    CSprite_Assign(d, s);
+    if (d->Packed() && !ConvertToBitmaps(d)) {
         CSprite_UnpackMasks(s);
         d->masks = s->masks;
         d->masksBuilt = s->masksBuilt;

@@ -6,8 +6,9 @@
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "core/console.h"
+#include "graphics/draw_colour.h"
 #include "graphics/graphics_device.h"
-#include "graphics/texture_page_draw.h"
+#include "graphics/texture_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ QXTPageEntry* Entry(CSprite* s, int32_t f)
 {
     return size_t(f) < s->pageEntries.size() ? s->pageEntries[size_t(f)] : nullptr;
 }
-int32_t Texture(CSprite* s, int32_t f) { return size_t(f) < s->textures.size() ? s->textures[size_t(f)] : -1; }
+int32_t FrameTexture(CSprite* s, int32_t f) { return size_t(f) < s->textures.size() ? s->textures[size_t(f)] : -1; }
 
 // Reports a failed back-end draw.
 void Failed(const CSprite* s, bool ok)
@@ -66,7 +67,7 @@ void CSprite_Draw(CSprite* s, int32_t frame, float x, float y)
     if (QXTPageEntry* e = Entry(s, f))
         Failed(s, GR_TPE_DrawAt(x - float(s->xOrigin), y - float(s->yOrigin), e));
     else
-        Failed(s, GR_Texture_Draw(Texture(s, f), x - float(s->xOrigin), y - float(s->yOrigin)));
+        Failed(s, GR_Texture_Draw(FrameTexture(s, f), x - float(s->xOrigin), y - float(s->yOrigin)));
 }
 
 // Scaled, rotated about the origin, blended.
@@ -83,7 +84,7 @@ void CSprite_DrawExt(CSprite* s, int32_t frame, uint32_t colour, float x, float 
     if (QXTPageEntry* e = Entry(s, f))
         Failed(s, GR_TPE_DrawExt(e, colour, xo, yo, x, y, xscale, yscale, a, alpha));
     else
-        Failed(s, GR_Texture_DrawExt(Texture(s, f), colour, xo, yo, x, y, xscale, yscale, a, alpha));
+        Failed(s, GR_Texture_DrawExt(FrameTexture(s, f), colour, xo, yo, x, y, xscale, yscale, a, alpha));
 }
 
 // On four free corners (frames with page entries only).
@@ -108,7 +109,7 @@ void CSprite_DrawStretched(CSprite* s, int32_t frame, uint32_t colour, float x, 
     if (QXTPageEntry* e = Entry(s, f))
         Failed(s, GR_TPE_DrawExt(e, colour, 0, 0, x, y, xs, ys, 0, alpha));
     else
-        Failed(s, GR_Texture_DrawExt(Texture(s, f), colour, 0, 0, x, y, xs, ys, 0, alpha));
+        Failed(s, GR_Texture_DrawExt(FrameTexture(s, f), colour, 0, 0, x, y, xs, ys, 0, alpha));
 }
 
 // A rectangle of the frame.
@@ -121,7 +122,7 @@ void CSprite_DrawPart(CSprite* s, int32_t frame, uint32_t colour, float left, fl
     if (const QXTPageEntry* e = Entry(s, f))
         Failed(s, GR_TPE_DrawPart(e, colour, left, top, width, height, x, y, xscale, yscale, 0, alpha));
     else
-        Failed(s, GR_Texture_DrawPart(Texture(s, f), colour, left, top, width, height, x, y, xscale, yscale, 0, alpha));
+        Failed(s, GR_Texture_DrawPart(FrameTexture(s, f), colour, left, top, width, height, x, y, xscale, yscale, 0, alpha));
 }
 
 // A rectangle of the frame, scaled, rotated, with four corner colours; culled by its centre.
@@ -144,7 +145,7 @@ void CSprite_DrawGeneral(CSprite* s, int32_t frame, uint32_t c1, uint32_t c2, ui
     if (const QXTPageEntry* e = Entry(s, f))
         Failed(s, GR_TPE_DrawGeneral(e, c1, c2, c3, c4, left, top, width, height, x, y, xscale, yscale, a, alpha));
     else
-        Failed(s, GR_Texture_DrawGeneral(Texture(s, f), c1, c2, c3, c4, left, top, width, height, x, y, xscale, yscale,
+        Failed(s, GR_Texture_DrawGeneral(FrameTexture(s, f), c1, c2, c3, c4, left, top, width, height, x, y, xscale, yscale,
                                          a, alpha));
 }
 
@@ -156,10 +157,10 @@ void CSprite_DrawTiled(CSprite* s, int32_t frame, bool tileX, bool tileY, uint32
     if (!Frame(s, frame, &f))
         return;
     const float xo = float(s->xOrigin), yo = float(s->yOrigin);
-    if (const QXTPageEntry* e = Entry(s, f))
+    if (QXTPageEntry* e = Entry(s, f))
         Failed(s, GR_TPE_DrawTiled(e, tileX, tileY, colour, xo, yo, x, y, xscale, yscale, alpha));
     else
-        Failed(s, GR_Texture_DrawTiled(Texture(s, f), tileX, tileY, colour, xo, yo, x, y, xscale, yscale, viewX, viewY,
+        Failed(s, GR_Texture_DrawTiled(FrameTexture(s, f), tileX, tileY, colour, xo, yo, x, y, xscale, yscale, viewX, viewY,
                                        viewW, viewH, alpha));
 }
 

@@ -9,16 +9,18 @@
 #include "core/builtin_table.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/png_encode.h"
+#include "core/mem.h"
 #include "core/rvalue.h"
-#include "graphics/graphics_device.h"
+#include "graphics/image_codecs.h"
+#include "graphics/readback.h"
+#include "graphics/surface.h"
+#include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
-#include "io/whole_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
-
-bool (*g_SurfaceGrab)(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, FrameImage* out) = nullptr;
 
 #define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 
@@ -28,28 +30,40 @@ int32_t I(RValue* a, int i) { return arg_int32(a, i); }
 bool Flag(RValue* a, int i) { return arg_int32(a, i) > 0; }
 const char* S(RValue* a, int i) { return arg_string(a, i); }
 
+// An image from a MemAlloc'd block of RGBA rows (freed here); false for none.
+bool TakePixels(uint8_t* rgba, int32_t w, int32_t h, FrameImage* out)
+{
+    if (!rgba)
+        return false;
+    *out = FrameImage_Make(w, h, 0);
+    std::memcpy(out->pixels.data(), rgba, out->pixels.size() * 4);
+    MemFree(rgba);
+    return true;
+}
+
 // A rectangle of the window's back buffer as an image.
 bool GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h, FrameImage* out)
 {
-    const std::vector<uint8_t> rgba = GR_Screen_ReadPixels(x, y, w, h);
-    if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4)
+    return w > 0 && h > 0 && TakePixels(GR_Screen_ReadPixels(x, y, w, h), w, h, out);
+}
+
+// A rectangle of a surface as an image (clipped to the surface).
+bool GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, FrameImage* out)
+{
+    Texture* t = GR_Texture_GetTexture(GR_Surface_GetTexture(surface));
+    if (!t || !GR_Surface_Exists(surface))
         return false;
-    *out = FrameImage_Make(w, h, 0);
-    for (size_t i = 0; i < out->pixels.size(); ++i)
-        out->pixels[i] = uint32_t(rgba[4 * i]) | uint32_t(rgba[4 * i + 1]) << 8 | uint32_t(rgba[4 * i + 2]) << 16 |
-                         uint32_t(rgba[4 * i + 3]) << 24;
-    return true;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    w = std::min(w, GR_Surface_GetWidth(surface) - x);
+    h = std::min(h, GR_Surface_GetHeight(surface) - y);
+    return w > 0 && h > 0 && TakePixels(GR_Surface_ReadPixels(t, x, y, w, h), w, h, out);
 }
 
 // Writes an image as a PNG file in the save area.
 bool SavePNG(const char* name, const FrameImage& image)
 {
-    std::vector<uint8_t> rgba(image.pixels.size() * 4);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-        for (int k = 0; k < 4; ++k)
-            rgba[4 * i + size_t(k)] = uint8_t(image.pixels[i] >> (8 * k));
-    const std::vector<uint8_t> png = Png_EncodeRGBA(rgba.data(), image.width, image.height);
-    return !png.empty() && WriteSaveFile(name, png.data(), int(png.size()));
+    return Graphics_SavePNG(name, reinterpret_cast<const uint8_t*>(image.pixels.data()), image.width, image.height) == 1;
 }
 
 // Refreshes the instances of a sprite.
@@ -245,7 +259,7 @@ BUILTIN(F_SpriteCreateFromSurface)
 {
     (void)argc;
     FrameImage image;
-    const bool ok = g_SurfaceGrab && g_SurfaceGrab(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), &image);
+    const bool ok = GrabSurface(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), &image);
     CreateFromCapture(result, ok, image, args + 5, false);
 }
 BUILTIN(F_SpriteAddFromScreen)
@@ -277,7 +291,7 @@ BUILTIN(F_SpriteAddFromSurface)
         return;
     }
     FrameImage image;
-    if (g_SurfaceGrab && g_SurfaceGrab(I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), &image))
+    if (GrabSurface(I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), &image))
         CSprite_AddFromBitmap(s, image, Flag(args, 6), Flag(args, 7), !Flag(args, 6));
 }
 BUILTIN(F_Unsupported)
@@ -524,7 +538,7 @@ BUILTIN(F_BackgroundCreateFromSurface)
     const int32_t index = Background_AddEmpty();
     FrameImage image;
     const bool removeBack = arg_bool(args, 5);
-    if (g_SurfaceGrab && g_SurfaceGrab(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), &image))
+    if (GrabSurface(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), &image))
         CBackground_CreateFromBitmap(Background_Get(index), image, removeBack, arg_bool(args, 6), true, !removeBack);
     Real(result, index);
 }

@@ -4,7 +4,6 @@
 // rectangles, triangles, circles, ellipses, arrows, buttons, health bars, free-form primitives).
 #include "builtins/draw_builtins.h"
 
-#include "assets/asset_entries.h"
 #include "builtins/result_array.h"
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
@@ -12,9 +11,10 @@
 #include "core/error.h"
 #include "core/rvalue.h"
 #include "graphics/draw_2d.h"
+#include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
-#include "graphics/graphics_device.h"
-#include "graphics/texture_stage.h"
+#include "graphics/readback.h"
+#include "graphics/texture_table.h"
 #include "graphics/viewport_map.h"
 
 #include <string>
@@ -150,8 +150,7 @@ uint32_t PixelAt(RValue* args)
 {
     int32_t wx = 0, wy = 0;
     GR_ViewPort_RoomToWindow(0, &wx, &wy, F(args, 0), F(args, 1));
-    const std::vector<uint8_t> p = GR_Screen_ReadPixels(wx, wy, 1, 1);
-    return p.size() < 4 ? 0 : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return GR_Screen_GetPixel(wx, wy);
 }
 BUILTIN(F_DrawGetPixel)
 {
@@ -297,14 +296,14 @@ BUILTIN(F_DrawPrimitiveBeginTexture)
 {
     (void)result, (void)argc;
     const int32_t kind = I(args, 0);
-    const int64_t value = arg_number_or_pointer(args, 1);
-    if (rvalue_kind(&args[1]) == VALUE_PTR && !TextureValue_IsId(value, Texture_Count())) {
-        if (const QXTPageEntry* e = AssetEntry_Find(args[1].ptr)) {
-            GR_Draw_PrimitiveBegin(kind, nullptr, e);
-            return;
-        }
-    } else if (value == -1 || (value >= 0 && value < Texture_Count() && Texture_Get(int32_t(value)))) {
-        GR_Draw_PrimitiveBegin(kind, value == -1 ? nullptr : Texture_Get(int32_t(value)), nullptr);
+    if (arg_number_or_pointer(args, 1) == -1) {
+        GR_Draw_PrimitiveBegin(kind, nullptr, nullptr);
+        return;
+    }
+    const QXTPageEntry* entry = nullptr;
+    const int32_t id = TextureValue_Resolve(args, 1, &entry);
+    if (entry || GR_Texture_Exists(id)) {
+        GR_Draw_PrimitiveBegin(kind, entry ? nullptr : GR_Texture_GetTexture(id), entry);
         return;
     }
     GR_Draw_PrimitiveBegin(kind, nullptr, nullptr);

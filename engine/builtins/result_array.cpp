@@ -1,6 +1,9 @@
 // builtins/result_array.cpp: one-row array results and texture values.
 #include "builtins/result_array.h"
 
+#include "core/arg_readers.h"
+#include "graphics/texture_table.h"
+
 #include "core/refarray.h"
 #include "core/rvalue.h"
 
@@ -52,4 +55,20 @@ void TextureValue_Set(RValue* result, const void* pageEntryOrId)
 bool TextureValue_IsId(int64_t value, int64_t textureIdCount)
 {
     return value == -1 || (value >= 0 && value <= textureIdCount);
+}
+
+// The texture a texture argument names.
+int32_t TextureValue_Resolve(const RValue* args, int pos, const QXTPageEntry** entry)
+{
+    if (entry)
+        *entry = nullptr;
+    const int64_t v = arg_number_or_pointer(args, pos);
+    if (TextureValue_IsId(v, GR_Texture_Count()))
+        return int32_t(v);
+    const QXTPageEntry* e = TPE_Find(reinterpret_cast<const void*>(uintptr_t(v)));
+    if (!e)
+        return -1;
+    if (entry)
+        *entry = e;
+    return e->texture;
 }

@@ -17,3 +17,9 @@ void TextureValue_Set(RValue* result, const void* pageEntryOrId);
 // True when a texture value's pointer is a texture id rather than a page entry: -1, or not
 // above the number of texture ids.
 bool TextureValue_IsId(int64_t value, int64_t textureIdCount);
+
+struct QXTPageEntry;
+// What a texture argument names: its texture id (-1 for none) and, for a page entry, the entry.
+// A pointer is taken for a page entry only when it lies in a registered entry range
+// (graphics/texture_table.h); any other value names no texture.
+int32_t TextureValue_Resolve(const RValue* args, int pos, const QXTPageEntry** entry);

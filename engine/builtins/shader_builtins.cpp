@@ -3,6 +3,8 @@
 // current first, so uniforms go to the program that draws next.
 #include "builtins/shader_builtins.h"
 
+#include "builtins/result_array.h"
+
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/error.h"
@@ -10,7 +12,8 @@
 #include "core/value_getters.h"
 #include "graphics/matrices.h"
 #include "graphics/shader_table.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture.h"
+#include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 
 #include <vector>
@@ -35,14 +38,8 @@ void Prepare()
         Shader_ApplyCurrent();
 }
 
-// The texture a texture argument names: a number is an id of the table (anything else is no
-// texture: a number is never taken for a pointer); a page entry has no texture here yet.
-GRTexture* TextureArg(RValue* v)
-{
-    if (!rvalue_is_real(v))
-        return nullptr;
-    return Texture_Get(rvalue_int32(v));
-}
+// The record a texture argument names (ids and registered page entries; null otherwise).
+Texture* TextureArg(RValue* args, int pos) { return GR_Texture_GetTexture(TextureValue_Resolve(args, pos, nullptr)); }
 
 // The first row of an array argument, or null after the report.
 const ArrayRow* RowArg(RValue* v, int least)
@@ -215,23 +212,23 @@ BUILTIN(F_TextureSetStage)
 {
     (void)argc, (void)result;
     VertexBatch_Flush();
-    Texture_SetStage(arg_int32(args, 0), TextureArg(&args[1]));
+    Texture_SetStage(arg_int32(args, 0), TextureArg(args, 1));
 }
 
 // texture_get_texel_width (texture).
 BUILTIN(F_TextureGetTexelWidth)
 {
     (void)argc;
-    const GRTexture* t = TextureArg(&args[0]);
-    rvalue_set_real(result, t && t->width > 0 ? 1.0 / t->width : 1.0);
+    const TextureEntry* e = GR_Texture_GetEntry(TextureValue_Resolve(args, 0, nullptr));
+    rvalue_set_real(result, e ? e->texelWidth : 1.0);
 }
 
 // texture_get_texel_height (texture).
 BUILTIN(F_TextureGetTexelHeight)
 {
     (void)argc;
-    const GRTexture* t = TextureArg(&args[0]);
-    rvalue_set_real(result, t && t->height > 0 ? 1.0 / t->height : 1.0);
+    const TextureEntry* e = GR_Texture_GetEntry(TextureValue_Resolve(args, 0, nullptr));
+    rvalue_set_real(result, e ? e->texelHeight : 1.0);
 }
 
 // Registers them in order.

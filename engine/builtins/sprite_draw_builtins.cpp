@@ -9,7 +9,7 @@
 #include "core/builtin_table.h"
 #include "core/error.h"
 #include "core/rvalue.h"
-#include "graphics/draw_2d.h"
+#include "graphics/draw_colour.h"
 #include "object/instance.h"
 
 #include <cmath>

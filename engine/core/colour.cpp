@@ -95,25 +95,6 @@ uint32_t Colour_Make(int32_t r, int32_t g, int32_t b)
     return uint32_t(r & 255) | uint32_t(g & 255) << 8 | uint32_t(b & 255) << 16;
 }
 
-uint32_t Colour_MakeReversedAlpha(int32_t a, int32_t b, int32_t c, uint32_t alpha)
-{
-    return uint32_t(a & 255) << 16 | uint32_t(b & 255) << 8 | uint32_t(c & 255) | alpha << 24;
-}
-
-// Clamped, scaled and truncated.
-uint32_t Colour_AlphaToByte(float alpha)
-{
-    if (!(alpha > 0.0f))
-        return 0;
-    if (alpha > 1.0f)
-        alpha = 1.0f;
-    return uint32_t(alpha * 255.0f);
-}
-
-uint32_t Colour_WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0xFFFFFFu) | alpha << 24; }
-
-uint32_t Colour_SetAlphaByte(uint32_t colour, uint32_t alpha) { return (colour & 0xFFFFFFu) | alpha << 24; }
-
 // Byte-wise mix, rounded to nearest even.
 uint32_t Colour_Lerp(uint32_t a, uint32_t b, float t)
 {

@@ -18,16 +18,8 @@ int32_t Colour_HSVToRGB(const uint8_t* hsv);
 // its low 8 bits (amounts outside 0..1 extrapolate and wrap).
 int32_t Colour_Merge(int32_t a, int32_t b, float amount);
 
-// Drawing colours: a 24-bit colour with an alpha byte on top (0xAABBGGRR, bytes R, G, B, A in
-// memory, the order vertex colours reach the GPU).
+// Drawing colours (the alpha helpers are in graphics/draw_colour.h).
 // r & 255 | (g & 255) << 8 | (b & 255) << 16.
 uint32_t Colour_Make(int32_t r, int32_t g, int32_t b);
-// (a & 255) << 16 | (b & 255) << 8 | (c & 255) | alpha << 24 (a lands in the blue byte).
-uint32_t Colour_MakeReversedAlpha(int32_t a, int32_t b, int32_t c, uint32_t alpha);
-// An alpha 0..1 as a byte: clamped, times 255, truncated (0.5 gives 127).
-uint32_t Colour_AlphaToByte(float alpha);
-// (colour & 0xFFFFFF) | alpha << 24.
-uint32_t Colour_WithAlpha(uint32_t colour, uint32_t alpha);
-uint32_t Colour_SetAlphaByte(uint32_t colour, uint32_t alpha);
 // Each of the three colour bytes lrint(a * (1 - t) + b * t) in single precision; alpha 0.
 uint32_t Colour_Lerp(uint32_t a, uint32_t b, float t);

@@ -2,16 +2,15 @@
 #include "graphics/draw_2d.h"
 
 #include "core/colour.h"
+#include "graphics/draw_colour.h"
 #include "graphics/graphics_device.h"
-#include "graphics/page_entry.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture.h"
+#include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-float GR_Depth = 0.0f;
 
 namespace {
 constexpr float kOffset = 0.01f;
@@ -27,21 +26,19 @@ struct V24 {
     float u, v;
 };
 
-struct DrawState {
-    uint32_t colour = 0xFF000000u;
-    uint32_t alpha = 255;
+struct CircleTable {
     int32_t circleN = 24;
     float cosT[65] = {};
     float sinT[65] = {};
 };
-DrawState g_Draw;
+CircleTable g_Draw;
 
 // The user-built primitive.
 struct Primitive {
     V24 vertices[kMaxPrimitiveVertices];
     int32_t count = 0;
     int32_t kind = 0;
-    GRTexture* texture = nullptr;
+    Texture* texture = nullptr;
     QXTPageEntry entry{};
     bool hasEntry = false;
     float pageWidth = 1, pageHeight = 1;
@@ -49,7 +46,9 @@ struct Primitive {
 Primitive g_Prim;
 
 // A colour with the draw alpha on top.
-uint32_t WithAlpha(uint32_t colour) { return Colour_WithAlpha(colour, g_Draw.alpha); }
+uint32_t WithAlpha(uint32_t colour) { return Colour_WithAlpha(colour, GR_GetAlphaByte()); }
+// The draw colour word.
+uint32_t DrawColour() { return GR_GetColour(); }
 
 V16* Alloc16(int kind, int count) { return static_cast<V16*>(VertexBatch_Alloc(kind, nullptr, 16, count)); }
 V24* Alloc24(int kind, int count) { return static_cast<V24*>(VertexBatch_Alloc(kind, nullptr, 24, count)); }
@@ -172,25 +171,6 @@ void PrimVertex(float x, float y, float u, float v, uint32_t colour, bool textur
 }
 }  // namespace
 
-void GR_SetColour(uint32_t colour) { g_Draw.colour = Colour_WithAlpha(colour, g_Draw.alpha); }
-
-void GR_SetAlpha(float alpha)
-{
-    g_Draw.alpha = Colour_AlphaToByte(alpha);
-    g_Draw.colour = Colour_WithAlpha(g_Draw.colour, g_Draw.alpha);
-}
-
-void GR_SetColourAlpha(int32_t a, int32_t b, int32_t c, float alpha)
-{
-    GR_SetAlpha(alpha);
-    g_Draw.colour = Colour_MakeReversedAlpha(a, b, c, g_Draw.alpha);
-}
-
-uint32_t GR_GetColour() { return g_Draw.colour; }
-float GR_GetAlpha() { return float(g_Draw.alpha) * 0.003921569f; }
-uint32_t GR_GetAlphaByte() { return g_Draw.alpha; }
-void GR_SetColourWord(uint32_t colour) { g_Draw.colour = colour; }
-
 void GR_Draw_InitCircleTable() { BuildCircleTable(24); }
 
 // 4..64, rounded down to a multiple of 4.
@@ -210,7 +190,7 @@ void GR_Draw_Clear(uint32_t colour)
 
 void GR_Draw_ClearAlpha(uint32_t colour, float alpha) { GR_Draw_Clear(colour | Colour_AlphaToByte(alpha) << 24); }
 
-void GR_Draw_Point(float x, float y) { GR_Draw_PointColour(g_Draw.colour, x, y); }
+void GR_Draw_Point(float x, float y) { GR_Draw_PointColour(DrawColour(), x, y); }
 
 void GR_Draw_PointColour(uint32_t colour, float x, float y)
 {
@@ -218,7 +198,7 @@ void GR_Draw_PointColour(uint32_t colour, float x, float y)
         v[0] = V16{x + kOffset, y + kOffset, GR_Depth, WithAlpha(colour)};
 }
 
-void GR_Draw_Line(float x1, float y1, float x2, float y2) { GR_Draw_LineColour(g_Draw.colour, g_Draw.colour, x1, y1, x2, y2); }
+void GR_Draw_Line(float x1, float y1, float x2, float y2) { GR_Draw_LineColour(DrawColour(), DrawColour(), x1, y1, x2, y2); }
 
 void GR_Draw_LineColour(uint32_t c1, uint32_t c2, float x1, float y1, float x2, float y2)
 {
@@ -231,7 +211,7 @@ void GR_Draw_LineColour(uint32_t c1, uint32_t c2, float x1, float y1, float x2, 
 
 void GR_Draw_LineWidth(float x1, float y1, float x2, float y2, float width)
 {
-    GR_Draw_LineWidthColour(g_Draw.colour, g_Draw.colour, x1, y1, x2, y2, width);
+    GR_Draw_LineWidthColour(DrawColour(), DrawColour(), x1, y1, x2, y2, width);
 }
 
 // A quad around the segment, as a fan.
@@ -253,7 +233,7 @@ void GR_Draw_LineWidthColour(uint32_t c1, uint32_t c2, float x1, float y1, float
 
 void GR_Draw_Triangle(bool outline, float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    GR_Draw_TriangleColour(g_Draw.colour, g_Draw.colour, g_Draw.colour, outline, x1, y1, x2, y2, x3, y3);
+    GR_Draw_TriangleColour(DrawColour(), DrawColour(), DrawColour(), outline, x1, y1, x2, y2, x3, y3);
 }
 
 void GR_Draw_TriangleColour(uint32_t c1, uint32_t c2, uint32_t c3, bool outline, float x1, float y1, float x2,
@@ -274,12 +254,12 @@ void GR_Draw_TriangleColour(uint32_t c1, uint32_t c2, uint32_t c3, bool outline,
 void GR_Draw_Rectangle(bool outline, float x1, float y1, float x2, float y2)
 {
     if (!outline) {
-        FilledRect(g_Draw.colour, x1, y1, x2, y2);
+        FilledRect(DrawColour(), x1, y1, x2, y2);
         return;
     }
     const float o = kOffset, z = GR_Depth;
     const float l = std::min(x1, x2) + o, r = std::max(x1, x2) + o, t = std::min(y1, y2) + o, b = std::max(y1, y2) + o;
-    const uint32_t c = g_Draw.colour;
+    const uint32_t c = DrawColour();
     if (V24* v = Alloc24(3, 5)) {
         v[0] = V24{l, t, z, c, 0, 0};
         v[1] = V24{r, t, z, c, 0, 0};
@@ -303,7 +283,7 @@ void GR_Draw_RectangleColour(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
 
 void GR_Draw_Circle(bool outline, float x, float y, float r)
 {
-    EllipseCore(g_Draw.colour, g_Draw.colour, outline, x - r, y - r, x + r, y + r);
+    EllipseCore(DrawColour(), DrawColour(), outline, x - r, y - r, x + r, y + r);
 }
 
 void GR_Draw_CircleColour(uint32_t centre, uint32_t edge, bool outline, float x, float y, float r)
@@ -313,7 +293,7 @@ void GR_Draw_CircleColour(uint32_t centre, uint32_t edge, bool outline, float x,
 
 void GR_Draw_Ellipse(bool outline, float x1, float y1, float x2, float y2)
 {
-    EllipseCore(g_Draw.colour, g_Draw.colour, outline, x1, y1, x2, y2);
+    EllipseCore(DrawColour(), DrawColour(), outline, x1, y1, x2, y2);
 }
 
 void GR_Draw_EllipseColour(uint32_t centre, uint32_t edge, bool outline, float x1, float y1, float x2, float y2)
@@ -323,7 +303,7 @@ void GR_Draw_EllipseColour(uint32_t centre, uint32_t edge, bool outline, float x
 
 void GR_Draw_RoundRect(bool outline, float x1, float y1, float x2, float y2, float cornerW, float cornerH)
 {
-    GR_Draw_RoundRectColour(g_Draw.colour, g_Draw.colour, outline, x1, y1, x2, y2, cornerW, cornerH);
+    GR_Draw_RoundRectColour(DrawColour(), DrawColour(), outline, x1, y1, x2, y2, cornerW, cornerH);
 }
 
 void GR_Draw_RoundRectColour(uint32_t centre, uint32_t edge, bool outline, float x1, float y1, float x2, float y2,
@@ -345,7 +325,7 @@ void GR_Draw_Arrow(float x1, float y1, float x2, float y2, float size)
     V24* v = Alloc24(4, 3);
     if (!v)
         return;
-    const uint32_t c = g_Draw.colour;
+    const uint32_t c = DrawColour();
     v[0] = V24{bx - ay * third + o, by + ax * third + o, z, c, 0, 0};
     v[1] = V24{x2 + o, y2 + o, z, c, 0, 0};
     v[2] = V24{bx + ay * third + o, by - ax * third + o, z, c, 0, 0};
@@ -365,7 +345,7 @@ void GR_Draw_Button(bool up, float x1, float y1, float x2, float y2)
         v[4] = V24{x2 + o, y1 + o, z, dark, 0, 0};
         v[5] = V24{x2 + o, y2 + o, z, dark, 0, 0};
     }
-    FilledRect(g_Draw.colour, x1 + 2, y1 + 2, x2 - 2, y2 - 2);
+    FilledRect(DrawColour(), x1 + 2, y1 + 2, x2 - 2, y2 - 2);
 }
 
 // Back, bar shrunk by the amount in the direction, and black frames.
@@ -394,7 +374,7 @@ void GR_Draw_Healthbar(uint32_t back, uint32_t minC, uint32_t midC, uint32_t max
 }
 
 // Starts a user-built primitive.
-void GR_Draw_PrimitiveBegin(int32_t kind, GRTexture* texture, const QXTPageEntry* entry)
+void GR_Draw_PrimitiveBegin(int32_t kind, Texture* texture, const QXTPageEntry* entry)
 {
     g_Prim.count = 0;
     g_Prim.kind = kind;
@@ -403,20 +383,20 @@ void GR_Draw_PrimitiveBegin(int32_t kind, GRTexture* texture, const QXTPageEntry
     if (entry) {
         g_Prim.entry = *entry;
         g_Prim.hasEntry = true;
-        g_Prim.texture = Texture_Get(entry->texture);
+        g_Prim.texture = GR_Texture_GetTexture(entry->texture);
         g_Prim.pageWidth = g_Prim.texture && g_Prim.texture->width > 0 ? float(g_Prim.texture->width) : 1.0f;
         g_Prim.pageHeight = g_Prim.texture && g_Prim.texture->height > 0 ? float(g_Prim.texture->height) : 1.0f;
     }
 }
 
-void GR_Draw_Vertex(float x, float y) { PrimVertex(x, y, 0, 0, g_Draw.colour, false); }
+void GR_Draw_Vertex(float x, float y) { PrimVertex(x, y, 0, 0, DrawColour(), false); }
 
 void GR_Draw_VertexColour(float x, float y, uint32_t colour, float alpha)
 {
     PrimVertex(x, y, 0, 0, Colour_WithAlpha(colour, Colour_AlphaToByte(alpha)), false);
 }
 
-void GR_Draw_VertexTexture(float x, float y, float u, float v) { PrimVertex(x, y, u, v, g_Draw.colour, true); }
+void GR_Draw_VertexTexture(float x, float y, float u, float v) { PrimVertex(x, y, u, v, DrawColour(), true); }
 
 void GR_Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colour, float alpha)
 {

@@ -1,28 +1,13 @@
-// graphics/draw_2d.h: flat drawing: the draw colour and alpha, the circle table, and the
-// primitives (points, lines, wide lines, triangles, rectangles, circles and ellipses, rounded
+// graphics/draw_2d.h: flat drawing: the circle table and the primitives (points, lines, wide lines, triangles, rectangles, circles and ellipses, rounded
 // rectangles, arrows, buttons, health bars, user-built primitives) appended to the vertex
 // batch over the white texture, and the clear of the current target. Coordinates are floats;
-// colours are 24-bit engine colours that take the draw alpha on top.
+// colours are 24-bit engine colours that take the draw alpha (graphics/draw_colour.h) on top;
+// every vertex takes the drawing depth GR_Depth.
 #pragma once
 #include <cstdint>
 
-struct GRTexture;
+struct Texture;
 struct QXTPageEntry;
-
-// The drawing depth every vertex here takes (set by the 3D mode's depth setter).
-extern float GR_Depth;
-
-// Draw state.
-void GR_SetColour(uint32_t colour);
-void GR_SetAlpha(float alpha);
-void GR_SetColourAlpha(int32_t a, int32_t b, int32_t c, float alpha);
-uint32_t GR_GetColour();
-float GR_GetAlpha();
-// The alpha byte 0..255.
-uint32_t GR_GetAlphaByte();
-// The whole draw colour word (the options' "@@DrawColour" and the text reset); the alpha byte
-// kept apart stays.
-void GR_SetColourWord(uint32_t colour);
 
 // Circle table.
 void GR_Draw_InitCircleTable();
@@ -57,7 +42,7 @@ void GR_Draw_Healthbar(uint32_t back, uint32_t minC, uint32_t midC, uint32_t max
 
 // User-built primitives: a texture (null: none), or a page entry whose page's texture is used
 // and whose rectangle maps u and v.
-void GR_Draw_PrimitiveBegin(int32_t kind, GRTexture* texture, const QXTPageEntry* entry);
+void GR_Draw_PrimitiveBegin(int32_t kind, Texture* texture, const QXTPageEntry* entry);
 void GR_Draw_Vertex(float x, float y);
 void GR_Draw_VertexColour(float x, float y, uint32_t colour, float alpha);
 void GR_Draw_VertexTexture(float x, float y, float u, float v);

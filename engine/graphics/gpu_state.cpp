@@ -4,7 +4,7 @@
 
 #include "graphics/graphics_device.h"
 #include "graphics/render_target.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 
 #include "core/console.h"

@@ -6,7 +6,7 @@
 #include "graphics/matrices.h"
 #include "graphics/render_target.h"
 #include "graphics/shader_program.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/window_state.h"
 
@@ -139,13 +139,14 @@ bool GR_D3D_InitGLState(const PlatformGL* gl, int32_t, int32_t, uint32_t flags)
     Probe();
     Shader_FreePrograms();
     Shader_ResetDefaults();
-    Texture_ResetStages();
+    Texture_ForgetAllGL();
     RenderTarget_Reset();
     if (!Shader_BuildDefaults())
         g_OutputConsole->Output("OpenGL: a built-in shader failed to build\n");
     VertexBatch_Reset();
     GPUState_Reset();
     GPUState_ForceApply();
+    Texture_RecreateWhite();
     return true;
 }
 
@@ -160,10 +161,14 @@ bool GR_D3D_ResetDevice()
 // Not ready any more.
 void GR_D3D_Finish()
 {
-    if (g_GRDevice.ready)
+    if (g_GRDevice.ready) {
+        VertexBatch_Reset();
+        Texture_ReleaseAllGL();
         Shader_FreePrograms();
+    }
     Shader_ResetDefaults();
     Texture_ResetStages();
+    RenderTarget_Reset();
     VertexBatch_Reset();
     g_GRDevice.ready = false;
     g_GRDevice.gl = nullptr;
@@ -176,6 +181,7 @@ bool GR_D3D_StartFrame()
     if (!g_GRDevice.ready)
         return false;
     GR_D3D_BeginScene();
+    Texture_BindDefault();
     return true;
 }
 
@@ -355,23 +361,6 @@ void GR_D3D_GetScreenSize(int32_t* w, int32_t* h)
 {
     *w = g_GRDevice.renderWidth;
     *h = g_GRDevice.renderHeight;
-}
-
-// Reads back buffer rows bottom-up and turns them top-down.
-std::vector<uint8_t> GR_Screen_ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    GRDeviceState& d = g_GRDevice;
-    if (!d.ready || w <= 0 || h <= 0)
-        return {};
-    int32_t ww, wh;
-    GR_Window_GetDrawableSize(&ww, &wh);
-    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
-    d.gl->ReadPixels(x, wh - y - h, w, h, gl::kRgba, gl::kUnsignedByte, bottomUp.data());
-    std::vector<uint8_t> out(bottomUp.size());
-    const size_t row = size_t(w) * 4;
-    for (int32_t r = 0; r < h; r++)
-        std::memcpy(out.data() + row * size_t(r), bottomUp.data() + row * size_t(h - 1 - r), row);
-    return out;
 }
 
 // Shaders are the only mode.

@@ -6,7 +6,6 @@
 // window, -headless) it is not ready and every GL operation returns quietly.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 struct PlatformGL;
 
@@ -76,10 +75,6 @@ void GR_D3D_InvalidateViewBounds();
 // The render size (clamped to the display).
 void GR_D3D_SetScreenSize(int32_t width, int32_t height);
 void GR_D3D_GetScreenSize(int32_t* width, int32_t* height);
-
-// Reads a rectangle of the window's back buffer (window rows, y down) as top-down RGBA rows;
-// empty while the device is not ready or for an empty rectangle.
-std::vector<uint8_t> GR_Screen_ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Display queries and the display-setting back ends.
 bool GR_ShadersSupported();

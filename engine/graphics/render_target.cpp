@@ -2,6 +2,7 @@
 #include "graphics/render_target.h"
 
 #include "graphics/graphics_device.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/window_state.h"
 
@@ -157,77 +158,34 @@ void RenderTarget_ApplyDrawBuffers()
 }
 
 // A texture on a colour slot.
-bool RenderTarget_SetSurface(int slot, GRTargetTexture* t)
+bool RenderTarget_SetSurface(int slot, Texture* t)
 {
     VertexBatch_Flush();
     QueryLimits();
     if (slot < 0 || slot >= s_attachLimit || !t)
         return false;
+    Texture_EnsureUploaded(t, true, -1);
     if (slot == 0) {
-        if (t->framebuffer != 0) {
-            RenderTarget_Bind(int32_t(t->framebuffer), t->width, t->height);
+        if (t->framebuffer != -1) {
+            RenderTarget_Bind(t->framebuffer, t->width, t->height);
             s_ydir = -1;
         }
         return true;
     }
     RenderTarget& top = s_stack[s_top];
-    if (top.framebuffer != 0 && top.framebuffer != -1 && g_GRDevice.ready) {
+    if (top.framebuffer != 0 && top.framebuffer != -1 && g_GRDevice.ready && t->glTexture != -1) {
         g_GRDevice.gl->FramebufferTexture2D(gl::kFramebuffer, gl::kColorAttachment0 + uint32_t(slot), gl::kTexture2D,
-                                            t->glTexture, 0);
-        top.attachment[slot] = int32_t(t->glTexture);
+                                            uint32_t(t->glTexture), 0);
+        top.attachment[slot] = t->glTexture;
         RenderTarget_ApplyDrawBuffers();
     }
     return true;
 }
 
-// GL objects of a target texture.
-bool RenderTarget_CreateTexture(GRTargetTexture* t, int32_t w, int32_t h)
-{
-    if (!g_GRDevice.ready || w <= 0 || h <= 0)
-        return false;
-    VertexBatch_Flush();
-    const PlatformGL& gl = *g_GRDevice.gl;
-    t->width = w;
-    t->height = h;
-    gl.GenTextures(1, &t->glTexture);
-    gl.BindTexture(gl::kTexture2D, t->glTexture);
-    gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), w, h, gl::kRgba, gl::kUnsignedByte, nullptr);
-    gl.TexParameteri(gl::kTexture2D, gl::kTextureMinFilter, int32_t(gl::kLinear));
-    gl.TexParameteri(gl::kTexture2D, gl::kTextureMagFilter, int32_t(gl::kLinear));
-    gl.GenFramebuffers(1, &t->framebuffer);
-    gl.BindFramebuffer(gl::kFramebuffer, t->framebuffer);
-    gl.FramebufferTexture2D(gl::kFramebuffer, gl::kColorAttachment0, gl::kTexture2D, t->glTexture, 0);
-    gl.GenRenderbuffers(1, &t->depthStencil);
-    gl.BindRenderbuffer(gl::kRenderbuffer, t->depthStencil);
-    gl.RenderbufferStorage(gl::kRenderbuffer, gl::kDepth24Stencil8, w, h);
-    gl.FramebufferRenderbuffer(gl::kFramebuffer, gl::kDepthStencilAttachment, gl::kRenderbuffer, t->depthStencil);
-    const bool complete = gl.CheckFramebufferStatus(gl::kFramebuffer) == gl::kFramebufferComplete;
-    gl.BindFramebuffer(gl::kFramebuffer, uint32_t(s_currentFramebuffer));
-    gl.BindTexture(gl::kTexture2D, 0);
-    if (!complete) {
-        g_OutputConsole->Output("Render target %dx%d could not be made\n", w, h);
-        RenderTarget_FreeTexture(t);
-    }
-    return complete;
-}
-
-// Frees a target texture.
-void RenderTarget_FreeTexture(GRTargetTexture* t)
-{
-    if (g_GRDevice.ready) {
-        const PlatformGL& gl = *g_GRDevice.gl;
-        if (t->depthStencil)
-            gl.DeleteRenderbuffers(1, &t->depthStencil);
-        if (t->framebuffer)
-            gl.DeleteFramebuffers(1, &t->framebuffer);
-        if (t->glTexture)
-            gl.DeleteTextures(1, &t->glTexture);
-    }
-    *t = GRTargetTexture{};
-}
-
 // Current y direction.
 int32_t RenderTarget_YDirection() { return s_ydir; }
+// Sets the y direction.
+void RenderTarget_SetYDirection(int32_t ydir) { s_ydir = ydir; }
 // Current framebuffer.
 int32_t RenderTarget_CurrentFramebuffer() { return s_currentFramebuffer; }
 // Current size.
@@ -238,6 +196,8 @@ void RenderTarget_CurrentSize(int32_t* w, int32_t* h)
 }
 // Top index.
 int32_t RenderTarget_Top() { return s_top; }
+// Top entry.
+const RenderTarget& RenderTarget_TopEntry() { return s_stack[s_top]; }
 
 // Window entry alone.
 void RenderTarget_Reset()

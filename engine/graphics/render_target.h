@@ -13,13 +13,7 @@ struct RenderTarget {
 
 inline constexpr int kRenderTargetStackSize = 100;
 
-// A texture that can be a target: its GL texture, framebuffer (made on first use) and size.
-struct GRTargetTexture {
-    uint32_t glTexture = 0;
-    uint32_t framebuffer = 0;
-    uint32_t depthStencil = 0;
-    int32_t width = 0, height = 0;
-};
+struct Texture;
 
 // The guarded bind: -1 is logged with the place of the last bind, then bound anyway.
 void GL_BindFramebuffer(int32_t name, const char* file = __builtin_FILE(), int line = __builtin_LINE());
@@ -32,20 +26,19 @@ void RenderTarget_EndRender();
 bool RenderTarget_Pop();
 // Makes a framebuffer the top entry's target.
 void RenderTarget_Bind(int32_t framebuffer, int32_t width, int32_t height);
-// A target texture on colour slot 0-3 (slot 0 makes it the target).
-bool RenderTarget_SetSurface(int slot, GRTargetTexture* texture);
+// A render-target texture (graphics/texture.h) on colour slot 0-3 (slot 0 makes it the target);
+// it is uploaded first when it lost its GL objects.
+bool RenderTarget_SetSurface(int slot, Texture* texture);
 // The top entry's draw buffers.
 void RenderTarget_ApplyDrawBuffers();
-// Makes a target texture's GL texture, framebuffer and packed depth-stencil buffer; false when
-// the device is not ready or the framebuffer is incomplete.
-bool RenderTarget_CreateTexture(GRTargetTexture* texture, int32_t width, int32_t height);
-// Frees a target texture's GL objects.
-void RenderTarget_FreeTexture(GRTargetTexture* texture);
 // The current target: y direction, framebuffer and size.
 int32_t RenderTarget_YDirection();
+// The y direction for a drawing that binds a framebuffer itself (surface copies).
+void RenderTarget_SetYDirection(int32_t ydir);
 int32_t RenderTarget_CurrentFramebuffer();
 void RenderTarget_CurrentSize(int32_t* width, int32_t* height);
-// The top index (0: the window alone).
+// The top index (0: the window alone) and the top entry.
 int32_t RenderTarget_Top();
+const RenderTarget& RenderTarget_TopEntry();
 // Back to the window entry alone, limits to be queried again (the context changed).
 void RenderTarget_Reset();

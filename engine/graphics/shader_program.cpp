@@ -260,8 +260,8 @@ void Shader_BindNow(int32_t id)
         g_GRDevice.gl->UseProgram(uint32_t(p->program));
 }
 
-// Everything freed.
-void Shader_FreePrograms()
+// The GL objects go; the records stay.
+void Shader_DeleteGLPrograms()
 {
     if (g_GRDevice.ready) {
         const PlatformGL& gl = *g_GRDevice.gl;
@@ -275,6 +275,34 @@ void Shader_FreePrograms()
                 gl.DeleteShader(uint32_t(p->fragmentShader));
         }
     }
+    for (ShaderProgram* p : s_programs)
+        p->program = p->vertexShader = p->fragmentShader = -1;
+}
+
+// Programs without GL objects linked again.
+void Shader_LinkPending()
+{
+    for (ShaderProgram* p : s_programs)
+        if (p->program == -1) {
+            std::vector<std::string> names;
+            for (const ShaderAttribute& a : p->attributes)
+                names.push_back(a.name);
+            std::string error;
+            Shader_LinkProgram(p, &error, names);
+        }
+    const ShaderProgram* active = Shader_GetProgram(s_active);
+    if (!active || active->program == -1)
+        s_active = -1;
+    if (g_GRDevice.ready)
+        g_GRDevice.gl->UseProgram(active && active->program != -1 ? uint32_t(active->program) : 0);
+    s_requested = s_active;
+    s_pending = false;
+}
+
+// Everything freed.
+void Shader_FreePrograms()
+{
+    Shader_DeleteGLPrograms();
     for (ShaderProgram* p : s_programs)
         delete p;
     s_programs.clear();

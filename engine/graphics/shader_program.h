@@ -56,6 +56,12 @@ void Shader_CommitProgram();
 int32_t Shader_ActiveProgram();
 // Binds a built-in program now (the per-draw selection); the game program choice stays.
 void Shader_BindNow(int32_t id);
+// Deletes every program's GL program and shader objects (names -1); the records and their texts
+// stay, so Shader_LinkPending can link them again (a context loss, a device release).
+void Shader_DeleteGLPrograms();
+// Links every program whose GL program is -1 from its kept texts and attribute names, binds the
+// active program again (or none when it is invalid) and leaves no program change pending.
+void Shader_LinkPending();
 // Frees every program's GL objects and records.
 void Shader_FreePrograms();
 

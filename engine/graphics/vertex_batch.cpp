@@ -5,7 +5,7 @@
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/shader_program.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_device.h"
 #include "graphics/vertex_format.h"
 
@@ -116,7 +116,7 @@ void VertexBatch_FlushNow()
     if (b.kind != -1) {
         PerformJoin();
         if (s_baseStage >= 0)
-            Texture_SetStage(s_baseStage, static_cast<const GRTexture*>(b.texture));
+            Texture_SetStage(s_baseStage, static_cast<Texture*>(b.texture));
         if (b.count > 0)
             VertexBatch_Draw(b.kind, b.count, s_buffer, b.format);
         b.kind = -1;

@@ -116,6 +116,19 @@ void Variable_RegisterBuiltin(const char* name, BuiltinVarGetter getter, Builtin
     g_Count++;
 }
 
+// Replaces the access functions of a registered variable.
+bool Variable_SetBuiltinAccess(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter)
+{
+    const int32_t id = BuiltinName_Find(name);
+    if (id < 0)
+        return false;
+    BuiltinVarRecord& r = g_Records[id];
+    r.getter = getter ? getter : BuiltinVar_NotAvailable;
+    r.setter = setter;
+    r.canSet = setter != nullptr;
+    return true;
+}
+
 // Id of a name.
 int32_t BuiltinName_Find(const char* name)
 {

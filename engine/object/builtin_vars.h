@@ -27,6 +27,10 @@ struct BuiltinVarRecord {
 void Variable_InitBuiltins();
 // Appends a record ("INTERNAL ERROR: Adding too many variables" past 500).
 void Variable_RegisterBuiltin(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter);
+// Gives a registered variable the getter and setter of the area that owns its state (the
+// rooms area installs the room, view, run-state and timing variables this way); the id stays.
+// False when no variable has that name.
+bool Variable_SetBuiltinAccess(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter);
 // Id of a builtin variable name, or -1.
 int32_t BuiltinName_Find(const char* name);
 // Name of an id, or "<unknown built-in variable>".

@@ -1,10 +1,10 @@
 // object/builtin_vars_instance.cpp: the instance list of builtin variables (ids 0..84): the
-// getters and setters of instance fields, and read-only defaults for the variables whose area
-// (physics, layers, frame timing) is not built yet.
+// getters and setters of instance fields, the physics variables, the layer and delta_time.
 #include "object/active_list.h"
 #include "core/value_convert.h"
 #include "object/builtin_vars.h"
 #include "object/instance.h"
+#include "object/physics_services.h"
 #include "object/room_hooks.h"
 #include "assets/sprite.h"
 
@@ -317,16 +317,7 @@ void RegisterInstanceBuiltins()
     };
     for (const Entry& e : kList)
         Variable_RegisterBuiltin(e.name, e.get, e.set);
-    // The physics variables belong to the physics layer: read-only until it is built.
-    static const char* const kPhysics[] = {
-        "phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity", "phy_linear_velocity_x",
-        "phy_linear_velocity_y", "phy_speed_x", "phy_speed_y", "phy_angular_damping", "phy_linear_damping",
-        "phy_bullet", "phy_fixed_rotation", "phy_active", "phy_mass", "phy_inertia", "phy_com_x", "phy_com_y",
-        "phy_speed", "phy_dynamic", "phy_kinematic", "phy_sleeping", "phy_position_xprevious",
-        "phy_position_yprevious", "phy_collision_points", "phy_collision_x", "phy_collision_y",
-        "phy_col_normal_x", "phy_col_normal_y"};
-    for (const char* name : kPhysics)
-        Variable_RegisterBuiltin(name, BuiltinVar_NotAvailable, nullptr);
+    RegisterPhysicsVariables();
     Variable_RegisterBuiltin("display_aa", Get_Zero, nullptr);
     Variable_RegisterBuiltin("delta_time", Get_DeltaTime, nullptr);
     Variable_RegisterBuiltin("webgl_enabled", Get_One, nullptr);

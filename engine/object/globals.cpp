@@ -227,3 +227,63 @@ bool Variable_LoadGlobals(IBuffer* buffer)
         g_Declared[k] = SaveIO_ReadBool(buffer) ? 1 : 0;
     return true;
 }
+
+// Reads a save block into staging.
+bool Variable_ReadGlobalsBlock(IBuffer* buffer, GlobalsBlock* block)
+{
+    const int32_t g = g_ObjectSettings.globalVarCount;
+    const int32_t stated = SaveIO_ReadS32(buffer);
+    if (stated != g) {
+        g_OutputConsole->Output("Save game format has changed: %d global variables saved, the game has %d\n", stated, g);
+        return false;
+    }
+    block->count = g;
+    block->values = g > 0 ? static_cast<RValue*>(MEM_CALLOC(sizeof(RValue) * size_t(g))) : nullptr;
+    for (int32_t s = 0; s < g; s++) {
+        rvalue_set_undefined(&block->values[s]);
+        if (!rvalue_read_from_buffer(&block->values[s], buffer)) {
+            g_OutputConsole->Output("Save game is corrupt: global variable %d is cut short\n", s);
+            return false;
+        }
+    }
+    const int32_t length = SaveIO_ReadS32(buffer);
+    if (length < 0 || int64_t(length) * 4 > SaveIO_Remaining(buffer)) {
+        g_OutputConsole->Output("Save game is corrupt: %d global flags stated, %lld bytes left\n", length,
+                                static_cast<long long>(SaveIO_Remaining(buffer)));
+        return false;
+    }
+    block->flagCount = length;
+    block->flags = length > 0 ? static_cast<uint8_t*>(MEM_CALLOC(size_t(length))) : nullptr;
+    for (int32_t k = 0; k < length; k++)
+        block->flags[k] = SaveIO_ReadBool(buffer) ? 1 : 0;
+    return true;
+}
+
+// Applies a staged block.
+void Variable_ApplyGlobalsBlock(GlobalsBlock* block)
+{
+    for (int32_t s = 0; s < block->count; s++) {
+        if (g_Global && g_Global->slotCount != 0) {
+            RValue* cell = g_Global->SlotCell(s);
+            rvalue_free(cell);
+            *cell = block->values[s];  // the staged value's payload moves over
+        } else {
+            rvalue_free(&block->values[s]);
+        }
+        rvalue_set_undefined(&block->values[s]);
+    }
+    ResizeDeclared(block->flagCount);
+    for (int32_t k = 0; k < block->flagCount; k++)
+        g_Declared[k] = block->flags[k];
+    Variable_FreeGlobalsBlock(block);
+}
+
+// Frees a staged block.
+void Variable_FreeGlobalsBlock(GlobalsBlock* block)
+{
+    for (int32_t s = 0; s < block->count; s++)
+        rvalue_free(&block->values[s]);
+    MemFree(block->values);
+    MemFree(block->flags);
+    *block = GlobalsBlock{};
+}

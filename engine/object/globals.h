@@ -38,3 +38,19 @@ void Variable_SaveGlobals(IBuffer* buffer);
 // Reads the block back; false (with a message, the flags left as they were) when the stated
 // flag count is more than the bytes left can hold.
 bool Variable_LoadGlobals(IBuffer* buffer);
+
+// A variable save block read but not yet applied (a load applies it only once the whole save
+// was read without fault).
+struct GlobalsBlock {
+    int32_t count = 0;
+    RValue* values = nullptr;
+    int32_t flagCount = 0;
+    uint8_t* flags = nullptr;
+};
+// Reads the block into staging; false (with a message) when the global count differs from the
+// game's, a value is cut short or the flags do not fit the bytes left.
+bool Variable_ReadGlobalsBlock(IBuffer* buffer, GlobalsBlock* block);
+// Moves a staged block into the global object and the declared-global flags.
+void Variable_ApplyGlobalsBlock(GlobalsBlock* block);
+// Frees what a staged block holds.
+void Variable_FreeGlobalsBlock(GlobalsBlock* block);

@@ -9,6 +9,7 @@
 #include "object/physics_services.h"
 #include "object/room_hooks.h"
 #include "assets/sprite.h"
+#include "object/spatial_index.h"
 
 #include <cmath>
 
@@ -65,6 +66,7 @@ CInstance::~CInstance()
         i_object->RemoveInstance(this);
     i_skeleton = nullptr;
     ObjectBase_Unregister(this);
+    Spatial_RemoveInstance(this);
 }
 
 // Wrapper of the constructor.
@@ -386,8 +388,8 @@ void CInstance::SetId(CInstance* i, int32_t id, bool rekey)
     i->i_id = id;
 }
 
-// No spatial index exists until the collision pass provides one.
-void CInstance::UpdateSpatialIndex(CInstance*) {}
+// Puts the instance on the spatial index's moved and pending lists.
+void CInstance::UpdateSpatialIndex(CInstance* i) { Spatial_MarkMoved(i); }
 
 // Deletes every instance of the id map.
 void Instance_FreeIdMap()

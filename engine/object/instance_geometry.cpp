@@ -8,6 +8,7 @@
 #include "object/game_settings.h"
 #include "object/physics_services.h"
 #include "assets/sprite.h"
+#include "object/spatial_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,8 @@ void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
 {
     const CSprite* s = MaskSprite(i);
     const double x = i->i_x, y = i->i_y;
+    int32_t previous[4];
+    std::copy(i->i_bbox, i->i_bbox + 4, previous);
     if (!s) {
         i->i_bbox[L] = i->i_bbox[R] = Value_DoubleToInt32(x);
         i->i_bbox[T] = i->i_bbox[B] = Value_DoubleToInt32(y);
@@ -117,7 +120,7 @@ void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
     }
     i->i_bboxdirty = 0;
     if (updateSpatial)
-        UpdateSpatialIndex(i);
+        Spatial_UpdateInstance(i, previous);
 }
 
 // Corners of the rotated mask rectangle (the mask sprite must exist).

@@ -9,6 +9,22 @@
 
 #include <initializer_list>
 
+namespace {
+// The number of variable slots a record holds: every slot of the game's instance variables,
+// and any slot beyond them that the instance set.
+int32_t VariableCount(const CInstance* i)
+{
+    if (i->slotCount != 0)
+        return int32_t(i->slotCount);
+    int32_t n = g_ObjectSettings.instanceVarCount > 0 ? g_ObjectSettings.instanceVarCount : 0;
+    if (const PropertyMap* m = i->map)
+        for (uint32_t k = 0; k < m->capacity; k++)
+            if (m->buckets[k].hash != 0 && m->buckets[k].key >= n)
+                n = m->buckets[k].key + 1;
+    return n;
+}
+}  // namespace
+
 // Writes the record.
 void CInstance::SaveState(CInstance* i, IBuffer* b)
 {
@@ -49,10 +65,15 @@ void CInstance::SaveState(CInstance* i, IBuffer* b)
     SaveIO_WriteS32(b, i->i_timelineloop ? 1 : 0);
     SaveIO_WriteS32(b, i->i_outsideroom ? 1 : 0);
     SaveIO_WriteS32(b, i->i_layer);
-    if (i->slotCount != 0) {
-        SaveIO_WriteS32(b, int32_t(i->slotCount));
-        for (uint32_t s = 0; s < i->slotCount; s++)
-            rvalue_write_to_buffer(i->SlotCell(int32_t(s)), b);
+    // The variables: slots 0 to n - 1 (an instance keeps them in its property map, where a
+    // slot it never set reads as unset).
+    const int32_t n = VariableCount(i);
+    SaveIO_WriteS32(b, n);
+    RValue unset{};
+    unset.kind = VALUE_UNSET;
+    for (int32_t s = 0; s < n; s++) {
+        const RValue* cell = i->slotCount != 0 ? i->SlotCell(s) : i->PeekSlot(s);
+        rvalue_write_to_buffer(cell ? cell : &unset, b);
     }
 }
 
@@ -96,15 +117,20 @@ void CInstance::LoadState(CInstance* i, IBuffer* b, bool addToLists)
     i->i_timelineloop = SaveIO_ReadBool(b);
     i->i_outsideroom = SaveIO_ReadBool(b);
     i->i_layer = SaveIO_ReadS32(b);
-    if (i->slotCount != 0) {
-        const int32_t stored = SaveIO_ReadS32(b);
-        if (stored != g_ObjectSettings.instanceVarCount)
-            g_OutputConsole->Output("WARNING! game_load variable mismatch - unpredictable results!\n");
-        for (int32_t s = 0; s < stored; s++) {
-            RValue* cell = i->SlotCell(s);
-            rvalue_set_undefined(cell);
-            if (!rvalue_read_from_buffer(cell, b))
-                break;  // a truncated record: stop reading rather than fill slots with garbage
+    const int32_t stored = SaveIO_ReadS32(b);
+    if (stored < g_ObjectSettings.instanceVarCount)
+        g_OutputConsole->Output("WARNING! game_load variable mismatch - unpredictable results!\n");
+    for (int32_t s = 0; s < stored; s++) {
+        RValue value{};
+        value.kind = VALUE_UNDEFINED;
+        if (!rvalue_read_from_buffer(&value, b)) {
+            SaveIO_MarkOverrun();  // a truncated record: stop rather than fill slots with garbage
+            break;
         }
+        if ((value.kind & 0xFFFFFF) == VALUE_UNSET && i->slotCount == 0)
+            continue;  // a slot the instance never set stays absent
+        RValue* cell = i->SlotCell(s);
+        rvalue_free(cell);
+        *cell = value;
     }
 }

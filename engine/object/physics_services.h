@@ -31,3 +31,32 @@ void PhysicsFixture_SetCircleShape(PhysicsFixture* fixture, float radius);
 void PhysicsWorld_BindFixture(void* world, PhysicsFixture* fixture, CInstance* instance, float xoffset, float yoffset);
 // Destroys an instance's body.
 void PhysicsWorld_DestroyBody(void* world, void* physicsObject);
+
+// The body fields the physics variables read and write, in the world's units (metres, radians,
+// metres per second); the angle and angular velocity are written in degrees through the
+// physics object's degree-taking setters.
+enum PhysicsBodyField : int32_t {
+    PHYB_ANGLE, PHYB_X, PHYB_Y, PHYB_ANGULAR_VELOCITY, PHYB_VX, PHYB_VY, PHYB_ANGULAR_DAMPING,
+    PHYB_LINEAR_DAMPING, PHYB_BULLET, PHYB_FIXED_ROTATION, PHYB_ACTIVE, PHYB_MASS, PHYB_INERTIA,
+    PHYB_COM_X, PHYB_COM_Y, PHYB_DYNAMIC, PHYB_KINEMATIC, PHYB_AWAKE, PHYB_PREVIOUS_X, PHYB_PREVIOUS_Y,
+};
+
+// What the physics variables need of the physics layer and of the current room, installed by
+// those areas. A null entry means: no world in the current room, no body access, no contacts,
+// a game speed of 30.
+struct PhysicsBodyHooks {
+    // The current room's physics world, or null.
+    void* (*currentWorld)();
+    // Frames per second the velocities are measured against (the game speed).
+    double (*gameSpeed)();
+    double (*get)(void* physicsObject, int32_t field);
+    void (*set)(void* physicsObject, int32_t field, double value);
+    // Contact points of the collision being handled between self and the other instance.
+    int32_t (*contactCount)(void* world, CInstance* self);
+    // Point n (pixels) or its normal; false when there is no such point.
+    bool (*contact)(void* world, CInstance* self, int32_t n, bool normal, double* x, double* y);
+};
+extern PhysicsBodyHooks g_PhysicsBodyHooks;
+
+// Registers the phy_ variables (in the instance list's order).
+void RegisterPhysicsVariables();

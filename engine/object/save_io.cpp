@@ -3,9 +3,12 @@
 
 #include "core/arg_readers.h"
 #include "core/rvalue.h"
+#include "core/string_util.h"
 #include "io/buffer.h"
 
 namespace {
+bool g_Overrun = false;
+
 // Writes a number as a data type.
 void WriteNumber(IBuffer* b, int32_t type, double d)
 {
@@ -19,7 +22,8 @@ void WriteNumber(IBuffer* b, int32_t type, double d)
 RValue* ReadInto(IBuffer* b, int32_t type)
 {
     rvalue_set_undefined(&b->m_Scratch);
-    b->Read(type, &b->m_Scratch);
+    if (b->Read(type, &b->m_Scratch) != 0)
+        g_Overrun = true;
     return &b->m_Scratch;
 }
 }  // namespace
@@ -48,4 +52,24 @@ int64_t SaveIO_Remaining(IBuffer* b)
 {
     const int64_t left = int64_t(b->m_Size) - int64_t(b->m_Position);
     return left > 0 ? left : 0;
+}
+
+// The overrun flag.
+void SaveIO_ResetOverrun() { g_Overrun = false; }
+void SaveIO_MarkOverrun() { g_Overrun = true; }
+bool SaveIO_Overrun() { return g_Overrun; }
+
+// A text.
+char* SaveIO_ReadString(IBuffer* b)
+{
+    rvalue_set_undefined(&b->m_Scratch);
+    if (b->Read(buffer_string, &b->m_Scratch) != 0) {
+        g_Overrun = true;
+        return nullptr;
+    }
+    char* text = nullptr;
+    if (rvalue_kind(&b->m_Scratch) == VALUE_STRING && b->m_Scratch.pStr)
+        text = String_Duplicate(b->m_Scratch.pStr->m_text ? b->m_Scratch.pStr->m_text : "");
+    rvalue_set_undefined(&b->m_Scratch);
+    return text;
 }

@@ -15,3 +15,11 @@ float SaveIO_ReadF32(IBuffer* buffer);
 bool SaveIO_ReadBool(IBuffer* buffer);
 // Bytes left to read after the position (0 when none): a bound for counts read from a save.
 int64_t SaveIO_Remaining(IBuffer* buffer);
+// Set by any typed read that ran past the end of its buffer since the last reset: a save read
+// with this set was cut short.
+void SaveIO_ResetOverrun();
+void SaveIO_MarkOverrun();
+bool SaveIO_Overrun();
+// A buffer_string read as a new text (the caller frees it); null, with the overrun set, when
+// the buffer holds no terminated text at the position.
+char* SaveIO_ReadString(IBuffer* buffer);

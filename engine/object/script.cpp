@@ -235,5 +235,12 @@ void Script_InstallFunctionLookup() { g_FunctionLookupHooks.find_script = Script
 // Current argument array.
 RValue* Script_CurrentArguments() { return g_Args; }
 
+// Sets the current arguments.
+void Script_SetCurrentArguments(RValue* values, int32_t count)
+{
+    g_Args = values;
+    g_ArgCount = values ? count : 0;
+}
+
 // Current argument count.
 int32_t Script_CurrentArgumentCount() { return g_ArgCount; }

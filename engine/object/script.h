@@ -66,3 +66,5 @@ void Script_InstallFunctionLookup();
 // The current arguments of the running script (read by argument, argument0.., argument_count).
 RValue* Script_CurrentArguments();
 int32_t Script_CurrentArgumentCount();
+// Makes values the current arguments (the interpreter's calls; the script call sets its own).
+void Script_SetCurrentArguments(RValue* values, int32_t count);

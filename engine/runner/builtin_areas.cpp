@@ -4,6 +4,7 @@
 #include "audio/sound_services.h"
 #include "builtins/asset_builtins.h"
 #include "builtins/draw_builtins.h"
+#include "builtins/texture_builtins.h"
 #include "builtins/gpu_builtins.h"
 #include "builtins/sprite_draw_builtins.h"
 #include "builtins/shader_builtins.h"
@@ -57,7 +58,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
     {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
-    {"Graphic..", {RegisterDisplayBuiltins, RegisterDrawing}},  // display, window, draw, texture, surface, tile, skeleton
+    {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing}},  // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room

@@ -5,6 +5,8 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "graphics/texture.h"
+#include "graphics/texture_table.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
 #include "object/game_settings.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr int32_t kArgumentsSlot = 10000000;
 CompiledCodeLinkInit s_linkInit = nullptr;
 std::vector<TexturePageRecord> s_pages;
+std::vector<int16_t> s_entryPages;  // TPAG page numbers as the file gave them
 uint32_t s_codeTableOffset = 0;  // the CODE chunk's offset list
 
 // The operand bytes of an instruction with the operand flag, by its type 1 nibble.
@@ -272,6 +275,8 @@ bool Code_ReadFunctions(ImageReader& img, const GameChunk& c)
 // TXTR: {count, offsets of {flags, [extra], data offset}}.
 bool Code_ReadTextures(ImageReader& img, const GameChunk& c)
 {
+    for (const TexturePageRecord& r : s_pages)
+        GR_Texture_Free(r.textureId);
     s_pages.clear();
     const uint32_t n = img.U32(c.offset);
     if (c.length < 4 || uint64_t(n) * 4 > c.length - 4)
@@ -296,20 +301,51 @@ bool Code_ReadTextures(ImageReader& img, const GameChunk& c)
                 next = o.dataOffset;
         r.dataLength = uint32_t(next - r.dataOffset);
     }
-    // Page numbers of the texture-page entries must name a page.
+    // One texture per page, made on first bind; a version-2 extra word asks for mipmaps.
+    for (TexturePageRecord& r : s_pages) {
+        r.textureId = GR_Texture_CreateFromPage(img.base + r.dataOffset, int32_t(r.dataLength), false, (r.flags & 1) != 0);
+        if (v2 && r.extra != 0)
+            if (Texture* t = GR_Texture_GetTexture(r.textureId)) {
+                t->flags |= kTexWantsMips;
+                t->mipCount = int32_t(r.extra);
+                t->pageExtra = r.extra;
+            }
+    }
+    // Every texture-page entry's page number becomes its page's texture id. The numbers as the
+    // file gave them are kept, so a later pass over the same image maps them again.
     const GameDataState& g = g_GameData;
     if (g.tpagOffset) {
         const uint32_t entries = img.U32(g.tpagOffset);
+        const bool first = s_entryPages.empty();
         for (uint32_t i = 0; i < entries; ++i) {
             const uint32_t at = img.U32(g.tpagOffset + 4 + uint64_t(i) * 4);
             if (!at)
                 continue;
-            const int16_t page = int16_t(img.base[at + 20] | img.base[at + 21] << 8);
-            if (page < 0 || page >= int32_t(n))
+            uint8_t* field = g.image + at + 20;
+            if (first)
+                s_entryPages.push_back(int16_t(field[0] | field[1] << 8));
+            const int16_t page = i < s_entryPages.size() ? s_entryPages[i] : int16_t(-1);
+            if (page < 0 || page >= int32_t(n)) {
                 g_OutputConsole->Output("what!!!!\n");
+                continue;
+            }
+            const int32_t id = s_pages[size_t(page)].textureId;
+            field[0] = uint8_t(id);
+            field[1] = uint8_t(id >> 8);
+            TPE_RegisterRange(reinterpret_cast<const QXTPageEntry*>(g.image + at), 1);
         }
     }
     return true;
+}
+
+// The pages' textures and the entries' registrations go with the game data.
+void Code_FreeTexturePages()
+{
+    for (const TexturePageRecord& r : s_pages)
+        GR_Texture_Free(r.textureId);
+    s_pages.clear();
+    s_entryPages.clear();
+    TPE_ClearRanges();
 }
 
 bool Code_GetEntry(uint32_t i, CodeEntryInfo* out)

@@ -19,6 +19,7 @@ struct TexturePageRecord {
     uint32_t extra;        // version-2 data: a non-zero word is kept on the texture
     uint32_t dataOffset;   // the PNG (or other blob) in the image
     uint32_t dataLength;   // up to the next page's data or the chunk's end
+    int32_t textureId;     // the page's texture id
 };
 
 // Pre-pass: the CODE entry table (count, offsets) with every entry checked against the image.
@@ -36,6 +37,8 @@ bool Code_GetEntry(uint32_t i, CodeEntryInfo* out);
 // The texture pages read from TXTR.
 int32_t Code_TexturePageCount();
 const TexturePageRecord* Code_TexturePage(int32_t i);
+// Frees the texture pages' textures (the game data is going).
+void Code_FreeTexturePages();
 
 // Installs the filler of the link record (the game's InitCompiledCodeLink, or a test's).
 void Code_SetLinkInit(CompiledCodeLinkInit init);

@@ -6,10 +6,12 @@
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
-#include "core/png_encode.h"
+#include "core/mem.h"
 #include "core/refarray.h"
 #include "core/rvalue.h"
 #include "graphics/graphics_device.h"
+#include "graphics/image_codecs.h"
+#include "graphics/readback.h"
 #include "graphics/viewport_map.h"
 #include "graphics/window_state.h"
 #include "io/whole_file.h"
@@ -28,14 +30,13 @@ float s_swfAntialiasLevel = 1.0f;
 // Reads the rectangle of the back buffer, makes it opaque and saves it as PNG in the save area.
 void SaveScreenRect(const char* name, int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    std::vector<uint8_t> pixels = GR_Screen_ReadPixels(x, y, w, h);
-    if (pixels.empty() || !name)
-        return;
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
-    const std::vector<uint8_t> png = Png_EncodeRGBA(pixels.data(), w, h);
-    if (!png.empty())
-        WriteSaveFile(name, png.data(), int(png.size()));
+    uint8_t* pixels = GR_Screen_ReadPixels(x, y, w, h);
+    if (pixels && name) {
+        for (size_t i = 3; i < size_t(w) * size_t(h) * 4; i += 4)
+            pixels[i] = 255;
+        Graphics_SavePNG(name, pixels, w, h);
+    }
+    MemFree(pixels);
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "assets/sprite.h"
 #include "runner/collision_pass.h"
 #include "runner/event_phases.h"
+#include "runner/game_save.h"
 #include "runner/input_phase.h"
 #include "input/io_state.h"
 #include "runner/object_hooks.h"
@@ -77,6 +78,7 @@ void Run_AdvanceAnimation(CInstance* i)
 void RunFrame()
 {
     Run_InstallObjectHooks();
+    GameLoad_ApplyPending();
     const int64_t now = Time_Now();
     s_delta = now - s_frameStart;
     s_frameStart = now;
@@ -127,7 +129,7 @@ void RunFrame()
     if (!PhaseDone())
         return;
     if (!physicsStepped) {
-        Collision_Pass();
+        Run_CollisionEvents();
         if (!PhaseDone())
             return;
     }

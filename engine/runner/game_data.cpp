@@ -15,6 +15,7 @@
 #include "runner/asset_chunks.h"
 #include "runner/builtin_areas.h"
 #include "runner/code_chunks.h"
+#include "graphics/texture_table.h"
 #include "runner/header.h"
 #include "runner/options.h"
 #include "runner/room_table.h"
@@ -40,7 +41,7 @@ std::map<std::string, GameChunk> s_kept;
 
 // The tags whose readers belong to other areas: kept until a reader is installed.
 const char* const kDeferredTags[] = {"EXTN", "SOND", "AGRP", "SPRT", "BGND", "PATH",
-                                     "FONT", "AUDO", "EMBI"};
+                                     "FONT", "AUDO"};
 // The tags the chunk pass passes over.
 const char* const kSkippedTags[] = {"STRG", "DAFL", "PSPS", "HELP", "STAT", "RASP", "VARI"};
 
@@ -87,6 +88,13 @@ bool KeepPageEntries(ImageReader& img, const GameChunk& c)
     }
     g_GameData.tpagOffset = c.offset;
     g_GameData.tpagLength = c.length;
+    return true;
+}
+
+// EMBI: the embedded images (another version is ignored).
+bool ReadEmbeddedImages(ImageReader& img, const GameChunk& c)
+{
+    EmbeddedImages_Load(img.base, img.size, img.base + c.offset, c.length);
     return true;
 }
 
@@ -194,6 +202,7 @@ const OwnReader kOwnReaders[] = {
     {"TMLN", Timeline_LoadChunk}, {"ROOM", Room_LoadChunk},       {"TPAG", KeepPageEntries},
     {"CODE", Code_ReadChunk},     {"FUNC", Code_ReadFunctions},   {"TXTR", Code_ReadTextures},
     {"OBJT", ReadObjects},        {"SCPT", ReadScripts},         {"SHDR", ReadShaders},
+    {"EMBI", ReadEmbeddedImages},
 };
 }  // namespace
 
@@ -395,6 +404,7 @@ void GameData_Free()
     GameDataState& g = g_GameData;
     Timeline_FreeAll();
     Code_FreeLink();
+    Code_FreeTexturePages();
     if (g.ownsImage)
         MemFree(g.image);
     MemFree(g.debugImage);

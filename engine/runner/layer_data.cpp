@@ -344,7 +344,7 @@ void Layer_ReadFromSave(RoomLayers* room, IBuffer* b, bool bindNow)
     // A count beyond what the buffer could hold ends the group (a corrupt save).
     auto count = [b]() {
         const int32_t n = SaveIO_ReadS32(b);
-        return n < 0 || n > int32_t(kMaxListCount) ? 0 : n;
+        return n < 0 || n > int32_t(kMaxListCount) || int64_t(n) * 4 > SaveIO_Remaining(b) ? 0 : n;
     };
     for (int32_t n = count(); n > 0; n--) {
         auto* e = Layer_NewBackgroundElement();
@@ -364,7 +364,7 @@ void Layer_ReadFromSave(RoomLayers* room, IBuffer* b, bool bindNow)
         e->height = SaveIO_ReadS32(b);
         e->animationTime = SaveIO_ReadF32(b);
         const int64_t cells = int64_t(e->width > 0 ? e->width : 0) * (e->height > 0 ? e->height : 0);
-        if (cells > 0 && cells <= (int64_t(1) << 28)) {
+        if (cells > 0 && cells <= (int64_t(1) << 28) && cells * 4 <= SaveIO_Remaining(b)) {
             e->cells = static_cast<uint32_t*>(MEM_CALLOC(size_t(cells) * 4));
             e->ownsCells = true;
             for (int64_t c = 0; c < cells; c++)

@@ -7,9 +7,11 @@
 #include "core/mem.h"
 #include "core/pending_room.h"
 #include "input/gamepad.h"
+#include "input/io_state.h"
 #include "object/game_settings.h"
 #include "runner/display_services.h"
 #include "runner/frame.h"
+#include "runner/game_save.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
@@ -125,9 +127,11 @@ int32_t MainTick()
     if (!m.paused) {
         if (m.displayResetCountdown > 0)
             m.displayResetCountdown--;
+        const int64_t workStart = Time_Now();
         Display_Services().beginFrame();
         RunFrame();
         Display_Services().endFrame(Run_GetPendingRoom() < 0 && g_RunState.drawEventsEnabled, m.swapInterval);
+        m.frameWork = Time_Now() - workStart;
         m.framesRun++;
         const int pending = Run_GetPendingRoom();
         if (pending == kPendingEndGame || pending == kPendingAbort) {
@@ -143,7 +147,8 @@ int32_t MainTick()
             }
         } else if (pending == kPendingLoadGame) {
             Run_SetPendingRoom(kPendingNone);
-            g_OutputConsole->Output("game_load: no saved game can be loaded by this runner yet\n");
+            IO_Clear();
+            GameLoad_ApplyPending();
         } else if (pending >= 0) {
             SwitchRoom(pending);
         }

@@ -15,6 +15,7 @@ struct MainLoopState {
     int64_t elapsed = 0;
     int64_t budget = 0;
     int32_t fps = 0;
+    int64_t frameWork = 0;   // microseconds the last frame's work took (fps_real)
     int32_t fpsFrames = 0;
     int64_t fpsSecondStart = 0;
     int32_t speedTarget = 60;

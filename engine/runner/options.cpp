@@ -6,7 +6,7 @@
 #include "core/error.h"
 #include "core/mem.h"
 #include "core/string_util.h"
-#include "graphics/draw_2d.h"
+#include "graphics/draw_colour.h"
 #include "object/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/header.h"

@@ -236,6 +236,7 @@ void EndRoom(bool gameEnding)
             Room_NoteDestroyed();
         }
     Room_SweepDestroyed(room);
+    Spatial_ResetIndex();
 
     if (room->persistent) {
         for (CInstance* i = room->instances.activeFirst; i; i = i->i_next)
@@ -246,7 +247,6 @@ void EndRoom(bool gameEnding)
                 InstanceIdMap_Remove(i->i_id, i);
             }
         Layer_RoomEnd(&room->layers);
-        Spatial_Reset();
         MakeCurrent(-1, nullptr);
     } else {
         Layer_RoomEnd(&room->layers);
@@ -342,13 +342,42 @@ bool Run_StartGame()
     return true;
 }
 
+// The room-state table.
+int32_t Run_RoomStateCount() { return s_stateCount; }
+CRoom* Run_RoomState(int32_t room) { return room >= 0 && room < s_stateCount ? s_states[room] : nullptr; }
+
+// Replaces every room state by loaded rooms.
+void Run_ReplaceRoomStates(CRoom** rooms, int32_t count, int32_t current)
+{
+    MakeCurrent(-1, nullptr);
+    for (int32_t k = 0; k < s_stateCount; k++) {
+        CRoom* r = s_states[k];
+        s_states[k] = nullptr;
+        if (!r)
+            continue;
+        while (CInstance* i = r->instances.activeFirst)
+            r->DeleteInstance(i);
+        while (CInstance* i = r->instances.deactivatedFirst)
+            r->DeleteInstance(i);
+        CRoom::Delete(r);
+    }
+    Object_ResetInstanceLists();
+    Instance_FreeIdMap();
+    SizeStates(count);
+    for (int32_t k = 0; k < count; k++)
+        s_states[k] = rooms[k];
+    MemFree(rooms);
+    CRoom* room = current >= 0 && current < count ? s_states[current] : nullptr;
+    MakeCurrent(room ? current : -1, room);
+}
+
 // Ends the game.
 void Run_EndGame()
 {
     EndRoom(true);
     DeleteStates();
     MakeCurrent(-1, nullptr);
-    Spatial_Reset();
+    Spatial_ResetIndex();
 }
 
 // Shut-down of the rooms' run-time state.

@@ -23,6 +23,13 @@ void EndRoom(bool gameEnding);
 bool Run_StartGame();
 // Ends the game: room end and game end, every room state deleted.
 void Run_EndGame();
+// The room-state table: kept rooms by room number (the current room among them).
+int32_t Run_RoomStateCount();
+CRoom* Run_RoomState(int32_t room);
+// A game load: every instance of the running game is deleted with no event, the room-state
+// table is replaced by the given rooms (taken over) and the room of number current becomes
+// the current room (its instances are not bound here).
+void Run_ReplaceRoomStates(CRoom** rooms, int32_t count, int32_t current);
 // Shut-down: the carried copies and the room-state table.
 void Run_FreeRooms();
 // Called right after the first room creation code that runs in a headless run; by default it

@@ -10,6 +10,8 @@
 #include "core/builtin_resources.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "graphics/render_target.h"
+#include "graphics/surface.h"
 #include "graphics/graphics_device.h"
 #include "graphics/window_state.h"
 #include "io/save_area.h"
@@ -224,6 +226,10 @@ void Runner_UseWindowDisplay()
     display.setScreenSize = WindowSetScreenSize;
     display.getDisplaySize = WindowDisplaySize;
     display.swapWaits = Platform_Window_SwapWaits;
+    display.createSurface = [](int32_t w, int32_t h) { return GR_Surface_Create(w, h, -1); };
+    display.surfaceExists = GR_Surface_Exists;
+    display.resizeSurface = [](int32_t id, int32_t w, int32_t h) { GR_Surface_Resize(id, w, h); };
+    display.freeSurface = [](int32_t id) { GR_Surface_Free(id, true); };
     Display_SetServices(&display);
 }
 
@@ -245,6 +251,20 @@ void Runner_InstallWindowHooks()
     hooks.camerasEnabled = CamerasEnabled;
     hooks.mouse = Input_DeviceMouse;
     GR_Window_SetRoomHooks(&hooks);
+    SurfaceRoomHooks surfaces{};
+    surfaces.appSurface = [] { return g_RunState.applicationSurface; };
+    surfaces.setAppSurfaceSize = [](int32_t w, int32_t h) {
+        g_RunState.applicationSurfaceWidth = w;
+        g_RunState.applicationSurfaceHeight = h;
+    };
+    surfaces.setAppSurface = [](int32_t id) { g_RunState.applicationSurface = id; };
+    surfaces.newDataFormat = [] { return g_ObjectSettings.usesLayers; };
+    GR_Surface_SetRoomHooks(&surfaces);
+    GLView_SetRenderTargetHooks([] { RenderTarget_BeginRender(); },
+                                [] {
+                                    RenderTarget_EndRender();
+                                    RenderTarget_Bind(0, -1, -1);
+                                });
 }
 
 // The application.

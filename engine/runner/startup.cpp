@@ -33,6 +33,7 @@
 #include "object/object_area.h"
 #include "object/path.h"
 #include "object/script.h"
+#include "object/spatial_index.h"
 #include "runner/asset_chunks.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
@@ -42,7 +43,9 @@
 #include "runner/highscore.h"
 #include "runner/layer.h"
 #include "runner/main_tick.h"
+#include "runner/game_save.h"
 #include "runner/options.h"
+#include "runner/run_variables.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
@@ -140,6 +143,7 @@ bool InitRunnerSubsystems()
     Sound_Startup();
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
+    Run_InstallVariables();
     Error_SetTimelineNameHook(Timeline_GetName);
     Stream_SetFileReader(ReadSaveOrBundleFile);
     InitPaths();
@@ -269,6 +273,7 @@ void RunnerFreeAreas()
     Frame_FreeQueues();
     Command_FreeRunState();
     ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
+    Spatial_Free();
     VertexBuilder_FreeAll();
     VertexFormat_FreeAll();
     Options_Free();
@@ -278,6 +283,7 @@ void RunnerFreeAreas()
     AssetChunks_Free();  // sprites and backgrounds use the data image in place
     GameData_Free();
     Sound_Free();
+    GameLoad_Clear();
     buffer_free_all();
     Error_SetTimelineNameHook(nullptr);
     Stream_SetFileReader(nullptr);

@@ -4,9 +4,10 @@
 #include "assets/sprite.h"
 #include "assets/sprite_draw.h"
 #include "graphics/draw_2d.h"
+#include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
-#include "graphics/texture_stage.h"
+#include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_device.h"
 #include "support/gl_offscreen.h"
@@ -42,8 +43,8 @@ protected:
         d.batchFlush = NoFlush;
         VertexDevice_Install(&d);
         s_quads.clear();
-        static GRTexture page{0, 64, 64};
-        static const int32_t id = Texture_Register(&page);
+        static const std::vector<uint8_t> pixels(64 * 64 * 4, 255);
+        static const int32_t id = GR_Texture_CreateFromPixels(64, 64, pixels.data(), 64 * 64 * 4);
         for (int i = 0; i < 3; ++i)
             entries_[i] = QXTPageEntry{int16_t(16 * i), 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(id)};
         Sprite_Free();
@@ -147,4 +148,19 @@ TEST(SpriteDrawPixels, RotatedScaledBlended)
     GR_D3D_EndFrame(false);
     Sprite_Free();
     GPUState_Reset();
+}
+
+// A copy of packed frames reads them back from the page into images of its own, drawn at the
+// same size; merging still needs image frames on both sides.
+TEST_F(SpriteDraw, DuplicateReadsPackedFramesBack)
+{
+    CSprite* copy = Sprite_Get(Sprite_Duplicate(0));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->bitmaps.size(), 3u);
+    EXPECT_EQ(copy->bitmaps[2].width, 16);
+    EXPECT_EQ(copy->bitmaps[2].pixels[5], 0xFFFFFFFFu);
+    ASSERT_TRUE(copy->ownsPageEntries);
+    EXPECT_EQ(copy->pageEntries[0]->targetWidth, 16);
+    CSprite_Merge(copy, copy);
+    EXPECT_EQ(copy->numFrames, 6);
 }

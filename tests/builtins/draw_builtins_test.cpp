@@ -7,7 +7,7 @@
 #include "builtins/draw_builtins.h"
 #include "builtins/result_array.h"
 #include "builtins/sprite_draw_builtins.h"
-#include "graphics/draw_2d.h"
+#include "graphics/draw_colour.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
 

@@ -1,6 +1,8 @@
 // The graphics device on a real OpenGL context: clears, the viewport's y flip, the scissor
 // box, and reading the screen back.
+#include "core/mem.h"
 #include "graphics/graphics_device.h"
+#include "graphics/readback.h"
 #include "graphics/window_state.h"
 #include "platform/gl_functions.h"
 #include "support/gl_offscreen.h"
@@ -66,11 +68,13 @@ TEST_F(DevicePixels, ScreenReadIsTopDown)
     GR_Clear(kBlue, 0, 1, 1.0f);
     GR_D3D_SetViewPort(0, 0, 64, 1);  // the top row only
     GR_Clear(kRed, 0, 1, 1.0f);
-    const std::vector<uint8_t> rows = GR_Screen_ReadPixels(0, 0, 2, 2);
-    ASSERT_EQ(rows.size(), 16u);
+    uint8_t* rows = GR_Screen_ReadPixels(0, 0, 2, 2);
+    ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows[0], 255);   // row 0: red
     EXPECT_EQ(rows[10], 255);  // row 1: blue
     EXPECT_EQ(rows[8], 0);
+    EXPECT_EQ(GR_Screen_GetPixel(0, 0), 0xFF0000FFu);  // alpha, blue, green, red from the top
+    MemFree(rows);
 }
 
 TEST(GraphicsDevice, QuietWithoutContext)
@@ -80,7 +84,7 @@ TEST(GraphicsDevice, QuietWithoutContext)
     EXPECT_FALSE(GR_D3D_EndFrame(true));
     GR_Clear(kRed, 0, 3, 1.0f);
     GR_D3D_SetViewPort(1, 2, 3, 4);
-    EXPECT_TRUE(GR_Screen_ReadPixels(0, 0, 4, 4).empty());
+    EXPECT_EQ(GR_Screen_ReadPixels(0, 0, 4, 4), nullptr);
 }
 
 TEST(GraphicsDevice, ViewBounds)

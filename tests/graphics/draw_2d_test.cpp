@@ -3,6 +3,7 @@
 // outlined rectangle checked in pixels on a real context.
 #include "core/colour.h"
 #include "graphics/draw_2d.h"
+#include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/vertex_batch.h"

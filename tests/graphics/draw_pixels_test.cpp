@@ -3,6 +3,7 @@
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_target.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 #include "support/gl_offscreen.h"
 
@@ -130,10 +131,10 @@ TEST_F(DrawPixels, ScissoredClearLandsBelowTheTopEdge)
 
 TEST_F(DrawPixels, RenderTargetReceivesTheDrawing)
 {
-    GRTargetTexture t;
-    ASSERT_TRUE(RenderTarget_CreateTexture(&t, 16, 16));
+    Texture* t = Texture_Create(16, 16, 1, kTexKeepFullSize, kTexFormatRGBA);
+    ASSERT_NE(t->framebuffer, -1);
     ASSERT_TRUE(RenderTarget_Push());
-    ASSERT_TRUE(RenderTarget_SetSurface(0, &t));
+    ASSERT_TRUE(RenderTarget_SetSurface(0, t));
     EXPECT_EQ(RenderTarget_YDirection(), -1);
     GR_Clear(0xFF00FF00u, 0, 1, 1.0f);
     EXPECT_TRUE(RenderTarget_Pop());
@@ -141,5 +142,5 @@ TEST_F(DrawPixels, RenderTargetReceivesTheDrawing)
     EXPECT_FALSE(RenderTarget_Pop());
     GR_Clear(0xFF000000u, 0, 1, 1.0f);
     EXPECT_EQ(At(1, 1), 0x000000FFu);  // the window kept its own clear
-    RenderTarget_FreeTexture(&t);
+    Texture_Free(t);
 }

@@ -291,6 +291,27 @@ TEST_F(RenderState, ProgramRequestsCoalesce)
     VertexBatch_Flush();
 }
 
+TEST_F(RenderState, ProgramsAreDeletedAndRelinkedAsSeparateSteps)
+{
+    const int32_t a = Shader_CreateProgram("v", "f", nullptr, {"in_Position", "in_Extra"});
+    Shader_RequestProgram(a);
+    VertexBatch_Flush();
+    gl_.Clear();
+    Shader_DeleteGLPrograms();
+    EXPECT_EQ(Shader_GetProgram(a)->program, -1);
+    EXPECT_GT(gl_.Count("DeleteProgram"), 0);
+    EXPECT_EQ(Shader_GetProgram(a)->vertexSource, "v");  // the record and its texts stay
+    gl_.Clear();
+    Shader_LinkPending();
+    EXPECT_NE(Shader_GetProgram(a)->program, -1);
+    EXPECT_GT(gl_.Count("LinkProgram"), 0);
+    EXPECT_EQ(Shader_GetProgram(a)->attributes.size(), 2u);
+    EXPECT_EQ(Shader_ActiveProgram(), a);
+    EXPECT_FALSE(Shader_ProgramChangePending());
+    Shader_RequestProgram(-1);
+    VertexBatch_Flush();
+}
+
 TEST(AttributeUsage, NamesToUsages)
 {
     EXPECT_EQ(Shader_AttributeUsage("in_Position"), 1);

@@ -1,0 +1,297 @@
+// graphics/image_codecs.cpp: PNG saving through libpng, JPEG decoding through libjpeg, GIF
+// decoding through giflib, all from and to memory.
+#include "graphics/image_codecs.h"
+
+#include "graphics/image_png.h"
+
+#include "core/console.h"
+#include "core/mem.h"
+#include "io/file_stream.h"
+#include "io/save_area.h"
+#include "io/whole_file.h"
+
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+// ---- PNG writing ----
+void WriteToStream(png_structp png, png_bytep data, png_size_t length)
+{
+    if (auto* s = static_cast<FileStream*>(png_get_io_ptr(png)))
+        FileStream_Write(s, data, 1, int32_t(length));
+}
+void FlushNothing(png_structp) {}
+
+// Each stage of the write under its own recovery point; false (with its message) after a jump.
+bool WriteStages(png_structp png, png_infop info, FileStream* stream, const uint8_t* pixels, int32_t w, int32_t h,
+                 png_bytep* rows)
+{
+    if (setjmp(png_jmpbuf(png))) {
+        g_OutputConsole->Output("[write_png_file] Error during init_io\n");
+        return false;
+    }
+    png_set_write_fn(png, stream, WriteToStream, FlushNothing);
+    if (setjmp(png_jmpbuf(png))) {
+        g_OutputConsole->Output("[write_png_file] Error during writing header\n");
+        return false;
+    }
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (setjmp(png_jmpbuf(png))) {
+        g_OutputConsole->Output("[write_png_file] Error during writing bytes");
+        return false;
+    }
+    for (int32_t i = 0; i < h; i++)
+        rows[i] = const_cast<png_bytep>(pixels + size_t(i) * size_t(w) * 4);
+    png_write_image(png, rows);
+    if (setjmp(png_jmpbuf(png))) {
+        g_OutputConsole->Output("[write_png_file] Error during end of write");
+        return false;
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// ---- JPEG ----
+// An error manager that returns to the decoder instead of ending the process.
+struct JpegError {
+    jpeg_error_mgr base;
+    jmp_buf jump;
+};
+void JpegErrorExit(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    g_OutputConsole->Output("JPEG: %s\n", text);
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+void JpegMessage(j_common_ptr) {}
+
+void SourceInit(j_decompress_ptr) {}
+void SourceTerm(j_decompress_ptr) {}
+// Past the end of the data: an end-of-image marker, so a truncated file finishes (its missing
+// rows grey) without reading outside the data or waiting for more.
+boolean SourceFill(j_decompress_ptr info)
+{
+    static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+    (void)info;
+    info->src->next_input_byte = kEnd;
+    info->src->bytes_in_buffer = 2;
+    return TRUE;
+}
+// Skips within the data; a skip past its end ends it.
+void SourceSkip(j_decompress_ptr info, long n)
+{
+    if (n <= 0)
+        return;
+    jpeg_source_mgr* s = info->src;
+    if (size_t(n) > s->bytes_in_buffer) {
+        s->next_input_byte += s->bytes_in_buffer;
+        s->bytes_in_buffer = 0;
+        return;
+    }
+    s->next_input_byte += n;
+    s->bytes_in_buffer -= size_t(n);
+}
+
+// The decode proper (no C++ objects live across the jumps).
+uint8_t* DecodeJPEG(const uint8_t* data, size_t length, int32_t* width, int32_t* height)
+{
+    jpeg_decompress_struct info;
+    JpegError err;
+    uint8_t* volatile row = nullptr;
+    uint8_t* volatile out = nullptr;
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = JpegErrorExit;
+    err.base.output_message = JpegMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::free(row);
+        MemFree(out);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    auto* src = static_cast<jpeg_source_mgr*>(
+        (*info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(jpeg_source_mgr)));
+    src->init_source = SourceInit;
+    src->fill_input_buffer = SourceFill;
+    src->skip_input_data = SourceSkip;
+    src->resync_to_restart = jpeg_resync_to_restart;
+    src->term_source = SourceTerm;
+    src->next_input_byte = data;
+    src->bytes_in_buffer = length;
+    info.src = src;
+    int r;
+    while ((r = jpeg_read_header(&info, FALSE)) == JPEG_HEADER_TABLES_ONLY) {
+    }
+    if (r != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    jpeg_start_decompress(&info);
+    const int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
+    row = static_cast<uint8_t*>(std::malloc(size_t(w) * size_t(n)));
+    out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {row};
+        const int32_t y = int32_t(info.output_scanline);
+        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+            break;
+        uint8_t* o = out + size_t(y) * size_t(w) * 4;
+        for (int32_t x = 0; x < w; x++, o += 4) {
+            const uint8_t* p = row + size_t(x) * size_t(n);
+            if (n == 1) {
+                o[0] = o[1] = o[2] = p[0];
+                o[3] = 255;
+            } else if (n == 3) {
+                o[0] = p[0];
+                o[1] = p[1];
+                o[2] = p[2];
+                o[3] = 255;
+            } else if (n == 4) {
+                std::memcpy(o, p, 4);
+            }
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::free(row);
+    *width = w;
+    *height = h;
+    return out;
+}
+
+// ---- GIF ----
+struct GifSource {
+    const uint8_t* data;
+    size_t size, position;
+};
+// Copies what is left of the request; fewer bytes (giflib then fails) past the end.
+int GifRead(GifFileType* gif, GifByteType* out, int n)
+{
+    auto* s = static_cast<GifSource*>(gif->UserData);
+    if (n <= 0)
+        return 0;
+    size_t take = size_t(n);
+    if (take > s->size - s->position)
+        take = s->size - s->position;
+    std::memcpy(out, s->data + s->position, take);
+    s->position += take;
+    return int(take);
+}
+}  // namespace
+
+// Writes a PNG file.
+int Graphics_SavePNG(const char* name, const uint8_t* pixels, int32_t w, int32_t h)
+{
+    char path[4096];
+    if (!name || !pixels || w <= 0 || h <= 0 || !SaveArea_MapForWrite(path, name))
+        return 0;
+    CreateParentDirectory(path);
+    FileStream* stream = OpenFileStream(path, "wb");
+    if (!stream)
+        return 0;
+    int result = 0;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png) {
+        g_OutputConsole->Output("[write_png_file] png_create_write_struct failed\n");
+    } else if (!info) {
+        g_OutputConsole->Output("[write_png_file] png_create_info_struct failed\n");
+    } else {
+        auto* rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * size_t(h)));
+        if (rows && WriteStages(png, info, stream, pixels, w, h, rows))
+            result = 1;
+        std::free(rows);
+    }
+    if (png)
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+    CloseFileStream(stream);
+    return result;
+}
+
+// Decodes a JPEG.
+uint8_t* ReadJPEGImage(const uint8_t* data, size_t length, int32_t* width, int32_t* height)
+{
+    if (!data || length < 4)
+        return nullptr;
+    return DecodeJPEG(data, length, width, height);
+}
+
+// Decodes a GIF's first frame.
+uint8_t* ReadGIFImage(const uint8_t* data, size_t length, int32_t* width, int32_t* height)
+{
+    if (!data || length < 6)
+        return nullptr;
+    GifSource src{data, length, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&src, GifRead, &error);
+    if (!gif)
+        return nullptr;
+    uint8_t* out = nullptr;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+        const SavedImage& img = gif->SavedImages[0];
+        int transparent = -1;
+        for (int i = 0; i < img.ExtensionBlockCount; i++) {
+            const ExtensionBlock& e = img.ExtensionBlocks[i];
+            if (e.Function == GRAPHICS_EXT_FUNC_CODE && e.ByteCount == 4 && (e.Bytes[0] & 1))
+                transparent = e.Bytes[3];
+        }
+        const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : img.ImageDesc.ColorMap;
+        const int32_t w = gif->SWidth, h = gif->SHeight;
+        const GifImageDesc& d = img.ImageDesc;
+        if (map && w > 0 && h > 0 && img.RasterBits) {
+            out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
+            // The frame's raster placed at its position inside the logical screen; pixels the
+            // frame does not cover stay transparent.
+            for (int32_t y = 0; y < d.Height; y++)
+                for (int32_t x = 0; x < d.Width; x++) {
+                    const int32_t sx = d.Left + x, sy = d.Top + y;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+                        continue;
+                    const int index = img.RasterBits[size_t(y) * size_t(d.Width) + size_t(x)];
+                    uint8_t* o = out + (size_t(sy) * size_t(w) + size_t(sx)) * 4;
+                    if (index < map->ColorCount) {
+                        o[0] = map->Colors[index].Red;
+                        o[1] = map->Colors[index].Green;
+                        o[2] = map->Colors[index].Blue;
+                    }
+                    o[3] = index == transparent ? 0 : 255;
+                }
+            *width = w;
+            *height = h;
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return out;
+}
+
+// By the first bytes.
+uint8_t* Image_Decode(const uint8_t* data, size_t length, int32_t* width, int32_t* height)
+{
+    if (!data || length < 4)
+        return nullptr;
+    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return ReadJPEGImage(data, length, width, height);
+    if (std::memcmp(data, "GIF8", 4) == 0)
+        return ReadGIFImage(data, length, width, height);
+    if (PNG_IsPNG(data, length)) {
+        int32_t w, h;
+        const uint8_t* px = ReadPNGImage(data, length, &w, &h, false);
+        if (!px)
+            return nullptr;
+        auto* out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
+        std::memcpy(out, px, size_t(w) * size_t(h) * 4);
+        FreePNGImage();
+        *width = w;
+        *height = h;
+        return out;
+    }
+    return nullptr;
+}

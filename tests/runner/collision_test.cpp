@@ -1,0 +1,256 @@
+// tests/runner/collision_test.cpp: the collision pass in a running game with and without the
+// spatial index (the same events, once per pair and frame; solid pairs stepping back; an
+// instance destroyed by an earlier pair skipped), and the instance queries and contact moves.
+#include "game_support.h"
+
+#include "ds/ds_list.h"
+#include "object/active_list.h"
+#include "object/instance.h"
+#include "object/spatial_index.h"
+#include "runner/commands.h"
+#include "runner/instance_queries.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace {
+// The instance a test code runs on.
+CInstance* Self(QXObjectBase* self) { return static_cast<CInstance*>(self); }
+
+// Sprite 0 of the data: 16 x 16, one frame, box collisions, origin at the top left.
+void UseBoxSprite(datafile::Writer& w)
+{
+    datafile::Sprite s;
+    s.name = "spr_box";
+    s.width = s.height = 16;
+    s.bbox_right = s.bbox_bottom = 15;
+    s.collision_kind = 0;
+    s.frames = {-1};
+    w.AddSprite(s);
+}
+
+// An object drawn with sprite 0.
+datafile::Object Sprited(const std::string& name, std::vector<datafile::ObjectEvent> events, bool solid = false)
+{
+    datafile::Object o = GameObject(name, std::move(events));
+    o.sprite = 0;
+    o.solid = solid;
+    return o;
+}
+
+// A room holding instances of object o at the given places.
+datafile::Room RoomWith(std::vector<std::tuple<int32_t, int32_t, int32_t>> placed)
+{
+    datafile::Room r;
+    r.name = "rm";
+    r.width = 640;
+    r.height = 480;
+    for (auto [object, x, y] : placed) {
+        datafile::RoomInstance i;
+        i.object = object;
+        i.x = x;
+        i.y = y;
+        r.instances.push_back(i);
+    }
+    return r;
+}
+
+// Each mode of the pass: the index (version-2 data) or the object pairs (older data).
+class CollisionPassTest : public GameTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        UseBoxSprite(w);
+        if (!GetParam()) {
+            w.header.major_version = 1;
+            w.options.flags &= ~datafile::kOptSpatialCollisions;
+        }
+    }
+    void TearDown() override { GameTest::TearDown(); }
+    // The collision runs of the frames so far as {code, self, other}, sorted.
+    std::multiset<std::tuple<int32_t, int32_t, int32_t>> Collisions(std::set<int32_t> codes) const
+    {
+        std::multiset<std::tuple<int32_t, int32_t, int32_t>> out;
+        for (const CodeRun& r : Runs())
+            if (codes.count(r.code))
+                out.insert({r.code, r.self, r.other});
+        return out;
+    }
+};
+}  // namespace
+
+TEST_P(CollisionPassTest, EachOverlappingPairGetsItsEventsOncePerFrame)
+{
+    const int32_t ab = Code("a_hits_b"), ba = Code("b_hits_a");
+    w.AddObject(Sprited("obj_a", {{datafile::kEvCollision, 1, ab}}));
+    w.AddObject(Sprited("obj_b", {{datafile::kEvCollision, 0, ba}}));
+    w.AddObject(Sprited("obj_c", {}));
+    // a1 overlaps b1 and b2; a2 overlaps nothing; the obj_c instance overlaps a1 without events.
+    w.AddRoom(RoomWith({{0, 100, 100}, {0, 300, 300}, {1, 110, 110}, {1, 90, 95}, {2, 100, 100}}));
+    ASSERT_TRUE(StartGame());
+    ASSERT_EQ(Spatial_IsOn(), GetParam());
+    Frames(2);
+    using Run = std::tuple<int32_t, int32_t, int32_t>;
+    const std::multiset<Run> once = {{ab, 100001, 100003}, {ab, 100001, 100004}, {ba, 100003, 100001},
+                                     {ba, 100004, 100001}};
+    std::multiset<Run> twice = once;
+    twice.insert(once.begin(), once.end());
+    // Still overlapping in the second frame, without moving: the events come again.
+    EXPECT_EQ(Collisions({ab, ba}), twice);
+}
+
+TEST_P(CollisionPassTest, SolidPairStepsBackThenMovesOnlyWhenClear)
+{
+    const int32_t create = Code("create"), hit = Code("hit");
+    w.AddObject(Sprited("obj_a", {{datafile::kEvCreate, 0, create}, {datafile::kEvCollision, 1, hit}}));
+    w.AddObject(Sprited("obj_b", {}, true));
+    w.AddRoom(RoomWith({{0, 100, 100}, {1, 120, 100}}));
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) { CInstance::SetHSpeed(Self(self), 8); });
+    static float seen = 0;
+    TestCode_On(hit, [](QXObjectBase* self, QXObjectBase*) { seen = Self(self)->i_x; });
+    ASSERT_TRUE(StartGame());
+    Frames(1);  // 108: its box (108..123) meets the wall at 120
+    CInstance* a = Instance(100001);
+    EXPECT_FLOAT_EQ(seen, 100.f);       // the event saw it back at its previous place
+    EXPECT_FLOAT_EQ(a->i_x, 100.f);     // moving on by hspeed would collide again: it stays
+    EXPECT_FLOAT_EQ(Instance(100002)->i_x, 120.f);
+}
+
+TEST_P(CollisionPassTest, AnInstanceDestroyedByAnEarlierPairTakesPartInNoLaterPair)
+{
+    const int32_t hit = Code("hit");
+    w.AddObject(Sprited("obj_a", {{datafile::kEvCollision, 1, hit}}));
+    w.AddObject(Sprited("obj_b", {}));
+    w.AddRoom(RoomWith({{0, 100, 100}, {1, 104, 104}, {1, 96, 96}}));
+    TestCode_On(hit, [](QXObjectBase* self, QXObjectBase*) { Command_InstanceDestroy(Self(self)); });
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_EQ(Collisions({hit}).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, CollisionPassTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Index" : "Pairs"; });
+
+namespace {
+class QueryTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        UseBoxSprite(w);
+    }
+    void TearDown() override { GameTest::TearDown(); }
+};
+}  // namespace
+
+TEST_F(QueryTest, NearestTiesKeepTheEarlierInstanceAndAnIdTargetGivesNone)
+{
+    w.AddObject(Sprited("obj_a", {}));
+    w.AddRoom(RoomWith({{0, 10, 0}, {0, -10, 0}, {0, 50, 0}}));
+    ASSERT_TRUE(StartGame());
+    EXPECT_EQ(Command_InstanceNearest(0, 0, 0), Instance(100001));
+    EXPECT_EQ(Command_InstanceNearest(-3, 0, 0), Instance(100001));
+    EXPECT_EQ(Command_InstanceFurthest(0, 0, 0), Instance(100003));
+    EXPECT_EQ(Command_InstanceNearest(100002, 0, 0), nullptr);
+    EXPECT_EQ(Command_InstanceNearest(7, 0, 0), nullptr);
+}
+
+TEST_F(QueryTest, PlaceQueriesLeaveSelfExactlyWhereItWas)
+{
+    w.AddObject(Sprited("obj_a", {}));
+    w.AddObject(Sprited("obj_wall", {}, true));
+    w.AddRoom(RoomWith({{0, 10.25f, 20.5f}, {1, 40, 20}}));
+    ASSERT_TRUE(StartGame());
+    CInstance* a = Instance(100001);
+    a->i_x = 10.25f;
+    a->i_y = 20.5f;
+    EXPECT_TRUE(Command_PlaceMeeting(a, 1, 30, 20));
+    EXPECT_FALSE(Command_PlaceMeeting(a, 1, 60, 20));
+    EXPECT_FALSE(Command_PlaceFree(a, 30, 20));
+    EXPECT_TRUE(Command_PlaceFree(a, 100, 100));
+    EXPECT_FALSE(Command_PlaceEmpty(a, 44, 24));
+    EXPECT_EQ(Command_InstancePlace(a, -3, nullptr, 30, 20), Instance(100002));
+    EXPECT_EQ(a->i_x, 10.25f);
+    EXPECT_EQ(a->i_y, 20.5f);
+    EXPECT_FALSE(Command_PlaceMeeting(a, 0, 10.25f, 20.5f));  // never itself
+}
+
+TEST_F(QueryTest, RectangleQueriesAgreeWhetherTheyWalkOrSearchTheIndex)
+{
+    w.AddObject(Sprited("obj_a", {}));
+    w.AddRoom(RoomWith({}));
+    ASSERT_TRUE(StartGame());
+    for (int k = 0; k < 200; k++)
+        Command_InstanceCreate(0, float((k * 37) % 600), float((k * 53) % 440));
+    ASSERT_TRUE(Spatial_Tree() && Spatial_Tree()->Height() > 0);
+    for (int q = 0; q < 20; q++) {
+        const float x = float(q * 29 % 500), y = float(q * 41 % 400);
+        std::set<CInstance*> walked, searched;
+        for (CInstance* i = ActiveList_First(); i; i = i->i_next)
+            if (CInstance::CollisionRectangle(i, true, x, y, x + 60, y + 45))
+                walked.insert(i);
+        CDS_List list;
+        Command_CollisionRectangle(nullptr, 0, true, false, &list, x, y, x + 60, y + 45);
+        for (int32_t n = 0; n < list.Size(); n++)
+            searched.insert(static_cast<CInstance*>(list.Get(n)->ptr));
+        EXPECT_EQ(walked, searched) << "query " << q;
+    }
+}
+
+TEST_F(QueryTest, ContactMovesStepOnePixelAtATime)
+{
+    w.AddObject(Sprited("obj_a", {}));
+    w.AddObject(Sprited("obj_wall", {}, true));
+    w.AddRoom(RoomWith({{0, 0, 100}, {1, 2000, 100}, {1, 60, 300}}));
+    ASSERT_TRUE(StartGame());
+    CInstance* a = Instance(100001);
+    Command_MoveContact(a, false, 0, 0);  // no maximum: 1000 steps, and nothing in the way
+    EXPECT_NEAR(a->i_x, 1000.f, 0.01f);
+    CInstance::SetPosition(a, 0, 300);
+    Command_MoveContact(a, false, 0, 500);  // stops touching the wall at 60
+    EXPECT_NEAR(a->i_x, 44.f, 0.01f);
+    CInstance::SetPosition(a, 50, 300);
+    Command_MoveOutside(a, true, 180, 100);
+    EXPECT_NEAR(a->i_x, 44.f, 0.01f);
+}
+
+TEST_F(QueryTest, SimpleBounceReversesBothSpeedsOnACorner)
+{
+    w.AddObject(Sprited("obj_a", {}));
+    w.AddObject(Sprited("obj_wall", {}, true));
+    // The wall sits diagonally ahead: both axes are free alone, the diagonal is not.
+    w.AddRoom(RoomWith({{0, 100, 100}, {1, 120, 120}}));
+    ASSERT_TRUE(StartGame());
+    CInstance* a = Instance(100001);
+    CInstance::SetHSpeed(a, 8);
+    CInstance::SetVSpeed(a, 8);
+    Command_MoveBounce(a, false, false);
+    EXPECT_FLOAT_EQ(a->i_hspeed, -8.f);
+    EXPECT_FLOAT_EQ(a->i_vspeed, -8.f);
+    // A wall only to the right reverses hspeed alone.
+    CInstance::SetPosition(Instance(100002), 120, 100);
+    CInstance::SetHSpeed(a, 8);
+    CInstance::SetVSpeed(a, 2);
+    Command_MoveBounce(a, false, false);
+    EXPECT_FLOAT_EQ(a->i_hspeed, -8.f);
+    EXPECT_FLOAT_EQ(a->i_vspeed, 2.f);
+}
+
+TEST_F(QueryTest, InstanceNumberCountsAQueuedObjectChangeUnderItsNewObject)
+{
+    w.AddObject(Sprited("obj_a", {}));
+    w.AddObject(Sprited("obj_b", {}));
+    w.AddRoom(RoomWith({{0, 0, 0}, {0, 50, 0}}));
+    ASSERT_TRUE(StartGame());
+    Instance(100002)->QueueObjectChange(1);
+    EXPECT_EQ(Command_InstanceNumber(1), 1);
+    EXPECT_EQ(Command_InstanceNumber(-3), 2);
+    EXPECT_EQ(Command_InstanceNumber(100001), 1);
+    EXPECT_EQ(Command_InstanceNumber(9), 0);
+    EXPECT_TRUE(Command_PositionMeeting(0, 5, 5));
+    EXPECT_FALSE(Command_PositionMeeting(0, 30, 5));
+}
