@@ -10,6 +10,7 @@
 namespace {
 EngineSteps* s_steps = nullptr;
 bool s_focusLost = false;
+bool s_focusLostEvent = false;  // raised by a loss, dropped by a gain or when taken
 int s_resizes = 0;
 
 // Close button and quit both go through the termination rule.
@@ -26,12 +27,7 @@ void OnResize(int, int)
 }
 void (*s_inputHandler)(const void* event) = nullptr;
 // Focus gained or lost (modifier keys held at the loss are forgotten).
-void OnFocus(bool gained)
-{
-    s_focusLost = !gained;
-    if (!gained)
-        Platform_Input_Reset();
-}
+void OnFocus(bool gained) { Platform_NoteFocus(gained); }
 // Input events to the engine's input handler.
 void OnOtherEvent(const void* event)
 {
@@ -83,6 +79,26 @@ void Platform_SetInputHandler(void (*handler)(const void* event)) { s_inputHandl
 
 // The focus flag.
 bool Platform_FocusLost() { return s_focusLost; }
+
+// The close button's request from outside the loop's own handlers.
+void Platform_RequestClose() { OnClose(); }
+
+// A focus change.
+void Platform_NoteFocus(bool gained)
+{
+    s_focusLost = !gained;
+    s_focusLostEvent = !gained;
+    if (!gained)
+        Platform_Input_Reset();
+}
+
+// The focus loss not yet taken.
+bool Platform_TakeFocusLost()
+{
+    const bool lost = s_focusLostEvent;
+    s_focusLostEvent = false;
+    return lost;
+}
 
 // Resizes since the last call.
 int Platform_TakeResizeCount()

@@ -13,7 +13,14 @@ double Platform_Seconds();
 void Platform_RunApplication(EngineSteps& steps);
 // Installs the handler the window's input events go to (SDL event records; null: dropped).
 void Platform_SetInputHandler(void (*handler)(const void* event));
+// The window's close request as the loop would handle it (a dialog that pumped the close
+// button's event passes it on).
+void Platform_RequestClose();
 // Whether the window lost the keyboard focus (and has not got it back): the pause event's flag.
 bool Platform_FocusLost();
+// The window lost the focus (raised) or got it (dropped); the window's focus events call it.
+void Platform_NoteFocus(bool gained);
+// Whether the focus was lost since the last call and not regained since; clears it.
+bool Platform_TakeFocusLost();
 // Resizes of the window since the last call (the engine's resize draw event).
 int Platform_TakeResizeCount();

@@ -103,6 +103,10 @@ const PlatformGL kTable{
     },
     [](uint32_t n, int32_t v) { glPixelStorei(n, v); },
     []() { glFlush(); },
+    [](int32_t n, uint32_t* b) { glGenBuffers(n, b); },
+    [](int32_t n, const uint32_t* b) { glDeleteBuffers(n, b); },
+    [](uint32_t t, uint32_t b) { glBindBuffer(t, b); },
+    [](uint32_t t, intptr_t n, const void* d, uint32_t u) { glBufferData(t, n, d, u); },
 };
 }  // namespace
 

@@ -86,6 +86,11 @@ struct PlatformGL {
                           uint32_t format, uint32_t type, const void* pixels);
     void (*PixelStorei)(uint32_t name, int32_t value);
     void (*Flush)();
+    // Vertex buffer objects.
+    void (*GenBuffers)(int32_t n, uint32_t* names);
+    void (*DeleteBuffers)(int32_t n, const uint32_t* names);
+    void (*BindBuffer)(uint32_t target, uint32_t name);
+    void (*BufferData)(uint32_t target, intptr_t size, const void* data, uint32_t usage);
 };
 
 // OpenGL's numbers for what the engine asks of it.
@@ -119,6 +124,7 @@ constexpr uint32_t kTextureMinLod = 0x813A, kTextureMaxLod = 0x813B, kDepthCompo
 constexpr uint32_t kDepthComponent24 = 0x81A6, kDepthAttachment = 0x8D00, kStencilIndex8 = 0x8D48;
 constexpr uint32_t kStencilAttachment = 0x8D20, kTextureBinding2D = 0x8069, kPackAlignment = 0x0D05;
 constexpr uint32_t kUnpackAlignment = 0x0CF5;
+constexpr uint32_t kArrayBuffer = 0x8892, kStreamDraw = 0x88E0, kStaticDraw = 0x88E4;
 }  // namespace gl
 
 // The table of the current context's functions (every entry set; usable once a context is

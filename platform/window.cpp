@@ -290,6 +290,18 @@ int Platform_Display_Screens(double* rects, int max)
     return count;
 }
 
+// A close-button event into the queue.
+void Platform_Window_PostCloseEvent()
+{
+    if (!s_window)
+        return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = SDL_GetWindowID(s_window);
+    SDL_PushEvent(&e);
+}
+
 // Delivers the pending events.
 void Platform_Window_PumpEvents(const PlatformWindowHandlers& h, bool wait, int waitMs)
 {

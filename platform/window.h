@@ -76,6 +76,8 @@ struct PlatformWindowHandlers {
     void (*pointerInside)(bool inside);   // the pointer entered or left the window
     void (*otherEvent)(const void* event); // any other event, as SDL's record (the input layer's)
 };
+// Queues a close-button event of the window, as if the player pressed it (test support).
+void Platform_Window_PostCloseEvent();
 // Delivers the pending window events to the handlers (null entries skip); with wait, first
 // waits up to waitMs for an event (while minimised nothing else is to be done).
 void Platform_Window_PumpEvents(const PlatformWindowHandlers& handlers, bool wait = false, int waitMs = 100);

@@ -6,6 +6,9 @@
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "core/console.h"
+#include "graphics/camera.h"
+#include "graphics/camera_manager.h"
+#include "graphics/d3d_mode.h"
 #include "graphics/draw_colour.h"
 #include "graphics/graphics_device.h"
 #include "graphics/texture_table.h"
@@ -13,12 +16,17 @@
 #include <algorithm>
 #include <cmath>
 
-SpriteCullHooks g_SpriteCullHooks;
-
 namespace {
 constexpr float kDegToRad = 0.017453292f;
 
-bool Hook(bool (*fn)()) { return fn && fn(); }
+// A 2D projection is set: nothing is culled.
+bool Projection2D() { return g_GRProjection.projection2D; }
+// Frames outside the rectangle are still drawn in newer data through a camera that is not 2D.
+bool KeepOutside()
+{
+    const CCamera* c = g_Version2Mode ? CameraManager_GetActiveCamera() : nullptr;
+    return c && !c->Is2D();
+}
 
 // The frame's page entry or texture id; false when nothing can be drawn for it.
 bool Frame(CSprite* s, int32_t frame, int32_t* f)
@@ -52,9 +60,9 @@ bool Outside(float x, float y, float r)
 // Whether a radius-culled frame is skipped.
 bool Culled(float x, float y, float r, bool ext)
 {
-    if (Hook(g_SpriteCullHooks.projection2D) || (ext && Hook(g_SpriteCullHooks.mode3D)))
+    if (Projection2D() || (ext && g_GRProjection.enabled))
         return false;
-    return Outside(x, y, r) && !Hook(g_SpriteCullHooks.keepOutside);
+    return Outside(x, y, r) && !KeepOutside();
 }
 }  // namespace
 
@@ -133,12 +141,12 @@ void CSprite_DrawGeneral(CSprite* s, int32_t frame, uint32_t c1, uint32_t c2, ui
     int32_t f;
     if (!Frame(s, frame, &f))
         return;
-    if (!Hook(g_SpriteCullHooks.projection2D)) {
+    if (!Projection2D()) {
         const float sc = 0.5f * std::max(xscale, yscale);
         const float a = float(double(angle) * 0.017453293005625408), c = std::cos(a), sn = std::sin(a);
         const float cx = x + sc * (width * c + height * sn), cy = y + sc * (height * c - width * sn);
         const float r = sc * std::sqrt(width * width + height * height);
-        if (Outside(cx, cy, r) && !Hook(g_SpriteCullHooks.keepOutside))
+        if (Outside(cx, cy, r) && !KeepOutside())
             return;
     }
     const float a = angle * kDegToRad;

@@ -8,14 +8,6 @@
 struct CSprite;
 struct CBackground;
 
-// What culling asks of the 3D mode and the cameras (unset: plain 2D drawing).
-struct SpriteCullHooks {
-    bool (*projection2D)() = nullptr;    // a 2D projection is set: never cull
-    bool (*mode3D)() = nullptr;          // 3D mode: DrawExt never culls
-    bool (*keepOutside)() = nullptr;     // newer data drawn with a camera that is not plain 2D
-};
-extern SpriteCullHooks g_SpriteCullHooks;
-
 void CSprite_Draw(CSprite* s, int32_t frame, float x, float y);
 void CSprite_DrawExt(CSprite* s, int32_t frame, uint32_t colour, float x, float y, float xscale, float yscale,
                      float angle, float alpha);

@@ -3,6 +3,7 @@
 // Every al call takes the current context's recursive "ALC" mutex; failures set the context's
 // error word, which alGetError reads and clears. alBufferData keeps the caller's pointer.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 struct ALCdevice_struct;
@@ -138,6 +139,7 @@ void alListener3f(int32_t param, float x, float y, float z);
 void alListenerfv(int32_t param, const float* values);
 
 // Mixer clocks (microseconds of Time_Now): the end of the last mix, and the audio clock of the
-// current frame that alSourcePlay stamps on sources.
-extern int64_t ALu_LastMixTime;
-extern int64_t ALu_PlayStamp;
+// current frame that alSourcePlay stamps on sources. The main thread, the streaming threads and
+// the mixing thread all touch them, so they are atomic.
+extern std::atomic<int64_t> ALu_LastMixTime;
+extern std::atomic<int64_t> ALu_PlayStamp;

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-int64_t ALu_LastMixTime = 0;
-int64_t ALu_PlayStamp = 0;
+std::atomic<int64_t> ALu_LastMixTime{0};
+std::atomic<int64_t> ALu_PlayStamp{0};
 
 namespace {
 std::atomic<ALCcontext*> s_current{nullptr};

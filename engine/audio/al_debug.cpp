@@ -26,6 +26,8 @@ void Print(uint32_t outline, uint32_t colour, float x, float y, const char* form
 
 void AL_SetDebugDraw(const AudioDebugDraw* draw) { s_draw = draw; }
 
+const AudioDebugDraw* AL_GetDebugDraw() { return s_draw; }
+
 void AL_DrawDebugSources()
 {
     ALCcontext* ctx = AL_CurrentContext();

@@ -16,5 +16,7 @@ struct AudioDebugDraw {
 };
 // Installs the drawing functions (null: the overlay draws nothing).
 void AL_SetDebugDraw(const AudioDebugDraw* draw);
+// The installed drawing functions, or null.
+const AudioDebugDraw* AL_GetDebugDraw();
 // Lists the context's sources and their queues on screen.
 void AL_DrawDebugSources();

@@ -209,6 +209,3 @@ void RegisterLegacySoundBuiltins()
     register_builtin("cd_close_door", F_Nothing, 0, 1);
     register_builtin("MCI_command", F_MciCommand, 1, 1);
 }
-
-// The audio area's builtins: the legacy set (the audio system's follow when it is in place).
-void RegisterSoundBuiltins() { RegisterLegacySoundBuiltins(); }

@@ -1,10 +1,10 @@
 // audio/sound_services.cpp: start-up, per-frame tick and shut-down of the sound layer: the sound
-// hardware opens the mixer, SoundTick drives the legacy fades (and the audio system), Sound_Quit
-// closes the mixer. The audio system's own entry points answer as a game without its sounds
-// until that system is in place.
+// hardware opens the mixer and starts the audio system, SoundTick drives the legacy fades and the
+// audio system, Sound_Quit shuts the audio system down and closes the mixer.
 #include "audio/sound_services.h"
 
 #include "audio/al.h"
+#include "audio/audio_system.h"
 #include "audio/sound_hardware.h"
 #include "audio/wav_image.h"
 
@@ -28,14 +28,8 @@ void SoundHardware_Create()
     g_SoundHardware->Init();
     SoundList_Clear();
     ALu_LastMixTime = 0;
+    Audio_Init();
 }
-
-// The audio system's sound list is empty until it loads sounds.
-void Audio_Prepare() {}
-
-int32_t Audio_FindSound(const char*) { return -1; }
-
-void Audio_StopAll(int32_t) {}
 
 // Once per frame: the audio clock of this frame, then the legacy fades.
 void SoundTick()
@@ -44,8 +38,9 @@ void SoundTick()
         return;
     ALu_PlayStamp = Time_Now();
     if (ALu_LastMixTime == 0)
-        ALu_LastMixTime = ALu_PlayStamp;
+        ALu_LastMixTime = ALu_PlayStamp.load();
     g_SoundHardware->Tick(g_SoundHardware->masterVolume);
+    Audio_Tick();
 }
 
 // Closes the music player, the mixer context and device; the play list goes with them.
@@ -53,6 +48,7 @@ void Sound_Quit()
 {
     if (!g_SoundHardware)
         return;
+    Audio_Shutdown();
     if (g_SoundHardware->initialised) {  // only set when the mixer opened (never under -noaudio)
         Music_Free();
         alutExit();

@@ -14,6 +14,7 @@ struct SoundSettings {
     bool newFormat = false;  // fades take the game's frame rate instead of the room speed
     std::string gameFolder;  // the game data file's folder ("/"-terminated); music files lie there
     int (*roomSpeed)() = nullptr;  // the current room's speed, 0 without a room
+    int* debugFlags = nullptr;     // the debug-overlay flags word (0x10 mixer, 0x20 sync groups)
 };
 extern SoundSettings g_SoundSettings;
 

@@ -1,10 +1,9 @@
 // builtins/draw_builtins.cpp: the colour and draw-state builtins (draw colour and alpha, colour
 // packing, components, HSV, blending of colours, blend modes, colour write mask, alpha test,
-// clears, pixel read-back) and the 2D primitive builtins (points, lines, rectangles, rounded
+// clears) and the 2D primitive builtins (points, lines, rectangles, rounded
 // rectangles, triangles, circles, ellipses, arrows, buttons, health bars, free-form primitives).
 #include "builtins/draw_builtins.h"
 
-#include "builtins/result_array.h"
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/colour.h"
@@ -13,9 +12,7 @@
 #include "graphics/draw_2d.h"
 #include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
-#include "graphics/readback.h"
-#include "graphics/texture_table.h"
-#include "graphics/viewport_map.h"
+#include "graphics/texture_value.h"
 
 #include <string>
 #include <vector>
@@ -145,24 +142,6 @@ BUILTIN(F_DrawClearAlpha)
     (void)result, (void)argc;
     GR_Draw_ClearAlpha(C(args, 0), F(args, 1));
 }
-// The back buffer's pixel under a room position of view 0, 0xAABBGGRR (0 when unreadable).
-uint32_t PixelAt(RValue* args)
-{
-    int32_t wx = 0, wy = 0;
-    GR_ViewPort_RoomToWindow(0, &wx, &wy, F(args, 0), F(args, 1));
-    return GR_Screen_GetPixel(wx, wy);
-}
-BUILTIN(F_DrawGetPixel)
-{
-    (void)argc;
-    SetReal(result, double(PixelAt(args) & 0xFFFFFFu));
-}
-BUILTIN(F_DrawGetPixelExt)
-{
-    (void)argc;
-    SetReal(result, double(PixelAt(args)));
-}
-
 // ---- primitives
 
 BUILTIN(F_DrawPoint)
@@ -295,18 +274,12 @@ BUILTIN(F_DrawPrimitiveBegin)
 BUILTIN(F_DrawPrimitiveBeginTexture)
 {
     (void)result, (void)argc;
-    const int32_t kind = I(args, 0);
-    if (arg_number_or_pointer(args, 1) == -1) {
-        GR_Draw_PrimitiveBegin(kind, nullptr, nullptr);
+    GRTextureRef ref;
+    if (TextureValue_Resolve(arg_number_or_pointer(args, 1), &ref)) {
+        GR_Draw_PrimitiveBegin(I(args, 0), ref.entry ? nullptr : ref.texture, ref.entry);
         return;
     }
-    const QXTPageEntry* entry = nullptr;
-    const int32_t id = TextureValue_Resolve(args, 1, &entry);
-    if (entry || GR_Texture_Exists(id)) {
-        GR_Draw_PrimitiveBegin(kind, entry ? nullptr : GR_Texture_GetTexture(id), entry);
-        return;
-    }
-    GR_Draw_PrimitiveBegin(kind, nullptr, nullptr);
+    GR_Draw_PrimitiveBegin(I(args, 0), nullptr, nullptr);
     runtime_error("Illegal texture supplied.", false);
 }
 BUILTIN(F_DrawPrimitiveEnd)
@@ -376,8 +349,6 @@ void RegisterDrawBuiltins(bool version2)
     register_builtin("draw_get_alpha_test_ref_value", F_DrawGetAlphaTestRef, 0);
     register_builtin("draw_clear", F_DrawClear, 1);
     register_builtin("draw_clear_alpha", F_DrawClearAlpha, 2);
-    register_builtin("draw_getpixel", F_DrawGetPixel, 2);
-    register_builtin("draw_getpixel_ext", F_DrawGetPixelExt, 2);
 
     register_builtin("draw_point", F_DrawPoint, 2);
     RegisterBoth("draw_point_colour", F_DrawPointColour, 3);

@@ -30,6 +30,16 @@ void ResultArrayFromReals(RValue* result, int count, ...)
     va_end(ap);
 }
 
+// Sixteen number cells.
+void ResultArrayFromMatrix(RValue* result, const float* m)
+{
+    NewArrayResult(result);
+    for (int i = 0; i < 16; ++i) {
+        RValue v = {{double(m[i])}, 0, VALUE_NUMBER};
+        array_set_value(result, &v, i);
+    }
+}
+
 void ResultArrayFromValues(RValue* result, int count, ...)
 {
     NewArrayResult(result);

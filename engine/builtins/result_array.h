@@ -7,6 +7,8 @@ struct RValue;
 
 // Makes result a new array value of one row of count number cells, given as doubles.
 void ResultArrayFromReals(RValue* result, int count, ...);
+// Makes result a new array value of the 16 elements of a matrix, in order.
+void ResultArrayFromMatrix(RValue* result, const float* m);
 // The same from count pairs of (double number, const char* text): a cell whose text is given
 // holds a copy of the text as a string, else the number.
 void ResultArrayFromValues(RValue* result, int count, ...);

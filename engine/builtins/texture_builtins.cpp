@@ -18,6 +18,7 @@
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/window_state.h"
+#include "io/surface_access.h"
 
 #define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 
@@ -45,24 +46,118 @@ BUILTIN(F_TextureExists) { (void)argc, rvalue_set_real(result, GR_Texture_Exists
 BUILTIN(F_TextureGetWidth) { (void)argc, rvalue_set_real(result, GR_Texture_GetWidth(TextureValue_Resolve(args, 0, nullptr))); }
 // texture_get_height (texture).
 BUILTIN(F_TextureGetHeight) { (void)argc, rvalue_set_real(result, GR_Texture_GetHeight(TextureValue_Resolve(args, 0, nullptr))); }
+// The UV cells of a texture value (8, or 4 for fonts): the entry's place on its page, its
+// offsets and its share of the untrimmed frame; 0, 0, 1, 1, 0, 0, 1, 1 without an entry.
+static void SetUVs(RValue* result, const QXTPageEntry* e, int cells)
+{
+    const TextureEntry* t = e ? GR_Texture_GetEntry(e->texture) : nullptr;
+    if (!t) {
+        if (cells == 4)
+            ResultArrayFromReals(result, 4, 0.0, 0.0, 1.0, 1.0);
+        else
+            ResultArrayFromReals(result, 8, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0);
+        return;
+    }
+    const float tw = t->texelWidth, th = t->texelHeight;
+    const double l = double(float(e->x) * tw), top = double(float(e->y) * th);
+    const double r = double(float(e->x + e->targetWidth) * tw), b = double(float(e->y + e->targetHeight) * th);
+    if (cells == 4) {
+        ResultArrayFromReals(result, 4, l, top, r, b);
+        return;
+    }
+    ResultArrayFromReals(result, 8, l, top, r, b, double(e->xOffset), double(e->yOffset),
+                         e->frameWidth ? double(e->width) / e->frameWidth : 1.0,
+                         e->frameHeight ? double(e->height) / e->frameHeight : 1.0);
+}
+// The page entry a texture value names (null for an id or none).
+static const QXTPageEntry* EntryOf(const void* value)
+{
+    const auto v = int64_t(reinterpret_cast<intptr_t>(value));
+    return TextureValue_IsId(v, GR_Texture_Count()) ? nullptr : TPE_Find(value);
+}
+
 // texture_get_uvs (texture): eight cells of the page entry, or the whole texture's.
 BUILTIN(F_TextureGetUVs)
 {
     (void)argc;
     const QXTPageEntry* e = nullptr;
-    const int32_t id = TextureValue_Resolve(args, 0, &e);
-    const TextureEntry* t = GR_Texture_GetEntry(id);
-    if (!e || !t) {
-        ResultArrayFromReals(result, 8, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0);
+    TextureValue_Resolve(args, 0, &e);
+    SetUVs(result, e, 8);
+}
+
+namespace {
+TextureAssetHooks s_assets{};
+}  // namespace
+// Installs the asset look-ups.
+void TextureBuiltins_SetAssetHooks(const TextureAssetHooks* hooks) { s_assets = hooks ? *hooks : TextureAssetHooks{}; }
+
+// The texture value of a sprite frame; false after the report.
+static bool SpriteTexture(RValue* args, QXObjectBase* self, const void** value, int32_t* kind)
+{
+    if (!s_assets.spriteTexture || !s_assets.spriteTexture(arg_int32(args, 0), arg_int32(args, 1), self, value, kind)) {
+        runtime_error("Trying to get texture from non-existing sprite.", false);
+        return false;
+    }
+    return true;
+}
+// sprite_get_texture (sprite, frame).
+static void F_SpriteGetTexture(RValue* result, QXObjectBase* self, QXObjectBase*, int, RValue* args)
+{
+    const void* value = nullptr;
+    int32_t kind = 0;
+    if (!SpriteTexture(args, self, &value, &kind))
+        return;
+    if (kind != 0) {
+        runtime_error(kind == 1 ? "sprite_get_texture: not supported for vector sprites"
+                                : "sprite_get_texture: not supported for skeleton based sprites",
+                      false);
+        value = reinterpret_cast<const void*>(intptr_t(-1));
+    }
+    TextureValue_Set(result, value);
+}
+// sprite_get_uvs (sprite, frame).
+static void F_SpriteGetUVs(RValue* result, QXObjectBase* self, QXObjectBase*, int, RValue* args)
+{
+    const void* value = nullptr;
+    int32_t kind = 0;
+    if (!SpriteTexture(args, self, &value, &kind))
+        return;
+    if (kind != 0) {
+        runtime_error("sprite_get_uvs: not supported for vector sprites", false);
         return;
     }
-    const float tw = t->texelWidth, th = t->texelHeight;
-    ResultArrayFromReals(result, 8, double(float(e->x) * tw), double(float(e->y) * th),
-                         double(float(e->x + e->targetWidth) * tw), double(float(e->y + e->targetHeight) * th),
-                         double(e->xOffset), double(e->yOffset),
-                         e->frameWidth ? double(e->width) / e->frameWidth : 1.0,
-                         e->frameHeight ? double(e->height) / e->frameHeight : 1.0);
+    SetUVs(result, EntryOf(value), 8);
 }
+// The texture value of a background or font through its hook; false after the report.
+static bool AssetTexture(bool (*hook)(int32_t, const void**), RValue* args, const char* missing, const void** value)
+{
+    if (!hook || !hook(arg_int32(args, 0), value)) {
+        runtime_error(missing, false);
+        return false;
+    }
+    return true;
+}
+static const char* const kNoBackground = "Trying to get texture from non-existing background.";
+static const char* const kNoFont = "trying to get texture from non-existing font";
+// The texture value (cells 0) or the UV cells (8 or 4) of a background or font.
+static void AssetResult(RValue* result, RValue* args, bool font, int cells)
+{
+    const void* value = nullptr;
+    if (!AssetTexture(font ? s_assets.fontTexture : s_assets.backgroundTexture, args, font ? kNoFont : kNoBackground, &value))
+        return;
+    if (cells == 0)
+        TextureValue_Set(result, value);
+    else
+        SetUVs(result, EntryOf(value), cells);
+}
+// background_get_texture (background).
+BUILTIN(F_BackgroundGetTexture) { (void)argc, AssetResult(result, args, false, 0); }
+// background_get_uvs (background, any).
+BUILTIN(F_BackgroundGetUVs) { (void)argc, AssetResult(result, args, false, 8); }
+// font_get_texture (font).
+BUILTIN(F_FontGetTexture) { (void)argc, AssetResult(result, args, true, 0); }
+// font_get_uvs (font, any): four cells.
+BUILTIN(F_FontGetUVs) { (void)argc, AssetResult(result, args, true, 4); }
 // texture_set_interpolation (on).
 BUILTIN(F_TextureSetInterpolation) { (void)argc, (void)result, GR_Texture_SetInterpolation(arg_bool(args, 0)); }
 // texture_set_interpolation_ext (stage, on).
@@ -340,6 +435,29 @@ BUILTIN(F_SurfaceCopy) { (void)argc, (void)result, CopySurface(args, false); }
 // surface_copy_part (dest, x, y, src, xs, ys, ws, hs).
 BUILTIN(F_SurfaceCopyPart) { (void)argc, (void)result, CopySurface(args, true); }
 
+// draw_getpixel (x, y): the back-buffer pixel's colour.
+BUILTIN(F_DrawGetPixel) { (void)argc, rvalue_set_real(result, GR_Screen_GetPixel(arg_int32(args, 0), arg_int32(args, 1)) & 0xFFFFFF); }
+// draw_getpixel_ext (x, y): with its alpha.
+BUILTIN(F_DrawGetPixelExt) { (void)argc, rvalue_set_real(result, GR_Screen_GetPixel(arg_int32(args, 0), arg_int32(args, 1))); }
+
+// ---- Surfaces for buffers ----
+namespace {
+// Whole-surface pixels for buffer_get_surface.
+void* AccessRead(int id)
+{
+    Surface* s = GR_Surface_Find(id);
+    return s ? GR_Surface_ReadPixels(SurfaceTexture(s), 0, 0, s->width, s->height) : nullptr;
+}
+// Whole-surface pixels from buffer_set_surface.
+void AccessWrite(int id, const void* pixels)
+{
+    if (Surface* s = GR_Surface_Find(id))
+        GR_Surface_WritePixels(static_cast<const uint8_t*>(pixels), SurfaceTexture(s), 0, 0, s->width, s->height);
+}
+const SurfaceAccess kAccess{[](int id) { return GR_Surface_Exists(id); }, [](int id) { return int(GR_Surface_GetWidth(id)); },
+                            [](int id) { return int(GR_Surface_GetHeight(id)); }, AccessRead, AccessWrite};
+}  // namespace
+
 // The surface depth flag.
 bool Surface_DepthEnabled() { return s_depth; }
 
@@ -359,6 +477,12 @@ void RegisterTextureBuiltins()
     register_builtin("texture_set_priority", F_TextureSetPriority, 2);
     register_builtin("texture_global_scale", F_TextureGlobalScale, 1);
     register_builtin("shader_enable_corner_id", F_ShaderEnableCornerId, 1);
+    register_builtin("sprite_get_texture", F_SpriteGetTexture, 2);
+    register_builtin("background_get_texture", F_BackgroundGetTexture, 1);
+    register_builtin("font_get_texture", F_FontGetTexture, 1);
+    register_builtin("sprite_get_uvs", F_SpriteGetUVs, 2);
+    register_builtin("background_get_uvs", F_BackgroundGetUVs, 2);
+    register_builtin("font_get_uvs", F_FontGetUVs, 2);
 }
 
 // Registers the surface builtins.
@@ -393,4 +517,7 @@ void RegisterSurfaceBuiltins()
     register_builtin("surface_save_part", F_SurfaceSavePart, 6);
     register_builtin("surface_copy", F_SurfaceCopy, 4);
     register_builtin("surface_copy_part", F_SurfaceCopyPart, 8);
+    register_builtin("draw_getpixel", F_DrawGetPixel, 2);
+    register_builtin("draw_getpixel_ext", F_DrawGetPixelExt, 2);
+    SurfaceAccess_Install(&kAccess);
 }

@@ -2,8 +2,22 @@
 // switches, the global texture scale and corner ids; creating, targeting, drawing, reading,
 // saving and copying surfaces).
 #pragma once
+#include <cstdint>
 
 void RegisterTextureBuiltins();
 void RegisterSurfaceBuiltins();
 // The depth flag of surface_depth_disable (true at start).
 bool Surface_DepthEnabled();
+
+struct QXObjectBase;
+// What the texture builtins need of the asset tables (installed by sprites, backgrounds and
+// fonts; a null entry: no such asset exists). Each answers false when no asset has the index,
+// else sets the texture value: a page entry's address or a texture id (-1 for none).
+struct TextureAssetHooks {
+    // The frame's texture (a negative frame: the calling instance's image index); kind 0 for a
+    // bitmap sprite, 1 vector, 2 skeleton.
+    bool (*spriteTexture)(int32_t sprite, int32_t frame, QXObjectBase* self, const void** value, int32_t* kind);
+    bool (*backgroundTexture)(int32_t background, const void** value);
+    bool (*fontTexture)(int32_t font, const void** value);
+};
+void TextureBuiltins_SetAssetHooks(const TextureAssetHooks* hooks);

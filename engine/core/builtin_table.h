@@ -13,7 +13,7 @@ using TBuiltinFunction = void (*)(RValue* result, QXObjectBase* self, QXObjectBa
 
 // One registered builtin.
 struct BuiltinRecord {
-    char name[64];              // at most 63 characters
+    char name[80];              // at most 79 characters (the longest builtin name has 64)
     TBuiltinFunction function;  // the implementation
     int32_t argc;               // arguments taken; -1 for any number
     uint8_t flags;              // registration flag byte
@@ -37,7 +37,7 @@ extern FunctionLookupHooks g_FunctionLookupHooks;
 // The record of the builtin being executed; null outside any builtin call.
 extern const BuiltinRecord* CurrentBuiltin;
 
-// Appends a record (the name cut to 63 characters); duplicates are kept, lookups find the first.
+// Appends a record (the name cut to 79 characters); duplicates are kept, lookups find the first.
 void register_builtin(const char* name, TBuiltinFunction function, int32_t argc, uint8_t flags = 0);
 // Gives the first record named exactly name the new function; nothing when there is none.
 void replace_builtin(const char* name, TBuiltinFunction function);

@@ -172,3 +172,20 @@ TBitmap* BitmapLoader::GetFrame(int32_t i) const
     b->SetData(copy, int32_t(size));
     return b;
 }
+
+// A 32-bit bitmap of packed rows.
+TBitmap* TBitmap_FromPixels(const uint8_t* pixels, int32_t w, int32_t h)
+{
+    TBitmap* b = TBitmap::Create();
+    b->SetPixelFormat(7);
+    b->SetWidth(w);
+    b->SetHeight(h);
+    uint8_t* row0 = nullptr;
+    int32_t stride = 0;
+    b->Lock(0, &row0, &stride);
+    if (pixels && row0)
+        for (int32_t r = 0; r < h; r++)
+            std::memcpy(row0 + int64_t(r) * stride, pixels + size_t(r) * size_t(w) * 4, size_t(w) * 4);
+    b->Unlock();
+    return b;
+}

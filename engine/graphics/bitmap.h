@@ -85,5 +85,7 @@ private:
     int32_t frameCount_ = 1;
 };
 
+// A new 32-bit TBitmap holding width x height packed RGBA pixels (zero when pixels is null).
+TBitmap* TBitmap_FromPixels(const uint8_t* pixels, int32_t width, int32_t height);
 // The 52-byte header of a 32-bit block of width x height.
 void Bitmap_WriteHeader(uint8_t* block, int32_t width, int32_t height);

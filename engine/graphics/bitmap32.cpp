@@ -305,17 +305,5 @@ int32_t* CBitmap32::GetOpaqueBounds() const
 // A 32-bit TBitmap copy.
 TBitmap* CBitmap32::ToTBitmap() const
 {
-    if (!valid_)
-        return nullptr;
-    TBitmap* b = TBitmap::Create();
-    b->SetPixelFormat(7);
-    b->SetWidth(width_);
-    b->SetHeight(height_);
-    for (int32_t y = 0; y < height_; y++) {
-        uint8_t* row = nullptr;
-        b->Lock(y, &row, nullptr);
-        std::memcpy(row, pixels_ + size_t(y) * size_t(width_) * 4, size_t(width_) * 4);
-    }
-    b->Unlock();
-    return b;
+    return valid_ ? TBitmap_FromPixels(pixels_, width_, height_) : nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/lights.h"
 #include "graphics/matrices.h"
 #include "graphics/shader_program.h"
 #include "graphics/vertex_batch.h"
@@ -11,9 +12,6 @@
 
 #include "core/console.h"
 #include "platform/gl_functions.h"
-
-GRLight g_GRLights[8];
-float g_GRAmbient[4] = {0, 0, 0, 0};
 
 namespace {
 constexpr int kVariants[4] = {4, 4, 16, 4};
@@ -264,24 +262,25 @@ void Shader_UploadLights(const ShaderProgram* p, int count)
 {
     float dir[8][4], dirCol[8][4], pos[8][4], posCol[8][4];
     int nd = 0, np = 0;
-    for (const GRLight& l : g_GRLights) {
-        if (!l.enabled)
+    const GRLightTable& t = g_GRLights;
+    for (int i = 0; i < 8; i++) {
+        if (!(t.enabledMask & (1 << i)) || (t.type[i] != 0 && t.type[i] != 1))
             continue;
-        float(*v)[4] = l.type == 0 ? dir : pos;
-        float(*c)[4] = l.type == 0 ? dirCol : posCol;
-        int& n = l.type == 0 ? nd : np;
+        float(*v)[4] = t.type[i] == 0 ? dir : pos;
+        float(*c)[4] = t.type[i] == 0 ? dirCol : posCol;
+        int& n = t.type[i] == 0 ? nd : np;
         if (n >= count)
             continue;
-        v[n][0] = l.x, v[n][1] = l.y, v[n][2] = l.z, v[n][3] = l.range;
+        v[n][0] = t.position[i][0], v[n][1] = t.position[i][1], v[n][2] = t.position[i][2], v[n][3] = t.range[i];
         for (int k = 0; k < 4; k++)
-            c[n][k] = l.colour[k];
+            c[n][k] = t.colour[i][k];
         n++;
     }
     for (int i = nd; i < count; i++)
         dir[i][0] = 0, dir[i][1] = 1, dir[i][2] = 0, dir[i][3] = 1, dirCol[i][0] = dirCol[i][1] = dirCol[i][2] = dirCol[i][3] = 0;
     for (int i = np; i < count; i++)
         pos[i][0] = 0, pos[i][1] = 1, pos[i][2] = 0, pos[i][3] = 1, posCol[i][0] = posCol[i][1] = posCol[i][2] = posCol[i][3] = 0;
-    Shader_UploadFloats(p->stdUniform[kULightAmbient], 4, 1, g_GRAmbient);
+    Shader_UploadFloats(p->stdUniform[kULightAmbient], 4, 1, t.ambient);
     Shader_UploadFloats(p->stdUniform[kULightDirDir], 4, count, &dir[0][0]);
     Shader_UploadFloats(p->stdUniform[kULightDirColour], 4, count, &dirCol[0][0]);
     Shader_UploadFloats(p->stdUniform[kULightPointPosRange], 4, count, &pos[0][0]);
@@ -313,11 +312,7 @@ const ShaderProgram* Shader_SelectForFormat(int format)
         int family = -1, variant = v;
         if (usages == 15) {
             if (m.lighting) {
-                int nd = 0, np = 0;
-                for (const GRLight& l : g_GRLights)
-                    if (l.enabled)
-                        (l.type == 0 ? nd : np)++;
-                const int bucket = Shader_LightBucket(nd > np ? nd : np);
+                const int bucket = Shader_LightBucket(g_GRLights.count);
                 family = kFamilyLit;
                 variant = v + 4 * bucket;
                 lightCount = 1 << bucket;

@@ -10,16 +10,6 @@ struct ShaderProgram;
 // Families and their variant counts.
 enum BuiltinFamily { kFamilyTextured = 0, kFamilyTexturedNoNormal = 1, kFamilyLit = 2, kFamilyUntextured = 3 };
 
-// The shading lights the lit programs read (eight; filled by the light back end).
-struct GRLight {
-    bool enabled = false;
-    int type = 0;  // 0 directional, 1 point
-    float x = 0, y = 0, z = 0, range = 0;
-    float colour[4] = {0, 0, 0, 0};
-};
-extern GRLight g_GRLights[8];
-extern float g_GRAmbient[4];
-
 // Builds every family still unbuilt; false when a program failed.
 bool Shader_BuildDefaults();
 // Forgets the built-in ids (after the programs were freed).

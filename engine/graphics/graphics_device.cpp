@@ -1,6 +1,11 @@
 // graphics/graphics_device.cpp: the OpenGL device, frame, clears, viewport and 2D view.
 #include "graphics/graphics_device.h"
 
+#include "graphics/d3d_mode.h"
+#include "graphics/gl_vertex_device.h"
+#include "graphics/vertex_buffer.h"
+#include "graphics/vertex_device.h"
+
 #include "graphics/builtin_shaders.h"
 #include "graphics/gpu_state.h"
 #include "graphics/matrices.h"
@@ -144,6 +149,7 @@ bool GR_D3D_InitGLState(const PlatformGL* gl, int32_t, int32_t, uint32_t flags)
     if (!Shader_BuildDefaults())
         g_OutputConsole->Output("OpenGL: a built-in shader failed to build\n");
     VertexBatch_Reset();
+    GLVertexDevice_Install();
     GPUState_Reset();
     GPUState_ForceApply();
     Texture_RecreateWhite();
@@ -161,6 +167,8 @@ bool GR_D3D_ResetDevice()
 // Not ready any more.
 void GR_D3D_Finish()
 {
+    VertexBuffer_ReleaseAll();
+    VertexDevice_Install(nullptr);
     if (g_GRDevice.ready) {
         VertexBatch_Reset();
         Texture_ReleaseAllGL();
@@ -327,6 +335,7 @@ void GR_D3D_SetView(float x, float y, float w, float h, float angle)
     d.view2dH = h;
     d.view2dAngle = angle;
     GR_D3D_SetViewBounds(x, y, w, h, angle);
+    GR_D3D_NoteOrthoView();
     // The 2D camera: looking down +z at the view's centre, y down on the target.
     const float a = -angle * 0.017453292f;
     const float eye[3] = {x + w / 2, y + h / 2, -16000.0f}, at[3] = {x + w / 2, y + h / 2, 0};

@@ -216,3 +216,12 @@ void Matrix_TransformPoint(const float* m, const float* in, float* out)
     for (int c = 0; c < 4; c++)
         out[c] = in[0] * m[c] + in[1] * m[4 + c] + in[2] * m[8 + c] + m[12 + c];
 }
+
+// One Newton step after the estimate.
+float Matrix_RcpSqrt(float n)
+{
+    if (!(n > 0))
+        return 0;
+    const float r = 1.0f / std::sqrt(n);
+    return r * -0.5f * (n * r * r - 3.0f);
+}

@@ -32,6 +32,8 @@ void Matrix_BuildRotationAxis(float* out, float* axis, float degrees);
 void Matrix_BuildPerspectiveFov(float* out, float fov, float aspect, float znear, float zfar);
 void Matrix_BuildPerspective(float* out, float width, float height, float znear, float zfar);
 void Matrix_BuildOrtho(float* out, float width, float height, float znear, float zfar);
+// 1 / sqrt(n) in single precision, refined by one Newton step (0 for n not above 0).
+float Matrix_RcpSqrt(float n);
 // Transforms a row vector (x, y, z, 1) by m; out receives x, y, z, w.
 void Matrix_TransformPoint(const float* m, const float* in, float* out);
 

@@ -80,18 +80,8 @@ TBitmap* GR_Screen_GrabBitmap(int32_t x, int32_t y, int32_t w, int32_t h)
         h = limH - y;
     if (w < 1 || h < 1)
         return nullptr;
-    TBitmap* b = TBitmap::Create();
-    b->SetWidth(w);
-    b->SetHeight(h);
-    b->SetPixelFormat(7);
     uint8_t* px = GR_Screen_ReadPixels(x, y, w, h);
-    uint8_t* row0 = nullptr;
-    int32_t stride = 0;
-    b->Lock(0, &row0, &stride);
-    if (px && row0)
-        for (int32_t r = 0; r < h; r++)
-            std::memcpy(row0 + int64_t(r) * stride, px + size_t(r) * size_t(w) * 4, size_t(w) * 4);
-    b->Unlock();
+    TBitmap* b = TBitmap_FromPixels(px, w, h);
     MemFree(px);
     return b;
 }

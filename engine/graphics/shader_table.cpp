@@ -1,6 +1,8 @@
 // graphics/shader_table.cpp: the SHDR chunk, the shader table, selection and uniform setters.
 #include "graphics/shader_table.h"
 
+#include "graphics/lights.h"
+
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
 #include "graphics/shader_program.h"
@@ -188,6 +190,8 @@ void Shader_ApplyCurrent()
     }
     Shader_SetUniformMatrix(s_current->uMatrices, kMatricesMax, &g_Matrices[0][0]);
     VertexBatch_SetBaseStage(s_current->baseStage);
+    Lights_UploadToGameShader(s_current->uLightsDirection, s_current->uLightsPosRange, s_current->uLightsColour,
+                              s_current->uAmbient, s_current->uLightingEnabled);
 }
 
 // shader_set.

@@ -326,16 +326,7 @@ TBitmap* GR_Surface_GrabBitmap(int32_t id, int32_t x, int32_t y, int32_t w, int3
     }
     if (!px)
         return nullptr;
-    TBitmap* bm = TBitmap::Create();
-    bm->SetPixelFormat(7);
-    bm->SetWidth(w);
-    bm->SetHeight(h);
-    uint8_t* row0 = nullptr;
-    int32_t stride = 0;
-    bm->Lock(0, &row0, &stride);
-    for (int32_t r = 0; r < h; r++)
-        std::memcpy(row0 + int64_t(r) * stride, px + size_t(r) * size_t(w) * 4, size_t(w) * 4);
-    bm->Unlock();
+    TBitmap* bm = TBitmap_FromPixels(px, w, h);
     MemFree(px);
     return bm;
 }

@@ -18,6 +18,7 @@ VertexBatchState g_VertexBatch;
 namespace {
 constexpr int kJoinThreshold = 16381;
 alignas(16) uint8_t s_buffer[kVertexBatchMaxBytes];
+alignas(16) uint8_t s_discard[kVertexBatchMaxBytes];  // room for vertices of an unknown format
 int s_baseStage = 0;
 
 // GL mode of a kind.
@@ -79,6 +80,8 @@ void* VertexBatch_Reserve(int kind, void* texture, int format, int count)
 {
     VertexBatchState& b = g_VertexBatch;
     const int stride = kind == b.kind && format == b.format ? b.stride : StrideOf(format);
+    if (stride <= 0)
+        return s_discard;  // an unknown or deleted format: written, never drawn
     // Bound by bytes as well as vertices: a user format wider than 36 bytes fits fewer.
     const int64_t joinSlots = kind == 5 ? 3 : 0;
     const bool full = b.count + count > kJoinThreshold ||

@@ -47,6 +47,8 @@ bool VertexBuffer_Init(VertexBuffer* vb, int format, int count, int usage)
     vb->count = count;
     vb->usage = usage;
     VertexBuffer_Free(vb);
+    if (vb->stride <= 0)
+        return false;  // unknown format: no device buffer, nothing to draw
     return VertexDevice_Get().bufferCreate(vb) && vb->device != 0;
 }
 
@@ -92,7 +94,7 @@ bool VertexBuffer_Restore(VertexBuffer* vb)
 // The device draws straight from its buffer.
 void VertexBuffer_Draw(int kind, int count, int first, void* texture, VertexBuffer* vb)
 {
-    if (count <= 0 || !VertexBuffer_HasGLBuffer(vb))
+    if (count <= 0 || vb->stride <= 0 || !VertexBuffer_HasGLBuffer(vb))
         return;
     VertexDevice_Get().bufferDraw(vb, kind, first, count, texture);
 }

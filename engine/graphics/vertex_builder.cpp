@@ -2,6 +2,8 @@
 // freezing, submission and the typed native entries.
 #include "graphics/vertex_builder.h"
 
+#include "graphics/texture_value.h"
+
 #include "core/error.h"
 #include "core/mem.h"
 #include "graphics/vertex_batch.h"
@@ -185,6 +187,11 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
 {
     if (!e)
         return;
+    GRTextureRef ref;
+    if (!TextureValue_Resolve(textureArgument, &ref)) {
+        runtime_error("Illegal texture supplied.", false);  // never taken for a pointer
+        return;
+    }
     void* texture = VertexDevice_Get().resolveTexture(textureArgument);
     if (e->frozen) {
         if (VertexBuffer_Restore(e->gpu))

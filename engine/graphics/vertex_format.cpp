@@ -131,7 +131,8 @@ void VertexFormat_FreeAll()
     s_building = nullptr;
 }
 
-// Built-in codes are their own stride; other built-in codes count as 36.
+// Built-in codes are their own stride; other built-in codes count as 36. An unknown or deleted
+// user format has no vertex size at all (0), so nobody copies whole vertices into 1-byte slots.
 int VertexFormat_StrideOf(int code)
 {
     if (!(code & kVertexFormatUserBit))
@@ -139,7 +140,7 @@ int VertexFormat_StrideOf(int code)
     if (VertexFormat* f = VertexFormat_Find(code))
         return f->stride;
     g_OutputConsole->Output("Invalid vertex format: 0x%x\n", unsigned(code));
-    return 1;
+    return 0;
 }
 
 // A new format with element bit 1.

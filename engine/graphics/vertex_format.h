@@ -62,7 +62,8 @@ void VertexFormat_Delete(VertexFormat* format);
 // Frees every format (shut-down); codes are not reused afterwards.
 void VertexFormat_FreeAll();
 // Bytes per vertex of a code: the code itself for 16, 24 and 36, a user format's stride,
-// else 1 after writing "Invalid vertex format: 0x%x\n" to the output console.
+// else 0 (nothing can be drawn with it) after writing "Invalid vertex format: 0x%x\n" to the
+// output console.
 int VertexFormat_StrideOf(int code);
 
 // The format being built by the vertex_format_* builtins.

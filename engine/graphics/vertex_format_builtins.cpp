@@ -69,7 +69,7 @@ BUILTIN(F_VertexFormat_Delete)
     VertexFormat_Delete(VertexFormat_Find(arg_int32(args, 0)));
 }
 
-// vertex_format_add_custom (type, usage).
+// vertex_format_add_custom (type, usage): the same 32-element limit as the fixed elements.
 BUILTIN(F_VertexFormat_Add_Custom)
 {
     int type = arg_int32(args, 0), usage = arg_int32(args, 1);
@@ -77,8 +77,8 @@ BUILTIN(F_VertexFormat_Add_Custom)
         runtime_error("vertex_format_add_custom(): illegal types", false);
     else if (usage < 1 || usage > 14)
         runtime_error("vertex_format_add_custom(): illegal usage", false);
-    else
-        VertexFormat_BuildAdd(type, usage, false);
+    else if (VertexFormat_BuildAdd(type, usage, true) == -2)
+        runtime_error("vertex_format_add_custom(): Too many elements", false);
 }
 
 }  // namespace

@@ -252,3 +252,6 @@ void Async_ForEachWithId(int id, void (*fn)(HTTP_REQ_CONTEXT*, void*), void* use
         if (r->id == id)
             fn(r, user);
 }
+
+// The next id.
+int32_t Async_NextId() { return s_nextId; }

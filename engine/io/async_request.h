@@ -88,6 +88,8 @@ void Async_SetDefaultEventPerformer(void (*perform)(int subtype));
 int Async_CurrentMap();
 // Records on the list.
 int Async_PendingCount();
+// The id the next registered request will receive (no id is taken).
+int32_t Async_NextId();
 // Empties the list without performing anything (shut-down).
 void Async_FreeAll();
 // Runs fn(record, user) for every record with the id, under "HttpMutex".

@@ -86,8 +86,6 @@ const FileBuiltinEntry kFileBuiltins[] = {
     {"json_decode", F_JsonDecode, 1},
     {"zip_unzip", F_ZipUnzip, 2},
     {"load_csv", F_LoadCsv, 1, 1},
-    {"base64_encode", F_Base64Encode, 1},
-    {"base64_decode", F_Base64Decode, 1},
 };
 
 }  // namespace

@@ -87,8 +87,6 @@ FILE_BUILTIN(F_EnvironmentGetVariable);
 
 // Ini documents.
 FILE_BUILTIN(F_IniOpenFromString);
-FILE_BUILTIN(F_Base64Encode);
-FILE_BUILTIN(F_Base64Decode);
 FILE_BUILTIN(F_IniOpen);
 FILE_BUILTIN(F_IniClose);
 FILE_BUILTIN(F_IniReadString);

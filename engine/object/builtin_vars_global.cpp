@@ -1,7 +1,8 @@
 // object/builtin_vars_global.cpp: the global list of builtin variables (ids 85 on): script
 // arguments, value constants, the event being performed, the last error, the instances of the
-// room, and read-only defaults for the variables whose area (rooms, views, input, timing, run
-// state, platform) is not built yet.
+// room and the input state. The variables whose state a higher area owns (rooms, views, run
+// state, game identity, frame timing) are registered here in their place and given their
+// access by that area (Variable_SetBuiltinAccess); until then they read as nothing.
 #include "object/active_list.h"
 #include "object/builtin_vars.h"
 #include "object/instance.h"
@@ -153,7 +154,7 @@ constexpr ArgSetter kArgSet[16] = {SetArg<0>, SetArg<1>, SetArg<2>,  SetArg<3>, 
                                    SetArg<6>, SetArg<7>, SetArg<8>,  SetArg<9>,  SetArg<10>, SetArg<11>,
                                    SetArg<12>, SetArg<13>, SetArg<14>, SetArg<15>};
 
-// Registers names whose area is not built yet: read-only, no value.
+// Registers names whose access a higher area installs: until then read-only, no value.
 void RegisterUnavailable(std::initializer_list<const char*> names)
 {
     for (const char* n : names)

@@ -316,44 +316,26 @@ bool RTree::RemoveRect(const int32_t rect[4], CInstance* data, Node* node, Node*
 // Visits every entry meeting rect.
 bool RTree::Search(const int32_t rect[4], int32_t* counter, Visit visit, void* context)
 {
-    return SearchNode(m_root, rect, counter, visit, context);
-}
-
-// The recursive step of Search.
-bool RTree::SearchNode(const Node* node, const int32_t rect[4], int32_t* counter, Visit visit, void* context) const
-{
-    for (int k = 0; k < node->count; k++) {
-        const Branch& b = node->branch[k];
-        if (!Overlap(rect, b.rect))
-            continue;
-        if (node->level > 0) {
-            if (!SearchNode(b.child, rect, counter, visit, context))
-                return false;
-        } else {
-            (*counter)++;
-            if (!visit(b.data, context))
-                return false;
-        }
-    }
-    return true;
+    return SearchNode(m_root, [rect](const int32_t r[4]) { return Overlap(rect, r); }, counter, visit, context);
 }
 
 // Visits every entry the line may meet.
 bool RTree::SearchLine(float x0, float y0, float dx, float dy, int32_t* counter, Visit visit, void* context)
 {
     const float line[4] = {x0, y0, dx, dy};
-    return SearchLineNode(m_root, line, counter, visit, context);
+    return SearchNode(m_root, [&line](const int32_t r[4]) { return LineMeets(r, line); }, counter, visit, context);
 }
 
-// The recursive step of SearchLine.
-bool RTree::SearchLineNode(const Node* node, const float line[4], int32_t* counter, Visit visit, void* context) const
+// The recursive step of the searches: branches whose box meets the query.
+template <class Meets>
+bool RTree::SearchNode(const Node* node, const Meets& meets, int32_t* counter, Visit visit, void* context) const
 {
     for (int k = 0; k < node->count; k++) {
         const Branch& b = node->branch[k];
-        if (!LineMeets(b.rect, line))
+        if (!meets(b.rect))
             continue;
         if (node->level > 0) {
-            if (!SearchLineNode(b.child, line, counter, visit, context))
+            if (!SearchNode(b.child, meets, counter, visit, context))
                 return false;
         } else {
             (*counter)++;
@@ -517,8 +499,6 @@ void Spatial_UpdateInstance(CInstance* i, const int32_t previousBox[4])
 // Out of the index and off both lists.
 void Spatial_RemoveInstance(CInstance* i)
 {
-    if (!Spatial_IsOn())
-        return;
     if (g_Tree)
         Spatial_RemoveByRect(i, i->i_bbox, true);
     Unlink(i, 0);

@@ -59,8 +59,8 @@ private:
     void SplitNode(Node* node, const Branch& branch, Node** newNode);
     bool RemoveRect(const int32_t rect[4], CInstance* data, Node* node, Node*** reinsert, int32_t* count,
                     int32_t* capacity);
-    bool SearchNode(const Node* node, const int32_t rect[4], int32_t* counter, Visit visit, void* context) const;
-    bool SearchLineNode(const Node* node, const float line[4], int32_t* counter, Visit visit, void* context) const;
+    template <class Meets>
+    bool SearchNode(const Node* node, const Meets& meets, int32_t* counter, Visit visit, void* context) const;
     bool ValidateNode(const Node* node, int32_t level, bool root) const;
 
     Node** m_blocks = nullptr;

@@ -1,14 +1,18 @@
-// runner/asset_chunks.cpp: the SPRT and BGND readers of the chunk pass and the services the
-// asset area reaches through hooks (the refresh of instances whose sprite changed).
+// runner/asset_chunks.cpp: the SPRT and BGND readers of the chunk pass, and the hooks that join
+// sprites and backgrounds to the rest: instance refresh, the room size of tiled drawing, the
+// texture builtins' asset textures and the message dialog's images.
 #include "runner/asset_chunks.h"
 
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "builtins/sprite_draw_builtins.h"
+#include "builtins/texture_builtins.h"
 #include "object/active_list.h"
 #include "object/instance.h"
 #include "runner/game_data.h"
+#include "graphics/texture_table.h"
 #include "runner/header.h"
+#include "runner/message_dialog.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 
@@ -50,6 +54,48 @@ void CurrentRoomSize(int32_t* width, int32_t* height)
     *width = room ? room->width : 0;
     *height = room ? room->height : 0;
 }
+
+// The texture value of a sprite frame for the texture builtins (a negative frame: the calling
+// instance's image index).
+bool SpriteTexture(int32_t sprite, int32_t frame, QXObjectBase* self, const void** value, int32_t* kind)
+{
+    CSprite* s = Sprite_Get(sprite);
+    if (!s)
+        return false;
+    if (frame < 0 && self && self->kind == OBJKIND_INSTANCE)
+        frame = int32_t(static_cast<CInstance*>(self)->i_imageindex);
+    bool isEntry = false;
+    *value = reinterpret_cast<const void*>(intptr_t(CSprite_GetTexture(s, frame, &isEntry)));
+    *kind = s->type;
+    return true;
+}
+
+// The texture value of a background.
+bool BackgroundTexture(int32_t background, const void** value)
+{
+    const CBackground* b = Background_Get(background);
+    if (!b)
+        return false;
+    bool isEntry = false;
+    *value = reinterpret_cast<const void*>(intptr_t(CBackground_GetTexture(b, &isEntry)));
+    return true;
+}
+
+// The whole texture of a sprite frame held in memory (packed frames are parts of a page: none).
+Texture* DialogSpriteFrame(int32_t sprite, int32_t frame)
+{
+    const CSprite* s = Sprite_Get(sprite);
+    if (!s || s->Packed() || frame < 0 || size_t(frame) >= s->textures.size())
+        return nullptr;
+    return GR_Texture_GetTexture(s->textures[size_t(frame)]);
+}
+
+// The whole texture of a background held in memory.
+Texture* DialogBackground(int32_t background)
+{
+    const CBackground* b = Background_Get(background);
+    return b && b->bitmap ? GR_Texture_GetTexture(b->texture) : nullptr;
+}
 }  // namespace
 
 // Installs the readers and the hooks.
@@ -59,6 +105,10 @@ void AssetChunks_Install()
     GameData_SetChunkReader("BGND", ReadBackgrounds);
     g_AssetServices.refreshInstances = RefreshSpriteInstances;
     g_DrawRoomSize = CurrentRoomSize;
+    static const TextureAssetHooks kTextures{SpriteTexture, BackgroundTexture, nullptr};
+    TextureBuiltins_SetAssetHooks(&kTextures);
+    static const MessageDialogImages kDialog{DialogBackground, DialogSpriteFrame};
+    MessageDialog_SetImages(&kDialog);
 }
 
 // Empties the tables before a chunk pass.

@@ -8,7 +8,6 @@
 #include "builtins/gpu_builtins.h"
 #include "builtins/sprite_draw_builtins.h"
 #include "builtins/shader_builtins.h"
-#include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
 #include "ds/ds_register.h"
@@ -21,10 +20,13 @@
 #include "io/http_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
+#include "builtins/d3d_builtins.h"
 #include "input/input_builtins.h"
+#include "runner/camera_builtins.h"
 #include "runner/header.h"
 #include "runner/highscore.h"
 #include "runner/interaction_builtins.h"
+#include "runner/platform_builtins.h"
 #include "runner/startup.h"
 
 namespace {
@@ -40,16 +42,9 @@ void RegisterDrawing()
 }
 // "Resource..": sprites and backgrounds.
 void RegisterResources() { RegisterSpriteBackgroundBuiltins(g_GameHeader.version2); }
+// "3D..": the legacy or the version-2 set.
+void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 
-// cll_release_mode (flag): 0.5 or more puts the unchecked grid and vertex forms in the table,
-// below 0.5 the checked ones back.
-void F_CllReleaseMode(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* args)
-{
-    RunnerSetReleaseMode(arg_real(args, 0) >= 0.5);
-}
-
-// The platform-service builtins the runner itself serves.
-void RegisterPlatformServiceBuiltins() { register_builtin("cll_release_mode", F_CllReleaseMode, 1); }
 }  // namespace
 
 // Each line: the label, then the area's registration functions in order. An area that is not
@@ -63,7 +58,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
-    {"3D..", {RegisterGpuBuiltins}},  // Register3DBuiltins: d3d, matrix
+    {"3D..", {Register3D, RegisterGpuBuiltins, RegisterCameraBuiltins}},  // d3d, matrix, models, lights, gpu, cameras
     {"Particle..", {}},
     {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
@@ -72,8 +67,8 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Gamepad..", {RegisterGamepadBuiltins}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
-    {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register}},  // shaders, vertex formats, Steam, push notifications
-    {"Tavo..", {RegisterPlatformServiceBuiltins, RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
+    {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register, RegisterPushBuiltins}},  // shaders, vertex formats, Steam, push notifications
+    {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
 };
 const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);
 

@@ -14,6 +14,7 @@
 #include "object/script.h"
 #include "assets/sprite.h"
 #include "runner/room.h"
+#include "runner/platform_builtins.h"
 #include "runner/room_switch.h"
 #include "runner/timeline.h"
 
@@ -282,4 +283,9 @@ void Run_OtherEvents()
 }
 
 // The request list's asynchronous phase.
-void Run_AsyncQueue() { Async_ProcessRequests(); }
+void Run_AsyncQueue()
+{
+    Async_ProcessRequests();
+    Push_Tick();
+    Tavo_ProcessCallbackQueue();
+}

@@ -16,6 +16,7 @@
 #include "runner/input_phase.h"
 #include "input/io_state.h"
 #include "runner/object_hooks.h"
+#include "runner/platform_builtins.h"
 #include "runner/room_draw.h"
 #include "runner/room_instances.h"
 #include "runner/room_switch.h"
@@ -83,6 +84,7 @@ void RunFrame()
     s_delta = now - s_frameStart;
     s_frameStart = now;
     IO_Update();
+    PauseEvent_Update();
 
     bool anyTimeline = false, anyPath = false;
     for (CInstance* i = ActiveList_First(); i;) {

@@ -2,6 +2,9 @@
 // dispatcher, and the loaded state.
 #include "runner/game_data.h"
 
+#include "graphics/camera_manager.h"
+#include "runner/room_cameras.h"
+
 #include "audio/sound_services.h"
 
 #include "core/console.h"
@@ -353,6 +356,8 @@ bool GameData_ProcessChunks()
         return false;
     ImageReader img{g.image, g.size, nullptr};
     bool ok = true;
+    CameraManager_Reset();
+    RoomCameras_Install();
     for (const GameChunk& c : g.chunks) {
         g_DebugConsole->Output("Process Chunk: %s   %u\n", c.tag, c.length);
         if (c.length == 0)

@@ -99,10 +99,8 @@ void DeleteStagedRoom(CRoom* room)
 {
     if (!room)
         return;
-    while (CInstance* i = room->instances.activeFirst)
-        room->DeleteInstance(i);
-    while (CInstance* i = room->instances.deactivatedFirst)
-        room->DeleteInstance(i);
+    room->FreeInstances();
+    room->FreeInactive();
     CRoom::Delete(room);
 }
 

@@ -1,5 +1,6 @@
 // runner/gestures.cpp: touch tracking, the gesture recognisers and their events.
 #include "runner/gestures.h"
+#include "runner/gui_space.h"
 
 #include "core/clock.h"
 #include "graphics/viewport_map.h"
@@ -695,13 +696,6 @@ void FreeEvents()
 
 void Gesture_SetClock(int64_t (*now)()) { s_clock = now; }
 void Gesture_SetDpi(void (*dpi)(float*, float*)) { s_dpi = dpi; }
-
-// The GUI is the window.
-void Input_TransformPoint(float x, float y, float* gx, float* gy)
-{
-    *gx = x;
-    *gy = y;
-}
 
 // The gesture step.
 void Gesture_Update()

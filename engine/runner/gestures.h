@@ -21,5 +21,3 @@ void Gesture_FreeAll();
 // inch (null: the platform's).
 void Gesture_SetClock(int64_t (*now)());
 void Gesture_SetDpi(void (*dpi)(float* x, float* y));
-// Window pixels to GUI coordinates (the GUI is the window here).
-void Input_TransformPoint(float x, float y, float* gx, float* gy);

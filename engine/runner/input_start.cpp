@@ -9,8 +9,18 @@
 #include "input/io_view.h"
 #include "input/async_dialog.h"
 #include "runner/gestures.h"
+#include "runner/gui_space.h"
+#include "runner/message_dialog.h"
+
+#include <cstdio>
 
 namespace {
+// The error window in the game window (else the desktop's box, else standard error).
+void ErrorWindow(const char* title, const char* text)
+{
+    if (!Panel_ShowError(title, text))
+        std::fprintf(stderr, "%s\n", text ? text : "");
+}
 // Window pixels to GUI coordinates through the window-to-GUI transform.
 void WindowToGui(float x, float y, float* gx, float* gy) { Input_TransformPoint(x, y, gx, gy); }
 }  // namespace
@@ -32,6 +42,8 @@ void Input_Start()
     g_IoHooks.pollGamepads = Gamepad_Update;
     g_IoHooks.windowToGui = WindowToGui;
     Error_SetClearInputHook(IO_Clear);
+    Error_SetWindowHook(ErrorWindow);
+    Panel_InstallPresenter();
     WindowRoomHooks hooks = GR_Window_RoomHooks();
     hooks.mouse = Input_DeviceMouse;
     GR_Window_SetRoomHooks(&hooks);
@@ -47,6 +59,8 @@ void Input_Stop()
     IO_End();
     g_IoHooks = IoHooks{nullptr, nullptr};
     Error_SetClearInputHook(nullptr);
+    Error_SetWindowHook(nullptr);
+    AsyncDialog_SetPresenter(nullptr);
 }
 
 // A platform event to the view.

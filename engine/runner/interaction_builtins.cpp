@@ -14,10 +14,11 @@
 #include "input/gesture_settings.h"
 #include "input/input_builtins.h"
 #include "input/io_state.h"
-#include "platform/error_window.h"
 #include "runner/command_line.h"
+#include "runner/file_dialogs.h"
 #include "runner/header.h"
 #include "runner/highscore.h"
+#include "runner/message_dialog.h"
 #include "runner/run_state.h"
 
 #include <string>
@@ -39,7 +40,6 @@ struct HighscoreForm {
     bool border = false;
     std::string font, caption, nobody, escape;
 } s_form;
-bool s_panelNoticeShown = false;
 
 // Any value as text, with the hash rule of older data.
 std::string TextOf(const RValue* v)
@@ -105,7 +105,7 @@ BUILTIN(F_ShowMessage)
 {
     const std::string text = TextOf(&args[0]);
     // Without a window (headless, no display) the text goes to the output console.
-    if (g_RunnerSettings.headless || !Platform_ShowErrorWindow(g_GameHeader.displayName ? g_GameHeader.displayName : "", text.c_str()))
+    if (g_RunnerSettings.headless || !Panel_ShowError(g_GameHeader.displayName ? g_GameHeader.displayName : "", text.c_str()))
         g_OutputConsole->Output("%s\n", text.c_str());
     IO_Clear();
 }
@@ -147,27 +147,16 @@ BUILTIN(F_LoadInfo)
     g_OutputConsole->Output("load_info(str) not supported\n");
     rvalue_set_real(result, 0);
 }
-// The in-game message window with up to three buttons: a message box.
+// The in-window message dialog with up to three buttons: the number of the button chosen.
 BUILTIN(F_ShowMessageExt)
 {
-    const std::string text = TextOf(&args[0]);
-    std::string captions[3];
-    const char* buttons[3];
-    int n = 0;
-    for (int i = 0; i < 3; i++) {
-        captions[i] = Arg(args, i + 1);
-        if (!captions[i].empty())
-            buttons[n++] = captions[i].c_str();
-    }
-    const int chosen = n > 0 ? Platform_MessageBox(kDialogCaption, text.c_str(), buttons, n) : -1;
-    // The number of the button chosen among the given ones (1..3), 0 when none.
-    int number = 0;
-    for (int i = 0, k = 0; i < 3 && chosen >= 0; i++)
-        if (!captions[i].empty() && k++ == chosen)
-            number = i + 1;
-    rvalue_set_real(result, number);
+    const std::string text = TextOf(&args[0]), c1 = Arg(args, 1), c2 = Arg(args, 2), c3 = Arg(args, 3);
+    rvalue_set_real(result, Message_Show(text.c_str(), c1.c_str(), c2.c_str(), c3.c_str()));
     IO_Clear();
 }
+// message_background (background), message_button (sprite).
+BUILTIN(F_MessageBackground) { Message_SetBackground(arg_int32(args, 0)); }
+BUILTIN(F_MessageButton) { Message_SetButtonSprite(arg_int32(args, 0)); }
 BUILTIN(F_MessageTextFont) { g_OutputConsole->Output("message_text_font(name,size,color,style) not impleneted\n"); }
 BUILTIN(F_MessageButtonFont) { g_OutputConsole->Output("message_button_font(name,size,color,style) not impleneted\n"); }
 BUILTIN(F_MessageInputFont) { g_OutputConsole->Output("message_input_font(name,size,color,style) not impleneted\n"); }
@@ -177,7 +166,6 @@ BUILTIN(F_MessageInputColour) { g_OutputConsole->Output("message_input_color(col
 BUILTIN(F_MessagePosition) { g_OutputConsole->Output("message_position(x,y) not impleneted\n"); }
 BUILTIN(F_MessageSize) { g_OutputConsole->Output("message_size(w,h)not impleneted\n"); }
 BUILTIN(F_MessageCaption) { g_OutputConsole->Output("message_caption(show,str) not impleneted\n"); }
-BUILTIN(F_Nothing) {}
 
 // High scores.
 BUILTIN(F_HighscoreShow)
@@ -228,14 +216,31 @@ BUILTIN(F_HighscoreAddCurrent)
 BUILTIN(F_HighscoreValue) { rvalue_set_real(result, Highscore_Value(arg_int32(args, 0))); }
 BUILTIN(F_HighscoreName) { RValue_SetString(result, Highscore_Name(arg_int32(args, 0))); }
 
-// No native file panel under SDL: every panel answers cancel (the empty text), said once.
-BUILTIN(F_FilePanel)
+// get_open_filename (filter, name) and get_open_filename_ext (filter, name, folder, title): the
+// chosen path, or "" when cancelled.
+BUILTIN(F_GetOpenFileName)
 {
-    if (!s_panelNoticeShown) {
-        g_OutputConsole->Output("File panels are not available on this platform: they answer cancel (an empty name)\n");
-        s_panelNoticeShown = true;
-    }
-    RValue_SetString(result, "");
+    const std::string filter = Arg(args, 0), name = Arg(args, 1);
+    RValue_SetString(result, FileDialog_GetOpenFileName(filter.c_str(), name.c_str(), nullptr, nullptr).c_str());
+    IO_Clear();
+}
+BUILTIN(F_GetOpenFileNameExt)
+{
+    const std::string filter = Arg(args, 0), name = Arg(args, 1), dir = Arg(args, 2), title = Arg(args, 3);
+    RValue_SetString(result, FileDialog_GetOpenFileName(filter.c_str(), name.c_str(), dir.c_str(), title.c_str()).c_str());
+    IO_Clear();
+}
+// get_save_filename and get_save_filename_ext: the same with a save dialog.
+BUILTIN(F_GetSaveFileName)
+{
+    const std::string filter = Arg(args, 0), name = Arg(args, 1);
+    RValue_SetString(result, FileDialog_GetSaveFileName(filter.c_str(), name.c_str(), nullptr, nullptr).c_str());
+    IO_Clear();
+}
+BUILTIN(F_GetSaveFileNameExt)
+{
+    const std::string filter = Arg(args, 0), name = Arg(args, 1), dir = Arg(args, 2), title = Arg(args, 3);
+    RValue_SetString(result, FileDialog_GetSaveFileName(filter.c_str(), name.c_str(), dir.c_str(), title.c_str()).c_str());
     IO_Clear();
 }
 BUILTIN(F_GetDirectory)
@@ -312,8 +317,8 @@ void RegisterInteractionBuiltins(bool version2)
     register_builtin("highscore_value", F_HighscoreValue, 1);
     register_builtin("highscore_name", F_HighscoreName, 1);
     register_builtin("show_message_ext", F_ShowMessageExt, 4);
-    register_builtin("message_background", F_Nothing, 1);
-    register_builtin("message_button", F_Nothing, 1);
+    register_builtin("message_background", F_MessageBackground, 1);
+    register_builtin("message_button", F_MessageButton, 1);
     register_builtin("message_text_font", F_MessageTextFont, 4);
     register_builtin("message_button_font", F_MessageButtonFont, 4);
     register_builtin("message_input_font", F_MessageInputFont, 4);
@@ -331,10 +336,10 @@ void RegisterInteractionBuiltins(bool version2)
     register_builtin("get_string_async", F_GetStringAsync, 2);
     register_builtin("get_login_async", F_GetLoginAsync, 2);
     register_builtin("get_color", F_GetColour, 1);
-    register_builtin("get_open_filename", F_FilePanel, 2);
-    register_builtin("get_save_filename", F_FilePanel, 2);
-    register_builtin("get_open_filename_ext", F_FilePanel, 4);
-    register_builtin("get_save_filename_ext", F_FilePanel, 4);
+    register_builtin("get_open_filename", F_GetOpenFileName, 2);
+    register_builtin("get_save_filename", F_GetSaveFileName, 2);
+    register_builtin("get_open_filename_ext", F_GetOpenFileNameExt, 4);
+    register_builtin("get_save_filename_ext", F_GetSaveFileNameExt, 4);
     register_builtin("get_directory", F_GetDirectory, 1);
     register_builtin("get_directory_alt", F_GetDirectoryAlt, 2);
     RegisterKeyboardMouseBuiltins(version2);

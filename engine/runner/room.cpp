@@ -1,5 +1,7 @@
 // runner/room.cpp: room records: construction, clearing, reading a ROOM entry, run-time records.
 #include "runner/room.h"
+
+#include "runner/room_cameras.h"
 #include "core/value_convert.h"
 
 #include "core/mem.h"
@@ -135,6 +137,7 @@ void CRoom::Clear()
     for (RoomBackground& b : backgrounds)
         b = RoomBackground{};
     viewsEnabled = clearBeforeViews = clearDisplay = false;
+    Room_DestroyViewCameras(this);
     for (RoomView& v : views) {
         int32_t surface = v.surfaceId;
         v = RoomView{};

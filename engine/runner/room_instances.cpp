@@ -13,6 +13,9 @@
 #include "runner/collision_pass.h"
 #include "runner/room_instances.h"
 
+#include "object/game_settings.h"
+#include "runner/room_cameras.h"
+
 #include <cstring>
 
 namespace {
@@ -130,8 +133,10 @@ void CRoom::Instantiate(CRoom* tmpl, bool clearFirst, bool createInstances)
         const int32_t surface = views[k].surfaceId;
         views[k] = tmpl->views[k];
         views[k].surfaceId = surface;
-        views[k].cameraId = -1;  // no camera manager yet: nothing to clone
+        views[k].cameraId = -1;
     }
+    if (g_ObjectSettings.usesLayers)
+        Room_CloneViewCameras(this, tmpl);
     Layer_CopyRoomLayers(&layers, &tmpl->layers);
     if (!ownsData)
         dataEntry = tmpl->dataEntry;

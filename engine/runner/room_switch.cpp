@@ -2,6 +2,8 @@
 // and leaving rooms, and starting and ending the game.
 #include "runner/room_switch.h"
 
+#include "runner/room_cameras.h"
+
 #include "input/io_state.h"
 
 #include "core/console.h"
@@ -286,6 +288,7 @@ void StartRoom(int32_t index, bool gameStart)
     }
     Spatial_RebuildIndex();
     Layer_RoomStart(&room->layers);
+    Room_CamerasRoomStart();
     Room_ApplyViews();
     InsertCarried(room);
     if (fresh)
@@ -355,10 +358,8 @@ void Run_ReplaceRoomStates(CRoom** rooms, int32_t count, int32_t current)
         s_states[k] = nullptr;
         if (!r)
             continue;
-        while (CInstance* i = r->instances.activeFirst)
-            r->DeleteInstance(i);
-        while (CInstance* i = r->instances.deactivatedFirst)
-            r->DeleteInstance(i);
+        r->FreeInstances();
+        r->FreeInactive();
         CRoom::Delete(r);
     }
     Object_ResetInstanceLists();

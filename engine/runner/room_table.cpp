@@ -1,6 +1,10 @@
 // runner/room_table.cpp: the room table, the name table, the room order and the id counters.
 #include "runner/room_table.h"
 
+#include "graphics/camera_manager.h"
+#include "object/game_settings.h"
+#include "runner/room_cameras.h"
+
 #include "core/mem.h"
 #include "core/string_util.h"
 #include "object/active_list.h"
@@ -84,6 +88,8 @@ bool Room_LoadChunk(ImageReader& img, const GameChunk& chunk)
     uint64_t recordBudget = img.size / 4;
     Resize(0);
     Resize(int32_t(count));
+    if (g_ObjectSettings.usesLayers && !CameraManager_GetCamera(g_DefaultCameraId))
+        Room_CreateDefaultCamera();
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = img.U32(chunk.offset + 4 + uint64_t(i) * 4);
         if (at == 0)
@@ -92,6 +98,8 @@ bool Room_LoadChunk(ImageReader& img, const GameChunk& chunk)
         s_rooms[i] = room;
         if (!room->LoadFromData(img, at, recordBudget))
             return GameData_Fail(chunk.tag, "room %u: %s", i, img.failure ? img.failure : "bad entry");
+        if (g_ObjectSettings.usesLayers)
+            Room_CreateViewCameras(room);
         s_names[i] = String_Duplicate(room->name ? room->name : "");
     }
     return true;
@@ -236,6 +244,7 @@ void Room_SetLastTileId(int32_t id) { s_lastTileId = id; }
 // Shut-down.
 void Room_FreeAll()
 {
+    Room_CamerasRoomsGone();
     for (int32_t i = 0; i < s_retiredCount; ++i)
         CRoom::Delete(s_retired[i]);
     MemFree(s_retired);

@@ -18,6 +18,7 @@
 #include "runner/commands.h"
 #include "runner/header.h"
 #include "runner/main_tick.h"
+#include "runner/platform_builtins.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
@@ -318,8 +319,9 @@ bool Get_Date(QXObjectBase*, int32_t, RValue* r)
 
 bool Get_ApplicationSurface(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_RunState.applicationSurface); }
 // The browser size: this platform has no browser, so the game window's size.
-bool Get_BrowserWidth(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_GameHeader.windowWidth); }
-bool Get_BrowserHeight(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_GameHeader.windowHeight); }
+// The view's render size (1024 x 768 until a frame reported one).
+bool Get_BrowserWidth(QXObjectBase*, int32_t, RValue* r) { return Num(r, Display_GetWidth()); }
+bool Get_BrowserHeight(QXObjectBase*, int32_t, RValue* r) { return Num(r, Display_GetHeight()); }
 
 #undef ROOM_FIELD
 #undef ELEMENT_FIELD

@@ -21,6 +21,7 @@
 #include "runner/header.h"
 #include "runner/input_start.h"
 #include "runner/main_tick.h"
+#include "runner/platform_builtins.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
@@ -152,8 +153,8 @@ bool ChainedGame() { return g_RunnerRelaunch.relaunched && !g_RunnerSettings.exi
 bool Paused() { return g_MainLoop.paused; }
 // Sets it.
 void SetPaused(bool on) { g_MainLoop.paused = on; }
-// The restarted marker comes with the platform builtins that read it; nothing keeps it yet.
-void ClearNotRestarted() {}
+// The marker qxg_player_restarted reads.
+void ClearNotRestarted() { PlatformServices_NoteRestarted(); }
 // The flip request of the frame just run.
 bool FlipRequested() { return GR_D3D_FlipRequested(); }
 // Option 0x1: full screen before the splash, and the engine's state says so.

@@ -11,6 +11,7 @@
 #include "io/buffer_table.h"
 #include "io/file_builtins.h"
 
+#include "audio/audio_system.h"
 #include "audio/sound_services.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
@@ -45,6 +46,7 @@
 #include "runner/main_tick.h"
 #include "runner/game_save.h"
 #include "runner/options.h"
+#include "runner/platform_builtins.h"
 #include "runner/run_variables.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -82,17 +84,24 @@ struct PrepareStep {
     const char* failure;
 };
 
-// SOND and AUDO go to the legacy sound layer while the data file does not select the audio system.
+// SOND and AUDO go to the audio system when the data file selects it, else to the legacy sound
+// layer; AGRP only to the audio system.
 bool ReadSounds(ImageReader& img, const GameChunk& chunk)
 {
     if (g_GameOptions.newAudio)
-        return true;
+        return Audio_Load(img.base + chunk.offset, chunk.length, img.base, img.size);
     return Sound_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
+}
+bool ReadAudioGroups(ImageReader& img, const GameChunk& chunk)
+{
+    if (g_GameOptions.newAudio)
+        return AudioGroup_Load(img.base + chunk.offset, chunk.length, img.base, img.size);
+    return true;
 }
 bool ReadWaves(ImageReader& img, const GameChunk& chunk)
 {
     if (g_GameOptions.newAudio)
-        return true;
+        return Audio_WAVs(img.base + chunk.offset, chunk.length, img.base, img.size, 0);
     return Wave_Init(img.base + chunk.offset, chunk.length, img.base, img.size);
 }
 
@@ -140,6 +149,7 @@ bool InitRunnerSubsystems()
     Time_ResetBase();
     InitCrc32Table();
     init_builtin_constants();
+    Tavo_RegisterConstants();
     Sound_Startup();
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
@@ -149,12 +159,14 @@ bool InitRunnerSubsystems()
     InitPaths();
     GameData_SetChunkReader("PATH", ReadPaths);
     GameData_SetChunkReader("SOND", ReadSounds);
+    GameData_SetChunkReader("AGRP", ReadAudioGroups);
     GameData_SetChunkReader("AUDO", ReadWaves);
     AssetChunks_Install();
     g_SoundSettings.roomSpeed = CurrentRoomSpeed;
     Constant_SetAssetLookup(ASSET_LOOKUP_PATH, Path_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_TIMELINE, Timeline_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_ROOM, Room_FindByName);
+    g_SoundSettings.debugFlags = &g_RunnerSettings.debugFlags;
     Highscore_Clear();
     Frame_ResetQueues();
     Layer_SetupPools();
@@ -265,6 +277,7 @@ void RunnerFreeAreas()
     DsFreeAll();
     Highscore_Save();
     Highscore_Free();
+    Tavo_Shutdown();
     free_constants();
     free_builtins();
     Room_FreeAll();

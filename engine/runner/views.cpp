@@ -2,6 +2,10 @@
 // the application surface upkeep.
 #include "runner/views.h"
 
+#include "graphics/camera.h"
+#include "graphics/camera_manager.h"
+#include "runner/room_cameras.h"
+
 #include "graphics/viewport_map.h"
 #include "object/game_object.h"
 #include "object/game_settings.h"
@@ -19,20 +23,6 @@ ApplicationSurfaceState g_AppSurface;
 namespace {
 ViewPortSlot s_ports[kRoomViews];
 float s_portScaleX = 1, s_portScaleY = 1;
-
-// The instance a view follows, or null.
-CInstance* FollowedInstance(int32_t object)
-{
-    if (object > 99999)
-        return InstanceIdMap_Find(object);
-    CGameObject* o = Object_Get(object);
-    if (!o)
-        return nullptr;
-    for (InstanceListNode* n = o->allInstances.head; n; n = n->next)
-        if (n->instance && !n->instance->i_marked && !n->instance->i_deactivated)
-            return n->instance;
-    return nullptr;
-}
 
 // One axis of following: the new view position for the followed coordinate f.
 float FollowAxis(float view, float size, float border, float f, float roomSize, float speed)
@@ -63,7 +53,7 @@ void Room_FollowView(CRoom* room, int32_t v)
     if (!room || v < 0 || v >= kRoomViews)
         return;
     RoomView& view = room->views[v];
-    CInstance* i = FollowedInstance(view.object);
+    CInstance* i = Room_FollowedInstance(view.object);
     if (!i || i->i_marked || i->i_deactivated)
         return;
     if (i->i_bboxdirty)
@@ -83,11 +73,19 @@ void Room_PrepareViews()
         GR_ViewPort_Clear(v);
     if (!room || !room->viewsEnabled)
         return;
-    // Views of version-2 data move with their cameras, which the renderer updates.
-    if (!g_ObjectSettings.usesLayers)
-        for (int32_t v = 0; v < kRoomViews; v++)
-            if (room->views[v].visible)
-                Room_FollowView(room, v);
+    // Views of version-2 data move with their cameras (their script or their own following).
+    for (int32_t v = 0; v < kRoomViews; v++) {
+        if (!room->views[v].visible)
+            continue;
+        if (!g_ObjectSettings.usesLayers) {
+            Room_FollowView(room, v);
+            continue;
+        }
+        g_RunState.viewCurrent = v;
+        if (CCamera* c = CameraManager_GetCamera(room->views[v].cameraId))
+            c->Update();
+        g_RunState.viewCurrent = 0;
+    }
     float minX = 999999, minY = 999999, maxX = -999999, maxY = -999999;
     for (int32_t v = 0; v < kRoomViews; v++) {
         const RoomView& view = room->views[v];
@@ -195,4 +193,5 @@ void Room_InitViews()
     for (ViewPortSlot& s : s_ports)
         s = ViewPortSlot{};
     g_AppSurface = ApplicationSurfaceState{};
+    Room_ResetViewCameraCache();
 }

@@ -23,6 +23,7 @@ struct ApplicationSurfaceState {
     int32_t requestedWidth = -1, requestedHeight = -1;
     bool resizeRequested = false;
     int32_t resizeWidth = 0, resizeHeight = 0;
+    int32_t savedWidth = -1, savedHeight = -1;  // kept by application_surface_enable for the room draw
 };
 extern ApplicationSurfaceState g_AppSurface;
 

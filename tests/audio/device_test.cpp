@@ -73,6 +73,7 @@ TEST(AudioDevice, AFailedOutputFallsBackToTheNullDeviceWhichKeepsRealTime)
 {
     ApiGuard api(&kFailing);
     Time_SetSource(FakeNow, nullptr);
+    ALu_PlayStamp = 0;  // not a stamp of the real clock left by an earlier test
     OutputCapture output;
     {
         OpenMixer mixer;

@@ -273,7 +273,7 @@ TEST_F(LegacyBuiltins, RegisteredFirstInTheirOrder)
     EXPECT_STREQ(name, "MCI_command");
     EXPECT_EQ(argc, 1);
     EXPECT_EQ(flags, 1);
-    EXPECT_EQ(builtin_count(), 42);
+    EXPECT_EQ(builtin_count(), 135);  // the audio system's follow
 }
 
 TEST_F(LegacyBuiltins, PlayVolumeFadeAndIsPlaying)

@@ -116,7 +116,7 @@ TEST_F(BuiltinTable, LongNamesAreCutAndTheTableGrowsWithoutMovingPositions)
     register_builtin(longName.c_str(), Nothing, 0);
     const char* name = nullptr;
     ASSERT_TRUE(builtin_get_info(0, &name, nullptr, nullptr));
-    EXPECT_EQ(std::string(name), std::string(63, 'n'));
+    EXPECT_EQ(std::string(name), std::string(79, 'n'));
     for (int k = 1; k < 1200; ++k)
         register_builtin(("f" + std::to_string(k)).c_str(), Nothing, k);
     int32_t index;

@@ -3,6 +3,8 @@
 #include "game_fixture.h"
 
 #include "core/builtin_table.h"
+
+#include <cstring>
 #include "core/value_getters.h"
 #include "io/save_area.h"
 #include "object/builtin_vars.h"
@@ -81,13 +83,19 @@ bool GameTest::LoadGame(const std::string& skip)
     for (int32_t i = 0; i < bf::kCount; ++i) {
         int32_t n = -1;
         const char* name = g_GameBuiltins[i].name;
-        if (!find_function(name, &n))
+        // The audio builtins are recorded too: the game's audio wrappers are checked by their calls.
+        if (!find_function(name, &n) || std::strncmp(name, "audio_", 6) == 0)
             missing.push_back(name);
     }
     Restart();
     for (const std::string& name : missing)
-        if (name != skip)
-            register_builtin(name.c_str(), Recorder, -1);
+        if (name != skip) {
+            int32_t n = -1;
+            if (find_function(name.c_str(), &n))
+                replace_builtin(name.c_str(), Recorder);
+            else
+                register_builtin(name.c_str(), Recorder, -1);
+        }
     Variable_RegisterBuiltin("sq_test_os_type", GetOsType, nullptr);
     Variable_RegisterBuiltin("sq_test_os_version", GetOsVersion, nullptr);
     UseLink(Link);

@@ -3,6 +3,7 @@
 #include "builtins/shader_builtins.h"
 #include "datafile/writer.h"
 #include "graphics/graphics_device.h"
+#include "graphics/lights.h"
 #include "graphics/shader_program.h"
 #include "graphics/shader_table.h"
 #include "graphics/vertex_batch.h"
@@ -86,6 +87,20 @@ Image MakeImage()
     im.U32(4);
     im.U32(at[0]), im.U32(0), im.U32(at[1]), im.U32(at[2]);
     return im;
+}
+
+// Builds a writer's data file into file (kept by the caller while shaders use it) and reads its
+// SHDR chunk; false when the build fails.
+bool LoadWritten(datafile::Writer& w, std::vector<uint8_t>& file)
+{
+    std::string error;
+    datafile::BuildInfo info;
+    if (!w.Build(file, error, &info))
+        return false;
+    for (const datafile::ChunkInfo& c : info.chunks)
+        if (c.tag == "SHDR")
+            Shader_LoadChunk(file.data(), file.size(), file.data() + c.offset + 8, c.length);
+    return true;
 }
 
 class GameShaders : public ::testing::Test, public BuiltinCaller {
@@ -187,15 +202,53 @@ TEST_F(GameShaders, TheWriterSHDRChunkLoads)
     empty.name = "sh_nothing";
     w.AddShader(empty);
     std::vector<uint8_t> file;
-    std::string error;
-    datafile::BuildInfo info;
-    ASSERT_TRUE(w.Build(file, error, &info)) << error;
-    for (const datafile::ChunkInfo& c : info.chunks)
-        if (c.tag == "SHDR")
-            Shader_LoadChunk(file.data(), file.size(), file.data() + c.offset + 8, c.length);
+    ASSERT_TRUE(LoadWritten(w, file));
     ASSERT_EQ(Shader_Count(), 2);
     EXPECT_EQ(Shader_Find("sh_written"), 0);
     EXPECT_EQ(Num("shader_is_compiled", 0), 1);
     EXPECT_EQ(Shader_Get(1)->error, "Invalid shader");
     EXPECT_EQ(Shader_GetProgram(Shader_Get(0)->programId)->attributes.size(), 2u);
+}
+
+// A game shader receives the light store: colours times their enable, the ambient colour and
+// the lighting flag.
+TEST_F(GameShaders, LightsReachAGameShader)
+{
+    const char vs[] = "#version 120\nattribute vec3 in_Position;\nuniform mat4 cl_Matrices[5];\n"
+                      "void main() { gl_Position = cl_Matrices[4] * vec4(in_Position, 1.0); }\n";
+    const char fs[] = "#version 120\nuniform vec4 cl_Lights_Colour[8];\nuniform vec4 cl_AmbientColour;\n"
+                      "uniform bool cl_LightingEnabled;\n"
+                      "void main() { gl_FragColor = cl_LightingEnabled ? vec4(cl_Lights_Colour[1].rgb + "
+                      "cl_Lights_Colour[2].rgb + cl_AmbientColour.rgb, 1.0) : vec4(1.0); }\n";
+    datafile::Writer w;
+    datafile::ShaderRecord lit;
+    lit.name = "sh_lit";
+    lit.sources[2] = vs;
+    lit.sources[3] = fs;
+    lit.attributes = {"in_Position"};
+    w.AddShader(lit);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(LoadWritten(w, file));
+    ASSERT_EQ(Num("shader_is_compiled", 0), 1);
+    GR_D3D_ResetLights();
+    g_ScriptLights.colour[1][1] = 1.0f;  // green, enabled
+    g_ScriptLights.enabled[1] = 1.0f;
+    g_ScriptLights.colour[2][0] = 1.0f;  // red, disabled: multiplied by 0
+    g_ScriptLights.ambient = 0xFF400000u;  // blue 0x40
+    g_ScriptLights.lighting = true;
+    GR_D3D_StartFrame();
+    Call("shader_set", 0);
+    struct V16 {
+        float x, y, z;
+        uint32_t colour;
+    };
+    auto* v = static_cast<V16*>(VertexBatch_Alloc(4, nullptr, 16, 6));
+    const float xs[6] = {0, 32, 0, 32, 32, 0}, ys[6] = {0, 0, 32, 0, 32, 32};
+    for (int i = 0; i < 6; i++)
+        v[i] = V16{xs[i], ys[i], 0, 0xFFFFFFFFu};
+    VertexBatch_Flush();
+    EXPECT_EQ(gl_.Pixel(16, 16), 0x00FF40FFu);
+    Call("shader_reset");
+    GR_D3D_EndFrame(false);
+    GR_D3D_ResetLights();
 }

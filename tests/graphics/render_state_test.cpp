@@ -2,6 +2,7 @@
 // through a recording GL table (no context needed).
 #include "graphics/builtin_shaders.h"
 #include "graphics/gpu_state.h"
+#include "graphics/lights.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
 #include "graphics/shader_program.h"
@@ -218,8 +219,11 @@ TEST_F(RenderState, ProgramVariantTable)
         {36, true, false, true, 5, kFamilyLit, 13},
     };
     for (const Case& c : cases) {
-        for (int i = 0; i < 8; i++)
-            g_GRLights[i] = GRLight{i < c.pointLights, 1, 0, 0, 0, 100, {1, 1, 1, 1}};
+        GR_D3D_ResetLights();
+        for (int i = 0; i < 8; i++) {
+            GR_D3D_LightDefinePoint(i, 0xFFFFFF, 0, 0, 0, 100);
+            GR_D3D_LightEnable(i, i < c.pointLights);
+        }
         GPUState_SetState(kRSFogEnable, c.fog);
         GPUState_SetState(kRSAlphaTest, c.alpha);
         GPUState_SetState(kRSLighting, c.lighting);
@@ -231,8 +235,7 @@ TEST_F(RenderState, ProgramVariantTable)
         EXPECT_EQ(family, c.family) << c.format << " " << c.pointLights;
         EXPECT_EQ(variant, c.variant) << c.format << " " << c.pointLights;
     }
-    for (auto& l : g_GRLights)
-        l = GRLight{};
+    GR_D3D_ResetLights();
     GPUState_Reset();
     // A user format of position and normal only has no program: nothing is drawn.
     VertexFormat_BuildBegin();

@@ -1,7 +1,13 @@
 // Vertex format records: layout, device description, codes, the table and the builder limits.
 #include "graphics/vertex_format.h"
+#include "graphics/vertex_batch.h"
+#include "graphics/vertex_format_builtins.h"
+#include "support/builtin_calls.h"
+#include "support/console_capture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -71,8 +77,31 @@ TEST(VertexFormat, BuiltInAndUnknownStrides)
     EXPECT_EQ(VertexFormat_StrideOf(16), 16);
     EXPECT_EQ(VertexFormat_StrideOf(24), 24);
     EXPECT_EQ(VertexFormat_StrideOf(36), 36);
-    EXPECT_EQ(VertexFormat_StrideOf(kVertexFormatUserBit | 0xFFFF), 1);
+    // An unknown user format has no size: the batch hands out room it never draws.
+    EXPECT_EQ(VertexFormat_StrideOf(kVertexFormatUserBit | 0xFFFF), 0);
     EXPECT_EQ(VertexFormat_Find(16), nullptr);
+    const int before = g_VertexBatch.count;
+    void* room = VertexBatch_Reserve(4, nullptr, kVertexFormatUserBit | 0xFFFF, 3);
+    ASSERT_NE(room, nullptr);
+    std::memset(room, 0xAB, 3 * 36);
+    EXPECT_EQ(g_VertexBatch.count, before);
+}
+
+// The builtins report through the runtime error reporter; the custom element shares the limit.
+TEST(VertexFormat, CustomElementsShareTheLimit)
+{
+    static const bool registered = (VertexFormat_Register(), true);
+    (void)registered;
+    ErrorCapture errors;
+    BuiltinCaller c;
+    c.Call("vertex_format_begin");
+    for (int i = 0; i < 33; ++i)
+        c.Call("vertex_format_add_custom", kVertexFloat1, 9);
+    const int code = int(c.Num("vertex_format_end"));
+    ASSERT_EQ(errors.count(), 1u);
+    EXPECT_TRUE(errors.Contains("vertex_format_add_custom(): Too many elements"));
+    ASSERT_NE(VertexFormat_Find(code), nullptr);
+    EXPECT_EQ(VertexFormat_Find(code)->elements.size(), 32u);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(BuiltinRegistry, EveryAreaRegisteredOnceWithNamesKeptWhole)
     for (int32_t i = 0; i < builtin_count(); ++i) {
         const char* name = nullptr;
         ASSERT_TRUE(builtin_get_info(i, &name, nullptr, nullptr));
-        // The table keeps 63 characters; a name that long may have been cut.
+        // The table keeps 79 characters; a name that long may have been cut.
         EXPECT_LT(std::strlen(name), sizeof(BuiltinRecord::name) - 1) << name;
         EXPECT_GT(std::strlen(name), 0u) << "builtin " << i;
         auto [at, added] = first.emplace(name, i);

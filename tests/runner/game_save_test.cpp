@@ -8,6 +8,7 @@
 #include "io/buffer.h"
 #include "io/buffer_table.h"
 #include "object/active_list.h"
+#include "object/game_settings.h"
 #include "object/instance.h"
 #include "runner/commands.h"
 #include "runner/game_save.h"
@@ -166,7 +167,18 @@ TEST_F(GameSaveTest, ABadSaveIsRefusedWithTheGameIntact)
         buffer_free(h);
     }
     EXPECT_TRUE(errors.Contains("format version 850")) << errors.count();
+    // A save of a game with another number of globals is refused the same way.
+    const int32_t h = BufferOf(good);
+    ASSERT_TRUE(GameLoad_QueueBuffer(h));
+    const int32_t globals = g_ObjectSettings.globalVarCount;
+    g_ObjectSettings.globalVarCount = globals + 1;
+    CInstance* first = ActiveList_First();
+    EXPECT_FALSE(GameLoad_ApplyPending());
+    g_ObjectSettings.globalVarCount = globals;
+    EXPECT_EQ(ActiveList_First(), first);
+    EXPECT_TRUE(errors.Contains("its global variables do not match this game"));
     EXPECT_NE(Run_GetPendingRoom(), kPendingAbort);
+    buffer_free(h);
 }
 
 TEST_F(GameSaveTest, ARoomWithAPhysicsWorldIsNotSaved)

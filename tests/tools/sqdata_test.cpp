@@ -100,6 +100,28 @@ TEST(SqdataDescription, SpritesAndBackgrounds) {
     EXPECT_NE("", Describe(R"({"sprites": [{"width": 2, "height": 1, "masks": [["101"]]}]})", bad));
 }
 
+TEST(SqdataDescription, ShadersInReadableForm) {
+    Writer w;
+    ASSERT_EQ(Describe(R"({"shaders": [
+      {"name": "sh_tint", "vertex": "void main(){}", "fragment": "void f(){}", "attributes": ["in_Position"]},
+      null,
+      {"name": "sh_raw", "kind": 2, "sources": [null, null, "v", "f", "x"]}]})", w), "");
+    ASSERT_EQ(w.shaders.size(), 3u);
+    EXPECT_EQ(*w.shaders[0]->name, "sh_tint");
+    EXPECT_EQ(*w.shaders[0]->sources[2], "void main(){}");
+    EXPECT_EQ(*w.shaders[0]->sources[3], "void f(){}");
+    EXPECT_EQ(w.shaders[0]->attributes.size(), 1u);
+    EXPECT_FALSE(w.shaders[1]);
+    EXPECT_EQ(w.shaders[2]->kind, 2u);
+    EXPECT_FALSE(w.shaders[2]->sources[0]);
+    EXPECT_EQ(*w.shaders[2]->sources[4], "x");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(w.Build(bytes, error)) << error;
+    Writer bad;
+    EXPECT_NE(Describe(R"({"shaders": [{"name": "s", "vertx": "v"}]})", bad).find("vertx"), std::string::npos);
+}
+
 TEST(SqdataDescription, MessagesNameTheJsonPath) {
     struct Case {
         const char* json;

@@ -80,5 +80,8 @@ bool Layers_Emit(Plan& plan, size_t room, Blob& blob);
 bool Timelines_Emit(Plan& plan, Blob& blob);
 bool Textures_EmitEntries(Plan& plan, Blob& blob);
 bool Textures_EmitPages(Plan& plan, Blob& blob);
+bool Sounds_Emit(Plan& plan, Blob& blob);
+bool Sounds_EmitGroups(Plan& plan, Blob& blob);
+bool Sounds_EmitAudio(Plan& plan, Blob& blob);
 
 }  // namespace datafile

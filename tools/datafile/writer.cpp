@@ -28,6 +28,7 @@ constexpr Builtin kBuiltins[] = {
     {"GLOB", Scripts_EmitGlobals}, {"TMLN", Timelines_Emit}, {"OBJT", Objects_Emit},
     {"ROOM", Rooms_Emit}, {"TPAG", Textures_EmitEntries}, {"CODE", Code_Emit},
     {"VARI", Code_EmitVariables}, {"FUNC", Code_EmitFunctions}, {"TXTR", Textures_EmitPages},
+    {"SOND", Sounds_Emit}, {"AGRP", Sounds_EmitGroups}, {"AUDO", Sounds_EmitAudio},
     {"STRG", nullptr},
 };
 
@@ -65,6 +66,9 @@ bool HasContent(const Plan& plan, const std::string& tag) {
     if (tag == "CODE") return !w.code.empty();
     if (tag == "VARI") return !w.variables.empty();
     if (tag == "TXTR") return !w.texture_pages.empty();
+    if (tag == "SOND") return !w.sounds.empty();
+    if (tag == "AGRP") return !w.audio_groups.empty();
+    if (tag == "AUDO") return !w.audio.empty();
     if (tag == "FUNC") {
         if (!w.functions.empty()) return true;
         if (plan.new_refs)
@@ -278,6 +282,11 @@ int32_t Writer::AddObject(std::optional<Object> object) { return Append(objects,
 
 // Appends a room slot.
 int32_t Writer::AddRoom(std::optional<Room> room) { return Append(rooms, std::move(room)); }
+
+// Appends a sound slot.
+int32_t Writer::AddSound(std::optional<Sound> sound) { return Append(sounds, std::move(sound)); }
+// Appends an AUDO entry.
+int32_t Writer::AddAudio(std::vector<uint8_t> data) { return Append(audio, std::optional<std::vector<uint8_t>>(std::move(data))); }
 
 // Appends a timeline slot.
 int32_t Writer::AddTimeline(std::optional<Timeline> timeline) { return Append(timelines, std::move(timeline)); }

@@ -356,6 +356,20 @@ struct TexturePageEntry {
     int16_t page = 0;  // TXTR entry number
 };
 
+// ---------------------------------------------------------------- sounds (SOND, AGRP, AUDO)
+
+struct Sound {
+    Text name;
+    int32_t flags = 101;          // kind: 0 WAV, 100 file stream, 101 WAV, 102 Ogg kept, 103 Ogg decoded
+    Text extension = ".wav";
+    Text file_name;               // default: the name plus the extension
+    int32_t effects = 0;
+    float volume = 1.0f;
+    float pan = 0.0f;
+    int32_t group = 0;            // audio group (the legacy layer reads it as preload)
+    int32_t audio_index = -1;     // entry of the group's AUDO table; -1: none
+};
+
 // ---------------------------------------------------------------- raw chunks and corruption
 
 struct RawChunk {
@@ -408,6 +422,9 @@ public:
     std::vector<TexturePage> texture_pages;
     std::vector<TexturePageEntry> page_entries;
     std::vector<std::string> strings;             // extra texts for STRG, placed first
+    std::vector<std::optional<Sound>> sounds;     // SOND
+    std::vector<Text> audio_groups;               // AGRP: group names (group 0 first)
+    std::vector<std::optional<std::vector<uint8_t>>> audio;  // AUDO: sound data (nullopt: none)
     std::deque<RawChunk> raw_chunks;
     Corruption corruption;
 
@@ -435,6 +452,10 @@ public:
     int32_t AddTimeline(std::optional<Timeline> timeline);
     int32_t AddTexturePage(TexturePage page);
     int32_t AddPageEntry(TexturePageEntry entry);
+    // Appends a sound slot; returns its index.
+    int32_t AddSound(std::optional<Sound> sound);
+    // Appends an AUDO entry (a WAV image or Ogg data); returns its index.
+    int32_t AddAudio(std::vector<uint8_t> data);
     // Appends an option constant (name, value text).
     void AddConstant(const std::string& name, const std::string& value);
     // Starts a raw chunk; fill the returned blob (references allowed).

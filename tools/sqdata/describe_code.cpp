@@ -110,6 +110,28 @@ void DescribeCode_Read(Context& c, const Node& root) {
         c.w.AddScript(s);
     }
     for (const Node& n : root.Get("global_init").Items()) c.w.global_init.push_back(DescribeCode_Ref(c, n));
+    // SHDR: {"name", "kind", "vertex", "fragment", "sources": [8 texts or null], "attributes"}.
+    for (const Node& n : root.Get("shaders").Items()) {
+        if (n.IsNull()) {
+            c.w.AddShader(std::nullopt);
+            continue;
+        }
+        datafile::ShaderRecord sh;
+        sh.name = n.Text("name", "");
+        sh.kind = n.U32("kind", sh.kind);
+        int i = 0;
+        for (const Node& t : n.Get("sources").Items()) {
+            if (i >= 8) t.Fail("a shader has eight sources at most");
+            else if (!t.IsNull()) sh.sources[i] = t.AsString();
+            i++;
+        }
+        // The pair the engine compiles, by its own names.
+        if (n.Has("vertex")) sh.sources[2] = n.Get("vertex").AsString();
+        if (n.Has("fragment")) sh.sources[3] = n.Get("fragment").AsString();
+        for (const Node& a : n.Get("attributes").Items()) sh.attributes.push_back(a.AsString());
+        n.Done();
+        c.w.AddShader(sh);
+    }
 }
 
 // The timelines: [{"name", "moments": [{"time", "code"}]} or null].

@@ -1,0 +1,28 @@
+// platform/os_services.h: what the platform-service builtins ask of the machine: handing an
+// address to the desktop's opener, the process locale's language and region, whether a network
+// interface is up, and running a helper program (a file chooser) with its output captured.
+// Programs are always started from an argument vector, never through a shell.
+#pragma once
+#include <string>
+#include <vector>
+
+// Hands an address to "xdg-open" (started without waiting, no shell); false when it could not
+// be started.
+bool Platform_OpenURL(const char* url);
+// The process locale as the environment gives it: the first set of LC_ALL, LC_MESSAGES, LANG
+// (a value such as "es_ES.UTF-8"); "" when none is set.
+std::string Platform_LocaleName();
+// The language (the letters before '_', '.' or '@') and the region (the letters after '_') of a
+// locale name; "" for a part it has not got ("C" and "POSIX" have neither).
+std::string Platform_LocaleLanguage(const std::string& locale);
+std::string Platform_LocaleRegion(const std::string& locale);
+// Whether an interface other than the loopback is up and running with an IPv4 or IPv6 address
+// (no host is contacted).
+bool Platform_NetworkConnected();
+// The full path of a program found on PATH, "" when there is none.
+std::string Platform_FindProgram(const char* name);
+// Runs a program (argv[0] a path) with the arguments, standard output captured; its exit
+// status, or -1 when it could not be run. Waits for it to end.
+int Platform_RunCapture(const std::vector<std::string>& argv, std::string* output);
+// Sleeps for the given number of seconds.
+void Platform_Sleep(double seconds);

@@ -1,0 +1,141 @@
+// Surface and texture builtins on a real context: creation refusals, pixels read back with
+// and without alpha, saving into missing folders, resize limits, the depth flag, the global
+// texture scale and texture facts.
+#include "../io/io_fixture.h"
+#include "builtins/texture_builtins.h"
+#include "graphics/graphics_device.h"
+#include "graphics/gpu_state.h"
+#include "graphics/image_png.h"
+#include "graphics/surface.h"
+#include "graphics/texture_table.h"
+#include "core/refarray.h"
+#include "support/builtin_calls.h"
+#include "support/console_capture.h"
+#include "support/gl_offscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+class TextureBuiltins : public IoTest, public BuiltinCaller {
+protected:
+    void SetUp() override
+    {
+        static const bool registered = (RegisterTextureBuiltins(), RegisterSurfaceBuiltins(), true);
+        (void)registered;
+        if (!gl_.Open(32, 32))
+            GTEST_SKIP() << gl_.why;
+        GPUState_Reset();
+        GR_D3D_StartFrame();
+    }
+    void TearDown() override
+    {
+        GR_Surface_RemoveAll();
+        GR_D3D_EndFrame(false);
+    }
+    GLOffscreen gl_;
+    ErrorCapture errors_;
+};
+}  // namespace
+
+TEST_F(TextureBuiltins, SurfacesCreateReadSaveAndRefuse)
+{
+    EXPECT_EQ(Num("surface_create", 0, 10), -1);  // reported, the game goes on
+    EXPECT_TRUE(errors_.Contains("Can't create a surface with either a width or height of 0"));
+    const double s = Num("surface_create", 8, 4);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(Num("surface_get_width", s), 8);
+    EXPECT_EQ(Num("surface_exists", s), 1);
+    ASSERT_EQ(Num("surface_set_target", s), 1);
+    GR_Clear(0xFF0000FFu, 0, 1, 1.0f);
+    EXPECT_EQ(Num("surface_reset_target"), 1);
+    EXPECT_EQ(Num("surface_reset_target"), 0);
+    EXPECT_EQ(Num("surface_getpixel", s, 1, 1), 255);
+    EXPECT_EQ(Num("surface_getpixel_ext", s, 1, 1), 4278190335.0);
+    Call("surface_save", s, "out/deep/s.png");
+    std::ifstream f(Save("out/deep/s.png"), std::ios::binary);
+    const std::vector<uint8_t> png{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    int32_t w = 0, h = 0;
+    const uint8_t* px = ReadPNGImage(png.data(), png.size(), &w, &h, false);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 4);
+    EXPECT_EQ(px[0], 255);
+    FreePNGImage();
+    Call("surface_resize", s, 8193, 4);
+    EXPECT_TRUE(errors_.Contains("Invalid surface dimensions"));
+    EXPECT_EQ(Num("surface_resize", s, 16, 16), 1);
+    EXPECT_EQ(Num("surface_get_width", s), 16);
+    EXPECT_EQ(Num("surface_get_depth_disable"), 0);
+    Call("surface_depth_disable", true);
+    EXPECT_EQ(Num("surface_get_depth_disable"), 1);
+    Call("surface_depth_disable", false);
+    Call("surface_free", s);
+    EXPECT_EQ(Num("surface_exists", s), 0);
+    errors_.Clear();
+    Call("draw_surface_part", s, 0, 0, 4, 4, 0, 0);
+    EXPECT_TRUE(errors_.Contains("Trying to use non-existing surface."));
+    EXPECT_EQ(Num("surface_getpixel", s, 0, 0), 0);
+    EXPECT_EQ(Num("surface_create_ext", 1, 2, 3), -1);
+}
+
+TEST_F(TextureBuiltins, TextureFactsAndScale)
+{
+    EXPECT_EQ(Num("texture_exists", 12345), 0);
+    EXPECT_EQ(Num("texture_get_width", -1), 1);
+    Call("texture_global_scale", 3);
+    EXPECT_TRUE(errors_.Contains("texture global scale needs to be a positive power of 2"));
+    EXPECT_EQ(g_TextureScale, 1);
+    Call("texture_global_scale", 4);
+    EXPECT_EQ(g_TextureScale, 4);
+    Call("texture_global_scale", 1);
+    Call("texture_set_interpolation_ext", 8, true);  // ignored
+    Call("texture_set_repeat", false);
+    EXPECT_EQ(GPUState_GetStageState(3, kSSAddressU), 1);
+    Call("texture_set_repeat", true);
+}
+
+TEST_F(TextureBuiltins, AssetTexturesAndTheirUVs)
+{
+    // A 16 x 16 page with one entry (x 4, y 8, 4 x 2 drawn 4 x 2 inside an 8 x 4 frame).
+    static QXTPageEntry entry;
+    const int32_t page = GR_Texture_Create(16, 16, false, 0, 0);
+    entry = QXTPageEntry{4, 8, 4, 2, 1, 1, 4, 2, 8, 4, int16_t(page)};
+    TPE_RegisterRange(&entry, 1);
+    TextureAssetHooks hooks{};
+    hooks.spriteTexture = [](int32_t sprite, int32_t, QXObjectBase*, const void** value, int32_t* kind) {
+        *value = &entry;
+        *kind = sprite == 1 ? 1 : 0;
+        return sprite <= 1;
+    };
+    hooks.fontTexture = [](int32_t font, const void** value) {
+        *value = &entry;
+        return font == 0;
+    };
+    TextureBuiltins_SetAssetHooks(&hooks);
+    Val uvs = Call("sprite_get_uvs", 0, 0);
+    ASSERT_EQ(rvalue_kind(&uvs.v), VALUE_ARRAY);
+    const ArrayRow& row = uvs.v.pArr->rows[0];
+    ASSERT_EQ(row.length, 8);
+    const double want[8] = {0.25, 0.5, 0.5, 0.625, 1, 1, 0.5, 0.5};
+    for (int i = 0; i < 8; i++)
+        EXPECT_DOUBLE_EQ(row.cells[i].val, want[i]) << i;
+    Val fontUvs = Call("font_get_uvs", 0, 99);
+    EXPECT_EQ(fontUvs.v.pArr->rows[0].length, 4);
+    // The texture value of the frame names the entry: its texture facts follow the page.
+    Val tex = Call("sprite_get_texture", 0, 0);
+    EXPECT_EQ(Num("texture_exists", tex), 1);
+    Val none = Call("sprite_get_texture", 1, 0);
+    EXPECT_TRUE(errors_.Contains("not supported for vector sprites"));
+    Call("sprite_get_texture", 5, 0);
+    EXPECT_TRUE(errors_.Contains("Trying to get texture from non-existing sprite."));
+    Call("background_get_uvs", 0, 0);
+    EXPECT_TRUE(errors_.Contains("Trying to get texture from non-existing background."));
+    Val plain = Call("texture_get_uvs", page);
+    EXPECT_DOUBLE_EQ(plain.v.pArr->rows[0].cells[2].val, 1.0);
+    TextureBuiltins_SetAssetHooks(nullptr);
+    TPE_UnregisterRange(&entry);
+    GR_Texture_Free(page);
+}

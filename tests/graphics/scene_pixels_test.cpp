@@ -1,0 +1,174 @@
+// A 3D frame on a real OpenGL context: a textured, lit and fogged model recorded with the
+// d3d_model builtins and a frozen vertex buffer of a script format, seen through a camera with
+// a look-at view, with the depth test and back-face culling on.
+#include "builtins/d3d_builtins.h"
+#include "graphics/camera.h"
+#include "graphics/d3d_mode.h"
+#include "graphics/draw_colour.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
+#include "graphics/lights.h"
+#include "graphics/matrices.h"
+#include "graphics/model3d.h"
+#include "graphics/texture_table.h"
+#include "graphics/vertex_batch.h"
+#include "graphics/vertex_builtins.h"
+#include "graphics/vertex_format_builtins.h"
+#include "support/builtin_calls.h"
+#include "support/console_capture.h"
+#include "support/gl_offscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+class ScenePixels : public ::testing::Test, public BuiltinCaller {
+protected:
+    void SetUp() override
+    {
+        static const bool registered = (Register3DBuiltins(false), VertexFormat_Register(), RegisterVertexBuiltins(), true);
+        (void)registered;
+        g_Version2Mode = false;
+        if (!gl_.Open(64, 48))
+            GTEST_SKIP() << gl_.why;
+        GPUState_Reset();
+        GR_D3D_ResetMode();
+        GR_D3D_ResetLights();
+        GR_SetColour(0xFFFFFF);
+        GR_SetAlpha(1);
+        GR_D3D_StartFrame();
+        // A 2 x 2 texture of grey 200.
+        uint8_t px[16];
+        for (int i = 0; i < 16; i++)
+            px[i] = i % 4 == 3 ? 255 : 200;
+        textureId_ = GR_Texture_CreateFromPixels(2, 2, px, 16);
+        Call("d3d_start");
+        LookAtCamera();
+    }
+    void TearDown() override
+    {
+        if (!g_GRDevice.ready)
+            return;
+        Call("d3d_end");
+        GR_D3D_EndFrame(false);
+        GR_Texture_Free(textureId_);
+        Model3D_FreeAll();
+        GR_D3D_ResetLights();
+        GPUState_Reset();
+        GR_SetColour(0);
+    }
+    // A camera at z -100 looking at the origin.
+    static void LookAtCamera()
+    {
+        CCamera cam;
+        const float eye[3] = {0, 0, -100}, at[3] = {0, 0, 0}, up[3] = {0, 1, 0};
+        float view[16], proj[16];
+        Matrix_BuildLookAt(view, eye, at, up);
+        Matrix_BuildPerspectiveFov(proj, 60 * 0.017453292f, 64.0f / 48.0f, 1, 1000);
+        cam.SetViewMat(view);
+        cam.SetProjMat(proj);
+        cam.Apply();
+    }
+    // A model quad from (x1, y1) to (x2, y2) at depth z with one normal z, wound one way or the other.
+    int Quad(float x1, float y1, float x2, float y2, float z, float nz, bool reversed)
+    {
+        const int m = int(Num("d3d_model_create"));
+        const float xs[6] = {x1, x2, x2, x1, x2, x1}, ys[6] = {y1, y1, y2, y1, y2, y2};
+        Call("d3d_model_primitive_begin", m, 4);
+        for (int k = 0; k < 6; k++) {
+            const int i = reversed ? 5 - k : k;
+            Call("d3d_model_vertex_normal_texture", m, xs[i], ys[i], z, 0, 0, nz, 0.5, 0.5);
+        }
+        Call("d3d_model_primitive_end", m);
+        return m;
+    }
+    // A frozen buffer of a position, colour and texture-coordinate format: one quad of a colour at depth z.
+    int FrozenQuad(float x1, float y1, float x2, float y2, float z, int colour)
+    {
+        Call("vertex_format_begin");
+        Call("vertex_format_add_position_3d");
+        Call("vertex_format_add_colour");
+        Call("vertex_format_add_textcoord");
+        const int format = int(Num("vertex_format_end"));
+        const int vb = int(Num("vertex_create_buffer"));
+        Call("vertex_begin", vb, format);
+        const float xs[6] = {x1, x2, x2, x1, x2, x1}, ys[6] = {y1, y1, y2, y1, y2, y2};
+        for (int i = 0; i < 6; i++) {
+            Call("vertex_position_3d", vb, xs[i], ys[i], z);
+            Call("vertex_colour", vb, colour, 1);
+            Call("vertex_texcoord", vb, 0.5, 0.5);
+        }
+        Call("vertex_end", vb);
+        Call("vertex_freeze", vb);
+        return vb;
+    }
+    // The pixel after everything pending is drawn; channels out.
+    uint32_t At(int x, int y)
+    {
+        VertexBatch_Flush();
+        return gl_.Pixel(x, y);
+    }
+    static int R(uint32_t p) { return int(p >> 24); }
+    static int G(uint32_t p) { return int((p >> 16) & 255); }
+    static int B(uint32_t p) { return int((p >> 8) & 255); }
+
+    GLOffscreen gl_;
+    int32_t textureId_ = -1;
+    ErrorCapture errors_;
+};
+}  // namespace
+
+TEST_F(ScenePixels, NearQuadWinsWhateverTheOrder)
+{
+    const int nearModel = Quad(-30, -30, 30, 30, 0, -1, false);
+    const int farBuffer = FrozenQuad(-60, -60, 60, 60, 50, 0x0000FF);  // red
+    for (bool modelFirst : {true, false}) {
+        GR_Clear(0xFF000000u, 0, 3, 1.0f);
+        if (modelFirst) {
+            Call("d3d_model_draw", nearModel, 0, 0, 0, textureId_);
+            Call("vertex_submit", farBuffer, 4, -1);
+        } else {
+            Call("vertex_submit", farBuffer, 4, -1);
+            Call("d3d_model_draw", nearModel, 0, 0, 0, textureId_);
+        }
+        const uint32_t centre = At(32, 24), edge = At(18, 24);
+        EXPECT_NEAR(G(centre), 200, 3) << modelFirst;  // the textured grey of the near quad
+        EXPECT_NEAR(R(centre), 200, 3) << modelFirst;
+        EXPECT_GT(R(edge), 200) << modelFirst;  // the far red quad around it
+        EXPECT_LT(G(edge), 10) << modelFirst;
+    }
+    EXPECT_EQ(errors_.count(), 0u);
+}
+
+TEST_F(ScenePixels, CulledLitAndFogged)
+{
+    // Culling on: of two windings exactly one shows.
+    Call("d3d_set_culling", 1);
+    GR_Clear(0xFF000000u, 0, 3, 1.0f);
+    Call("d3d_model_draw", Quad(-30, -10, -5, 10, 0, -1, false), 0, 0, 0, textureId_);
+    Call("d3d_model_draw", Quad(5, -10, 30, 10, 0, -1, true), 0, 0, 0, textureId_);
+    const bool forwardShows = G(At(24, 24)) > 100, reversedShows = G(At(40, 24)) > 100;
+    ASSERT_NE(forwardShows, reversedShows);
+    const bool back = !forwardShows;
+    // Lit by a light shining away from the camera: the face whose normal meets it is brighter
+    // than the same face with the normal turned away.
+    Call("d3d_set_lighting", 1);
+    Call("d3d_light_define_ambient", 0x202020);
+    Call("d3d_light_define_direction", 0, 0, 0, 1, 0xFFFFFF);
+    Call("d3d_light_enable", 0, 1);
+    GR_Clear(0xFF000000u, 0, 3, 1.0f);
+    Call("d3d_model_draw", Quad(-30, -10, -5, 10, 0, -1, back), 0, 0, 0, textureId_);
+    Call("d3d_model_draw", Quad(5, -10, 30, 10, 0, 1, back), 0, 0, 0, textureId_);
+    const uint32_t lit = At(24, 24), unlit = At(40, 24);
+    EXPECT_NEAR(G(lit), 200, 4);
+    EXPECT_NEAR(G(unlit), 25, 4);  // the ambient 0x20 times the texture's 200
+    // Fog from 0 to 200 in blue: the quad at distance 100 is half blue.
+    Call("d3d_set_fog", 1, 0xFF0000, 0, 200);
+    GR_Clear(0xFF000000u, 0, 3, 1.0f);
+    Call("d3d_model_draw", Quad(-30, -10, -5, 10, 0, -1, back), 0, 0, 0, textureId_);
+    const uint32_t fogged = At(24, 24);
+    EXPECT_NEAR(R(fogged), 100, 6);
+    EXPECT_NEAR(B(fogged), 227, 6);
+    EXPECT_EQ(errors_.count(), 0u);
+}
