@@ -186,38 +186,63 @@ void CameraManager_Serialise(IBuffer* b)
 // The whole block is read first: a block cut short is refused and the table kept.
 bool CameraManager_Deserialise(IBuffer* b)
 {
+    bool ok = false;
+    void* staged = CameraManager_ReadBlock(b, &ok);
+    if (ok)
+        CameraManager_ApplyBlock(staged);
+    return ok;
+}
+
+// Count, then present flags and records, into a list of new cameras.
+void* CameraManager_ReadBlock(IBuffer* b, bool* ok)
+{
+    *ok = false;
     double count = 0;
     if (!ReadNumber(b, &count))
-        return false;
-    std::vector<CCamera*> loaded;
-    bool ok = true;
-    for (int64_t i = 0; ok && i < int64_t(count); i++) {
+        return nullptr;
+    auto* loaded = new std::vector<CCamera*>;
+    for (int64_t i = 0; i < int64_t(count); i++) {
         double present = 0;
         if (!ReadNumber(b, &present)) {
-            ok = false;
-            break;
+            CameraManager_DiscardBlock(loaded);
+            return nullptr;
         }
         if (!(present > 0.5))
             continue;
         auto* c = new CCamera;
+        loaded->push_back(c);
         if (!c->Deserialise(b)) {
-            delete c;
-            ok = false;
-            break;
+            CameraManager_DiscardBlock(loaded);
+            return nullptr;
         }
-        loaded.push_back(c);
     }
-    if (!ok) {
-        for (CCamera* c : loaded)
-            delete c;
-        return false;
-    }
+    *ok = true;
+    return loaded;
+}
+
+// Every camera destroyed, then the staged ones appended with their ids.
+void CameraManager_ApplyBlock(void* staged)
+{
+    auto* loaded = static_cast<std::vector<CCamera*>*>(staged);
+    if (!loaded)
+        return;
     while (!s_m.cameras.empty())
         CameraManager_DestroyCamera(s_m.cameras.front()->id);
-    for (CCamera* c : loaded) {
+    for (CCamera* c : *loaded) {
         if (c->id == -1)
             c->id = s_m.nextId++;
         Append(c);
     }
-    return true;
+    delete loaded;
+}
+
+// Staged cameras freed.
+void CameraManager_DiscardBlock(void* staged)
+{
+    auto* loaded = static_cast<std::vector<CCamera*>*>(staged);
+    if (!loaded)
+        return;
+    for (CCamera* c : *loaded)
+        delete c;
+    delete loaded;
 }

@@ -54,3 +54,9 @@ void CameraManager_Serialise(IBuffer* buffer);
 // Replaces the table with the block's cameras; false, with the table unchanged, when the block
 // is cut short.
 bool CameraManager_Deserialise(IBuffer* buffer);
+// The two steps of a load: the whole block read into staging (null, with ok false, when it is cut
+// short), then the table replaced by the staged cameras (which frees the staging); a staging
+// that is not applied is discarded.
+void* CameraManager_ReadBlock(IBuffer* buffer, bool* ok);
+void CameraManager_ApplyBlock(void* staged);
+void CameraManager_DiscardBlock(void* staged);

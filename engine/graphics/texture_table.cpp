@@ -50,10 +50,11 @@ int32_t Fill(Texture* t, int32_t usedW, int32_t usedH)
 }  // namespace
 
 // A texture of a size.
-int32_t GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t depthFlags, int32_t kind)
+int32_t GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t, int32_t kind)
 {
+    // Every target gets a depth buffer: the depth flags change nothing.
     const int32_t format = kind == 1 ? 12 : kind == 2 ? 13 : kTexFormatRGBA;
-    Texture* t = Texture_Create(width, height, 1, (renderTarget ? kTexKeepFullSize : 0u) | uint32_t(depthFlags) << 3, format);
+    Texture* t = Texture_Create(width, height, 1, renderTarget ? kTexKeepFullSize : 0u, format);
     if (renderTarget && width > 0 && height > 0 && g_GRDevice.ready && t->framebuffer == -1) {
         // No GL target could be made (an incomplete framebuffer, say).
         Texture_Free(t);

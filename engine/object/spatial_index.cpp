@@ -42,23 +42,34 @@ bool Overlap(const int32_t a[4], const int32_t b[4])
     return a[2] >= b[0] && b[2] >= a[0] && a[3] >= b[1] && b[3] >= a[1];
 }
 
-// Whether a box may meet the line {x0, y0, dx, dy} (dx >= 0): the coarse line filter.
+// Whether a box may meet the line {x0, y0, dx, dy} (dx >= 0): the segment clipped against the
+// box's pixels [min, max + 1) grown by a pixel each side, so that no box the segment crosses is
+// passed over (the exact test of each entry decides).
 bool LineMeets(const int32_t r[4], const float line[4])
 {
-    const float x0 = line[0], y0 = line[1], dx = line[2], dy = line[3];
-    const float minX = float(r[0]), minY = float(r[1]), maxX = float(r[2]), maxY = float(r[3]);
-    if (x0 >= maxX + 1 || x0 + dx < minX || std::min(y0, y0 + dy) >= maxY + 1 || std::max(y0, y0 + dy) < minY)
-        return false;
-    const float yl = x0 >= minX ? y0 : y0 + (dy + 1) / (dx + 1) * 0.5f * (minX - x0);
-    float yr = y0 + dy;
-    if (x0 + dx > maxX)
-        yr = (y0 + dy) + (y0 + dy + 1 - yl) / (1 + (x0 + dx) - std::max(x0, minX)) * ((maxX - (x0 + dx)) * 0.5f);
-    if (yl >= maxY + 1 && yr >= maxY + 1)
-        return false;
-    return yl >= minY || yr >= minY;
+    const double x0 = line[0], y0 = line[1], dx = line[2], dy = line[3];
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - (r[0] - 1.0), (r[2] + 2.0) - x0, y0 - (r[1] - 1.0), (r[3] + 2.0) - y0};
+    for (int k = 0; k < 4; k++) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
+namespace {
 // The cover of a node's branches.
 void RTree_NodeCover(const RTree::Node* node, int32_t out[4])
 {
@@ -66,6 +77,7 @@ void RTree_NodeCover(const RTree::Node* node, int32_t out[4])
     for (int32_t k = 1; k < node->count; k++)
         Combine(out, node->branch[k].rect, out);
 }
+}  // namespace
 
 // An empty tree: the first block and a leaf root.
 RTree::RTree()
@@ -581,8 +593,6 @@ void Spatial_PushPending(CInstance* i) { Push(i, 1); }
 void Spatial_UnlinkPending(CInstance* i) { Unlink(i, 1); }
 CInstance* Spatial_FirstPending() { return InstanceOf(g_Pending.next, 1); }
 CInstance* Spatial_NextPending(CInstance* i) { return InstanceOf(i->i_spatiallinks[1].next, 1); }
-bool Spatial_IsPending(const CInstance* i) { return i->i_spatiallinks[1].owner != nullptr; }
-bool Spatial_IsMoved(const CInstance* i) { return i->i_spatiallinks[0].owner != nullptr; }
 
 // The pass counter.
 int32_t Spatial_PassCounter() { return g_PassCounter; }

@@ -36,7 +36,8 @@ public:
     bool Remove(const int32_t rect[4], CInstance* data);
     // Visits every entry whose box meets rect (inclusive); false when a visit stopped it.
     bool Search(const int32_t rect[4], int32_t* counter, Visit visit, void* context);
-    // Visits every entry whose box the line (x0, y0, dx >= 0, dy) may meet (a coarse filter).
+    // Visits every entry whose box the segment (x0, y0)..(x0 + dx, y0 + dy) may meet: every box it
+    // crosses, and some it passes within a pixel of.
     bool SearchLine(float x0, float y0, float dx, float dy, int32_t* counter, Visit visit, void* context);
     // The root's level: the height of the tree.
     int32_t Height() const { return m_root->level; }
@@ -71,9 +72,6 @@ private:
     int32_t m_nodesInUse = 0;
 };
 
-// The box of a node's branches (tests).
-void RTree_NodeCover(const RTree::Node* node, int32_t out[4]);
-
 // Whether the index is used (the fast-collision option, forced on for version-2 data).
 bool Spatial_IsOn();
 // The index (null until made) and whether to make it.
@@ -100,13 +98,11 @@ void Spatial_Free();
 
 // Puts an instance on the moved list and the pending list.
 void Spatial_MarkMoved(CInstance* instance);
-// The pending list: push, unlink, visit from the head, and emptiness.
+// The pending list: push, unlink, visit from the head.
 void Spatial_PushPending(CInstance* instance);
 void Spatial_UnlinkPending(CInstance* instance);
 CInstance* Spatial_FirstPending();
 CInstance* Spatial_NextPending(CInstance* instance);
-bool Spatial_IsPending(const CInstance* instance);
-bool Spatial_IsMoved(const CInstance* instance);
 // The number of the indexed pass running (each instance keeps the pass it last searched in).
 int32_t Spatial_PassCounter();
 void Spatial_NextPass();

@@ -9,6 +9,7 @@
 #include "core/pending_room.h"
 #include "core/rvalue.h"
 #include "core/value_getters.h"
+#include "graphics/camera_manager.h"
 #include "input/io_state.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
@@ -29,8 +30,6 @@
 #include "runner/views.h"
 
 #include <cstring>
-
-GameSaveCameraHooks g_GameSaveCameraHooks{};
 
 namespace {
 int32_t s_queued = -1;      // the buffer to load at the next frame start
@@ -55,8 +54,7 @@ struct SavedRunState {
 struct Staged {
     SavedRunState run;
     GlobalsBlock globals;
-    void* cameras = nullptr;
-    bool camerasRead = false;
+    int32_t camerasAt = -1;
     CRoom** rooms = nullptr;
     int32_t roomCount = 0;
     int32_t lastInstanceId = 0, lastTileId = 0;
@@ -94,14 +92,12 @@ void SetCaptionFrom(RefString** caption, char* text)
     MemFree(text);
 }
 
-// Deletes a room read into staging: its instances first, with no event.
+// Deletes a room read into staging (its view cameras' ids are the running game's).
 void DeleteStagedRoom(CRoom* room)
 {
     if (!room)
         return;
-    room->FreeInstances();
-    room->FreeInactive();
-    CRoom::Delete(room);
+    Run_DeleteRoomQuietly(room);
 }
 
 // Frees what staging holds.
@@ -111,16 +107,11 @@ void FreeStaged(Staged& s)
     MemFree(s.run.captionLives);
     MemFree(s.run.captionHealth);
     Variable_FreeGlobalsBlock(&s.globals);
-    if (s.cameras && g_GameSaveCameraHooks.discard)
-        g_GameSaveCameraHooks.discard(s.cameras);
     for (int32_t k = 0; k < s.roomCount; k++)
         DeleteStagedRoom(s.rooms[k]);
     MemFree(s.rooms);
     s = Staged{};
 }
-
-// The default camera block: an empty one.
-void WriteNoCameras(IBuffer* b) { SaveIO_WriteS32(b, 0); }
 
 // Refuses a load with a report.
 bool Refuse(const char* reason)
@@ -160,16 +151,23 @@ bool ReadHeader(IBuffer* b, SavedRunState& r)
     return !SaveIO_Overrun() || Refuse("the save is cut short");
 }
 
-// Reads the camera block into staging.
-bool ReadCameras(IBuffer* b, Staged& s)
+// Checks the camera block (a count, then per slot a present flag and a camera record of 112
+// words) and remembers where it starts.
+bool CheckCameras(IBuffer* b, Staged& s)
 {
-    if (g_GameSaveCameraHooks.read) {
-        bool ok = false;
-        s.cameras = g_GameSaveCameraHooks.read(b, &ok);
-        s.camerasRead = ok;
-        return ok || Refuse("its cameras cannot be read");
+    constexpr int32_t kCameraBytes = 112 * 4;
+    s.camerasAt = b->m_Position;
+    const int32_t count = SaveIO_ReadS32(b);
+    if (count < 0 || int64_t(count) * 4 > SaveIO_Remaining(b))
+        return Refuse("its camera block is damaged");
+    for (int32_t k = 0; k < count; k++) {
+        const bool present = SaveIO_ReadBool(b);
+        if (SaveIO_Overrun() || (present && SaveIO_Remaining(b) < kCameraBytes))
+            return Refuse("its camera block is cut short");
+        if (present)
+            b->Seek(buffer_seek_relative, kCameraBytes);
     }
-    return SaveIO_ReadS32(b) == 0 || Refuse("it holds cameras that this game cannot restore");
+    return true;
 }
 
 // Checks the virtual-button block and remembers where it starts (44 bytes a button).
@@ -192,7 +190,7 @@ bool ReadSave(IBuffer* b, Staged& s)
         return false;
     if (!Variable_ReadGlobalsBlock(b, &s.globals))
         return Refuse("its global variables do not match this game");
-    if (!ReadCameras(b, s))
+    if (!CheckCameras(b, s))
         return false;
     const int32_t n = SaveIO_ReadS32(b);
     s.lastInstanceId = SaveIO_ReadS32(b);
@@ -238,9 +236,8 @@ void ApplySave(IBuffer* b, Staged& s)
     run.frameCounter = s.run.frame;
     run.drawEventsEnabled = s.run.draw;
     Variable_ApplyGlobalsBlock(&s.globals);
-    if (s.cameras && g_GameSaveCameraHooks.apply)
-        g_GameSaveCameraHooks.apply(s.cameras);
-    s.cameras = nullptr;
+    b->Seek(buffer_seek_start, s.camerasAt);
+    CameraManager_Deserialise(b);
 
     // Every instance of the running game goes, with no event.
     Spatial_ResetIndex();
@@ -253,7 +250,7 @@ void ApplySave(IBuffer* b, Staged& s)
     Room_BindLoadedInstances(Run_Room());
     Room_ApplyViews();
     Spatial_RebuildIndex();
-    b->Seek(0, s.buttonsAt);
+    b->Seek(buffer_seek_start, s.buttonsAt);
     IO_ReadVirtualButtons(b);
 }
 }  // namespace
@@ -284,7 +281,7 @@ bool GameSave_WriteBuffer(int32_t handle)
     SaveIO_WriteS32(b, run.frameCounter);
     SaveIO_WriteS32(b, run.drawEventsEnabled ? 1 : 0);
     Variable_SaveGlobals(b);
-    (g_GameSaveCameraHooks.write ? g_GameSaveCameraHooks.write : WriteNoCameras)(b);
+    CameraManager_Serialise(b);
     SaveIO_WriteS32(b, Run_RoomStateCount());
     SaveIO_WriteS32(b, Room_GetLastInstanceId());
     SaveIO_WriteS32(b, Room_GetLastTileId());
@@ -369,7 +366,7 @@ bool GameLoad_ApplyPending()
     IBuffer* b = buffer_get(handle);
     bool ok = false;
     if (b) {
-        b->Seek(0, 0);  // a save is read from its start, wherever the script left the position
+        b->Seek(buffer_seek_start, 0);  // a save is read from its start, wherever the script left the position
         Staged staged;
         if (ReadSave(b, staged)) {
             ApplySave(b, staged);

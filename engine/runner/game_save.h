@@ -10,20 +10,6 @@ class IBuffer;
 
 constexpr int32_t kGameSaveVersion = 851;
 
-// What the cameras put into a save (the camera area installs it). Without it a save holds an
-// empty camera block and only such a block can be loaded.
-struct GameSaveCameraHooks {
-    // Writes the camera count and every camera.
-    void (*write)(IBuffer* buffer);
-    // Reads a camera block into staging; null with ok false when it cannot be read.
-    void* (*read)(IBuffer* buffer, bool* ok);
-    // Replaces the cameras by a staged block (and frees it).
-    void (*apply)(void* staged);
-    // Frees a staged block that is not applied.
-    void (*discard)(void* staged);
-};
-extern GameSaveCameraHooks g_GameSaveCameraHooks;
-
 // Writes the game at the buffer's position; false when the buffer does not exist or the game
 // cannot be saved (a room with a physics world), in which case nothing is written.
 bool GameSave_WriteBuffer(int32_t buffer);

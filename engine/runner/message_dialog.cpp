@@ -21,6 +21,7 @@
 #include "platform/gl_view.h"
 #include "platform/os_services.h"
 #include "platform/window.h"
+#include "runner/command_line.h"
 #include "runner/input_start.h"
 #include "runner/main_tick.h"
 
@@ -356,12 +357,18 @@ void Prepare(int32_t mode, const char* title, const char* text, const char* c1, 
     m.field[1].clear();
 }
 
+// A desktop message box, never with -headless; the button chosen or -1.
+int Box(const char* caption, const char* text, const char* const* buttons, int n)
+{
+    return g_RunnerSettings.headless ? -1 : Platform_MessageBox(caption, text, buttons, n);
+}
+
 // The asynchronous dialogs through the panels, else the desktop's boxes.
 void PresentMessage(int32_t, const char* caption, const char* text)
 {
     if (!Panel_Message(caption, text)) {
         const char* ok[1] = {"OK"};
-        Platform_MessageBox(caption, text, ok, 1);
+        Box(caption, text, ok, 1);
     }
     AsyncDialog_OnMessageClosed("OK");
 }
@@ -370,7 +377,7 @@ void PresentQuestion(int32_t, const char* caption, const char* question)
     bool yes = false;
     if (!Panel_Question(question, &yes)) {
         const char* buttons[2] = {"Yes", "No"};
-        yes = Platform_MessageBox(caption, question, buttons, 2) == 0;
+        yes = Box(caption, question, buttons, 2) == 0;
     }
     AsyncDialog_OnQuestionClosed(yes);
 }
@@ -381,7 +388,7 @@ void PresentInput(int32_t, const char* caption, const char* prompt, const char* 
     if (!Panel_Input(prompt, def, &ok, &text)) {  // no text entry in a message box: the default or nothing
         const char* buttons[2] = {"OK", "Cancel"};
         const std::string shown = std::string(prompt) + "\n\n" + def;
-        ok = Platform_MessageBox(caption, shown.c_str(), buttons, 2) == 0;
+        ok = Box(caption, shown.c_str(), buttons, 2) == 0;
         text = def;
     }
     AsyncDialog_OnMessageClosed(ok ? text.c_str() : "");
@@ -412,6 +419,10 @@ int32_t Message_Show(const char* message, const char* c1, const char* c2, const 
     }
     Prepare(0, nullptr, message, c1, c2, c3);
     MessageWindowState& m = g_MessageWindow;
+    if (g_RunnerSettings.headless) {  // no windows at all: the console
+        g_OutputConsole->Output("%s\n", m.message.c_str());
+        return 0;
+    }
     if (!g_GRDevice.ready) {  // no frame can be drawn: the desktop's message box, else the console
         const char* shown[3];
         int order[3], n = 0;
@@ -474,7 +485,7 @@ bool Panel_ShowError(const char* title, const char* text)
 {
     if (Panel_Message(title, text))
         return true;
-    return Platform_ShowErrorWindow(title, text);
+    return !g_RunnerSettings.headless && Platform_ShowErrorWindow(title, text);
 }
 
 void Panel_InstallPresenter() { AsyncDialog_SetPresenter(&kPanelPresenter); }

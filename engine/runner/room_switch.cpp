@@ -349,6 +349,18 @@ bool Run_StartGame()
 int32_t Run_RoomStateCount() { return s_stateCount; }
 CRoom* Run_RoomState(int32_t room) { return room >= 0 && room < s_stateCount ? s_states[room] : nullptr; }
 
+// Deletes a room with no event.
+void Run_DeleteRoomQuietly(CRoom* room)
+{
+    if (!room)
+        return;
+    room->FreeInstances();
+    room->FreeInactive();
+    for (RoomView& v : room->views)
+        v.cameraId = -1;
+    CRoom::Delete(room);
+}
+
 // Replaces every room state by loaded rooms.
 void Run_ReplaceRoomStates(CRoom** rooms, int32_t count, int32_t current)
 {
@@ -356,11 +368,7 @@ void Run_ReplaceRoomStates(CRoom** rooms, int32_t count, int32_t current)
     for (int32_t k = 0; k < s_stateCount; k++) {
         CRoom* r = s_states[k];
         s_states[k] = nullptr;
-        if (!r)
-            continue;
-        r->FreeInstances();
-        r->FreeInactive();
-        CRoom::Delete(r);
+        Run_DeleteRoomQuietly(r);
     }
     Object_ResetInstanceLists();
     Instance_FreeIdMap();

@@ -26,6 +26,9 @@ void Run_EndGame();
 // The room-state table: kept rooms by room number (the current room among them).
 int32_t Run_RoomStateCount();
 CRoom* Run_RoomState(int32_t room);
+// Deletes a room with no event: its instances, then the room, leaving the cameras its views
+// name alone.
+void Run_DeleteRoomQuietly(CRoom* room);
 // A game load: every instance of the running game is deleted with no event, the room-state
 // table is replaced by the given rooms (taken over) and the room of number current becomes
 // the current room (its instances are not bound here).

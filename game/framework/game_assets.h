@@ -4,7 +4,44 @@
 
 // Objects by index.
 constexpr int32_t kObjGlobal = 0;
+constexpr int32_t kObjCompanyLogo = 1;
+constexpr int32_t kObjMenuItem = 3;
+constexpr int32_t kObjButton = 4;
+constexpr int32_t kObjDialog = 8;
+constexpr int32_t kObjHud = 10;
+constexpr int32_t kObjProjection = 11;
 constexpr int32_t kObjInGameInput = 12;
+constexpr int32_t kObjBackground = 13;
+
+// Rooms by their place in the room order.
+constexpr int32_t kRoomCompanyLogo = 0;
+constexpr int32_t kRoomSettings = 11;
+constexpr int32_t kRoomSettingsDisplay = 13;
+constexpr int32_t kRoomViewControls = 16;
+constexpr int32_t kRoomTouchCustomize = 21;
+constexpr int32_t kRoomModelViewer = 24;
+constexpr int32_t kRoomFirstLevel = 25;     // rm_level_1_1
+constexpr int32_t kRoomLastWorldLevel = 56;  // rm_level_4_8
+constexpr int32_t kRoomFirstBonus = 57;     // rm_level_b_1
+constexpr int32_t kRoomLastBonus = 64;      // rm_level_b_8
+
+// Shaders: the fog shader of fog levels, the other platform's build of it, the fog shader of the
+// other levels and its other build, the passthrough adjustment and the application-surface one.
+constexpr int32_t kShaderFog = 0;
+constexpr int32_t kShaderFogOther = 1;
+constexpr int32_t kShaderPlainFog = 2;
+constexpr int32_t kShaderPlainFogOther = 3;
+constexpr int32_t kShaderPassthrough = 4;
+constexpr int32_t kShaderSurface = 5;
+
+// Other assets by index: fonts, backgrounds (cursor, menu), sprites.
+constexpr int32_t kFontMain = 2;
+constexpr int32_t kFontFps = 4;
+constexpr int32_t kBackgroundCursor = 126;
+constexpr int32_t kBackgroundMenu = 125;
+constexpr int32_t kBackgroundGrass = 1;
+constexpr int32_t kBackgroundSnow = 2;
+constexpr int32_t kSpriteGamepad = 45;
 
 // Platform codes of os_type that the game tests.
 enum : int32_t {

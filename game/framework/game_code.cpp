@@ -13,6 +13,8 @@
 #include "runner/link_record.h"
 #include "object/object_base.h"
 
+#include <cstring>
+
 
 namespace {
 // A spare cell handed out when no global object exists (a game that is not loaded).
@@ -46,10 +48,10 @@ RValue* Game_Instance(QXObjectBase* object, int32_t slot)
     return object->SlotCell(slot);
 }
 
-void Game_GetBuiltinVar(QXObjectBase* self, int32_t bv, RValue* out)
+void Game_GetBuiltinVar(QXObjectBase* self, int32_t bv, RValue* out, int32_t index)
 {
     rvalue_set_undefined(out);
-    Variable_GetSelf(self, g_GameVariables[kGameSlotCount + bv].id, kGameNoIndex, out);
+    Variable_GetSelf(self, g_GameVariables[kGameSlotCount + bv].id, index, out);
 }
 
 void Game_SetBuiltinVar(QXObjectBase* self, int32_t bv, RValue* value, int32_t index)
@@ -57,10 +59,10 @@ void Game_SetBuiltinVar(QXObjectBase* self, int32_t bv, RValue* value, int32_t i
     Variable_SetSelf(self, g_GameVariables[kGameSlotCount + bv].id, index, value);
 }
 
-double Game_BuiltinReal(QXObjectBase* self, int32_t bv)
+double Game_BuiltinReal(QXObjectBase* self, int32_t bv, int32_t index)
 {
     GameValue v;
-    Game_GetBuiltinVar(self, bv, v.p());
+    Game_GetBuiltinVar(self, bv, v.p(), index);
     return rvalue_real(v.p());
 }
 
@@ -83,6 +85,28 @@ double Game_CallReal(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::i
     GameValue r;
     Game_Call(bf, self, other, r.p(), args);
     return rvalue_real(r.p());
+}
+
+double Game_CallPositionNumbers(int32_t index, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args)
+{
+    GameValue values[16];
+    RValue* list[16] = {};
+    int32_t n = 0;
+    for (double d : args) {
+        if (n == 16)
+            break;
+        rvalue_set_real(values[n].p(), d);
+        list[n] = values[n].p();
+        ++n;
+    }
+    GameValue r;
+    Call_BuiltinFunction(self, other, r.p(), n, index, list);
+    return rvalue_real(r.p());
+}
+
+double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args)
+{
+    return Game_CallPositionNumbers(g_GameBuiltins[bf].index, self, other, args);
 }
 
 void Game_Script(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args)
@@ -110,6 +134,18 @@ bool Game_Equal(double a, double b) { return a - b <= g_MathEpsilon && b - a <= 
 bool Game_Greater(double a, double b) { return a - b > g_MathEpsilon; }
 
 bool Game_Less(double a, double b) { return b - a > g_MathEpsilon; }
+
+bool Game_ValueEqual(RValue* a, RValue* b)
+{
+    const bool textA = rvalue_kind(a) == VALUE_STRING, textB = rvalue_kind(b) == VALUE_STRING;
+    if (textA != textB)
+        return false;
+    if (!textA)
+        return Game_Equal(rvalue_real(a), rvalue_real(b));
+    const char* x = a->pStr && a->pStr->m_text ? a->pStr->m_text : "";
+    const char* y = b->pStr && b->pStr->m_text ? b->pStr->m_text : "";
+    return std::strcmp(x, y) == 0;
+}
 
 RValue* Game_ResultZero(RValue* result)
 {

@@ -31,12 +31,13 @@ RValue* Game_Global(int32_t slot);
 RValue* Game_Instance(QXObjectBase* object, int32_t slot);
 // The array index that stands for no index.
 constexpr int32_t kGameNoIndex = int32_t(0x80000000u);
-// Reads builtin variable record bv on self (no array index) into out, which it frees first.
-void Game_GetBuiltinVar(QXObjectBase* self, int32_t bv, RValue* out);
+// Reads builtin variable record bv on self (element index, or no index) into out, which it frees
+// first.
+void Game_GetBuiltinVar(QXObjectBase* self, int32_t bv, RValue* out, int32_t index = kGameNoIndex);
 // Writes builtin variable record bv (element index, or no index) on self.
 void Game_SetBuiltinVar(QXObjectBase* self, int32_t bv, RValue* value, int32_t index = kGameNoIndex);
-// Builtin variable record bv read as a number.
-double Game_BuiltinReal(QXObjectBase* self, int32_t bv);
+// Builtin variable record bv (element index, or no index) read as a number.
+double Game_BuiltinReal(QXObjectBase* self, int32_t bv, int32_t index = kGameNoIndex);
 
 // Calls builtin reference bf with the given arguments; the result goes to result, freed first.
 RValue* Game_Call(int32_t bf, QXObjectBase* self, QXObjectBase* other, RValue* result,
@@ -45,6 +46,22 @@ RValue* Game_Call(int32_t bf, QXObjectBase* self, QXObjectBase* other, RValue* r
 void Game_CallDiscard(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {});
 // The same, the result read as a number.
 double Game_CallReal(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {});
+
+// Calls the builtin at table position index with number arguments; the result read as a number.
+double Game_CallPositionNumbers(int32_t index, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args);
+// Calls builtin reference bf with number arguments; the result read as a number.
+double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args);
+
+// Calls the typed native bn (found by name in the builtin table); a native the engine lacks is
+// reported once and leaves the result undefined.
+RValue* Game_Native(int32_t bn, QXObjectBase* self, QXObjectBase* other, RValue* result,
+                    std::initializer_list<RValue*> args = {});
+// The same, the result discarded.
+void Game_NativeDiscard(int32_t bn, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {});
+// The same with number arguments, the result read as a number.
+double Game_NativeReal(int32_t bn, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args = {});
+// The name of native bn.
+const char* Game_NativeName(int32_t bn);
 
 // Calls a compiled script with the same self and other, the result discarded.
 void Game_Script(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {});
@@ -58,6 +75,9 @@ bool Game_True(RValue* v);
 bool Game_Equal(double a, double b);
 bool Game_Greater(double a, double b);
 bool Game_Less(double a, double b);
+// Values compared as the game's == does: texts by their characters, numbers within the epsilon, a
+// text never equal to a number.
+bool Game_ValueEqual(RValue* a, RValue* b);
 
 // Sets a script's result to the number 0 (every script's first step) and returns it.
 RValue* Game_ResultZero(RValue* result);

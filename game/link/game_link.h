@@ -63,6 +63,16 @@ enum : int32_t {
 };
 }  // namespace bf
 
+// Builtins called as typed natives, numbered in list order (bound by name when first called).
+namespace bn {
+enum : int32_t {
+#define GAME_NATIVE(n) n,
+#include "link/natives.inc"
+#undef GAME_NATIVE
+    kCount
+};
+}  // namespace bn
+
 constexpr int32_t kGameGlobalCount = gv::kCount;
 constexpr int32_t kGameInstanceCount = int32_t(iv::kEnd) - int32_t(gv::kCount);
 constexpr int32_t kGameSlotCount = iv::kEnd;

@@ -3,18 +3,31 @@
 #include "game_fixture.h"
 
 #include "core/builtin_table.h"
-
-#include <cstring>
+#include "core/clock.h"
+#include "framework/game_code.h"
+#include "runner/command_line.h"
+#include "runner/main_tick.h"
+#include "runner/room_switch.h"
+#include "runner/startup.h"
 #include "core/value_getters.h"
 #include "io/save_area.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
 #include "object/globals.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
 
 namespace {
-double s_osType = 1, s_osVersion = 167796745;
+double s_osType = 1, s_osVersion = 167796745, s_deltaTime = 33333, s_room = NAN;
+int64_t s_clock = 1000000;
+
+// The injected clock; sleeping advances it at once.
+int64_t FakeNow() { return s_clock; }
+void FakeSleep(int64_t micros) { s_clock += micros > 0 ? micros : 0; }
 
 // A builtin no area provides yet: records its name and arguments, answers Answer().
 void Recorder(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
@@ -36,6 +49,49 @@ bool GetOsVersion(QXObjectBase*, int32_t, RValue* result)
 {
     rvalue_set_real(result, s_osVersion);
     return true;
+}
+bool GetRoom(QXObjectBase*, int32_t, RValue* result)
+{
+    rvalue_set_real(result, std::isnan(s_room) ? Run_RoomIndex() : s_room);
+    return true;
+}
+bool GetDeltaTime(QXObjectBase*, int32_t, RValue* result)
+{
+    rvalue_set_real(result, s_deltaTime);
+    return true;
+}
+
+// Builtin variables that no area provides yet, kept by the test per array index (no index is 0);
+// the ports hold whole numbers (halves to even) as the views do.
+struct TestVariable {
+    const char* name;
+    int32_t bv;
+    bool whole;
+};
+constexpr TestVariable kTestVariables[] = {
+    {"view_wport", bv::view_wport, true},   {"view_hport", bv::view_hport, true}, {"view_xport", bv::view_xport, true},
+    {"view_wview", bv::view_wview, false},  {"view_hview", bv::view_hview, false}, {"room_width", bv::room_width, false},
+    {"room_height", bv::room_height, false}, {"room_speed", bv::room_speed, false},
+};
+std::map<int32_t, double> s_testValues[std::size(kTestVariables)];
+
+template <size_t K>
+bool TestGet(QXObjectBase*, int32_t index, RValue* result)
+{
+    rvalue_set_real(result, s_testValues[K][index < 0 ? 0 : index]);
+    return true;
+}
+template <size_t K>
+bool TestSet(QXObjectBase*, int32_t index, RValue* value)
+{
+    const double v = rvalue_real(value);
+    s_testValues[K][index < 0 ? 0 : index] = kTestVariables[K].whole ? std::nearbyint(v) : v;
+    return true;
+}
+template <size_t... K>
+void RegisterTestVariables(std::index_sequence<K...>)
+{
+    (Variable_RegisterBuiltin((std::string("sq_test_") + kTestVariables[K].name).c_str(), TestGet<K>, TestSet<K>), ...);
 }
 
 // The game's own record: the engine binds it; the test then points os_type and os_version at
@@ -73,9 +129,49 @@ void GameTest::SetUp()
     Answer() = 0;
     s_osType = 1;
     s_osVersion = 167796745;
+    s_deltaTime = 33333;
+    s_room = NAN;
+    s_clock = 1000000;
+    Time_SetSource(FakeNow, FakeSleep);
+    Time_SetSleepMargin(0);
+    g_RunnerSettings = RunnerSettings{};
 }
 
-bool GameTest::LoadGame(const std::string& skip)
+void GameTest::TearDown()
+{
+    LoaderTest::TearDown();
+    Time_SetSource(nullptr, nullptr);
+    Time_SetSleepMargin(10);
+}
+
+int64_t& GameTest::Clock() { return s_clock; }
+
+void GameTest::SetDeltaTime(double micros) { s_deltaTime = micros; }
+
+void GameTest::SetRoom(double room) { s_room = room; }
+
+void GameTest::Stand(const char* name, void (*fn)(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*))
+{
+    int32_t n = -1;
+    if (find_function(name, &n) && n >= 0 && n < FUNCTION_SCRIPT_BASE)
+        replace_builtin(name, fn);
+    else
+        register_builtin(name, fn, -1);
+}
+
+void GameTest::Record(const char* name) { Stand(name, Recorder); }
+
+bool GameTest::StartGame()
+{
+    Variable_InitGlobalSlots();
+    if (!Resources_Prepare())
+        return false;
+    return Run_Start();
+}
+
+void GameTest::Frames(int n) { Run_Loop(n); }
+
+bool GameTest::LoadGame(const std::string& skip, const std::function<void(datafile::Writer&)>& prepare)
 {
     // A first load finds the references no area registers.
     EXPECT_TRUE(Load(BasicGame()));
@@ -86,6 +182,11 @@ bool GameTest::LoadGame(const std::string& skip)
         // The audio builtins are recorded too: the game's audio wrappers are checked by their calls.
         if (!find_function(name, &n) || std::strncmp(name, "audio_", 6) == 0)
             missing.push_back(name);
+    }
+    for (int32_t i = 0; i < bn::kCount; ++i) {
+        int32_t n = -1;
+        if (!find_function(Game_NativeName(i), &n))
+            missing.push_back(Game_NativeName(i));
     }
     Restart();
     for (const std::string& name : missing)
@@ -98,16 +199,33 @@ bool GameTest::LoadGame(const std::string& skip)
         }
     Variable_RegisterBuiltin("sq_test_os_type", GetOsType, nullptr);
     Variable_RegisterBuiltin("sq_test_os_version", GetOsVersion, nullptr);
+    Variable_RegisterBuiltin("sq_test_delta_time", GetDeltaTime, nullptr);
+    Variable_RegisterBuiltin("sq_test_room", GetRoom, nullptr);
+    for (auto& values : s_testValues)
+        values.clear();
+    RegisterTestVariables(std::make_index_sequence<std::size(kTestVariables)>());
     UseLink(Link);
     datafile::Writer w;
     w.header.format_version = 15;
     w.header.major_version = 2;
     for (int32_t i = 0; i < kGameCodeEntryCount; ++i)
         w.AddCode(g_GameCodeTable[i].name);
+    if (prepare)
+        prepare(w);
     if (!Load(w))
         return false;
     g_GameVariables[kGameSlotCount + bv::os_type].id = BuiltinName_Find("sq_test_os_type");
     g_GameVariables[kGameSlotCount + bv::os_version].id = BuiltinName_Find("sq_test_os_version");
+    g_GameVariables[kGameSlotCount + bv::delta_time].id = BuiltinName_Find("sq_test_delta_time");
+    // room reads the running room, or the room a test names.
+    g_GameVariables[kGameSlotCount + bv::room].id = BuiltinName_Find("sq_test_room");
+    // The other stand-ins only where no area provides the variable.
+    for (const TestVariable& t : kTestVariables) {
+        int32_t& id = g_GameVariables[kGameSlotCount + t.bv].id;
+        const BuiltinVarRecord* r = Variable_BuiltinRecord(id);
+        if (!r || r->getter == BuiltinVar_NotAvailable)
+            id = BuiltinName_Find((std::string("sq_test_") + t.name).c_str());
+    }
     self = Variable_GlobalObject();
     SaveArea_SetProgramDirectory(program_.path().c_str());
     return true;

@@ -9,6 +9,7 @@
 #include "object/object_base.h"
 #include "support/temp_dir.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,20 @@ public:
     static double& Answer();
 
 protected:
-    // Loads the game with every missing builtin recorded (except skip, left unregistered).
-    bool LoadGame(const std::string& skip = "");
+    // Loads the game with every missing builtin recorded (except skip, left unregistered); prepare
+    // adds objects and rooms to the data file (its code entries are the game's).
+    bool LoadGame(const std::string& skip = "", const std::function<void(datafile::Writer&)>& prepare = {});
+    // After LoadGame with rooms: prepares the game and enters its first room (game start).
+    bool StartGame();
+    // Runs n frames on the injected clock (each frame's sleep advances it at once).
+    void Frames(int n);
+    // Makes builtin name answer fn (replacing the engine's or registering it).
+    static void Stand(const char* name, void (*fn)(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*));
+    // Makes builtin name record its calls and answer Answer().
+    static void Record(const char* name);
+    // The injected clock, in microseconds.
+    static int64_t& Clock();
+    void TearDown() override;
     void SetUp() override;
 
     // Whether a call of name with these arguments was made.
@@ -38,6 +51,10 @@ protected:
     QXObjectBase* self = nullptr;
     // Sets os_type and os_version as the game reads them.
     static void SetPlatform(double osType, double osVersion);
+    // Sets delta_time as the game reads it.
+    static void SetDeltaTime(double micros);
+    // Makes room read as the given index (NaN: the running room's).
+    static void SetRoom(double room);
     // Calls a compiled script with number or text arguments; the result as text or number.
     std::string CallText(CompiledScriptFn script, std::vector<std::string> args = {});
     double CallReal(CompiledScriptFn script, std::vector<double> args = {});

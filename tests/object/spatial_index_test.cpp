@@ -95,8 +95,7 @@ TEST(RTreeTest, MatchesBruteForceThroughInsertRemoveAndSearch)
     EXPECT_EQ(tree.NodesInUse(), 1);
 }
 
-// The line filter is coarse for slanted segments; along the axes it passes every box crossed.
-TEST(RTreeTest, LineSearchPassesEveryBoxAnAxisSegmentCrosses)
+TEST(RTreeTest, LineSearchPassesEveryBoxTheSegmentCrosses)
 {
     std::mt19937 rng(99);
     Entries e(500);
@@ -108,9 +107,9 @@ TEST(RTreeTest, LineSearchPassesEveryBoxAnAxisSegmentCrosses)
     std::uniform_int_distribution<int32_t> pos(0, 1900);
     for (int q = 0; q < 100; q++) {
         int32_t x0 = pos(rng), y0 = pos(rng), x1 = pos(rng), y1 = pos(rng);
-        if (q % 2)
+        if (q % 3 == 1)
             x1 = x0;  // vertical
-        else
+        else if (q % 3 == 2)
             y1 = y0;  // horizontal
         if (x1 < x0) {
             std::swap(x0, x1);
@@ -119,11 +118,19 @@ TEST(RTreeTest, LineSearchPassesEveryBoxAnAxisSegmentCrosses)
         std::set<CInstance*> found;
         int32_t counter = 0;
         tree.SearchLine(float(x0), float(y0), float(x1 - x0), float(y1 - y0), &counter, Collect, &found);
-        // Every box holding a point of the segment must have been passed.
+        // Every box holding a point of the segment (sampled every quarter pixel) was passed.
+        const int steps = 4 * std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1;
         for (size_t k = 0; k < e.items.size(); k++) {
             const auto& r = e.boxes[k];
-            const bool crossed = std::max(x0, r[0]) <= std::min(x1, r[2]) &&
-                                 std::max(std::min(y0, y1), r[1]) <= std::min(std::max(y0, y1), r[3]);
+            if (std::max(x0, r[0]) > std::min(x1, r[2]) + 1 ||
+                std::max(std::min(y0, y1), r[1]) > std::min(std::max(y0, y1), r[3]) + 1)
+                continue;  // the segment's box does not reach it
+            bool crossed = false;
+            for (int st = 0; st <= steps && !crossed; st++) {
+                const double t = double(st) / steps;
+                const double px = x0 + (x1 - x0) * t, py = y0 + (y1 - y0) * t;
+                crossed = px >= r[0] && px < r[2] + 1 && py >= r[1] && py < r[3] + 1;
+            }
             if (crossed) {
                 ASSERT_TRUE(found.count(e.items[k])) << "query " << q << " entry " << k;
             }

@@ -179,7 +179,7 @@ TEST_F(QueryTest, PlaceQueriesLeaveSelfExactlyWhereItWas)
     EXPECT_FALSE(Command_PlaceMeeting(a, 0, 10.25f, 20.5f));  // never itself
 }
 
-TEST_F(QueryTest, RectangleQueriesAgreeWhetherTheyWalkOrSearchTheIndex)
+TEST_F(QueryTest, RectangleAndLineQueriesAgreeWhetherTheyWalkOrSearchTheIndex)
 {
     w.AddObject(Sprited("obj_a", {}));
     w.AddRoom(RoomWith({}));
@@ -198,6 +198,17 @@ TEST_F(QueryTest, RectangleQueriesAgreeWhetherTheyWalkOrSearchTheIndex)
         for (int32_t n = 0; n < list.Size(); n++)
             searched.insert(static_cast<CInstance*>(list.Get(n)->ptr));
         EXPECT_EQ(walked, searched) << "query " << q;
+        // A slanted segment: the index passes every instance the segment meets.
+        walked.clear();
+        searched.clear();
+        for (CInstance* i = ActiveList_First(); i; i = i->i_next)
+            if (CInstance::CollisionLine(i, true, x, y + 90, x + 130, y))
+                walked.insert(i);
+        CDS_List lineList;
+        Command_CollisionLine(nullptr, 0, true, false, &lineList, x, y + 90, x + 130, y);
+        for (int32_t n = 0; n < lineList.Size(); n++)
+            searched.insert(static_cast<CInstance*>(lineList.Get(n)->ptr));
+        EXPECT_EQ(walked, searched) << "line " << q;
     }
 }
 

@@ -408,7 +408,9 @@ TEST_F(PlatformServices, AchievementCacheFileRoundTrip)
     AchievementCache_Clear();
     AchievementCache_Load();
     EXPECT_EQ(AchievementCache_Entries().size(), 2049u);
-    EXPECT_EQ(ReadSaveFile(kAchievementCacheFile, &length) != nullptr, true);
+    void* rewritten = ReadSaveFile(kAchievementCacheFile, &length);
+    EXPECT_NE(rewritten, nullptr);
+    MemFree(rewritten);
     EXPECT_EQ(length, 2049 * 10);
     // No file at start-up: none written at the end.
     DeleteSaveFile(kAchievementCacheFile);

@@ -1,0 +1,37 @@
+#version 120
+// Distance fog: the colour mixed toward the fog colour with the distance, or the fog colour added as a glow when entry 6 is 0, then the picture adjustment of entry 7.
+uniform sampler2D cl_BaseTexture;
+uniform bool cl_AlphaTestEnabled;
+uniform float cl_AlphaRefValue;
+uniform mat4 u_params;
+varying vec4 v_colour;
+varying vec2 v_texcoord;
+varying float v_depth;
+
+// The picture settings packed as brightness * 100 + saturation * 10 + contrast (5 neutral; 0:
+// nothing uploaded, the colour is kept).
+vec3 Adjust(vec3 c, float settings)
+{
+    if (settings < 0.5)
+        return c;
+    float brightness = floor(settings / 100.0);
+    float saturation = floor(mod(settings, 100.0) / 10.0);
+    float contrast = mod(settings, 10.0);
+    c += (brightness - 5.0) * 0.05;
+    c = (c - 0.5) * (1.0 + (contrast - 5.0) * 0.1) + 0.5;
+    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(luma), c, 1.0 + (saturation - 5.0) * 0.2);
+    return clamp(c, 0.0, 1.0);
+}
+
+void main()
+{
+    vec4 c = v_colour * texture2D(cl_BaseTexture, v_texcoord);
+    if (cl_AlphaTestEnabled && c.a <= cl_AlphaRefValue)
+        discard;
+    vec3 fogColour = u_params[0].rgb;
+    float range = max(u_params[1][1] - u_params[1][0], 0.0001);
+    float f = clamp((v_depth - u_params[1][0]) / range, 0.0, 1.0);
+    c.rgb = u_params[1][2] > 0.5 ? mix(c.rgb, fogColour, f) : c.rgb + fogColour * f;
+    gl_FragColor = vec4(Adjust(c.rgb, u_params[1][3]), c.a);
+}

@@ -1,0 +1,61 @@
+// core/vblank_wait.cpp: the clock-driven vertical-blank count and the wait for it.
+#include "core/vblank_wait.h"
+
+#include "core/clock.h"
+
+#include <cmath>
+
+namespace {
+double s_rate = 60;        // Hz; 0 or less: unknown
+int64_t s_base = 0;        // clock reading at which s_baseCount held
+uint32_t s_baseCount = 0;  // the count at s_base
+uint32_t s_last = 0;       // the count seen when the previous wait ended
+bool s_started = false;    // s_base has been taken
+
+// The count at clock reading now.
+uint32_t CountAt(int64_t now)
+{
+    if (!s_started) {
+        s_started = true;
+        s_base = now;
+    }
+    if (s_rate <= 0 || now <= s_base)
+        return s_baseCount;
+    return s_baseCount + uint32_t(uint64_t(double(now - s_base) * s_rate / 1000000.0));
+}
+}  // namespace
+
+void VBlank_SetRate(double hz)
+{
+    const int64_t now = Time_Now();
+    s_baseCount = CountAt(now);
+    s_base = now;
+    s_rate = hz > 0 ? hz : 0;
+}
+
+float VBlank_Rate() { return float(s_rate); }
+
+uint32_t VBlank_Count() { return CountAt(Time_Now()); }
+
+void VBlank_Reset()
+{
+    s_rate = 60;
+    s_base = 0;
+    s_baseCount = 0;
+    s_last = 0;
+    s_started = false;
+}
+
+void WaitForVsyncCount(int32_t frames)
+{
+    const uint32_t target = s_last + uint32_t(frames);
+    const int64_t t0 = Time_Now();
+    const float rate = VBlank_Rate();
+    const int64_t frameTime = rate > 0 ? int64_t(1000000.0f / rate) : 0;
+    const int32_t outstanding = int32_t(target - VBlank_Count());
+    if (outstanding >= 2)
+        Time_Sleep(int64_t(outstanding - 1) * frameTime - 2000);
+    while (int32_t(target - VBlank_Count()) > 0 && Time_Now() - t0 < 100000000)
+        ;
+    s_last = VBlank_Count();
+}

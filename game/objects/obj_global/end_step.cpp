@@ -1,0 +1,30 @@
+// game/objects/obj_global/end_step.cpp: obj_global's End Step: a navigation input switches the
+// menus to key mode with one item highlighted; is_odd_step flips.
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "framework/neighbour_scripts.h"
+
+// End Step.
+void cll_Object_obj_global_Step_2(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Object_obj_global_Step_2", 0);
+    if (Game_ScriptReal(g_NeighbourScripts.navigate_key_mode, self, other) > 0.5) {
+        rvalue_set_real(Game_Global(gv::show_touch), 0);
+        rvalue_set_real(Game_Global(gv::key_nav), 1);
+        rvalue_set_real(Game_Instance(self, iv::is_any_button_highlighted), 0);
+        Game_With(kObjMenuItem, self, other, [self](QXObjectBase* s, QXObjectBase*) {
+            if (Game_True(Game_Instance(s, iv::highlighted)))
+                rvalue_set_real(Game_Instance(self, iv::is_any_button_highlighted), 1);
+        });
+        if (!Game_True(Game_Instance(self, iv::is_any_button_highlighted))) {
+            if (Game_True(Game_Global(gv::pause_for_dialog))) {
+                Game_Script(g_NeighbourScripts.highlight_dialog_button, self, other);
+            } else {
+                GameValue one(1.0);
+                Game_Script(g_NeighbourScripts.select_first_ui_item, self, other, {one.p()});
+            }
+        }
+    }
+    RValue* odd = Game_Global(gv::is_odd_step);
+    rvalue_set_real(odd, Game_True(odd) ? 0 : 1);
+}

@@ -1,0 +1,137 @@
+// tests/game/picture_shader_test.cpp: the game's picture adjustment program (content/shaders) on a
+// real OpenGL context: a known colour drawn through it with packed picture settings comes out as
+// the adjustment formula gives.
+#include "builtins/shader_builtins.h"
+#include "datafile/writer.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
+#include "graphics/shader_table.h"
+#include "graphics/vertex_batch.h"
+#include "support/builtin_calls.h"
+#include "support/gl_offscreen.h"
+
+#include "core/refarray.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+// A content file's text.
+std::string Source(const char* name)
+{
+    std::ifstream in(std::string(SQ_CONTENT_SHADERS) + "/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The adjustment of one colour channel set, as the content's README gives it.
+void Adjust(double c[3], int packed)
+{
+    const double b = packed / 100, s = packed / 10 % 10, k = packed % 10;
+    for (int i = 0; i < 3; i++)
+        c[i] = (c[i] + (b - 5) * 0.05 - 0.5) * (1 + (k - 5) * 0.1) + 0.5;
+    const double luma = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+    for (int i = 0; i < 3; i++)
+        c[i] = std::clamp(luma + (c[i] - luma) * (1 + (s - 5) * 0.2), 0.0, 1.0);
+}
+
+// One 24-byte vertex.
+struct V24 {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+
+class PictureShader : public ::testing::Test, public BuiltinCaller {
+protected:
+    void SetUp() override
+    {
+        if (!gl_.Open(16, 16))
+            GTEST_SKIP() << gl_.why;
+        static const bool registered = (RegisterShaderBuiltins(), true);
+        (void)registered;
+        datafile::Writer w;
+        const struct {
+            const char *name, *vertex, *fragment;
+        } kPrograms[] = {{"sh_picture", "picture.vsh", "picture.fsh"},
+                         {"sh_fog_level", "fog.vsh", "fog_level.fsh"},
+                         {"sh_fog_plain", "fog.vsh", "fog_plain.fsh"}};
+        for (const auto& p : kPrograms) {
+            datafile::ShaderRecord record;
+            record.name = p.name;
+            sources_.push_back(Source(p.vertex));
+            record.sources[2] = sources_.back();
+            sources_.push_back(Source(p.fragment));
+            record.sources[3] = sources_.back();
+            record.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+            w.AddShader(record);
+        }
+        std::string error;
+        datafile::BuildInfo info;
+        ASSERT_TRUE(w.Build(file_, error, &info)) << error;
+        for (const datafile::ChunkInfo& c : info.chunks)
+            if (c.tag == "SHDR")
+                Shader_LoadChunk(file_.data(), file_.size(), file_.data() + c.offset + 8, c.length);
+        GPUState_Reset();
+        GR_D3D_StartFrame();
+    }
+    void TearDown() override
+    {
+        if (HasFailure() || IsSkipped())
+            return;
+        GR_D3D_EndFrame(false);
+        Shader_Reset();
+        VertexBatch_Flush();
+        Shader_FreeAll();
+        GPUState_Reset();
+    }
+    // Draws the whole window in colour (0xAABBGGRR) through the program with the packed settings;
+    // the pixel in the middle.
+    uint32_t Draw(uint32_t colour, double packed)
+    {
+        Call("shader_set", 0);
+        RValue params{};
+        rvalue_set_real(array_lvalue(&params, 15), 0);
+        rvalue_set_real(array_lvalue(&params, 0), packed);
+        Call("shader_set_uniform_matrix_array", Num("shader_get_uniform", 0, "u_params"), params);
+        rvalue_free(&params);
+        auto* v = static_cast<V24*>(VertexBatch_Alloc(4, nullptr, 24, 6));
+        const float xs[6] = {0, 16, 0, 16, 16, 0}, ys[6] = {0, 0, 16, 0, 16, 16};
+        for (int i = 0; i < 6; i++)
+            v[i] = V24{xs[i], ys[i], 0, colour, 0.5f, 0.5f};
+        VertexBatch_Flush();
+        Call("shader_reset");
+        return gl_.Pixel(8, 8);
+    }
+    GLOffscreen gl_;
+    std::vector<std::string> sources_;
+    std::vector<uint8_t> file_;
+};
+}  // namespace
+
+TEST_F(PictureShader, SettingsChangeAKnownColourAsTheFormulaSays)
+{
+    // The picture program and both fog programs compile.
+    for (int shader = 0; shader < 3; shader++)
+        ASSERT_EQ(Num("shader_is_compiled", shader), 1) << shader;
+    const uint32_t colour = 0xFF406080u;  // red 128, green 96, blue 64
+    for (int packed : {0, 555, 955, 155, 537, 573}) {
+        SCOPED_TRACE(packed);
+        double c[3] = {128 / 255.0, 96 / 255.0, 64 / 255.0};
+        if (packed != 0)
+            Adjust(c, packed);
+        const uint32_t p = Draw(colour, packed);
+        EXPECT_NEAR(double(p >> 24), c[0] * 255, 2);
+        EXPECT_NEAR(double((p >> 16) & 0xFF), c[1] * 255, 2);
+        EXPECT_NEAR(double((p >> 8) & 0xFF), c[2] * 255, 2);
+    }
+    // Brightness 9 lifts every channel by a fifth of the range.
+    EXPECT_NEAR(double(Draw(colour, 955) >> 24), 128 + 51, 2);
+}
