@@ -14,7 +14,7 @@
 #include "object/instance.h"
 #include "object/object_lists.h"
 #include "object/spatial_index.h"
-#include "object/sprite_services.h"
+#include "assets/sprite.h"
 #include "runner/code_chunks.h"
 #include "runner/collision_pass.h"
 #include "runner/commands.h"
@@ -78,12 +78,14 @@ struct CollisionGame {
         Error_SetHeadless(true);
         Code_SetLinkInit(Link);
         InitRunnerSubsystems();
-        CSprite s;
-        s.width = s.height = 16;
-        s.bboxRight = s.bboxBottom = 15;
-        Sprite_Clear();
-        Sprite_Add(s);
         datafile::Writer w;
+        datafile::Sprite s;  // 16 x 16, one frame, box collisions
+        s.name = "spr_box";
+        s.width = s.height = 16;
+        s.bbox_right = s.bbox_bottom = 15;
+        s.collision_kind = 0;
+        s.frames = {-1};
+        w.AddSprite(s);
         const int32_t hit = w.AddCode("gml_hit"), fill = w.AddCode("gml_fill");
         datafile::Object a, b;
         a.name = "obj_a";
@@ -117,7 +119,6 @@ struct CollisionGame {
     ~CollisionGame()
     {
         RunnerFreeAreas();
-        Sprite_Clear();
         Code_SetLinkInit(nullptr);
         Time_SetSource(nullptr, nullptr);
     }

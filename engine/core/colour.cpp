@@ -89,3 +89,19 @@ int32_t Colour_Merge(int32_t a, int32_t b, float amount)
     }
     return out;
 }
+
+uint32_t Colour_Make(int32_t r, int32_t g, int32_t b)
+{
+    return uint32_t(r & 255) | uint32_t(g & 255) << 8 | uint32_t(b & 255) << 16;
+}
+
+// Byte-wise mix, rounded to nearest even.
+uint32_t Colour_Lerp(uint32_t a, uint32_t b, float t)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float x = float((a >> shift) & 255) * (1.0f - t) + float((b >> shift) & 255) * t;
+        out |= (uint32_t(std::lrint(x)) & 255) << shift;
+    }
+    return out;
+}

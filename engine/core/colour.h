@@ -17,3 +17,9 @@ int32_t Colour_HSVToRGB(const uint8_t* hsv);
 // Each byte a * (1 - amount) + b * amount in single precision, rounded half to even, kept to
 // its low 8 bits (amounts outside 0..1 extrapolate and wrap).
 int32_t Colour_Merge(int32_t a, int32_t b, float amount);
+
+// Drawing colours (the alpha helpers are in graphics/draw_colour.h).
+// r & 255 | (g & 255) << 8 | (b & 255) << 16.
+uint32_t Colour_Make(int32_t r, int32_t g, int32_t b);
+// Each of the three colour bytes lrint(a * (1 - t) + b * t) in single precision; alpha 0.
+uint32_t Colour_Lerp(uint32_t a, uint32_t b, float t);

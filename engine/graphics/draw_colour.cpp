@@ -24,6 +24,10 @@ void GR_SetAlpha(float alpha)
     s_colour = Colour_SetAlphaByte(s_colour, s_alpha);
 }
 
+uint32_t GR_GetAlphaByte() { return s_alpha; }
+
+void GR_SetColourWord(uint32_t colour) { s_colour = colour; }
+
 // Byte-reversed colour with alpha.
 void GR_SetColourAlpha(int32_t a, int32_t b, int32_t c, float alpha)
 {

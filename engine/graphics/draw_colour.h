@@ -12,6 +12,10 @@ void GR_SetColour(uint32_t colour);
 float GR_GetAlpha();
 // Sets the draw alpha from 0..1; the draw colour's top byte follows.
 void GR_SetAlpha(float alpha);
+// The draw alpha byte 0..255.
+uint32_t GR_GetAlphaByte();
+// Sets the whole colour word ("@@DrawColour" of the options); the alpha byte kept apart stays.
+void GR_SetColourWord(uint32_t colour);
 // Sets alpha as GR_SetAlpha and the colour from bytes a (blue), b (green), c (red).
 void GR_SetColourAlpha(int32_t a, int32_t b, int32_t c, float alpha);
 // An alpha of 0..1 as a byte (clamped, truncated: 0.5 gives 127).

@@ -6,7 +6,7 @@
 #include "object/instance.h"
 #include "object/physics_services.h"
 #include "object/room_hooks.h"
-#include "object/sprite_services.h"
+#include "assets/sprite.h"
 
 #include "core/rvalue.h"
 #include "core/value_getters.h"
@@ -232,7 +232,7 @@ bool SpriteMeasure(QXObjectBase* o, int32_t which, RValue* r)
     if (!s)
         return Num(r, 0);
     const float values[4] = {float(s->width) * i->i_imagescalex, float(s->height) * i->i_imagescaley,
-                             float(s->originX) * i->i_imagescalex, float(s->originY) * i->i_imagescaley};
+                             float(s->xOrigin) * i->i_imagescalex, float(s->yOrigin) * i->i_imagescaley};
     return Num(r, values[which]);
 }
 bool Get_SpriteWidth(QXObjectBase* o, int32_t, RValue* r) { return SpriteMeasure(o, 0, r); }

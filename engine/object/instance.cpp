@@ -8,8 +8,8 @@
 #include "object/game_settings.h"
 #include "object/physics_services.h"
 #include "object/room_hooks.h"
+#include "assets/sprite.h"
 #include "object/spatial_index.h"
-#include "object/sprite_services.h"
 
 #include <cmath>
 
@@ -161,7 +161,7 @@ void CInstance::SetSprite(CInstance* i, int32_t sprite)
 {
     i->i_spriteindex = sprite;
     const CSprite* s = Sprite_Get(sprite);
-    const int32_t frames = s ? s->frames : 0;
+    const int32_t frames = s ? s->numFrames : 0;
     if (Value_DoubleToInt32(i->i_imageindex) >= frames)
         i->i_imageindex = 0;
     Moved(i);
@@ -207,7 +207,7 @@ void CInstance::SetImageAngle(CInstance* i, float v)
 int32_t CInstance::GetImageNumber(CInstance* i)
 {
     const CSprite* s = Sprite_Get(i->i_spriteindex);
-    return s ? s->frames : 0;
+    return s ? s->numFrames : 0;
 }
 
 // Skeleton state (no skeleton sprites exist without the skeleton runtime).

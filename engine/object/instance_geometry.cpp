@@ -7,8 +7,8 @@
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/physics_services.h"
+#include "assets/sprite.h"
 #include "object/spatial_index.h"
-#include "object/sprite_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,10 +37,10 @@ CSprite* MaskSprite(const CInstance* i)
 // Mask rectangle relative to the origin, scaled: l, r, t, b.
 void MaskEdges(const CInstance* i, const CSprite* s, double e[4])
 {
-    e[0] = (std::min(s->bboxLeft, s->bboxRight) - s->originX) * double(i->i_imagescalex);
-    e[1] = (std::max(s->bboxLeft, s->bboxRight) - s->originX + 1) * double(i->i_imagescalex);
-    e[2] = (std::min(s->bboxTop, s->bboxBottom) - s->originY) * double(i->i_imagescaley);
-    e[3] = (std::max(s->bboxTop, s->bboxBottom) - s->originY + 1) * double(i->i_imagescaley);
+    e[0] = (std::min(s->bbox.left, s->bbox.right) - s->xOrigin) * double(i->i_imagescalex);
+    e[1] = (std::max(s->bbox.left, s->bbox.right) - s->xOrigin + 1) * double(i->i_imagescalex);
+    e[2] = (std::min(s->bbox.top, s->bbox.bottom) - s->yOrigin) * double(i->i_imagescaley);
+    e[3] = (std::max(s->bbox.top, s->bbox.bottom) - s->yOrigin + 1) * double(i->i_imagescaley);
 }
 
 // Recomputes a dirty box before a test.
@@ -104,12 +104,12 @@ void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
         i->i_bbox[B] = Q(y + std::max(c * t, c * b) - std::min(sn * l, sn * r)) - 1;
         i->i_precise = s->Precise();
     } else {
-        int32_t left = Q((s->bboxLeft - s->originX) * double(i->i_imagescalex) + x);
-        int32_t rightEnd = Q((s->bboxRight - s->bboxLeft + 1) * double(i->i_imagescalex) + left);
+        int32_t left = Q((s->bbox.left - s->xOrigin) * double(i->i_imagescalex) + x);
+        int32_t rightEnd = Q((s->bbox.right - s->bbox.left + 1) * double(i->i_imagescalex) + left);
         if (rightEnd < left)
             std::swap(left, rightEnd);
-        int32_t top = Q((s->bboxTop - s->originY) * double(i->i_imagescaley) + y);
-        int32_t bottomEnd = Q((s->bboxBottom - s->bboxTop + 1) * double(i->i_imagescaley) + top);
+        int32_t top = Q((s->bbox.top - s->yOrigin) * double(i->i_imagescaley) + y);
+        int32_t bottomEnd = Q((s->bbox.bottom - s->bbox.top + 1) * double(i->i_imagescaley) + top);
         if (bottomEnd < top)
             std::swap(top, bottomEnd);
         i->i_bbox[L] = left;
@@ -187,7 +187,7 @@ bool CInstance::CollisionPoint(CInstance* i, bool precise, float px, float py)
     if (px >= i->i_bbox[R] + 1 || px < i->i_bbox[L] || py >= i->i_bbox[B] + 1 || py < i->i_bbox[T] || i->i_marked)
         return false;
     CSprite* s = MaskSprite(i);
-    if (!s || s->frames <= 0)
+    if (!s || s->numFrames <= 0)
         return false;
     if (!precise || !s->Precise())
         return true;
@@ -204,7 +204,7 @@ bool CInstance::CollisionRectangle(CInstance* i, bool precise, float x1, float y
     if (!precise || !i->i_precise)
         return true;
     CSprite* s = MaskSprite(i);
-    if (!s || s->frames <= 0)
+    if (!s || s->numFrames <= 0)
         return false;
     return Sprite_RectangleCollision(s, Value_DoubleToInt32(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y),
                                      N(std::min(x1, x2)), N(std::min(y1, y2)), N(std::max(x1, x2)),
@@ -237,7 +237,7 @@ bool CInstance::CollisionEllipse(CInstance* i, bool precise, float x1, float y1,
     if (!precise || !i->i_precise)
         return true;
     CSprite* s = MaskSprite(i);
-    if (!s || s->frames <= 0)
+    if (!s || s->numFrames <= 0)
         return false;
     return Sprite_EllipseCollision(s, Value_DoubleToInt32(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), rl, rt, rr, rb,
                                    i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
@@ -268,7 +268,7 @@ bool CInstance::CollisionLine(CInstance* i, bool precise, float x1, float y1, fl
     if ((ay < i->i_bbox[T] && by < i->i_bbox[T]) || (ay >= i->i_bbox[B] + 1 && by >= i->i_bbox[B] + 1))
         return false;
     CSprite* s = MaskSprite(i);
-    if (!s || s->frames <= 0)
+    if (!s || s->numFrames <= 0)
         return false;
     if (s->Precise() || s->RotatedRect()) {
         double box[4][2];
@@ -294,7 +294,7 @@ bool CInstance::CollisionInstance(CInstance* a, CInstance* b, bool precise)
         return false;
     CSprite* sa = MaskSprite(a);
     CSprite* sb = MaskSprite(b);
-    if (!sa || !sb || sa->frames <= 0 || sb->frames <= 0)
+    if (!sa || !sb || sa->numFrames <= 0 || sb->numFrames <= 0)
         return false;
     const bool shapedA = sa->Precise() || sa->RotatedRect();
     const bool shapedB = sb->Precise() || sb->RotatedRect();
@@ -308,7 +308,9 @@ bool CInstance::CollisionInstance(CInstance* a, CInstance* b, bool precise)
     if (!precise || (!sa->Precise() && !sb->Precise()))
         return true;
     return Sprite_PreciseCollision(sa, Value_DoubleToInt32(a->i_imageindex), a->i_bbox, Q(a->i_x), Q(a->i_y), sb,
-                                   Value_DoubleToInt32(b->i_imageindex), b->i_bbox, Q(b->i_x), Q(b->i_y));
+                                   a->i_imagescalex, a->i_imagescaley, a->i_imageangle, b->i_imagescalex,
+                                   b->i_imagescaley, b->i_imageangle, Value_DoubleToInt32(b->i_imageindex), b->i_bbox,
+                                   Q(b->i_x), Q(b->i_y));
 }
 
 // Builds the instance's body from its object's physics properties.

@@ -2,8 +2,11 @@
 #include "runner/builtin_areas.h"
 
 #include "audio/sound_services.h"
+#include "builtins/asset_builtins.h"
+#include "builtins/draw_builtins.h"
 #include "builtins/texture_builtins.h"
 #include "builtins/gpu_builtins.h"
+#include "builtins/sprite_draw_builtins.h"
 #include "builtins/shader_builtins.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
@@ -31,6 +34,14 @@ namespace {
 void LoadHighscores() { Highscore_Load(); }
 // "Interaction..": the set depends on the data's version.
 void RegisterInteraction() { RegisterInteractionBuiltins(g_GameHeader.version2); }
+// "Graphic..": the draw colour starts white in version-2 data, whose background builtins draw sprites.
+void RegisterDrawing()
+{
+    RegisterDrawBuiltins(g_GameHeader.version2);
+    RegisterSpriteDrawBuiltins(g_GameHeader.version2);
+}
+// "Resource..": sprites and backgrounds.
+void RegisterResources() { RegisterSpriteBackgroundBuiltins(g_GameHeader.version2); }
 // "3D..": the legacy or the version-2 set.
 void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 
@@ -42,10 +53,10 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
     {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
-    {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
+    {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing}},  // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
-    {"Resource..", {}},     // RegisterResourceBuiltins: sprite, background, font, path, script, timeline, object, room
+    {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
     {"3D..", {Register3D, RegisterGpuBuiltins, RegisterCameraBuiltins}},  // d3d, matrix, models, lights, gpu, cameras
     {"Particle..", {}},

@@ -1,13 +1,13 @@
 // runner/collision_pass.cpp: the collision pass over the spatial index or the object pairs.
 #include "runner/collision_pass.h"
 
+#include "assets/sprite.h"
 #include "core/mem.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
 #include "object/object_lists.h"
 #include "object/spatial_index.h"
-#include "object/sprite_services.h"
 
 #include <algorithm>
 
@@ -83,7 +83,7 @@ void Run_CollisionPair(CInstance* p, CInstance* q)
 bool AnimatedMask(const CInstance* i)
 {
     const CSprite* s = Sprite_Get(i->i_maskindex >= 0 ? i->i_maskindex : i->i_spriteindex);
-    return s && s->frames > 1;
+    return s && s->numFrames > 1;
 }
 
 // The pass through the index: the pending instances search, the pairs are handled in order.

@@ -10,7 +10,7 @@
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
-#include "object/sprite_services.h"
+#include "assets/sprite.h"
 #include "object/with_iteration.h"
 #include "runner/layer.h"
 #include "runner/room.h"

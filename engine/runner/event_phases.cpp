@@ -12,7 +12,7 @@
 #include "object/instance.h"
 #include "object/object_lists.h"
 #include "object/script.h"
-#include "object/sprite_services.h"
+#include "assets/sprite.h"
 #include "runner/room.h"
 #include "runner/platform_builtins.h"
 #include "runner/room_switch.h"

@@ -9,7 +9,7 @@
 #include "object/game_settings.h"
 #include "object/instance.h"
 #include "object/object_lists.h"
-#include "object/sprite_services.h"
+#include "assets/sprite.h"
 #include "runner/collision_pass.h"
 #include "runner/event_phases.h"
 #include "runner/game_save.h"

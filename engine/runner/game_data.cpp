@@ -15,6 +15,7 @@
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/script.h"
+#include "runner/asset_chunks.h"
 #include "runner/builtin_areas.h"
 #include "runner/code_chunks.h"
 #include "graphics/texture_table.h"
@@ -339,6 +340,7 @@ bool GameData_ProcessChunks()
     Code_FreeTable();
     Options_SetDefaults();
     Sound_Clear();
+    AssetChunks_Reset();
     s_kept.clear();
     g.headerGeneration = 800;
     g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;

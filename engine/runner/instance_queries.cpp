@@ -2,6 +2,7 @@
 // index) and the contact moves.
 #include "runner/instance_queries.h"
 
+#include "assets/sprite.h"
 #include "core/console.h"
 #include "core/rvalue.h"
 #include "ds/ds_list.h"
@@ -9,7 +10,6 @@
 #include "object/game_object.h"
 #include "object/instance.h"
 #include "object/spatial_index.h"
-#include "object/sprite_services.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 

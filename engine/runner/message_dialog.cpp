@@ -15,7 +15,7 @@
 #include "graphics/window_state.h"
 #include "input/io_state.h"
 #include "input/io_view.h"
-#include "object/sprite_services.h"
+#include "assets/sprite.h"
 #include "platform/application.h"
 #include "platform/error_window.h"
 #include "platform/gl_view.h"
@@ -125,7 +125,7 @@ bool RenderButton(int32_t index, const float r[4])
     Texture* image = nullptr;
     if (sprite && s_images.spriteFrame) {
         int32_t frame = !over ? 0 : held ? 2 : 1;
-        if (frame >= sprite->frames)
+        if (frame >= sprite->numFrames)
             frame = 0;
         image = s_images.spriteFrame(g_MessageWindow.buttonSprite, frame);
     }

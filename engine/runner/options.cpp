@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/mem.h"
 #include "core/string_util.h"
+#include "graphics/draw_colour.h"
 #include "object/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/header.h"
@@ -64,6 +65,7 @@ bool ReadConstants(ImageReader& img, const GameChunk& c, uint64_t at)
         if (std::strcmp(name, "@@DrawColour") == 0) {
             o.drawColour = uint32_t(std::strtoul(value, nullptr, 0));
             o.drawColourSet = true;
+            GR_SetColourWord(o.drawColour);  // the whole word; the separate alpha byte stays
             continue;
         }
         if (std::strcmp(name, "VersionMajor") == 0)

@@ -35,6 +35,7 @@
 #include "object/path.h"
 #include "object/script.h"
 #include "object/spatial_index.h"
+#include "runner/asset_chunks.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
 #include "runner/game_data.h"
@@ -160,6 +161,7 @@ bool InitRunnerSubsystems()
     GameData_SetChunkReader("SOND", ReadSounds);
     GameData_SetChunkReader("AGRP", ReadAudioGroups);
     GameData_SetChunkReader("AUDO", ReadWaves);
+    AssetChunks_Install();
     g_SoundSettings.roomSpeed = CurrentRoomSpeed;
     Constant_SetAssetLookup(ASSET_LOOKUP_PATH, Path_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_TIMELINE, Timeline_FindByName);
@@ -291,6 +293,7 @@ void RunnerFreeAreas()
     Language_Free();
     CloseAllFiles();
     Timeline_FreeAll();
+    AssetChunks_Free();  // sprites and backgrounds use the data image in place
     GameData_Free();
     Sound_Free();
     GameLoad_Clear();

@@ -2,7 +2,7 @@
 // instance collision tests.
 #include "object/active_list.h"
 #include "object/instance.h"
-#include "object/sprite_services.h"
+#include "assets/sprite.h"
 #include "support/object_world.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,16 @@
 #include <limits>
 
 namespace {
-// A 16 x 16 sprite with its origin at the top left.
+// A 16 x 16 one-frame sprite with its origin at the top left and box collisions.
 int32_t Square16()
 {
-    CSprite s;
-    s.width = s.height = 16;
-    s.bboxRight = s.bboxBottom = 15;
-    return Sprite_Add(s);
+    const int32_t index = Sprite_AddEmpty();
+    CSprite* s = Sprite_Get(index);
+    s->width = s->height = 16;
+    s->numFrames = 1;
+    s->precise = false;
+    s->bbox = tagQXRECT{0, 0, 15, 15};
+    return index;
 }
 
 // An instance of object 0 with the 16 x 16 sprite at (x, y).
@@ -30,11 +33,11 @@ CInstance* Box(float x, float y)
 struct GeometryWorld : ObjectWorld {
     GeometryWorld()
     {
-        Sprite_Clear();
+        Sprite_Free();
         Square16();
         EXPECT_TRUE(Load({TestObject("box")}));
     }
-    ~GeometryWorld() { Sprite_Clear(); }
+    ~GeometryWorld() { Sprite_Free(); }
 };
 }  // namespace
 

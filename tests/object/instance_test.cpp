@@ -6,7 +6,7 @@
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/instance.h"
-#include "object/sprite_services.h"
+#include "assets/sprite.h"
 #include "support/object_world.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +45,9 @@ TEST(Instance, DefaultsAndBinding)
 TEST(Instance, SpriteAndScaleSetters)
 {
     ObjectWorld w;
-    Sprite_Clear();
-    CSprite three, four;
-    three.frames = 3;
-    four.frames = 4;
-    Sprite_Add(three);
-    Sprite_Add(four);
+    Sprite_Free();
+    Sprite_Get(Sprite_AddEmpty())->numFrames = 3;
+    Sprite_Get(Sprite_AddEmpty())->numFrames = 4;
     ASSERT_TRUE(w.Load({TestObject("o")}));
     CInstance* i = Instance_Create(0, 0, 0);
     i->i_imageindex = 3.7f;
@@ -61,7 +58,7 @@ TEST(Instance, SpriteAndScaleSetters)
     i->i_bboxdirty = 0;
     CInstance::SetImageXScale(i, 1);
     EXPECT_EQ(i->i_bboxdirty, 0);
-    Sprite_Clear();
+    Sprite_Free();
 }
 
 // A copy takes the variables, path position and alarms but keeps its path anchor.

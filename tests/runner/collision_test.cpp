@@ -7,7 +7,6 @@
 #include "object/active_list.h"
 #include "object/instance.h"
 #include "object/spatial_index.h"
-#include "object/sprite_services.h"
 #include "runner/commands.h"
 #include "runner/instance_queries.h"
 #include "runner/room.h"
@@ -21,14 +20,16 @@ namespace {
 // The instance a test code runs on.
 CInstance* Self(QXObjectBase* self) { return static_cast<CInstance*>(self); }
 
-// A 16 x 16 box-mask sprite with its origin at the top left.
-void UseBoxSprite()
+// Sprite 0 of the data: 16 x 16, one frame, box collisions, origin at the top left.
+void UseBoxSprite(datafile::Writer& w)
 {
-    CSprite s;
+    datafile::Sprite s;
+    s.name = "spr_box";
     s.width = s.height = 16;
-    s.bboxRight = s.bboxBottom = 15;
-    Sprite_Clear();
-    Sprite_Add(s);
+    s.bbox_right = s.bbox_bottom = 15;
+    s.collision_kind = 0;
+    s.frames = {-1};
+    w.AddSprite(s);
 }
 
 // An object drawn with sprite 0.
@@ -63,17 +64,13 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        UseBoxSprite();
+        UseBoxSprite(w);
         if (!GetParam()) {
             w.header.major_version = 1;
             w.options.flags &= ~datafile::kOptSpatialCollisions;
         }
     }
-    void TearDown() override
-    {
-        Sprite_Clear();
-        GameTest::TearDown();
-    }
+    void TearDown() override { GameTest::TearDown(); }
     // The collision runs of the frames so far as {code, self, other}, sorted.
     std::multiset<std::tuple<int32_t, int32_t, int32_t>> Collisions(std::set<int32_t> codes) const
     {
@@ -144,13 +141,9 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        UseBoxSprite();
+        UseBoxSprite(w);
     }
-    void TearDown() override
-    {
-        Sprite_Clear();
-        GameTest::TearDown();
-    }
+    void TearDown() override { GameTest::TearDown(); }
 };
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include "game_support.h"
 
 #include "object/instance.h"
-#include "object/sprite_services.h"
 #include "runner/commands.h"
 #include "runner/frame.h"
 #include "runner/main_tick.h"
@@ -71,10 +70,10 @@ TEST_F(GameTest, AnimationEndWithoutFramesFiresEveryFrame)
 
 TEST_F(GameTest, NegativeImageIndexWrapsToTheLastFramesWithAnimationEnd)
 {
-    CSprite four;
-    four.frames = 4;
-    Sprite_Clear();
-    Sprite_Add(four);
+    datafile::Sprite four;
+    four.name = "spr_four";
+    four.frames = {-1, -1, -1, -1};
+    w.AddSprite(four);
     const int32_t create = Code("create"), end = Code("animation_end");
     datafile::Object o = GameObject("obj_a", {{datafile::kEvCreate, 0, create}, {datafile::kEvOther, 7, end}});
     o.sprite = 0;
@@ -90,7 +89,6 @@ TEST_F(GameTest, NegativeImageIndexWrapsToTheLastFramesWithAnimationEnd)
     EXPECT_EQ(Count(Codes(), end), 1);
     Frames(1);
     EXPECT_EQ(Count(Codes(), end), 1);
-    Sprite_Clear();
 }
 
 TEST_F(GameTest, OutsideRoomFiresOnceOnLeaving)

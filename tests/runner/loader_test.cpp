@@ -4,6 +4,8 @@
 // file is built by the data-file writer.
 #include "loader_support.h"
 
+#include "assets/background.h"
+#include "assets/sprite.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
 #include "core/constant_table.h"
@@ -85,20 +87,46 @@ TEST_F(Loader, ContainerMagicEitherWayAndZeroLengthChunks)
 TEST_F(Loader, LaterAreasChunksAreKeptOrHandedToTheirReader)
 {
     Writer w = BasicGame();
-    w.AddRawChunk("SPRT").data.U32(0);
+    w.AddRawChunk("FONT").data.U32(0);
     w.AddRawChunk("AUDO").data.U32(0);
-    w.chunk_order = {"GEN8", "SPRT", "AUDO", "CODE", "STRG"};
+    w.chunk_order = {"GEN8", "FONT", "AUDO", "CODE", "STRG"};
     static int s_read = 0;
     s_read = 0;
     GameData_SetChunkReader("AUDO", [](ImageReader&, const GameChunk& c) { return ++s_read && c.length == 4; });
     const bool ok = Load(w);
     GameData_SetChunkReader("AUDO", nullptr);
     ASSERT_TRUE(ok);
-    const GameChunk* sprt = GameData_KeptChunk("SPRT");
-    ASSERT_NE(sprt, nullptr);
-    EXPECT_EQ(sprt->offset, Payload("SPRT"));
+    const GameChunk* font = GameData_KeptChunk("FONT");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->offset, Payload("FONT"));
     EXPECT_EQ(s_read, 1);
     EXPECT_EQ(GameData_KeptChunk("AUDO"), nullptr);
+}
+
+// SPRT and BGND fill the sprite and background tables; a sprite chunk that does not fit its data
+// fails the load with the reader's reason.
+TEST_F(Loader, SpritesAndBackgroundsAreRead)
+{
+    Writer w = BasicGame();
+    datafile::Sprite s;
+    s.name = "spr_hero";
+    s.width = s.height = 8;
+    s.frames = {-1, -1};
+    w.AddSprite(std::nullopt);
+    w.AddSprite(s);
+    datafile::Background b;
+    b.name = "bg_sky";
+    w.AddBackground(b);
+    ASSERT_TRUE(Load(w));
+    EXPECT_EQ(Sprite_Find("spr_hero"), 1);
+    EXPECT_EQ(Sprite_Get(1)->numFrames, 2);
+    EXPECT_EQ(Background_Find("bg_sky"), 0);
+    EXPECT_EQ(GameData_KeptChunk("SPRT"), nullptr);
+    Writer bad = BasicGame();
+    bad.AddRawChunk("SPRT").data.U32(1000);  // a thousand sprites in a four-byte chunk
+    ConsoleRecord record;
+    EXPECT_FALSE(Load(bad));
+    EXPECT_TRUE(record.Contains("Game data SPRT: the sprite count does not fit in the chunk")) << record.Text();
 }
 
 TEST_F(Loader, UnknownTagFailsAfterReadingTheRest)

@@ -345,3 +345,32 @@ TEST(DataFileChunks, RawChunkReferencesTextsPageEntriesAndLabels) {
 }
 
 }  // namespace
+
+TEST(DataFileChunks, SpritesWithPackedMasksAndBackgroundsWithTileSets) {
+    Writer w = Only({"SPRT", "BGND"});
+    Sprite s;
+    s.width = 9;
+    s.height = 2;
+    s.bbox_right = 8;
+    s.bbox_bottom = 1;
+    s.frames = {-1};
+    std::vector<uint8_t> mask(18, 0);
+    mask[0] = mask[8] = mask[9] = mask[17] = 1;  // the first and last column of both rows
+    s.masks = {mask};
+    w.AddSprite(s);
+    w.AddSprite(std::nullopt);
+    Background b;
+    b.frames_per_tile = 2;
+    b.tile_count = 1;
+    b.tile_ids = {5, 6};
+    w.AddBackground(b);
+    Built built = BuildFile(w);
+    ASSERT_TRUE(built.ok) << built.error;
+    // Entry at 28: name, size, box (left, right, bottom, top), flags, mode, kind, origin, one null
+    // frame, one mask of two rows of two bytes (first pixel in the top bit).
+    Le sprt = Le().us({2, 28, 0, 0, 9, 2, 0, 8, 1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1});
+    sprt.v.insert(sprt.v.end(), {0x80, 0x80, 0x80, 0x80});
+    EXPECT_EQ(sprt.v, Payload(built, "SPRT"));
+    // BGND payload at 108: flags, no entry, then the version-2 tile set and its table.
+    EXPECT_EQ(Le().us({1, 116, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 5, 6}).v, Payload(built, "BGND"));
+}

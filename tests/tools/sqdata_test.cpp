@@ -78,6 +78,28 @@ TEST(SqdataDescription, BuildThenDumpShowsEverySection) {
         EXPECT_NE(std::string::npos, dump.find(line)) << line << "\n" << dump;
 }
 
+TEST(SqdataDescription, SpritesAndBackgrounds) {
+    Writer w;
+    ASSERT_EQ("", Describe(R"({
+      "texture_pages": [{"solid": {"width": 4, "height": 4}}],
+      "texture_entries": [{"width": 4, "height": 2}],
+      "sprites": [null, {"name": "spr_a", "width": 4, "height": 2, "bbox": [0, 0, 3, 1], "x_origin": 2,
+                         "frames": [0, -1], "masks": [["1001", "0110"]], "form": "counted"}],
+      "backgrounds": [{"name": "bg_a", "page_entry": 0, "tile_count": 1, "frames_per_tile": 1, "tile_ids": [3]}]
+    })", w));
+    ASSERT_EQ(2u, w.sprites.size());
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 1, 0, 1, 1, 0}), w.sprites[1]->masks[0]);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(w.Build(bytes, error)) << error;
+    const std::string dump = DataFile_Dump(bytes);
+    for (const char* line : {"sprites (2)", "[1] \"spr_a\", 4x2 origin 2,0 box 0,0..3,1 mode 0 kind 1 frames 0",
+                             "backgrounds (1)", "[0] \"bg_a\", entry @"})
+        EXPECT_NE(std::string::npos, dump.find(line)) << line << "\n" << dump;
+    Writer bad;
+    EXPECT_NE("", Describe(R"({"sprites": [{"width": 2, "height": 1, "masks": [["101"]]}]})", bad));
+}
+
 TEST(SqdataDescription, ShadersInReadableForm) {
     Writer w;
     ASSERT_EQ(Describe(R"({"shaders": [

@@ -258,6 +258,23 @@ void ListScripts(Dump& d, uint64_t p) {
     });
 }
 
+// SPRT: name, size, origin, box and frame count of each sprite.
+void ListSprites(Dump& d, uint64_t p) {
+    ListSlots(d, p, "sprites", [&](uint32_t i, uint32_t e) {
+        View& v = d.v;
+        d.Line(2, "[%u] %s, %dx%d origin %d,%d box %d,%d..%d,%d mode %d kind %d frames %d", i,
+               v.Str(v.U32(e)).c_str(), v.I32(e + 4), v.I32(e + 8), v.I32(e + 48), v.I32(e + 52), v.I32(e + 12),
+               v.I32(e + 24), v.I32(e + 16), v.I32(e + 20), v.I32(e + 40), v.I32(e + 44), v.I32(e + 56));
+    });
+}
+
+// BGND: name and page entry of each background.
+void ListBackgrounds(Dump& d, uint64_t p) {
+    ListSlots(d, p, "backgrounds", [&](uint32_t i, uint32_t e) {
+        d.Line(2, "[%u] %s, entry @%u", i, d.v.Str(d.v.U32(e)).c_str(), d.v.U32(e + 16));
+    });
+}
+
 // GLOB.
 void ListGlobals(Dump& d, uint64_t p) {
     const uint32_t n = d.Count(p);
@@ -477,6 +494,10 @@ std::string DataFile_Dump(const std::vector<uint8_t>& file) {
             ListReferences(d, p, end, tag == "VARI");
         } else if (tag == "SCPT") {
             ListScripts(d, p);
+        } else if (tag == "SPRT") {
+            ListSprites(d, p);
+        } else if (tag == "BGND") {
+            ListBackgrounds(d, p);
         } else if (tag == "GLOB") {
             ListGlobals(d, p);
         } else if (tag == "OBJT") {

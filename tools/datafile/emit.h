@@ -69,6 +69,8 @@ bool Code_EmitVariables(Plan& plan, Blob& blob);
 bool Code_EmitFunctions(Plan& plan, Blob& blob);
 bool Scripts_Emit(Plan& plan, Blob& blob);
 bool Shaders_Emit(Plan& plan, Blob& blob);
+bool Sprites_Emit(Plan& plan, Blob& blob);
+bool Backgrounds_Emit(Plan& plan, Blob& blob);
 bool Scripts_EmitGlobals(Plan& plan, Blob& blob);
 bool Objects_Emit(Plan& plan, Blob& blob);
 bool Rooms_Emit(Plan& plan, Blob& blob);

@@ -24,6 +24,7 @@ struct Builtin {
 constexpr Builtin kBuiltins[] = {
     {"GEN8", Header_Emit}, {"GEN7", Header_Emit}, {"GENL", Header_Emit},
     {"OPTN", Options_Emit}, {"LANG", Languages_Emit}, {"SCPT", Scripts_Emit}, {"SHDR", Shaders_Emit},
+    {"SPRT", Sprites_Emit}, {"BGND", Backgrounds_Emit},
     {"GLOB", Scripts_EmitGlobals}, {"TMLN", Timelines_Emit}, {"OBJT", Objects_Emit},
     {"ROOM", Rooms_Emit}, {"TPAG", Textures_EmitEntries}, {"CODE", Code_Emit},
     {"VARI", Code_EmitVariables}, {"FUNC", Code_EmitFunctions}, {"TXTR", Textures_EmitPages},
@@ -55,6 +56,8 @@ bool HasContent(const Plan& plan, const std::string& tag) {
     if (tag == "LANG") return !w.languages.keys.empty() || !w.languages.languages.empty();
     if (tag == "SCPT") return !w.scripts.empty();
     if (tag == "SHDR") return !w.shaders.empty();
+    if (tag == "SPRT") return !w.sprites.empty();
+    if (tag == "BGND") return !w.backgrounds.empty();
     if (tag == "GLOB") return !w.global_init.empty();
     if (tag == "TMLN") return !w.timelines.empty();
     if (tag == "OBJT") return !w.objects.empty();
@@ -269,6 +272,10 @@ int32_t Writer::AddFunction(FunctionRef ref) { return Append(functions, std::mov
 // Appends a script slot.
 int32_t Writer::AddScript(std::optional<Script> script) { return Append(scripts, std::move(script)); }
 int32_t Writer::AddShader(std::optional<ShaderRecord> shader) { return Append(shaders, std::move(shader)); }
+int32_t Writer::AddSprite(std::optional<Sprite> sprite) { return Append(sprites, std::move(sprite)); }
+int32_t Writer::AddBackground(std::optional<Background> background) {
+    return Append(backgrounds, std::move(background));
+}
 
 // Appends an object slot.
 int32_t Writer::AddObject(std::optional<Object> object) { return Append(objects, std::move(object)); }

@@ -136,6 +136,44 @@ struct ShaderRecord {
     std::vector<Text> attributes;
 };
 
+// ---------------------------------------------------------------- sprites (SPRT) and backgrounds (BGND)
+
+// How a sprite entry gives its frames: the plain form (frame count at +56), the plain form with
+// count 0 followed by the real count (read so only in version-2 data), or the extended form
+// (-1, version, type, version-2 playback fields).
+enum class SpriteForm { Plain, Counted, Extended };
+
+struct Sprite {
+    Text name;
+    int32_t width = 0, height = 0;
+    int32_t bbox_left = 0, bbox_right = 0, bbox_bottom = 0, bbox_top = 0;
+    bool transparent = true, smooth = false, preload = true;
+    int32_t bbox_mode = 0;
+    int32_t collision_kind = 1;  // 1 precise, 2 rotated rectangle, other: neither
+    int32_t x_origin = 0, y_origin = 0;
+    SpriteForm form = SpriteForm::Plain;
+    int32_t type = 0;                 // extended form: 0 bitmap, 1 vector, 2 skeleton
+    float playback_speed = 30.0f;     // extended form, version-2 data
+    int32_t playback_speed_type = 0;
+    std::vector<int32_t> frames;      // TPAG entry per frame (-1: a null entry)
+    // Collision masks, width x height bytes each (non-zero: solid), packed by the writer into
+    // rows of ceil(width / 8) bytes, first pixel in the top bit.
+    std::vector<std::vector<uint8_t>> masks;
+    std::vector<uint8_t> payload;     // extended types 1 and 2: the bytes after the type words
+};
+
+struct Background {
+    Text name;
+    bool transparent = false, smooth = false, preload = true;
+    int32_t page_entry = -1;          // TPAG entry (-1: none)
+    // Version-2 data: the tile set.
+    int32_t tileset_version = 2;
+    int32_t tile_width = 0, tile_height = 0, tile_border_x = 0, tile_border_y = 0;
+    int32_t tile_columns = 0, frames_per_tile = 0, tile_count = 0;
+    int64_t frame_time = 0;
+    std::vector<uint32_t> tile_ids;   // frames per tile x tile count
+};
+
 // ---------------------------------------------------------------- objects (OBJT)
 
 enum : int32_t {
@@ -375,6 +413,8 @@ public:
     std::vector<FunctionRef> functions;
     std::vector<std::optional<Script>> scripts;   // nullopt: an empty slot (offset 0)
     std::vector<std::optional<ShaderRecord>> shaders;  // nullopt: an empty slot (offset 0)
+    std::vector<std::optional<Sprite>> sprites;        // nullopt: an empty slot (offset 0)
+    std::vector<std::optional<Background>> backgrounds;
     std::vector<int32_t> global_init;             // GLOB: code entries run at game start
     std::vector<std::optional<Object>> objects;
     std::vector<std::optional<Room>> rooms;
@@ -405,6 +445,8 @@ public:
     // Appends a script slot (nullopt: empty slot); returns its index.
     int32_t AddScript(std::optional<Script> script);
     int32_t AddShader(std::optional<ShaderRecord> shader);
+    int32_t AddSprite(std::optional<Sprite> sprite);
+    int32_t AddBackground(std::optional<Background> background);
     int32_t AddObject(std::optional<Object> object);
     int32_t AddRoom(std::optional<Room> room);
     int32_t AddTimeline(std::optional<Timeline> timeline);

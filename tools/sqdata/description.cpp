@@ -178,6 +178,86 @@ void ReadTextures(Context& c, const Node& root) {
     }
 }
 
+// A mask: rows of '0'/'1' (or '.'/'#') texts, one per pixel row.
+std::vector<uint8_t> ReadMask(const Node& n, int32_t width, int32_t height) {
+    std::vector<uint8_t> mask;
+    const std::vector<Node> rows = n.Items();
+    if (static_cast<int32_t>(rows.size()) != height) n.Fail("a mask needs one text per pixel row");
+    for (const Node& r : rows) {
+        const std::string row = r.AsString();
+        if (static_cast<int32_t>(row.size()) != width) r.Fail("a mask row needs one character per pixel");
+        for (char ch : row) mask.push_back(ch == '1' || ch == '#');
+    }
+    return mask;
+}
+
+// The sprites and backgrounds (frames and images name texture-page entries by number).
+void ReadSprites(Context& c, const Node& root) {
+    for (const Node& n : root.Get("sprites").Items()) {
+        if (n.IsNull()) {
+            c.w.AddSprite(std::nullopt);
+            continue;
+        }
+        Sprite s;
+        s.name = n.Text("name", std::nullopt);
+        s.width = n.Int("width", 0);
+        s.height = n.Int("height", 0);
+        const std::vector<Node> box = n.Get("bbox").Items();  // [left, top, right, bottom]
+        if (box.size() == 4) {
+            s.bbox_left = static_cast<int32_t>(box[0].AsInt(INT32_MIN, INT32_MAX));
+            s.bbox_top = static_cast<int32_t>(box[1].AsInt(INT32_MIN, INT32_MAX));
+            s.bbox_right = static_cast<int32_t>(box[2].AsInt(INT32_MIN, INT32_MAX));
+            s.bbox_bottom = static_cast<int32_t>(box[3].AsInt(INT32_MIN, INT32_MAX));
+        } else if (!box.empty()) {
+            n.Get("bbox").Fail("expected [left, top, right, bottom]");
+        }
+        s.transparent = n.Bool("transparent", s.transparent);
+        s.smooth = n.Bool("smooth", s.smooth);
+        s.preload = n.Bool("preload", s.preload);
+        s.bbox_mode = n.Int("bbox_mode", s.bbox_mode);
+        s.collision_kind = n.Int("collision_kind", s.collision_kind);
+        s.x_origin = n.Int("x_origin", 0);
+        s.y_origin = n.Int("y_origin", 0);
+        const std::string form = n.Str("form", "plain");
+        if (form == "plain") s.form = SpriteForm::Plain;
+        else if (form == "counted") s.form = SpriteForm::Counted;
+        else if (form == "extended") s.form = SpriteForm::Extended;
+        else n.Get("form").Fail("expected \"plain\", \"counted\" or \"extended\"");
+        s.type = n.Int("type", 0);
+        s.playback_speed = n.Float("playback_speed", s.playback_speed);
+        s.playback_speed_type = n.Int("playback_speed_type", 0);
+        for (const Node& f : n.Get("frames").Items()) s.frames.push_back(static_cast<int32_t>(f.AsInt(-1, INT32_MAX)));
+        for (const Node& m : n.Get("masks").Items()) s.masks.push_back(ReadMask(m, s.width, s.height));
+        if (n.Has("payload")) s.payload = n.Get("payload").AsHex();
+        n.Done();
+        c.w.AddSprite(std::move(s));
+    }
+    for (const Node& n : root.Get("backgrounds").Items()) {
+        if (n.IsNull()) {
+            c.w.AddBackground(std::nullopt);
+            continue;
+        }
+        Background b;
+        b.name = n.Text("name", std::nullopt);
+        b.transparent = n.Bool("transparent", b.transparent);
+        b.smooth = n.Bool("smooth", b.smooth);
+        b.preload = n.Bool("preload", b.preload);
+        b.page_entry = n.Int("page_entry", -1);
+        b.tileset_version = n.Int("tileset_version", b.tileset_version);
+        b.tile_width = n.Int("tile_width", 0);
+        b.tile_height = n.Int("tile_height", 0);
+        b.tile_border_x = n.Int("tile_border_x", 0);
+        b.tile_border_y = n.Int("tile_border_y", 0);
+        b.tile_columns = n.Int("tile_columns", 0);
+        b.frames_per_tile = n.Int("frames_per_tile", 0);
+        b.tile_count = n.Int("tile_count", 0);
+        if (n.Has("frame_time")) b.frame_time = n.Get("frame_time").AsInt(INT64_MIN, INT64_MAX);
+        for (const Node& t : n.Get("tile_ids").Items()) b.tile_ids.push_back(static_cast<uint32_t>(t.AsInt(0, UINT32_MAX)));
+        n.Done();
+        c.w.AddBackground(std::move(b));
+    }
+}
+
 // One raw chunk: its tag, padding and data items.
 void ReadRawChunk(Context& c, const Node& n) {
     RawChunk& raw = c.w.AddRawChunk(n.Str("tag", ""));
@@ -274,6 +354,7 @@ bool Description_Parse(const std::string& text, const std::string& base_dir, Wri
     }
     header.Done();
     ReadTextures(c, root);
+    ReadSprites(c, root);
     for (const Node& s : root.Get("strings").Items()) writer.strings.push_back(s.AsString());
     for (const Node& r : root.Get("raw_chunks").Items()) ReadRawChunk(c, r);
     ReadCorruption(root.Get("corrupt"), writer.corruption);

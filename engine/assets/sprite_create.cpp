@@ -1,0 +1,418 @@
+// assets/sprite_create.cpp: sprites made and changed at run time: from files and downloads,
+// cut into strips, from captured images, appended, merged, copied and assigned.
+#include "assets/sprite.h"
+
+#include "core/console.h"
+#include "core/error.h"
+#include "core/mem.h"
+#include "graphics/readback.h"
+#include "graphics/texture_table.h"
+#include "io/async_map.h"
+#include "io/http_request.h"
+#include "io/whole_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+// What a download remembers until it completes.
+struct SpriteRequest {
+    int32_t index, frames, xOrigin, yOrigin;
+    uint32_t flags;  // bit 0 precise, 1 transparent, 2 smooth, 3 preload
+};
+
+// Decodes image data through the installed decoder.
+bool Decode(const uint8_t* data, size_t size, FrameImage* out)
+{
+    return g_AssetServices.decode && data && size > 0 && g_AssetServices.decode(data, size, out);
+}
+
+// The asynchronous event of a finished download, and the sprite set up from its data.
+int SpriteDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
+{
+    const SpriteRequest* r = static_cast<const SpriteRequest*>(user);
+    const bool ok = request->httpStatus == 200 && request->received > 0 && !request->failed;
+    const int map = AsyncMap_New();
+    AsyncMap_AddText(map, "filename", request->url, std::strlen(request->url));
+    AsyncMap_AddReal(map, "id", r->index);
+    AsyncMap_AddReal(map, "http_status", request->httpStatus);
+    AsyncMap_AddReal(map, "status", ok ? 0 : -1);
+    *outMap = map;
+    CSprite* s = Sprite_Get(r->index);
+    if (!ok || !s)
+        return 60;
+    FrameImage image;
+    if (Decode(request->receive, size_t(request->received), &image)) {
+        const bool transparent = r->flags & 2;
+        CSprite_SetupImage(s, image, r->frames, r->flags & 1, transparent, r->flags & 4, r->xOrigin, r->yOrigin,
+                           !transparent);
+    } else {
+        g_OutputConsole->Output("Failed to decode data in Sprite_Add %s\n", request->url);
+    }
+    s->index = r->index;
+    s->name = Sprite_GetName(r->index);
+    if (g_AssetServices.refreshInstances)
+        g_AssetServices.refreshInstances(r->index);
+    return 60;
+}
+
+// Frees a download's record.
+void SpriteRequestDone(HTTP_REQ_CONTEXT* request)
+{
+    delete static_cast<SpriteRequest*>(request->userData);
+    request->userData = nullptr;
+}
+
+// Starts the download of a sprite image.
+void RequestSprite(const char* url, int32_t index, int32_t frames, bool precise, bool transparent, bool smooth,
+                   bool preload, int32_t xo, int32_t yo)
+{
+    const uint32_t flags = uint32_t(precise) | uint32_t(transparent) << 1 | uint32_t(smooth) << 2 |
+                           uint32_t(preload) << 3;
+    HttpGet(url, SpriteDownloaded, SpriteRequestDone, new SpriteRequest{index, frames, xo, yo, flags});
+}
+
+// Whether a local file is there (save area or packaged files).
+bool LocalFileExists(const char* name) { return SaveFileExists(name) || BundleFileExists(name); }
+
+// Whether a name ends in a suffix, ignoring case.
+bool EndsWith(const char* name, const char* suffix)
+{
+    const size_t n = std::strlen(name), k = std::strlen(suffix);
+    return n > k && strcasecmp(name + n - k, suffix) == 0;
+}
+
+// Textures, entries, box and masks after a change of frames.
+void Rebuild(CSprite* s)
+{
+    CSprite_CreateTextures(s);
+    CSprite_CreatePageEntries(s);
+    CSprite_ComputeBBox(s);
+    CSprite_BuildMasks(s);
+}
+
+// Drops a packed or owned entry list before the frames change.
+void DropEntries(CSprite* s)
+{
+    s->pageEntries.clear();
+    CSprite_FreeOwnedEntries(s);
+    s->ownsPageEntries = false;
+}
+}  // namespace
+
+// Cuts an image into frames of equal width.
+void CSprite_LoadStrip(CSprite* s, const FrameImage* image, bool transparent, bool smooth, int32_t frames,
+                       bool keepAlpha)
+{
+    const char* name = s->name;
+    const int32_t index = s->index;
+    CSprite_Clear(s);
+    s->name = name;
+    s->index = index;
+    s->transparent = transparent;
+    s->smooth = smooth;
+    s->numFrames = frames;
+    if (!image || image->width <= 0 || image->height <= 0) {
+        g_OutputConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+        return;
+    }
+    if (frames < 1)
+        frames = 1;
+    s->numFrames = frames;
+    s->width = image->width / frames;
+    s->height = image->height;
+    const FrameImage whole = FrameImage_Convert(*image, transparent, smooth, keepAlpha);
+    for (int32_t i = 0; i < frames; ++i)
+        s->bitmaps.push_back(FrameImage_Part(whole, i * s->width, 0, s->width, s->height));
+}
+
+// The common set-up of a decoded image.
+void CSprite_SetupImage(CSprite* s, const FrameImage& image, int32_t frames, bool precise, bool transparent,
+                        bool smooth, int32_t xo, int32_t yo, bool keepAlpha)
+{
+    CSprite_LoadStrip(s, &image, transparent, smooth, frames, keepAlpha);
+    s->bboxMode = 0;
+    s->preload = true;
+    s->precise = precise;
+    s->xOrigin = xo;
+    s->yOrigin = yo;
+    Rebuild(s);
+}
+
+// Loads an image file into a sprite.
+bool CSprite_LoadFromFile(CSprite* s, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
+                          int32_t xo, int32_t yo, bool keepAlpha)
+{
+    int length = 0;
+    void* data = ReadSaveOrBundleFile(path, &length);
+    if (!data)
+        return false;
+    FrameImage image;
+    const bool decoded = Decode(static_cast<const uint8_t*>(data), size_t(length), &image);
+    MemFree(data);
+    if (!decoded)
+        return false;
+    CSprite_SetupImage(s, image, frames, precise, transparent, smooth, xo, yo, keepAlpha);
+    return true;
+}
+
+// A new sprite from a file or a web address.
+int32_t Sprite_Add(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
+                   int32_t xo, int32_t yo)
+{
+    if (!name)
+        return -1;
+    if (Http_IsWebUrl(name)) {
+        const int32_t index = Sprite_AddEmpty();
+        RequestSprite(name, index, frames, precise, transparent, smooth, preload, xo, yo);
+        return index;
+    }
+    if (!LocalFileExists(name))
+        return -1;
+    if (EndsWith(name, ".qxs")) {
+        g_OutputConsole->Output("Sprite_Add: vector sprite files are not supported: %s\n", name);
+        return -1;
+    }
+    const int32_t index = Sprite_AddEmpty();
+    if (!CSprite_LoadFromFile(Sprite_Get(index), name, frames, precise, transparent, smooth, xo, yo, !transparent)) {
+        Sprite_DropLast();
+        return -1;
+    }
+    Sprite_NameSlot(index, Sprite_GetName(index));
+    return index;
+}
+
+// Reloads a slot from a file or a web address.
+bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int32_t xo, int32_t yo)
+{
+    if (index < 0 || index >= Sprite_Count() || !name)
+        return false;
+    if (Http_IsWebUrl(name)) {
+        Sprite_EnsureSlot(index);
+        RequestSprite(name, index, frames, precise, transparent, smooth, preload, xo, yo);
+        return false;
+    }
+    if (!LocalFileExists(name))
+        return false;
+    CSprite* s = Sprite_EnsureSlot(index);
+    const bool ok = CSprite_LoadFromFile(s, name, frames, precise, transparent, smooth, xo, yo, !transparent);
+    Sprite_NameSlot(index, Sprite_GetName(index));
+    if (g_AssetServices.refreshInstances)
+        g_AssetServices.refreshInstances(index);
+    return ok;
+}
+
+// A new sprite from a file whose alpha is kept.
+int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, int32_t xo, int32_t yo)
+{
+    if (!name || !LocalFileExists(name))
+        return -1;
+    const int32_t index = Sprite_AddEmpty();
+    if (!CSprite_LoadFromFile(Sprite_Get(index), name, frames, precise, true, false, xo, yo, true)) {
+        Sprite_DropLast();
+        return -1;
+    }
+    Sprite_NameSlot(index, Sprite_GetName(index));
+    return index;
+}
+
+// Reloads a slot from a file whose alpha is kept.
+bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, int32_t xo, int32_t yo)
+{
+    if (index < 0 || index >= Sprite_Count() || !name || !LocalFileExists(name))
+        return false;
+    CSprite* s = Sprite_EnsureSlot(index);
+    const bool ok = CSprite_LoadFromFile(s, name, frames, precise, true, false, xo, yo, true);
+    Sprite_NameSlot(index, Sprite_GetName(index));
+    return ok;
+}
+
+// One frame from a captured image.
+void CSprite_CreateFromBitmap(CSprite* s, const FrameImage& image, bool precise, bool transparent, bool smooth,
+                              bool preload, int32_t xo, int32_t yo, bool keepAlpha)
+{
+    const char* name = s->name;
+    const int32_t index = s->index;
+    CSprite_Clear(s);
+    s->name = name;
+    s->index = index;
+    s->numFrames = 1;
+    s->width = image.width;
+    s->height = image.height;
+    s->bboxMode = 0;
+    s->precise = precise;
+    s->transparent = transparent;
+    s->smooth = smooth;
+    s->preload = preload;
+    s->xOrigin = xo;
+    s->yOrigin = yo;
+    s->bitmaps.push_back(FrameImage_Convert(image, transparent, smooth, keepAlpha));
+    Rebuild(s);
+}
+
+// Appends a captured image as a frame, stretched to the sprite's size.
+void CSprite_AddFromBitmap(CSprite* s, const FrameImage& image, bool transparent, bool smooth, bool keepAlpha)
+{
+    if (s->numFrames <= 0) {
+        s->width = image.width;
+        s->height = image.height;
+    }
+    s->numFrames++;
+    s->bitmaps.push_back(
+        FrameImage_Stretch(FrameImage_Convert(image, transparent, smooth, keepAlpha), s->width, s->height));
+    DropEntries(s);
+    Rebuild(s);
+}
+
+// Appends copies of the source's frames.
+void CSprite_Merge(CSprite* d, const CSprite* src)
+{
+    if (d->numFrames <= 0) {
+        d->width = src->width;
+        d->height = src->height;
+    }
+    if (d->numFrames > 0 && d->bitmaps.empty()) {
+        runtime_error("sprite_merge() requires the destination sprite to have been duplicated", false);
+        return;
+    }
+    if (src->bitmaps.empty()) {
+        runtime_error("sprite_merge() requires the source sprite to have been duplicated", false);
+        return;
+    }
+    const std::vector<FrameImage> added = src->bitmaps;  // the source may be the destination
+    for (const FrameImage& b : added)
+        d->bitmaps.push_back(FrameImage_Stretch(b, d->width, d->height));
+    d->numFrames += int32_t(added.size());
+    DropEntries(d);
+    Rebuild(d);
+}
+
+// Alpha of each frame from the brightness of the source's frames.
+void CSprite_SetAlphaFromSprite(CSprite* d, const CSprite* src)
+{
+    if (src->numFrames <= 0)
+        return;
+    if (d->Packed()) {
+        runtime_error("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated", false);
+        return;
+    }
+    if (src->Packed() || src->bitmaps.empty()) {
+        runtime_error("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated", false);
+        return;
+    }
+    for (size_t i = 0; i < d->bitmaps.size(); ++i)
+        FrameImage_SetAlphaFrom(&d->bitmaps[i], src->bitmaps[i % src->bitmaps.size()]);
+    CSprite_CreateTextures(d);
+    CSprite_CreatePageEntries(d);
+    // Entries made before hold the old texture ids.
+    for (size_t i = 0; i < d->pageEntries.size() && i < d->textures.size(); ++i)
+        d->pageEntries[i]->texture = int16_t(d->textures[i]);
+}
+
+// A copy of a bitmap sprite (packed frames are borrowed).
+void CSprite_Assign(CSprite* d, const CSprite* src)
+{
+    if (src->type != SPRITE_BITMAP || d == src)
+        return;
+    const char* name = d->name;
+    const int32_t index = d->index;
+    CSprite_Clear(d);
+    d->name = name;
+    d->index = index;
+    d->width = src->width;
+    d->height = src->height;
+    d->bbox = src->bbox;
+    d->transparent = src->transparent;
+    d->smooth = src->smooth;
+    d->preload = src->preload;
+    d->bboxMode = src->bboxMode;
+    d->precise = src->precise;
+    d->xOrigin = src->xOrigin;
+    d->yOrigin = src->yOrigin;
+    d->numFrames = src->numFrames;
+    d->boundingRadius = src->boundingRadius;
+    d->storedMaskCount = 0;
+    d->storedMasks = nullptr;
+    if (src->Packed())
+        d->pageEntries = src->pageEntries;
+    d->bitmaps = src->bitmaps;
+    CSprite_CreateTextures(d);
+    CSprite_CreatePageEntries(d);
+    CSprite_BuildMasks(d);
+}
+
+namespace {
+// The image of a page entry read back from its page: the untrimmed frame (divided by the
+// entry's scale k) with the stored part at its offsets; false when the page cannot be read.
+bool ReadEntry(const QXTPageEntry* e, FrameImage* out, int32_t* k)
+{
+    Texture* t = e ? GR_Texture_GetTexture(e->texture) : nullptr;
+    if (!t || e->width <= 0 || e->height <= 0)
+        return false;
+    uint8_t* rgba = GR_Texture_ReadPixels(t, e->x, e->y, e->width, e->height);
+    if (!rgba)
+        return false;
+    *k = std::max(e->targetWidth / e->width, 1);
+    *out = FrameImage_Make(e->frameWidth / *k, e->frameHeight / *k, 0);
+    const int32_t ox = e->xOffset / *k, oy = e->yOffset / *k;
+    for (int32_t y = 0; y < e->height; ++y)
+        for (int32_t x = 0; x < e->width; ++x)
+            if (x + ox >= 0 && y + oy >= 0 && x + ox < out->width && y + oy < out->height)
+                std::memcpy(&out->pixels[size_t(y + oy) * size_t(out->width) + size_t(x + ox)],
+                            rgba + (size_t(y) * size_t(e->width) + size_t(x)) * 4, 4);
+    MemFree(rgba);
+    return true;
+}
+
+// Packed frames read back into images held by the sprite, drawn at their old size.
+bool ConvertToBitmaps(CSprite* s)
+{
+    std::vector<FrameImage> images(s->pageEntries.size());
+    std::vector<int32_t> scales(s->pageEntries.size(), 1);
+    for (size_t i = 0; i < s->pageEntries.size(); ++i)
+        if (!ReadEntry(s->pageEntries[i], &images[i], &scales[i]))
+            return false;
+    s->bitmaps = std::move(images);
+    DropEntries(s);
+    CSprite_CreateTextures(s);
+    CSprite_CreatePageEntries(s);
+    for (size_t i = 0; i < s->pageEntries.size(); ++i) {
+        QXTPageEntry* e = s->pageEntries[i];
+        e->targetWidth = e->frameWidth = int16_t(e->targetWidth * scales[i]);
+        e->targetHeight = e->frameHeight = int16_t(e->targetHeight * scales[i]);
+    }
+    CSprite_BuildMasks(s);
+    return true;
+}
+}  // namespace
+
+// A copy in a new slot; packed frames are read back from their pages into images of the copy
+// (when the pages cannot be read, the copy borrows the source's entries and masks).
+int32_t Sprite_Duplicate(int32_t index)
+{
+    if (!Sprite_Get(index))
+        return -1;
+    const int32_t copy = Sprite_AddEmpty();
+    CSprite* d = Sprite_Get(copy);
+    CSprite* s = Sprite_Get(index);
+    CSprite_Assign(d, s);
+    if (d->Packed() && !ConvertToBitmaps(d)) {
+        CSprite_UnpackMasks(s);
+        d->masks = s->masks;
+        d->masksBuilt = s->masksBuilt;
+    }
+    return copy;
+}
+
+// Copies one sprite over another slot.
+bool Sprite_Assign(int32_t destination, int32_t source)
+{
+    const CSprite* src = Sprite_Get(source);
+    if (!src || destination < 0 || destination >= Sprite_Count())
+        return false;
+    CSprite* d = Sprite_EnsureSlot(destination);
+    CSprite_Assign(d, src);
+    return true;
+}

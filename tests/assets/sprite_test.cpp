@@ -1,0 +1,363 @@
+// tests/assets/sprite_test.cpp: the SPRT reader on writer-built data, boxes and masks, the
+// precise tests, the sprite table and run-time creation (strips, merges, files, downloads).
+#include "assets/sprite.h"
+#include "datafile/writer.h"
+#include "io/async_request.h"
+#include "io/save_area.h"
+#include "io/whole_file.h"
+#include "support/async_events.h"
+#include "support/http_test_server.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+// A mask of width x height with the listed columns solid.
+std::vector<uint8_t> Columns(int32_t w, int32_t h, std::initializer_list<int32_t> cols)
+{
+    std::vector<uint8_t> m(size_t(w * h), 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t c : cols)
+            m[size_t(y * w + c)] = 1;
+    return m;
+}
+
+// A sprite of the writer with null frame entries.
+datafile::Sprite WriterSprite(const char* name, int32_t w, int32_t h, int frames)
+{
+    datafile::Sprite s;
+    s.name = name;
+    s.width = w;
+    s.height = h;
+    s.bbox_right = w - 1;
+    s.bbox_bottom = h - 1;
+    s.frames.assign(size_t(frames), -1);
+    return s;
+}
+
+// An image of one colour with an opaque rectangle of another.
+FrameImage Picture(int32_t w, int32_t h, tagQXRECT opaque, uint32_t colour = 0xFF0000FFu)
+{
+    FrameImage f = FrameImage_Make(w, h, 0);
+    for (int32_t y = opaque.top; y <= opaque.bottom; ++y)
+        for (int32_t x = opaque.left; x <= opaque.right; ++x)
+            f.pixels[size_t(y * w + x)] = colour;
+    return f;
+}
+
+class SpriteTest : public ::testing::Test {
+protected:
+    void SetUp() override { Sprite_Free(); }
+    void TearDown() override { Sprite_Free(); }
+
+    // Builds the writer's file and reads its SPRT chunk.
+    bool Load(datafile::Writer& w, bool newer, std::string* why = nullptr)
+    {
+        std::string error, fault;
+        datafile::BuildInfo info;
+        if (!w.Build(bytes_, error, &info)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        for (const datafile::ChunkInfo& c : info.chunks)
+            if (c.tag == "SPRT")
+                return Sprite_Load(bytes_.data(), uint32_t(bytes_.size()), c.offset + 8, c.length, newer,
+                                   why ? why : &fault);
+        ADD_FAILURE() << "no SPRT chunk";
+        return false;
+    }
+    // A new bitmap sprite of one frame from an image (transparent, alpha kept).
+    static CSprite* Bitmap(const FrameImage& image, int32_t xo = 0, int32_t yo = 0)
+    {
+        CSprite* s = Sprite_Get(Sprite_AddEmpty());
+        CSprite_CreateFromBitmap(s, image, true, true, false, true, xo, yo, true);
+        return s;
+    }
+
+    std::vector<uint8_t> bytes_;
+};
+}  // namespace
+
+// Empty slots, names, the mask layouts, the counted and extended forms, the bounding radius.
+TEST_F(SpriteTest, ReadsTheChunk)
+{
+    datafile::Writer w;
+    datafile::Sprite shared = WriterSprite("spr_shared", 32, 32, 3);
+    shared.x_origin = shared.y_origin = 16;
+    shared.masks = {Columns(32, 32, {0})};
+    datafile::Sprite separate = WriterSprite("spr_separate", 32, 32, 3);
+    separate.masks = {Columns(32, 32, {0}), Columns(32, 32, {1}), Columns(32, 32, {2})};
+    datafile::Sprite counted = WriterSprite("spr_counted", 8, 8, 2);
+    counted.form = datafile::SpriteForm::Counted;
+    datafile::Sprite skeleton = WriterSprite("spr_skeleton", 8, 8, 0);
+    skeleton.form = datafile::SpriteForm::Extended;
+    skeleton.type = 2;
+    skeleton.payload.assign(24, 0);
+    w.AddSprite(shared);
+    w.AddSprite(std::nullopt);
+    w.AddSprite(separate);
+    w.AddSprite(counted);
+    w.AddSprite(skeleton);
+    w.AddSprite(WriterSprite("spr_none", 8, 8, 1));
+    ASSERT_TRUE(Load(w, true));
+    ASSERT_EQ(Sprite_Count(), 6);
+    EXPECT_FALSE(Sprite_Exists(1));
+    EXPECT_STREQ(Sprite_GetName(1), "<undefined>");
+    EXPECT_STREQ(Sprite_GetName(2), "spr_separate");
+    EXPECT_EQ(Sprite_Find("spr_counted"), 3);
+    EXPECT_EQ(Sprite_Find("spr_count"), -1);
+    EXPECT_FALSE(Sprite_Get(0)->separateMasks);
+    EXPECT_TRUE(Sprite_Get(2)->separateMasks);
+    EXPECT_EQ(Sprite_Get(5)->storedMasks, nullptr);
+    EXPECT_EQ(Sprite_Get(0)->boundingRadius, 23);
+    EXPECT_EQ(Sprite_Get(2)->boundingRadius, 46);
+    EXPECT_EQ(Sprite_Get(3)->numFrames, 2);
+    EXPECT_EQ(Sprite_Get(4)->numFrames, kSkeletonFrames);
+    EXPECT_EQ(Sprite_Get(4)->type, SPRITE_SKELETON);
+    // Older data: a count of 0 means no frames.
+    ASSERT_TRUE(Load(w, false));
+    EXPECT_EQ(Sprite_Get(3)->numFrames, 0);
+}
+
+// Counts, offsets and packed masks are checked against the data.
+TEST_F(SpriteTest, RefusesDataThatDoesNotFit)
+{
+    struct Case {
+        const char* what;
+        uint32_t patchAt;  // relative to the first sprite entry
+        uint32_t value;
+    } cases[] = {
+        {"frame count", 56, 0x10000000},
+        {"mask count", 64, 1000},
+        {"height", 8, 0x7FFFFFFF},
+    };
+    for (const Case& c : cases) {
+        datafile::Writer w;
+        datafile::Sprite s = WriterSprite("spr", 8, 8, 1);
+        s.masks = {Columns(8, 8, {0})};
+        w.AddSprite(s);
+        std::string error;
+        datafile::BuildInfo info;
+        ASSERT_TRUE(w.Build(bytes_, error, &info));
+        uint32_t payload = 0, length = 0;
+        for (const datafile::ChunkInfo& ch : info.chunks)
+            if (ch.tag == "SPRT")
+                payload = ch.offset + 8, length = ch.length;
+        uint32_t entry;
+        std::memcpy(&entry, &bytes_[payload + 4], 4);
+        std::memcpy(&bytes_[entry + c.patchAt], &c.value, 4);
+        std::string why;
+        EXPECT_FALSE(Sprite_Load(bytes_.data(), uint32_t(bytes_.size()), payload, length, false, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
+}
+
+// Box modes, manual boxes, and the ellipse mask.
+TEST_F(SpriteTest, BoundingBoxesAndMaskKinds)
+{
+    CSprite* s = Bitmap(Picture(32, 32, {8, 8, 23, 23}));
+    EXPECT_EQ(s->bbox.left, 8);
+    EXPECT_EQ(s->bbox.bottom, 23);
+    CSprite_SetBBoxMode(s, 3);
+    EXPECT_EQ(s->bboxMode, 0);
+    CSprite_SetBBoxMode(s, 1);
+    EXPECT_EQ(s->bbox.right, 31);
+    EXPECT_EQ(s->bbox.top, 0);
+    CSprite_SetBBoxMode(s, 2);
+    CSprite_SetBBox(s, {-5, 2, 40, 50});
+    EXPECT_EQ(s->bbox.left, -5);
+    CSprite_CollisionMask(s, true, 2, {-5, 2, 40, 50}, 1, 0);
+    EXPECT_EQ(s->bbox.left, 0);
+    EXPECT_EQ(s->bbox.top, 2);
+    EXPECT_EQ(s->bbox.right, 31);
+    EXPECT_EQ(s->bbox.bottom, 31);
+    CSprite_CollisionMask(s, true, 0, {}, 0, 0);
+    EXPECT_EQ(s->bbox.left, 8);
+    EXPECT_EQ(s->bbox.right, 23);
+
+    CSprite* e = Bitmap(FrameImage_Make(10, 10, 0xFFFFFFFFu));
+    CSprite_CollisionMask(e, true, 2, {0, 0, 9, 9}, 2, 0);
+    ASSERT_TRUE(e->masksBuilt);
+    EXPECT_EQ(e->masks[0][4 * 10 + 0], 1);
+    EXPECT_EQ(e->masks[0][0], 0);
+}
+
+// Overlapping boxes whose solid pixels miss, then meet one pixel further.
+TEST_F(SpriteTest, PreciseCollisionOfTwoInstances)
+{
+    datafile::Writer w;
+    datafile::Sprite right = WriterSprite("spr_right", 4, 4, 1);
+    right.masks = {Columns(4, 4, {3})};
+    datafile::Sprite left = WriterSprite("spr_left", 4, 4, 1);
+    left.masks = {Columns(4, 4, {0})};
+    w.AddSprite(right);
+    w.AddSprite(left);
+    ASSERT_TRUE(Load(w, true));
+    CSprite* a = Sprite_Get(0);
+    CSprite* b = Sprite_Get(1);
+    const int32_t boxA[4] = {0, 0, 3, 3};
+    struct Case {
+        int32_t bx;
+        float angle;
+        bool hit;
+    } cases[] = {{2, 0, false}, {3, 0, true}, {2, 0.0001f, false}, {3, 0.0001f, true}};
+    for (const Case& c : cases) {
+        const int32_t boxB[4] = {c.bx, 0, c.bx + 3, 3};
+        EXPECT_EQ(Sprite_PreciseCollision(a, 0, boxA, 0, 0, b, 1, 1, c.angle, 1, 1, 0, 0, boxB, c.bx, 0), c.hit)
+            << c.bx << " " << c.angle;
+    }
+    // Scaled: b twice as wide still has its solid column at its left edge.
+    const int32_t wide[4] = {3, 0, 10, 3};
+    EXPECT_TRUE(Sprite_PreciseCollision(a, 0, boxA, 0, 0, b, 1, 1, 0, 2, 1, 0, 0, wide, 3, 0));
+}
+
+// Point, rectangle and line tests; frames pick masks by wrapping.
+TEST_F(SpriteTest, ShapeTests)
+{
+    datafile::Writer w;
+    datafile::Sprite s = WriterSprite("spr", 4, 4, 3);
+    s.masks = {Columns(4, 4, {}), Columns(4, 4, {}), Columns(4, 4, {1})};
+    w.AddSprite(s);
+    w.AddSprite(WriterSprite("spr_plain", 4, 4, 1));
+    ASSERT_TRUE(Load(w, true));
+    CSprite* sp = Sprite_Get(0);
+    const int32_t box[4] = {0, 0, 3, 3};
+    EXPECT_TRUE(Sprite_PointCollision(sp, -1, box, 0, 0, 1, 2, 1, 1, 0));
+    EXPECT_FALSE(Sprite_PointCollision(sp, 0, box, 0, 0, 1, 2, 1, 1, 0));
+    EXPECT_FALSE(Sprite_PointCollision(sp, 2, box, 0, 0, 2, 2, 1, 1, 0));
+    EXPECT_TRUE(Sprite_RectangleCollision(sp, 5, box, 0, 0, 1, 0, 3, 3, 1, 1, 0));
+    EXPECT_FALSE(Sprite_RectangleCollision(sp, 5, box, 0, 0, 2, 0, 3, 3, 1, 1, 0));
+    EXPECT_TRUE(Sprite_LineCollision(sp, 2, box, 0, 0, 0, 1, 10, 1, 1, 1, 0));
+    EXPECT_TRUE(Sprite_LineCollision(sp, 2, box, 0, 0, 10, 1, 0, 1, 1, 1, 0));
+    EXPECT_TRUE(Sprite_LineCollision(sp, 2, box, 0, 0, 0, 0, 3, 2, 1, 1, 0));
+    // No masks: every point reaching this stage hits.
+    EXPECT_TRUE(Sprite_PointCollision(Sprite_Get(1), 0, box, 0, 0, 3, 3, 1, 1, 0));
+}
+
+// Names "__newsprite<index>", indices never reused, look-ups of deleted sprites.
+TEST_F(SpriteTest, TableNamesAndIndices)
+{
+    for (int i = 0; i < 10; ++i)
+        Sprite_AddEmpty();
+    EXPECT_EQ(Sprite_AddEmpty(), 10);
+    EXPECT_EQ(Sprite_AddEmpty(), 11);
+    EXPECT_STREQ(Sprite_GetName(11), "__newsprite11");
+    EXPECT_EQ(Sprite_Find("__newsprite10"), 10);
+    EXPECT_TRUE(Sprite_Delete(10));
+    EXPECT_FALSE(Sprite_Delete(10));
+    EXPECT_EQ(Sprite_Find("__newsprite10"), -1);
+    EXPECT_STREQ(Sprite_GetName(10), "<undefined>");
+    EXPECT_STREQ(Sprite_GetName(-1), "<undefined>");
+    EXPECT_EQ(Sprite_AddEmpty(), 12);
+}
+
+// Strips are cut in equal widths; merging appends frames at the destination's size.
+TEST_F(SpriteTest, StripsAndMerges)
+{
+    FrameImage strip = FrameImage_Make(100, 10, 0xFF000000u);
+    for (int32_t x = 0; x < 100; ++x)
+        strip.pixels[size_t(x)] = 0xFF000000u | uint32_t(x);
+    CSprite* s = Sprite_Get(Sprite_AddEmpty());
+    CSprite_SetupImage(s, strip, 3, false, false, false, 0, 0, true);
+    ASSERT_EQ(s->numFrames, 3);
+    EXPECT_EQ(s->width, 33);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s->bitmaps[size_t(i)].pixels[0] & 255, uint32_t(33 * i));
+    CSprite_SetupImage(s, strip, 0, false, false, false, 0, 0, true);
+    EXPECT_EQ(s->numFrames, 1);
+    EXPECT_EQ(s->width, 100);
+
+    CSprite* three = Sprite_Get(Sprite_AddEmpty());
+    CSprite_SetupImage(three, FrameImage_Make(48, 16, 0xFF00FF00u), 3, false, false, false, 0, 0, true);
+    CSprite* empty = Sprite_Get(Sprite_AddEmpty());
+    CSprite_Merge(empty, three);
+    EXPECT_EQ(empty->numFrames, 3);
+    EXPECT_EQ(empty->width, 16);
+    EXPECT_EQ(empty->height, 16);
+    EXPECT_EQ(empty->bitmaps.size(), 3u);
+}
+
+namespace {
+// Images as the test decoder reads them: "IMG" then a width byte and a height byte.
+bool TestDecode(const uint8_t* data, size_t size, FrameImage* out)
+{
+    if (size < 5 || std::memcmp(data, "IMG", 3) != 0)
+        return false;
+    *out = FrameImage_Make(data[3], data[4], 0xFF336699u);
+    return true;
+}
+
+struct DownloadTest : SpriteTest {
+    DownloadTest()
+        : xdg_("XDG_DATA_HOME", (tmp_.path() + "/xdg").c_str()),
+          server_([](const HttpTestRequest& rq) {
+              HttpTestResponse r;
+              if (rq.target == "/missing") {
+                  r.status = 404;
+                  r.reason = "Not Found";
+                  r.body = "no";
+              } else {
+                  r.body = std::string("IMG\x06\x02", 5);
+              }
+              return r;
+          })
+    {
+        SaveArea_Reset();
+        SaveArea_SetProgramDirectory((tmp_.path() + "/").c_str());
+        g_AssetServices.decode = TestDecode;
+        AsyncEvents_Start();
+    }
+    ~DownloadTest() override
+    {
+        Async_FreeAll();
+        AsyncEvents_Stop();
+        g_AssetServices.decode = nullptr;
+        SaveArea_Reset();
+    }
+    // The events of finished sprite downloads (progress events have another subtype).
+    static std::vector<AsyncEvent> Done()
+    {
+        std::vector<AsyncEvent> out;
+        for (const AsyncEvent& e : AsyncEvents())
+            if (e.subtype == 60)
+                out.push_back(e);
+        return out;
+    }
+    TempDir tmp_;
+    ScopedEnv xdg_;
+    HttpTestServer server_;
+};
+}  // namespace
+
+// A file in the save area loads at once; a missing one gives -1 and no slot.
+TEST_F(DownloadTest, AddsFromFiles)
+{
+    ASSERT_TRUE(WriteSaveFile("strip.img", "IMG\x09\x03", 5));
+    const int32_t index = Sprite_Add("strip.img", 3, false, false, false, false, 1, 2);
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(Sprite_Get(0)->numFrames, 3);
+    EXPECT_EQ(Sprite_Get(0)->width, 3);
+    EXPECT_EQ(Sprite_Get(0)->yOrigin, 2);
+    EXPECT_EQ(Sprite_Add("absent.img", 1, false, false, false, false, 0, 0), -1);
+    EXPECT_EQ(Sprite_Count(), 1);
+}
+
+// Downloads: the index at once, the frames when the data arrives; a 404 reports failure.
+TEST_F(DownloadTest, AddsFromAddresses)
+{
+    const int32_t ok = Sprite_Add(server_.url("/img").c_str(), 2, false, false, false, false, 0, 0);
+    const int32_t missing = Sprite_Add(server_.url("/missing").c_str(), 1, false, false, false, false, 0, 0);
+    EXPECT_EQ(Sprite_Get(ok)->numFrames, 0);
+    ASSERT_TRUE(AsyncEvents_PumpUntil([] { return Done().size() >= 2; }));
+    EXPECT_EQ(Sprite_Get(ok)->numFrames, 2);
+    EXPECT_EQ(Sprite_Get(ok)->width, 3);
+    EXPECT_EQ(Sprite_Get(missing)->numFrames, 0);
+    for (const AsyncEvent& e : Done()) {
+        const bool isMissing = e.num.at("id") == missing;
+        EXPECT_EQ(e.num.at("http_status"), isMissing ? 404 : 200);
+        EXPECT_EQ(e.num.at("status"), isMissing ? -1 : 0);
+    }
+}
