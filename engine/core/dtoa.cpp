@@ -57,14 +57,14 @@ char* Dtoa_Format(char* buffer, const double* value, int digits, int bufferSize)
     if (e < -5 || e > k + 20) {
         text += d[0];
         if (k > 1)
-            text += "." + d.substr(1);
-        text += e <= 0 ? "e-" + std::to_string(1 - e) : "e+" + std::to_string(e - 1);
+            text.append(".").append(d, 1);
+        text.append(e <= 0 ? "e-" : "e+").append(std::to_string(e <= 0 ? 1 - e : e - 1));
     } else if (e <= 0) {
-        text += "0." + std::string(size_t(-e), '0') + d;
+        text.append("0.").append(size_t(-e), '0').append(d);
     } else if (k > e) {
-        text += d.substr(0, size_t(e)) + "." + d.substr(size_t(e));
+        text.append(d, 0, size_t(e)).append(".").append(d, size_t(e));
     } else {
-        text += d + std::string(size_t(e - k), '0');
+        text.append(d).append(size_t(e - k), '0');
     }
     return Put(buffer, bufferSize, text);
 }
