@@ -60,12 +60,6 @@ CBackground* EnsureSlot(int32_t index)
     return b;
 }
 
-// Decodes image data through the installed decoder.
-bool Decode(const uint8_t* data, size_t size, FrameImage* out)
-{
-    return g_AssetServices.decode && data && size > 0 && g_AssetServices.decode(data, size, out);
-}
-
 // What a download remembers.
 struct BackgroundRequest {
     int32_t index;
@@ -76,16 +70,10 @@ struct BackgroundRequest {
 int BackgroundDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
 {
     const BackgroundRequest* r = static_cast<const BackgroundRequest*>(user);
-    const bool ok = request->httpStatus == 200 && request->received > 0 && !request->failed;
-    const int map = AsyncMap_New();
-    AsyncMap_AddText(map, "filename", request->url, std::strlen(request->url));
-    AsyncMap_AddReal(map, "id", r->index);
-    AsyncMap_AddReal(map, "http_status", request->httpStatus);
-    AsyncMap_AddReal(map, "status", ok ? 0 : -1);
-    *outMap = map;
+    const bool ok = AssetServices_DownloadEvent(request, r->index, outMap);
     CBackground* b = Background_Get(r->index);
     FrameImage image;
-    if (ok && b && Decode(request->receive, size_t(request->received), &image)) {
+    if (ok && b && AssetServices_Decode(request->receive, size_t(request->received), &image)) {
         const bool transparent = r->flags & 1;
         CBackground_CreateFromBitmap(b, image, transparent, r->flags & 2, r->flags & 4, !transparent);
     } else if (ok) {
@@ -171,7 +159,7 @@ bool CBackground_LoadFromFile(CBackground* b, const char* path, bool transparent
     if (!data)
         return true;
     FrameImage image;
-    if (Decode(static_cast<const uint8_t*>(data), size_t(length), &image))
+    if (AssetServices_Decode(static_cast<const uint8_t*>(data), size_t(length), &image))
         CBackground_CreateFromBitmap(b, image, transparent, smooth, preload, keepAlpha);
     else
         g_OutputConsole->Output("Failed to decode background data in %s\n", path);

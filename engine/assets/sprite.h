@@ -158,3 +158,9 @@ struct AssetServices {
     void (*freeTexture)(int32_t id) = nullptr;
 };
 extern AssetServices g_AssetServices;
+// Decodes image data through the installed decoder; false without one or without data.
+bool AssetServices_Decode(const uint8_t* data, size_t size, FrameImage* out);
+// The asynchronous event map of a finished image download for asset index (filename, id,
+// http_status, status); true when the download succeeded.
+struct HTTP_REQ_CONTEXT;
+bool AssetServices_DownloadEvent(const HTTP_REQ_CONTEXT* request, int32_t index, int* outMap);

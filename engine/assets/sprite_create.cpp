@@ -22,28 +22,16 @@ struct SpriteRequest {
     uint32_t flags;  // bit 0 precise, 1 transparent, 2 smooth, 3 preload
 };
 
-// Decodes image data through the installed decoder.
-bool Decode(const uint8_t* data, size_t size, FrameImage* out)
-{
-    return g_AssetServices.decode && data && size > 0 && g_AssetServices.decode(data, size, out);
-}
-
 // The asynchronous event of a finished download, and the sprite set up from its data.
 int SpriteDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
 {
     const SpriteRequest* r = static_cast<const SpriteRequest*>(user);
-    const bool ok = request->httpStatus == 200 && request->received > 0 && !request->failed;
-    const int map = AsyncMap_New();
-    AsyncMap_AddText(map, "filename", request->url, std::strlen(request->url));
-    AsyncMap_AddReal(map, "id", r->index);
-    AsyncMap_AddReal(map, "http_status", request->httpStatus);
-    AsyncMap_AddReal(map, "status", ok ? 0 : -1);
-    *outMap = map;
+    const bool ok = AssetServices_DownloadEvent(request, r->index, outMap);
     CSprite* s = Sprite_Get(r->index);
     if (!ok || !s)
         return 60;
     FrameImage image;
-    if (Decode(request->receive, size_t(request->received), &image)) {
+    if (AssetServices_Decode(request->receive, size_t(request->received), &image)) {
         const bool transparent = r->flags & 2;
         CSprite_SetupImage(s, image, r->frames, r->flags & 1, transparent, r->flags & 4, r->xOrigin, r->yOrigin,
                            !transparent);
@@ -149,7 +137,7 @@ bool CSprite_LoadFromFile(CSprite* s, const char* path, int32_t frames, bool pre
     if (!data)
         return false;
     FrameImage image;
-    const bool decoded = Decode(static_cast<const uint8_t*>(data), size_t(length), &image);
+    const bool decoded = AssetServices_Decode(static_cast<const uint8_t*>(data), size_t(length), &image);
     MemFree(data);
     if (!decoded)
         return false;
@@ -415,4 +403,23 @@ bool Sprite_Assign(int32_t destination, int32_t source)
     CSprite* d = Sprite_EnsureSlot(destination);
     CSprite_Assign(d, src);
     return true;
+}
+
+// Through the installed decoder.
+bool AssetServices_Decode(const uint8_t* data, size_t size, FrameImage* out)
+{
+    return g_AssetServices.decode && data && size > 0 && g_AssetServices.decode(data, size, out);
+}
+
+// The download's event map; its success.
+bool AssetServices_DownloadEvent(const HTTP_REQ_CONTEXT* request, int32_t index, int* outMap)
+{
+    const bool ok = request->httpStatus == 200 && request->received > 0 && !request->failed;
+    const int map = AsyncMap_New();
+    AsyncMap_AddText(map, "filename", request->url, std::strlen(request->url));
+    AsyncMap_AddReal(map, "id", index);
+    AsyncMap_AddReal(map, "http_status", request->httpStatus);
+    AsyncMap_AddReal(map, "status", ok ? 0 : -1);
+    *outMap = map;
+    return ok;
 }
