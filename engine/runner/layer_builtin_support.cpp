@@ -14,12 +14,13 @@
 #include <cstdio>
 
 // Reports a wrong count with the builtin's name.
-bool LayerArgs_Count(const char* name, int argc, int n)
+bool LayerArgs_Count(const char* name, int argc, int n, bool quoted)
 {
     if (argc == n)
         return true;
     char text[160];
-    std::snprintf(text, sizeof text, "%s() - wrong number of arguments", name);
+    std::snprintf(text, sizeof text, quoted ? "\"%s\"() - wrong number of arguments" : "%s() - wrong number of arguments",
+                  name);
     Error_Show(text, false);
     return false;
 }
@@ -64,3 +65,6 @@ void LayerArgs_ResultArray(RValue* result, const int32_t* numbers, int32_t count
         array_set_value(result, &v, k);
     }
 }
+
+// A number result.
+void LayerArgs_SetNumber(RValue* result, double number) { rvalue_set_real(result, number); }

@@ -13,19 +13,6 @@
 #include <new>
 
 namespace {
-// The background record of the element argument 0 names, or null.
-LayerBackground* BackgroundArg(RValue* args)
-{
-    auto* e = static_cast<CLayerBackgroundElement*>(LayerArgs_Element(LayerArgs_Room(), args, 0, LAYER_ELEMENT_BACKGROUND));
-    return e ? e->background : nullptr;
-}
-
-// The sprite element argument 0 names, or null.
-CLayerSpriteElement* SpriteArg(RValue* args)
-{
-    return static_cast<CLayerSpriteElement*>(LayerArgs_Element(LayerArgs_Room(), args, 0, LAYER_ELEMENT_SPRITE));
-}
-
 // The id of the first element of the layer named so, when it is of the kind; -1 otherwise.
 double NamedElementId(const CLayer* layer, const char* name, int32_t kind)
 {
@@ -91,26 +78,24 @@ void DestroyElement(const char* name, RValue* result, int argc, RValue* args)
 
 LAYER_BUILTIN(F_BackgroundDestroy) { DestroyElement("layer_background_destroy", result, argc, args); }
 
-// A background field set from argument 1 through a setter; -1.
+// A background field set from argument 1; -1. Elements without a background record stay.
 template <class Set>
 void SetBackground(const char* name, RValue* result, int argc, RValue* args, Set set)
 {
-    rvalue_set_real(result, -1);
-    if (!LayerArgs_Count(name, argc, 2))
-        return;
-    if (LayerBackground* b = BackgroundArg(args))
-        set(b);
+    LayerArgs_SetField<CLayerBackgroundElement>(name, result, argc, args, LAYER_ELEMENT_BACKGROUND,
+                                                [&](CLayerBackgroundElement* e) {
+                                                    if (e->background)
+                                                        set(e->background);
+                                                });
 }
 
 // A background field: -1 for a wrong count, else the default until the element is found.
 template <class Get>
 void GetBackground(const char* name, RValue* result, int argc, RValue* args, double fallback, Get get)
 {
-    rvalue_set_real(result, -1);
-    if (!LayerArgs_Count(name, argc, 1))
-        return;
-    const LayerBackground* b = BackgroundArg(args);
-    rvalue_set_real(result, b ? get(b) : fallback);
+    LayerArgs_GetField<CLayerBackgroundElement>(
+        name, result, argc, args, LAYER_ELEMENT_BACKGROUND, fallback,
+        [&](const CLayerBackgroundElement* e) { return e->background ? double(get(e->background)) : fallback; });
 }
 
 LAYER_BUILTIN(F_BackgroundVisible)
@@ -251,22 +236,14 @@ LAYER_BUILTIN(F_SpriteDestroy) { DestroyElement("layer_sprite_destroy", result, 
 template <class Set>
 void SetSprite(const char* name, RValue* result, int argc, RValue* args, Set set)
 {
-    rvalue_set_real(result, -1);
-    if (!LayerArgs_Count(name, argc, 2))
-        return;
-    if (CLayerSpriteElement* e = SpriteArg(args))
-        set(e);
+    LayerArgs_SetField<CLayerSpriteElement>(name, result, argc, args, LAYER_ELEMENT_SPRITE, set);
 }
 
 // A sprite element field: -1 for a wrong count, else the default until the element is found.
 template <class Get>
 void GetSprite(const char* name, RValue* result, int argc, RValue* args, double fallback, Get get)
 {
-    rvalue_set_real(result, -1);
-    if (!LayerArgs_Count(name, argc, 1))
-        return;
-    const CLayerSpriteElement* e = SpriteArg(args);
-    rvalue_set_real(result, e ? get(e) : fallback);
+    LayerArgs_GetField<CLayerSpriteElement>(name, result, argc, args, LAYER_ELEMENT_SPRITE, fallback, get);
 }
 
 LAYER_BUILTIN(F_SpriteChange)

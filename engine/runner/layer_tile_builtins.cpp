@@ -12,17 +12,6 @@
 #include <cstdio>
 
 namespace {
-// The quoted count report of the tile setters and getters: "\"<name>\"() - wrong number of arguments".
-bool QuotedCount(const char* name, int argc, int n)
-{
-    if (argc == n)
-        return true;
-    char text[160];
-    std::snprintf(text, sizeof text, "\"%s\"() - wrong number of arguments", name);
-    Error_Show(text, false);
-    return false;
-}
-
 // The tile element argument 0 names, or null.
 CLayerTileElement* TileArg(RValue* args)
 {
@@ -92,22 +81,14 @@ LAYER_BUILTIN(F_TileDestroy)
 template <class Set>
 void SetTile(const char* name, RValue* result, int argc, RValue* args, Set set)
 {
-    rvalue_set_real(result, -1);
-    if (!QuotedCount(name, argc, 2))
-        return;
-    if (CLayerTileElement* t = TileArg(args))
-        set(t);
+    LayerArgs_SetField<CLayerTileElement>(name, result, argc, args, LAYER_ELEMENT_TILE, set, true);
 }
 
 // A tile field; -1 when the id is no tile.
 template <class Get>
 void GetTile(const char* name, RValue* result, int argc, RValue* args, Get get)
 {
-    rvalue_set_real(result, -1);
-    if (!QuotedCount(name, argc, 1))
-        return;
-    if (const CLayerTileElement* t = TileArg(args))
-        rvalue_set_real(result, get(t));
+    LayerArgs_GetField<CLayerTileElement>(name, result, argc, args, LAYER_ELEMENT_TILE, -1, get, true);
 }
 
 LAYER_BUILTIN(F_TileChange)

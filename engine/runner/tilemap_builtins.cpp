@@ -117,22 +117,14 @@ LAYER_BUILTIN(F_LayerTilemapDestroy)
 template <class Set>
 void SetMap(const char* name, RValue* result, int argc, RValue* args, Set set)
 {
-    rvalue_set_real(result, -1);
-    if (!LayerArgs_Count(name, argc, 2))
-        return;
-    if (CLayerTilemapElement* map = MapArg(args))
-        set(map);
+    LayerArgs_SetField<CLayerTilemapElement>(name, result, argc, args, LAYER_ELEMENT_TILEMAP, set);
 }
 
 // A tilemap field; -1 when the id is no tilemap.
 template <class Get>
 void GetMap(const char* name, RValue* result, int argc, RValue* args, Get get)
 {
-    rvalue_set_real(result, -1);
-    if (!LayerArgs_Count(name, argc, 1))
-        return;
-    if (const CLayerTilemapElement* map = MapArg(args))
-        rvalue_set_real(result, get(map));
+    LayerArgs_GetField<CLayerTilemapElement>(name, result, argc, args, LAYER_ELEMENT_TILEMAP, -1, get);
 }
 
 LAYER_BUILTIN(F_TilemapTileset)
