@@ -26,6 +26,7 @@
 #include "runner/header.h"
 #include "runner/highscore.h"
 #include "runner/interaction_builtins.h"
+#include "runner/layer_builtins.h"
 #include "runner/platform_builtins.h"
 #include "runner/startup.h"
 
@@ -68,7 +69,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register, RegisterPushBuiltins}},  // shaders, vertex formats, Steam, push notifications
-    {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
+    {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs, RegisterLayerBuiltins}},  // platform services, other platforms' stubs, layer builtins
 };
 const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);
 
