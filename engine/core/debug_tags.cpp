@@ -1,4 +1,5 @@
-// core/debug_tags.cpp: the tag array of the current update period.
+// core/debug_tags.cpp: the tag array of the current update period, the overlay flags and the
+// interpreter switches.
 #include "core/debug_tags.h"
 
 #include "core/console.h"
@@ -7,6 +8,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+uint32_t g_DebugOverlayFlags = 0;
+DebugSwitches g_DebugSwitches;
 
 namespace {
 bool s_on = false;

@@ -1,4 +1,4 @@
-// core/debug_tags.h: the debugger's event tags: short texts of a kind (1 messages and dialogs,
+// core/debug_tags.h: the debugging aids builtins switch. The debugger's event tags: short texts of a kind (1 messages and dialogs,
 // 2 game events, 4 graphics events) that engine events record for the remote debugger to
 // collect once per update period. Callers record a tag only while Debug_EventTagsOn() holds:
 // newer data whose header leaves the debugger on.
@@ -26,3 +26,15 @@ int32_t Debug_EventTagCount();
 const DebugEventTag* Debug_EventTag(int32_t index);
 // Releases every tag and starts a new period (what the debugger's update does after sending).
 void Debug_ClearEventTags();
+
+// Debug overlay flags: bit 1 (2) shows the frame-rate overlay.
+constexpr uint32_t kDebugOverlayFrameRate = 2;
+extern uint32_t g_DebugOverlayFlags;
+
+// The interpreter switches that debug_event sets.
+struct DebugSwitches {
+    bool vmTrace = false;
+    bool badRefsIgnore = false;
+    bool multithreadGC = false;
+};
+extern DebugSwitches g_DebugSwitches;
