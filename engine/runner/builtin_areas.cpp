@@ -3,6 +3,8 @@
 
 #include "audio/sound_services.h"
 #include "builtins/asset_builtins.h"
+#include "builtins/motion_grid.h"
+#include "builtins/path_builtins.h"
 #include "builtins/draw_builtins.h"
 #include "builtins/texture_builtins.h"
 #include "builtins/gpu_builtins.h"
@@ -18,6 +20,7 @@
 #include "io/ds_secure.h"
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
+#include "runner/collision_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
 #include "builtins/d3d_builtins.h"
@@ -26,6 +29,8 @@
 #include "runner/header.h"
 #include "runner/highscore.h"
 #include "runner/interaction_builtins.h"
+#include "runner/motion_builtins.h"
+#include "runner/motion_planning.h"
 #include "runner/platform_builtins.h"
 #include "runner/startup.h"
 
@@ -40,8 +45,20 @@ void RegisterDrawing()
     RegisterDrawBuiltins(g_GameHeader.version2);
     RegisterSpriteDrawBuiltins(g_GameHeader.version2);
 }
-// "Resource..": sprites and backgrounds.
-void RegisterResources() { RegisterSpriteBackgroundBuiltins(g_GameHeader.version2); }
+// "Resource..": sprites, backgrounds and paths.
+void RegisterResources()
+{
+    RegisterSpriteBackgroundBuiltins(g_GameHeader.version2);
+    RegisterPathBuiltins();
+}
+// "Game..": collision tests, motion, the planners and the motion-planning grids.
+void RegisterMotion()
+{
+    RegisterCollisionBuiltins();
+    RegisterMotionBuiltins();
+    RegisterMotionPlanningBuiltins();
+    RegisterMotionGridBuiltins();
+}
 // "3D..": the legacy or the version-2 set.
 void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 
@@ -51,7 +68,7 @@ void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 // on this branch yet has its functions named in the comment: its merge puts them in the list.
 const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
-    {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
+    {"Game..", {RegisterRoomCommandBuiltins, RegisterMotion}},  // instance and room-flow; collision, motion, planning
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
     {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing}},  // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins

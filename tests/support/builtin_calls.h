@@ -34,10 +34,11 @@ private:
     bool owned_ = false;  // a text this argument made
 };
 
-// Calls the builtin registered as name with the arguments; its result. A name that is not
-// registered fails the test and gives undefined. Reports are reopened before the call, so an
-// earlier fatal report does not silence this one.
-Val Builtin_Call(const char* name, std::vector<BuiltinArg> args);
+// Calls the builtin registered as name with the arguments (on behalf of self and other, none by
+// default); its result. A name that is not registered fails the test and gives undefined.
+// Reports are reopened before the call, so an earlier fatal report does not silence this one.
+Val Builtin_Call(const char* name, std::vector<BuiltinArg> args, QXObjectBase* self = nullptr,
+                 QXObjectBase* other = nullptr);
 // The number a result holds; NaN when it is no number.
 double Builtin_Number(const Val& result);
 // The numeric value of a number, bool, int32 or int64 result; NaN for any other kind.
@@ -51,6 +52,18 @@ public:
     static Val Call(const char* name, const A&... a)
     {
         return Builtin_Call(name, {BuiltinArg(a)...});
+    }
+    // Calls builtin name on behalf of an instance (self); the result value.
+    template <class... A>
+    static Val CallOn(QXObjectBase* self, const char* name, const A&... a)
+    {
+        return Builtin_Call(name, {BuiltinArg(a)...}, self);
+    }
+    // The number a builtin called on behalf of self returns (NaN for another kind).
+    template <class... A>
+    static double NumOn(QXObjectBase* self, const char* name, const A&... a)
+    {
+        return Builtin_Number(CallOn(self, name, a...));
     }
     // The number a builtin returns (NaN when it returns another kind).
     template <class... A>
