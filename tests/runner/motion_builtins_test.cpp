@@ -346,6 +346,9 @@ TEST_F(MotionBuiltins, PotentialPlanner)
     EXPECT_EQ(NumOn(a, "mp_potential_path", p, 400, 300, 4, 4, 0), 1);
     EXPECT_EQ(PointsOf(p).back(), (std::pair<float, float>{400, 300}));
     EXPECT_EQ(NumOn(a, "mp_potential_path", p, 400, 300, 0, 4, 0), 0);  // step size 0
+    EXPECT_EQ(NumOn(a, "mp_potential_path", p, NAN, 300, 4, 4, 0), 0);  // a goal that is no number
+    EXPECT_EQ(NumOn(a, "mp_linear_path", p, 400, NAN, 4, 0), 0);
+    EXPECT_EQ(PointsOf(p).back(), (std::pair<float, float>{400, 300}));  // unchanged
     EXPECT_EQ(NumOn(a, "mp_potential_path_object", p, 400, 300, 4, 0.5, 1), 0);  // factor below 1
     EXPECT_EQ(NumOn(a, "mp_potential_step_object", 200, 300, 4, 1), 1);  // already there
 }

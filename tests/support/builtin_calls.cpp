@@ -30,7 +30,9 @@ BuiltinArg::~BuiltinArg()
         rvalue_destroy(&v_);
 }
 
-Val Builtin_Call(const char* name, std::vector<BuiltinArg> args, QXObjectBase* self, QXObjectBase* other)
+Val Builtin_Call(const char* name, std::vector<BuiltinArg> args) { return Builtin_CallAs(nullptr, nullptr, name, std::move(args)); }
+
+Val Builtin_CallAs(QXObjectBase* self, QXObjectBase* other, const char* name, std::vector<BuiltinArg> args)
 {
     Val result;
     int32_t index = -1;

@@ -34,11 +34,12 @@ private:
     bool owned_ = false;  // a text this argument made
 };
 
-// Calls the builtin registered as name with the arguments (on behalf of self and other, none by
-// default); its result. A name that is not registered fails the test and gives undefined.
-// Reports are reopened before the call, so an earlier fatal report does not silence this one.
-Val Builtin_Call(const char* name, std::vector<BuiltinArg> args, QXObjectBase* self = nullptr,
-                 QXObjectBase* other = nullptr);
+// Calls the builtin registered as name with the arguments; its result. A name that is not
+// registered fails the test and gives undefined. Reports are reopened before the call, so an
+// earlier fatal report does not silence this one.
+Val Builtin_Call(const char* name, std::vector<BuiltinArg> args);
+// The same with a calling instance (self) and its other instance.
+Val Builtin_CallAs(QXObjectBase* self, QXObjectBase* other, const char* name, std::vector<BuiltinArg> args);
 // The number a result holds; NaN when it is no number.
 double Builtin_Number(const Val& result);
 // The numeric value of a number, bool, int32 or int64 result; NaN for any other kind.
@@ -57,7 +58,7 @@ public:
     template <class... A>
     static Val CallOn(QXObjectBase* self, const char* name, const A&... a)
     {
-        return Builtin_Call(name, {BuiltinArg(a)...}, self);
+        return Builtin_CallAs(self, nullptr, name, {BuiltinArg(a)...});
     }
     // The number a builtin called on behalf of self returns (NaN for another kind).
     template <class... A>
