@@ -5,9 +5,11 @@
 #include "builtins/asset_builtins.h"
 #include "builtins/draw_builtins.h"
 #include "builtins/texture_builtins.h"
+#include "builtins/vector_builtins.h"
 #include "builtins/gpu_builtins.h"
 #include "builtins/sprite_draw_builtins.h"
 #include "builtins/shader_builtins.h"
+#include "builtins/skeleton_builtins.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
 #include "ds/ds_register.h"
@@ -18,6 +20,7 @@
 #include "io/ds_secure.h"
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
+#include "runner/action_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
 #include "builtins/d3d_builtins.h"
@@ -27,6 +30,7 @@
 #include "runner/highscore.h"
 #include "runner/interaction_builtins.h"
 #include "runner/platform_builtins.h"
+#include "runner/skeleton_services.h"
 #include "runner/startup.h"
 
 namespace {
@@ -39,6 +43,9 @@ void RegisterDrawing()
 {
     RegisterDrawBuiltins(g_GameHeader.version2);
     RegisterSpriteDrawBuiltins(g_GameHeader.version2);
+    RegisterVectorShapeBuiltins();
+    RegisterSkeletonBuiltins();
+    SkeletonServices_Install();
 }
 // "Resource..": sprites and backgrounds.
 void RegisterResources() { RegisterSpriteBackgroundBuiltins(g_GameHeader.version2); }
@@ -54,7 +61,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
     {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing}},  // display, window, draw, texture, surface, tile, skeleton
-    {"Action..", {}},       // RegisterActionBuiltins
+    {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
