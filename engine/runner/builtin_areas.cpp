@@ -7,9 +7,11 @@
 #include "builtins/path_builtins.h"
 #include "builtins/draw_builtins.h"
 #include "builtins/texture_builtins.h"
+#include "builtins/vector_builtins.h"
 #include "builtins/gpu_builtins.h"
 #include "builtins/sprite_draw_builtins.h"
 #include "builtins/shader_builtins.h"
+#include "builtins/skeleton_builtins.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
 #include "ds/ds_register.h"
@@ -20,6 +22,7 @@
 #include "io/ds_secure.h"
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
+#include "runner/action_builtins.h"
 #include "runner/collision_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
@@ -38,6 +41,7 @@
 #include "runner/motion_builtins.h"
 #include "runner/motion_planning.h"
 #include "runner/platform_builtins.h"
+#include "runner/skeleton_services.h"
 #include "runner/startup.h"
 
 namespace {
@@ -50,6 +54,9 @@ void RegisterDrawing()
 {
     RegisterDrawBuiltins(g_GameHeader.version2);
     RegisterSpriteDrawBuiltins(g_GameHeader.version2);
+    RegisterVectorShapeBuiltins();
+    RegisterSkeletonBuiltins();
+    SkeletonServices_Install();
 }
 // "Resource..": sprites, backgrounds, paths, objects and rooms.
 void RegisterResources()
@@ -78,7 +85,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Game..", {RegisterRoomCommandBuiltins, RegisterInstanceQueryBuiltins, RegisterGameFlowBuiltins, RegisterMotion}},  // instance, room-flow, collision, motion and planning builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
     {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing, RegisterTileBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
-    {"Action..", {}},       // RegisterActionBuiltins
+    {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
