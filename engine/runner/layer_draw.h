@@ -3,7 +3,9 @@
 // sprite, tilemap (the fast path over the visible cells, or every cell), particle system and
 // tile; the texture set-up of a tile set that tilemap and single-tile drawing share.
 #pragma once
+#include "runner/layer_target.h"
 #include "runner/room_renderer.h"
+#include "runner/tilemap.h"
 
 #include <cstdint>
 
@@ -14,12 +16,6 @@ struct CLayerBackgroundElement;
 struct CLayerOldTilesElement;
 struct CLayerTileElement;
 struct CLayerTilemapElement;
-
-// Tilemap cell bits: the tile index and the mirror, flip and rotate flags.
-inline constexpr uint32_t kTileIndexMask = 0x7FFFF;
-inline constexpr uint32_t kTileMirror = 0x10000000;
-inline constexpr uint32_t kTileFlip = 0x20000000;
-inline constexpr uint32_t kTileRotate = 0x40000000;
 
 // Where a tile set's tiles lie on its texture, in texture units.
 struct TileUVs {
@@ -47,9 +43,3 @@ void Layer_DrawTilemap(const RoomBounds& bounds, const CLayer* layer, const CLay
 bool Layer_TileUVs(const CBackground* tileSet, TileUVs* out);
 // The tile a cell's index shows at an animation time (0: nothing).
 uint32_t Layer_AnimatedTile(const CBackground* tileSet, uint32_t index, float animationTime);
-
-// Read by layer drawing, kept by the layer and tilemap builtins: the forced draw depth and the
-// global tile mask.
-bool Layer_IsDrawDepthForced();
-int32_t Layer_GetForcedDepth();
-uint32_t Tilemap_GetGlobalMask();
