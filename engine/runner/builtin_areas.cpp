@@ -7,6 +7,7 @@
 #include "builtins/texture_builtins.h"
 #include "builtins/gpu_builtins.h"
 #include "builtins/sprite_draw_builtins.h"
+#include "builtins/text_builtins.h"
 #include "builtins/shader_builtins.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
@@ -39,9 +40,14 @@ void RegisterDrawing()
 {
     RegisterDrawBuiltins(g_GameHeader.version2);
     RegisterSpriteDrawBuiltins(g_GameHeader.version2);
+    RegisterTextBuiltins();
 }
-// "Resource..": sprites and backgrounds.
-void RegisterResources() { RegisterSpriteBackgroundBuiltins(g_GameHeader.version2); }
+// "Resource..": sprites, backgrounds and fonts.
+void RegisterResources()
+{
+    RegisterSpriteBackgroundBuiltins(g_GameHeader.version2);
+    RegisterFontBuiltins();
+}
 // "3D..": the legacy or the version-2 set.
 void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 

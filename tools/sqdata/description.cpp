@@ -355,6 +355,7 @@ bool Description_Parse(const std::string& text, const std::string& base_dir, Wri
     header.Done();
     ReadTextures(c, root);
     ReadSprites(c, root);
+    DescribeFonts_Read(c, root);
     for (const Node& s : root.Get("strings").Items()) writer.strings.push_back(s.AsString());
     for (const Node& r : root.Get("raw_chunks").Items()) ReadRawChunk(c, r);
     ReadCorruption(root.Get("corrupt"), writer.corruption);
