@@ -15,6 +15,12 @@ using BuiltinVarSetter = bool (*)(QXObjectBase* self, int32_t arrayIndex, RValue
 
 constexpr int32_t kMaxBuiltinVars = 500;
 
+// The relative flag of the legacy actions (set by action_set_relative, cleared while an
+// event's code runs and restored after it; read by argument_relative).
+extern bool g_ArgumentRelative;
+// The map index event_data reads (-1 when no event with a map is being performed).
+extern int32_t g_EventDataMap;
+
 struct BuiltinVarRecord {
     char* name;
     BuiltinVarGetter getter;
@@ -31,6 +37,8 @@ void Variable_RegisterBuiltin(const char* name, BuiltinVarGetter getter, Builtin
 // rooms area installs the room, view, run-state and timing variables this way); the id stays.
 // False when no variable has that name.
 bool Variable_SetBuiltinAccess(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter);
+// Ids below this one name instance builtin variables (x, y, ...), ids from it on global ones.
+int32_t Variable_FirstGlobalBuiltin();
 // Id of a builtin variable name, or -1.
 int32_t BuiltinName_Find(const char* name);
 // Name of an id, or "<unknown built-in variable>".

@@ -3,12 +3,16 @@
 
 #include "audio/sound_services.h"
 #include "builtins/asset_builtins.h"
+#include "builtins/motion_grid.h"
+#include "builtins/path_builtins.h"
 #include "builtins/draw_builtins.h"
 #include "builtins/texture_builtins.h"
+#include "builtins/vector_builtins.h"
 #include "builtins/gpu_builtins.h"
 #include "builtins/sprite_draw_builtins.h"
 #include "builtins/text_builtins.h"
 #include "builtins/shader_builtins.h"
+#include "builtins/skeleton_builtins.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
 #include "ds/ds_register.h"
@@ -19,15 +23,26 @@
 #include "io/ds_secure.h"
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
+#include "runner/action_builtins.h"
+#include "runner/collision_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
+#include "runner/game_builtins.h"
+#include "runner/instance_builtins.h"
+#include "runner/misc_builtins.h"
+#include "runner/object_room_builtins.h"
+#include "runner/tile_builtins.h"
 #include "builtins/d3d_builtins.h"
 #include "input/input_builtins.h"
 #include "runner/camera_builtins.h"
 #include "runner/header.h"
 #include "runner/highscore.h"
 #include "runner/interaction_builtins.h"
+#include "runner/layer_builtins.h"
+#include "runner/motion_builtins.h"
+#include "runner/motion_planning.h"
 #include "runner/platform_builtins.h"
+#include "runner/skeleton_services.h"
 #include "runner/startup.h"
 
 namespace {
@@ -40,13 +55,26 @@ void RegisterDrawing()
 {
     RegisterDrawBuiltins(g_GameHeader.version2);
     RegisterSpriteDrawBuiltins(g_GameHeader.version2);
+    RegisterVectorShapeBuiltins();
+    RegisterSkeletonBuiltins();
+    SkeletonServices_Install();
     RegisterTextBuiltins();
 }
-// "Resource..": sprites, backgrounds and fonts.
+// "Resource..": sprites, backgrounds, fonts, paths, objects and rooms.
 void RegisterResources()
 {
     RegisterSpriteBackgroundBuiltins(g_GameHeader.version2);
     RegisterFontBuiltins();
+    RegisterPathBuiltins();
+    RegisterObjectRoomBuiltins(g_GameHeader.version2);
+}
+// "Game..": collision tests, motion, the planners and the motion-planning grids.
+void RegisterMotion()
+{
+    RegisterCollisionBuiltins();
+    RegisterMotionBuiltins();
+    RegisterMotionPlanningBuiltins();
+    RegisterMotionGridBuiltins();
 }
 // "3D..": the legacy or the version-2 set.
 void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
@@ -57,16 +85,16 @@ void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 // on this branch yet has its functions named in the comment: its merge puts them in the list.
 const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
-    {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
+    {"Game..", {RegisterRoomCommandBuiltins, RegisterInstanceQueryBuiltins, RegisterGameFlowBuiltins, RegisterMotion}},  // instance, room-flow, collision, motion and planning builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
-    {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing}},  // display, window, draw, texture, surface, tile, skeleton
-    {"Action..", {}},       // RegisterActionBuiltins
+    {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing, RegisterTileBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
+    {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
     {"3D..", {Register3D, RegisterGpuBuiltins, RegisterCameraBuiltins}},  // d3d, matrix, models, lights, gpu, cameras
     {"Particle..", {}},
-    {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
+    {"Misc..", {RegisterMiscBuiltins}},  // event, external, debug, alarm, variable, date, game speed
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},
     {"Physics..", {}},
@@ -74,7 +102,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register, RegisterPushBuiltins}},  // shaders, vertex formats, Steam, push notifications
-    {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
+    {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs, RegisterLayerBuiltins}},  // platform services, other platforms' stubs, layer builtins
 };
 const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);
 

@@ -343,6 +343,10 @@ bool GameData_ProcessChunks()
     AssetChunks_Reset();
     s_kept.clear();
     g.headerGeneration = 800;
+    // Slot counts come from this file's variables (or its compiled link), never from a game
+    // read before it in the same process.
+    g_ObjectSettings.instanceVarCount = 0;
+    g_ObjectSettings.globalVarCount = 0;
     g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;
     g_ObjectSettings.hasCodeChunk = g.codeLoaded;
     Code_SetEntryCount(int32_t(g.codeCount));

@@ -20,12 +20,14 @@
 #include "object/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/display_services.h"
+#include "runner/gui_space.h"
 #include "runner/header.h"
 #include "runner/input_start.h"
 #include "runner/main_tick.h"
 #include "runner/perf_overlay_hooks.h"
 #include "runner/platform_builtins.h"
 #include "runner/room.h"
+#include "runner/room_cameras.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
 #include "runner/startup.h"
@@ -266,6 +268,14 @@ void Runner_InstallWindowHooks()
     };
     surfaces.setAppSurface = [](int32_t id) { g_RunState.applicationSurface = id; };
     surfaces.newDataFormat = [] { return g_ObjectSettings.usesLayers; };
+    surfaces.requestAppSurfaceResize = [](int32_t w, int32_t h) {
+        g_AppSurface.resizeWidth = w;
+        g_AppSurface.resizeHeight = h;
+        g_AppSurface.resizeRequested = true;
+    };
+    surfaces.drawingGUI = [] { return g_GUISize.drawingGUI; };
+    surfaces.setupViewCamera = Room_SetupViewCamera;
+    surfaces.setupGUIProjection = [] { Room_SetupGUIProjection(); };
     GR_Surface_SetRoomHooks(&surfaces);
     GLView_SetRenderTargetHooks([] { RenderTarget_BeginRender(); },
                                 [] {

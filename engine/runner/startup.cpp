@@ -5,6 +5,8 @@
 
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
+#include "graphics/shader_table.h"
+#include "graphics/texture_table.h"
 #include "graphics/vertex_builder.h"
 #include "graphics/vertex_builtins.h"
 #include "graphics/vertex_format.h"
@@ -13,6 +15,7 @@
 
 #include "audio/audio_system.h"
 #include "audio/sound_services.h"
+#include "builtins/motion_grid.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -283,12 +286,14 @@ void RunnerFreeAreas()
     Room_FreeAll();
     Layer_FreePools();
     Path_FreeAll();
+    MotionGrid_FreeAll();
     Frame_FreeQueues();
     Command_FreeRunState();
     ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
     Spatial_Free();
     VertexBuilder_FreeAll();
     VertexFormat_FreeAll();
+    Shader_FreeAll();  // the shader table of the SHDR chunk
     Options_Free();
     Language_Free();
     CloseAllFiles();
@@ -296,10 +301,12 @@ void RunnerFreeAreas()
     AssetChunks_Free();  // sprites and backgrounds use the data image in place
     GameData_Free();
     Sound_Free();
+    Audio_FreeSounds();  // also when the mixer never started (a failed load, no audio)
     GameLoad_Clear();
     buffer_free_all();
     Error_SetTimelineNameHook(nullptr);
     Stream_SetFileReader(nullptr);
+    GR_Texture_FreeAllTextures();  // what is left of the texture table, surfaces with it
 }
 
 // Release mode (cll_release_mode): the unchecked grid and vertex writers.

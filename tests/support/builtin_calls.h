@@ -38,6 +38,8 @@ private:
 // registered fails the test and gives undefined. Reports are reopened before the call, so an
 // earlier fatal report does not silence this one.
 Val Builtin_Call(const char* name, std::vector<BuiltinArg> args);
+// The same with a calling instance (self) and its other instance.
+Val Builtin_CallAs(QXObjectBase* self, QXObjectBase* other, const char* name, std::vector<BuiltinArg> args);
 // The number a result holds; NaN when it is no number.
 double Builtin_Number(const Val& result);
 // The numeric value of a number, bool, int32 or int64 result; NaN for any other kind.
@@ -51,6 +53,18 @@ public:
     static Val Call(const char* name, const A&... a)
     {
         return Builtin_Call(name, {BuiltinArg(a)...});
+    }
+    // Calls builtin name on behalf of an instance (self); the result value.
+    template <class... A>
+    static Val CallOn(QXObjectBase* self, const char* name, const A&... a)
+    {
+        return Builtin_CallAs(self, nullptr, name, {BuiltinArg(a)...});
+    }
+    // The number a builtin called on behalf of self returns (NaN for another kind).
+    template <class... A>
+    static double NumOn(QXObjectBase* self, const char* name, const A&... a)
+    {
+        return Builtin_Number(CallOn(self, name, a...));
     }
     // The number a builtin returns (NaN when it returns another kind).
     template <class... A>
