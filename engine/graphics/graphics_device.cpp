@@ -1,5 +1,6 @@
 // graphics/graphics_device.cpp: the OpenGL device, frame, clears, viewport and 2D view.
 #include "graphics/graphics_device.h"
+#include "graphics/perf.h"
 
 #include "graphics/d3d_mode.h"
 #include "graphics/gl_vertex_device.h"
@@ -222,6 +223,7 @@ void GR_D3D_BeginScene()
         return;
     g_GRDevice.inScene = true;
     g_GRDevice.flipRequest = false;
+    GR_Perf_Reset();
 }
 
 // The scene ends.
@@ -229,6 +231,7 @@ void GR_D3D_EndScene()
 {
     if (!g_GRDevice.inScene)
         return;
+    GR_Perf_EndFrame();
     VertexBatch_Flush();
     VertexBatch_Reset();
     g_GRDevice.inScene = false;

@@ -3,6 +3,7 @@
 // room and the input state. The variables whose state a higher area owns (rooms, views, run
 // state, game identity, frame timing) are registered here in their place and given their
 // access by that area (Variable_SetBuiltinAccess); until then they read as nothing.
+#include "assets/font.h"
 #include "object/active_list.h"
 #include "object/builtin_vars.h"
 #include "object/instance.h"
@@ -21,7 +22,6 @@
 #include <initializer_list>
 
 bool g_ArgumentRelative = false;       // the relative flag of the legacy actions
-int32_t g_FontTexturePageSize = 1024;  // read by the font builtins
 
 namespace {
 // Produces a number.
@@ -138,10 +138,10 @@ bool Get_ErrorLast(QXObjectBase*, int32_t, RValue* r)
 }
 
 // The font texture page size.
-bool Get_FontTexturePageSize(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_FontTexturePageSize); }
+bool Get_FontTexturePageSize(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_FontDynamicTextureSize); }
 bool SV_FontTexturePageSize(QXObjectBase*, int32_t, RValue* v)
 {
-    g_FontTexturePageSize = BuiltinVar_Int(v);
+    g_FontDynamicTextureSize = BuiltinVar_Int(v);
     return true;
 }
 

@@ -1,9 +1,11 @@
-// runner/asset_chunks.cpp: the SPRT and BGND readers of the chunk pass, and the hooks that join
-// sprites and backgrounds to the rest: instance refresh, the room size of tiled drawing, the
+// runner/asset_chunks.cpp: the SPRT, BGND and FONT readers of the chunk pass, and the hooks that join
+// sprites, backgrounds and fonts to the rest: instance refresh, the room size of tiled drawing, the
 // texture builtins' asset textures and the message dialog's images.
 #include "runner/asset_chunks.h"
 
 #include "assets/background.h"
+#include "assets/font.h"
+#include "assets/text.h"
 #include "assets/sprite.h"
 #include "builtins/sprite_draw_builtins.h"
 #include "builtins/texture_builtins.h"
@@ -35,6 +37,15 @@ bool ReadBackgrounds(ImageReader& img, const GameChunk& chunk)
     if (Background_Load(img.base, img.size, chunk.offset, chunk.length, g_GameHeader.version2, &why))
         return true;
     return GameData_Fail(chunk.tag, "%s", why.c_str());
+}
+
+// FONT: the font table and the code page.
+bool ReadFonts(ImageReader&, const GameChunk& chunk)
+{
+    const char* why = nullptr;
+    if (Font_Load(g_GameData.image, g_GameData.size, chunk.offset, chunk.length, &why))
+        return true;
+    return GameData_Fail(chunk.tag, "%s", why);
 }
 
 // Marks the box of every instance (active or deactivated) that shows the sprite out of date.
@@ -81,6 +92,17 @@ bool BackgroundTexture(int32_t background, const void** value)
     return true;
 }
 
+// The texture value of a font: its page entry's address, else its own texture id.
+bool FontTexture(int32_t font, const void** value)
+{
+    const CFontCL* f = Font_Exists(font) ? Font_Get(font) : nullptr;
+    if (!f)
+        return false;
+    bool isEntry = false;
+    *value = reinterpret_cast<const void*>(intptr_t(CFontCL_GetTexture(f, &isEntry)));
+    return true;
+}
+
 // The whole texture of a sprite frame held in memory (packed frames are parts of a page: none).
 Texture* DialogSpriteFrame(int32_t sprite, int32_t frame)
 {
@@ -103,9 +125,10 @@ void AssetChunks_Install()
 {
     GameData_SetChunkReader("SPRT", ReadSprites);
     GameData_SetChunkReader("BGND", ReadBackgrounds);
+    GameData_SetChunkReader("FONT", ReadFonts);
     g_AssetServices.refreshInstances = RefreshSpriteInstances;
     g_DrawRoomSize = CurrentRoomSize;
-    static const TextureAssetHooks kTextures{SpriteTexture, BackgroundTexture, nullptr};
+    static const TextureAssetHooks kTextures{SpriteTexture, BackgroundTexture, FontTexture};
     TextureBuiltins_SetAssetHooks(&kTextures);
     static const MessageDialogImages kDialog{DialogBackground, DialogSpriteFrame};
     MessageDialog_SetImages(&kDialog);
@@ -116,11 +139,14 @@ void AssetChunks_Reset()
 {
     Sprite_Init();
     Background_Init();
+    Font_Init();
 }
 
 // Frees the tables (game end).
 void AssetChunks_Free()
 {
+    GR_Text_End();
+    Font_Free();
     Sprite_End();
     Sprite_Free();
     Background_Free();

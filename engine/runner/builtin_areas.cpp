@@ -10,6 +10,7 @@
 #include "builtins/vector_builtins.h"
 #include "builtins/gpu_builtins.h"
 #include "builtins/sprite_draw_builtins.h"
+#include "builtins/text_builtins.h"
 #include "builtins/shader_builtins.h"
 #include "builtins/skeleton_builtins.h"
 #include "core/builtin_table.h"
@@ -57,11 +58,13 @@ void RegisterDrawing()
     RegisterVectorShapeBuiltins();
     RegisterSkeletonBuiltins();
     SkeletonServices_Install();
+    RegisterTextBuiltins();
 }
-// "Resource..": sprites, backgrounds, paths, objects and rooms.
+// "Resource..": sprites, backgrounds, fonts, paths, objects and rooms.
 void RegisterResources()
 {
     RegisterSpriteBackgroundBuiltins(g_GameHeader.version2);
+    RegisterFontBuiltins();
     RegisterPathBuiltins();
     RegisterObjectRoomBuiltins(g_GameHeader.version2);
 }

@@ -1,6 +1,8 @@
 // runner/main_tick.cpp: Run_Start, MainTick and the frame pacing.
 #include "runner/main_tick.h"
 
+#include "assets/text.h"
+
 #include "audio/sound_services.h"
 #include "core/clock.h"
 #include "core/console.h"
@@ -140,6 +142,7 @@ int32_t MainTick()
         }
         if (pending == kPendingRestart) {
             Run_EndGame();
+            GR_Text_Reset();
             GamePadRestart();
             if (!Run_StartGame()) {
                 m.running = g_RunState.running = false;

@@ -7,12 +7,14 @@
 #include "platform/gl_view.h"
 #include "platform/window.h"
 
+#include "assets/font.h"
 #include "core/builtin_resources.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "graphics/render_target.h"
 #include "graphics/surface.h"
 #include "graphics/graphics_device.h"
+#include "graphics/perf.h"
 #include "graphics/window_state.h"
 #include "io/save_area.h"
 #include "object/game_settings.h"
@@ -22,6 +24,7 @@
 #include "runner/header.h"
 #include "runner/input_start.h"
 #include "runner/main_tick.h"
+#include "runner/perf_overlay_hooks.h"
 #include "runner/platform_builtins.h"
 #include "runner/room.h"
 #include "runner/room_cameras.h"
@@ -241,6 +244,8 @@ void Runner_InitGraphics()
 {
     const PlatformGL* gl = Platform_Window_IsOpen() ? Platform_GL() : nullptr;
     GR_D3D_Init(gl, g_GRWindow.screenWidth, g_GRWindow.screenHeight, g_GameHeader.infoFlags);
+    GR_Perf_Init();
+    Font_InitTextures();
 }
 
 // The room hooks.
@@ -254,6 +259,7 @@ void Runner_InstallWindowHooks()
     hooks.camerasEnabled = CamerasEnabled;
     hooks.mouse = Input_DeviceMouse;
     GR_Window_SetRoomHooks(&hooks);
+    PerfOverlay_Install();
     SurfaceRoomHooks surfaces{};
     surfaces.appSurface = [] { return g_RunState.applicationSurface; };
     surfaces.setAppSurfaceSize = [](int32_t w, int32_t h) {

@@ -275,6 +275,17 @@ void ListBackgrounds(Dump& d, uint64_t p) {
     });
 }
 
+// FONT: name, face, size, range, page entry and glyph count of each font.
+void ListFonts(Dump& d, uint64_t p) {
+    ListSlots(d, p, "fonts", [&](uint32_t i, uint32_t e) {
+        View& v = d.v;
+        const uint32_t w = v.U32(e + 20);
+        d.Line(2, "[%u] %s, face %s size %d bold %d italic %d chars %u..%d charset %u aa %d entry @%u glyphs %u", i,
+               v.Str(v.U32(e)).c_str(), v.Str(v.U32(e + 4)).c_str(), v.I32(e + 8), v.I32(e + 12), v.I32(e + 16),
+               w & 0xFFFF, v.I32(e + 24), (w >> 16) & 0xFF, int((w >> 24) & 0xFF) - 1, v.U32(e + 28), v.U32(e + 40));
+    });
+}
+
 // GLOB.
 void ListGlobals(Dump& d, uint64_t p) {
     const uint32_t n = d.Count(p);
@@ -549,6 +560,8 @@ std::string DataFile_Dump(const std::vector<uint8_t>& file) {
             ListSprites(d, p);
         } else if (tag == "BGND") {
             ListBackgrounds(d, p);
+        } else if (tag == "FONT") {
+            ListFonts(d, p);
         } else if (tag == "GLOB") {
             ListGlobals(d, p);
         } else if (tag == "OBJT") {

@@ -71,6 +71,7 @@ bool Scripts_Emit(Plan& plan, Blob& blob);
 bool Shaders_Emit(Plan& plan, Blob& blob);
 bool Sprites_Emit(Plan& plan, Blob& blob);
 bool Backgrounds_Emit(Plan& plan, Blob& blob);
+bool Fonts_Emit(Plan& plan, Blob& blob);
 bool Scripts_EmitGlobals(Plan& plan, Blob& blob);
 bool Objects_Emit(Plan& plan, Blob& blob);
 bool Rooms_Emit(Plan& plan, Blob& blob);

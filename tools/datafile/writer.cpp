@@ -24,7 +24,7 @@ struct Builtin {
 constexpr Builtin kBuiltins[] = {
     {"GEN8", Header_Emit}, {"GEN7", Header_Emit}, {"GENL", Header_Emit},
     {"OPTN", Options_Emit}, {"LANG", Languages_Emit}, {"SCPT", Scripts_Emit}, {"SHDR", Shaders_Emit},
-    {"SPRT", Sprites_Emit}, {"BGND", Backgrounds_Emit},
+    {"SPRT", Sprites_Emit}, {"BGND", Backgrounds_Emit}, {"FONT", Fonts_Emit},
     {"GLOB", Scripts_EmitGlobals}, {"TMLN", Timelines_Emit}, {"OBJT", Objects_Emit},
     {"ROOM", Rooms_Emit}, {"TPAG", Textures_EmitEntries}, {"CODE", Code_Emit},
     {"VARI", Code_EmitVariables}, {"FUNC", Code_EmitFunctions}, {"TXTR", Textures_EmitPages},
@@ -58,6 +58,7 @@ bool HasContent(const Plan& plan, const std::string& tag) {
     if (tag == "SHDR") return !w.shaders.empty();
     if (tag == "SPRT") return !w.sprites.empty();
     if (tag == "BGND") return !w.backgrounds.empty();
+    if (tag == "FONT") return !w.fonts.empty();
     if (tag == "GLOB") return !w.global_init.empty();
     if (tag == "TMLN") return !w.timelines.empty();
     if (tag == "OBJT") return !w.objects.empty();
@@ -275,6 +276,14 @@ int32_t Writer::AddShader(std::optional<ShaderRecord> shader) { return Append(sh
 int32_t Writer::AddSprite(std::optional<Sprite> sprite) { return Append(sprites, std::move(sprite)); }
 int32_t Writer::AddBackground(std::optional<Background> background) {
     return Append(backgrounds, std::move(background));
+}
+int32_t Writer::AddFont(std::optional<Font> font) { return Append(fonts, std::move(font)); }
+
+// The identity code page.
+std::array<uint16_t, 256> Writer::DefaultCodePage() {
+    std::array<uint16_t, 256> page{};
+    for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint16_t>(i);
+    return page;
 }
 
 // Appends an object slot.

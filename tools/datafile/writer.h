@@ -174,6 +174,43 @@ struct Background {
     std::vector<uint32_t> tile_ids;   // frames per tile x tile count
 };
 
+// ---------------------------------------------------------------- fonts (FONT)
+
+// One glyph: its rectangle relative to the font's page-entry rectangle (drawn with its top-left
+// corner at pen x + offset, line top), its advance and its kerning pairs.
+struct FontGlyph {
+    uint16_t character = 0;
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    int16_t shift = 0, offset = 0;
+    std::vector<std::pair<int16_t, int16_t>> kerning;  // {preceding character, amount}
+};
+
+struct Font {
+    Text name;                      // the asset name
+    Text face = "";                 // the face name
+    int32_t size = 12;
+    bool bold = false, italic = false;
+    uint16_t first = 32;
+    uint8_t charset = 0;            // 0 leaves the engine's value
+    int32_t antialias = 3;          // written as level + 1 in the first word's top byte; -1 writes 0
+    int32_t last = 127;
+    int32_t page_entry = -1;        // TPAG entry of the font image (-1: none)
+    float scale_x = 1.0f, scale_y = 1.0f;
+    std::vector<FontGlyph> glyphs;  // written in this order (the engine expects ascending characters)
+};
+
+// A font rasterised from a font file at build time (Writer::AddFontFromFile).
+struct FontSource {
+    Text name;                     // the asset name
+    std::string file;              // TrueType (or any face FreeType opens) path
+    Text face;                     // the face name [the family name of the file]
+    int32_t size = 12;             // points at 96 dpi
+    bool bold = false, italic = false;
+    int32_t first = 32, last = 127;
+    std::vector<uint32_t> extra;   // characters beyond the range (e.g. 0x25AF, the fallback glyph)
+    bool antialias = true;         // grey glyphs; false: one-bit glyphs (alpha 0 or 255)
+};
+
 // ---------------------------------------------------------------- objects (OBJT)
 
 enum : int32_t {
@@ -415,6 +452,9 @@ public:
     std::vector<std::optional<ShaderRecord>> shaders;  // nullopt: an empty slot (offset 0)
     std::vector<std::optional<Sprite>> sprites;        // nullopt: an empty slot (offset 0)
     std::vector<std::optional<Background>> backgrounds;
+    std::vector<std::optional<Font>> fonts;            // nullopt: an empty slot (offset 0)
+    // FONT's code-page table: entry i is the character that 8-bit code i stands for.
+    std::array<uint16_t, 256> code_page = DefaultCodePage();
     std::vector<int32_t> global_init;             // GLOB: code entries run at game start
     std::vector<std::optional<Object>> objects;
     std::vector<std::optional<Room>> rooms;
@@ -447,6 +487,13 @@ public:
     int32_t AddShader(std::optional<ShaderRecord> shader);
     int32_t AddSprite(std::optional<Sprite> sprite);
     int32_t AddBackground(std::optional<Background> background);
+    int32_t AddFont(std::optional<Font> font);
+    // Rasterises a font file with FreeType onto a texture page of its own (white glyphs whose
+    // alpha is the coverage), adds the page, its entry and the font; returns the font's index,
+    // or -1 with a message naming the file.
+    int32_t AddFontFromFile(const FontSource& source, std::string& error);
+    // The identity code page (code i stands for character i).
+    static std::array<uint16_t, 256> DefaultCodePage();
     int32_t AddObject(std::optional<Object> object);
     int32_t AddRoom(std::optional<Room> room);
     int32_t AddTimeline(std::optional<Timeline> timeline);

@@ -49,4 +49,7 @@ void DescribeRooms_Read(Context& c, const Node& list);
 // A room reference: a name of a described room or a number.
 int32_t DescribeRooms_Ref(Context& c, const Node& n);
 
+// The fonts (from font files or glyph lists) and the FONT code page.
+void DescribeFonts_Read(Context& c, const Node& root);
+
 }  // namespace sqdata

@@ -397,6 +397,7 @@ bool ReadDescription(json_object* json, Context& c, std::string& error) {
     header.Done();
     ReadTextures(c, root);
     ReadSprites(c, root);
+    DescribeFonts_Read(c, root);
     ReadSounds(c, root.Get("sounds"));
     for (const Node& s : root.Get("strings").Items()) writer.strings.push_back(s.AsString());
     for (const Node& r : root.Get("raw_chunks").Items()) ReadRawChunk(c, r);
