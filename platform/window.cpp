@@ -381,3 +381,9 @@ void Platform_Display_GetDPI(float* x, float* y)
         *y = v;
     }
 }
+
+// The SDL window.
+void* Platform_Window_NativeHandle() { return s_window; }
+
+// The SDL OpenGL context.
+void* Platform_Window_GLContext() { return s_context; }

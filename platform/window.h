@@ -81,3 +81,7 @@ void Platform_Window_PostCloseEvent();
 // Delivers the pending window events to the handlers (null entries skip); with wait, first
 // waits up to waitMs for an event (while minimised nothing else is to be done).
 void Platform_Window_PumpEvents(const PlatformWindowHandlers& handlers, bool wait = false, int waitMs = 100);
+
+// The native handles of the game window and of its OpenGL context (null while there is none).
+void* Platform_Window_NativeHandle();
+void* Platform_Window_GLContext();

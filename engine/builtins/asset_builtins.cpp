@@ -14,6 +14,7 @@
 #include "graphics/image_codecs.h"
 #include "graphics/readback.h"
 #include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 
@@ -408,8 +409,36 @@ BUILTIN(F_SpriteSaveStrip)
     }
     SavePNG(name, strip);
 }
-// prefetch and flush: textures stay resident here, so both only check their sprite.
-void PrefetchOrFlush(RValue* result, RValue* args, const char* op)
+// Uploads a texture (prefetch) or releases its GL objects (flush); its data stays.
+void PrefetchOrRelease(int32_t id, bool prefetch)
+{
+    Texture* t = GR_Texture_GetTexture(id);
+    if (!t)
+        return;
+    if (prefetch)
+        Texture_Prefetch(t);
+    else
+        Texture_ReleaseGL(t);
+}
+// Every frame's texture: its page's texture, or the texture of an image held in memory.
+void SpriteTextures(const CSprite* s, bool prefetch)
+{
+    if (s->Packed()) {
+        for (const QXTPageEntry* e : s->pageEntries)
+            if (e)
+                PrefetchOrRelease(e->texture, prefetch);
+        return;
+    }
+    for (int32_t id : s->textures)
+        PrefetchOrRelease(id, prefetch);
+}
+// The background's one texture.
+void BackgroundTextures(const CBackground* b, bool prefetch)
+{
+    PrefetchOrRelease(b->pageEntry ? b->pageEntry->texture : b->texture, prefetch);
+}
+// sprite_prefetch and sprite_flush: -1 until the sprite's textures were handled, then 0.
+void SpritePrefetchOrFlush(RValue* result, RValue* args, const char* op, bool prefetch)
 {
     Real(result, -1);
     const int32_t index = I(args, 0);
@@ -422,21 +451,22 @@ void PrefetchOrFlush(RValue* result, RValue* args, const char* op)
         g_OutputConsole->Output("%s: not supported for vector sprites (sprite id %d)\n", op, index);
         return;
     }
+    SpriteTextures(s, prefetch);
     Real(result, 0);
 }
 BUILTIN(F_SpritePrefetch)
 {
     (void)argc;
-    PrefetchOrFlush(result, args, "sprite_prefetch");
+    SpritePrefetchOrFlush(result, args, "sprite_prefetch", true);
 }
 BUILTIN(F_SpriteFlush)
 {
     (void)argc;
     VertexBatch_Flush();
-    PrefetchOrFlush(result, args, "sprite_flush");
+    SpritePrefetchOrFlush(result, args, "sprite_flush", false);
 }
 // The array rule of the _multi builtins; sprites when sprite, else backgrounds.
-void Multi(RValue* result, RValue* args, const char* op, bool sprite)
+void Multi(RValue* result, RValue* args, const char* op, bool sprite, bool prefetch)
 {
     Real(result, -1);
     if (rvalue_kind(&args[0]) != VALUE_ARRAY) {
@@ -464,8 +494,12 @@ void Multi(RValue* result, RValue* args, const char* op, bool sprite)
             } else if (s->type == SPRITE_VECTOR) {
                 g_OutputConsole->Output("%s: not supported for vector sprites (sprite id %d)\n", op, index);
                 return;
+            } else {
+                SpriteTextures(s, prefetch);
             }
-        } else if (!Background_Exists(index)) {
+        } else if (const CBackground* b = Background_Get(index)) {
+            BackgroundTextures(b, prefetch);
+        } else {
             g_OutputConsole->Output("%s: Background id %d not found\n", op, index);
         }
     }
@@ -474,13 +508,13 @@ void Multi(RValue* result, RValue* args, const char* op, bool sprite)
 BUILTIN(F_SpritePrefetchMulti)
 {
     (void)argc;
-    Multi(result, args, "sprite_prefetch_multi", true);
+    Multi(result, args, "sprite_prefetch_multi", true, true);
 }
 BUILTIN(F_SpriteFlushMulti)
 {
     (void)argc;
     VertexBatch_Flush();
-    Multi(result, args, "sprite_flush_multi", true);
+    Multi(result, args, "sprite_flush_multi", true, false);
 }
 
 // ---- backgrounds
@@ -607,33 +641,35 @@ BUILTIN(F_BackgroundSave)
     SavePNG(name, *b->bitmap);
 }
 // Background prefetch and flush: the result is 0 in every case.
-void BackgroundPrefetchOrFlush(RValue* result, RValue* args, const char* op)
+void BackgroundPrefetchOrFlush(RValue* result, RValue* args, const char* op, bool prefetch)
 {
-    if (!Background_Exists(I(args, 0)))
+    if (const CBackground* b = Background_Get(I(args, 0)))
+        BackgroundTextures(b, prefetch);
+    else
         g_OutputConsole->Output("%s: Background id %d not found\n", op, I(args, 0));
     Real(result, 0);
 }
 BUILTIN(F_BackgroundPrefetch)
 {
     (void)argc;
-    BackgroundPrefetchOrFlush(result, args, "background_prefetch");
+    BackgroundPrefetchOrFlush(result, args, "background_prefetch", true);
 }
 BUILTIN(F_BackgroundFlush)
 {
     (void)argc;
     VertexBatch_Flush();
-    BackgroundPrefetchOrFlush(result, args, "background_flush");
+    BackgroundPrefetchOrFlush(result, args, "background_flush", false);
 }
 BUILTIN(F_BackgroundPrefetchMulti)
 {
     (void)argc;
-    Multi(result, args, "background_prefetch_multi", false);
+    Multi(result, args, "background_prefetch_multi", false, true);
 }
 BUILTIN(F_BackgroundFlushMulti)
 {
     (void)argc;
     VertexBatch_Flush();
-    Multi(result, args, "background_flush_multi", false);
+    Multi(result, args, "background_flush_multi", false, false);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "builtins/result_array.h"
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
+#include "core/debug_tags.h"
 #include "core/error.h"
 #include "core/rvalue.h"
 #include "graphics/d3d_mode.h"
@@ -315,6 +316,8 @@ BUILTIN(F_DrawTextureFlush)
     (void)argc, (void)args;
     VertexBatch_Flush();
     GR_Texture_FlushAll(false);
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(4, "Flushed all textures");
     rvalue_set_real(result, 0);
 }
 }  // namespace

@@ -1,9 +1,11 @@
 // builtins/draw_builtins.cpp: the colour and draw-state builtins (draw colour and alpha, colour
 // packing, components, HSV, blending of colours, blend modes, colour write mask, alpha test,
 // clears) and the 2D primitive builtins (points, lines, rectangles, rounded
-// rectangles, triangles, circles, ellipses, arrows, buttons, health bars, free-form primitives).
+// rectangles, triangles, circles, ellipses, arrows, buttons, health bars, paths, free-form
+// primitives).
 #include "builtins/draw_builtins.h"
 
+#include "builtins/path_draw.h"
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/colour.h"
@@ -13,6 +15,7 @@
 #include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
 #include "graphics/texture_value.h"
+#include "object/path.h"
 
 #include <string>
 #include <vector>
@@ -65,17 +68,17 @@ BUILTIN(F_MakeColourHSV)
 BUILTIN(F_ColourGetRed)
 {
     (void)argc;
-    SetReal(result, double(I(args, 0) % 256));
+    SetReal(result, double(colour_get_red(I(args, 0))));
 }
 BUILTIN(F_ColourGetGreen)
 {
     (void)argc;
-    SetReal(result, double((I(args, 0) / 256) % 256));
+    SetReal(result, double(colour_get_green(I(args, 0))));
 }
 BUILTIN(F_ColourGetBlue)
 {
     (void)argc;
-    SetReal(result, double((I(args, 0) / 65536) % 256));
+    SetReal(result, double(colour_get_blue(I(args, 0))));
 }
 BUILTIN(F_ColourGetHue)
 {
@@ -100,7 +103,7 @@ BUILTIN(F_MergeColour)
 BUILTIN(F_DrawSetBlendMode)
 {
     (void)result, (void)argc;
-    GR_SetBlendMode(I(args, 0));
+    draw_set_blend_mode_native(I(args, 0));
 }
 BUILTIN(F_DrawSetBlendModeExt)
 {
@@ -259,6 +262,18 @@ BUILTIN(F_DrawHealthbar)
     GR_Draw_Healthbar(C(args, 5), minC, mid, maxC, I(args, 8), B(args, 9), F(args, 0), F(args, 1), F(args, 2),
                       F(args, 3), F(args, 4), B(args, 10));
 }
+// draw_path (path, x, y, absolute): an absolute path is drawn where it lies.
+BUILTIN(F_DrawPath)
+{
+    (void)result, (void)argc;
+    const CPath* path = Path_Get(I(args, 0));
+    if (!path) {
+        runtime_error("Trying to drawn non-existing path.", false);
+        return;
+    }
+    const bool absolute = B(args, 3);
+    DrawPath(path, absolute, absolute ? 0 : F(args, 1), absolute ? 0 : F(args, 2));
+}
 BUILTIN(F_DrawSetCirclePrecision)
 {
     (void)result, (void)argc;
@@ -321,6 +336,12 @@ void RegisterBoth(const char* colourName, void (*fn)(RValue*, QXObjectBase*, QXO
 }
 }  // namespace
 
+// The typed entries.
+int32_t colour_get_red(int32_t c) { return c % 256; }
+int32_t colour_get_green(int32_t c) { return (c / 256) % 256; }
+int32_t colour_get_blue(int32_t c) { return (c / 65536) % 256; }
+void draw_set_blend_mode_native(int32_t mode) { GR_SetBlendMode(mode); }
+
 // The colour, draw-state and primitive builtins.
 void RegisterDrawBuiltins(bool version2)
 {
@@ -371,6 +392,7 @@ void RegisterDrawBuiltins(bool version2)
     register_builtin("draw_arrow", F_DrawArrow, 5);
     register_builtin("draw_button", F_DrawButton, 5);
     register_builtin("draw_healthbar", F_DrawHealthbar, 11);
+    register_builtin("draw_path", F_DrawPath, 4);
     register_builtin("draw_set_circle_precision", F_DrawSetCirclePrecision, 1);
     register_builtin("draw_primitive_begin", F_DrawPrimitiveBegin, 1);
     register_builtin("draw_primitive_begin_texture", F_DrawPrimitiveBeginTexture, 2);

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/rvalue.h"
 #include "core/value_getters.h"
+#include "graphics/d3d_mode.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
 
@@ -80,6 +81,8 @@ BUILTIN(F_MatrixSet)
     ReadMatrix(row, m);
     if (kind == kMatrixWorld)
         GR_D3D_InvalidateViewBounds();
+    else
+        GR_D3D_NoteCustomProjection();
     GR_D3D_SetMatrix(kind, m);
 }
 

@@ -292,6 +292,36 @@ BUILTIN(F_DrawBackgroundGeneral)
 }
 }  // namespace
 
+namespace {
+// Calls a builtin with numbers as its arguments, the instance as self.
+template <size_t N>
+void CallWithNumbers(void (*builtin)(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*), CInstance* self,
+                     const double (&numbers)[N])
+{
+    RValue args[N] = {}, result = {};
+    for (size_t i = 0; i < N; ++i)
+        rvalue_set_real(&args[i], numbers[i]);
+    builtin(&result, self, self, int(N), args);
+}
+}  // namespace
+
+// The typed entries.
+void draw_self_native(CInstance* self) { F_DrawSelf(nullptr, self, self, 0, nullptr); }
+void draw_sprite_native(CInstance* self, double sprite, double frame, double x, double y)
+{
+    CallWithNumbers(F_DrawSprite, self, {sprite, frame, x, y});
+}
+void draw_sprite_ext_native(CInstance* self, double sprite, double frame, double x, double y, double xscale,
+                            double yscale, double angle, double colour, double alpha)
+{
+    CallWithNumbers(F_DrawSpriteExt, self, {sprite, frame, x, y, xscale, yscale, angle, colour, alpha});
+}
+void draw_sprite_part_native(CInstance* self, double sprite, double frame, double left, double top, double width,
+                             double height, double x, double y)
+{
+    CallWithNumbers(F_DrawSpritePart, self, {sprite, frame, left, top, width, height, x, y});
+}
+
 // The sprite and background drawing builtins.
 void RegisterSpriteDrawBuiltins(bool version2)
 {

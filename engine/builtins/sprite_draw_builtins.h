@@ -11,3 +11,12 @@ extern CInstance* g_DrawCurrentInstance;
 
 // Registers them; in version-2 data the background builtins draw sprites.
 void RegisterSpriteDrawBuiltins(bool version2);
+
+// Typed direct entries for compiled code: the arguments as plain numbers, the calling instance
+// first; the frame is chosen, the sprite checked and drawn as by the builtins of the same name.
+void draw_self_native(CInstance* self);
+void draw_sprite_native(CInstance* self, double sprite, double frame, double x, double y);
+void draw_sprite_ext_native(CInstance* self, double sprite, double frame, double x, double y, double xscale,
+                            double yscale, double angle, double colour, double alpha);
+void draw_sprite_part_native(CInstance* self, double sprite, double frame, double left, double top, double width,
+                             double height, double x, double y);

@@ -5,6 +5,7 @@
 #include "builtins/result_array.h"
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
+#include "core/debug_tags.h"
 #include "core/error.h"
 #include "core/mem.h"
 #include "core/rvalue.h"
@@ -210,7 +211,10 @@ BUILTIN(F_SurfaceCreate)
         rvalue_set_real(result, -1);
         return;
     }
-    rvalue_set_real(result, GR_Surface_Create(w, h, -1));
+    const int32_t id = GR_Surface_Create(w, h, -1);
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(4, "Create %ix%i surface (id %i)", w, h, id);
+    rvalue_set_real(result, id);
 }
 // surface_create_special (width, height, kind).
 BUILTIN(F_SurfaceCreateSpecial)
@@ -222,7 +226,10 @@ BUILTIN(F_SurfaceCreateSpecial)
         rvalue_set_real(result, -1);
         return;
     }
-    rvalue_set_real(result, GR_Surface_CreateSpecial(w, h, -1, arg_int32(args, 2)));
+    const int32_t id = GR_Surface_CreateSpecial(w, h, -1, arg_int32(args, 2));
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(4, "Create %ix%i surface (id %i)", w, h, id);
+    rvalue_set_real(result, id);
 }
 // surface_create_ext: not supported.
 BUILTIN(F_SurfaceCreateExt)
@@ -240,15 +247,30 @@ BUILTIN(F_SurfaceResize)
         runtime_error("Invalid surface dimensions", false);
         return;
     }
+    // The application surface changes size at the next room drawing.
+    if (id == GR_Surface_Application() && GR_Surface_RequestApplicationResize(w, h)) {
+        rvalue_set_real(result, 1);
+        return;
+    }
     if (!GR_Surface_Exists(id)) {
         runtime_error("Surface does not exist", false);
         return;
     }
-    if (GR_Surface_Resize(id, w, h))
+    if (GR_Surface_Resize(id, w, h)) {
         rvalue_set_real(result, 1);
+        if (Debug_EventTagsOn())
+            Debug_AddEventTag(4, "Resize surface to %ix%i (id %i)", w, h, id);
+    }
 }
 // surface_free (id).
-BUILTIN(F_SurfaceFree) { (void)argc, (void)result, GR_Surface_Free(arg_int32(args, 0), false); }
+BUILTIN(F_SurfaceFree)
+{
+    (void)argc, (void)result;
+    const int32_t id = arg_int32(args, 0);
+    GR_Surface_Free(id, false);
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(4, "Free surface (id %i)", id);
+}
 // surface_exists (id).
 BUILTIN(F_SurfaceExists) { (void)argc, rvalue_set_real(result, GR_Surface_Exists(arg_int32(args, 0)) ? 1 : 0); }
 // surface_get_width (id).
@@ -266,7 +288,7 @@ BUILTIN(F_SurfaceDepthDisable) { (void)argc, (void)result, s_depth = !arg_bool(a
 // surface_get_depth_disable ().
 BUILTIN(F_SurfaceGetDepthDisable) { (void)argc, (void)args, rvalue_set_real(result, s_depth ? 0 : 1); }
 // surface_set_target (id).
-BUILTIN(F_SurfaceSetTarget) { (void)argc, rvalue_set_real(result, GR_Surface_SetTarget(0, arg_int32(args, 0)) ? 1 : 0); }
+BUILTIN(F_SurfaceSetTarget) { (void)argc, rvalue_set_real(result, surface_set_target_native(arg_int32(args, 0)) ? 1 : 0); }
 // surface_set_target_ext (slot, id).
 BUILTIN(F_SurfaceSetTargetExt)
 {
@@ -458,6 +480,8 @@ const SurfaceAccess kAccess{[](int id) { return GR_Surface_Exists(id); }, [](int
                             [](int id) { return int(GR_Surface_GetHeight(id)); }, AccessRead, AccessWrite};
 }  // namespace
 
+// Slot 0.
+bool surface_set_target_native(int32_t id) { return GR_Surface_SetTarget(0, id); }
 // The surface depth flag.
 bool Surface_DepthEnabled() { return s_depth; }
 

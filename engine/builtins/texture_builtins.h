@@ -8,6 +8,9 @@ void RegisterTextureBuiltins();
 void RegisterSurfaceBuiltins();
 // The depth flag of surface_depth_disable (true at start).
 bool Surface_DepthEnabled();
+// The typed direct entry of surface_set_target for compiled code: true when the surface is now
+// the target.
+bool surface_set_target_native(int32_t id);
 
 struct QXObjectBase;
 // What the texture builtins need of the asset tables (installed by sprites, backgrounds and

@@ -27,6 +27,7 @@ void SetLookAt(float xf, float yf, float zf, float xt, float yt, float zt, float
     Matrix_BuildLookAt(view, eye, at, up);
     GR_D3D_SetMatrix(kMatrixView, view);
     GR_D3D_InvalidateViewBounds();
+    g_GRProjection.custom = true;
 }
 
 // Stores a projection and the fields that describe it.
@@ -38,6 +39,7 @@ void SetProjectionMatrix(const float* m, bool ortho, float znear, float zfar)
     g_GRProjection.znear = znear;
     g_GRProjection.zfar = zfar;
     g_GRProjection.projection2D = ortho;
+    g_GRProjection.custom = true;
 }
 
 // The world matrix as M (set) or W x M (add).
@@ -99,7 +101,11 @@ void GR_D3D_NoteOrthoView()
     g_GRProjection.isOrtho = true;
     g_GRProjection.znear = 1;
     g_GRProjection.zfar = 32000;
+    g_GRProjection.custom = false;
 }
+
+// A script's own matrices.
+void GR_D3D_NoteCustomProjection() { g_GRProjection.custom = true; }
 
 // View only.
 void GR_D3D_SetProjection(float xf, float yf, float zf, float xt, float yt, float zt, float xu, float yu, float zu)

@@ -13,6 +13,7 @@ struct GRProjectionState {
     bool isOrtho = true;
     float znear = 1, zfar = 32000;
     bool projection2D = false;
+    bool custom = false;       // a script's projection (d3d_set_projection*, matrix_set) is in force
 };
 extern GRProjectionState g_GRProjection;
 
@@ -23,8 +24,10 @@ bool GR_D3D_SetEnabled(bool on);
 bool GR_D3D_GetEnabled();
 // The flat-drawing depth (GR_Depth), clamped to -16000..16000; 0 with 3D off in older data.
 void GR_D3D_SetDepth(float z);
-// Records the projection of a 2D view (orthographic, near 1, far 32000).
+// Records the projection of a 2D view (orthographic, near 1, far 32000; no script projection).
 void GR_D3D_NoteOrthoView();
+// A script set the view or projection matrix itself.
+void GR_D3D_NoteCustomProjection();
 // View only.
 void GR_D3D_SetProjection(float xf, float yf, float zf, float xt, float yt, float zt, float xu, float yu, float zu);
 // View and a field-of-view perspective (angle in degrees).

@@ -4,6 +4,7 @@
 #include "core/colour.h"
 #include "graphics/draw_colour.h"
 #include "graphics/graphics_device.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
@@ -185,10 +186,40 @@ int32_t GR_Draw_GetCirclePrecision() { return g_Draw.circleN; }
 void GR_Draw_Clear(uint32_t colour)
 {
     VertexBatch_Flush();
+    // A surface whose texture is larger than asked for: its filtering border (one more row and
+    // column of the texture) is cleared with it.
+    const GRDeviceState& d = g_GRDevice;
+    const Surface* s = GR_Surface_Find(GR_Surface_Bound(0));
+    const Texture* t = s ? GR_Texture_GetTexture(s->texture) : nullptr;
+    if (t && d.appliedX == 0 && d.appliedY == 0 && d.appliedW == s->width && d.appliedH == s->height &&
+        (t->width != s->width || t->height != s->height)) {
+        GR_D3D_ApplyViewPort(0, 0, std::min(s->width + 1, t->width), std::min(s->height + 1, t->height));
+        GR_Clear(colour, 0, 3, 1.0f);
+        GR_D3D_ApplyViewPort(0, 0, s->width, s->height);
+        return;
+    }
     GR_Clear(colour, 0, 3, 1.0f);
 }
 
 void GR_Draw_ClearAlpha(uint32_t colour, float alpha) { GR_Draw_Clear(colour | Colour_AlphaToByte(alpha) << 24); }
+
+// A strip of the points as they stand; a strip longer than the batch takes goes in pieces that
+// share their end points.
+void GR_Draw_LineStrip(const float* points, int32_t count)
+{
+    const uint32_t c = WithAlpha(DrawColour());
+    const int32_t most = VertexBatch_MaxVertices();
+    for (int32_t start = 0; start < count; start += most - 1) {
+        const int32_t n = std::min(most, count - start);
+        V16* v = Alloc16(3, n);
+        if (!v)
+            return;
+        for (int32_t i = 0; i < n; ++i)
+            v[i] = V16{points[2 * (start + i)], points[2 * (start + i) + 1], GR_Depth, c};
+        if (start + n >= count)
+            return;
+    }
+}
 
 void GR_Draw_Point(float x, float y) { GR_Draw_PointColour(DrawColour(), x, y); }
 

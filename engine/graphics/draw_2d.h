@@ -36,6 +36,8 @@ void GR_Draw_RoundRect(bool outline, float x1, float y1, float x2, float y2, flo
 void GR_Draw_RoundRectColour(uint32_t centre, uint32_t edge, bool outline, float x1, float y1, float x2, float y2,
                              float cornerW, float cornerH);
 void GR_Draw_Arrow(float x1, float y1, float x2, float y2, float size);
+// One line strip through count points (x, y pairs) as given, in the draw colour (paths).
+void GR_Draw_LineStrip(const float* points, int32_t count);
 void GR_Draw_Button(bool up, float x1, float y1, float x2, float y2);
 void GR_Draw_Healthbar(uint32_t back, uint32_t minC, uint32_t midC, uint32_t maxC, int32_t direction, bool showBack,
                        float x1, float y1, float x2, float y2, float amount, bool showBorder);

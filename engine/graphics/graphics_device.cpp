@@ -11,6 +11,7 @@
 #include "graphics/matrices.h"
 #include "graphics/render_target.h"
 #include "graphics/shader_program.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/window_state.h"
@@ -156,17 +157,24 @@ bool GR_D3D_InitGLState(const PlatformGL* gl, int32_t, int32_t, uint32_t flags)
     return true;
 }
 
-// After a display change: full screen as wanted, then everything cleared.
+// After a display change: the surfaces are lost, full screen made as wanted, everything
+// cleared, and the render state applied again.
 bool GR_D3D_ResetDevice()
 {
+    GR_Surface_FreeAll();
     GR_Window_SyncFullscreen();
     GR_Clear(0, 0, 7, 1.0f);
+    if (g_Version2Mode)
+        GPUState_ForceApply();
+    else
+        GR_D3D_ResetStates();
     return true;
 }
 
-// Not ready any more.
+// Not ready any more: the surfaces go with the context.
 void GR_D3D_Finish()
 {
+    GR_Surface_FreeAll();
     VertexBuffer_ReleaseAll();
     VertexDevice_Install(nullptr);
     if (g_GRDevice.ready) {

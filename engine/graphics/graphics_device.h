@@ -49,9 +49,11 @@ void GR_GetTarget(int32_t* ydir, int32_t* width, int32_t* height);
 bool GR_D3D_Init(const PlatformGL* gl, int32_t width, int32_t height, uint32_t flags);
 // The GL part: ready flag, fixed state, the probe, the option bits (3 interpolate, 4 keep aspect).
 bool GR_D3D_InitGLState(const PlatformGL* gl, int32_t width, int32_t height, uint32_t flags);
-// After a display change: full screen made as wanted, colour, depth and stencil cleared; true.
+// After a display change: every surface freed (the application surface is made again by the
+// room drawing), full screen made as wanted, colour, depth and stencil cleared, the render state
+// applied again (forced for newer data, reset to its defaults for older); true.
 bool GR_D3D_ResetDevice();
-// Back to not ready (the context is going away).
+// Back to not ready (the context is going away): every surface freed, GL objects released.
 void GR_D3D_Finish();
 
 // The frame: false while not ready; EndFrame raises the flip request when flip is set.

@@ -2,6 +2,7 @@
 #include "graphics/surface.h"
 
 #include "graphics/bitmap.h"
+#include "graphics/d3d_mode.h"
 #include "graphics/graphics_device.h"
 #include "graphics/readback.h"
 #include "graphics/render_target.h"
@@ -108,6 +109,16 @@ void DropTexture(Surface* s)
 
 void GR_Surface_SetRoomHooks(const SurfaceRoomHooks* hooks) { s_hooks = hooks ? *hooks : SurfaceRoomHooks{}; }
 
+int32_t GR_Surface_Application() { return AppSurface(); }
+// Handed to the room side.
+bool GR_Surface_RequestApplicationResize(int32_t w, int32_t h)
+{
+    if (!s_hooks.requestAppSurfaceResize)
+        return false;
+    s_hooks.requestAppSurfaceResize(w, h);
+    return true;
+}
+
 // A new surface or a new texture for one.
 int32_t GR_Surface_Create(int32_t w, int32_t h, int32_t id) { return Create(w, h, id, 4, false); }
 int32_t GR_Surface_CreateSpecial(int32_t w, int32_t h, int32_t id, int32_t kind) { return Create(w, h, id, kind, true); }
@@ -207,7 +218,7 @@ bool GR_Surface_SetTarget(int32_t slot, int32_t id)
     SurfaceTarget& saved = s_stack[s_depth++];
     saved = SurfaceTarget{{d.viewX, d.viewY, d.viewW, d.viewH},
                           {d.view2dX, d.view2dY, d.view2dW, d.view2dH, d.view2dAngle},
-                          0,
+                          g_GRProjection.custom ? 1 : 0,
                           {s_bound[0], s_bound[1], s_bound[2], s_bound[3]}};
     if (s_bound[0] == id)
         return true;
@@ -245,11 +256,13 @@ bool GR_Surface_ResetTarget()
     std::memcpy(s_bound, saved.bound, sizeof s_bound);
     if (s_depth == 0 && s_hooks.drawingGUI && s_hooks.drawingGUI() && s_hooks.setupGUIProjection)
         s_hooks.setupGUIProjection();
-    if (same)
-        return true;
-    GR_D3D_SetViewPort(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
-    SetView(saved.view[0], saved.view[1], saved.view[2], saved.view[3], saved.view[4]);
-    GR_D3D_InvalidateViewBounds();
+    if (!same) {
+        GR_D3D_SetViewPort(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
+        SetView(saved.view[0], saved.view[1], saved.view[2], saved.view[3], saved.view[4]);
+        GR_D3D_InvalidateViewBounds();
+    }
+    // The saved flag holds after the view is set again (setting a view clears it).
+    g_GRProjection.custom = saved.customProjection != 0;
     return true;
 }
 

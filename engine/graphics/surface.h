@@ -28,9 +28,15 @@ struct SurfaceRoomHooks {
     bool (*newDataFormat)();
     void (*setupViewCamera)(float x, float y, float width, float height, float angle);
     void (*setupGUIProjection)();
+    void (*requestAppSurfaceResize)(int32_t width, int32_t height);  // applied by the room drawing
 };
 void GR_Surface_SetRoomHooks(const SurfaceRoomHooks* hooks);
 
+// The application surface's id (kNoAppSurface when there is none).
+int32_t GR_Surface_Application();
+// Records a resize of the application surface for the room drawing to apply; false when the
+// room side takes none.
+bool GR_Surface_RequestApplicationResize(int32_t width, int32_t height);
 // A new surface (id < 0) or a new texture for a live id; the id, or -1 (the surface removed).
 int32_t GR_Surface_Create(int32_t width, int32_t height, int32_t id);
 int32_t GR_Surface_CreateSpecial(int32_t width, int32_t height, int32_t id, int32_t kind);

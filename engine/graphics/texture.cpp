@@ -6,6 +6,7 @@
 #include "graphics/graphics_device.h"
 #include "graphics/image_png.h"
 #include "graphics/render_target.h"
+#include "graphics/texture_pvr.h"
 #include "graphics/vertex_batch.h"
 
 #include "core/builtin_resources.h"
@@ -43,7 +44,7 @@ BlobKind KindOf(const Texture* t)
         return kBlobPNG;
     if (n >= 16 && std::memcmp(t->blob, "RAW ", 4) == 0)
         return kBlobRaw;
-    if (n >= 52 && std::memcmp(t->blob + 44, "PVR!", 4) == 0)
+    if (PVR_IsPVR(t->blob, n))
         return kBlobPVR;
     return kBlobOther;
 }
@@ -312,10 +313,21 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
         }
         break;
     }
-    case kBlobPVR:
-        // Compressed PowerVR pages are not made for this platform's GL: reported, left empty.
-        g_OutputConsole->Output("FAILED\n");
+    case kBlobPVR: {
+        // Decoded in software; a header whose data is not all there is refused before any GL work.
+        PVRHeader h;
+        if (!PVR_ReadHeader(t->blob, size_t(t->blobSize), &h)) {
+            g_OutputConsole->Output("FAILED\n");
+            break;
+        }
+        t->width = h.width;
+        t->height = h.height;
+        t->format = kTexFormatRGBA;
+        GenBind(t);
+        Texture_UploadPVR(h.width, h.height, t->blob, size_t(t->blobSize));
+        t->flags &= ~kTexHasMips;
         break;
+    }
     case kBlobOther: g_OutputConsole->Output("FAILED\n"); break;
     }
     if (t->width == 0 || t->height == 0 || !Pow2(t->width) || !Pow2(t->height))

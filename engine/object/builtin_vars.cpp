@@ -19,6 +19,7 @@
 namespace {
 BuiltinVarRecord g_Records[kMaxBuiltinVars];
 int32_t g_Count = 0;
+int32_t g_FirstGlobal = 0;  // id of the first global builtin variable
 StringMap g_Names{};
 
 // Live: neither marked nor deactivated.
@@ -94,8 +95,12 @@ void Variable_InitBuiltins()
         StringMap_Init(&g_Names);
     std::memset(g_Records, 0, sizeof g_Records);
     RegisterInstanceBuiltins();
+    g_FirstGlobal = g_Count;
     RegisterGlobalBuiltins();
 }
+
+// The id of the first global builtin variable.
+int32_t Variable_FirstGlobalBuiltin() { return g_FirstGlobal; }
 
 // Appends one record.
 void Variable_RegisterBuiltin(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter)

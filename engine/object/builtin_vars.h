@@ -31,6 +31,8 @@ void Variable_RegisterBuiltin(const char* name, BuiltinVarGetter getter, Builtin
 // rooms area installs the room, view, run-state and timing variables this way); the id stays.
 // False when no variable has that name.
 bool Variable_SetBuiltinAccess(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter);
+// Ids below this one name instance builtin variables (x, y, ...), ids from it on global ones.
+int32_t Variable_FirstGlobalBuiltin();
 // Id of a builtin variable name, or -1.
 int32_t BuiltinName_Find(const char* name);
 // Name of an id, or "<unknown built-in variable>".

@@ -340,15 +340,21 @@ const char* Variable_GetName(const char* codeName, int32_t kind, int32_t id)
     }
     if (kind == VARKIND_GLOBAL)
         return n < g_GlobalNames.count ? g_GlobalNames.names[n] : kUnknown;
-    if (kind == -1 || kind == -9 || kind == -11 || kind > 100000) {
-        if (n < g_InstanceNames.count && n < g_InstanceNames.capacity)
-            return g_InstanceNames.names[n];
-        for (int32_t i = 0; i < g_InstanceMap.capacity; i++) {
-            const StringMapBucket& b = g_InstanceMap.buckets[i];
-            if (b.hash != 0 && b.value == n)
-                return b.key;
-        }
-        return kUnknown;
+    if (kind == -1 || kind == -9 || kind == -11 || kind > 100000)
+        return Variable_InstanceSlotName(n);
+    return kUnknown;
+}
+
+// The name of an instance slot in the instance name table or map.
+const char* Variable_InstanceSlotName(int32_t slot)
+{
+    EnsureTables();
+    if (slot >= 0 && slot < g_InstanceNames.count && slot < g_InstanceNames.capacity && g_InstanceNames.names[slot])
+        return g_InstanceNames.names[slot];
+    for (int32_t i = 0; i < g_InstanceMap.capacity; i++) {
+        const StringMapBucket& b = g_InstanceMap.buckets[i];
+        if (b.hash != 0 && b.value == slot)
+            return b.key;
     }
     return kUnknown;
 }

@@ -20,12 +20,18 @@
 #include "io/http_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
+#include "runner/game_builtins.h"
+#include "runner/instance_builtins.h"
+#include "runner/misc_builtins.h"
+#include "runner/object_room_builtins.h"
+#include "runner/tile_builtins.h"
 #include "builtins/d3d_builtins.h"
 #include "input/input_builtins.h"
 #include "runner/camera_builtins.h"
 #include "runner/header.h"
 #include "runner/highscore.h"
 #include "runner/interaction_builtins.h"
+#include "runner/layer_builtins.h"
 #include "runner/platform_builtins.h"
 #include "runner/startup.h"
 
@@ -41,7 +47,11 @@ void RegisterDrawing()
     RegisterSpriteDrawBuiltins(g_GameHeader.version2);
 }
 // "Resource..": sprites and backgrounds.
-void RegisterResources() { RegisterSpriteBackgroundBuiltins(g_GameHeader.version2); }
+void RegisterResources()
+{
+    RegisterSpriteBackgroundBuiltins(g_GameHeader.version2);
+    RegisterObjectRoomBuiltins(g_GameHeader.version2);
+}
 // "3D..": the legacy or the version-2 set.
 void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 
@@ -51,16 +61,16 @@ void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 // on this branch yet has its functions named in the comment: its merge puts them in the list.
 const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
-    {"Game..", {RegisterRoomCommandBuiltins}},  // motion, collision, instance and room-flow builtins
+    {"Game..", {RegisterRoomCommandBuiltins, RegisterInstanceQueryBuiltins, RegisterGameFlowBuiltins}},  // motion, collision, instance and room-flow builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
-    {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing}},  // display, window, draw, texture, surface, tile, skeleton
+    {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing, RegisterTileBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {}},       // RegisterActionBuiltins
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
     {"3D..", {Register3D, RegisterGpuBuiltins, RegisterCameraBuiltins}},  // d3d, matrix, models, lights, gpu, cameras
     {"Particle..", {}},
-    {"Misc..", {}},         // RegisterMiscBuiltins: event, external, debug, variable, date
+    {"Misc..", {RegisterMiscBuiltins}},  // event, external, debug, alarm, variable, date, game speed
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},
     {"Physics..", {}},
@@ -68,7 +78,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register, RegisterPushBuiltins}},  // shaders, vertex formats, Steam, push notifications
-    {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs}},  // platform services, other platforms' stubs, layer builtins
+    {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs, RegisterLayerBuiltins}},  // platform services, other platforms' stubs, layer builtins
 };
 const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);
 

@@ -7,7 +7,7 @@
 // functions to its own line of the table in builtin_areas.cpp.
 struct BuiltinAreaHooks {
     const char* label;
-    void (*registration[4])();
+    void (*registration[6])();
 };
 
 // The table, in registration order ("HighScore.." first, "Tavo.." last).

@@ -4,6 +4,7 @@
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
+#include "core/debug_tags.h"
 #include "core/error.h"
 #include "core/pending_room.h"
 #include "core/rvalue.h"
@@ -12,6 +13,7 @@
 #include "object/instance.h"
 #include "assets/sprite.h"
 #include "object/with_iteration.h"
+#include "runner/instance_builtins.h"
 #include "runner/layer.h"
 #include "runner/room.h"
 #include "runner/room_instances.h"
@@ -83,18 +85,16 @@ CInstance* AsInstance(QXObjectBase* o)
     return o && o->kind == OBJKIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
 }
 
-// An instance's id as a result, -4 (nobody) for none.
-void ResultId(RValue* result, CInstance* i) { rvalue_set_real(result, i ? double(i->i_id) : -4.0); }
 
 // instance_create(x, y, obj).
 void F_InstanceCreate(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
-    ResultId(r, Command_InstanceCreate(arg_int32(a, 2), arg_float(a, 0), arg_float(a, 1)));
+    Instance_Result(r, Command_InstanceCreate(arg_int32(a, 2), arg_float(a, 0), arg_float(a, 1)), -1);
 }
 // instance_create_depth(x, y, depth, obj).
 void F_InstanceCreateDepth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
-    ResultId(r, Command_InstanceCreateDepth(arg_int32(a, 3), arg_float(a, 2), arg_float(a, 0), arg_float(a, 1)));
+    Instance_Result(r, Command_InstanceCreateDepth(arg_int32(a, 3), arg_float(a, 2), arg_float(a, 0), arg_float(a, 1)), -1);
 }
 // instance_create_layer(x, y, layer id or name, obj).
 void F_InstanceCreateLayer(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
@@ -102,17 +102,12 @@ void F_InstanceCreateLayer(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*
     CInstance* i = rvalue_kind(&a[2]) == VALUE_STRING
                        ? Command_InstanceCreateLayerName(arg_int32(a, 3), arg_string(a, 2), arg_float(a, 0), arg_float(a, 1))
                        : Command_InstanceCreateLayer(arg_int32(a, 3), arg_int32(a, 2), arg_float(a, 0), arg_float(a, 1));
-    ResultId(r, i);
+    Instance_Result(r, i, -4);
 }
 // instance_destroy([target [, perform destroy event]]).
 void F_InstanceDestroy(RValue*, QXObjectBase* self, QXObjectBase* other, int argc, RValue* a)
 {
-    if (argc > 2) {
-        runtime_error("instance_destroy() - wrong number of arguments", false);
-        return;
-    }
-    const int32_t target = argc >= 1 ? arg_int32(a, 0) : -1;
-    InstanceDestroyMatching(AsInstance(self), AsInstance(other), target, argc < 2 || arg_bool(a, 1));
+    instance_destroy_native(self, other, argc, a);
 }
 // instance_change(obj, perform events).
 void F_InstanceChange(RValue*, QXObjectBase* self, QXObjectBase*, int, RValue* a)
@@ -285,7 +280,12 @@ void Command_RoomRestart() { GoTo(Run_RoomIndex()); }
 void Command_GameEnd() { Run_SetPendingRoom(kPendingEndGame); }
 
 // game_restart.
-void Command_GameRestart() { Run_SetPendingRoom(kPendingRestart); }
+void Command_GameRestart()
+{
+    Run_SetPendingRoom(kPendingRestart);
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(2, "Game restarted");
+}
 
 // Destroys the live instances a target names.
 void InstanceDestroyMatching(CInstance* self, CInstance* other, int32_t target, bool destroyEvent)

@@ -3,6 +3,7 @@
 #include "runner/game_data.h"
 
 #include "graphics/camera_manager.h"
+#include "runner/layer_draw.h"
 #include "runner/room_cameras.h"
 
 #include "audio/sound_services.h"
@@ -343,6 +344,10 @@ bool GameData_ProcessChunks()
     AssetChunks_Reset();
     s_kept.clear();
     g.headerGeneration = 800;
+    // Slot counts come from this file's variables (or its compiled link), never from a game
+    // read before it in the same process.
+    g_ObjectSettings.instanceVarCount = 0;
+    g_ObjectSettings.globalVarCount = 0;
     g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;
     g_ObjectSettings.hasCodeChunk = g.codeLoaded;
     Code_SetEntryCount(int32_t(g.codeCount));
@@ -358,6 +363,7 @@ bool GameData_ProcessChunks()
     bool ok = true;
     CameraManager_Reset();
     RoomCameras_Install();
+    LayerDraw_Install();
     for (const GameChunk& c : g.chunks) {
         g_DebugConsole->Output("Process Chunk: %s   %u\n", c.tag, c.length);
         if (c.length == 0)

@@ -2,6 +2,7 @@
 #include "runner/header.h"
 
 #include "core/clock.h"
+#include "core/debug_tags.h"
 #include "core/console.h"
 #include "core/string_util.h"
 #include "object/game_settings.h"
@@ -68,6 +69,7 @@ bool ReadCommon(ImageReader& img, const GameChunk& c, GameHeader& h)
     if (v >= 14)
         h.debuggerPort = img.I32(p + 124);
     h.version2 = v >= 8 && h.majorVersion > 1;
+    Debug_SetEventTagsOn(h.version2 && h.debugDisabled == 0);
     Text_SetNewerFormat(h.version2);  // newer data keeps '#' in texts
     h.newBytecode = v > 14;
     h.scriptObjects = (h.infoFlags & kInfoScriptObjects) != 0;

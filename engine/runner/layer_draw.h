@@ -15,12 +15,6 @@ struct CLayerOldTilesElement;
 struct CLayerTileElement;
 struct CLayerTilemapElement;
 
-// Tilemap cell bits: the tile index and the mirror, flip and rotate flags.
-inline constexpr uint32_t kTileIndexMask = 0x7FFFF;
-inline constexpr uint32_t kTileMirror = 0x10000000;
-inline constexpr uint32_t kTileFlip = 0x20000000;
-inline constexpr uint32_t kTileRotate = 0x40000000;
-
 // Where a tile set's tiles lie on its texture, in texture units.
 struct TileUVs {
     void* texture = nullptr;      // the graphics Texture drawn with
@@ -47,9 +41,7 @@ void Layer_DrawTilemap(const RoomBounds& bounds, const CLayer* layer, const CLay
 bool Layer_TileUVs(const CBackground* tileSet, TileUVs* out);
 // The tile a cell's index shows at an animation time (0: nothing).
 uint32_t Layer_AnimatedTile(const CBackground* tileSet, uint32_t index, float animationTime);
-
-// Read by layer drawing, kept by the layer and tilemap builtins: the forced draw depth and the
-// global tile mask.
-bool Layer_IsDrawDepthForced();
-int32_t Layer_GetForcedDepth();
-uint32_t Tilemap_GetGlobalMask();
+// One tile of a tile set (its datum and animation frame) at (x, y) and a depth (draw_tile).
+void Layer_DrawTile(int32_t tileSet, uint32_t data, int32_t frame, float x, float y, float depth);
+// Installs draw_tilemap's and draw_tile's drawing.
+void LayerDraw_Install();

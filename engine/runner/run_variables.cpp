@@ -3,6 +3,7 @@
 #include "runner/run_variables.h"
 
 #include "core/clock.h"
+#include "core/date_value.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
@@ -302,13 +303,13 @@ bool Get_FpsReal(QXObjectBase*, int32_t, RValue* r)
 }
 bool Get_CurrentTime(QXObjectBase*, int32_t, RValue* r) { return Num(r, double(Time_Now() / 1000)); }
 
-// One field of the local date and time.
+// One field of the current date and time in the date builtins' zone.
 bool DateField(int which, RValue* r)
 {
-    const std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);  // main thread only
-    const std::tm t = local ? *local : std::tm{};
-    const int fields[7] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday, t.tm_hour, t.tm_min, t.tm_sec};
+    PlatformDate d{};
+    Date_SplitNow(&d);
+    const double fields[7] = {double(d.year), double(d.month), double(d.day), double(d.weekday),
+                              double(d.hour), double(d.minute), double(d.second)};
     return Num(r, fields[which]);
 }
 template <int N>

@@ -265,6 +265,11 @@ void Runner_InstallWindowHooks()
     surfaces.drawingGUI = [] { return g_GUISize.drawingGUI; };
     surfaces.setupViewCamera = Room_SetupViewCamera;
     surfaces.setupGUIProjection = [] { Room_SetupGUIProjection(); };
+    surfaces.requestAppSurfaceResize = [](int32_t w, int32_t h) {
+        g_AppSurface.resizeWidth = w;
+        g_AppSurface.resizeHeight = h;
+        g_AppSurface.resizeRequested = true;
+    };
     GR_Surface_SetRoomHooks(&surfaces);
     GLView_SetRenderTargetHooks([] { RenderTarget_BeginRender(); },
                                 [] {

@@ -5,6 +5,7 @@
 
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
+#include "graphics/texture_table.h"
 #include "graphics/vertex_builder.h"
 #include "graphics/vertex_builtins.h"
 #include "graphics/vertex_format.h"
@@ -300,6 +301,7 @@ void RunnerFreeAreas()
     buffer_free_all();
     Error_SetTimelineNameHook(nullptr);
     Stream_SetFileReader(nullptr);
+    GR_Texture_FreeAllTextures();  // what is left of the texture table, surfaces with it
 }
 
 // Release mode (cll_release_mode): the unchecked grid and vertex writers.

@@ -232,6 +232,8 @@ TEST_F(AlState, TheOverlayListsSourcesWithTheirQueues)
     alSourcePlay(s);
     alSourcei(s, AL_SAMPLE_OFFSET, 50);
     (void)idle;
+    Drawn::texts.clear();
+    Drawn::rects.clear();
     AL_SetDebugDraw(&kRecorder);
     AL_DrawDebugSources();
     AL_SetDebugDraw(nullptr);

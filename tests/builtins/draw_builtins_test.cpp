@@ -1,6 +1,6 @@
 // The colour, draw-state, primitive, sprite-drawing and asset builtins called by name: colour
-// formulas, the draw alpha, refused textures, missing sprites and backgrounds, the asset
-// queries' defaults and the creation results.
+// formulas, the draw alpha, refused textures, paths, missing sprites and backgrounds, the asset
+// queries' defaults and the creation results, texture prefetch and flush.
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "builtins/asset_builtins.h"
@@ -8,10 +8,20 @@
 #include "builtins/result_array.h"
 #include "builtins/sprite_draw_builtins.h"
 #include "graphics/draw_colour.h"
+#include "graphics/texture.h"
+#include "graphics/texture_table.h"
+#include "graphics/vertex_device.h"
+#include "object/path.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
+#include "support/gl_offscreen.h"
+#include "datafile/png.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
 
 namespace {
 class DrawBuiltins : public ::testing::Test, public BuiltinCaller {
@@ -54,6 +64,10 @@ TEST_F(DrawBuiltins, ColourFormulas)
     EXPECT_EQ(Num("color_get_green", 0x1234), 0x12);
     EXPECT_EQ(Num("colour_get_hue", 65280), 85);
     EXPECT_EQ(Num("colour_get_value", 0x80), 128);
+    // The typed entries of compiled code give the same.
+    EXPECT_EQ(colour_get_red(-1), -1);
+    EXPECT_EQ(colour_get_green(0x1234), 0x12);
+    EXPECT_EQ(colour_get_blue(16711680), 255);
 }
 
 // The draw alpha is kept under later colours; clears and blend modes reach the back end.
@@ -84,9 +98,60 @@ TEST_F(DrawBuiltins, PrimitiveTextures)
     EXPECT_TRUE(errors_.Contains("Illegal texture supplied."));
 }
 
+// draw_path: one line strip, a vertex every four pixels of the path's length, stopping a step
+// short of the end (closed paths take one vertex more); the start lands on (x, y) unless the
+// path is drawn where it lies.
+TEST_F(DrawBuiltins, PathsDrawAsLineStrips)
+{
+    struct Strip {
+        int kind = 0, count = 0;
+        std::vector<float> bytes;
+    };
+    static std::vector<Strip> strips;
+    strips.clear();
+    VertexDevice d = VertexDevice_Get();
+    d.batchAlloc = [](int kind, void*, int format, int count) -> void* {
+        strips.push_back({kind, count, std::vector<float>(size_t(format / 4 * count))});
+        return strips.back().bytes.data();
+    };
+    d.batchFlush = [] {};
+    VertexDevice_Install(&d);
+    const int32_t open = Path_Add(), square = Path_Add(), dot = Path_Add();
+    Path_Get(open)->AddPoint(0, 0, 100);
+    Path_Get(open)->AddPoint(20, 0, 100);
+    Path_Get(open)->SetClosed(false);
+    for (const std::array<float, 2>& xy : {std::array<float, 2>{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+        Path_Get(square)->AddPoint(xy[0], xy[1], 100);
+    Path_Get(dot)->AddPoint(5, 5, 100);
+    Call("draw_set_colour", 0xFF);
+    Call("draw_path", open, 100, 50, false);
+    Call("draw_path", square, 100, 50, true);
+    Call("draw_path", dot, 0, 0, false);
+    Call("draw_path", 99, 0, 0, false);
+    VertexDevice_Install(nullptr);
+    Path_FreeAll();
+    EXPECT_TRUE(errors_.Contains("Trying to drawn non-existing path."));
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_EQ(strips[0].kind, 3);
+    ASSERT_EQ(strips[0].count, 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_FLOAT_EQ(strips[0].bytes[size_t(k) * 4], 100.0f + 4.0f * float(k));
+        EXPECT_FLOAT_EQ(strips[0].bytes[size_t(k) * 4 + 1], 50.0f);
+    }
+    uint32_t colour;
+    std::memcpy(&colour, &strips[0].bytes[3], 4);
+    EXPECT_EQ(colour, 0xFF0000FFu);
+    ASSERT_EQ(strips[1].count, 11);  // closed: length 40, ten steps and one more vertex
+    EXPECT_FLOAT_EQ(strips[1].bytes[0], 0.0f);
+    EXPECT_FLOAT_EQ(strips[1].bytes[4], 40.0f / 11.0f);
+}
+
 // Missing sprites and backgrounds, and the kind refusals of the part builtins.
 TEST_F(DrawBuiltins, MissingAssets)
 {
+    draw_sprite_native(nullptr, 3, 0, 0, 0);
+    EXPECT_TRUE(errors_.Contains("Trying to draw non-existing sprite."));
+    errors_.Clear();
     Call("draw_sprite", 3, 0, 0, 0);
     Call("draw_background", 0, 0, 0);
     EXPECT_TRUE(errors_.Contains("Trying to draw non-existing sprite."));
@@ -118,4 +183,56 @@ TEST_F(DrawBuiltins, AssetBuiltins)
     EXPECT_EQ(Num("sprite_get_yoffset", s), 4);
     Call("sprite_merge", s, 9);
     EXPECT_TRUE(errors_.Contains("Cannot merge to or from non-existing sprite"));
+}
+
+// Prefetch uploads the textures of the pages a sprite's frames (or a background) lie on, flush
+// releases their GL objects and keeps the data; the array forms handle each index in turn.
+TEST_F(DrawBuiltins, PrefetchAndFlushMoveTexturesToAndFromTheDevice)
+{
+    GLOffscreen gl;
+    if (!gl.Open(16, 16))
+        GTEST_SKIP() << gl.why;
+    const std::vector<uint8_t> red = datafile::Png_Solid(8, 8, 0xFF0000FF), blue = datafile::Png_Solid(8, 8, 0x0000FFFF);
+    const int32_t spritePage = GR_Texture_CreateFromPage(red.data(), int32_t(red.size()), false, false);
+    const int32_t backPage = GR_Texture_CreateFromPage(blue.data(), int32_t(blue.size()), false, false);
+    QXTPageEntry frame{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(spritePage)};
+    QXTPageEntry image{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(backPage)};
+    CSprite* s = Sprite_Get(Sprite_AddEmpty());
+    s->numFrames = 1;
+    s->pageEntries = {&frame};
+    Background_Get(Background_AddEmpty())->pageEntry = &image;
+    Texture* st = GR_Texture_GetTexture(spritePage);
+    Texture* bt = GR_Texture_GetTexture(backPage);
+    ASSERT_EQ(st->glTexture, -1);
+
+    EXPECT_EQ(Num("sprite_prefetch", 0), 0);
+    EXPECT_NE(st->glTexture, -1);
+    EXPECT_EQ(Num("sprite_flush", 0), 0);
+    EXPECT_EQ(st->glTexture, -1);
+    Val both;
+    ResultArrayFromReals(&both.v, 2, 0.0, 7.0);
+    EXPECT_EQ(Num("sprite_prefetch_multi", both), 0);
+    EXPECT_NE(st->glTexture, -1);
+    EXPECT_TRUE(out_.Contains("sprite_prefetch_multi: Sprite id 7 not found"));
+    EXPECT_EQ(Num("sprite_flush_multi", both), 0);
+    EXPECT_EQ(st->glTexture, -1);
+
+    EXPECT_EQ(Num("background_prefetch", 0), 0);
+    EXPECT_NE(bt->glTexture, -1);
+    EXPECT_EQ(Num("background_flush_multi", both), 0);
+    EXPECT_EQ(bt->glTexture, -1);
+    EXPECT_EQ(Num("background_flush", 5), 0);
+    EXPECT_TRUE(out_.Contains("background_flush: Background id 5 not found"));
+
+    // A vector sprite is refused and ends the array form with -1.
+    s->type = SPRITE_VECTOR;
+    EXPECT_EQ(Num("sprite_prefetch", 0), -1);
+    EXPECT_EQ(Num("sprite_prefetch_multi", both), -1);
+    EXPECT_TRUE(out_.Contains("sprite_prefetch_multi: not supported for vector sprites (sprite id 0)"));
+    EXPECT_EQ(st->glTexture, -1);
+    s->type = SPRITE_BITMAP;
+    s->pageEntries.clear();
+    Background_Get(0)->pageEntry = nullptr;
+    GR_Texture_Free(spritePage);
+    GR_Texture_Free(backPage);
 }

@@ -3,6 +3,7 @@
 // texture scale and texture facts.
 #include "../io/io_fixture.h"
 #include "builtins/texture_builtins.h"
+#include "core/debug_tags.h"
 #include "graphics/graphics_device.h"
 #include "graphics/gpu_state.h"
 #include "graphics/image_png.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 #include <iterator>
 
 namespace {
@@ -79,6 +81,40 @@ TEST_F(TextureBuiltins, SurfacesCreateReadSaveAndRefuse)
     EXPECT_TRUE(errors_.Contains("Trying to use non-existing surface."));
     EXPECT_EQ(Num("surface_getpixel", s, 0, 0), 0);
     EXPECT_EQ(Num("surface_create_ext", 1, 2, 3), -1);
+}
+
+// Creating, resizing and freeing surfaces leave debugger tags while tags are on; a resize of the
+// application surface is handed to the room drawing and answered at once.
+TEST_F(TextureBuiltins, SurfaceTagsAndApplicationSurfaceResize)
+{
+    Debug_ClearEventTags();
+    Debug_SetEventTagsOn(true);
+    const int32_t s = int32_t(Num("surface_create", 4, 2));
+    EXPECT_EQ(Num("surface_resize", s, 8, 8), 1);
+    Call("surface_free", s);
+    Debug_SetEventTagsOn(false);
+    Call("surface_free", s);
+    ASSERT_EQ(Debug_EventTagCount(), 3);
+    const std::string id = std::to_string(s);
+    EXPECT_EQ(std::string(Debug_EventTag(0)->text), "Create 4x2 surface (id " + id + ")");
+    EXPECT_EQ(std::string(Debug_EventTag(1)->text), "Resize surface to 8x8 (id " + id + ")");
+    EXPECT_EQ(std::string(Debug_EventTag(2)->text), "Free surface (id " + id + ")");
+    EXPECT_EQ(Debug_EventTag(2)->kind, 4);
+    Debug_ClearEventTags();
+
+    static int32_t app = -1, wanted[2] = {0, 0};
+    app = int32_t(Num("surface_create", 8, 8));
+    SurfaceRoomHooks hooks{};
+    hooks.appSurface = [] { return app; };
+    hooks.requestAppSurfaceResize = [](int32_t w, int32_t h) { wanted[0] = w, wanted[1] = h; };
+    GR_Surface_SetRoomHooks(&hooks);
+    EXPECT_EQ(Num("surface_resize", app, 20, 10), 1);
+    EXPECT_EQ(wanted[0], 20);
+    EXPECT_EQ(wanted[1], 10);
+    EXPECT_EQ(Num("surface_get_width", app), 8);  // until the room drawing applies it
+    Call("surface_free", app);
+    EXPECT_EQ(Num("surface_exists", app), 1);  // never freed by scripts
+    GR_Surface_SetRoomHooks(nullptr);
 }
 
 TEST_F(TextureBuiltins, TextureFactsAndScale)

@@ -1,9 +1,12 @@
 // Textures, page entries and surfaces on a real OpenGL context: sizes with and without
 // non-power-of-two support, mip chains, page entries drawn at their offsets, the surface id
-// counter, nested targets, read-back orientation and the refusal of incomplete framebuffers.
+// counter, nested targets, read-back orientation, the refusal of incomplete framebuffers, the
+// surfaces lost at a device reset, the saved projection flag and the clear of a surface border.
 #include "core/mem.h"
 #include "datafile/png.h"
 #include "graphics/bitmap.h"
+#include "graphics/d3d_mode.h"
+#include "graphics/draw_2d.h"
 #include "graphics/draw_colour.h"
 #include "graphics/graphics_device.h"
 #include "graphics/gpu_state.h"
@@ -275,4 +278,71 @@ TEST_F(TexturePixels, IncompleteFramebufferIsRefused)
     g_GRDevice.caps.maxTextureSize = most * 2;
     EXPECT_EQ(GR_Surface_Create(most * 2, 1, -1), -1);
     g_GRDevice.caps = keep;
+}
+
+// A device reset loses every surface: targets are reset, textures freed, the application
+// surface forgotten (the room drawing makes it again).
+TEST_F(TexturePixels, DeviceResetLosesTheSurfaces)
+{
+    static int32_t app = -1;
+    app = GR_Surface_Create(8, 8, -1);
+    const int32_t other = GR_Surface_Create(4, 4, -1);
+    const int32_t texture = GR_Surface_GetTexture(other);
+    SurfaceRoomHooks hooks{};
+    hooks.appSurface = [] { return app; };
+    hooks.setAppSurface = [](int32_t id) { app = id; };
+    GR_Surface_SetRoomHooks(&hooks);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, other));
+    EXPECT_TRUE(GR_D3D_ResetDevice());
+    GR_Surface_SetRoomHooks(nullptr);
+    EXPECT_FALSE(GR_Surface_Exists(other));
+    EXPECT_FALSE(GR_Texture_Exists(texture));
+    EXPECT_EQ(GR_Surface_TargetDepth(), 0);
+    EXPECT_EQ(app, kNoAppSurface);
+    // Drawing goes to the window again.
+    GR_Clear(0xFFFF0000u, 0, 1, 1.0f);
+    EXPECT_EQ(At(1, 1), 0x0000FFFFu);
+}
+
+// The flag of a script's projection is saved with the target and holds again after the reset,
+// although the surface's own 2D view replaced it meanwhile.
+TEST_F(TexturePixels, ScriptProjectionFlagFollowsTheTargets)
+{
+    const int32_t s = GR_Surface_Create(8, 8, -1);
+    GR_D3D_SetProjectionOrtho(0, 0, 64, 48, 0);
+    EXPECT_TRUE(g_GRProjection.custom);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    EXPECT_FALSE(g_GRProjection.custom);
+    EXPECT_TRUE(GR_Surface_ResetTarget());
+    EXPECT_TRUE(g_GRProjection.custom);
+    GR_D3D_SetView(0, 0, 64, 48, 0);
+    EXPECT_FALSE(g_GRProjection.custom);
+}
+
+// Clearing a surface whose texture was rounded up clears one more row and column of the texture
+// (its filtering border), and no further.
+TEST_F(TexturePixels, ClearTakesTheSurfaceBorder)
+{
+    GRCapabilities keep = g_GRDevice.caps;
+    g_GRDevice.caps.npotTextures = false;
+    const int32_t s = GR_Surface_Create(30, 29, -1);
+    g_GRDevice.caps = keep;
+    Texture* t = GR_Texture_GetTexture(GR_Surface_GetTexture(s));
+    ASSERT_EQ(t->width, 32);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    GR_D3D_ApplyViewPort(0, 0, 32, 32);
+    GR_Clear(0xFF00FF00u, 0, 1, 1.0f);  // the whole texture green
+    GR_D3D_ApplyViewPort(0, 0, 30, 29);
+    GR_Draw_Clear(0xFFFF0000u);  // blue
+    EXPECT_EQ(g_GRDevice.appliedW, 30);
+    EXPECT_TRUE(GR_Surface_ResetTarget());
+    uint8_t* px = GR_Surface_ReadPixels(t, 0, 0, 32, 32);
+    ASSERT_NE(px, nullptr);
+    auto blue = [&](int x, int y) { return px[(size_t(y) * 32 + size_t(x)) * 4 + 2] == 255; };
+    EXPECT_TRUE(blue(29, 28));
+    EXPECT_TRUE(blue(30, 10));   // the border column
+    EXPECT_TRUE(blue(10, 29));   // the border row
+    EXPECT_FALSE(blue(31, 10));
+    EXPECT_FALSE(blue(10, 30));
+    MemFree(px);
 }

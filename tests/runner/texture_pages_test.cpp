@@ -1,15 +1,19 @@
 // Texture pages from the data file: one texture id per TXTR page (uploaded on first bind), the
 // TPAG entries' page numbers replaced by those ids (and kept for a second pass), unknown page
-// numbers reported, and the entries drawn through their pages on a real context.
+// numbers reported, the entries drawn through their pages (PNG and PVR) on a real context, and
+// the texture table emptied at shut-down.
 #include "loader_support.h"
 
 #include "datafile/png.h"
+#include "datafile/pvr.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 #include "runner/game_data.h"
+#include "runner/startup.h"
 #include "support/console_capture.h"
 #include "support/gl_offscreen.h"
 
@@ -82,4 +86,41 @@ TEST_F(TexturePages, EntriesDrawThroughTheirPages)
     EXPECT_EQ(gl.Pixel(11, 5), 0x000000FFu);
     EXPECT_FALSE(GR_TPE_DrawAt(0, 0, Entry(2)));
     GR_D3D_EndFrame(false);
+}
+
+// A page stored as PVRTC data in the PVR container loads like any other and draws its texels.
+TEST_F(TexturePages, PVRPagesLoadAndDraw)
+{
+    GLOffscreen gl;
+    if (!gl.Open(32, 32))
+        GTEST_SKIP() << gl.why;
+    datafile::Writer w = BasicGame();
+    const uint64_t green = datafile::Pvrtc_Block(0, 0x00FF00, 0x00FF00, false);
+    w.AddTexturePage({datafile::Pvr_Texture(8, 8, false, {green, green, green, green}), 0, 0});
+    datafile::TexturePageEntry e;
+    e.width = e.height = 8;
+    w.AddPageEntry(e);
+    ASSERT_TRUE(Load(w));
+    EXPECT_EQ(GR_Texture_GetTexture(Entry(0)->texture)->width, 8);
+    GPUState_Reset();
+    GR_D3D_StartFrame();
+    GR_Clear(0xFF000000u, 0, 3, 1.0f);
+    EXPECT_TRUE(GR_TPE_DrawAt(4, 4, Entry(0)));
+    VertexBatch_Flush();
+    EXPECT_EQ(gl.Pixel(8, 8), 0x00FF00FFu);
+    EXPECT_EQ(gl.Pixel(13, 8), 0x000000FFu);
+    GR_D3D_EndFrame(false);
+}
+
+// The shut-down frees what is left of the texture table, surfaces with it.
+TEST_F(TexturePages, ShutDownFreesEveryTexture)
+{
+    ASSERT_TRUE(Load(Game()));
+    const uint8_t white[4] = {255, 255, 255, 255};
+    EXPECT_GE(GR_Texture_CreateFromPixels(1, 1, white, 4), 0);
+    const int32_t s = GR_Surface_Create(4, 4, -1);
+    ASSERT_TRUE(GR_Surface_Exists(s));
+    RunnerFreeAreas();
+    EXPECT_EQ(GR_Texture_Count(), 0);
+    EXPECT_FALSE(GR_Surface_Exists(s));
 }

@@ -41,14 +41,17 @@ void AsyncEvents_Stop() { Async_SetEventPerformer(nullptr); }
 // The recorded events.
 std::vector<AsyncEvent>& AsyncEvents() { return s_events; }
 
-// Bounded in time.
+// Bounded in time: 30 seconds of wall-clock time, so a loaded machine (sanitizers, parallel
+// tests) still sees slow transfers through.
 bool AsyncEvents_PumpUntil(bool (*pred)())
 {
-    for (int i = 0; i < 2000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
         Async_ProcessRequests();
         if (pred())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    Async_ProcessRequests();
     return pred();
 }

@@ -30,7 +30,9 @@ BuiltinArg::~BuiltinArg()
         rvalue_destroy(&v_);
 }
 
-Val Builtin_Call(const char* name, std::vector<BuiltinArg> args)
+Val Builtin_Call(const char* name, std::vector<BuiltinArg> args) { return Builtin_CallAs(nullptr, nullptr, name, std::move(args)); }
+
+Val Builtin_CallAs(QXObjectBase* self, QXObjectBase* other, const char* name, std::vector<BuiltinArg> args)
 {
     Val result;
     int32_t index = -1;
@@ -41,7 +43,7 @@ Val Builtin_Call(const char* name, std::vector<BuiltinArg> args)
     for (BuiltinArg& a : args)
         values.push_back(a.value());
     Error_SetReportsSuppressed(false);
-    Call_BuiltinFunction(nullptr, nullptr, &result.v, static_cast<int>(values.size()), index, values.data());
+    Call_BuiltinFunction(self, other, &result.v, static_cast<int>(values.size()), index, values.data());
     return result;
 }
 

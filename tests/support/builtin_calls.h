@@ -38,6 +38,8 @@ private:
 // registered fails the test and gives undefined. Reports are reopened before the call, so an
 // earlier fatal report does not silence this one.
 Val Builtin_Call(const char* name, std::vector<BuiltinArg> args);
+// The same with a calling instance (self) and its other instance.
+Val Builtin_CallAs(QXObjectBase* self, QXObjectBase* other, const char* name, std::vector<BuiltinArg> args);
 // The number a result holds; NaN when it is no number.
 double Builtin_Number(const Val& result);
 // The numeric value of a number, bool, int32 or int64 result; NaN for any other kind.

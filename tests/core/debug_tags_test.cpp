@@ -1,0 +1,34 @@
+// Debugger event tags: texts cut to 511 characters, the array growing past its first 64 with
+// every tag kept in order, and the per-period limit reported once.
+#include "core/debug_tags.h"
+#include "support/console_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(DebugEventTags, RecordCutGrowAndOverflowOnce)
+{
+    Debug_ClearEventTags();
+    Debug_AddEventTag(1, "%s", std::string(600, 'x').c_str());
+    ASSERT_EQ(Debug_EventTagCount(), 1);
+    EXPECT_EQ(std::string(Debug_EventTag(0)->text), std::string(511, 'x'));
+    EXPECT_EQ(Debug_EventTag(0)->kind, 1);
+    for (int i = 1; i < 65; ++i)
+        Debug_AddEventTag(4, "Free surface (id %i)", i);
+    ASSERT_EQ(Debug_EventTagCount(), 65);
+    EXPECT_STREQ(Debug_EventTag(64)->text, "Free surface (id 64)");
+    EXPECT_EQ(Debug_EventTag(65), nullptr);
+
+    ErrorCapture errors;
+    for (int i = 65; i < kDebugTagLimit + 2; ++i)
+        Debug_AddEventTag(2, "tag %d", i);
+    EXPECT_EQ(Debug_EventTagCount(), kDebugTagLimit);
+    EXPECT_EQ(errors.count(), 1u);
+    EXPECT_TRUE(errors.Contains("Tag name array exceeds max length of 4096 per frame"));
+    // A new period takes tags again.
+    Debug_ClearEventTags();
+    Debug_AddEventTag(2, "Game restarted");
+    EXPECT_EQ(Debug_EventTagCount(), 1);
+    Debug_ClearEventTags();
+}
