@@ -3,6 +3,7 @@
 #include "runner/game_data.h"
 
 #include "graphics/camera_manager.h"
+#include "runner/layer_draw.h"
 #include "runner/room_cameras.h"
 
 #include "audio/sound_services.h"
@@ -362,6 +363,7 @@ bool GameData_ProcessChunks()
     bool ok = true;
     CameraManager_Reset();
     RoomCameras_Install();
+    LayerDraw_Install();
     for (const GameChunk& c : g.chunks) {
         g_DebugConsole->Output("Process Chunk: %s   %u\n", c.tag, c.length);
         if (c.length == 0)

@@ -13,10 +13,12 @@
 #include "object/instance.h"
 #include "object/script.h"
 #include "runner/layer.h"
+#include "runner/layer_target.h"
 #include "runner/room.h"
 #include "runner/room_draw.h"
 #include "runner/room_particles.h"
 #include "runner/room_switch.h"
+#include "runner/tilemap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +87,45 @@ void TileCorners(const TileUVs& uv, const CBackground* set, uint32_t tile, uint3
     std::copy(nv, nv + 4, v);
 }
 
+// Two white triangles covering one tile at (x0, y0).
+void WriteTile(TileVertex* out, const TileUVs& uv, const CBackground* set, uint32_t tile, uint32_t cell, float x0,
+               float y0, float depth)
+{
+    float u[4], v[4];
+    TileCorners(uv, set, tile, cell, u, v);
+    const float tw = float(set->tileWidth), th = float(set->tileHeight);
+    const float px[4] = {x0, x0 + tw, x0 + tw, x0}, py[4] = {y0, y0, y0 + th, y0 + th};
+    static const int kOrder[6] = {0, 1, 2, 2, 3, 0};
+    for (int k : kOrder)
+        *out++ = TileVertex{px[k], py[k], depth, 0xFFFFFFFFu, u[k], v[k]};
+}
+
+// One tile as a part of the tile set image, scaled and turned to cover the cell at (x0, y0).
+void DrawTileGeneral(int32_t setIndex, const CBackground* set, uint32_t tile, uint32_t cell, float x0, float y0)
+{
+    const int32_t tw = set->tileWidth, th = set->tileHeight, columns = set->tileColumns;
+    const float left = float(int32_t(tile) % columns * (tw + 2 * set->tileBorderX) + set->tileBorderX);
+    const float top = float(int32_t(tile) / columns * (th + 2 * set->tileBorderY) + set->tileBorderY);
+    const float xs = (cell & kTileMirror) ? -1.0f : 1.0f, ys = (cell & kTileFlip) ? -1.0f : 1.0f;
+    const bool rotate = (cell & kTileRotate) != 0;
+    // The corners of the scaled tile, turned a quarter clockwise when rotated; the tile is moved
+    // so that their box starts at the cell's corner.
+    float minX = 0, minY = 0;
+    for (int k = 0; k < 4; k++) {
+        const float dx = (k & 1) ? float(tw) * xs : 0.0f, dy = (k & 2) ? float(th) * ys : 0.0f;
+        minX = std::min(minX, rotate ? -dy : dx);
+        minY = std::min(minY, rotate ? dx : dy);
+    }
+    R().drawBackgroundGeneral(setIndex, left, top, float(tw), float(th), x0 - minX, y0 - minY, xs, ys,
+                              rotate ? -90.0f : 0.0f);
+}
+
+// Whether a tile set can be drawn tile by tile.
+bool Drawable(const CBackground* set)
+{
+    return set && set->tileWidth > 0 && set->tileHeight > 0 && set->tileColumns > 0;
+}
+
 // The visible cells through the vertex batch, reserved in chunks of at most its capacity.
 void DrawTilemapFast(const RoomBounds& b, const CLayerTilemapElement* m, const CBackground* set, const TileUVs& uv,
                      float x, float y, float depth, uint32_t mask)
@@ -109,13 +150,8 @@ void DrawTilemapFast(const RoomBounds& b, const CLayerTilemapElement* m, const C
                     return;
                 room = chunk;
             }
-            float u[4], v[4];
-            TileCorners(uv, set, tile, cell & mask, u, v);
-            const float x0 = x + float(col * tw), y0 = y + float(row * th);
-            const float px[4] = {x0, x0 + float(tw), x0 + float(tw), x0}, py[4] = {y0, y0, y0 + float(th), y0 + float(th)};
-            static const int kOrder[6] = {0, 1, 2, 2, 3, 0};
-            for (int k : kOrder)
-                *out++ = TileVertex{px[k], py[k], depth, 0xFFFFFFFFu, u[k], v[k]};
+            WriteTile(out, uv, set, tile, cell & mask, x + float(col * tw), y + float(row * th), depth);
+            out += 6;
             room -= 6;
         }
     if (room > 0)
@@ -126,27 +162,14 @@ void DrawTilemapFast(const RoomBounds& b, const CLayerTilemapElement* m, const C
 void DrawTilemapSlow(const CLayerTilemapElement* m, int32_t setIndex, const CBackground* set, float x, float y,
                      uint32_t mask)
 {
-    const int32_t tw = set->tileWidth, th = set->tileHeight, columns = set->tileColumns;
+    const int32_t tw = set->tileWidth, th = set->tileHeight;
     for (int32_t row = 0; row < m->height; row++)
         for (int32_t col = 0; col < m->width; col++) {
             const uint32_t cell = m->cells[size_t(row) * size_t(m->width) + size_t(col)] & mask;
             const uint32_t tile = Layer_AnimatedTile(set, cell & kTileIndexMask, m->animationTime);
             if (tile == 0)
                 continue;
-            const float left = float(int32_t(tile) % columns * (tw + 2 * set->tileBorderX) + set->tileBorderX);
-            const float top = float(int32_t(tile) / columns * (th + 2 * set->tileBorderY) + set->tileBorderY);
-            const float xs = (cell & kTileMirror) ? -1.0f : 1.0f, ys = (cell & kTileFlip) ? -1.0f : 1.0f;
-            const bool rotate = (cell & kTileRotate) != 0;
-            // The corners of the scaled tile, turned a quarter clockwise when rotated; the tile is
-            // moved so that their box starts at the cell's corner.
-            float minX = 0, minY = 0;
-            for (int k = 0; k < 4; k++) {
-                const float dx = (k & 1) ? float(tw) * xs : 0.0f, dy = (k & 2) ? float(th) * ys : 0.0f;
-                minX = std::min(minX, rotate ? -dy : dx);
-                minY = std::min(minY, rotate ? dx : dy);
-            }
-            R().drawBackgroundGeneral(setIndex, left, top, float(tw), float(th), x + float(col * tw) - minX,
-                                      y + float(row * th) - minY, xs, ys, rotate ? -90.0f : 0.0f);
+            DrawTileGeneral(setIndex, set, tile, cell, x + float(col * tw), y + float(row * th));
         }
 }
 }  // namespace
@@ -261,8 +284,7 @@ void Layer_DrawTilemap(const RoomBounds& bounds, const CLayer* layer, const CLay
 {
     const CBackground* set = Background_Get(m->tileSet);
     TileUVs uv;
-    if (!set || !m->cells || m->width <= 0 || m->height <= 0 || set->tileWidth <= 0 || set->tileHeight <= 0 ||
-        set->tileColumns <= 0 || !Layer_TileUVs(set, &uv))
+    if (!Drawable(set) || !m->cells || m->width <= 0 || m->height <= 0 || !Layer_TileUVs(set, &uv))
         return;
     if (layer) {
         x = layer->x + m->x;
@@ -321,4 +343,36 @@ uint32_t Layer_AnimatedTile(const CBackground* set, uint32_t index, float time)
     if (at < 0 || at >= int64_t(set->tileCount) * frames)
         return 0;
     return set->tileIds[at];
+}
+
+// The animation table's entry for the frame (mod the frames per tile); through the vertex
+// batch when the tile set lies untrimmed, else as a part of its image (masked first).
+void Layer_DrawTile(int32_t setIndex, uint32_t data, int32_t frame, float x, float y, float depth)
+{
+    const CBackground* set = Background_Get(setIndex);
+    TileUVs uv;
+    if (!Drawable(set) || !Layer_TileUVs(set, &uv))
+        return;
+    if (!uv.fast)
+        data &= Tilemap_GetGlobalMask();
+    const int32_t frames = set->framesPerTile;
+    const float time = frames > 0 ? float((frame % frames + frames) % frames) : 0.0f;
+    const uint32_t tile = Layer_AnimatedTile(set, data & kTileIndexMask, time);
+    if (tile == 0)
+        return;
+    if (!uv.fast) {
+        DrawTileGeneral(setIndex, set, tile, data, x, y);
+        return;
+    }
+    if (auto* out = static_cast<TileVertex*>(R().reserveVertices(uv.texture, 6)))
+        WriteTile(out, uv, set, tile, data, x, y, depth);
+}
+
+// draw_tilemap within the bounds of the view being drawn, and draw_tile.
+void LayerDraw_Install()
+{
+    g_TilemapDrawHooks.drawTilemap = [](CLayerTilemapElement* map, float x, float y, float depth) {
+        Layer_DrawTilemap(R().visibleBounds(), nullptr, map, x, y, depth);
+    };
+    g_TilemapDrawHooks.drawTile = Layer_DrawTile;
 }

@@ -43,3 +43,7 @@ void Layer_DrawTilemap(const RoomBounds& bounds, const CLayer* layer, const CLay
 bool Layer_TileUVs(const CBackground* tileSet, TileUVs* out);
 // The tile a cell's index shows at an animation time (0: nothing).
 uint32_t Layer_AnimatedTile(const CBackground* tileSet, uint32_t index, float animationTime);
+// One tile of a tile set (its datum and animation frame) at (x, y) and a depth (draw_tile).
+void Layer_DrawTile(int32_t tileSet, uint32_t data, int32_t frame, float x, float y, float depth);
+// Installs draw_tilemap's and draw_tile's drawing.
+void LayerDraw_Install();

@@ -43,14 +43,6 @@ const RoomRenderer& R() { return Room_Renderer(); }
 bool UsesLayers() { return g_ObjectSettings.usesLayers; }
 bool HasLayers(const CRoom* room) { return room && room->layers.count > 0; }
 
-// The whole window as bounds.
-RoomBounds WindowBounds()
-{
-    int32_t w, h;
-    R().windowSize(&w, &h);
-    return RoomBounds{0, 0, w, h};
-}
-
 // The 2D view of a whole rectangle: through the default camera when room layers are in use.
 void WholeView(float x, float y, float w, float h)
 {

@@ -420,6 +420,14 @@ TEST_F(RoomDraw, TilemapFastPathVisitsOnlyVisibleColumnsInChunks)
     s_maxVertices = 600;
     DrawOnce();
     EXPECT_EQ(Only({"reserve", "unreserve"}), (std::vector<std::string>{"reserve 600", "unreserve 360"}));
+    // draw_tile's drawing: one tile of six vertices; the empty index draws nothing.
+    s_log.clear();
+    Layer_DrawTile(0, 1, 5, 10, 20, 0);
+    Layer_DrawTile(0, 0x10000000, 0, 10, 20, 0);
+    EXPECT_EQ(Only({"reserve"}), std::vector<std::string>{"reserve 6"});
+    const float* v = reinterpret_cast<const float*>(s_vertices.data());
+    EXPECT_FLOAT_EQ(v[0], 10);
+    EXPECT_FLOAT_EQ(v[1], 20);
 }
 
 TEST_F(RoomDraw, ScrollingLayersAndLegacyBackgrounds)
