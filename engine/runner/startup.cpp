@@ -15,6 +15,7 @@
 
 #include "audio/audio_system.h"
 #include "audio/sound_services.h"
+#include "builtins/motion_grid.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -285,6 +286,7 @@ void RunnerFreeAreas()
     Room_FreeAll();
     Layer_FreePools();
     Path_FreeAll();
+    MotionGrid_FreeAll();
     Frame_FreeQueues();
     Command_FreeRunState();
     ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
