@@ -8,6 +8,7 @@ constexpr int32_t kObjCompanyLogo = 1;
 constexpr int32_t kObjMenu = 2;
 constexpr int32_t kObjMenuItem = 3;
 constexpr int32_t kObjButton = 4;
+constexpr int32_t kObjMenuText = 6;
 constexpr int32_t kObjDialog = 8;
 constexpr int32_t kObjHud = 10;
 constexpr int32_t kObjProjection = 11;

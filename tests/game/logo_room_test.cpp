@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace {
 // The built file's bytes.
@@ -63,6 +64,14 @@ TEST_F(LogoRoomTest, CountdownFadesIntoTheTitleRoom)
         tracks += Called("audio_play_sound", {track, "1", "1"});
     EXPECT_EQ(tracks, 1);
     EXPECT_EQ(rvalue_real(Game_Global(gv::user)), 0);
+    // This platform may quit and is no television: Start, About & Credits, Language and Quit Game
+    // are items 1 to 4, and the bottom hint is gone.
+    std::map<int32_t, double> items;  // instance id -> index
+    Game_With(kObjButton, self, self, [&items](QXObjectBase* s, QXObjectBase*) {
+        items[int32_t(Game_BuiltinReal(s, bv::id))] = rvalue_real(Game_Instance(s, iv::index));
+    });
+    EXPECT_EQ(items, (std::map<int32_t, double>{{590, 1}, {591, 2}, {592, 4}, {595, 3}}));
+    EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjMenuText)}), 0);
 }
 
 // The first frame shows the logo: a square of max(345, smaller side / 2.27) pixels in the middle
