@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
+bool g_SpriteCullingOff = false;
+
 namespace {
 constexpr float kDegToRad = 0.017453292f;
 
@@ -61,7 +63,7 @@ bool Outside(float x, float y, float r)
 // Whether a radius-culled frame is skipped.
 bool Culled(float x, float y, float r, bool ext)
 {
-    if (Projection2D() || (ext && g_GRProjection.enabled))
+    if (g_SpriteCullingOff || Projection2D() || (ext && g_GRProjection.enabled))
         return false;
     return Outside(x, y, r) && !KeepOutside();
 }

@@ -8,6 +8,9 @@
 struct CSprite;
 struct CBackground;
 
+// Set while frames are drawn without culling against the visible room rectangle (the cursor).
+extern bool g_SpriteCullingOff;
+
 void CSprite_Draw(CSprite* s, int32_t frame, float x, float y);
 void CSprite_DrawExt(CSprite* s, int32_t frame, uint32_t colour, float x, float y, float xscale, float yscale,
                      float angle, float alpha);

@@ -3,6 +3,8 @@
 
 #include "audio/sound_services.h"
 #include "builtins/asset_builtins.h"
+#include "builtins/motion_grid.h"
+#include "builtins/path_builtins.h"
 #include "builtins/draw_builtins.h"
 #include "builtins/texture_builtins.h"
 #include "builtins/vector_builtins.h"
@@ -21,6 +23,7 @@
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
 #include "runner/action_builtins.h"
+#include "runner/collision_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
 #include "runner/game_builtins.h"
@@ -35,6 +38,8 @@
 #include "runner/highscore.h"
 #include "runner/interaction_builtins.h"
 #include "runner/layer_builtins.h"
+#include "runner/motion_builtins.h"
+#include "runner/motion_planning.h"
 #include "runner/platform_builtins.h"
 #include "runner/skeleton_services.h"
 #include "runner/startup.h"
@@ -53,11 +58,20 @@ void RegisterDrawing()
     RegisterSkeletonBuiltins();
     SkeletonServices_Install();
 }
-// "Resource..": sprites and backgrounds.
+// "Resource..": sprites, backgrounds, paths, objects and rooms.
 void RegisterResources()
 {
     RegisterSpriteBackgroundBuiltins(g_GameHeader.version2);
+    RegisterPathBuiltins();
     RegisterObjectRoomBuiltins(g_GameHeader.version2);
+}
+// "Game..": collision tests, motion, the planners and the motion-planning grids.
+void RegisterMotion()
+{
+    RegisterCollisionBuiltins();
+    RegisterMotionBuiltins();
+    RegisterMotionPlanningBuiltins();
+    RegisterMotionGridBuiltins();
 }
 // "3D..": the legacy or the version-2 set.
 void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
@@ -68,7 +82,7 @@ void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 // on this branch yet has its functions named in the comment: its merge puts them in the list.
 const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
-    {"Game..", {RegisterRoomCommandBuiltins, RegisterInstanceQueryBuiltins, RegisterGameFlowBuiltins}},  // motion, collision, instance and room-flow builtins
+    {"Game..", {RegisterRoomCommandBuiltins, RegisterInstanceQueryBuiltins, RegisterGameFlowBuiltins, RegisterMotion}},  // instance, room-flow, collision, motion and planning builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
     {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing, RegisterTileBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
     {"Action..", {RegisterActionBuiltins}},

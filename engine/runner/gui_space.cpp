@@ -1,7 +1,10 @@
 // runner/gui_space.cpp: the GUI size state and the window-to-GUI transform.
 #include "runner/gui_space.h"
 
+#include "graphics/matrices.h"
+#include "graphics/render_target.h"
 #include "graphics/window_state.h"
+#include "runner/room_renderer.h"
 #include "runner/run_state.h"
 #include "runner/views.h"
 
@@ -25,13 +28,51 @@ void GUISpace_GetSize(int32_t* w, int32_t* h)
                              : GR_Window_GetHeight();
 }
 
-// GUI coordinates scaled and moved about the window's centre; the transform is its inverse.
-void Room_UpdateGUISize()
+namespace {
+// The GUI's visible bounds for a port (window pixels about the centre through its inverse).
+RoomBounds PortBounds(float xs, float ys, float xo, float yo)
+{
+    int32_t iw, ih;
+    Room_Renderer().windowSize(&iw, &ih);
+    const float ww = float(iw), wh = float(ih);
+    return RoomBounds{int32_t(std::floor((-ww / 2 - xo) / xs)), int32_t(std::floor((-wh / 2 - yo) / ys)),
+                      int32_t(std::ceil((ww / 2 - xo) / xs)), int32_t(std::ceil((wh / 2 - yo) / ys))};
+}
+
+// The window-to-GUI transform from a port.
+void SetWindowToGUI(float xs, float ys, float xo, float yo)
+{
+    int32_t iw, ih;
+    Room_Renderer().windowSize(&iw, &ih);
+    const float ww = float(iw), wh = float(ih);
+    float* m = g_WindowToGUI;
+    for (int i = 0; i < 16; i++)
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    m[0] = 1.0f / xs;
+    m[5] = 1.0f / ys;
+    m[12] = (-ww / 2 - xo) / xs;
+    m[13] = (-wh / 2 - yo) / ys;
+}
+
+// The port, its view matrix, and the window-to-GUI transform kept in step.
+RoomBounds ApplyPort(float* view)
+{
+    float inverse[16], xs, ys, xo, yo;
+    Room_ComputeWindowPort(view, inverse, &xs, &ys, &xo, &yo);
+    SetWindowToGUI(xs, ys, xo, yo);
+    return PortBounds(xs, ys, xo, yo);
+}
+}  // namespace
+
+// GUI coordinates scaled and moved about the window's centre (z moved into the depth range).
+void Room_ComputeWindowPort(float* view, float* inverse, float* xscale, float* yscale, float* xoffset, float* yoffset)
 {
     int32_t gw, gh, left, top, right, bottom;
     GUISpace_GetSize(&gw, &gh);
     GR_Window_GetDrawRect(&left, &top, &right, &bottom);
-    const float ww = float(GR_Window_GetWidth()), wh = float(GR_Window_GetHeight());
+    int32_t iw, ih;
+    Room_Renderer().windowSize(&iw, &ih);
+    const float ww = float(iw), wh = float(ih);
     float xs, ys, xo, yo;
     if (g_GUISize.maximise) {
         xs = g_GUISize.xscale;
@@ -49,19 +90,51 @@ void Room_UpdateGUISize()
         xs = 1;
     if (ys == 0)
         ys = 1;
-    float* m = g_WindowToGUI;
     for (int i = 0; i < 16; i++)
-        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    m[0] = 1.0f / xs;
-    m[5] = 1.0f / ys;
-    m[12] = (-ww / 2 - xo) / xs;
-    m[13] = (-wh / 2 - yo) / ys;
+        view[i] = inverse[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    view[0] = xs, view[5] = ys;
+    view[12] = xo, view[13] = yo, view[14] = 16000.0f;
+    inverse[0] = 1.0f / xs, inverse[5] = 1.0f / ys;
+    inverse[12] = -xo / xs, inverse[13] = -yo / ys, inverse[14] = -16000.0f;
+    *xscale = xs, *yscale = ys, *xoffset = xo, *yoffset = yo;
+}
+
+// The window-to-GUI transform only (what input needs).
+void GUISpace_UpdateTransform()
+{
+    float view[16];
+    ApplyPort(view);
+}
+
+// Viewport over the window, orthographic projection, the port's view and visible bounds.
+RoomBounds Room_SetupGUIProjection()
+{
+    const RoomRenderer& r = Room_Renderer();
+    int32_t ww, wh;
+    r.windowSize(&ww, &wh);
+    float view[16], projection[16];
+    const RoomBounds bounds = ApplyPort(view);
+    r.setViewPort(0, 0, ww, wh);
+    Matrix_BuildOrtho(projection, float(ww), -float(wh) * float(RenderTarget_YDirection()), 1, 32000);
+    r.setMatrices(view, projection);
+    r.setVisibleBounds(bounds);
+    return bounds;
+}
+
+// A changed GUI size applied at once: the view matrix and the visible bounds.
+void Room_UpdateGUISize()
+{
+    float view[16];
+    const RoomBounds bounds = ApplyPort(view);
+    const RoomRenderer& r = Room_Renderer();
+    r.setMatrices(view, nullptr);
+    r.setVisibleBounds(bounds);
 }
 
 // Through the transform.
 void Input_TransformPoint(float x, float y, float* gx, float* gy)
 {
-    Room_UpdateGUISize();
+    GUISpace_UpdateTransform();
     const float* m = g_WindowToGUI;
     *gx = x * m[0] + y * m[4] + m[12];
     *gy = x * m[1] + y * m[5] + m[13];

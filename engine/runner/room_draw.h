@@ -1,12 +1,33 @@
-// runner/room_draw.h: the entry points of room drawing that the frame calls: drawing the
-// current room (views, layers, draw events, the application surface, GUI) and the per-frame
-// scrolling of its layers and legacy backgrounds. Drawing is plain until the room-drawing area
-// completes it (the room colour and the instances' draw events); nothing is scrolled yet.
+// runner/room_draw.h: drawing the current room once a frame: the pre-draw event, each visible
+// view (or the whole room) with its draw begin, content and draw end, the post-draw event, the
+// application surface copied to the window, the GUI events and the cursor. A room with layers
+// draws them from the deepest; a room without draws its legacy backgrounds, tiles, particle
+// systems and instances merged by depth. Also the per-frame scrolling of layers (with their
+// elements' animation) and of the legacy backgrounds.
 #pragma once
+#include "runner/room_renderer.h"
 
-// Records the frame's view ports and draws the current room (nothing without a ready device).
+#include <cstdint>
+
+struct CInstance;
+
+// Draws the current room.
 void Room_Draw();
-// Scrolls the room's layers by one frame with their elements' animation.
+// Draws one view's content within the visible bounds.
+void Room_DrawView(const RoomBounds& bounds);
+// Performs a draw event on the room's instances (layer by layer in rooms with layers).
+void Room_PerformDrawEvent(const RoomBounds& bounds, int32_t type, int32_t subtype);
+// The same walk; with clear set the display is cleared with the window colour just before the
+// first instance that performs the event. Whether that clear happened.
+bool Room_PerformPreDrawEvent(const RoomBounds& bounds, int32_t type, int32_t subtype, bool clear);
+// Draws one instance: its draw event, else its sprite (frame by truncation when truncate is
+// set, else by floor, for the plain unscaled draw).
+void Room_DrawInstance(CInstance* instance, bool truncate);
+// The legacy depth drawing of rooms without layers.
+void Room_DrawByDepthWithBackgrounds(const RoomBounds& bounds);
+void Room_DrawByDepth();
+void Room_DrawInstances();
+// Scrolls the current room's layers by one frame with their elements' animation.
 void Room_ScrollLayers();
-// Moves the eight legacy backgrounds by their speeds.
+// Moves the current room's eight legacy backgrounds by their speeds.
 void Room_ScrollBackgrounds();

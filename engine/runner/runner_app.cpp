@@ -18,11 +18,13 @@
 #include "object/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/display_services.h"
+#include "runner/gui_space.h"
 #include "runner/header.h"
 #include "runner/input_start.h"
 #include "runner/main_tick.h"
 #include "runner/platform_builtins.h"
 #include "runner/room.h"
+#include "runner/room_cameras.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
 #include "runner/startup.h"
@@ -265,6 +267,9 @@ void Runner_InstallWindowHooks()
         g_AppSurface.resizeHeight = h;
         g_AppSurface.resizeRequested = true;
     };
+    surfaces.drawingGUI = [] { return g_GUISize.drawingGUI; };
+    surfaces.setupViewCamera = Room_SetupViewCamera;
+    surfaces.setupGUIProjection = [] { Room_SetupGUIProjection(); };
     GR_Surface_SetRoomHooks(&surfaces);
     GLView_SetRenderTargetHooks([] { RenderTarget_BeginRender(); },
                                 [] {

@@ -5,6 +5,7 @@
 #include "graphics/camera.h"
 #include "graphics/camera_manager.h"
 #include "runner/room_cameras.h"
+#include "runner/room_renderer.h"
 
 #include "graphics/viewport_map.h"
 #include "object/game_object.h"
@@ -119,6 +120,41 @@ void Room_GetPortScale(float* x, float* y)
 {
     *x = s_portScaleX;
     *y = s_portScaleY;
+}
+
+// Set by room drawing around its stages.
+void Room_SetPortScale(float x, float y)
+{
+    s_portScaleX = x;
+    s_portScaleY = y;
+}
+
+// Stretched into the rectangle; with the aspect kept, centred at the surface's own aspect.
+void Room_DrawApplicationSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, bool keepAspect,
+                                 bool restoreStates)
+{
+    const RoomRenderer& r = Room_Renderer();
+    r.flush();
+    if (!r.surfaceHasTexture(surface))
+        return;
+    if (restoreStates)
+        r.plainStates();
+    float dx = float(x), dy = float(y), dw = float(w), dh = float(h);
+    int32_t sw, sh;
+    r.surfaceSize(surface, &sw, &sh);
+    if (keepAspect && sw > 0 && sh > 0) {
+        const float a = float(sw) / float(sh);
+        if (dw / a < dh) {
+            dh = dw / a;
+            dy += (float(h) - dh) / 2;
+        } else {
+            dw = dh * a;
+            dx += (float(w) - dw) / 2;
+        }
+    }
+    r.drawSurfaceStretched(surface, dx, dy, dw, dh);
+    if (restoreStates)
+        r.restoreStates();
 }
 
 // The render size of a room: the views' ports, or the room's size.

@@ -33,6 +33,7 @@ void Room_PrepareViews();
 const ViewPortSlot* Room_ViewPorts();
 // The scale from the view ports' box to the application surface (1, 1 outside view drawing).
 void Room_GetPortScale(float* xscale, float* yscale);
+void Room_SetPortScale(float xscale, float yscale);
 // Moves one view toward the instance it follows (legacy views).
 void Room_FollowView(CRoom* room, int32_t view);
 // The render size the current room asks for; applied when it differs from the current one.
@@ -40,5 +41,9 @@ void Room_ApplyViews();
 void Room_RenderSize(const CRoom* room, int32_t* width, int32_t* height);
 // Keeps the application surface in step with its settings (first stage of room drawing).
 void Room_UpdateApplicationSurface();
+// Copies the application surface into the window rectangle, letter-boxed when the aspect is
+// kept, with the render states that would spoil the copy off around it when restoreStates is set.
+void Room_DrawApplicationSurface(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect,
+                                 bool restoreStates);
 // Back to the settings at start (port scale 1, 1; surface settings reset).
 void Room_InitViews();

@@ -4,6 +4,7 @@
 #include "game_support.h"
 
 #include "graphics/graphics_device.h"
+#include "graphics/surface.h"
 #include "graphics/window_state.h"
 #include "object/instance.h"
 #include "runner/display_services.h"
@@ -22,6 +23,11 @@ protected:
             GTEST_SKIP() << gl_.why;
         Runner_UseWindowDisplay();
     }
+    void TearDown() override
+    {
+        GR_Surface_FreeAll();  // the application surface, while the context is open
+        GameTest::TearDown();
+    }
     GLOffscreen gl_;
 };
 }  // namespace
@@ -38,6 +44,8 @@ TEST_F(WindowFrame, RoomColourAndDrawEventPixels)
     datafile::Room room;
     room.name = "rm_colour";
     room.colour = 0x00FF00;  // green (0xBBGGRR)
+    room.width = 320;        // the application surface the size of the window
+    room.height = 240;
     datafile::RoomInstance box;
     box.object = 0;
     box.x = 40;

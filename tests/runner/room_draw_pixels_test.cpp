@@ -1,0 +1,139 @@
+// Whole frames drawn on a real OpenGL context and read back: the application surface copied
+// letter-boxed into the window, tilemap cells with their mirror bit, a background element that
+// fills the target with its colour, and the surface stack after a draw event that leaves a
+// surface set.
+#include "game_support.h"
+
+#include "datafile/png.h"
+#include "graphics/graphics_device.h"
+#include "graphics/surface.h"
+#include "graphics/window_state.h"
+#include "object/instance.h"
+#include "runner/runner_app.h"
+#include "support/console_capture.h"
+#include "support/gl_offscreen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class RoomPixels : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        if (!gl_.Open(320, 240))
+            GTEST_SKIP() << gl_.why;
+        Runner_UseWindowDisplay();
+    }
+    void TearDown() override
+    {
+        g_GRDevice.keepAspect = false;
+        GR_Surface_FreeAll();  // the application surface, while the context is open
+        GameTest::TearDown();
+    }
+    // A room of a size and colour with one instance of object 0 at (x, y).
+    void AddRoom(int32_t width, int32_t height, uint32_t colour, bool instance)
+    {
+        datafile::Room room;
+        room.name = "rm";
+        room.width = width, room.height = height, room.colour = colour;
+        if (instance) {
+            datafile::RoomInstance i;
+            i.object = 0;
+            room.instances.push_back(i);
+        }
+        w.AddRoom(room);
+    }
+    GLOffscreen gl_;
+};
+}  // namespace
+
+TEST_F(RoomPixels, ApplicationSurfaceIsLetterBoxed)
+{
+    w.header.major_version = 1;
+    const int32_t draw = Code("gml_Object_obj_box_Draw_0");
+    TestCode_On(draw, [](QXObjectBase*, QXObjectBase*) {
+        GR_D3D_SetViewPort(0, 0, 16, 8);
+        GR_Clear(0xFF0000FFu, 0, 1, 1.0f);  // red in the surface's top-left corner
+    });
+    w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 0, draw}}));
+    AddRoom(320, 120, 0x00FF00, true);
+    g_GRDevice.keepAspect = true;
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    // A 320 x 120 surface in a 320 x 240 window: drawn at y 60, 120 high.
+    EXPECT_EQ(gl_.Pixel(160, 120), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(160, 61), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(160, 178), 0x00FF00FFu);
+    EXPECT_NE(gl_.Pixel(160, 30), 0x00FF00FFu);
+    EXPECT_NE(gl_.Pixel(160, 200), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(2, 62), 0xFF0000FFu);
+    EXPECT_EQ(gl_.Pixel(14, 66), 0xFF0000FFu);
+    EXPECT_EQ(gl_.Pixel(20, 66), 0x00FF00FFu);
+}
+
+TEST_F(RoomPixels, SurfaceLeftSetByADrawEventIsReportedAndTheStackMended)
+{
+    w.header.major_version = 1;
+    const int32_t draw = Code("gml_Object_obj_box_Draw_0");
+    const int32_t gui = Code("gml_Object_obj_box_Draw_64");
+    static int32_t surface = -1;
+    static int guiRuns = 0;
+    guiRuns = 0;
+    TestCode_On(draw, [](QXObjectBase*, QXObjectBase*) {
+        if (surface < 0)
+            surface = GR_Surface_Create(8, 8, -1);
+        GR_Surface_SetTarget(0, surface);
+    });
+    TestCode_On(gui, [](QXObjectBase*, QXObjectBase*) { guiRuns++; });
+    w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 0, draw}, {datafile::kEvDraw, 64, gui}}));
+    AddRoom(320, 240, 0x00FF00, true);
+    ASSERT_TRUE(StartGame());
+    ErrorCapture errors;
+    Frames(2);
+    EXPECT_TRUE(errors.Contains("Unbalanced surface stack"));
+    EXPECT_EQ(guiRuns, 0);
+    EXPECT_EQ(GR_Surface_TargetDepth(), 0);
+    GR_Surface_Free(surface, false);
+    surface = -1;
+}
+
+TEST_F(RoomPixels, TilemapCellsWithTheirMirrorBitAndABackgroundFill)
+{
+    // A tile set of two 16 x 16 tiles side by side; tile 1 is red on its left half, blue on its right.
+    std::vector<uint8_t> rgba(32 * 16 * 4, 0);
+    for (int y = 0; y < 16; y++)
+        for (int x = 16; x < 32; x++) {
+            uint8_t* p = &rgba[size_t(y * 32 + x) * 4];
+            p[0] = x < 24 ? 255 : 0, p[2] = x < 24 ? 0 : 255, p[3] = 255;
+        }
+    w.AddTexturePage({datafile::Png_Encode(32, 16, rgba)});
+    datafile::TexturePageEntry entry;
+    entry.width = 32, entry.height = 16;
+    w.page_entries.push_back(entry);
+    datafile::Background set;
+    set.name = "ts";
+    set.page_entry = 0;
+    set.tile_width = set.tile_height = 16, set.tile_columns = 2, set.frames_per_tile = 1, set.tile_count = 2;
+    set.tile_ids = {0, 1};
+    w.AddBackground(set);
+    datafile::Room room;
+    room.name = "rm";
+    room.width = 320, room.height = 240;
+    datafile::Layer map, fill;
+    map.name = "Tiles", map.type = datafile::kLayerTilemap, map.depth = 0, map.tileset = 0;
+    map.width = 3, map.height = 1;
+    map.cells = {1, 0x10000001, 0};
+    fill.name = "Back", fill.type = datafile::kLayerBackground, fill.depth = 100;
+    fill.background.colour = 0xFF404040;
+    room.layers = {map, fill};
+    w.AddRoom(room);
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_EQ(gl_.Pixel(4, 8), 0xFF0000FFu);    // tile 1: red, then blue
+    EXPECT_EQ(gl_.Pixel(12, 8), 0x0000FFFFu);
+    EXPECT_EQ(gl_.Pixel(20, 8), 0x0000FFFFu);   // mirrored: blue, then red
+    EXPECT_EQ(gl_.Pixel(28, 8), 0xFF0000FFu);
+    EXPECT_EQ(gl_.Pixel(40, 8), 0x404040FFu);   // an empty cell shows the fill behind
+    EXPECT_EQ(gl_.Pixel(200, 200), 0x404040FFu);
+}
