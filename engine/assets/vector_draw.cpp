@@ -393,6 +393,23 @@ void SolidTexture(const CSprite* s, ShapeDraw& d)
     d.sv = float(e->y) * te->texelHeight;
 }
 
+// The drawing set-up shared by display objects and draw_shape: transform, fringe width,
+// solid texture and the call's multipliers; object multiplier 255 and no addends.
+ShapeDraw Setup(const CSprite* s, const float* m, bool aa, const int32_t fillMul[4], const int32_t fringeMul[4])
+{
+    ShapeDraw d;
+    d.aa = aa;
+    d.width = aa ? FringeWidth(m) : 1;
+    d.m = m;
+    SolidTexture(s, d);
+    std::copy(fillMul, fillMul + 4, d.fillMul);
+    std::copy(fringeMul, fringeMul + 4, d.fringeMul);
+    std::fill(d.objMul, d.objMul + 4, 255);
+    std::fill(d.objAdd, d.objAdd + 4, 0);
+    std::fill(d.fringeAdd, d.fringeAdd + 4, 0);
+    return d;
+}
+
 // Draws one display object under a parent transform.
 void DrawObject(const CSprite* s, const SWF_FrameObject& o, const float parent[16], const int32_t fillMul[4],
                 const int32_t fringeMul[4], bool aa)
@@ -402,13 +419,7 @@ void DrawObject(const CSprite* s, const SWF_FrameObject& o, const float parent[1
     float m[16];
     std::memcpy(m, o.matrix, sizeof m);
     Times(m, parent);
-    ShapeDraw d;
-    d.aa = aa;
-    d.width = aa ? FringeWidth(m) : 1;
-    d.m = m;
-    SolidTexture(s, d);
-    std::copy(fillMul, fillMul + 4, d.fillMul);
-    std::copy(fringeMul, fringeMul + 4, d.fringeMul);
+    ShapeDraw d = Setup(s, m, aa, fillMul, fringeMul);
     std::copy(o.multiplier, o.multiplier + 4, d.objMul);
     std::copy(o.addend, o.addend + 4, d.objAdd);
     std::copy(o.fringeAddend, o.fringeAddend + 4, d.fringeAdd);
@@ -450,15 +461,7 @@ const CSprite* s_listSprite = nullptr;
 // Draws a stacked draw_shape mask without anti-aliasing.
 void DrawMaskEntry(const CSprite* s, const MaskEntry& e)
 {
-    ShapeDraw d;
-    d.m = e.m;
-    SolidTexture(s, d);
-    std::copy(e.fillMul, e.fillMul + 4, d.fillMul);
-    std::copy(e.fringeMul, e.fringeMul + 4, d.fringeMul);
-    std::fill(d.objMul, d.objMul + 4, 255);
-    std::fill(d.objAdd, d.objAdd + 4, 0);
-    std::fill(d.fringeAdd, d.fringeAdd + 4, 0);
-    DrawShapeItem(s, *e.item, d);
+    DrawShapeItem(s, *e.item, Setup(s, e.m, false, e.fillMul, e.fringeMul));
 }
 
 // The multipliers of a call's colour and alpha.
@@ -613,14 +616,7 @@ void CSprite_DrawShape(CSprite* s, int32_t shape, int32_t depth, int32_t clipDep
             DrawMaskEntry(s, e);
             TestStates(s_maskCount, s_listSaved);
         } else if (clipDepth <= 0) {
-            ShapeDraw d;
-            d.aa = s_aa;
-            d.width = s_aa ? FringeWidth(m) : 1;
-            d.m = m;
-            SolidTexture(s, d);
-            std::copy(fillMul, fillMul + 4, d.fillMul);
-            std::copy(fringeMul, fringeMul + 4, d.fringeMul);
-            std::fill(d.objMul, d.objMul + 4, 255);
+            ShapeDraw d = Setup(s, m, s_aa, fillMul, fringeMul);
             // The second colour is the addend, with the call's alpha byte.
             const int32_t a = std::clamp(int32_t(alpha * 255), 0, 255);
             const int32_t add[4] = {Channel(second, 0), Channel(second, 1), Channel(second, 2), a};
