@@ -24,7 +24,7 @@ HttpTestResponse Serve(const HttpTestRequest& rq)
     else if (rq.target == "/drip") {
         r.body = std::string(6000, 'd');
         r.pieces = 3;
-        r.pieceDelayMs = 80;
+        r.pieceDelayMs = 250;  // long enough for a loaded machine to pump between pieces
     } else if (rq.target == "/big")
         r.body = std::string(200000, 'g');
     else
