@@ -1,6 +1,9 @@
 // assets/sprite.cpp: the sprite record, the SPRT reader and the sprite table with its names.
 #include "assets/sprite.h"
 
+#include "assets/skeleton_sprite.h"
+#include "assets/vector_sprite.h"
+
 #include "core/console.h"
 #include "core/mem.h"
 #include "graphics/image_codecs.h"
@@ -176,14 +179,25 @@ bool LoadFromChunk(ChunkView& v, CSprite* s, uint32_t e, bool newer)
         }
         s->vectorLoaded = true;
         s->payload = v.image + at;
+        std::string bad;
+        if (!CSprite_LoadSWF(s, s->payload, size_t(v.size - at), s->xOrigin, s->yOrigin, &bad)) {
+            bad = "a vector sprite's data is malformed: " + bad;
+            return v.Fail(bad.c_str());
+        }
         return true;
     }
-    case SPRITE_SKELETON:
+    case SPRITE_SKELETON: {
         if (!v.Has(d, 24))
             return v.Fail("a skeleton sprite lies outside the file");
         s->payload = v.image + d;
         s->numFrames = kSkeletonFrames;
+        const uint64_t j = v.U32(d + 4), a = v.U32(d + 8), t = v.U32(d + 12);
+        if (!v.Has(d + 24, j + a + t))
+            return v.Fail("a skeleton sprite's data does not fit in the file");
+        s->skeleton = std::make_shared<CSkeletonSprite>(v.image + d + 24, uint32_t(j), uint32_t(a), uint32_t(t),
+                                                        v.I32(d + 16), v.I32(d + 20));
         return true;
+    }
     default:
         return true;
     }
@@ -216,6 +230,8 @@ void CSprite_Clear(CSprite* s)
     s->masksBuilt = false;
     s->ownsPageEntries = false;
     s->payload = nullptr;
+    s->vector.reset();
+    s->skeleton.reset();
     s->vectorLoaded = false;
     s->width = s->height = 1;
     s->xOrigin = s->yOrigin = 0;

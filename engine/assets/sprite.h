@@ -43,6 +43,8 @@ struct CSprite {
     int32_t type = SPRITE_BITMAP;
     bool vectorLoaded = false;
     const uint8_t* payload = nullptr;               // vector or skeleton payload in the game data
+    std::shared_ptr<struct VectorData> vector;      // the records of a vector sprite
+    std::shared_ptr<class CSkeletonSprite> skeleton;  // the skeleton of a skeleton sprite
 
     // Frames held packed on texture pages (entries not made by the sprite).
     bool Packed() const { return !pageEntries.empty() && !ownsPageEntries; }

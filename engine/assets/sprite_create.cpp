@@ -2,6 +2,9 @@
 // cut into strips, from captured images, appended, merged, copied and assigned.
 #include "assets/sprite.h"
 
+#include "assets/skeleton_sprite.h"
+#include "assets/vector_sprite.h"
+
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
@@ -158,11 +161,30 @@ int32_t Sprite_Add(const char* name, int32_t frames, bool precise, bool transpar
     }
     if (!LocalFileExists(name))
         return -1;
-    if (EndsWith(name, ".qxs")) {
-        g_OutputConsole->Output("Sprite_Add: vector sprite files are not supported: %s\n", name);
-        return -1;
-    }
     const int32_t index = Sprite_AddEmpty();
+    if (EndsWith(name, ".json")) {
+        CSprite* s = Sprite_Get(index);
+        auto skeleton = std::make_shared<CSkeletonSprite>(name);
+        if (!skeleton->IsValid()) {
+            Sprite_DropLast();
+            return -1;
+        }
+        s->skeleton = std::move(skeleton);
+        s->type = SPRITE_SKELETON;
+        s->numFrames = kSkeletonFrames;
+        s->xOrigin = xo, s->yOrigin = yo;
+        Sprite_NameSlot(index, Sprite_GetName(index));
+        return index;
+    }
+    if (EndsWith(name, ".qxs")) {
+        if (!Sprite_LoadSWFFile(Sprite_Get(index), name, xo, yo)) {
+            g_OutputConsole->Output("Sprite_Add: %s is not a valid vector sprite\n", name);
+            Sprite_DropLast();
+            return -1;
+        }
+        Sprite_NameSlot(index, Sprite_GetName(index));
+        return index;
+    }
     if (!CSprite_LoadFromFile(Sprite_Get(index), name, frames, precise, transparent, smooth, xo, yo, !transparent)) {
         Sprite_DropLast();
         return -1;

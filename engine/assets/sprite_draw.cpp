@@ -1,10 +1,11 @@
 // assets/sprite_draw.cpp: sprite and background drawing over the texture-page and
-// whole-texture drawing of the back end. Vector and skeleton frames have no drawing here yet:
-// such sprites draw nothing.
+// whole-texture drawing of the back end; vector and skeleton sprites go to their own drawing.
 #include "assets/sprite_draw.h"
 
 #include "assets/background.h"
 #include "assets/sprite.h"
+#include "assets/skeleton_sprite.h"
+#include "assets/vector_sprite.h"
 #include "core/console.h"
 #include "graphics/camera.h"
 #include "graphics/camera_manager.h"
@@ -71,6 +72,16 @@ bool Culled(float x, float y, float r, bool ext)
 // draw_sprite: unscaled at (x, y) less the origin.
 void CSprite_Draw(CSprite* s, int32_t frame, float x, float y)
 {
+    if (s->type == SPRITE_SKELETON) {
+        if (s->skeleton && s->skeleton->IsValid())
+            s->skeleton->Draw(frame, 0xFFFFFF, x, y, 1, 1, 0, GR_GetAlpha());
+        return;
+    }
+    if (s->type == SPRITE_VECTOR) {
+        if (!Culled(x, y, float(s->boundingRadius), false))
+            CSprite_DrawSWF(s, frame, 0xFFFFFF, float(s->xOrigin), float(s->yOrigin), x, y, 1, 1, 0, GR_GetAlpha());
+        return;
+    }
     int32_t f;
     if (!Frame(s, frame, &f) || Culled(x, y, float(s->boundingRadius), false))
         return;
@@ -84,10 +95,20 @@ void CSprite_Draw(CSprite* s, int32_t frame, float x, float y)
 void CSprite_DrawExt(CSprite* s, int32_t frame, uint32_t colour, float x, float y, float xscale, float yscale,
                      float angle, float alpha)
 {
+    const float r = std::max(std::fabs(float(s->boundingRadius) * xscale), std::fabs(float(s->boundingRadius) * yscale));
+    if (s->type == SPRITE_SKELETON) {
+        if (s->skeleton && s->skeleton->IsValid())
+            s->skeleton->Draw(frame, colour, x, y, xscale, yscale, angle, alpha);
+        return;
+    }
+    if (s->type == SPRITE_VECTOR) {
+        if (!Culled(x, y, r, true))
+            CSprite_DrawSWF(s, frame, colour, float(s->xOrigin), float(s->yOrigin), x, y, xscale, yscale, angle, alpha);
+        return;
+    }
     int32_t f;
     if (!Frame(s, frame, &f))
         return;
-    const float r = std::max(std::fabs(float(s->boundingRadius) * xscale), std::fabs(float(s->boundingRadius) * yscale));
     if (Culled(x, y, r, true))
         return;
     const float xo = float(s->xOrigin), yo = float(s->yOrigin), a = angle * kDegToRad;
@@ -163,6 +184,10 @@ void CSprite_DrawGeneral(CSprite* s, int32_t frame, uint32_t c1, uint32_t c2, ui
 void CSprite_DrawTiled(CSprite* s, int32_t frame, bool tileX, bool tileY, uint32_t colour, float x, float y,
                        float xscale, float yscale, float viewX, float viewY, float viewW, float viewH, float alpha)
 {
+    if (s->type == SPRITE_VECTOR) {
+        CSprite_DrawTiledSWF(s, frame, tileX, tileY, colour, x, y, xscale, yscale, viewX, viewY, viewW, viewH, alpha);
+        return;
+    }
     int32_t f;
     if (!Frame(s, frame, &f))
         return;

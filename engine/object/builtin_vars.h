@@ -15,6 +15,12 @@ using BuiltinVarSetter = bool (*)(QXObjectBase* self, int32_t arrayIndex, RValue
 
 constexpr int32_t kMaxBuiltinVars = 500;
 
+// The relative flag of the legacy actions (set by action_set_relative, cleared while an
+// event's code runs and restored after it; read by argument_relative).
+extern bool g_ArgumentRelative;
+// The map index event_data reads (-1 when no event with a map is being performed).
+extern int32_t g_EventDataMap;
+
 struct BuiltinVarRecord {
     char* name;
     BuiltinVarGetter getter;

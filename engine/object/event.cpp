@@ -1,6 +1,8 @@
 // object/event.cpp: CEvent binding, handler lookup, performing events and event names.
 #include "object/event.h"
 
+#include "object/builtin_vars.h"
+
 #include "core/error.h"
 #include "core/pending_room.h"
 #include "object/active_list.h"
@@ -84,7 +86,10 @@ CEvent* FindEventHandler(int32_t objectIndex, int32_t type, int32_t subtype, int
 // Runs an event's code.
 void ExecuteEventCode(CEvent* event, CInstance* self, CInstance* other)
 {
+    const bool relative = g_ArgumentRelative;
+    g_ArgumentRelative = false;
     ExecuteCode(self, other, event->code, nullptr, false);
+    g_ArgumentRelative = relative;
 }
 
 namespace {
@@ -200,9 +205,10 @@ struct HeldHandler {
             return;
         if (!entered)
             Enter();
-        if (runs)
+        if (runs) {
+            g_ArgumentRelative = false;
             Code_RunEntered(&run, i, i);
-        else
+        } else
             Error_SetCodeErrorFlag(false);
     }
 };
@@ -223,18 +229,23 @@ void PerformEventOnOwnInstances(CGameObject* o, int32_t type, int32_t subtype, i
     }
     HeldHandler held{o->index, type, subtype};
     held.Resolve();
+    // Each instance's code starts with the actions' relative flag clear; the pass restores it.
+    const bool relative = g_ArgumentRelative;
     InstanceArray_ForEach(
         own,
         [&](CInstance* i) {
             if (i->i_marked || i->i_deactivated || i->i_createstamp > stamp)
                 return;
-            if (held.Ready(i))
+            if (held.Ready(i)) {
+                g_ArgumentRelative = false;
                 Code_RunEnteredUnstopped(&held.run, i, i);
-            else
+            } else {
                 held.Visit(i);
+            }
         },
         [](CInstance* ahead) { __builtin_prefetch(&ahead->i_createstamp); });
     held.Leave();
+    g_ArgumentRelative = relative;
 }
 
 // Performs on every live instance of the active list.

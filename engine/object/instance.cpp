@@ -8,6 +8,7 @@
 #include "object/game_settings.h"
 #include "object/physics_services.h"
 #include "object/room_hooks.h"
+#include "assets/skeleton_sprite.h"
 #include "assets/sprite.h"
 #include "object/spatial_index.h"
 
@@ -64,6 +65,7 @@ CInstance::~CInstance()
         i_oldobject->RemoveInstance(this);
     else if (i_object)
         i_object->RemoveInstance(this);
+    SkeletonInstance_Free(static_cast<CSkeletonInstance*>(i_skeleton));
     i_skeleton = nullptr;
     ObjectBase_Unregister(this);
     Spatial_RemoveInstance(this);
@@ -159,6 +161,10 @@ void CInstance::SetDeactivated(CInstance* i, bool flag)
 // Sets the sprite; an image index past the frames restarts at 0.
 void CInstance::SetSprite(CInstance* i, int32_t sprite)
 {
+    if (sprite != i->i_spriteindex) {
+        SkeletonInstance_Free(static_cast<CSkeletonInstance*>(i->i_skeleton));
+        i->i_skeleton = nullptr;
+    }
     i->i_spriteindex = sprite;
     const CSprite* s = Sprite_Get(sprite);
     const int32_t frames = s ? s->numFrames : 0;
@@ -207,11 +213,22 @@ void CInstance::SetImageAngle(CInstance* i, float v)
 int32_t CInstance::GetImageNumber(CInstance* i)
 {
     const CSprite* s = Sprite_Get(i->i_spriteindex);
+    if (s && s->type == SPRITE_SKELETON)
+        if (auto* state = static_cast<CSkeletonInstance*>(GetSkeleton(i)))
+            return state->GetFrame(0);
     return s ? s->numFrames : 0;
 }
 
-// Skeleton state (no skeleton sprites exist without the skeleton runtime).
-void* CInstance::GetSkeleton(CInstance* i) { return i->i_skeleton; }
+// Skeleton state, made on first use for a valid skeleton sprite.
+void* CInstance::GetSkeleton(CInstance* i)
+{
+    if (!i->i_skeleton) {
+        const CSprite* s = Sprite_Get(i->i_spriteindex);
+        if (s && s->type == SPRITE_SKELETON && s->skeleton && s->skeleton->IsValid())
+            i->i_skeleton = new CSkeletonInstance(s->skeleton.get());
+    }
+    return i->i_skeleton;
+}
 
 // Position setter.
 void CInstance::SetPosition(CInstance* i, float x, float y)
@@ -312,6 +329,8 @@ void CInstance::SetPathSpeed(CInstance* i, float speed) { i->i_pathspeed = speed
 // Copies another instance's state.
 void CInstance::Copy(CInstance* d, const CInstance* s, bool addToLists)
 {
+    SkeletonInstance_Free(static_cast<CSkeletonInstance*>(d->i_skeleton));
+    d->i_skeleton = nullptr;
     if (d->i_object)
         d->i_object->RemoveInstance(d);
     d->i_object = nullptr;

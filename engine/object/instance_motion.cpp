@@ -62,7 +62,7 @@ void CInstance::ApplyFrictionGravity(CInstance* i)
 void CInstance::StartPath(CInstance* i, int32_t path, bool relative, int32_t endAction, float speed, float scale,
                           float orientation)
 {
-    i->i_pathindex = path;
+    i->i_pathindex = path < 0 ? -1 : path;
     if (path < 0)
         return;
     CPath* p = UsablePath(path);

@@ -1,10 +1,12 @@
-// object/path.cpp: path control points, the computed polyline, position look-up and the
-// path table with its PATH chunk reader.
+// object/path.cpp: path control points, the computed polyline, position look-up, point editing,
+// transformations and the path table with its PATH chunk reader.
 #include "object/path.h"
 
+#include "core/error.h"
 #include "core/mem.h"
 #include "object/data_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,30 @@ void AppendComputed(CPath* p, float x, float y, float speed)
             MEM_REALLOC(p->computed, sizeof(PathComputedPoint) * size_t(p->computedCapacity)));
     }
     p->computed[p->computedCount++] = PathComputedPoint{x, y, speed, 0};
+}
+
+// Makes room for at least capacity control points.
+void ReservePoints(CPath* p, int32_t capacity)
+{
+    if (capacity <= p->pointCapacity)
+        return;
+    p->pointCapacity = capacity;
+    p->points = static_cast<PathPoint*>(MEM_REALLOC(p->points, sizeof(PathPoint) * size_t(capacity)));
+}
+
+// The centre of the control points' box (the box starts at 1e8 / -1e8, so an empty path's
+// centre is the origin).
+void Centre(const CPath* p, float* cx, float* cy)
+{
+    float minX = 1e8f, minY = 1e8f, maxX = -1e8f, maxY = -1e8f;
+    for (int32_t k = 0; k < p->pointCount; k++) {
+        minX = std::min(minX, p->points[k].x);
+        maxX = std::max(maxX, p->points[k].x);
+        minY = std::min(minY, p->points[k].y);
+        maxY = std::max(maxY, p->points[k].y);
+    }
+    *cx = (minX + maxX) / 2;
+    *cy = (minY + maxY) / 2;
 }
 
 // Midpoint of two points (x, y and speed alike).
@@ -81,13 +107,159 @@ CPath::~CPath()
 // Appends a control point.
 int32_t CPath::AddPoint(float x, float y, float speed)
 {
-    if (pointCount >= pointCapacity) {
-        pointCapacity = pointCount + 1 + 5;
-        points = static_cast<PathPoint*>(MEM_REALLOC(points, sizeof(PathPoint) * size_t(pointCapacity)));
-    }
-    points[pointCount++] = PathPoint{x, y, speed};
-    Rebuild();
+    InsertPoint(pointCount, x, y, speed);
     return pointCount - 1;
+}
+
+// Control point i, or the default point.
+PathPoint CPath::GetPoint(int32_t i) const
+{
+    return i >= 0 && i < pointCount ? points[i] : PathPoint{0, 0, 1};
+}
+
+// Inserts a control point, growing to 5 free entries beyond the new count.
+void CPath::InsertPoint(int32_t i, float x, float y, float speed)
+{
+    if (i < 0 || i > pointCount)
+        return;
+    if (pointCount >= pointCapacity)
+        ReservePoints(this, pointCount + 1 + 5);
+    std::memmove(points + i + 1, points + i, sizeof(PathPoint) * size_t(pointCount - i));
+    points[i] = PathPoint{x, y, speed};
+    pointCount++;
+    Rebuild();
+}
+
+// Replaces a control point.
+void CPath::ChangePoint(int32_t i, float x, float y, float speed)
+{
+    if (i < 0 || i >= pointCount)
+        return;
+    points[i] = PathPoint{x, y, speed};
+    Rebuild();
+}
+
+// Removes a control point.
+void CPath::DeletePoint(int32_t i)
+{
+    if (i < 0 || i >= pointCount)
+        return;
+    std::memmove(points + i, points + i + 1, sizeof(PathPoint) * size_t(pointCount - i - 1));
+    pointCount--;
+    Rebuild();
+}
+
+// Replaces every control point.
+void CPath::SetPoints(const PathPoint* source, int32_t n)
+{
+    ReservePoints(this, n);
+    if (n > 0)
+        std::memmove(points, source, sizeof(PathPoint) * size_t(n));
+    pointCount = n > 0 ? n : 0;
+    Rebuild();
+}
+
+// Frees both arrays.
+void CPath::Clear()
+{
+    MemFree(points);
+    MemFree(computed);
+    points = nullptr;
+    computed = nullptr;
+    pointCount = pointCapacity = computedCount = computedCapacity = 0;
+    Rebuild();
+}
+
+// Copies another path.
+void CPath::Assign(const CPath* other)
+{
+    if (other == this)
+        return;
+    kind = other->kind;
+    closed = other->closed;
+    precision = other->precision;
+    MemFree(points);
+    points = nullptr;
+    pointCapacity = pointCount = 0;
+    SetPoints(other->points, other->pointCount);
+}
+
+// Appends another path's control points.
+void CPath::Append(const CPath* other)
+{
+    if (!other || other->pointCount == 0)
+        return;
+    const int32_t n = other->pointCount;  // read first: other may be this path
+    ReservePoints(this, pointCount + n);
+    std::memmove(points + pointCount, other->points, sizeof(PathPoint) * size_t(n));
+    pointCount += n;
+    Rebuild();
+}
+
+// Reverses the control points.
+void CPath::Reverse()
+{
+    if (pointCount < 2)
+        return;
+    std::reverse(points, points + pointCount);
+    Rebuild();
+}
+
+// Moves every control point.
+void CPath::Shift(float dx, float dy)
+{
+    for (int32_t k = 0; k < pointCount; k++) {
+        points[k].x += dx;
+        points[k].y += dy;
+    }
+    Rebuild();
+}
+
+// x about the centre.
+void CPath::Mirror()
+{
+    float cx, cy;
+    Centre(this, &cx, &cy);
+    for (int32_t k = 0; k < pointCount; k++)
+        points[k].x = cx - (points[k].x - cx);
+    Rebuild();
+}
+
+// y about the centre.
+void CPath::Flip()
+{
+    float cx, cy;
+    Centre(this, &cx, &cy);
+    for (int32_t k = 0; k < pointCount; k++)
+        points[k].y = cy - (points[k].y - cy);
+    Rebuild();
+}
+
+// Rotates about the centre.
+void CPath::Rotate(float degrees)
+{
+    float cx, cy;
+    Centre(this, &cx, &cy);
+    const float a = degrees * 0.017453292f;
+    const float c = std::cos(a), s = std::sin(a);
+    for (int32_t k = 0; k < pointCount; k++) {
+        const float dx = points[k].x - cx, dy = points[k].y - cy;
+        points[k].x = cx + dx * c + dy * s;
+        points[k].y = cy + dy * c - dx * s;
+    }
+    Rebuild();
+}
+
+// Scales about the centre.
+void CPath::Rescale(float sx, float sy)
+{
+    float cx, cy;
+    Centre(this, &cx, &cy);
+    for (int32_t k = 0; k < pointCount; k++) {
+        points[k].x = cx + (points[k].x - cx) * sx;
+        points[k].y = cy + (points[k].y - cy) * sy;
+    }
+    Rebuild();
 }
 
 // Stores the kind.
@@ -203,6 +375,14 @@ float CPath::GetY(float t) const
     return y;
 }
 
+// Speed at a fraction.
+float CPath::GetSpeed(float t) const
+{
+    float x, y, s;
+    GetPosition(t, &x, &y, &s);
+    return s;
+}
+
 // Empty table.
 void InitPaths() { Path_FreeAll(); }
 
@@ -272,10 +452,7 @@ bool Path_Exists(int32_t index) { return index >= 0 && index < s_count && s_path
 CPath* Path_Get(int32_t index) { return Path_Exists(index) ? s_paths[index] : nullptr; }
 
 // The name of a slot.
-const char* Path_GetName(int32_t index)
-{
-    return Path_Exists(index) && s_names[index] ? s_names[index] : "<undefined>";
-}
+const char* Path_GetName(int32_t index) { return Path_Exists(index) ? s_names[index] : "<undefined>"; }
 
 // The first slot of a name.
 int32_t Path_FindByName(const char* name)
@@ -297,4 +474,41 @@ int32_t Path_Add()
     s_paths[slot] = new CPath();
     s_names[slot] = CopyText(name);
     return slot;
+}
+
+// A copy of a path in a new slot.
+int32_t Path_Duplicate(int32_t index)
+{
+    if (!Path_Exists(index))
+        return -1;
+    const int32_t slot = Path_Add();
+    s_paths[slot]->Assign(s_paths[index]);
+    return slot;
+}
+
+// Copies one path over another.
+bool Path_Assign(int32_t destination, int32_t source)
+{
+    if (!Path_Exists(source) || destination < 0 || destination >= s_count)
+        return false;
+    if (destination == source) {
+        runtime_error("ERROR: Can not assign a path to itself!", false);
+        return false;
+    }
+    if (!s_paths[destination])
+        s_paths[destination] = new CPath();
+    s_paths[destination]->Assign(s_paths[source]);
+    return true;
+}
+
+// Empties a slot for good.
+bool Path_Delete(int32_t index)
+{
+    if (!Path_Exists(index))
+        return false;
+    delete s_paths[index];
+    MemFree(s_names[index]);
+    s_paths[index] = nullptr;
+    s_names[index] = nullptr;
+    return true;
 }

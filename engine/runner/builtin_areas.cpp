@@ -3,11 +3,15 @@
 
 #include "audio/sound_services.h"
 #include "builtins/asset_builtins.h"
+#include "builtins/motion_grid.h"
+#include "builtins/path_builtins.h"
 #include "builtins/draw_builtins.h"
 #include "builtins/texture_builtins.h"
+#include "builtins/vector_builtins.h"
 #include "builtins/gpu_builtins.h"
 #include "builtins/sprite_draw_builtins.h"
 #include "builtins/shader_builtins.h"
+#include "builtins/skeleton_builtins.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
 #include "ds/ds_register.h"
@@ -18,6 +22,8 @@
 #include "io/ds_secure.h"
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
+#include "runner/action_builtins.h"
+#include "runner/collision_builtins.h"
 #include "runner/commands.h"
 #include "runner/display_builtins.h"
 #include "runner/game_builtins.h"
@@ -32,7 +38,10 @@
 #include "runner/highscore.h"
 #include "runner/interaction_builtins.h"
 #include "runner/layer_builtins.h"
+#include "runner/motion_builtins.h"
+#include "runner/motion_planning.h"
 #include "runner/platform_builtins.h"
+#include "runner/skeleton_services.h"
 #include "runner/startup.h"
 
 namespace {
@@ -45,12 +54,24 @@ void RegisterDrawing()
 {
     RegisterDrawBuiltins(g_GameHeader.version2);
     RegisterSpriteDrawBuiltins(g_GameHeader.version2);
+    RegisterVectorShapeBuiltins();
+    RegisterSkeletonBuiltins();
+    SkeletonServices_Install();
 }
-// "Resource..": sprites and backgrounds.
+// "Resource..": sprites, backgrounds, paths, objects and rooms.
 void RegisterResources()
 {
     RegisterSpriteBackgroundBuiltins(g_GameHeader.version2);
+    RegisterPathBuiltins();
     RegisterObjectRoomBuiltins(g_GameHeader.version2);
+}
+// "Game..": collision tests, motion, the planners and the motion-planning grids.
+void RegisterMotion()
+{
+    RegisterCollisionBuiltins();
+    RegisterMotionBuiltins();
+    RegisterMotionPlanningBuiltins();
+    RegisterMotionGridBuiltins();
 }
 // "3D..": the legacy or the version-2 set.
 void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
@@ -61,10 +82,10 @@ void Register3D() { Register3DBuiltins(g_GameHeader.version2); }
 // on this branch yet has its functions named in the comment: its merge puts them in the list.
 const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"HighScore..", {LoadHighscores}},
-    {"Game..", {RegisterRoomCommandBuiltins, RegisterInstanceQueryBuiltins, RegisterGameFlowBuiltins}},  // motion, collision, instance and room-flow builtins
+    {"Game..", {RegisterRoomCommandBuiltins, RegisterInstanceQueryBuiltins, RegisterGameFlowBuiltins, RegisterMotion}},  // instance, room-flow, collision, motion and planning builtins
     {"Math..", {RegisterMathBuiltins}},  // type, array, math, random, string
     {"Graphic..", {RegisterDisplayBuiltins, RegisterTextureBuiltins, RegisterSurfaceBuiltins, RegisterDrawing, RegisterTileBuiltins}},  // display, window, draw, texture, surface, tile, skeleton
-    {"Action..", {}},       // RegisterActionBuiltins
+    {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins}},  // file, ini, HTTP, JSON, zip, CSV
     {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures

@@ -3,6 +3,7 @@
 // cannot honour are accepted and ignored.
 #include "runner/display_builtins.h"
 
+#include "assets/vector_sprite.h"
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -24,8 +25,6 @@
 #define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 
 namespace {
-bool s_swfAntialias = false;
-float s_swfAntialiasLevel = 1.0f;
 
 // Reads the rectangle of the back buffer, makes it opaque and saves it as PNG in the save area.
 void SaveScreenRect(const char* name, int32_t x, int32_t y, int32_t w, int32_t h)
@@ -87,11 +86,11 @@ BUILTIN(F_DisplayGetSleepMargin) { rvalue_set_real(result, uint32_t(Time_GetSlee
 // draw_enable_drawevent (on).
 BUILTIN(F_DrawEnableDrawEvent) { g_RunState.drawEventsEnabled = arg_bool(args, 0); }
 // draw_enable_swf_aa (on).
-BUILTIN(F_DrawEnableSwfAa) { s_swfAntialias = arg_bool(args, 0); }
+BUILTIN(F_DrawEnableSwfAa) { SWF_SetAntiAlias(arg_bool(args, 0)); }
 // draw_set_swf_aa_level (level), clamped to 0..1.
-BUILTIN(F_DrawSetSwfAaLevel) { s_swfAntialiasLevel = std::clamp(arg_float(args, 0), 0.0f, 1.0f); }
+BUILTIN(F_DrawSetSwfAaLevel) { SWF_SetAntiAliasLevel(arg_float(args, 0)); }
 // draw_get_swf_aa_level.
-BUILTIN(F_DrawGetSwfAaLevel) { rvalue_set_real(result, s_swfAntialiasLevel); }
+BUILTIN(F_DrawGetSwfAaLevel) { rvalue_set_real(result, SWF_GetAntiAliasLevel()); }
 
 // ---- Window ----
 // window_get_visible: the window is always shown.
@@ -198,11 +197,6 @@ BUILTIN(F_ScreenSavePart)
     if (w > 0 && h > 0)
         SaveScreenRect(arg_string(args, 0), x, y, w, h);
 }
-
-// The SWF anti-aliasing switch.
-bool Display_SwfAntialias() { return s_swfAntialias; }
-// The SWF anti-aliasing level.
-float Display_SwfAntialiasLevel() { return s_swfAntialiasLevel; }
 
 // Registration, in the order of the display and window tables.
 void RegisterDisplayBuiltins()

@@ -3,8 +3,5 @@
 // window and view terms, automatic drawing, and saving the screen as PNG.
 #pragma once
 
-// The SWF anti-aliasing settings vector sprites read.
-bool Display_SwfAntialias();
-float Display_SwfAntialiasLevel();
 // Registers the builtins (with the graphics builtins).
 void RegisterDisplayBuiltins();

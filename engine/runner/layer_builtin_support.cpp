@@ -56,6 +56,20 @@ CLayerElement* LayerArgs_Element(RoomLayers* room, const RValue* args, int pos, 
     return e && (kind == 0 || e->kind == kind) ? e : nullptr;
 }
 
+// The first element of that name, of the kind.
+double LayerArgs_NamedElementId(const CLayer* layer, const char* name, int32_t kind)
+{
+    const CLayerElement* e = layer && name ? Layer_FindElementByNameInLayer(layer, name) : nullptr;
+    return e && e->kind == kind ? e->id : -1;
+}
+
+// The first element of that id, of the kind.
+double LayerArgs_ElementOfKind(const CLayer* layer, int32_t id, int32_t kind)
+{
+    const CLayerElement* e = layer ? Layer_FindElementByIdInLayer(layer, id) : nullptr;
+    return e && (kind == 0 || e->kind == kind) ? 1 : 0;
+}
+
 // A one-row array of numbers.
 void LayerArgs_ResultArray(RValue* result, const int32_t* numbers, int32_t count)
 {

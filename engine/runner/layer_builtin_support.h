@@ -26,6 +26,11 @@ CLayer* LayerArgs_Layer(RoomLayers* room, const RValue* args, int pos);
 // The element an id argument names, through the room's last-element cache; null when it is
 // not of the kind (0: any kind).
 CLayerElement* LayerArgs_Element(RoomLayers* room, const RValue* args, int pos, int32_t kind);
+// The id of the layer's first element named so (ignoring case) when it is of the kind; -1
+// otherwise (also for a missing layer or name).
+double LayerArgs_NamedElementId(const CLayer* layer, const char* name, int32_t kind);
+// 1 when the layer's first element of that id is of the kind (any kind for 0), else 0.
+double LayerArgs_ElementOfKind(const CLayer* layer, int32_t id, int32_t kind);
 // Makes result a new one-row array of the numbers.
 void LayerArgs_ResultArray(RValue* result, const int32_t* numbers, int32_t count);
 // Sets the result to a number.

@@ -13,20 +13,6 @@
 #include <new>
 
 namespace {
-// The id of the first element of the layer named so, when it is of the kind; -1 otherwise.
-double NamedElementId(const CLayer* layer, const char* name, int32_t kind)
-{
-    const CLayerElement* e = layer ? Layer_FindElementByNameInLayer(layer, name) : nullptr;
-    return e && e->kind == kind ? e->id : -1;
-}
-
-// 1 when the layer's first element of that id is of the kind.
-double ElementOfKind(const CLayer* layer, int32_t id, int32_t kind)
-{
-    const CLayerElement* e = layer ? Layer_FindElementByIdInLayer(layer, id) : nullptr;
-    return e && e->kind == kind ? 1 : 0;
-}
-
 // ---- background elements
 
 // layer_background_get_id(layer): the background element carrying the layer's name.
@@ -36,8 +22,8 @@ LAYER_BUILTIN(F_BackgroundGetId)
     if (!LayerArgs_Count("layer_background_get_id", argc, 1))
         return;
     const CLayer* l = LayerArgs_Layer(LayerArgs_Room(), args, 0);
-    if (l && l->name)
-        rvalue_set_real(result, NamedElementId(l, l->name, LAYER_ELEMENT_BACKGROUND));
+    if (l)
+        rvalue_set_real(result, LayerArgs_NamedElementId(l, l->name, LAYER_ELEMENT_BACKGROUND));
 }
 
 // layer_background_exists(layer, element).
@@ -45,7 +31,7 @@ LAYER_BUILTIN(F_BackgroundExists)
 {
     rvalue_set_real(result, 0);
     if (LayerArgs_Count("layer_background_exists", argc, 2))
-        rvalue_set_real(result, ElementOfKind(LayerArgs_Layer(LayerArgs_Room(), args, 0), arg_int32(args, 1),
+        rvalue_set_real(result, LayerArgs_ElementOfKind(LayerArgs_Layer(LayerArgs_Room(), args, 0), arg_int32(args, 1),
                                               LAYER_ELEMENT_BACKGROUND));
 }
 
@@ -197,7 +183,7 @@ LAYER_BUILTIN(F_SpriteGetId)
 {
     rvalue_set_real(result, -1);
     if (LayerArgs_Count("layer_sprite_get_id", argc, 2))
-        rvalue_set_real(result, NamedElementId(LayerArgs_Layer(LayerArgs_Room(), args, 0), arg_string(args, 1),
+        rvalue_set_real(result, LayerArgs_NamedElementId(LayerArgs_Layer(LayerArgs_Room(), args, 0), arg_string(args, 1),
                                                LAYER_ELEMENT_SPRITE));
 }
 
@@ -206,7 +192,7 @@ LAYER_BUILTIN(F_SpriteExists)
 {
     rvalue_set_real(result, 0);
     if (LayerArgs_Count("layer_sprite_exists", argc, 2))
-        rvalue_set_real(result, ElementOfKind(LayerArgs_Layer(LayerArgs_Room(), args, 0), arg_int32(args, 1),
+        rvalue_set_real(result, LayerArgs_ElementOfKind(LayerArgs_Layer(LayerArgs_Room(), args, 0), arg_int32(args, 1),
                                               LAYER_ELEMENT_SPRITE));
 }
 

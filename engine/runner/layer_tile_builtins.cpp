@@ -38,10 +38,7 @@ LAYER_BUILTIN(F_TileExists)
             rvalue_set_real(result, 1);
         return;
     }
-    const CLayer* l = LayerArgs_Layer(room, args, 0);
-    const CLayerElement* e = l ? Layer_FindElementByIdInLayer(l, arg_int32(args, 1)) : nullptr;
-    if (e && e->kind == LAYER_ELEMENT_TILE)
-        rvalue_set_real(result, 1);
+    rvalue_set_real(result, LayerArgs_ElementOfKind(LayerArgs_Layer(room, args, 0), arg_int32(args, 1), LAYER_ELEMENT_TILE));
 }
 
 // layer_tile_create(layer, x, y, sprite, left, top, width, height): the new id.

@@ -262,14 +262,14 @@ void Runner_InstallWindowHooks()
     };
     surfaces.setAppSurface = [](int32_t id) { g_RunState.applicationSurface = id; };
     surfaces.newDataFormat = [] { return g_ObjectSettings.usesLayers; };
-    surfaces.drawingGUI = [] { return g_GUISize.drawingGUI; };
-    surfaces.setupViewCamera = Room_SetupViewCamera;
-    surfaces.setupGUIProjection = [] { Room_SetupGUIProjection(); };
     surfaces.requestAppSurfaceResize = [](int32_t w, int32_t h) {
         g_AppSurface.resizeWidth = w;
         g_AppSurface.resizeHeight = h;
         g_AppSurface.resizeRequested = true;
     };
+    surfaces.drawingGUI = [] { return g_GUISize.drawingGUI; };
+    surfaces.setupViewCamera = Room_SetupViewCamera;
+    surfaces.setupGUIProjection = [] { Room_SetupGUIProjection(); };
     GR_Surface_SetRoomHooks(&surfaces);
     GLView_SetRenderTargetHooks([] { RenderTarget_BeginRender(); },
                                 [] {

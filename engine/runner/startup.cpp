@@ -5,6 +5,7 @@
 
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
+#include "graphics/shader_table.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_builder.h"
 #include "graphics/vertex_builtins.h"
@@ -14,6 +15,7 @@
 
 #include "audio/audio_system.h"
 #include "audio/sound_services.h"
+#include "builtins/motion_grid.h"
 #include "core/builtin_resources.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -284,12 +286,14 @@ void RunnerFreeAreas()
     Room_FreeAll();
     Layer_FreePools();
     Path_FreeAll();
+    MotionGrid_FreeAll();
     Frame_FreeQueues();
     Command_FreeRunState();
     ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
     Spatial_Free();
     VertexBuilder_FreeAll();
     VertexFormat_FreeAll();
+    Shader_FreeAll();  // the shader table of the SHDR chunk
     Options_Free();
     Language_Free();
     CloseAllFiles();
@@ -297,6 +301,7 @@ void RunnerFreeAreas()
     AssetChunks_Free();  // sprites and backgrounds use the data image in place
     GameData_Free();
     Sound_Free();
+    Audio_FreeSounds();  // also when the mixer never started (a failed load, no audio)
     GameLoad_Clear();
     buffer_free_all();
     Error_SetTimelineNameHook(nullptr);

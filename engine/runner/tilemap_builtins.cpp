@@ -54,9 +54,7 @@ LAYER_BUILTIN(F_LayerTilemapGetId)
         g_OutputConsole->Output("layer_tilemap_get_id() - specified tilemap not found\n");
         return;
     }
-    const CLayerElement* e = l->name ? Layer_FindElementByNameInLayer(l, l->name) : nullptr;
-    if (e && e->kind == LAYER_ELEMENT_TILEMAP)
-        rvalue_set_real(result, e->id);
+    rvalue_set_real(result, LayerArgs_NamedElementId(l, l->name, LAYER_ELEMENT_TILEMAP));
 }
 
 // layer_tilemap_exists(layer, id).
@@ -70,9 +68,7 @@ LAYER_BUILTIN(F_LayerTilemapExists)
         g_OutputConsole->Output("layer_tilemap_exists() - specified tilemap not found\n");
         return;
     }
-    const CLayerElement* e = Layer_FindElementByIdInLayer(l, arg_int32(args, 1));
-    if (e && e->kind == LAYER_ELEMENT_TILEMAP)
-        rvalue_set_real(result, 1);
+    rvalue_set_real(result, LayerArgs_ElementOfKind(l, arg_int32(args, 1), LAYER_ELEMENT_TILEMAP));
 }
 
 // layer_tilemap_create(layer, x, y, tile set, width, height): the new id. Negative sizes and

@@ -5,6 +5,7 @@
 // Objects by index.
 constexpr int32_t kObjGlobal = 0;
 constexpr int32_t kObjCompanyLogo = 1;
+constexpr int32_t kObjMenu = 2;
 constexpr int32_t kObjMenuItem = 3;
 constexpr int32_t kObjButton = 4;
 constexpr int32_t kObjDialog = 8;
@@ -15,6 +16,7 @@ constexpr int32_t kObjBackground = 13;
 
 // Rooms by their place in the room order.
 constexpr int32_t kRoomCompanyLogo = 0;
+constexpr int32_t kRoomTitleScreen = 1;
 constexpr int32_t kRoomSettings = 11;
 constexpr int32_t kRoomSettingsDisplay = 13;
 constexpr int32_t kRoomViewControls = 16;
@@ -38,6 +40,7 @@ constexpr int32_t kShaderSurface = 5;
 constexpr int32_t kFontMain = 2;
 constexpr int32_t kFontFps = 4;
 constexpr int32_t kBackgroundCursor = 126;
+constexpr int32_t kBackgroundLogo = 3;
 constexpr int32_t kBackgroundMenu = 125;
 constexpr int32_t kBackgroundGrass = 1;
 constexpr int32_t kBackgroundSnow = 2;

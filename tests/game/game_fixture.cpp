@@ -171,7 +171,7 @@ bool GameTest::StartGame()
 
 void GameTest::Frames(int n) { Run_Loop(n); }
 
-bool GameTest::LoadGame(const std::string& skip, const std::function<void(datafile::Writer&)>& prepare)
+void GameTest::PrepareLink(const std::string& skip)
 {
     // A first load finds the references no area registers.
     EXPECT_TRUE(Load(BasicGame()));
@@ -205,15 +205,10 @@ bool GameTest::LoadGame(const std::string& skip, const std::function<void(datafi
         values.clear();
     RegisterTestVariables(std::make_index_sequence<std::size(kTestVariables)>());
     UseLink(Link);
-    datafile::Writer w;
-    w.header.format_version = 15;
-    w.header.major_version = 2;
-    for (int32_t i = 0; i < kGameCodeEntryCount; ++i)
-        w.AddCode(g_GameCodeTable[i].name);
-    if (prepare)
-        prepare(w);
-    if (!Load(w))
-        return false;
+}
+
+void GameTest::BindTestVariables()
+{
     g_GameVariables[kGameSlotCount + bv::os_type].id = BuiltinName_Find("sq_test_os_type");
     g_GameVariables[kGameSlotCount + bv::os_version].id = BuiltinName_Find("sq_test_os_version");
     g_GameVariables[kGameSlotCount + bv::delta_time].id = BuiltinName_Find("sq_test_delta_time");
@@ -228,6 +223,30 @@ bool GameTest::LoadGame(const std::string& skip, const std::function<void(datafi
     }
     self = Variable_GlobalObject();
     SaveArea_SetProgramDirectory(program_.path().c_str());
+}
+
+bool GameTest::LoadGame(const std::string& skip, const std::function<void(datafile::Writer&)>& prepare)
+{
+    PrepareLink(skip);
+    datafile::Writer w;
+    w.header.format_version = 15;
+    w.header.major_version = 2;
+    for (int32_t i = 0; i < kGameCodeEntryCount; ++i)
+        w.AddCode(g_GameCodeTable[i].name);
+    if (prepare)
+        prepare(w);
+    if (!Load(w))
+        return false;
+    BindTestVariables();
+    return true;
+}
+
+bool GameTest::LoadGameBytes(const std::vector<uint8_t>& file, const std::string& skip)
+{
+    PrepareLink(skip);
+    if (!LoadBytes(file))
+        return false;
+    BindTestVariables();
     return true;
 }
 

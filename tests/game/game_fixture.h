@@ -29,6 +29,8 @@ protected:
     // Loads the game with every missing builtin recorded (except skip, left unregistered); prepare
     // adds objects and rooms to the data file (its code entries are the game's).
     bool LoadGame(const std::string& skip = "", const std::function<void(datafile::Writer&)>& prepare = {});
+    // Loads a built data file (the game's own) the same way.
+    bool LoadGameBytes(const std::vector<uint8_t>& file, const std::string& skip = "");
     // After LoadGame with rooms: prepares the game and enters its first room (game start).
     bool StartGame();
     // Runs n frames on the injected clock (each frame's sleep advances it at once).
@@ -64,6 +66,10 @@ protected:
     std::string SavePath(const std::string& name) const;
 
 private:
+    // Records the missing builtins and installs the game's link record and test variables.
+    void PrepareLink(const std::string& skip);
+    // After a load: the test's stand-in variables bound, self and the program folder set.
+    void BindTestVariables();
     TempDir program_;  // the folder of the game file: relative file names start here
 };
 

@@ -20,44 +20,6 @@ namespace {
 // The instance a test code runs on.
 CInstance* Self(QXObjectBase* self) { return static_cast<CInstance*>(self); }
 
-// Sprite 0 of the data: 16 x 16, one frame, box collisions, origin at the top left.
-void UseBoxSprite(datafile::Writer& w)
-{
-    datafile::Sprite s;
-    s.name = "spr_box";
-    s.width = s.height = 16;
-    s.bbox_right = s.bbox_bottom = 15;
-    s.collision_kind = 0;
-    s.frames = {-1};
-    w.AddSprite(s);
-}
-
-// An object drawn with sprite 0.
-datafile::Object Sprited(const std::string& name, std::vector<datafile::ObjectEvent> events, bool solid = false)
-{
-    datafile::Object o = GameObject(name, std::move(events));
-    o.sprite = 0;
-    o.solid = solid;
-    return o;
-}
-
-// A room holding instances of object o at the given places.
-datafile::Room RoomWith(std::vector<std::tuple<int32_t, int32_t, int32_t>> placed)
-{
-    datafile::Room r;
-    r.name = "rm";
-    r.width = 640;
-    r.height = 480;
-    for (auto [object, x, y] : placed) {
-        datafile::RoomInstance i;
-        i.object = object;
-        i.x = x;
-        i.y = y;
-        r.instances.push_back(i);
-    }
-    return r;
-}
-
 // Each mode of the pass: the index (version-2 data) or the object pairs (older data).
 class CollisionPassTest : public GameTest, public ::testing::WithParamInterface<bool> {
 protected:

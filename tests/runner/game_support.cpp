@@ -119,3 +119,41 @@ datafile::Object GameObject(const std::string& name, std::vector<datafile::Objec
     o.depth = depth;
     return o;
 }
+
+// The box sprite.
+void UseBoxSprite(datafile::Writer& w)
+{
+    datafile::Sprite s;
+    s.name = "spr_box";
+    s.width = s.height = 16;
+    s.bbox_right = s.bbox_bottom = 15;
+    s.collision_kind = 0;
+    s.frames = {-1};
+    w.AddSprite(s);
+}
+
+// An object drawn with sprite 0.
+datafile::Object Sprited(const std::string& name, std::vector<datafile::ObjectEvent> events, bool solid)
+{
+    datafile::Object o = GameObject(name, std::move(events));
+    o.sprite = 0;
+    o.solid = solid;
+    return o;
+}
+
+// A room holding instances.
+datafile::Room RoomWith(std::vector<std::tuple<int32_t, int32_t, int32_t>> placed)
+{
+    datafile::Room r;
+    r.name = "rm";
+    r.width = 640;
+    r.height = 480;
+    for (auto [object, x, y] : placed) {
+        datafile::RoomInstance i;
+        i.object = object;
+        i.x = x;
+        i.y = y;
+        r.instances.push_back(i);
+    }
+    return r;
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 struct CInstance;
@@ -47,3 +48,10 @@ public:
 // An object with events {type, subtype, code} (and a parent, and flags).
 datafile::Object GameObject(const std::string& name, std::vector<datafile::ObjectEvent> events, bool persistent = false,
                             int32_t depth = 0);
+
+// Adds the box sprite: 16 x 16, one frame, box collisions, origin at the top left.
+void UseBoxSprite(datafile::Writer& w);
+// An object drawn with sprite 0 (solid when asked).
+datafile::Object Sprited(const std::string& name, std::vector<datafile::ObjectEvent> events, bool solid = false);
+// A 640 x 480 room "rm" holding instances {object, x, y}.
+datafile::Room RoomWith(std::vector<std::tuple<int32_t, int32_t, int32_t>> placed);

@@ -54,6 +54,18 @@ public:
     {
         return Builtin_Call(name, {BuiltinArg(a)...});
     }
+    // Calls builtin name on behalf of an instance (self); the result value.
+    template <class... A>
+    static Val CallOn(QXObjectBase* self, const char* name, const A&... a)
+    {
+        return Builtin_CallAs(self, nullptr, name, {BuiltinArg(a)...});
+    }
+    // The number a builtin called on behalf of self returns (NaN for another kind).
+    template <class... A>
+    static double NumOn(QXObjectBase* self, const char* name, const A&... a)
+    {
+        return Builtin_Number(CallOn(self, name, a...));
+    }
     // The number a builtin returns (NaN when it returns another kind).
     template <class... A>
     static double Num(const char* name, const A&... a)

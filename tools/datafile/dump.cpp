@@ -451,6 +451,57 @@ void ListPages(Dump& d, uint64_t p) {
     }
 }
 
+// SOND: name, kind, file name, volume and audio entry of each sound.
+void ListSounds(Dump& d, uint64_t p) {
+    View& v = d.v;
+    ListSlots(d, p, "sounds", [&](uint32_t i, uint32_t e) {
+        d.Line(2, "[%u] %s, flags %d, file %s, effects %d, volume %g, pan %g, group %d, audio %d", i,
+               v.Str(v.U32(e)).c_str(), v.I32(e + 4), v.Str(v.U32(e + 12)).c_str(), v.I32(e + 16),
+               static_cast<double>(v.F32(e + 20)), static_cast<double>(v.F32(e + 24)), v.I32(e + 28), v.I32(e + 32));
+    });
+}
+
+// AUDO: the length and kind (WAV or Ogg) of each entry.
+void ListAudio(Dump& d, uint64_t p) {
+    View& v = d.v;
+    ListSlots(d, p, "audio", [&](uint32_t i, uint32_t e) {
+        const std::string magic = v.Tag(e + 4);
+        const char* kind = magic == "RIFF" ? "WAV" : magic == "OggS" ? "Ogg" : "unknown data";
+        d.Line(2, "[%u] %u bytes, %s", i, v.U32(e), kind);
+    });
+}
+
+// SHDR: name, kind, source lengths and attributes of each shader.
+void ListShaders(Dump& d, uint64_t p) {
+    View& v = d.v;
+    auto length = [&](uint32_t text) {
+        size_t n = 0;
+        while (text && text + n < v.Size() && v.U8(text + n)) ++n;
+        return n;
+    };
+    ListSlots(d, p, "shaders", [&](uint32_t i, uint32_t e) {
+        const uint32_t n = v.U32(e + 40);
+        std::string attributes;
+        for (uint32_t a = 0; a < n && a < 16; ++a) AddWord(attributes, v.Str(v.U32(e + 44 + 4 * a)));
+        d.Line(2, "[%u] %s, kind %u, vertex %zu chars, fragment %zu chars, attributes:%s", i,
+               v.Str(v.U32(e)).c_str(), v.U32(e + 4), length(v.U32(e + 16)), length(v.U32(e + 20)),
+               attributes.c_str());
+    });
+}
+
+// PATH: name, kind, closed, precision and points of each path.
+void ListPaths(Dump& d, uint64_t p) {
+    View& v = d.v;
+    ListSlots(d, p, "paths", [&](uint32_t i, uint32_t e) {
+        const uint32_t n = v.U32(e + 16);
+        d.Line(2, "[%u] %s, kind %d, closed %u, precision %d, %u points", i, v.Str(v.U32(e)).c_str(), v.I32(e + 4),
+               v.U32(e + 8), v.I32(e + 12), n);
+        for (uint32_t k = 0; k < n && k < 1024; ++k)
+            d.Line(3, "(%g, %g) speed %g", static_cast<double>(v.F32(e + 20 + 12 * k)),
+                   static_cast<double>(v.F32(e + 24 + 12 * k)), static_cast<double>(v.F32(e + 28 + 12 * k)));
+    });
+}
+
 }  // namespace
 
 // Lists the container, then each chunk with its lister.
@@ -510,6 +561,14 @@ std::string DataFile_Dump(const std::vector<uint8_t>& file) {
             ListPageEntries(d, p);
         } else if (tag == "TXTR") {
             ListPages(d, p);
+        } else if (tag == "SOND") {
+            ListSounds(d, p);
+        } else if (tag == "AUDO") {
+            ListAudio(d, p);
+        } else if (tag == "SHDR") {
+            ListShaders(d, p);
+        } else if (tag == "PATH") {
+            ListPaths(d, p);
         } else {
             std::string hex;
             for (uint64_t i = p; i < end && i < p + 32; ++i) {

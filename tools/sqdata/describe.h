@@ -12,7 +12,12 @@ namespace sqdata {
 struct Context {
     datafile::Writer& w;
     std::string base_dir;
+    std::vector<std::string> search_dirs;  // tried after base_dir for relative file names
 };
+
+// Reads the file that `n` names (relative to base_dir, then the search folders) into bytes;
+// false with the error recorded on `n` when no folder has it.
+bool Describe_ReadFile(const Context& c, const Node& n, std::string& bytes);
 
 // The index of the first named slot of a table that holds `n`'s text, or `n`'s number.
 template <typename T>

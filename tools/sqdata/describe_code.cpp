@@ -110,7 +110,8 @@ void DescribeCode_Read(Context& c, const Node& root) {
         c.w.AddScript(s);
     }
     for (const Node& n : root.Get("global_init").Items()) c.w.global_init.push_back(DescribeCode_Ref(c, n));
-    // SHDR: {"name", "kind", "vertex", "fragment", "sources": [8 texts or null], "attributes"}.
+    // SHDR: {"name", "kind", "vertex", "fragment" (or "vertex_file", "fragment_file"), "sources": [8
+    // texts or null], "attributes"}.
     for (const Node& n : root.Get("shaders").Items()) {
         if (n.IsNull()) {
             c.w.AddShader(std::nullopt);
@@ -128,6 +129,10 @@ void DescribeCode_Read(Context& c, const Node& root) {
         // The pair the engine compiles, by its own names.
         if (n.Has("vertex")) sh.sources[2] = n.Get("vertex").AsString();
         if (n.Has("fragment")) sh.sources[3] = n.Get("fragment").AsString();
+        // Or read from source files.
+        std::string text;
+        if (n.Has("vertex_file") && Describe_ReadFile(c, n.Get("vertex_file"), text)) sh.sources[2] = text;
+        if (n.Has("fragment_file") && Describe_ReadFile(c, n.Get("fragment_file"), text)) sh.sources[3] = text;
         for (const Node& a : n.Get("attributes").Items()) sh.attributes.push_back(a.AsString());
         n.Done();
         c.w.AddShader(sh);

@@ -132,9 +132,8 @@ std::vector<uint8_t> ReadPageData(Context& c, const Node& n) {
         return png;
     }
     if (n.Has("file")) {
-        std::string path = n.Get("file").AsString(), data;
-        if (!path.empty() && path[0] != '/') path = c.base_dir + "/" + path;
-        if (!Files_Read(path, data)) n.Get("file").Fail("cannot read " + path);
+        std::string data;
+        Describe_ReadFile(c, n.Get("file"), data);
         return std::vector<uint8_t>(data.begin(), data.end());
     }
     if (n.Has("hex")) return n.Get("hex").AsHex();
@@ -326,15 +325,58 @@ void ReadCorruption(const Node& n, Corruption& c) {
     n.Done();
 }
 
-}  // namespace
+// The sounds: [{"name", "file" (a WAV image or Ogg data, stored in AUDO), "flags", "extension",
+// "file_name", "effects", "volume", "pan", "group"} or null].
+void ReadSounds(Context& c, const Node& list) {
+    for (const Node& n : list.Items()) {
+        if (n.IsNull()) {
+            c.w.AddSound(std::nullopt);
+            continue;
+        }
+        Sound s;
+        s.name = n.Text("name", "");
+        s.flags = n.Int("flags", s.flags);
+        s.extension = n.Text("extension", s.extension);
+        if (n.Has("file_name")) s.file_name = n.Text("file_name", std::nullopt);
+        s.effects = n.Int("effects", s.effects);
+        s.volume = n.Float("volume", s.volume);
+        s.pan = n.Float("pan", s.pan);
+        s.group = n.Int("group", s.group);
+        std::string data;
+        if (n.Has("file") && Describe_ReadFile(c, n.Get("file"), data))
+            s.audio_index = c.w.AddAudio(std::vector<uint8_t>(data.begin(), data.end()));
+        n.Done();
+        c.w.AddSound(s);
+    }
+}
 
-// Reads a description text into the writer.
-bool Description_Parse(const std::string& text, const std::string& base_dir, Writer& writer, std::string& error) {
-    json_object* json = Json_Parse(text, error);
-    if (!json) return false;
+// Merges `from` into `into`: lists appended, objects merged member by member; false (with the
+// member's path in `error`) when a plain value is given twice.
+bool MergeJson(json_object* into, json_object* from, const std::string& path, std::string& error) {
+    json_object_object_foreach(from, key, val) {
+        json_object* have = nullptr;
+        if (!json_object_object_get_ex(into, key, &have)) {
+            json_object_object_add(into, key, json_object_get(val));
+            continue;
+        }
+        if (json_object_is_type(have, json_type_array) && json_object_is_type(val, json_type_array)) {
+            for (size_t i = 0; i < json_object_array_length(val); ++i)
+                json_object_array_add(have, json_object_get(json_object_array_get_idx(val, i)));
+        } else if (json_object_is_type(have, json_type_object) && json_object_is_type(val, json_type_object)) {
+            if (!MergeJson(have, val, path + "." + key, error)) return false;
+        } else {
+            error = path + "." + key + ": given twice";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads a parsed description into the writer through the context.
+bool ReadDescription(json_object* json, Context& c, std::string& error) {
+    Writer& writer = c.w;
     Walk walk;
     Node root(json, "", &walk);
-    Context c{writer, base_dir};
     if (!root.IsObject()) root.Fail("the description must be a JSON object");
     const Node header = root.Get("header");
     ReadHeader(c, header);
@@ -355,15 +397,40 @@ bool Description_Parse(const std::string& text, const std::string& base_dir, Wri
     header.Done();
     ReadTextures(c, root);
     ReadSprites(c, root);
+    ReadSounds(c, root.Get("sounds"));
     for (const Node& s : root.Get("strings").Items()) writer.strings.push_back(s.AsString());
     for (const Node& r : root.Get("raw_chunks").Items()) ReadRawChunk(c, r);
     ReadCorruption(root.Get("corrupt"), writer.corruption);
     for (const Node& t : root.Get("chunk_order").Items()) writer.chunk_order.push_back(t.AsString());
     writer.form_reversed = root.Bool("form_reversed", false);
     root.Done();
-    json_object_put(json);
     error = walk.error;
     return error.empty();
+}
+
+}  // namespace
+
+// Reads the file that `n` names: relative to the base folder, then to each search folder.
+bool Describe_ReadFile(const Context& c, const Node& n, std::string& bytes) {
+    const std::string name = n.AsString();
+    if (!name.empty() && name[0] == '/') {
+        if (Files_Read(name, bytes)) return true;
+    } else {
+        if (Files_Read(c.base_dir + "/" + name, bytes)) return true;
+        for (const std::string& dir : c.search_dirs)
+            if (Files_Read(dir + "/" + name, bytes)) return true;
+    }
+    return n.Fail("cannot read " + name);
+}
+
+// Reads a description text into the writer.
+bool Description_Parse(const std::string& text, const std::string& base_dir, Writer& writer, std::string& error) {
+    json_object* json = Json_Parse(text, error);
+    if (!json) return false;
+    Context c{writer, base_dir, {}};
+    const bool ok = ReadDescription(json, c, error);
+    json_object_put(json);
+    return ok;
 }
 
 // Reads a description file.
@@ -379,6 +446,40 @@ bool Description_LoadFile(const std::string& path, Writer& writer, std::string& 
         return false;
     }
     return true;
+}
+
+// Reads several description files as one.
+bool Description_LoadFiles(const std::vector<std::string>& paths, const std::vector<std::string>& search_dirs,
+                           Writer& writer, std::string& error) {
+    error.clear();
+    if (paths.empty()) {
+        error = "no description given";
+        return false;
+    }
+    json_object* merged = json_object_new_object();
+    bool ok = true;
+    for (const std::string& path : paths) {
+        std::string text;
+        json_object* json = nullptr;
+        if (!Files_Read(path, text)) error = "cannot be read";
+        else if ((json = Json_Parse(text, error)) && !json_object_is_type(json, json_type_object))
+            error = "the description must be a JSON object";
+        if (json && error.empty()) MergeJson(merged, json, "", error);
+        json_object_put(json);
+        if (!error.empty()) {
+            error = path + ": " + error;
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        const std::string& first = paths[0];
+        const size_t slash = first.find_last_of('/');
+        Context c{writer, slash == std::string::npos ? "." : first.substr(0, slash), search_dirs};
+        ok = ReadDescription(merged, c, error);
+    }
+    json_object_put(merged);
+    return ok;
 }
 
 }  // namespace sqdata

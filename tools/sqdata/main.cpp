@@ -12,17 +12,26 @@
 namespace {
 
 const char* kUsage =
-    "usage: sqdata build <description.json> <out file>\n"
+    "usage: sqdata build [-files <folder>]... <description.json>... <out file>\n"
     "       sqdata dump <data file>\n";
 
 }  // namespace
 
 // Dispatches the subcommand; exit status 0 on success, 1 on failure, 2 on bad usage.
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "build") == 0) {
+    if (argc >= 4 && std::strcmp(argv[1], "build") == 0) {
+        // Several descriptions are read as one; -files adds a folder for their relative file names.
+        std::vector<std::string> descriptions, folders;
+        for (int i = 2; i < argc - 1; ++i) {
+            if (std::strcmp(argv[i], "-files") == 0 && i + 1 < argc - 1) folders.push_back(argv[++i]);
+            else descriptions.push_back(argv[i]);
+        }
         datafile::Writer writer;
         std::string error;
-        if (!sqdata::Description_LoadFile(argv[2], writer, error) || !writer.WriteFile(argv[3], error)) {
+        const bool read = descriptions.size() == 1 && folders.empty()
+                              ? sqdata::Description_LoadFile(descriptions[0], writer, error)
+                              : sqdata::Description_LoadFiles(descriptions, folders, writer, error);
+        if (!read || !writer.WriteFile(argv[argc - 1], error)) {
             std::fprintf(stderr, "sqdata: %s\n", error.c_str());
             return 1;
         }

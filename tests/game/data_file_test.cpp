@@ -1,0 +1,213 @@
+// tests/game/data_file_test.cpp: the game's own data file (built from content/) against the
+// compiled game: every code-table entry bound where its name says, and every asset index the
+// game's code uses present under its name.
+#include "game_fixture.h"
+
+#include "assets/background.h"
+#include "assets/sprite.h"
+#include "audio/audio_system.h"
+#include "framework/game_assets.h"
+#include "graphics/shader_table.h"
+#include "object/event.h"
+#include "object/game_object.h"
+#include "object/path.h"
+#include "runner/room.h"
+#include "runner/room_table.h"
+#include "runner/timeline.h"
+#include "scripts/audio/sound_lists.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+// The built file's bytes.
+std::vector<uint8_t> GameFile()
+{
+    std::ifstream in(SQ_GAME_DATA, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The event type of a kind in a code-table name.
+int32_t EventType(const std::string& kind)
+{
+    static const std::map<std::string, int32_t> kinds = {{"Create", 0}, {"Destroy", 1}, {"Alarm", 2}, {"Step", 3},
+                                                          {"Collision", 4}, {"Mouse", 6}, {"Other", 7}, {"Draw", 8}};
+    return kinds.at(kind);
+}
+
+// An object event's code-table name split into object, event type and subtype; false for other
+// names (reserved entries).
+bool SplitEvent(const std::string& name, std::string& object, int32_t& type, int32_t& subtype)
+{
+    const std::string prefix = "cll_Object_";
+    if (name.rfind(prefix, 0) != 0)
+        return false;
+    for (const char* kind : {"Create", "Destroy", "Alarm", "Step", "Collision", "Mouse", "Other", "Draw"}) {
+        const size_t at = name.rfind(std::string("_") + kind + "_");
+        if (at == std::string::npos || at < prefix.size())
+            continue;
+        object = name.substr(prefix.size(), at - prefix.size());
+        type = EventType(kind);
+        subtype = std::stoi(name.substr(at + std::strlen(kind) + 2));
+        return true;
+    }
+    return false;
+}
+
+// A room-code name split into room and instance id (-1 for the room's own creation code); false
+// for other names.
+bool SplitRoomCode(const std::string& name, std::string& room, int32_t& id)
+{
+    const std::string own = "cll_Room_", instance = "cll_RoomCC_", suffix = "_Create";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string body = name.substr(0, name.size() - suffix.size());
+    if (body.rfind(own, 0) == 0) {
+        room = body.substr(own.size());
+        id = -1;
+        return true;
+    }
+    const size_t last = body.rfind('_');
+    if (body.rfind(instance, 0) != 0 || last == std::string::npos || last < instance.size())
+        return false;
+    room = body.substr(instance.size(), last - instance.size());
+    id = std::stoi(body.substr(last + 1));
+    return true;
+}
+
+// The index of the code-table entry that a code object runs, or -1.
+int32_t EntryOf(const CCode* code)
+{
+    return code && code->compiled ? int32_t(code->compiled - g_GameCodeTable) : -1;
+}
+}  // namespace
+
+class GameDataFileTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        const std::vector<uint8_t> file = GameFile();
+        ASSERT_FALSE(file.empty()) << "no game data file at " << SQ_GAME_DATA;
+        ASSERT_TRUE(LoadGameBytes(file));
+    }
+};
+
+// Objects: 63 at their indices, every object event of the code table bound to its object, the
+// parent and the persistent controllers.
+TEST_F(GameDataFileTest, ObjectEventsAreBoundToTheirEntries)
+{
+    ASSERT_EQ(Object_Count(), 63);
+    const std::pair<int32_t, const char*> named[] = {
+        {kObjGlobal, "obj_global"},         {kObjCompanyLogo, "obj_company_logo"}, {kObjMenu, "obj_menu"},
+        {kObjMenuItem, "obj_menu_item"},    {kObjButton, "obj_button"},            {kObjDialog, "obj_dialog"},
+        {kObjHud, "obj_hud"},               {kObjProjection, "obj_projection"},    {kObjInGameInput, "obj_in_game_input"},
+        {kObjBackground, "obj_background"}, {39, "obj_player"},                    {62, "obj_snow_wall_short"}};
+    for (const auto& [index, name] : named)
+        EXPECT_STREQ(Object_GetName(index), name) << index;
+    EXPECT_EQ(Object_Get(kObjButton)->parentIndex, kObjMenuItem);
+    for (int32_t i = 0; i < Object_Count(); ++i) {
+        const bool persistent = i == kObjGlobal || i == kObjInGameInput;
+        EXPECT_EQ((Object_Get(i)->flags & OBJFLAG_PERSISTENT) != 0, persistent) << Object_GetName(i);
+    }
+    int32_t bound = 0;
+    for (int32_t i = 262; i < 580; ++i) {
+        std::string name;
+        int32_t type, subtype;
+        if (!SplitEvent(g_GameCodeTable[i].name, name, type, subtype))
+            continue;  // a reserved entry
+        const int32_t object = Object_FindByName(name.c_str());
+        ASSERT_GE(object, 0) << g_GameCodeTable[i].name;
+        CEvent* ev = Object_Get(object)->GetEvent(type, subtype);
+        ASSERT_NE(ev, nullptr) << g_GameCodeTable[i].name;
+        EXPECT_EQ(EntryOf(ev->code), i) << g_GameCodeTable[i].name;
+        bound++;
+    }
+    int32_t events = 0;
+    for (int32_t o = 0; o < Object_Count(); ++o)
+        for (const EventTypeTable& table : Object_Get(o)->eventTable)
+            for (int32_t k = 0; k < table.count; ++k)
+                events += table.events[k] && table.events[k]->owner ? 1 : 0;
+    EXPECT_EQ(events, bound);  // no event without its code-table entry
+}
+
+// Rooms: 65 in binding order, each room's creation code and every front-end instance's
+// creation code bound to its entry and instance id.
+TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
+{
+    ASSERT_EQ(Room_Count(), 65);
+    const std::pair<int32_t, const char*> named[] = {
+        {kRoomCompanyLogo, "rm_company_logo"}, {kRoomTitleScreen, "rm_title_screen"}, {kRoomSettings, "rm_settings"},
+        {kRoomSettingsDisplay, "rm_settings_display"}, {kRoomViewControls, "rm_view_controls"},
+        {kRoomTouchCustomize, "rm_touch_customize"}, {kRoomModelViewer, "rm_model_viewer"},
+        {kRoomFirstLevel, "rm_level_1_1"}, {kRoomLastWorldLevel, "rm_level_4_8"}, {kRoomFirstBonus, "rm_level_b_1"},
+        {kRoomLastBonus, "rm_level_b_8"}};
+    for (const auto& [index, name] : named)
+        EXPECT_STREQ(Room_GetName(index), name) << index;
+    EXPECT_NE(Room_Get(10), nullptr);
+    int32_t last = -1;
+    for (int32_t i = 588; i < kGameCodeEntryCount; ++i) {
+        std::string name;
+        int32_t id;
+        if (!SplitRoomCode(g_GameCodeTable[i].name, name, id))
+            continue;  // a reserved entry
+        const int32_t room = Room_FindByName(name.c_str());
+        ASSERT_GE(room, last) << "room code out of room order: " << g_GameCodeTable[i].name;
+        last = room;
+        if (id < 0) {
+            EXPECT_EQ(Room_Get(room)->creationCodeId, i) << g_GameCodeTable[i].name;
+        } else {
+            if (room >= kRoomFirstLevel)
+                continue;  // the level layouts come with the levels
+            const CRoom* r = Room_Get(room);
+            bool found = false;
+            for (int32_t k = 0; k < r->instanceRecords.count; ++k) {
+                const uint8_t* rec = r->instanceRecords.Record(k);
+                int32_t recId, code;
+                std::memcpy(&recId, rec + 12, 4);
+                std::memcpy(&code, rec + 16, 4);
+                if (recId == id) {
+                    found = true;
+                    EXPECT_EQ(code, i) << g_GameCodeTable[i].name;
+                }
+            }
+            EXPECT_TRUE(found) << "no instance " << id << " in " << name;
+        }
+    }
+}
+
+// Sounds, backgrounds, sprites, shaders, the timeline and the paths at the indices the code uses.
+TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
+{
+    for (const GameSound& s : kMusicTracks)
+        EXPECT_STREQ(Audio_SoundName(s.index), s.name);
+    for (const GameSound& s : kSoundEffects)
+        EXPECT_STREQ(Audio_SoundName(s.index), s.name);
+    EXPECT_STREQ(Audio_SoundName(14), "snd_hidden_item");
+    EXPECT_EQ(Background_Count(), 135);
+    for (int32_t b : {kBackgroundGrass, kBackgroundSnow, kBackgroundLogo, kBackgroundMenu, kBackgroundCursor})
+        EXPECT_NE(Background_GetName(b), nullptr) << b;
+    EXPECT_STREQ(Background_GetName(kBackgroundLogo), "bg_company_logo");
+    EXPECT_EQ(Sprite_Count(), 48);
+    EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
+    const std::pair<int32_t, const char*> shaders[] = {{kShaderFog, "sh_fog_level"},         {kShaderFogOther, "sh_fog_level_other"},
+                                                       {kShaderPlainFog, "sh_fog_plain"},     {kShaderPlainFogOther, "sh_fog_plain_other"},
+                                                       {kShaderPassthrough, "sh_picture"},    {kShaderSurface, "sh_picture_surface"}};
+    EXPECT_EQ(Shader_Count(), 6);
+    for (const auto& [index, name] : shaders)
+        EXPECT_EQ(Shader_Find(name), index) << name;
+    ASSERT_EQ(Timeline_Count(), 1);
+    EXPECT_STREQ(Timeline_GetName(0), "tml_bounce");
+    const CTimeLine* bounce = Timeline_Get(0);
+    ASSERT_EQ(bounce->MomentCount(), 8);
+    for (int32_t k = 0; k < 8; ++k) {
+        const CEvent* ev = Timeline_EntryEvent(bounce->GetEvent(k));
+        ASSERT_NE(ev, nullptr);
+        EXPECT_EQ(EntryOf(ev->code), 580 + k);
+    }
+    EXPECT_EQ(Path_Count(), 6);
+    for (int32_t p = 0; p < 6; ++p)
+        EXPECT_GT(Path_Get(p)->pointCount, 1) << p;
+}

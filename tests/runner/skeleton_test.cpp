@@ -1,0 +1,345 @@
+// tests/runner/skeleton_test.cpp: skeleton sprites in a running game, from a tiny skeleton
+// written into the data file: frame steps of the instance's animation (forward, across the
+// loop's end, backwards), other events 58 and 59 with the event map, the instance builtins'
+// answers (and their defaults on an ordinary sprite), the sprite's lists, and the payload
+// checks of the loader.
+#include "game_support.h"
+
+#include "assets/skeleton_sprite.h"
+#include "assets/sprite.h"
+#include "builtins/sprite_draw_builtins.h"
+#include "core/builtin_table.h"
+#include "core/refarray.h"
+#include "core/rvalue.h"
+#include "ds/ds_handles.h"
+#include "ds/ds_list.h"
+#include "ds/ds_map.h"
+#include "ds/ds_map_native.h"
+#include "graphics/vertex_device.h"
+#include "object/builtin_vars.h"
+#include "object/instance.h"
+#include "runner/commands.h"
+#include "support/console_capture.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+const char kSkeleton[] = R"({
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "length": 10, "x": 5}],
+  "slots": [{"name": "body", "bone": "root", "attachment": "box"}, {"name": "hand", "bone": "arm"}],
+  "skins": {"default": {"body": {"box": {"type": "boundingbox", "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}},
+                        "hand": {"pic": {"width": 4, "height": 4}}}},
+  "events": {"step": {"int": 3, "string": "plain"}},
+  "animations": {
+    "walk": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}},
+             "events": [{"time": 0.5, "name": "step", "float": 2.5}]},
+    "idle": {"bones": {"arm": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 2, "x": 10, "y": 0}]}}}}
+})";
+const char kAtlas[] = "page.png\nsize: 8,8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                      "pic\n  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
+
+// The skeleton payload of a sprite: six words, then the scrambled texts (no page image); an
+// overstated JSON length runs past the end of the file.
+std::vector<uint8_t> SkeletonPayload(bool overstate = false)
+{
+    std::vector<uint8_t> json(kSkeleton, kSkeleton + std::strlen(kSkeleton));
+    std::vector<uint8_t> atlas(kAtlas, kAtlas + std::strlen(kAtlas));
+    Skeleton_Scramble(json.data(), json.size(), false);
+    Skeleton_Scramble(atlas.data(), atlas.size(), false);
+    std::vector<uint8_t> p;
+    for (uint32_t w : {0u, overstate ? 0x7FFFFFF0u : uint32_t(json.size()), uint32_t(atlas.size()), 0u, 8u, 8u})
+        for (int k = 0; k < 4; ++k)
+            p.push_back(uint8_t(w >> (8 * k)));
+    p.insert(p.end(), json.begin(), json.end());
+    p.insert(p.end(), atlas.begin(), atlas.end());
+    return p;
+}
+
+// Vertex allocations go to a scratch buffer (no window).
+std::vector<uint8_t> s_vertices;
+void* ScratchAlloc(int, void*, int format, int count)
+{
+    s_vertices.assign(size_t(format) * size_t(count), 0);
+    return s_vertices.data();
+}
+void NoFlush() {}
+
+RValue N(double d)
+{
+    RValue v = {{d}, 0, VALUE_NUMBER};
+    return v;
+}
+RValue S(const char* text)
+{
+    RValue v;
+    RValue_InitString(&v, text);
+    return v;
+}
+// Calls a builtin with self as the caller; the result value (freed by the caller).
+RValue Call(CInstance* self, const char* name, std::initializer_list<RValue> args)
+{
+    int32_t index = -1;
+    EXPECT_TRUE(find_function(name, &index)) << name;
+    std::vector<RValue> values(args);
+    std::vector<RValue*> pointers;
+    for (RValue& v : values)
+        pointers.push_back(&v);
+    RValue r = {{0.0}, 0, VALUE_UNDEFINED};
+    Call_BuiltinFunction(self, self, &r, int(values.size()), index, pointers.data());
+    for (RValue& v : values)
+        rvalue_free(&v);
+    return r;
+}
+double Number(CInstance* self, const char* name, std::initializer_list<RValue> args)
+{
+    RValue r = Call(self, name, args);
+    const double n = rvalue_kind(&r) == VALUE_NUMBER ? r.val : NAN;
+    rvalue_free(&r);
+    return n;
+}
+std::string Text(CInstance* self, const char* name, std::initializer_list<RValue> args)
+{
+    RValue r = Call(self, name, args);
+    const std::string t = rvalue_kind(&r) == VALUE_STRING && r.pStr && r.pStr->m_text ? r.pStr->m_text : "?";
+    rvalue_free(&r);
+    return t;
+}
+}  // namespace
+
+class SkeletonTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        saved_ = VertexDevice_Get();
+        VertexDevice d = saved_;
+        d.batchAlloc = ScratchAlloc;
+        d.batchFlush = NoFlush;
+        VertexDevice_Install(&d);
+    }
+    void TearDown() override
+    {
+        VertexDevice_Install(&saved_);
+        GameTest::TearDown();
+    }
+    // Sprite 0: the skeleton; sprite 1: an ordinary one. obj_a (sprite 0) gets other 58 and
+    // 59, obj_b (sprite 1) nothing; one instance of each is made.
+    bool Start(std::vector<uint8_t> payload = SkeletonPayload(), bool mustStart = true)
+    {
+        w.header.game_speed = 30;  // skeleton frames: 30 a second
+        datafile::Sprite skel;
+        skel.name = "spr_skel";
+        skel.form = datafile::SpriteForm::Extended;
+        skel.type = 2;
+        skel.payload = std::move(payload);
+        w.AddSprite(skel);
+        datafile::Sprite plain;
+        plain.name = "spr_plain";
+        plain.width = plain.height = 4;
+        plain.collision_kind = 0;
+        plain.frames = {-1};
+        w.AddSprite(plain);
+        pose_ = Code("pose");
+        event_ = Code("event");
+        datafile::Object a = GameObject("obj_a", {{datafile::kEvOther, 58, pose_}, {datafile::kEvOther, 59, event_}});
+        a.sprite = 0;
+        w.AddObject(a);
+        datafile::Object b = GameObject("obj_b", {});
+        b.sprite = 1;
+        w.AddObject(b);
+        datafile::Room r;
+        r.name = "rm";
+        w.AddRoom(r);
+        ConsoleRecord consoles;
+        if (!StartGame()) {
+            if (mustStart)
+                ADD_FAILURE() << "the game did not start: " << consoles.Text();
+            else
+                EXPECT_TRUE(consoles.Contains("a skeleton sprite's data does not fit in the file"));
+            return false;
+        }
+        a_ = Command_InstanceCreate(0, 100, 100);
+        b_ = Command_InstanceCreate(1, 0, 0);
+        return a_ && b_;
+    }
+    // draw_self of a at image index frame.
+    void DrawAt(int32_t frame)
+    {
+        a_->i_imageindex = float(frame);
+        RValue r = Call(a_, "draw_self", {});
+        rvalue_free(&r);
+    }
+    CInstance *a_ = nullptr, *b_ = nullptr;
+    int32_t pose_ = -1, event_ = -1;
+    VertexDevice saved_;
+};
+
+TEST_F(SkeletonTest, FrameStepsAndTheTwoEvents)
+{
+    ASSERT_TRUE(Start());
+    std::vector<std::string> events;
+    TestCode_On(event_, [&](QXObjectBase*, QXObjectBase*) {
+        CDS_Map* m = GetDsMap(g_EventDataMap);
+        ASSERT_NE(m, nullptr);
+        std::string line;
+        for (const char* key : {"name", "track", "integer", "float", "string"}) {
+            RValue k = S(key);
+            const DsMapNode* n = m->Find(&k);
+            rvalue_free(&k);
+            ASSERT_NE(n, nullptr) << key;
+            line += rvalue_kind(&n->value) == VALUE_STRING ? std::string(n->value.pStr->m_text)
+                                                            : std::to_string(int(n->value.val * 10));
+            line += ";";
+        }
+        events.push_back(line);
+    });
+    EXPECT_EQ(CInstance::GetImageNumber(a_), 30);  // one second at 30 frames a second
+    ClearRuns();
+    struct Step {
+        int32_t frame;
+        float trackFrame;
+    } steps[] = {{0, 0}, {1, 1}, {2, 2}, {29, 29}, {0, 0}, {5, 5}, {3, 3}};
+    for (const Step& s : steps) {
+        DrawAt(s.frame);
+        EXPECT_NEAR(Number(a_, "skeleton_animation_get_frame", {N(0)}), s.trackFrame, 1e-3) << s.frame;
+    }
+    // Every draw performed other 58 once; the event key at half a second (frame 15) was passed
+    // once, on the way from 2 to 29.
+    int poses = 0;
+    for (const CodeRun& r : Runs())
+        poses += r.code == pose_;
+    EXPECT_EQ(poses, 7);
+    EXPECT_EQ(events, std::vector<std::string>{"step;0;30;25;plain;"});
+    // Drawing again at the same frame applies no step but still performs other 58.
+    ClearRuns();
+    DrawAt(3);
+    EXPECT_EQ(Codes(), std::vector<int32_t>{pose_});
+    EXPECT_NEAR(Number(a_, "skeleton_animation_get_frame", {N(0)}), 3, 1e-3);
+    // The arm turned 90 degrees over the second: 9 degrees at frame 3.
+    const int map = NativeDsMapCreate();
+    EXPECT_EQ(Number(a_, "skeleton_bone_state_get", {S("arm"), N(map)}), 1);
+    RValue key = S("angle");
+    EXPECT_NEAR(GetDsMap(map)->Find(&key)->value.val, 9, 1e-3);
+    rvalue_free(&key);
+    EXPECT_EQ(Number(a_, "skeleton_bone_data_get", {S("root"), N(map)}), 1);
+    key = S("parent");
+    EXPECT_EQ(GetDsMap(map)->Find(&key), nullptr);  // the root has no parent
+    rvalue_free(&key);
+}
+
+TEST_F(SkeletonTest, InstanceBuiltinsAnswerAndOrdinarySpritesGiveTheDefaults)
+{
+    ASSERT_TRUE(Start());
+    a_->i_imageindex = 4;
+    EXPECT_EQ(Text(a_, "skeleton_animation_get", {}), "walk");
+    EXPECT_EQ(Number(a_, "skeleton_animation_set_ext", {S("idle"), N(1)}), 1);
+    EXPECT_FLOAT_EQ(a_->i_imageindex, 4);  // track 1 leaves image_index
+    EXPECT_EQ(Text(a_, "skeleton_animation_get_ext", {N(1)}), "idle");
+    EXPECT_EQ(Number(a_, "skeleton_animation_set", {S("idle")}), 1);
+    EXPECT_FLOAT_EQ(a_->i_imageindex, 0);
+    EXPECT_EQ(Number(a_, "skeleton_animation_get_duration", {S("idle")}), 2);
+    EXPECT_EQ(Number(a_, "skeleton_animation_get_frames", {S("idle")}), 60);
+    OutputCapture out;
+    EXPECT_EQ(Number(a_, "skeleton_animation_get_duration", {S("run")}), 0);
+    EXPECT_TRUE(out.Contains("WARNING: Could not find animation \"run\""));
+    EXPECT_EQ(Text(a_, "skeleton_skin_get", {N(0), N(0)}), "default");
+    EXPECT_EQ(Text(a_, "skeleton_attachment_get", {S("body"), N(0)}), "box");
+    EXPECT_EQ(Number(a_, "skeleton_attachment_set", {S("hand"), S("pic")}), 1);
+    EXPECT_EQ(Text(a_, "skeleton_attachment_get", {S("hand"), N(0)}), "pic");
+    // A sprite index that names no sprite is refused and the slot keeps its attachment.
+    ErrorCapture errors;
+    EXPECT_EQ(Number(a_, "skeleton_attachment_set", {S("hand"), N(77)}), 0);
+    EXPECT_TRUE(errors.Contains("skeleton_attachment_set: sprite 77 does not exist"));
+    EXPECT_EQ(Text(a_, "skeleton_attachment_get", {S("hand"), N(0)}), "pic");
+    EXPECT_EQ(Number(a_, "skeleton_attachment_create", {S("x"), N(1), N(-1), N(0), N(0), N(1), N(1), N(0)}), -1);
+    EXPECT_EQ(Number(a_, "skeleton_get_num_bounds", {}), 1);
+    RValue mm = Call(a_, "skeleton_get_minmax", {});
+    ASSERT_EQ(rvalue_kind(&mm), VALUE_ARRAY);
+    EXPECT_FLOAT_EQ(float(mm.pArr->rows[0].cells[2].val - mm.pArr->rows[0].cells[0].val), 20);
+    rvalue_free(&mm);
+
+    // The ordinary sprite's instance has no state: every default.
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        double number;
+    } numbers[] = {
+        {"skeleton_animation_set", {S("walk")}, 0},
+        {"skeleton_animation_set_ext", {S("walk"), N(0)}, -1},
+        {"skeleton_animation_get_duration", {S("walk")}, 0},
+        {"skeleton_animation_get_frames", {S("walk")}, 0},
+        {"skeleton_animation_clear", {N(0)}, 0},
+        {"skeleton_animation_get_frame", {N(0)}, -1},
+        {"skeleton_animation_set_frame", {N(0), N(3)}, 0},
+        {"skeleton_animation_mix", {S("walk"), S("idle"), N(1)}, -1},
+        {"skeleton_skin_set", {S("default"), N(0)}, -1},
+        {"skeleton_attachment_set", {S("hand"), S("pic")}, -1},
+        {"skeleton_attachment_create", {S("x"), N(1), N(0), N(0), N(0), N(1), N(1), N(0)}, -1},
+        {"skeleton_collision_draw_set", {N(1)}, -1},
+        {"skeleton_bone_data_get", {S("arm"), N(0)}, -1},
+        {"skeleton_bone_state_set", {S("arm"), N(0)}, -1},
+        {"skeleton_get_num_bounds", {}, 0},
+    };
+    for (Case& c : numbers) {
+        RValue r = {{0.0}, 0, VALUE_UNDEFINED};
+        int32_t index = -1;
+        ASSERT_TRUE(find_function(c.name, &index));
+        std::vector<RValue*> pointers;
+        for (RValue& v : c.args)
+            pointers.push_back(&v);
+        Call_BuiltinFunction(b_, b_, &r, int(c.args.size()), index, pointers.data());
+        EXPECT_EQ(r.val, c.number) << c.name;
+        rvalue_free(&r);
+        for (RValue& v : c.args)
+            rvalue_free(&v);
+    }
+    EXPECT_EQ(Text(b_, "skeleton_animation_get", {}), "");
+    EXPECT_EQ(Text(b_, "skeleton_skin_get", {N(0), N(0)}), "");
+    EXPECT_EQ(Text(b_, "skeleton_attachment_get", {S("hand"), N(0)}), "");
+    RValue zero = Call(b_, "skeleton_get_minmax", {});
+    ASSERT_EQ(rvalue_kind(&zero), VALUE_ARRAY);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(zero.pArr->rows[0].cells[k].val, 0);
+    rvalue_free(&zero);
+    RValue none = Call(b_, "skeleton_get_bounds", {N(0)});
+    ASSERT_EQ(rvalue_kind(&none), VALUE_ARRAY);
+    EXPECT_EQ(none.pArr->rows[0].length, 2);
+    rvalue_free(&none);
+    EXPECT_EQ(b_->i_skeleton, nullptr);
+}
+
+TEST_F(SkeletonTest, SpriteListsAndTheirRefusals)
+{
+    ASSERT_TRUE(Start());
+    RValue made = Call(a_, "ds_list_create", {});
+    const int32_t list = int32_t(made.val);
+    rvalue_free(&made);
+    EXPECT_EQ(Number(a_, "skeleton_animation_list", {N(0), N(list)}), -1);
+    EXPECT_EQ(Number(a_, "skeleton_skin_list", {N(0), N(list)}), -1);
+    Number(a_, "skeleton_slot_data", {N(0), N(list)});
+    CDS_List* l = GetDsList(list);
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->Size(), 5);  // walk, idle, default, then two slot maps
+    CDS_Map* hand = GetDsMap(int32_t(l->Get(4)->val));
+    ASSERT_NE(hand, nullptr);
+    RValue key = S("attachment");
+    EXPECT_STREQ(hand->Find(&key)->value.pStr->m_text, "(none)");
+    rvalue_free(&key);
+    ErrorCapture errors;
+    Number(a_, "skeleton_slot_data", {N(1), N(list)});
+    EXPECT_TRUE(errors.Contains("skeleton_slot_map: Sprite is not a Skeleton"));
+    Number(a_, "skeleton_animation_list", {N(0), N(999)});
+    EXPECT_TRUE(errors.Contains("Data structure with index does not exist."));
+    errors.Clear();
+    Number(a_, "draw_skeleton_instance", {N(-5), S(""), S(""), N(0), N(0), N(0), N(1), N(1), N(0), N(0), N(1)});
+    EXPECT_TRUE(errors.Contains("skeleton_draw_instance: could not find specified instance -5"));
+}
+
+TEST_F(SkeletonTest, LengthsPastTheFileAreRefusedByTheLoader)
+{
+    EXPECT_FALSE(Start(SkeletonPayload(true), false));
+}

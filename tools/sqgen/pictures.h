@@ -1,0 +1,18 @@
+// sqgen/pictures.h: the game's generated pictures, each a PNG file named as the content
+// description refers to it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sqgen {
+
+struct Picture {
+    std::string file;           // e.g. "logo.png"
+    std::vector<uint8_t> png;
+};
+
+// Every generated picture; `font_dir` holds the DejaVu fonts. Empty when a font is missing.
+std::vector<Picture> Pictures_Make(const std::string& font_dir, std::string& error);
+
+}  // namespace sqgen
