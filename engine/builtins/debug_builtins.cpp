@@ -27,12 +27,6 @@
 namespace {
 constexpr size_t kPiece = 1023;
 
-// The instance behind an object base, or null.
-CInstance* AsInstance(QXObjectBase* o)
-{
-    return o && o->kind == OBJKIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
-}
-
 // show_debug_message(value).
 void F_ShowDebugMessage(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
@@ -115,7 +109,7 @@ void F_DebugGetCallstack(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*)
 void F_AlarmSet(RValue*, QXObjectBase* self, QXObjectBase*, int, RValue* a)
 {
     const int32_t n = arg_int32(a, 0), value = arg_int32(a, 1);
-    if (CInstance* i = AsInstance(self))
+    if (CInstance* i = Instance_FromBase(self))
         CInstance::SetAlarm(i, n, value);
 }
 
@@ -123,7 +117,7 @@ void F_AlarmSet(RValue*, QXObjectBase* self, QXObjectBase*, int, RValue* a)
 void F_AlarmGet(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue* a)
 {
     const int32_t n = arg_int32(a, 0);
-    CInstance* i = AsInstance(self);
+    CInstance* i = Instance_FromBase(self);
     rvalue_set_real(r, i ? CInstance::GetAlarm(i, n) : -1);
 }
 

@@ -11,19 +11,13 @@
 #include "object/object_base.h"
 
 namespace {
-// The instance behind an object base, or null.
-CInstance* AsInstance(QXObjectBase* o)
-{
-    return o && o->kind == OBJKIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
-}
-
 // event_inherited(): the parent's handler of the running event, found from the parent up.
 void F_EventInherited(RValue*, QXObjectBase* self, QXObjectBase* other, int, RValue*)
 {
     CGameObject* o = Object_Get(g_CurrentEvent.objectIndex);
     if (!o || !Object_Exists(o->parentIndex))
         return;
-    PerformEventChecked(AsInstance(self), AsInstance(other), o->parentIndex, g_CurrentEvent.type,
+    PerformEventChecked(Instance_FromBase(self), Instance_FromBase(other), o->parentIndex, g_CurrentEvent.type,
                         g_CurrentEvent.number);
 }
 
@@ -49,20 +43,20 @@ void F_EventPerformObject(RValue*, QXObjectBase* self, QXObjectBase* other, int,
 // User event n is other event 10 + n, n unchecked.
 void event_user_native(QXObjectBase* self, QXObjectBase* other, int32_t n)
 {
-    PerformEventOnInstance(AsInstance(self), AsInstance(other), EV_OTHER, int32_t(int64_t(n) + 10));
+    PerformEventOnInstance(Instance_FromBase(self), Instance_FromBase(other), EV_OTHER, int32_t(int64_t(n) + 10));
 }
 
 // An event of the caller's own object (and its parents).
 void event_perform_native(QXObjectBase* self, QXObjectBase* other, int32_t type, int32_t subtype)
 {
-    PerformEventOnInstance(AsInstance(self), AsInstance(other), type, subtype);
+    PerformEventOnInstance(Instance_FromBase(self), Instance_FromBase(other), type, subtype);
 }
 
 // An event looked up from any object, run on the caller.
 void event_perform_object_native(QXObjectBase* self, QXObjectBase* other, int32_t object, int32_t type,
                                  int32_t subtype)
 {
-    PerformEventChecked(AsInstance(self), AsInstance(other), object, type, subtype);
+    PerformEventChecked(Instance_FromBase(self), Instance_FromBase(other), object, type, subtype);
 }
 
 // Registers the builtins.

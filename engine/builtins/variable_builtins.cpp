@@ -29,12 +29,6 @@ struct Scratch {
     Scratch& operator=(const Scratch&) = delete;
 };
 
-// The instance behind an object base, or null.
-CInstance* AsInstance(QXObjectBase* o)
-{
-    return o && o->kind == OBJKIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
-}
-
 // The instance of a non-negative id, or null.
 CInstance* InstanceOfId(int32_t id) { return id >= 0 ? InstanceIdMap_Find(id) : nullptr; }
 
@@ -94,25 +88,29 @@ void F_GlobalSet(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
         Variable_SetGlobalSlot(kSlotBase + slot, kWhole, &a[1]);
 }
 
+// The variable id of a name on an instance: its builtin id, else 100000 + its slot (added when
+// asked); -1 when it has none.
+int32_t InstanceVariableId(CInstance* i, const char* name, bool add)
+{
+    const int32_t id = BuiltinName_Find(name);
+    if (id >= 0)
+        return id;
+    const int32_t slot = add ? Variable_SlotOfOrAdd(i, name) : Variable_SlotOf(i, name);
+    return slot < 0 ? -1 : kSlotBase + slot;
+}
+
 // variable_instance_exists(target, name): any live instance of the target holding a value.
 void F_InstanceExists(RValue* r, QXObjectBase* self, QXObjectBase* other, int, RValue* a)
 {
     rvalue_set_bool(r, false);
     const int32_t target = arg_int32(a, 0);
     const char* name = arg_string(a, 1);
-    const int32_t builtin = BuiltinName_Find(name);
     InstanceIterator it;
-    Object_InstanceIteratorInit(&it, target, AsInstance(self), AsInstance(other), true);
+    Object_InstanceIteratorInit(&it, target, Instance_FromBase(self), Instance_FromBase(other), true);
     for (CInstance* i; (i = Object_InstanceIteratorCurrent(&it)); Object_InstanceIteratorNext(&it)) {
-        if (i->i_marked || i->i_deactivated)
+        const int32_t id = i->i_marked || i->i_deactivated ? -1 : InstanceVariableId(i, name, false);
+        if (id < 0)
             continue;
-        int32_t id = builtin;
-        if (id < 0) {
-            const int32_t slot = Variable_SlotOf(i, name);
-            if (slot < 0)
-                continue;
-            id = kSlotBase + slot;
-        }
         Scratch s;
         s.v.kind = VALUE_UNSET;
         Variable_GetSelf(i, id, kWhole, &s.v);
@@ -128,15 +126,9 @@ void F_InstanceGet(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
     CInstance* i = InstanceOfId(arg_int32(a, 0));
     const char* name = arg_string(a, 1);
-    if (!i)
+    const int32_t id = i ? InstanceVariableId(i, name, false) : -1;
+    if (id < 0)
         return;
-    int32_t id = BuiltinName_Find(name);
-    if (id < 0) {
-        const int32_t slot = Variable_SlotOf(i, name);
-        if (slot < 0)
-            return;
-        id = kSlotBase + slot;
-    }
     r->kind = VALUE_UNSET;
     Variable_GetSelf(i, id, kWhole, r);
     if (rvalue_kind(r) == VALUE_UNSET)
@@ -148,16 +140,9 @@ void F_InstanceSet(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
     CInstance* i = InstanceOfId(arg_int32(a, 0));
     const char* name = arg_string(a, 1);
-    if (!i)
-        return;
-    int32_t id = BuiltinName_Find(name);
-    if (id < 0) {
-        const int32_t slot = Variable_SlotOfOrAdd(i, name);
-        if (slot < 0)
-            return;
-        id = kSlotBase + slot;
-    }
-    Variable_SetSelf(i, id, kWhole, &a[2]);
+    const int32_t id = i ? InstanceVariableId(i, name, true) : -1;
+    if (id >= 0)
+        Variable_SetSelf(i, id, kWhole, &a[2]);
 }
 
 // Appends a slot's name to the names array when the slot holds a value.

@@ -156,6 +156,12 @@ struct CInstance : QXObjectBase {
     static void BindPhysics(CInstance* instance, void* room);
 };
 
+// The instance behind an object base (a builtin's self or other), or null for another kind.
+inline CInstance* Instance_FromBase(QXObjectBase* o)
+{
+    return o && o->kind == OBJKIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
+}
+
 // Oriented-box overlap tests (separating axes).
 bool OrientedBox_Overlap(const double a[4][2], const double b[4][2]);
 bool OrientedBox_OverlapRect(const double a[4][2], double px, double py, double qx, double qy);

@@ -79,13 +79,6 @@ std::vector<CInstance*> ActiveSnapshot()
     return all;
 }
 
-// The instance behind an object base, or null.
-CInstance* AsInstance(QXObjectBase* o)
-{
-    return o && o->kind == OBJKIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
-}
-
-
 // instance_create(x, y, obj).
 void F_InstanceCreate(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
@@ -112,7 +105,7 @@ void F_InstanceDestroy(RValue*, QXObjectBase* self, QXObjectBase* other, int arg
 // instance_change(obj, perform events).
 void F_InstanceChange(RValue*, QXObjectBase* self, QXObjectBase*, int, RValue* a)
 {
-    if (CInstance* i = AsInstance(self))
+    if (CInstance* i = Instance_FromBase(self))
         Command_InstanceChange(i, arg_int32(a, 0), arg_bool(a, 1));
 }
 // position_destroy(x, y).

@@ -27,12 +27,6 @@ namespace {
 float s_region[4];
 bool s_regionInside = true;
 
-// The instance behind an object base, or null.
-CInstance* AsInstance(QXObjectBase* o)
-{
-    return o && o->kind == OBJKIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
-}
-
 // Neither destroyed nor deactivated.
 bool Live(const CInstance* i) { return !i->i_marked && !i->i_deactivated; }
 
@@ -74,7 +68,7 @@ void ReadRegion(RValue* a)
 // notme: a caller that is deactivated (and not destroyed) is reactivated.
 void KeepCaller(QXObjectBase* self, bool notMe)
 {
-    CInstance* me = AsInstance(self);
+    CInstance* me = Instance_FromBase(self);
     if (notMe && me && me->i_deactivated && !me->i_marked)
         Instance_SetActivation(me, false);
 }
@@ -83,7 +77,7 @@ void KeepCaller(QXObjectBase* self, bool notMe)
 void F_InstanceCopy(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue* a)
 {
     const bool events = arg_bool(a, 0);
-    CInstance* src = AsInstance(self);
+    CInstance* src = Instance_FromBase(self);
     CRoom* room = Run_Room();
     if (!src || !room) {
         rvalue_set_real(r, -4);
@@ -109,14 +103,14 @@ void F_InstanceCopy(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue* a
 // instance_sprite(sprite).
 void F_InstanceSprite(RValue*, QXObjectBase* self, QXObjectBase*, int, RValue* a)
 {
-    if (CInstance* i = AsInstance(self))
+    if (CInstance* i = Instance_FromBase(self))
         Command_SetSprite(i, arg_int32(a, 0));
 }
 
 // instance_exists(obj).
 void F_InstanceExists(RValue* r, QXObjectBase* self, QXObjectBase* other, int, RValue* a)
 {
-    rvalue_set_real(r, Instance_TargetExists(AsInstance(self), AsInstance(other), arg_int32(a, 0)) ? 1 : 0);
+    rvalue_set_real(r, Instance_TargetExists(Instance_FromBase(self), Instance_FromBase(other), arg_int32(a, 0)) ? 1 : 0);
 }
 
 // instance_number(obj).
@@ -132,7 +126,7 @@ void F_InstanceFind(RValue* r, QXObjectBase* self, QXObjectBase* other, int, RVa
     CInstance* found = nullptr;
     if (n >= 0) {
         InstanceIterator it;
-        Object_InstanceIteratorInit(&it, target, AsInstance(self), AsInstance(other), true);
+        Object_InstanceIteratorInit(&it, target, Instance_FromBase(self), Instance_FromBase(other), true);
         int32_t count = -1;
         for (CInstance* i; (i = Object_InstanceIteratorCurrent(&it)); Object_InstanceIteratorNext(&it))
             if (Live(i) && ++count == n) {
@@ -173,7 +167,7 @@ void F_DeactivateAll(RValue*, QXObjectBase* self, QXObjectBase*, int, RValue* a)
     const bool notMe = arg_bool(a, 0);
     for (CInstance* i : BothLists(Live))
         Instance_SetActivation(i, true);
-    CInstance* me = AsInstance(self);
+    CInstance* me = Instance_FromBase(self);
     if (notMe && me && !me->i_marked)
         Instance_SetActivation(me, false);
 }
@@ -182,7 +176,7 @@ void F_DeactivateAll(RValue*, QXObjectBase* self, QXObjectBase*, int, RValue* a)
 void F_DeactivateObject(RValue*, QXObjectBase* self, QXObjectBase* other, int, RValue* a)
 {
     InstanceIterator it;
-    Object_InstanceIteratorInit(&it, arg_int32(a, 0), AsInstance(self), AsInstance(other), true);
+    Object_InstanceIteratorInit(&it, arg_int32(a, 0), Instance_FromBase(self), Instance_FromBase(other), true);
     std::vector<CInstance*> found;
     for (CInstance* i; (i = Object_InstanceIteratorCurrent(&it)); Object_InstanceIteratorNext(&it))
         if (Live(i)) {
@@ -254,9 +248,9 @@ void F_ActivateObject(RValue*, QXObjectBase* self, QXObjectBase* other, int, RVa
     const int32_t target = arg_int32(a, 0);
     CInstance* one = nullptr;
     if (target == TARGET_SELF)
-        one = AsInstance(self);
+        one = Instance_FromBase(self);
     else if (target == TARGET_OTHER)
-        one = AsInstance(other);
+        one = Instance_FromBase(other);
     else if (target >= 100000)
         one = InstanceIdMap_Find(target);
     if (target == TARGET_SELF || target == TARGET_OTHER || target >= 100000) {
@@ -327,20 +321,20 @@ int32_t instance_create_native(float x, float y, int32_t objectIndex)
 void instance_destroy_native(QXObjectBase* self, QXObjectBase* other, int argc, RValue* args)
 {
     const int32_t target = argc >= 1 ? arg_int32(args, 0) : TARGET_SELF;
-    InstanceDestroyMatching(AsInstance(self), AsInstance(other), target, argc < 2 || arg_bool(args, 1));
+    InstanceDestroyMatching(Instance_FromBase(self), Instance_FromBase(other), target, argc < 2 || arg_bool(args, 1));
 }
 
 // The typed instance_exists.
 bool instance_exists_native(QXObjectBase* self, QXObjectBase* other, int32_t target)
 {
-    return Instance_TargetExists(AsInstance(self), AsInstance(other), target);
+    return Instance_TargetExists(Instance_FromBase(self), Instance_FromBase(other), target);
 }
 
 // The typed instance_number: self and other count themselves.
 int32_t instance_number_native(QXObjectBase* self, QXObjectBase* other, int32_t target)
 {
     if (target == TARGET_SELF || target == TARGET_OTHER) {
-        CInstance* i = AsInstance(target == TARGET_SELF ? self : other);
+        CInstance* i = Instance_FromBase(target == TARGET_SELF ? self : other);
         return i && Live(i) ? 1 : 0;
     }
     return Command_InstanceNumber(target);
