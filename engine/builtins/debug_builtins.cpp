@@ -46,15 +46,6 @@ void F_ShowDebugMessage(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
         Debug_AddEventTag(1, "%s", text.c_str());
 }
 
-// show_debug_overlay(show): bit 1 of the overlay flags.
-void F_ShowDebugOverlay(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
-{
-    if (arg_bool(a, 0))
-        g_DebugOverlayFlags |= kDebugOverlayFrameRate;
-    else
-        g_DebugOverlayFlags &= ~kDebugOverlayFrameRate;
-}
-
 // Whether text starts with the first n characters of word.
 bool Prefix(const char* text, const char* word, size_t n) { return std::strncmp(text, word, n) == 0; }
 
@@ -182,7 +173,6 @@ void RegisterDebugBuiltins()
     register_builtin("window_handle", F_WindowHandle, 0);
     register_builtin("window_device", F_WindowDevice, 0);
     register_builtin("show_debug_message", F_ShowDebugMessage, 1);
-    register_builtin("show_debug_overlay", F_ShowDebugOverlay, 1);
     register_builtin("debug_event", F_DebugEvent, 1);
     register_builtin("debug_get_callstack", F_DebugGetCallstack, 0);
     register_builtin("set_program_priority", F_Nothing, 1);

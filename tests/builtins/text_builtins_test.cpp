@@ -113,6 +113,7 @@ TEST_F(TextBuiltins, FontQueriesAndMisuse)
     EXPECT_EQ(Num("font_get_last", 0), 32 + 4);
     EXPECT_EQ(Num("font_delete", 0), 1);
     EXPECT_EQ(Num("font_set_cache_size", 0, 10), 0);
+    Sprite_Free();  // the sprite this test added
 }
 
 // The anti-alias and texture-size settings.

@@ -87,18 +87,18 @@ TEST_F(Loader, ContainerMagicEitherWayAndZeroLengthChunks)
 TEST_F(Loader, LaterAreasChunksAreKeptOrHandedToTheirReader)
 {
     Writer w = BasicGame();
-    w.AddRawChunk("FONT").data.U32(0);
+    w.AddRawChunk("EXTN").data.U32(0);
     w.AddRawChunk("AUDO").data.U32(0);
-    w.chunk_order = {"GEN8", "FONT", "AUDO", "CODE", "STRG"};
+    w.chunk_order = {"GEN8", "EXTN", "AUDO", "CODE", "STRG"};
     static int s_read = 0;
     s_read = 0;
     GameData_SetChunkReader("AUDO", [](ImageReader&, const GameChunk& c) { return ++s_read && c.length == 4; });
     const bool ok = Load(w);
     GameData_SetChunkReader("AUDO", nullptr);
     ASSERT_TRUE(ok);
-    const GameChunk* font = GameData_KeptChunk("FONT");
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->offset, Payload("FONT"));
+    const GameChunk* kept = GameData_KeptChunk("EXTN");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->offset, Payload("EXTN"));
     EXPECT_EQ(s_read, 1);
     EXPECT_EQ(GameData_KeptChunk("AUDO"), nullptr);
 }
