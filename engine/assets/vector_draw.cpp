@@ -2,6 +2,7 @@
 // line triangles, the anti-aliasing fringe that fades out over about one pixel, clipping
 // masks in the stencil buffer, tiling, the draw_shape display list and collision_shape.
 #include "assets/vector_sprite.h"
+#include "graphics/batch_vertex.h"
 
 #include "assets/sprite.h"
 #include "core/console.h"
@@ -31,15 +32,8 @@ float s_aaLevel = 1.0f;
 // Scratch point buffers (pairs), reused by every subshape.
 std::vector<float> s_points, s_fringe;
 
-struct V16 {
-    float x, y, z;
-    uint32_t colour;
-};
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
+using V16 = BatchVertex;
+using V24 = BatchVertexUV;
 
 // What one shape item is drawn with.
 struct ShapeDraw {

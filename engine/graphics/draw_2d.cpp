@@ -1,5 +1,6 @@
 // graphics/draw_2d.cpp: the draw colour and alpha, the circle table and the 2D primitives.
 #include "graphics/draw_2d.h"
+#include "graphics/batch_vertex.h"
 
 #include "core/colour.h"
 #include "graphics/draw_colour.h"
@@ -17,15 +18,8 @@ namespace {
 constexpr float kOffset = 0.01f;
 constexpr int kMaxPrimitiveVertices = 1001;
 
-struct V16 {
-    float x, y, z;
-    uint32_t colour;
-};
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
+using V16 = BatchVertex;
+using V24 = BatchVertexUV;
 
 struct CircleTable {
     int32_t circleN = 24;
