@@ -412,8 +412,7 @@ bool ReadDescription(json_object* json, Context& c, std::string& error) {
 
 }  // namespace
 
-// The path of a file a description names: as given when absolute, else the first of the base
-// folder and the search folders that holds it (the base folder's when none does).
+// The path of a named file: absolute as given, else in the base folder or the first search folder.
 std::string Describe_FindFile(const Context& c, const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
     const std::string own = c.base_dir + "/" + name;
