@@ -41,6 +41,16 @@ struct SourceLock {
 
 // Whether v lies in [lo, hi] (false for NaN).
 bool InRange(float v, float lo, float hi) { return v >= lo && v <= hi; }
+// How far a playing or paused source has played, in samples; 0 when it is neither.
+uint32_t PlayedSamples(const MixerSource* s)
+{
+    return s->state == AL_PLAYING || s->state == AL_PAUSED ? s->pos : 0;
+}
+// PlayedSamples in seconds of the source's buffer; 0 without a buffer of known rate.
+double PlayedSeconds(const MixerSource* s)
+{
+    return s->buffer && s->buffer->frequency > 0 ? double(PlayedSamples(s)) / double(s->buffer->frequency) : 0;
+}
 }  // namespace
 
 // Sources from the free list (last freed first), else new ones; all with their defaults.
@@ -206,7 +216,6 @@ void alGetSourcef(int32_t id, int32_t param, float* out)
     if (!l.Queryable(out))
         return;
     const MixerSource* s = l.src;
-    const bool live = s->state == AL_PLAYING || s->state == AL_PAUSED;
     switch (param) {
     case AL_CONE_INNER_ANGLE: *out = s->coneInner; break;
     case AL_CONE_OUTER_ANGLE: *out = s->coneOuter; break;
@@ -218,10 +227,8 @@ void alGetSourcef(int32_t id, int32_t param, float* out)
     case AL_REFERENCE_DISTANCE: *out = s->refDistance; break;
     case AL_ROLLOFF_FACTOR: *out = s->rolloff; break;
     case AL_MAX_DISTANCE: *out = s->maxDistance; break;
-    case AL_SEC_OFFSET:
-        *out = live && s->buffer && s->buffer->frequency > 0 ? float(double(s->pos) / double(s->buffer->frequency)) : 0;
-        break;
-    case AL_SAMPLE_OFFSET: *out = live ? float(s->pos) : 0; break;
+    case AL_SEC_OFFSET: *out = float(PlayedSeconds(s)); break;
+    case AL_SAMPLE_OFFSET: *out = float(PlayedSamples(s)); break;
     case AL_BYTE_OFFSET: *out = 0; break;
     case AL_DOPPLER_FACTOR: *out = s->doppler; break;
     default: AL_SetError(l.ctx, AL_INVALID_ENUM); break;
@@ -235,7 +242,6 @@ void alGetSourcei(int32_t id, int32_t param, int32_t* out)
     if (!l.Queryable(out))
         return;
     const MixerSource* s = l.src;
-    const bool live = s->state == AL_PLAYING || s->state == AL_PAUSED;
     switch (param) {
     case AL_CONE_INNER_ANGLE: *out = int32_t(s->coneInner); break;
     case AL_CONE_OUTER_ANGLE: *out = int32_t(s->coneOuter); break;
@@ -248,10 +254,8 @@ void alGetSourcei(int32_t id, int32_t param, int32_t* out)
     case AL_SOURCE_STATE: *out = s->state; break;
     case AL_BUFFERS_QUEUED: *out = s->queued; break;
     case AL_BUFFERS_PROCESSED: *out = s->processed; break;
-    case AL_SEC_OFFSET:
-        *out = live && s->buffer && s->buffer->frequency > 0 ? int32_t(double(s->pos) / double(s->buffer->frequency)) : 0;
-        break;
-    case AL_SAMPLE_OFFSET: *out = live ? int32_t(s->pos) : 0; break;
+    case AL_SEC_OFFSET: *out = int32_t(PlayedSeconds(s)); break;
+    case AL_SAMPLE_OFFSET: *out = int32_t(PlayedSamples(s)); break;
     case AL_BYTE_OFFSET: *out = 0; break;
     case AL_SOURCE_TYPE: *out = AL_UNDETERMINED; break;
     case AL_DOPPLER_FACTOR: *out = int32_t(s->doppler); break;

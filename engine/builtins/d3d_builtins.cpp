@@ -335,6 +335,26 @@ bool D3D_TextureArg(const RValue* args, int pos, int64_t* out)
     return true;
 }
 
+// The light builtins that both sets have, under the legacy or the version-2 names.
+static void RegisterLightBuiltins(bool version2)
+{
+    struct Row {
+        const char* legacy;
+        const char* current;
+        TBuiltinFunction function;
+        int32_t argc;
+    };
+    static const Row kRows[] = {
+        {"d3d_light_define_ambient", "draw_light_define_ambient", F_LightDefineAmbient, 1},
+        {"d3d_light_define_direction", "draw_light_define_direction", F_LightDefineDirection, 5},
+        {"d3d_light_define_point", "draw_light_define_point", F_LightDefinePoint, 6},
+        {"d3d_light_enable", "draw_light_enable", F_LightEnable, 2},
+        {"d3d_set_lighting", "draw_set_lighting", F_D3D_SetLighting, 1},
+    };
+    for (const Row& r : kRows)
+        register_builtin(version2 ? r.current : r.legacy, r.function, r.argc);
+}
+
 // The legacy names, or the version-2 names, around the matrix builtins.
 void Register3DBuiltins(bool version2)
 {
@@ -395,11 +415,7 @@ void Register3DBuiltins(bool version2)
         register_builtin("d3d_transform_stack_discard", F_D3D_StackDiscard, 0);
         register_builtin("d3d_transform_vertex", F_D3D_TransformVertex, 3);
         RegisterModelBuiltins();
-        register_builtin("d3d_light_define_ambient", F_LightDefineAmbient, 1);
-        register_builtin("d3d_light_define_direction", F_LightDefineDirection, 5);
-        register_builtin("d3d_light_define_point", F_LightDefinePoint, 6);
-        register_builtin("d3d_light_enable", F_LightEnable, 2);
-        register_builtin("d3d_set_lighting", F_D3D_SetLighting, 1);
+        RegisterLightBuiltins(false);
         register_builtin("Tavo_EnableAlphaBlend", F_EnableAlphaBlend, 1);
         register_builtin("draw_enable_alphablend", F_EnableAlphaBlend, 1);
     }
@@ -410,11 +426,7 @@ void Register3DBuiltins(bool version2)
         GR_SetColour(0xFFFFFF);
         GR_SetAlpha(1);
         RegisterMatrixStackBuiltins();
-        register_builtin("draw_light_define_ambient", F_LightDefineAmbient, 1);
-        register_builtin("draw_light_define_direction", F_LightDefineDirection, 5);
-        register_builtin("draw_light_define_point", F_LightDefinePoint, 6);
-        register_builtin("draw_light_enable", F_LightEnable, 2);
-        register_builtin("draw_set_lighting", F_D3D_SetLighting, 1);
+        RegisterLightBuiltins(true);
         register_builtin("draw_light_get_ambient", F_LightGetAmbient, 0);
         register_builtin("draw_light_get", F_LightGet, 1);
         register_builtin("draw_get_lighting", F_GetLighting, 0);

@@ -161,24 +161,16 @@ BUILTIN(F_FontGetTexture) { (void)argc, AssetResult(result, args, true, 0); }
 BUILTIN(F_FontGetUVs) { (void)argc, AssetResult(result, args, true, 4); }
 // texture_set_interpolation (on).
 BUILTIN(F_TextureSetInterpolation) { (void)argc, (void)result, GR_Texture_SetInterpolation(arg_bool(args, 0)); }
-// texture_set_interpolation_ext (stage, on).
-BUILTIN(F_TextureSetInterpolationExt)
+// A per-stage switch (stage, on): stages outside 0..7 change nothing.
+template <void (*Op)(int, bool)>
+static void F_TextureStageFlag(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* args)
 {
-    (void)argc, (void)result;
     const int32_t stage = arg_int32(args, 0);
     if (stage >= 0 && stage < 8)
-        GR_Texture_SetInterpolationExt(stage, arg_bool(args, 1));
+        Op(stage, arg_bool(args, 1));
 }
 // texture_set_repeat (on).
 BUILTIN(F_TextureSetRepeat) { (void)argc, (void)result, GR_Texture_SetRepeat(arg_bool(args, 0)); }
-// texture_set_repeat_ext (stage, on).
-BUILTIN(F_TextureSetRepeatExt)
-{
-    (void)argc, (void)result;
-    const int32_t stage = arg_int32(args, 0);
-    if (stage >= 0 && stage < 8)
-        GR_Texture_SetRepeatExt(stage, arg_bool(args, 1));
-}
 // texture_set_blending (on).
 BUILTIN(F_TextureSetBlending) { (void)argc, (void)result, GR_Texture_SetBlending(arg_bool(args, 0)); }
 // texture_preload (texture).
@@ -200,10 +192,9 @@ BUILTIN(F_TextureGlobalScale)
 BUILTIN(F_ShaderEnableCornerId) { (void)argc, (void)result, g_CornerIds = arg_bool(args, 0); }
 
 // ---- Surfaces ----
-// surface_create (width, height).
-BUILTIN(F_SurfaceCreate)
+// Creates a surface of (width, height), of the kind in argument 2 when special; -1 for a bad size.
+static void CreateSurface(RValue* result, RValue* args, bool special)
 {
-    (void)argc;
     const int32_t w = arg_int32(args, 0), h = arg_int32(args, 1);
     if (w <= 0 || h <= 0) {
         // Reported without ending the game: a size of zero makes no surface.
@@ -211,26 +202,15 @@ BUILTIN(F_SurfaceCreate)
         rvalue_set_real(result, -1);
         return;
     }
-    const int32_t id = GR_Surface_Create(w, h, -1);
+    const int32_t id = special ? GR_Surface_CreateSpecial(w, h, -1, arg_int32(args, 2)) : GR_Surface_Create(w, h, -1);
     if (Debug_EventTagsOn())
         Debug_AddEventTag(4, "Create %ix%i surface (id %i)", w, h, id);
     rvalue_set_real(result, id);
 }
+// surface_create (width, height).
+BUILTIN(F_SurfaceCreate) { (void)argc, CreateSurface(result, args, false); }
 // surface_create_special (width, height, kind).
-BUILTIN(F_SurfaceCreateSpecial)
-{
-    (void)argc;
-    const int32_t w = arg_int32(args, 0), h = arg_int32(args, 1);
-    if (w <= 0 || h <= 0) {
-        runtime_error("Can't create a surface with either a width or height of 0", false);
-        rvalue_set_real(result, -1);
-        return;
-    }
-    const int32_t id = GR_Surface_CreateSpecial(w, h, -1, arg_int32(args, 2));
-    if (Debug_EventTagsOn())
-        Debug_AddEventTag(4, "Create %ix%i surface (id %i)", w, h, id);
-    rvalue_set_real(result, id);
-}
+BUILTIN(F_SurfaceCreateSpecial) { (void)argc, CreateSurface(result, args, true); }
 // surface_create_ext: not supported.
 BUILTIN(F_SurfaceCreateExt)
 {
@@ -363,28 +343,24 @@ static void RoomArea(float* w, float* h)
     *w = float(rw);
     *h = float(rh);
 }
+// Tiles a surface over the room from (x, y); ext reads the scales, colour and alpha too.
+static void DrawSurfaceTiled(RValue* args, bool ext)
+{
+    if (!SurfaceArg(args, 0))
+        return;
+    float w, h;
+    RoomArea(&w, &h);
+    if (ext)
+        GR_Surface_DrawTiled(arg_int32(args, 0), true, true, arg_uint32(args, 5), 0, 0, arg_float(args, 1),
+                             arg_float(args, 2), arg_float(args, 3), arg_float(args, 4), 0, 0, w, h, arg_float(args, 6));
+    else
+        GR_Surface_DrawTiled(arg_int32(args, 0), true, true, kWhite, 0, 0, arg_float(args, 1), arg_float(args, 2), 1, 1,
+                             0, 0, w, h, GR_GetAlpha());
+}
 // draw_surface_tiled (id, x, y).
-BUILTIN(F_DrawSurfaceTiled)
-{
-    (void)argc, (void)result;
-    if (!SurfaceArg(args, 0))
-        return;
-    float w, h;
-    RoomArea(&w, &h);
-    GR_Surface_DrawTiled(arg_int32(args, 0), true, true, kWhite, 0, 0, arg_float(args, 1), arg_float(args, 2), 1, 1, 0,
-                         0, w, h, GR_GetAlpha());
-}
+BUILTIN(F_DrawSurfaceTiled) { (void)argc, (void)result, DrawSurfaceTiled(args, false); }
 // draw_surface_tiled_ext (id, x, y, xscale, yscale, colour, alpha).
-BUILTIN(F_DrawSurfaceTiledExt)
-{
-    (void)argc, (void)result;
-    if (!SurfaceArg(args, 0))
-        return;
-    float w, h;
-    RoomArea(&w, &h);
-    GR_Surface_DrawTiled(arg_int32(args, 0), true, true, arg_uint32(args, 5), 0, 0, arg_float(args, 1),
-                         arg_float(args, 2), arg_float(args, 3), arg_float(args, 4), 0, 0, w, h, arg_float(args, 6));
-}
+BUILTIN(F_DrawSurfaceTiledExt) { (void)argc, (void)result, DrawSurfaceTiled(args, true); }
 
 // The 32-bit value of one surface pixel; false without a surface.
 static bool SurfacePixel(RValue* args, uint32_t* value)
@@ -493,9 +469,9 @@ void RegisterTextureBuiltins()
     register_builtin("texture_get_height", F_TextureGetHeight, 1);
     register_builtin("texture_get_uvs", F_TextureGetUVs, 1);
     register_builtin("texture_set_interpolation", F_TextureSetInterpolation, 1);
-    register_builtin("texture_set_interpolation_ext", F_TextureSetInterpolationExt, 2);
+    register_builtin("texture_set_interpolation_ext", F_TextureStageFlag<GR_Texture_SetInterpolationExt>, 2);
     register_builtin("texture_set_repeat", F_TextureSetRepeat, 1);
-    register_builtin("texture_set_repeat_ext", F_TextureSetRepeatExt, 2);
+    register_builtin("texture_set_repeat_ext", F_TextureStageFlag<GR_Texture_SetRepeatExt>, 2);
     register_builtin("texture_set_blending", F_TextureSetBlending, 1);
     register_builtin("texture_preload", F_TexturePreload, 1);
     register_builtin("texture_set_priority", F_TextureSetPriority, 2);

@@ -230,62 +230,48 @@ struct JsonChecker {
         return false;
     }
 
+    // An object or array at p: an empty one, or members read by member() and separated by
+    // commas, up to close.
+    template <typename Member>
+    bool Container(int depth, unsigned char close, Member member)
+    {
+        if (depth >= JSON_MAX_DEPTH)
+            return false;
+        ++p;
+        SkipSpace();
+        if (p < end && *p == close) {
+            ++p;
+            return true;
+        }
+        for (;;) {
+            if (!member())
+                return false;
+            SkipSpace();
+            if (p >= end)
+                return false;
+            unsigned char c = *p++;
+            if (c == close)
+                return true;
+            if (c != ',')
+                return false;
+        }
+    }
+
     bool Value(int depth)
     {
         SkipSpace();
         if (p >= end)
             return false;
         switch (*p) {
-        case '{': {
-            if (depth >= JSON_MAX_DEPTH)
-                return false;
-            ++p;
-            SkipSpace();
-            if (p < end && *p == '}') {
-                ++p;
-                return true;
-            }
-            for (;;) {
+        case '{':
+            return Container(depth, '}', [&] {
                 SkipSpace();
                 if (!String())
                     return false;
                 SkipSpace();
-                if (p >= end || *p++ != ':')
-                    return false;
-                if (!Value(depth + 1))
-                    return false;
-                SkipSpace();
-                if (p >= end)
-                    return false;
-                unsigned char c = *p++;
-                if (c == '}')
-                    return true;
-                if (c != ',')
-                    return false;
-            }
-        }
-        case '[': {
-            if (depth >= JSON_MAX_DEPTH)
-                return false;
-            ++p;
-            SkipSpace();
-            if (p < end && *p == ']') {
-                ++p;
-                return true;
-            }
-            for (;;) {
-                if (!Value(depth + 1))
-                    return false;
-                SkipSpace();
-                if (p >= end)
-                    return false;
-                unsigned char c = *p++;
-                if (c == ']')
-                    return true;
-                if (c != ',')
-                    return false;
-            }
-        }
+                return p < end && *p++ == ':' && Value(depth + 1);
+            });
+        case '[': return Container(depth, ']', [&] { return Value(depth + 1); });
         case '"': return String();
         case 't': return Literal("true");
         case 'f': return Literal("false");

@@ -105,19 +105,20 @@ vec4 DoFog(vec4 colour, float fogval)
 }
 )";
 
+// The opening of every built-in vertex main: the position, its fog factor and its place on screen.
+#define VERTEX_MAIN_START                                                                                              \
+    "void main()\n{\n    vec4 pos = vec4(in_Position, 1.0);\n    v_fFog = CalcFogFactor(pos);\n"                       \
+    "    gl_Position = cl_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * pos;\n    gl_PointSize = 1.0;\n"
+// The close of every built-in fragment main: the alpha test, then fog.
+#define FRAGMENT_MAIN_END "    DoAlphaTest(colour);\n    gl_FragColor = DoFog(colour, v_fFog);\n}\n"
+
 const char kVertexTextured[] = R"(attribute vec3 in_Position;
 attribute vec4 in_Colour;
 attribute vec2 in_TextureCoord;
 varying vec4 v_vColour;
 varying vec2 v_vTexcoord;
 varying float v_fFog;
-void main()
-{
-    vec4 pos = vec4(in_Position, 1.0);
-    v_fFog = CalcFogFactor(pos);
-    gl_Position = cl_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * pos;
-    gl_PointSize = 1.0;
-    v_vColour = in_Colour;
+)" VERTEX_MAIN_START R"(    v_vColour = in_Colour;
     v_vTexcoord = in_TextureCoord;
 }
 )";
@@ -129,13 +130,7 @@ attribute vec2 in_TextureCoord;
 varying vec4 v_vColour;
 varying vec2 v_vTexcoord;
 varying float v_fFog;
-void main()
-{
-    vec4 pos = vec4(in_Position, 1.0);
-    v_fFog = CalcFogFactor(pos);
-    gl_Position = cl_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * pos;
-    gl_PointSize = 1.0;
-    v_vColour = DoLighting(in_Colour, pos, in_Normal);
+)" VERTEX_MAIN_START R"(    v_vColour = DoLighting(in_Colour, pos, in_Normal);
     v_vTexcoord = in_TextureCoord;
 }
 )";
@@ -144,13 +139,7 @@ const char kVertexUntextured[] = R"(attribute vec3 in_Position;
 attribute vec4 in_Colour;
 varying vec4 v_vColour;
 varying float v_fFog;
-void main()
-{
-    vec4 pos = vec4(in_Position, 1.0);
-    v_fFog = CalcFogFactor(pos);
-    gl_Position = cl_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * pos;
-    gl_PointSize = 1.0;
-    v_vColour = in_Colour;
+)" VERTEX_MAIN_START R"(    v_vColour = in_Colour;
 }
 )";
 
@@ -160,20 +149,16 @@ varying float v_fFog;
 void main()
 {
     vec4 colour = v_vColour * texture2D(cl_BaseTexture, v_vTexcoord);
-    DoAlphaTest(colour);
-    gl_FragColor = DoFog(colour, v_fFog);
-}
-)";
+)" FRAGMENT_MAIN_END;
 
 const char kFragmentUntextured[] = R"(varying vec4 v_vColour;
 varying float v_fFog;
 void main()
 {
     vec4 colour = v_vColour;
-    DoAlphaTest(colour);
-    gl_FragColor = DoFog(colour, v_fFog);
-}
-)";
+)" FRAGMENT_MAIN_END;
+#undef VERTEX_MAIN_START
+#undef FRAGMENT_MAIN_END
 }  // namespace
 
 // One source text.

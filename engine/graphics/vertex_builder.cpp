@@ -37,6 +37,20 @@ unsigned char* VertexBuilder_NativeSlot(int handle, uint32_t n)
     return VertexBuilder_FastSlot(s_entries[handle], n);
 }
 
+// A native element of n floats.
+void VertexBuilder_NativeFloats(int handle, const float* f, int n)
+{
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, uint32_t(n) * 4))
+        VertexBuilder_PutFloats(p, f, n);
+}
+
+// A native element of one 32-bit word.
+void VertexBuilder_NativeWord(int handle, uint32_t w)
+{
+    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4))
+        VertexBuilder_PutWords(p, &w, 1);
+}
+
 // Primitive size of the kinds that can be drawn in pieces (point, line and triangle lists), else 0.
 int VertexBuilder_PieceUnit(int kind)
 {
@@ -257,82 +271,54 @@ void vertex_begin_native(int handle, int format) { VertexBuilder_Begin(handle, f
 void vertex_end_native(int handle) { VertexBuilder_End(handle); }
 
 // Two floats.
-void vertex_position_native(int handle, float x, float y)
-{
-    const float f[2] = {x, y};
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 8))
-        VertexBuilder_PutFloats(p, f, 2);
-}
+void vertex_position_native(int handle, float x, float y) { vertex_float2_native(handle, x, y); }
 
 // Three floats.
-void vertex_position_3d_native(int handle, float x, float y, float z)
-{
-    const float f[3] = {x, y, z};
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 12))
-        VertexBuilder_PutFloats(p, f, 3);
-}
+void vertex_position_3d_native(int handle, float x, float y, float z) { vertex_float3_native(handle, x, y, z); }
 
 // The colour element.
 void vertex_colour_native(int handle, int32_t colour, float alpha)
 {
-    const uint32_t w = VertexBuilder_Colour(uint32_t(colour), alpha);
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4))
-        VertexBuilder_PutWords(p, &w, 1);
+    VertexBuilder_NativeWord(handle, VertexBuilder_Colour(uint32_t(colour), alpha));
 }
 
 // The argb value as the colour element.
 void vertex_argb_native(int handle, uint32_t argb)
 {
-    const uint32_t w = VertexBuilder_Argb(argb);
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4))
-        VertexBuilder_PutWords(p, &w, 1);
+    VertexBuilder_NativeWord(handle, VertexBuilder_Argb(argb));
 }
 
 // Two floats.
-void vertex_texcoord_native(int handle, float u, float v)
-{
-    const float f[2] = {u, v};
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 8))
-        VertexBuilder_PutFloats(p, f, 2);
-}
+void vertex_texcoord_native(int handle, float u, float v) { vertex_float2_native(handle, u, v); }
 
 // Three floats.
-void vertex_normal_native(int handle, float x, float y, float z)
-{
-    const float f[3] = {x, y, z};
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 12))
-        VertexBuilder_PutFloats(p, f, 3);
-}
+void vertex_normal_native(int handle, float x, float y, float z) { vertex_float3_native(handle, x, y, z); }
 
 // One float.
 void vertex_float1_native(int handle, float a)
 {
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 4))
-        VertexBuilder_PutFloats(p, &a, 1);
+    VertexBuilder_NativeFloats(handle, &a, 1);
 }
 
 // Two floats.
 void vertex_float2_native(int handle, float a, float b)
 {
     const float f[2] = {a, b};
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 8))
-        VertexBuilder_PutFloats(p, f, 2);
+    VertexBuilder_NativeFloats(handle, f, 2);
 }
 
 // Three floats.
 void vertex_float3_native(int handle, float a, float b, float c)
 {
     const float f[3] = {a, b, c};
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 12))
-        VertexBuilder_PutFloats(p, f, 3);
+    VertexBuilder_NativeFloats(handle, f, 3);
 }
 
 // Four floats.
 void vertex_float4_native(int handle, float a, float b, float c, float d)
 {
     const float f[4] = {a, b, c, d};
-    if (unsigned char* p = VertexBuilder_NativeSlot(handle, 16))
-        VertexBuilder_PutFloats(p, f, 4);
+    VertexBuilder_NativeFloats(handle, f, 4);
 }
 
 // The low byte of each value.

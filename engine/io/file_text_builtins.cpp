@@ -40,15 +40,20 @@ SingleFile s_single;
 
 }  // namespace
 
+// Closes a record's stream and leaves the record free.
+static void FileText_Reset(TextFileRecord& r)
+{
+    CloseFileStream(r.stream);  // a stream open for writing is written
+    r = TextFileRecord{};
+}
+
 // The first free text handle with its leftovers freed, or -1 after the "maximum" error.
 static int FileText_Alloc()
 {
     for (int h = 1; h < kTextHandles; ++h) {
         TextFileRecord& r = s_text[h];
         if (r.state == TEXT_FREE) {
-            CloseFileStream(r.stream);
-            r.stream = nullptr;
-            r.path.clear();
+            FileText_Reset(r);
             return h;
         }
     }
@@ -157,12 +162,8 @@ FILE_BUILTIN(F_FileTextClose)
         return;
     }
     TextFileRecord& r = s_text[h];
-    if (r.state == TEXT_READ || r.state == TEXT_WRITE) {
-        CloseFileStream(r.stream);
-        r.stream = nullptr;
-        r.path.clear();
-        r.state = TEXT_FREE;
-    }
+    if (r.state == TEXT_READ || r.state == TEXT_WRITE)
+        FileText_Reset(r);
 }
 
 FILE_BUILTIN(F_FileTextReadString)
@@ -243,10 +244,8 @@ FILE_BUILTIN(F_FileTextWriteln)
 
 void FileText_CloseAll()
 {
-    for (TextFileRecord& r : s_text) {
-        CloseFileStream(r.stream);  // a stream open for writing is written
-        r = TextFileRecord{};
-    }
+    for (TextFileRecord& r : s_text)
+        FileText_Reset(r);
     FileSingle_Close();
 }
 
@@ -286,16 +285,26 @@ FILE_BUILTIN(F_FileOpenRead)
     }
 }
 
-FILE_BUILTIN(F_FileOpenWrite)
+// Closes the single file, then maps the name in argument 0 into the save area and makes its
+// folder; false after the refusal message.
+static bool FileSingle_MapForWrite(const RValue* args, char* path, const char** name, const char* refusal)
 {
     FileSingle_Close();
-    const char* name = FileArg_Name(args, 0);
-    char path[SAVE_PATH_MAX];
-    if (!SaveArea_MapForWrite(path, name)) {
-        runtime_error("Error opening file for writing.", false);
-        return;
+    *name = FileArg_Name(args, 0);
+    if (!SaveArea_MapForWrite(path, *name)) {
+        runtime_error(refusal, false);
+        return false;
     }
     CreateParentDirectory(path);
+    return true;
+}
+
+FILE_BUILTIN(F_FileOpenWrite)
+{
+    const char* name = nullptr;
+    char path[SAVE_PATH_MAX];
+    if (!FileSingle_MapForWrite(args, path, &name, "Error opening file for writing."))
+        return;
     if (!Platform_AtomicBegin(s_single.atomic, path)) {
         runtime_error("Error opening file for writing.", false);
         return;
@@ -307,14 +316,10 @@ FILE_BUILTIN(F_FileOpenWrite)
 
 FILE_BUILTIN(F_FileOpenAppend)
 {
-    FileSingle_Close();
-    const char* name = FileArg_Name(args, 0);
+    const char* name = nullptr;
     char path[SAVE_PATH_MAX];
-    if (!SaveArea_MapForWrite(path, name)) {
-        runtime_error("Error opening file for appending.", false);
+    if (!FileSingle_MapForWrite(args, path, &name, "Error opening file for appending."))
         return;
-    }
-    CreateParentDirectory(path);
     s_single.file = std::fopen(path, "a+");
     if (!s_single.file) {
         runtime_error("Error opening file for appending.", false);

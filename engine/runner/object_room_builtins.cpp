@@ -31,6 +31,13 @@ int32_t Slot(RValue* a, int pos)
     const int32_t s = arg_int32(a, pos);
     return s >= 0 && s < kRoomViews ? s : -1;
 }
+// The view of room argument 0 at slot argument 1, or null when either names nothing.
+RoomView* ViewArg(RValue* a)
+{
+    CRoom* room = RoomArg(a);
+    const int32_t s = Slot(a, 1);
+    return room && s >= 0 ? &room->views[s] : nullptr;
+}
 
 void F_ObjectExists(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
@@ -217,24 +224,29 @@ void F_RoomSetBackground(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
     b.xscale = b.yscale = 1;
 }
 
+// Reads a view's port rectangle (x, y, w, h) from four arguments at first.
+void ReadViewport(RoomView* v, RValue* a, int first)
+{
+    v->xport = arg_int32(a, first);
+    v->yport = arg_int32(a, first + 1);
+    v->wport = arg_int32(a, first + 2);
+    v->hport = arg_int32(a, first + 3);
+}
+
 // room_set_view(ind, vind, vis, xview, yview, wview, hview, xport, yport, wport, hport, hborder,
 // vborder, hspeed, vspeed, obj).
 void F_RoomSetView(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
-    CRoom* room = RoomArg(a);
-    const int32_t s = Slot(a, 1);
-    if (!room || s < 0)
+    RoomView* view = ViewArg(a);
+    if (!view)
         return;
-    RoomView& v = room->views[s];
+    RoomView& v = *view;
     v.visible = arg_bool(a, 2);
     v.xview = arg_float(a, 3);
     v.yview = arg_float(a, 4);
     v.wview = arg_float(a, 5);
     v.hview = arg_float(a, 6);
-    v.xport = arg_int32(a, 7);
-    v.yport = arg_int32(a, 8);
-    v.wport = arg_int32(a, 9);
-    v.hport = arg_int32(a, 10);
+    ReadViewport(&v, a, 7);
     v.hborder = arg_int32(a, 11);
     v.vborder = arg_int32(a, 12);
     v.hspeed = arg_int32(a, 13);
@@ -245,28 +257,22 @@ void F_RoomSetView(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
 // room_set_viewport(ind, vind, vis, xport, yport, wport, hport).
 void F_RoomSetViewport(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
-    CRoom* room = RoomArg(a);
-    const int32_t s = Slot(a, 1);
-    if (!room || s < 0)
+    RoomView* v = ViewArg(a);
+    if (!v)
         return;
-    RoomView& v = room->views[s];
-    v.visible = arg_bool(a, 2);
-    v.xport = arg_int32(a, 3);
-    v.yport = arg_int32(a, 4);
-    v.wport = arg_int32(a, 5);
-    v.hport = arg_int32(a, 6);
+    v->visible = arg_bool(a, 2);
+    ReadViewport(v, a, 3);
 }
 
 // room_get_viewport(ind, vind): [visible, xport, yport, wport, hport], all 0 for a bad slot.
 void F_RoomGetViewport(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
-    CRoom* room = RoomArg(a);
-    const int32_t s = Slot(a, 1);
-    if (!room || s < 0) {
+    const RoomView* view = ViewArg(a);
+    if (!view) {
         ResultArrayFromReals(r, 5, 0.0, 0.0, 0.0, 0.0, 0.0);
         return;
     }
-    const RoomView& v = room->views[s];
+    const RoomView& v = *view;
     ResultArrayFromReals(r, 5, v.visible ? 1.0 : 0.0, double(v.xport), double(v.yport), double(v.wport), double(v.hport));
 }
 void F_RoomSetViewEnabled(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
@@ -276,16 +282,13 @@ void F_RoomSetViewEnabled(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
 }
 void F_RoomGetCamera(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
-    CRoom* room = RoomArg(a);
-    const int32_t s = Slot(a, 1);
-    rvalue_set_real(r, room && s >= 0 ? room->views[s].cameraId : -1);
+    const RoomView* v = ViewArg(a);
+    rvalue_set_real(r, v ? v->cameraId : -1);
 }
 void F_RoomSetCamera(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
-    CRoom* room = RoomArg(a);
-    const int32_t s = Slot(a, 1);
-    if (room && s >= 0)
-        room->views[s].cameraId = arg_int32(a, 2);
+    if (RoomView* v = ViewArg(a))
+        v->cameraId = arg_int32(a, 2);
 }
 void F_RoomAdd(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, Room_Add()); }
 void F_RoomDuplicate(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
