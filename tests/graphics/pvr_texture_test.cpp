@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <vector>
 
 namespace {
@@ -184,8 +186,16 @@ TEST(PVRTexturePage, UploadsOnFirstBindAndDraws)
     EXPECT_TRUE(GR_TPE_DrawAt(12, 4, &right));
     VertexBatch_Flush();
     EXPECT_NE(t->glTexture, -1);
-    EXPECT_EQ(gl.Pixel(5, 6), 0x0000FFFFu);
-    EXPECT_EQ(gl.Pixel(14, 9), 0xFFFF00FFu);
+    // On a mismatch the whole row is shown, so a shifted or missing quad tells itself apart
+    // from a wrong colour.
+    auto row = [&gl](int y) {
+        std::ostringstream text;
+        for (int x = 0; x < 18; ++x)
+            text << std::hex << gl.Pixel(x, y) << ' ';
+        return text.str();
+    };
+    EXPECT_EQ(gl.Pixel(5, 6), 0x0000FFFFu) << row(6);
+    EXPECT_EQ(gl.Pixel(14, 9), 0xFFFF00FFu) << row(9);
 
     // A page whose data is cut short is reported and stays without a GL texture.
     OutputCapture out;
