@@ -160,6 +160,8 @@ struct AssetServices {
     void (*freeTexture)(int32_t id) = nullptr;
 };
 extern AssetServices g_AssetServices;
+// Refreshes the instances of a sprite through the installed hook (nothing without one).
+void AssetServices_Refresh(int32_t sprite);
 // Decodes image data through the installed decoder; false without one or without data.
 bool AssetServices_Decode(const uint8_t* data, size_t size, FrameImage* out);
 // The asynchronous event map of a finished image download for asset index (filename, id,
