@@ -5,10 +5,8 @@
 #include "assets/asset_table.h"
 #include "assets/sprite.h"
 #include "core/console.h"
-#include "core/mem.h"
 #include "io/async_map.h"
 #include "io/http_request.h"
-#include "io/whole_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,16 +34,11 @@ void Release(CBackground* b)
 
 AssetTable<CBackground> g_Backgrounds{Release};
 
-// What a download remembers.
-struct BackgroundRequest {
-    int32_t index;
-    uint32_t flags;  // bit 0 transparent, 1 smooth, 2 preload
-};
-
-// The event of a finished background download, and the image set up from it.
+// The event of a finished background download, and the image set up from it (flags: bit 0
+// transparent, 1 smooth, 2 preload).
 int BackgroundDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
 {
-    const BackgroundRequest* r = static_cast<const BackgroundRequest*>(user);
+    const AssetRequest* r = static_cast<const AssetRequest*>(user);
     const bool ok = AssetServices_DownloadEvent(request, r->index, outMap);
     CBackground* b = Background_Get(r->index);
     FrameImage image;
@@ -58,21 +51,12 @@ int BackgroundDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
     return 60;
 }
 
-// Frees a download's record.
-void BackgroundRequestDone(HTTP_REQ_CONTEXT* request)
-{
-    delete static_cast<BackgroundRequest*>(request->userData);
-    request->userData = nullptr;
-}
-
 // Starts a background download.
 void RequestBackground(const char* url, int32_t index, bool transparent, bool smooth, bool preload)
 {
     const uint32_t flags = uint32_t(transparent) | uint32_t(smooth) << 1 | uint32_t(preload) << 2;
-    HttpGet(url, BackgroundDownloaded, BackgroundRequestDone, new BackgroundRequest{index, flags});
+    HttpGet(url, BackgroundDownloaded, AssetServices_RequestDone, new AssetRequest{index, 0, 0, 0, flags});
 }
-
-bool LocalFileExists(const char* name) { return SaveFileExists(name) || BundleFileExists(name); }
 
 // Little-endian u32 of the image.
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -130,16 +114,12 @@ void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool 
 bool CBackground_LoadFromFile(CBackground* b, const char* path, bool transparent, bool smooth, bool preload,
                               bool keepAlpha)
 {
-    int length = 0;
-    void* data = ReadSaveOrBundleFile(path, &length);
-    if (!data)
-        return true;
     FrameImage image;
-    if (AssetServices_Decode(static_cast<const uint8_t*>(data), size_t(length), &image))
+    bool read = false;
+    if (AssetServices_DecodeFile(path, &image, &read))
         CBackground_CreateFromBitmap(b, image, transparent, smooth, preload, keepAlpha);
-    else
+    else if (read)
         g_OutputConsole->Output("Failed to decode background data in %s\n", path);
-    MemFree(data);
     return true;
 }
 
@@ -329,7 +309,7 @@ int32_t Background_Add(const char* name, bool transparent, bool smooth, bool pre
         RequestBackground(name, index, transparent, smooth, preload);
         return index;
     }
-    if (!LocalFileExists(name))
+    if (!AssetServices_FileExists(name))
         return -1;
     const int32_t index = Background_AddEmpty();
     CBackground_LoadFromFile(Background_Get(index), name, transparent, smooth, preload, !transparent);
@@ -346,14 +326,14 @@ bool Background_Replace(int32_t index, const char* name, bool transparent, bool 
         RequestBackground(name, index, transparent, smooth, preload);
         return false;
     }
-    if (!LocalFileExists(name))
+    if (!AssetServices_FileExists(name))
         return false;
     return CBackground_LoadFromFile(g_Backgrounds.Ensure(index), name, transparent, smooth, preload, !transparent);
 }
 
 int32_t Background_AddAlpha(const char* name, bool preload)
 {
-    if (!name || !LocalFileExists(name))
+    if (!name || !AssetServices_FileExists(name))
         return -1;
     const int32_t index = Background_AddEmpty();
     CBackground_LoadFromFile(Background_Get(index), name, true, false, preload, true);
@@ -362,7 +342,7 @@ int32_t Background_AddAlpha(const char* name, bool preload)
 
 bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload)
 {
-    if (index < 0 || index >= Background_Count() || !name || !LocalFileExists(name))
+    if (index < 0 || index >= Background_Count() || !name || !AssetServices_FileExists(name))
         return false;
     return CBackground_LoadFromFile(g_Backgrounds.Ensure(index), name, true, false, preload, true);
 }

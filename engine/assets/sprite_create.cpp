@@ -19,16 +19,11 @@
 #include <strings.h>
 
 namespace {
-// What a download remembers until it completes.
-struct SpriteRequest {
-    int32_t index, frames, xOrigin, yOrigin;
-    uint32_t flags;  // bit 0 precise, 1 transparent, 2 smooth, 3 preload
-};
-
-// The asynchronous event of a finished download, and the sprite set up from its data.
+// The asynchronous event of a finished download, and the sprite set up from its data (flags:
+// bit 0 precise, 1 transparent, 2 smooth, 3 preload).
 int SpriteDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
 {
-    const SpriteRequest* r = static_cast<const SpriteRequest*>(user);
+    const AssetRequest* r = static_cast<const AssetRequest*>(user);
     const bool ok = AssetServices_DownloadEvent(request, r->index, outMap);
     CSprite* s = Sprite_Get(r->index);
     if (!ok || !s)
@@ -47,24 +42,14 @@ int SpriteDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
     return 60;
 }
 
-// Frees a download's record.
-void SpriteRequestDone(HTTP_REQ_CONTEXT* request)
-{
-    delete static_cast<SpriteRequest*>(request->userData);
-    request->userData = nullptr;
-}
-
 // Starts the download of a sprite image.
 void RequestSprite(const char* url, int32_t index, int32_t frames, bool precise, bool transparent, bool smooth,
                    bool preload, int32_t xo, int32_t yo)
 {
     const uint32_t flags = uint32_t(precise) | uint32_t(transparent) << 1 | uint32_t(smooth) << 2 |
                            uint32_t(preload) << 3;
-    HttpGet(url, SpriteDownloaded, SpriteRequestDone, new SpriteRequest{index, frames, xo, yo, flags});
+    HttpGet(url, SpriteDownloaded, AssetServices_RequestDone, new AssetRequest{index, frames, xo, yo, flags});
 }
-
-// Whether a local file is there (save area or packaged files).
-bool LocalFileExists(const char* name) { return SaveFileExists(name) || BundleFileExists(name); }
 
 // Whether a name ends in a suffix, ignoring case.
 bool EndsWith(const char* name, const char* suffix)
@@ -168,14 +153,9 @@ void CSprite_SetupImage(CSprite* s, const FrameImage& image, int32_t frames, boo
 bool CSprite_LoadFromFile(CSprite* s, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
                           int32_t xo, int32_t yo, bool keepAlpha)
 {
-    int length = 0;
-    void* data = ReadSaveOrBundleFile(path, &length);
-    if (!data)
-        return false;
     FrameImage image;
-    const bool decoded = AssetServices_Decode(static_cast<const uint8_t*>(data), size_t(length), &image);
-    MemFree(data);
-    if (!decoded)
+    bool read = false;
+    if (!AssetServices_DecodeFile(path, &image, &read))
         return false;
     CSprite_SetupImage(s, image, frames, precise, transparent, smooth, xo, yo, keepAlpha);
     return true;
@@ -192,7 +172,7 @@ int32_t Sprite_Add(const char* name, int32_t frames, bool precise, bool transpar
         RequestSprite(name, index, frames, precise, transparent, smooth, preload, xo, yo);
         return index;
     }
-    if (!LocalFileExists(name))
+    if (!AssetServices_FileExists(name))
         return -1;
     const int32_t index = Sprite_AddEmpty();
     CSprite* s = Sprite_Get(index);
@@ -226,7 +206,7 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precis
         RequestSprite(name, index, frames, precise, transparent, smooth, preload, xo, yo);
         return false;
     }
-    if (!LocalFileExists(name))
+    if (!AssetServices_FileExists(name))
         return false;
     CSprite* s = Sprite_EnsureSlot(index);
     const bool ok = CSprite_LoadFromFile(s, name, frames, precise, transparent, smooth, xo, yo, !transparent);
@@ -238,7 +218,7 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precis
 // A new sprite from a file whose alpha is kept.
 int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, int32_t xo, int32_t yo)
 {
-    if (!name || !LocalFileExists(name))
+    if (!name || !AssetServices_FileExists(name))
         return -1;
     const int32_t index = Sprite_AddEmpty();
     return KeepOrDrop(index, CSprite_LoadFromFile(Sprite_Get(index), name, frames, precise, true, false, xo, yo, true));
@@ -247,7 +227,7 @@ int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, int32_t 
 // Reloads a slot from a file whose alpha is kept.
 bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, int32_t xo, int32_t yo)
 {
-    if (index < 0 || index >= Sprite_Count() || !name || !LocalFileExists(name))
+    if (index < 0 || index >= Sprite_Count() || !name || !AssetServices_FileExists(name))
         return false;
     CSprite* s = Sprite_EnsureSlot(index);
     const bool ok = CSprite_LoadFromFile(s, name, frames, precise, true, false, xo, yo, true);
@@ -423,6 +403,29 @@ void AssetServices_Refresh(int32_t sprite)
 bool AssetServices_Decode(const uint8_t* data, size_t size, FrameImage* out)
 {
     return g_AssetServices.decode && data && size > 0 && g_AssetServices.decode(data, size, out);
+}
+
+// Reads the file, then decodes its data.
+bool AssetServices_DecodeFile(const char* path, FrameImage* out, bool* read)
+{
+    int length = 0;
+    void* data = ReadSaveOrBundleFile(path, &length);
+    *read = data != nullptr;
+    if (!data)
+        return false;
+    const bool decoded = AssetServices_Decode(static_cast<const uint8_t*>(data), size_t(length), out);
+    MemFree(data);
+    return decoded;
+}
+
+// The save area first, then the packaged files.
+bool AssetServices_FileExists(const char* name) { return SaveFileExists(name) || BundleFileExists(name); }
+
+// Frees the download's record.
+void AssetServices_RequestDone(HTTP_REQ_CONTEXT* request)
+{
+    delete static_cast<AssetRequest*>(request->userData);
+    request->userData = nullptr;
 }
 
 // The download's event map; its success.
