@@ -11,7 +11,8 @@
 
 namespace {
 using Args = RValue*;
-#define AUDIO_FN(name) void name(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue* args)
+#define AUDIO_FN(name) \
+    void name([[maybe_unused]] RValue* result, QXObjectBase*, QXObjectBase*, int, [[maybe_unused]] RValue* args)
 #define NO_AUDIO_RETURN                                                                                                \
     do {                                                                                                               \
         if (g_SoundSettings.noAudio)                                                                                   \
@@ -22,16 +23,24 @@ using Args = RValue*;
 
 double Mask(int32_t mask) { return double(uint32_t(mask)); }
 
-// Reads the index (listener 0 when Indexed is false), then three reals, and calls op.
-template <void (*Op)(int32_t, float, float, float), bool Indexed>
-AUDIO_FN(F_Vector)
+// Sets a vector of listener or emitter which (the first argument when indexed, else listener
+// 0) from the next three arguments.
+void SetVector(RValue* args, bool indexed, void (*set)(int32_t which, float x, float y, float z))
 {
-    (void)result;
-    NO_AUDIO_RETURN;
-    const int32_t index = Indexed ? arg_int32(args, 0) : 0;
-    const int first = Indexed ? 1 : 0;
+    const int32_t which = indexed ? arg_int32(args, 0) : 0;
+    const int first = indexed ? 1 : 0;
     const double x = arg_real(args, first), y = arg_real(args, first + 1), z = arg_real(args, first + 2);
-    Op(index, float(x), float(y), float(z));
+    set(which, float(x), float(y), float(z));
+}
+AUDIO_FN(F_ListenerPosition)
+{
+    NO_AUDIO_RETURN;
+    SetVector(args, false, Audio_ListenerSetPosition);
+}
+AUDIO_FN(F_ListenerVelocity)
+{
+    NO_AUDIO_RETURN;
+    SetVector(args, false, Audio_ListenerSetVelocity);
 }
 // Reads six reals from first into an orientation.
 void ReadOrientation(RValue* args, int first, float out[6])
@@ -39,48 +48,35 @@ void ReadOrientation(RValue* args, int first, float out[6])
     for (int i = 0; i < 6; ++i)
         out[i] = float(arg_real(args, first + i));
 }
-// Sets a listener's orientation (listener 0 when Indexed is false).
-template <bool Indexed>
 AUDIO_FN(F_ListenerOrientation)
 {
-    (void)result;
     NO_AUDIO_RETURN;
-    const int32_t index = Indexed ? arg_int32(args, 0) : 0;
     float o[6];
-    ReadOrientation(args, Indexed ? 1 : 0, o);
-    Audio_ListenerSetOrientation(index, o);
+    ReadOrientation(args, 0, o);
+    Audio_ListenerSetOrientation(0, o);
 }
-// args[pos] read as arg_real reads it (strings accepted), then narrowed to float.
-float ArgRealAsFloat(const RValue* args, int pos) { return float(arg_real(args, pos)); }
-// Reads the index (listener 0 when Indexed is false), then one float with Read, and calls op.
-template <void (*Op)(int32_t, float), float (*Read)(const RValue*, int), bool Indexed = true>
-AUDIO_FN(F_Scalar)
+AUDIO_FN(F_EmitterPosition)
 {
-    (void)result;
     NO_AUDIO_RETURN;
-    const int32_t index = Indexed ? arg_int32(args, 0) : 0;
-    Op(index, Read(args, Indexed ? 1 : 0));
+    SetVector(args, true, Audio_EmitterSetPosition);
 }
-// A builtin that reads two int32s and calls op.
-template <void (*Op)(int32_t, int32_t)>
-AUDIO_FN(F_IntIntCall)
+AUDIO_FN(F_EmitterVelocity)
 {
-    (void)result;
     NO_AUDIO_RETURN;
-    const int32_t first = arg_int32(args, 0);
-    Op(first, arg_int32(args, 1));
+    SetVector(args, true, Audio_EmitterSetVelocity);
 }
-// A builtin without arguments that answers op's number.
-template <typename R, R (*Op)()>
-AUDIO_FN(F_Number)
+AUDIO_FN(F_System)
 {
-    (void)args;
     NO_AUDIO_RETURN;
-    rvalue_set_real(result, double(Op()));
+    rvalue_set_real(result, Audio_IsAvailable() ? 1 : 0);
+}
+AUDIO_FN(F_EmitterCreate)
+{
+    NO_AUDIO_RETURN;
+    rvalue_set_real(result, Audio_CreateEmitter());
 }
 AUDIO_FN(F_EmitterFree)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     Audio_FreeEmitter(arg_int32(args, 0));
 }
@@ -117,7 +113,6 @@ AUDIO_FN(F_PlaySoundAt)
 template <void (*Op)(int32_t)>
 AUDIO_FN(F_IntCall)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     Op(arg_int32(args, 0));
 }
@@ -125,8 +120,6 @@ AUDIO_FN(F_IntCall)
 template <void (*Op)()>
 AUDIO_FN(F_Call)
 {
-    (void)result;
-    (void)args;
     NO_AUDIO_RETURN;
     Op();
 }
@@ -162,11 +155,32 @@ AUDIO_FN(F_IntMask)
     NUMBER_RESULT;
     rvalue_set_real(result, Mask(Op(arg_int32(args, 0))));
 }
+AUDIO_FN(F_MasterGain)
+{
+    NO_AUDIO_RETURN;
+    Audio_SetMasterGain(0, float(arg_real(args, 0)));
+}
+AUDIO_FN(F_EmitterGain)
+{
+    NO_AUDIO_RETURN;
+    const int32_t e = arg_int32(args, 0);
+    Audio_EmitterSetGain(e, float(arg_real(args, 1)));
+}
+AUDIO_FN(F_EmitterPitch)
+{
+    NO_AUDIO_RETURN;
+    const int32_t e = arg_int32(args, 0);
+    Audio_EmitterSetPitch(e, float(arg_real(args, 1)));
+}
+AUDIO_FN(F_EmitterFalloff)
+{
+    NO_AUDIO_RETURN;
+    SetVector(args, true, Audio_EmitterSetFalloff);
+}
 // The deprecated music builtins: one console line, no arguments read.
 template <const char* Line, bool Zero>
 AUDIO_FN(F_Deprecated)
 {
-    (void)args;
     NO_AUDIO_RETURN;
     g_OutputConsole->Output("%s", Line);
     if (Zero)
@@ -181,12 +195,17 @@ constexpr char kMusicGain[] = "audio_music_gain :: deprecated function\n";
 
 AUDIO_FN(F_SoundGain)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t id = arg_int32(args, 0);
     const float gain = arg_float(args, 1);
     const int32_t ms = arg_int32(args, 2);
     Audio_SetSoundGain(id, ms, gain);
+}
+AUDIO_FN(F_SoundPitch)
+{
+    NO_AUDIO_RETURN;
+    const int32_t id = arg_int32(args, 0);
+    Audio_SetSoundPitch(id, arg_float(args, 1));
 }
 void StopAllSoft() { Audio_StopAll(0); }
 // An emitter vector component.
@@ -199,6 +218,30 @@ AUDIO_FN(F_EmitterAxis)
     Op(arg_int32(args, 0), v);
     rvalue_set_real(result, v[Axis]);
 }
+AUDIO_FN(F_ListenerSetPosition)
+{
+    NO_AUDIO_RETURN;
+    SetVector(args, true, Audio_ListenerSetPosition);
+}
+AUDIO_FN(F_ListenerSetVelocity)
+{
+    NO_AUDIO_RETURN;
+    SetVector(args, true, Audio_ListenerSetVelocity);
+}
+AUDIO_FN(F_ListenerSetOrientation)
+{
+    NO_AUDIO_RETURN;
+    const int32_t l = arg_int32(args, 0);
+    float o[6];
+    ReadOrientation(args, 1, o);
+    Audio_ListenerSetOrientation(l, o);
+}
+AUDIO_FN(F_SetMasterGain)
+{
+    NO_AUDIO_RETURN;
+    const int32_t l = arg_int32(args, 0);
+    Audio_SetMasterGain(l, float(arg_real(args, 1)));
+}
 AUDIO_FN(F_GetName)
 {
     NO_AUDIO_RETURN;
@@ -209,9 +252,14 @@ AUDIO_FN(F_GroupName)
     NO_AUDIO_RETURN;
     RValue_SetString(result, AudioGroup_GetName(arg_int32(args, 0)));
 }
+AUDIO_FN(F_SetTrackPosition)
+{
+    NO_AUDIO_RETURN;
+    const int32_t id = arg_int32(args, 0);
+    Audio_SetTrackPos(id, arg_float(args, 1));
+}
 AUDIO_FN(F_GroupSetGain)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t group = arg_int32(args, 0);
     const float gain = arg_float(args, 1);
@@ -248,6 +296,33 @@ AUDIO_FN(F_StopRecording)
     NUMBER_RESULT;
     rvalue_set_real(result, Audio_StopRecording(arg_int32(args, 0)));
 }
+AUDIO_FN(F_GetRecorderCount)
+{
+    NO_AUDIO_RETURN;
+    rvalue_set_real(result, Audio_GetRecorderCount());
+}
+AUDIO_FN(F_SetSoundListenerMask)
+{
+    NO_AUDIO_RETURN;
+    const int32_t id = arg_int32(args, 0);
+    Audio_SetSoundListenerMask(id, arg_int32(args, 1));
+}
+AUDIO_FN(F_EmitterSetListenerMask)
+{
+    NO_AUDIO_RETURN;
+    const int32_t e = arg_int32(args, 0);
+    Audio_EmitterSetListenerMask(e, arg_int32(args, 1));
+}
+AUDIO_FN(F_GetListenerMask)
+{
+    NO_AUDIO_RETURN;
+    rvalue_set_real(result, Mask(Audio_GetListenerMask()));
+}
+AUDIO_FN(F_GetListenerCount)
+{
+    NO_AUDIO_RETURN;
+    rvalue_set_real(result, Audio_GetListenerCount());
+}
 AUDIO_FN(F_CreateSyncGroup)
 {
     NO_AUDIO_RETURN;
@@ -277,7 +352,6 @@ bool StartLoad(int32_t g) { return AudioGroup_StartLoad(g); }
 int32_t ListenerMaskOf(int32_t id) { return Audio_GetSoundListenerMask(id); }
 float EmitterGain(int32_t e) { return Audio_EmitterGetGain(e); }
 float EmitterPitch(int32_t e) { return Audio_EmitterGetPitch(e); }
-double ListenerMask() { return Mask(Audio_GetListenerMask()); }
 }  // namespace
 
 void RegisterLegacySoundBuiltins();
@@ -286,13 +360,13 @@ void RegisterLegacySoundBuiltins();
 void RegisterSoundBuiltins()
 {
     RegisterLegacySoundBuiltins();
-    register_builtin("audio_listener_position", F_Vector<Audio_ListenerSetPosition, false>, 3, 1);
-    register_builtin("audio_listener_velocity", F_Vector<Audio_ListenerSetVelocity, false>, 3, 1);
-    register_builtin("audio_listener_orientation", F_ListenerOrientation<false>, 6, 1);
-    register_builtin("audio_emitter_position", F_Vector<Audio_EmitterSetPosition, true>, 4, 1);
-    register_builtin("audio_emitter_velocity", F_Vector<Audio_EmitterSetVelocity, true>, 4, 1);
-    register_builtin("audio_system", F_Number<bool, Audio_IsAvailable>, 0, 1);
-    register_builtin("audio_emitter_create", F_Number<int32_t, Audio_CreateEmitter>, 0, 1);
+    register_builtin("audio_listener_position", F_ListenerPosition, 3, 1);
+    register_builtin("audio_listener_velocity", F_ListenerVelocity, 3, 1);
+    register_builtin("audio_listener_orientation", F_ListenerOrientation, 6, 1);
+    register_builtin("audio_emitter_position", F_EmitterPosition, 4, 1);
+    register_builtin("audio_emitter_velocity", F_EmitterVelocity, 4, 1);
+    register_builtin("audio_system", F_System, 0, 1);
+    register_builtin("audio_emitter_create", F_EmitterCreate, 0, 1);
     register_builtin("audio_emitter_free", F_EmitterFree, 1, 1);
     register_builtin("audio_play_sound", F_PlaySound, 3, 1);
     register_builtin("audio_play_sound_on", F_PlaySoundOn, 4, 1);
@@ -306,12 +380,12 @@ void RegisterSoundBuiltins()
     register_builtin("audio_is_playing", F_IntBool<Audio_IsPlaying>, 1, 1);
     register_builtin("audio_is_paused", F_IntBool<Audio_IsPaused>, 1, 1);
     register_builtin("audio_exists", F_IntBool<Audio_Exists>, 1, 1);
-    register_builtin("audio_master_gain", F_Scalar<Audio_SetMasterGain, ArgRealAsFloat, false>, 1, 1);
+    register_builtin("audio_master_gain", F_MasterGain, 1, 1);
     register_builtin("audio_emitter_exists", F_IntBool<Audio_EmitterExists>, 1, 1);
     register_builtin("audio_get_type", F_IntNumber<int32_t, Audio_GetType>, 1, 1);
-    register_builtin("audio_emitter_gain", F_Scalar<Audio_EmitterSetGain, ArgRealAsFloat>, 2, 1);
-    register_builtin("audio_emitter_pitch", F_Scalar<Audio_EmitterSetPitch, ArgRealAsFloat>, 2, 1);
-    register_builtin("audio_emitter_falloff", F_Vector<Audio_EmitterSetFalloff, true>, 4, 1);
+    register_builtin("audio_emitter_gain", F_EmitterGain, 2, 1);
+    register_builtin("audio_emitter_pitch", F_EmitterPitch, 2, 1);
+    register_builtin("audio_emitter_falloff", F_EmitterFalloff, 4, 1);
     register_builtin("audio_channel_num", F_IntCall<Audio_SetChannelCount>, 1, 1);
     register_builtin("audio_play_music", F_Deprecated<kPlayMusic, false>, 2, 0);
     register_builtin("audio_stop_music", F_Deprecated<kStopMusic, false>, 0, 1);
@@ -320,7 +394,7 @@ void RegisterSoundBuiltins()
     register_builtin("audio_music_is_playing", F_Deprecated<kMusicIsPlaying, true>, 0, 1);
     register_builtin("audio_music_gain", F_Deprecated<kMusicGain, false>, 2, 1);
     register_builtin("audio_sound_gain", F_SoundGain, 3, 1);
-    register_builtin("audio_sound_pitch", F_Scalar<Audio_SetSoundPitch, arg_float>, 2, 1);
+    register_builtin("audio_sound_pitch", F_SoundPitch, 2, 1);
     register_builtin("audio_stop_all", F_Call<StopAllSoft>, 0, 1);
     register_builtin("audio_sound_length", F_IntNumber<double, Audio_SoundLength>, 1, 1);
     register_builtin("audio_emitter_get_gain", F_IntNumber<float, EmitterGain>, 1, 1);
@@ -331,16 +405,16 @@ void RegisterSoundBuiltins()
     register_builtin("audio_emitter_get_vx", F_EmitterAxis<Audio_EmitterGetVelocity, 0>, 1, 1);
     register_builtin("audio_emitter_get_vy", F_EmitterAxis<Audio_EmitterGetVelocity, 1>, 1, 1);
     register_builtin("audio_emitter_get_vz", F_EmitterAxis<Audio_EmitterGetVelocity, 2>, 1, 1);
-    register_builtin("audio_listener_set_position", F_Vector<Audio_ListenerSetPosition, true>, 4, 1);
-    register_builtin("audio_listener_set_velocity", F_Vector<Audio_ListenerSetVelocity, true>, 4, 1);
-    register_builtin("audio_listener_set_orientation", F_ListenerOrientation<true>, 7, 1);
+    register_builtin("audio_listener_set_position", F_ListenerSetPosition, 4, 1);
+    register_builtin("audio_listener_set_velocity", F_ListenerSetVelocity, 4, 1);
+    register_builtin("audio_listener_set_orientation", F_ListenerSetOrientation, 7, 1);
     register_builtin("audio_listener_get_data", F_IntNumber<int32_t, Audio_GetListenerData>, 1, 1);
-    register_builtin("audio_set_master_gain", F_Scalar<Audio_SetMasterGain, ArgRealAsFloat>, 2, 1);
+    register_builtin("audio_set_master_gain", F_SetMasterGain, 2, 1);
     register_builtin("audio_get_master_gain", F_IntNumber<float, Audio_GetMasterGain>, 1, 1);
     register_builtin("audio_sound_get_gain", F_IntNumber<float, Audio_GetSoundGain>, 1, 1);
     register_builtin("audio_sound_get_pitch", F_IntNumber<float, Audio_GetSoundPitch>, 1, 1);
     register_builtin("audio_get_name", F_GetName, 1, 1);
-    register_builtin("audio_sound_set_track_position", F_Scalar<Audio_SetTrackPos, arg_float>, 2, 1);
+    register_builtin("audio_sound_set_track_position", F_SetTrackPosition, 2, 1);
     register_builtin("audio_sound_get_track_position", F_IntNumber<double, Audio_GetTrackPos>, 1, 1);
     register_builtin("audio_group_load", F_IntBool<StartLoad>, 1, 0);
     register_builtin("audio_group_unload", F_IntBool<AudioGroup_Unload>, 1, 0);
@@ -356,16 +430,16 @@ void RegisterSoundBuiltins()
     register_builtin("audio_queue_sound", F_QueueSound, 4, 0);
     register_builtin("audio_start_recording", F_IntNumber<int32_t, Audio_StartRecording>, 1, 0);
     register_builtin("audio_stop_recording", F_StopRecording, 1, 0);
-    register_builtin("audio_get_recorder_count", F_Number<int32_t, Audio_GetRecorderCount>, 0, 0);
+    register_builtin("audio_get_recorder_count", F_GetRecorderCount, 0, 0);
     register_builtin("audio_get_recorder_info", F_IntNumber<int32_t, Audio_GetRecorderInfo>, 1, 0);
     register_builtin("audio_sound_get_listener_mask", F_IntMask<ListenerMaskOf>, 1, 1);
-    register_builtin("audio_sound_set_listener_mask", F_IntIntCall<Audio_SetSoundListenerMask>, 2, 1);
+    register_builtin("audio_sound_set_listener_mask", F_SetSoundListenerMask, 2, 1);
     register_builtin("audio_emitter_get_listener_mask", F_IntMask<Audio_EmitterGetListenerMask>, 1, 1);
-    register_builtin("audio_emitter_set_listener_mask", F_IntIntCall<Audio_EmitterSetListenerMask>, 2, 1);
-    register_builtin("audio_get_listener_mask", F_Number<double, ListenerMask>, 0, 1);
+    register_builtin("audio_emitter_set_listener_mask", F_EmitterSetListenerMask, 2, 1);
+    register_builtin("audio_get_listener_mask", F_GetListenerMask, 0, 1);
     register_builtin("audio_set_listener_mask", F_IntCall<Audio_SetListenerMask>, 1, 1);
     register_builtin("audio_get_listener_info", F_IntNumber<int32_t, Audio_GetListenerInfo>, 1, 1);
-    register_builtin("audio_get_listener_count", F_Number<int32_t, Audio_GetListenerCount>, 0, 1);
+    register_builtin("audio_get_listener_count", F_GetListenerCount, 0, 1);
     register_builtin("audio_create_sync_group", F_CreateSyncGroup, 1, 0);
     register_builtin("audio_destroy_sync_group", F_IntZero<Audio_DestroySyncGroup>, 1, 0);
     register_builtin("audio_play_in_sync_group", F_PlayInSyncGroup, 4, 0);
