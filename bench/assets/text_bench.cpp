@@ -1,7 +1,7 @@
 // bench/assets/text_bench.cpp: glyphs per second of draw_text with a FreeType font whose glyphs
 // are all in its cache (splitting, look-up, placement and quads), against writing the very same
 // quads (captured once from draw_text) straight into the vertex batch, in the same run. Both
-// draw a frame of 100 lines of 64 glyphs and finish its GL work. Without a display the window
+// draw a frame of 100 lines of 65 glyphs and finish its GL work. Without a display the window
 // is SDL's offscreen one (Mesa's llvmpipe).
 #include "assets/font.h"
 #include "assets/text.h"
@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,10 +42,28 @@ void* CaptureAlloc(int, void* texture, int, int count)
 }
 void NoFlush() {}
 
+// One frame of text through draw_text.
+void DrawFrame()
+{
+    for (int i = 0; i < kLines; ++i) {
+        char line[sizeof kLine];
+        std::memcpy(line, kLine, sizeof kLine);
+        GR_Text_Draw(line, -1, -1, 0, float(i * 4));
+    }
+}
+
 // Window, device, the DejaVu font with every glyph of the line cached; -1 without a context.
+// One whole frame is drawn first, so the glyphs are in the cache and the GL driver has built
+// its programs for this drawing before the timing starts.
 int32_t Open(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Mesa's software driver takes and frees large blocks every frame. Left to itself, glibc
+    // serves them by mmap, or from the heap once the process has freed a block as large (as the
+    // baseline's capture does), and the two runs would time different allocators. One fixed
+    // threshold for both.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     const char* why = "";
     if (!Platform_Window_Open("bench", kWidth, kHeight, false, &why)) {
         state.SkipWithError(why);
@@ -59,21 +78,20 @@ int32_t Open(benchmark::State& state)
     const int32_t font = Font_Add("DejaVuSans.ttf", 12, false, false, 32, 127);
     GR_Text_SetFont(font);
     GR_SetColour(0xFFFFFF);
-    return Font_Get(font)->glyphCount > 1 ? font : -1;
-}
-
-// One frame of text through draw_text.
-void DrawFrame()
-{
-    for (int i = 0; i < kLines; ++i) {
-        char line[sizeof kLine];
-        std::memcpy(line, kLine, sizeof kLine);
-        GR_Text_Draw(line, -1, -1, 0, float(i * 4));
+    if (Font_Get(font)->glyphCount <= 1) {
+        state.SkipWithError("DejaVuSans.ttf was not loaded");
+        return -1;
     }
+    GR_D3D_StartFrame();
+    DrawFrame();
+    GR_D3D_EndFrame(false);
+    Platform_GL()->Finish();
+    return font;
 }
 
-void Close(benchmark::State& state)
+void Close(benchmark::State& state, int64_t calls)
 {
+    state.counters["draw_calls_per_frame"] = double(g_VertexBatch.drawCalls - calls) / double(state.iterations());
     state.counters["glyphs_per_second"] = benchmark::Counter(double(state.iterations()) * kGlyphs, benchmark::Counter::kIsRate);
     Font_Init();
     SaveArea_Reset();
@@ -87,6 +105,7 @@ void BM_DrawTextCachedFont(benchmark::State& state)
     if (Open(state) < 0)
         return;
     const PlatformGL& gl = *Platform_GL();
+    const int64_t calls = g_VertexBatch.drawCalls;
     for (auto _ : state) {
         GR_D3D_StartFrame();
         GR_Clear(0xFF000000u, 0, 1, 1.0f);
@@ -94,7 +113,7 @@ void BM_DrawTextCachedFont(benchmark::State& state)
         GR_D3D_EndFrame(false);
         gl.Finish();
     }
-    Close(state);
+    Close(state, calls);
 }
 BENCHMARK(BM_DrawTextCachedFont)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -104,9 +123,6 @@ void BM_SameQuadsThroughBatch(benchmark::State& state)
     if (Open(state) < 0)
         return;
     const PlatformGL& gl = *Platform_GL();
-    GR_D3D_StartFrame();
-    DrawFrame();  // places every glyph in the cache
-    GR_D3D_EndFrame(false);
     s_capture = Capture{};
     VertexDevice d = VertexDevice_Get();
     d.batchAlloc = CaptureAlloc;
@@ -115,6 +131,7 @@ void BM_SameQuadsThroughBatch(benchmark::State& state)
     DrawFrame();
     VertexDevice_Install(nullptr);
     const size_t quads = s_capture.vertices.size() / (6 * 24);
+    const int64_t calls = g_VertexBatch.drawCalls;
     for (auto _ : state) {
         GR_D3D_StartFrame();
         GR_Clear(0xFF000000u, 0, 1, 1.0f);
@@ -123,7 +140,7 @@ void BM_SameQuadsThroughBatch(benchmark::State& state)
         GR_D3D_EndFrame(false);
         gl.Finish();
     }
-    Close(state);
+    Close(state, calls);
 }
 BENCHMARK(BM_SameQuadsThroughBatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace

@@ -70,17 +70,87 @@ void Colour(const std::string& hex, float out[4])
     for (int k = 0; k < 4; ++k)
         out[k] = float(std::strtoul(hex.substr(size_t(k) * 2, 2).c_str(), nullptr, 16)) / 255.0f;
 }
+// The length of an array (0 for anything else) and its items.
+size_t Length(json_object* array)
+{
+    return array && json_object_is_type(array, json_type_array) ? json_object_array_length(array) : 0;
+}
+json_object* Item(json_object* array, size_t i) { return json_object_array_get_idx(array, i); }
+// The member of an object when it is an object itself.
+json_object* ObjectMember(json_object* o, const char* key)
+{
+    json_object* v = Member(o, key);
+    return v && json_object_is_type(v, json_type_object) ? v : nullptr;
+}
 void Floats(json_object* array, std::vector<float>& out)
 {
     out.clear();
-    if (!array || !json_object_is_type(array, json_type_array))
-        return;
-    for (size_t i = 0, n = json_object_array_length(array); i < n; ++i)
-        out.push_back(float(json_object_get_double(json_object_array_get_idx(array, i))));
+    for (size_t i = 0, n = Length(array); i < n; ++i)
+        out.push_back(float(json_object_get_double(Item(array, i))));
 }
 
-// An attachment of a skin from its JSON record.
-std::shared_ptr<SkelAttachment> ReadAttachment(json_object* o, const std::string& name, const SkelAtlas* atlas)
+// Calls read(index, value) for each member of an object named after a bone or slot of data
+// (find gives the index; names of neither are passed over).
+template <class Read>
+void EachNamed(json_object* o, const SkelData& data, int32_t (SkelData::*find)(const std::string&) const, Read read)
+{
+    if (!o || !json_object_is_type(o, json_type_object))
+        return;
+    json_object_object_foreach(o, name, value)
+    {
+        if (const int32_t index = (data.*find)(name); index >= 0)
+            read(index, value);
+    }
+}
+
+// The index of the first item named name, or -1.
+template <class List, class Name>
+int32_t IndexOf(const List& list, const std::string& name, Name nameOf)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (nameOf(list[i]) == name)
+            return int32_t(i);
+    return -1;
+}
+
+// Points bound to several bones: for each point its bone count, then bone index, x, y and
+// weight for each bone. False when the list does not hold exactly that or names a missing bone.
+bool ReadWeighted(const std::vector<float>& raw, size_t boneCount, SkelAttachment* a)
+{
+    a->vertices.clear(), a->weights.clear(), a->vertexCount = 0;
+    for (size_t i = 0; i < raw.size(); ++a->vertexCount) {
+        const float n = raw[i++];
+        if (!(n >= 0 && n <= float(boneCount)) || size_t(n) * 4 > raw.size() - i)
+            return false;
+        a->weights.push_back(int32_t(n));
+        for (size_t k = 0; k < size_t(n); ++k, i += 4) {
+            const float bone = raw[i];
+            if (!(bone >= 0 && bone < float(boneCount)))
+                return false;
+            a->weights.push_back(int32_t(bone));
+            a->vertices.insert(a->vertices.end(), {raw[i + 1], raw[i + 2], raw[i + 3]});
+        }
+    }
+    return true;
+}
+
+// A mesh's or bounding box's points, plain or weighted (more numbers than two a point).
+bool ReadVertices(json_object* o, size_t points, size_t boneCount, SkelAttachment* a)
+{
+    std::vector<float> raw;
+    Floats(Member(o, "vertices"), raw);
+    if (raw.size() == points * 2) {
+        a->vertices = std::move(raw);
+        a->vertexCount = int32_t(points);
+        return true;
+    }
+    return ReadWeighted(raw, boneCount, a) && size_t(a->vertexCount) == points;
+}
+
+// An attachment of a skin from its JSON record; null for a kind not drawn here or malformed
+// points.
+std::shared_ptr<SkelAttachment> ReadAttachment(json_object* o, const std::string& name, const SkelAtlas* atlas,
+                                               size_t boneCount)
 {
     auto a = std::make_shared<SkelAttachment>();
     a->name = Str(o, "name", name.c_str());
@@ -93,16 +163,19 @@ std::shared_ptr<SkelAttachment> ReadAttachment(json_object* o, const std::string
     a->scaleX = Num(o, "scaleX", 1), a->scaleY = Num(o, "scaleY", 1);
     a->width = Num(o, "width", 32), a->height = Num(o, "height", 32);
     Colour(Str(o, "color"), a->colour);
-    Floats(Member(o, "vertices"), a->vertices);
     if (a->kind == SKEL_MESH) {
-        std::vector<float> uvs, tris;
-        Floats(Member(o, "uvs"), uvs);
+        std::vector<float> tris;
+        Floats(Member(o, "uvs"), a->meshUVs);
         Floats(Member(o, "triangles"), tris);
         for (float t : tris)
             a->triangles.push_back(uint16_t(t));
-        a->meshUVs = uvs;
-        if (uvs.size() != a->vertices.size())
-            return nullptr;  // weighted meshes are not read
+        if (!ReadVertices(o, a->meshUVs.size() / 2, boneCount, a.get()))
+            return nullptr;
+    } else if (a->kind == SKEL_BOUNDING_BOX) {
+        const size_t length = Length(Member(o, "vertices"));
+        if (!ReadVertices(o, Member(o, "vertexCount") ? size_t(Num(o, "vertexCount", 0)) : length / 2, boneCount,
+                          a.get()))
+            return nullptr;
     }
     if (a->kind != SKEL_BOUNDING_BOX && atlas) {
         if (const SkelAtlasRegion* r = atlas->Find(a->path)) {
@@ -122,90 +195,150 @@ std::shared_ptr<SkelAttachment> ReadAttachment(json_object* o, const std::string
 // One skin's attachments: {slot: {name: record}}.
 void ReadSkinAttachments(SkelData& data, SkelSkin& skin, json_object* slots, const SkelAtlas* atlas)
 {
-    if (!slots || !json_object_is_type(slots, json_type_object))
-        return;
-    json_object_object_foreach(slots, slotName, atts)
-    {
-        const int32_t slot = data.FindSlot(slotName);
-        if (slot < 0 || !json_object_is_type(atts, json_type_object))
-            continue;
+    EachNamed(slots, data, &SkelData::FindSlot, [&](int32_t slot, json_object* atts) {
+        if (!json_object_is_type(atts, json_type_object))
+            return;
         json_object_object_foreach(atts, attName, record)
         {
-            if (auto a = ReadAttachment(record, attName, atlas))
+            if (auto a = ReadAttachment(record, attName, atlas, data.bones.size()))
                 skin.attachments[{slot, attName}] = std::move(a);
         }
+    });
+}
+
+// A key's curve: "stepped", a Bezier as [cx1, cy1, cx2, cy2] or as cx1 with "c2" to "c4", else
+// linear.
+SkelCurve ReadCurve(json_object* key)
+{
+    SkelCurve c;
+    json_object* v = Member(key, "curve");
+    float p[4] = {0, 0, 1, 1};
+    if (!v)
+        return c;
+    if (json_object_is_type(v, json_type_string)) {
+        if (std::strcmp(json_object_get_string(v), "stepped") == 0)
+            c.kind = SkelCurve::STEPPED;
+        return c;
+    }
+    if (Length(v) >= 4) {
+        for (size_t k = 0; k < 4; ++k)
+            p[k] = float(json_object_get_double(Item(v, k)));
+    } else if (json_object_is_type(v, json_type_double) || json_object_is_type(v, json_type_int)) {
+        p[0] = float(json_object_get_double(v));
+        p[1] = Num(key, "c2", 0), p[2] = Num(key, "c3", 1), p[3] = Num(key, "c4", 1);
+    } else {
+        return c;
+    }
+    // x stays in 0..1 so that time maps to one point of the curve.
+    auto unit = [](float x) { return x >= 0 ? std::min(x, 1.0f) : 0.0f; };
+    c.kind = SkelCurve::BEZIER;
+    c.cx1 = unit(p[0]), c.cy1 = p[1], c.cx2 = unit(p[2]), c.cy2 = p[3];
+    return c;
+}
+
+// Keys of one timeline: times, curves and the values that read gives each key.
+template <class Read>
+void ReadKeys(json_object* keys, SkelTimeline& t, Read read)
+{
+    for (size_t i = 0, n = Length(keys); i < n; ++i) {
+        json_object* k = Item(keys, i);
+        t.times.push_back(Num(k, "time", 0));
+        t.curves.push_back(ReadCurve(k));
+        read(k);
     }
 }
 
-// Keys of one timeline: times and values.
-void ReadKeys(json_object* keys, SkelTimeline& t, const char* a, const char* b, float fallback)
+// An empty timeline of a kind for a bone or slot.
+SkelTimeline Timeline(int32_t kind, int32_t index)
 {
-    if (!keys || !json_object_is_type(keys, json_type_array))
-        return;
-    for (size_t i = 0, n = json_object_array_length(keys); i < n; ++i) {
-        json_object* k = json_object_array_get_idx(keys, i);
-        t.times.push_back(Num(k, "time", 0));
-        t.values.push_back(Num(k, a, fallback));
-        if (b)
-            t.values.push_back(Num(k, b, fallback));
-        t.stepped.push_back(Str(k, "curve") == "stepped");
-    }
+    SkelTimeline t;
+    t.kind = kind, t.index = index;
+    return t;
 }
+
+// Keeps a timeline that has keys; the animation lasts at least until its last key.
+void AddTimeline(SkelAnimation& anim, SkelTimeline&& t)
+{
+    if (t.times.empty())
+        return;
+    anim.duration = std::max(anim.duration, t.times.back());
+    anim.timelines.push_back(std::move(t));
+}
+
+// A draw-order key: the slots in drawing order after the offsets; empty for the setup order
+// (no offsets, or offsets that name a missing slot or collide).
+std::vector<int32_t> ReadDrawOrder(const SkelData& data, json_object* offsets)
+{
+    const int32_t count = int32_t(data.slots.size());
+    std::vector<int32_t> order(size_t(count), -1), unchanged;
+    int32_t original = 0;
+    for (size_t i = 0, n = Length(offsets); i < n; ++i) {
+        json_object* o = Item(offsets, i);
+        const int32_t slot = data.FindSlot(Str(o, "slot"));
+        const float offset = Num(o, "offset", 0);
+        if (slot < original)  // missing, or not in ascending slot order
+            return {};
+        while (original != slot)
+            unchanged.push_back(original++);
+        const float to = float(original) + offset;
+        if (!(to >= 0 && to < float(count)) || order[size_t(to)] != -1)
+            return {};
+        order[size_t(to)] = original++;
+    }
+    if (original == 0)
+        return {};
+    while (original < count)
+        unchanged.push_back(original++);
+    for (int32_t i = count - 1; i >= 0; --i)
+        if (order[size_t(i)] == -1) {
+            order[size_t(i)] = unchanged.back();
+            unchanged.pop_back();
+        }
+    return order;
+}
+
+// The bone timelines: JSON key, kind, value members and the value a missing member stands for.
+struct BoneKeys {
+    const char* key;
+    int32_t kind;
+    const char *a, *b;
+    float fallback;
+};
+constexpr BoneKeys kBoneKeys[] = {{"rotate", SKEL_ROTATE, "angle", nullptr, 0},
+                                  {"translate", SKEL_TRANSLATE, "x", "y", 0},
+                                  {"scale", SKEL_SCALE, "x", "y", 1}};
 
 void ReadAnimation(SkelData& data, SkelAnimation& anim, json_object* o)
 {
-    float duration = 0;
-    if (json_object* bones = Member(o, "bones"); bones && json_object_is_type(bones, json_type_object)) {
-        json_object_object_foreach(bones, boneName, kinds)
-        {
-            const int32_t bone = data.FindBone(boneName);
-            if (bone < 0)
-                continue;
-            struct {
-                const char* key;
-                int32_t kind;
-                const char *a, *b;
-                float fallback;
-            } const table[] = {{"rotate", SKEL_ROTATE, "angle", nullptr, 0},
-                               {"translate", SKEL_TRANSLATE, "x", "y", 0},
-                               {"scale", SKEL_SCALE, "x", "y", 1}};
-            for (const auto& e : table)
-                if (json_object* keys = Member(kinds, e.key)) {
-                    SkelTimeline t;
-                    t.kind = e.kind;
-                    t.index = bone;
-                    ReadKeys(keys, t, e.a, e.b, e.fallback);
-                    if (!t.times.empty()) {
-                        duration = std::max(duration, t.times.back());
-                        anim.timelines.push_back(std::move(t));
-                    }
-                }
+    EachNamed(Member(o, "bones"), data, &SkelData::FindBone, [&](int32_t bone, json_object* kinds) {
+        for (const BoneKeys& e : kBoneKeys) {
+            SkelTimeline t = Timeline(e.kind, bone);
+            ReadKeys(Member(kinds, e.key), t, [&](json_object* k) {
+                t.values.push_back(Num(k, e.a, e.fallback));
+                if (e.b)
+                    t.values.push_back(Num(k, e.b, e.fallback));
+            });
+            AddTimeline(anim, std::move(t));
         }
-    }
-    if (json_object* slots = Member(o, "slots"); slots && json_object_is_type(slots, json_type_object)) {
-        json_object_object_foreach(slots, slotName, kinds)
-        {
-            const int32_t slot = data.FindSlot(slotName);
-            json_object* keys = Member(kinds, "attachment");
-            if (slot < 0 || !keys || !json_object_is_type(keys, json_type_array))
-                continue;
-            SkelTimeline t;
-            t.kind = SKEL_ATTACHMENT;
-            t.index = slot;
-            for (size_t i = 0, n = json_object_array_length(keys); i < n; ++i) {
-                json_object* k = json_object_array_get_idx(keys, i);
-                t.times.push_back(Num(k, "time", 0));
-                t.names.push_back(Str(k, "name"));
-            }
-            if (!t.times.empty()) {
-                duration = std::max(duration, t.times.back());
-                anim.timelines.push_back(std::move(t));
-            }
-        }
-    }
-    if (json_object* events = Member(o, "events"); events && json_object_is_type(events, json_type_array)) {
-        for (size_t i = 0, n = json_object_array_length(events); i < n; ++i) {
-            json_object* k = json_object_array_get_idx(events, i);
+    });
+    EachNamed(Member(o, "slots"), data, &SkelData::FindSlot, [&](int32_t slot, json_object* kinds) {
+        SkelTimeline names = Timeline(SKEL_ATTACHMENT, slot), colours = Timeline(SKEL_COLOUR, slot);
+        ReadKeys(Member(kinds, "attachment"), names, [&](json_object* k) { names.names.push_back(Str(k, "name")); });
+        ReadKeys(Member(kinds, "color"), colours, [&](json_object* k) {
+            float c[4] = {1, 1, 1, 1};
+            Colour(Str(k, "color", "FFFFFFFF"), c);
+            colours.values.insert(colours.values.end(), c, c + 4);
+        });
+        AddTimeline(anim, std::move(names));
+        AddTimeline(anim, std::move(colours));
+    });
+    SkelTimeline order = Timeline(SKEL_DRAW_ORDER, 0);
+    json_object* orderKeys = Member(o, "drawOrder") ? Member(o, "drawOrder") : Member(o, "draworder");
+    ReadKeys(orderKeys, order, [&](json_object* k) { order.orders.push_back(ReadDrawOrder(data, Member(k, "offsets"))); });
+    AddTimeline(anim, std::move(order));
+    if (json_object* events = Member(o, "events")) {
+        for (size_t i = 0, n = Length(events); i < n; ++i) {
+            json_object* k = Item(events, i);
             const std::string name = Str(k, "name");
             const SkelEventData* ed = nullptr;
             for (const auto& e : data.events)
@@ -220,28 +353,24 @@ void ReadAnimation(SkelData& data, SkelAnimation& anim, json_object* o)
             ev.floatValue = Num(k, "float", ed->floatValue);
             ev.hasString = Member(k, "string") != nullptr;
             ev.stringValue = Str(k, "string", ed->stringValue.c_str());
-            duration = std::max(duration, ev.time);
+            anim.duration = std::max(anim.duration, ev.time);
             anim.events.push_back(std::move(ev));
         }
         std::stable_sort(anim.events.begin(), anim.events.end(),
                          [](const SkelEvent& a, const SkelEvent& b) { return a.time < b.time; });
     }
-    anim.duration = duration;
 }
 
-// The value of a timeline at a time (values per key), linear between keys.
-void Sample(const SkelTimeline& t, float time, int per, float out[2])
+// The value of a timeline at a time (values per key), eased between keys by the key's curve.
+void Sample(const SkelTimeline& t, float time, int per, float out[4])
 {
-    const size_t n = t.times.size();
-    size_t k = 0;
-    while (k + 1 < n && t.times[k + 1] <= time)
-        ++k;
+    const size_t k = t.KeyAt(time);
     for (int j = 0; j < per; ++j)
         out[j] = t.values[k * size_t(per) + size_t(j)];
-    if (k + 1 >= n || t.stepped[k])
+    if (k + 1 >= t.times.size() || t.curves[k].kind == SkelCurve::STEPPED)
         return;
     const float span = t.times[k + 1] - t.times[k];
-    const float f = span > 0 ? (time - t.times[k]) / span : 0;
+    const float f = t.curves[k].Ease(span > 0 ? (time - t.times[k]) / span : 0);
     for (int j = 0; j < per; ++j) {
         float next = t.values[(k + 1) * size_t(per) + size_t(j)];
         float diff = next - out[j];
@@ -260,15 +389,25 @@ void ApplyAnimation(const SkelAnimation& anim, SkelSkeleton* s, float time, bool
         if (t.times.empty() || time < t.times[0])
             continue;
         if (t.kind == SKEL_ATTACHMENT) {
-            size_t k = 0;
-            while (k + 1 < t.times.size() && t.times[k + 1] <= time)
-                ++k;
-            SkelSlot& slot = s->slots[size_t(t.index)];
-            slot.attachment = t.names[k].empty() ? nullptr : s->GetAttachment(t.index, t.names[k]);
+            const std::string& name = t.names[t.KeyAt(time)];
+            s->slots[size_t(t.index)].attachment = name.empty() ? nullptr : s->GetAttachment(t.index, name);
+            continue;
+        }
+        if (t.kind == SKEL_DRAW_ORDER) {
+            const std::vector<int32_t>& order = t.orders[t.KeyAt(time)];
+            for (size_t i = 0; i < s->drawOrder.size(); ++i)
+                s->drawOrder[i] = order.empty() ? int32_t(i) : order[i];
+            continue;
+        }
+        float v[4] = {0, 0, 0, 0};
+        if (t.kind == SKEL_COLOUR) {
+            Sample(t, time, 4, v);
+            float* c = s->slots[size_t(t.index)].colour;
+            for (int j = 0; j < 4; ++j)
+                c[j] += (v[j] - c[j]) * alpha;
             continue;
         }
         SkelBone& b = s->bones[size_t(t.index)];
-        float v[2] = {0, 0};
         Sample(t, time, t.kind == SKEL_ROTATE ? 1 : 2, v);
         if (t.kind == SKEL_ROTATE) {
             float target = b.data->rotation + v[0];
@@ -290,10 +429,8 @@ void ApplyAnimation(const SkelAnimation& anim, SkelSkeleton* s, float time, bool
 
 const SkelAtlasRegion* SkelAtlas::Find(const std::string& name) const
 {
-    for (const SkelAtlasRegion& r : regions)
-        if (r.name == name)
-            return &r;
-    return nullptr;
+    const int32_t i = IndexOf(regions, name, [](const SkelAtlasRegion& r) -> const std::string& { return r.name; });
+    return i < 0 ? nullptr : &regions[size_t(i)];
 }
 
 bool SkelAtlas_Read(SkelAtlas* atlas, const char* text, size_t length)
@@ -382,10 +519,25 @@ SkelAttachment* SkelSkin::Get(int32_t slot, const std::string& name) const
     return it == attachments.end() ? nullptr : it->second.get();
 }
 
-void SkelAttachment_WorldVertices(const SkelAttachment& a, const SkelBone& b, float* out)
+void SkelAttachment_WorldVertices(const SkelAttachment& a, const SkelSkeleton& s, const SkelSlot& slot, float* out)
 {
+    if (a.kind != SKEL_REGION && !a.weights.empty()) {
+        // Each point: the weighted sum of its place as each of its bones carries it.
+        const float* v = a.vertices.data();
+        for (size_t i = 0, w = 0; i < size_t(a.vertexCount); ++i) {
+            float x = 0, y = 0;
+            for (int32_t n = a.weights[w++]; n > 0; --n, v += 3) {
+                const SkelBone& b = s.bones[size_t(a.weights[w++])];
+                x += (v[0] * b.a + v[1] * b.b + b.worldX) * v[2];
+                y += (v[0] * b.c + v[1] * b.d + b.worldY) * v[2];
+            }
+            out[i * 2] = x, out[i * 2 + 1] = y;
+        }
+        return;
+    }
+    const SkelBone& b = s.bones[size_t(slot.bone)];
     const float* in = a.kind == SKEL_REGION ? a.offset : a.vertices.data();
-    const size_t n = a.kind == SKEL_REGION ? 4 : a.vertices.size() / 2;
+    const size_t n = a.kind == SKEL_REGION ? 4 : size_t(a.vertexCount);
     for (size_t i = 0; i < n; ++i) {
         const float x = in[i * 2], y = in[i * 2 + 1];
         out[i * 2] = x * b.a + y * b.b + b.worldX;
@@ -393,85 +545,92 @@ void SkelAttachment_WorldVertices(const SkelAttachment& a, const SkelBone& b, fl
     }
 }
 
+float SkelCurve::Ease(float f) const
+{
+    if (kind != BEZIER)
+        return f;
+    // x(t) rises from 0 to 1 (control x in 0..1): halve t's range to the f it gives, then y(t).
+    auto at = [](float t, float p1, float p2) {
+        const float u = 1 - t;
+        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
+    };
+    float lo = 0, hi = 1;
+    for (int k = 0; k < 24; ++k) {
+        const float mid = (lo + hi) / 2;
+        (at(mid, cx1, cx2) < f ? lo : hi) = mid;
+    }
+    return at((lo + hi) / 2, cy1, cy2);
+}
+
+size_t SkelTimeline::KeyAt(float time) const
+{
+    size_t k = 0;
+    while (k + 1 < times.size() && times[k + 1] <= time)
+        ++k;
+    return k;
+}
+
 // ---- data
 
 int32_t SkelData::FindBone(const std::string& name) const
 {
-    for (size_t i = 0; i < bones.size(); ++i)
-        if (bones[i].name == name)
-            return int32_t(i);
-    return -1;
+    return IndexOf(bones, name, [](const SkelBoneData& b) -> const std::string& { return b.name; });
 }
 int32_t SkelData::FindSlot(const std::string& name) const
 {
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].name == name)
-            return int32_t(i);
-    return -1;
+    return IndexOf(slots, name, [](const SkelSlotData& s) -> const std::string& { return s.name; });
 }
 const SkelAnimation* SkelData::FindAnimation(const std::string& name) const
 {
-    for (const SkelAnimation& a : animations)
-        if (a.name == name)
-            return &a;
-    return nullptr;
+    const int32_t i = IndexOf(animations, name, [](const SkelAnimation& a) -> const std::string& { return a.name; });
+    return i < 0 ? nullptr : &animations[size_t(i)];
 }
 SkelSkin* SkelData::FindSkin(const std::string& name) const
 {
-    for (const auto& s : skins)
-        if (s->name == name)
-            return s.get();
-    return nullptr;
+    const int32_t i = IndexOf(skins, name, [](const std::unique_ptr<SkelSkin>& s) -> const std::string& { return s->name; });
+    return i < 0 ? nullptr : skins[size_t(i)].get();
 }
 
 std::unique_ptr<SkelData> SkelData_Read(const char* text, size_t length, const SkelAtlas* atlas, std::string* error)
 {
     json_object* root = JsonText_Parse(text, length);
-    if (!root || !json_object_is_type(root, json_type_object)) {
+    // Gives up with the reason.
+    auto fail = [&](const std::string& why) {
         if (root)
             json_object_put(root);
-        *error = "the skeleton is not a JSON object";
+        *error = why;
         return nullptr;
-    }
+    };
+    if (!root || !json_object_is_type(root, json_type_object))
+        return fail("the skeleton is not a JSON object");
     auto data = std::make_unique<SkelData>();
     json_object* bones = Member(root, "bones");
-    for (size_t i = 0, n = bones && json_object_is_type(bones, json_type_array) ? json_object_array_length(bones) : 0;
-         i < n; ++i) {
-        json_object* o = json_object_array_get_idx(bones, i);
+    for (size_t i = 0, n = Length(bones); i < n; ++i) {
+        json_object* o = Item(bones, i);
         SkelBoneData b;
         b.name = Str(o, "name");
         const std::string parent = Str(o, "parent");
-        if (!parent.empty() && (b.parent = data->FindBone(parent)) < 0) {
-            *error = "parent bone not found: " + parent;
-            json_object_put(root);
-            return nullptr;
-        }
+        if (!parent.empty() && (b.parent = data->FindBone(parent)) < 0)
+            return fail("parent bone not found: " + parent);
         b.length = Num(o, "length", 0), b.x = Num(o, "x", 0), b.y = Num(o, "y", 0);
         b.rotation = Num(o, "rotation", 0), b.scaleX = Num(o, "scaleX", 1), b.scaleY = Num(o, "scaleY", 1);
         data->bones.push_back(std::move(b));
     }
-    if (data->bones.empty()) {
-        *error = "the skeleton has no bones";
-        json_object_put(root);
-        return nullptr;
-    }
+    if (data->bones.empty())
+        return fail("the skeleton has no bones");
     json_object* slots = Member(root, "slots");
-    for (size_t i = 0, n = slots && json_object_is_type(slots, json_type_array) ? json_object_array_length(slots) : 0;
-         i < n; ++i) {
-        json_object* o = json_object_array_get_idx(slots, i);
+    for (size_t i = 0, n = Length(slots); i < n; ++i) {
+        json_object* o = Item(slots, i);
         SkelSlotData s;
         s.name = Str(o, "name");
         s.bone = data->FindBone(Str(o, "bone"));
-        if (s.bone < 0) {
-            *error = "slot bone not found: " + Str(o, "bone");
-            json_object_put(root);
-            return nullptr;
-        }
+        if (s.bone < 0)
+            return fail("slot bone not found: " + Str(o, "bone"));
         Colour(Str(o, "color"), s.colour);
         s.attachment = Str(o, "attachment");
         data->slots.push_back(std::move(s));
     }
-    if (json_object* events = Member(root, "events"); events && json_object_is_type(events, json_type_object)) {
+    if (json_object* events = ObjectMember(root, "events")) {
         json_object_object_foreach(events, name, o)
         {
             auto e = std::make_unique<SkelEventData>();
@@ -492,9 +651,9 @@ std::unique_ptr<SkelData> SkelData_Read(const char* text, size_t length, const S
             ReadSkinAttachments(*data, *skin, slotsOf, atlas);
             data->skins.push_back(std::move(skin));
         }
-    } else if (skins && json_object_is_type(skins, json_type_array)) {
-        for (size_t i = 0, n = json_object_array_length(skins); i < n; ++i) {
-            json_object* o = json_object_array_get_idx(skins, i);
+    } else {
+        for (size_t i = 0, n = Length(skins); i < n; ++i) {
+            json_object* o = Item(skins, i);
             auto skin = std::make_unique<SkelSkin>();
             skin->name = Str(o, "name");
             ReadSkinAttachments(*data, *skin, Member(o, "attachments"), atlas);
@@ -502,7 +661,7 @@ std::unique_ptr<SkelData> SkelData_Read(const char* text, size_t length, const S
         }
     }
     data->defaultSkin = data->FindSkin("default");
-    if (json_object* anims = Member(root, "animations"); anims && json_object_is_type(anims, json_type_object)) {
+    if (json_object* anims = ObjectMember(root, "animations")) {
         json_object_object_foreach(anims, name, o)
         {
             SkelAnimation a;
@@ -704,12 +863,12 @@ void SkelBounds::Update(const SkelSkeleton& skeleton, bool withBox)
     minX = minY = 1e30f, maxX = maxY = -1e30f;
     for (const SkelSlot& slot : skeleton.slots) {
         const SkelAttachment* a = slot.attachment;
-        if (!a || a->kind != SKEL_BOUNDING_BOX || a->vertices.size() < 2)
+        if (!a || a->kind != SKEL_BOUNDING_BOX || a->vertexCount < 1)
             continue;
         Polygon p;
         p.box = a;
-        p.vertices.resize(a->vertices.size());
-        SkelAttachment_WorldVertices(*a, skeleton.bones[size_t(slot.bone)], p.vertices.data());
+        p.vertices.resize(size_t(a->vertexCount) * 2);
+        SkelAttachment_WorldVertices(*a, skeleton, slot, p.vertices.data());
         if (withBox)
             for (size_t i = 0; i + 1 < p.vertices.size(); i += 2) {
                 minX = std::min(minX, p.vertices[i]), maxX = std::max(maxX, p.vertices[i]);

@@ -4,8 +4,16 @@
 // and event keys), texture atlases read from the .atlas text, posed skeletons with world
 // transforms, an animation state of tracks with cross-fade mixes and an event listener, and
 // skeleton bounds (world polygons of the bounding boxes, their enclosing box, point and
-// segment tests). Meshes are taken unweighted; curves other than linear and stepped are
-// interpolated linearly.
+// segment tests).
+//
+// JSON forms read beyond the plain records: mesh and bounding-box vertices bound to several
+// bones (per vertex: the bone count, then bone index, x, y and weight for each bone; told from
+// plain x, y pairs by their count against the texture coordinates of a mesh or the
+// "vertexCount" of a bounding box); key curves "stepped", linear (none, or "linear") and cubic
+// Bezier ("curve": [cx1, cy1, cx2, cy2], or "curve": cx1 with "c2", "c3", "c4"), easing time
+// fractions from (0, 0) to (1, 1); slot "color" keys ("RRGGBBAA"); and "drawOrder" keys of
+// slot offsets ({"slot", "offset"}: a slot moves that many places from its setup place, the
+// others keep their order; no offsets: the setup order).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -51,7 +59,9 @@ struct SkelAttachment {
     int32_t texture = 0;        // the page's renderer object
     float uvs[8] = {};          // region: corners 0..3 (bottom left, top left, top right, bottom right)
     float offset[8] = {};       // region: corner offsets in bone space
-    std::vector<float> vertices;   // mesh and bounding box: x, y pairs in bone space
+    int32_t vertexCount = 0;       // mesh and bounding box: points
+    std::vector<float> vertices;   // x, y pairs in the slot's bone space; weighted: x, y, weight a bone
+    std::vector<int32_t> weights;  // weighted: a point's bone count, then its bone indices; else empty
     std::vector<float> meshUVs;    // mesh: u, v pairs
     std::vector<uint16_t> triangles;
     // Recomputes a region's corner offsets from its size, scale, position and rotation.
@@ -90,14 +100,25 @@ struct SkelEvent {
     std::string stringValue;
     bool hasString = false;
 };
-enum SkelTimelineKind : int32_t { SKEL_ROTATE, SKEL_TRANSLATE, SKEL_SCALE, SKEL_ATTACHMENT };
+enum SkelTimelineKind : int32_t { SKEL_ROTATE, SKEL_TRANSLATE, SKEL_SCALE, SKEL_ATTACHMENT, SKEL_COLOUR, SKEL_DRAW_ORDER };
+// How a key eases into the next one.
+struct SkelCurve {
+    enum Kind : uint8_t { LINEAR, STEPPED, BEZIER };
+    Kind kind = LINEAR;
+    float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;  // Bezier control points (x kept in 0..1)
+    // The eased fraction of the way to the next key at fraction f of the time between them.
+    float Ease(float f) const;
+};
 struct SkelTimeline {
     int32_t kind = SKEL_ROTATE;
     int32_t index = 0;  // bone or slot
     std::vector<float> times;
-    std::vector<float> values;   // one (rotate) or two values a key
-    std::vector<uint8_t> stepped;
+    std::vector<float> values;   // a key's values: 1 rotate, 2 translate and scale, 4 colour
+    std::vector<SkelCurve> curves;
     std::vector<std::string> names;  // attachment keys ("" for none)
+    std::vector<std::vector<int32_t>> orders;  // draw-order keys: slots in drawing order (empty: setup)
+    // The last key at or before time (time must not be before the first key).
+    size_t KeyAt(float time) const;
 };
 struct SkelAnimation {
     std::string name;
@@ -163,8 +184,10 @@ struct SkelSkeleton {
     int32_t FindBone(const std::string& name) const { return data->FindBone(name); }
     int32_t FindSlot(const std::string& name) const { return data->FindSlot(name); }
 };
-// World positions of a region's four corners (8 floats) or a mesh's or box's vertices.
-void SkelAttachment_WorldVertices(const SkelAttachment& a, const SkelBone& bone, float* out);
+// World positions of a region's four corners (8 floats) or a mesh's or box's vertexCount
+// points, for the attachment shown by slot.
+void SkelAttachment_WorldVertices(const SkelAttachment& a, const SkelSkeleton& skeleton, const SkelSlot& slot,
+                                  float* out);
 
 // The y axis of every skeleton points down when set (on from the first skeleton drawn).
 extern bool g_SkelYDown;

@@ -63,6 +63,20 @@ bool MapNumber(CDS_Map* map, const char* key, float* out)
     *out = float(n->value.val);
     return true;
 }
+// The map keys of a bone's setup values and of its current local values.
+template <class Bone>
+struct BoneKey {
+    const char* key;
+    float Bone::*value;
+};
+constexpr BoneKey<SkelBoneData> kBoneDataKeys[] = {{"length", &SkelBoneData::length}, {"x", &SkelBoneData::x},
+                                                   {"y", &SkelBoneData::y},           {"angle", &SkelBoneData::rotation},
+                                                   {"xscale", &SkelBoneData::scaleX}, {"yscale", &SkelBoneData::scaleY}};
+constexpr BoneKey<SkelBone> kBoneStateKeys[] = {{"x", &SkelBone::x},
+                                                {"y", &SkelBone::y},
+                                                {"angle", &SkelBone::rotation},
+                                                {"xscale", &SkelBone::scaleX},
+                                                {"yscale", &SkelBone::scaleY}};
 // Appends a string value to a list.
 void ListAdd(CDS_List* list, const char* text)
 {
@@ -233,18 +247,17 @@ void CSkeletonSprite::Render(const SkelSkeleton& sk, uint32_t colour, float alph
                            channel(sk.colour[2] * float((colour >> 16) & 0xFF) * slot.colour[2]) << 16 |
                            channel(alpha * 255 * sk.colour[3] * slot.colour[3]) << 24;
         Texture* tex = GR_Texture_GetTexture(a->texture);
-        const SkelBone& bone = sk.bones[size_t(slot.bone)];
         if (a->kind == SKEL_REGION) {
             world.resize(8);
-            SkelAttachment_WorldVertices(*a, bone, world.data());
+            SkelAttachment_WorldVertices(*a, sk, slot, world.data());
             V24* v = static_cast<V24*>(VertexBatch_Alloc(kTriangleList, tex, 24, 6));
             if (!v)
                 return;
             for (int k : {1, 2, 3, 3, 0, 1})
                 *v++ = V24{world[size_t(k) * 2], world[size_t(k) * 2 + 1], GR_Depth, c, a->uvs[k * 2], a->uvs[k * 2 + 1]};
         } else if (!a->triangles.empty()) {
-            world.resize(a->vertices.size());
-            SkelAttachment_WorldVertices(*a, bone, world.data());
+            world.resize(size_t(a->vertexCount) * 2);
+            SkelAttachment_WorldVertices(*a, sk, slot, world.data());
             const size_t points = world.size() / 2;
             for (size_t t = 0; t < a->triangles.size();) {
                 const size_t n = std::min(a->triangles.size() - t, size_t(VertexBatch_MaxVertices() / 3 * 3));
@@ -408,6 +421,11 @@ void CSkeletonInstance::Init(const SkelData* data)
     if (data->defaultSkin)
         skeleton_->SetSkin(data->defaultSkin);
     skeleton_->SetSlotsToSetupPose();
+    // The bounds of the setup pose, so that a state asked for its box before its first pose
+    // update answers from its own polygons (room space: y down).
+    g_SkelYDown = true;
+    skeleton_->UpdateWorldTransform();
+    bounds_.Update(*skeleton_, true);
 }
 
 void CSkeletonInstance::Copy(const CSkeletonInstance& o)
@@ -674,12 +692,8 @@ bool CSkeletonInstance::GetBoneData(const char* name, int32_t map) const
     DsMutex_Lock();
     const SkelBoneData& d = data_->bones[size_t(b)];
     NativeDsMapClear(map);
-    NativeDsMapAddDouble(map, "length", d.length);
-    NativeDsMapAddDouble(map, "x", d.x);
-    NativeDsMapAddDouble(map, "y", d.y);
-    NativeDsMapAddDouble(map, "angle", d.rotation);
-    NativeDsMapAddDouble(map, "xscale", d.scaleX);
-    NativeDsMapAddDouble(map, "yscale", d.scaleY);
+    for (const auto& k : kBoneDataKeys)
+        NativeDsMapAddDouble(map, k.key, d.*k.value);
     if (d.parent >= 0)
         NativeDsMapAddString(map, "parent", data_->bones[size_t(d.parent)].name.c_str());
     DsMutex_Unlock();
@@ -695,12 +709,8 @@ bool CSkeletonInstance::SetBoneData(const char* name, int32_t map)
     // The setup values belong to the sprite's data, shared by every instance of the sprite.
     SkelBoneData& d = const_cast<SkelBoneData&>(data_->bones[size_t(b)]);
     DsMutex_Lock();
-    MapNumber(m, "length", &d.length);
-    MapNumber(m, "x", &d.x);
-    MapNumber(m, "y", &d.y);
-    MapNumber(m, "angle", &d.rotation);
-    MapNumber(m, "xscale", &d.scaleX);
-    MapNumber(m, "yscale", &d.scaleY);
+    for (const auto& k : kBoneDataKeys)
+        MapNumber(m, k.key, &(d.*k.value));
     DsMutex_Unlock();
     return true;
 }
@@ -713,15 +723,12 @@ bool CSkeletonInstance::GetBoneState(const char* name, int32_t map) const
     const SkelBone& bone = skeleton_->bones[size_t(b)];
     DsMutex_Lock();
     NativeDsMapClear(map);
+    for (const auto& k : kBoneStateKeys)
+        NativeDsMapAddDouble(map, k.key, bone.*k.value);
     const struct {
         const char* key;
         float value;
-    } values[] = {{"x", bone.x},
-                  {"y", bone.y},
-                  {"angle", bone.rotation},
-                  {"xscale", bone.scaleX},
-                  {"yscale", bone.scaleY},
-                  {"worldX", bone.worldX},
+    } values[] = {{"worldX", bone.worldX},
                   {"worldY", bone.worldY},
                   {"worldAngleX", bone.WorldRotationX()},
                   {"worldAngleY", bone.WorldRotationY()},
@@ -746,68 +753,9 @@ bool CSkeletonInstance::SetBoneState(const char* name, int32_t map)
         return false;
     SkelBone& bone = skeleton_->bones[size_t(b)];
     DsMutex_Lock();
-    MapNumber(m, "x", &bone.x);
-    MapNumber(m, "y", &bone.y);
-    MapNumber(m, "angle", &bone.rotation);
-    MapNumber(m, "xscale", &bone.scaleX);
-    MapNumber(m, "yscale", &bone.scaleY);
+    for (const auto& k : kBoneStateKeys)
+        MapNumber(m, k.key, &(bone.*k.value));
     DsMutex_Unlock();
     return true;
 }
 
-bool CSkeletonInstance::GetMinMax(float* minX, float* minY, float* maxX, float* maxY)
-{
-    if (!skeleton_ || bounds_.polygons.empty())
-        return false;
-    skeleton_->UpdateWorldTransform();
-    bounds_.Update(*skeleton_, true);
-    *minX = bounds_.minX, *minY = bounds_.minY, *maxX = bounds_.maxX, *maxY = bounds_.maxY;
-    return true;
-}
-
-int32_t CSkeletonInstance::GetNumBounds()
-{
-    if (!skeleton_)
-        return 0;
-    bounds_.Update(*skeleton_, true);
-    return int32_t(bounds_.polygons.size());
-}
-
-bool CSkeletonInstance::GetBounds(int32_t index, std::string* name, std::vector<float>* points)
-{
-    if (!skeleton_ || index < 0 || size_t(index) >= bounds_.polygons.size())
-        return false;
-    if (name)
-        *name = bounds_.polygons[size_t(index)].box->name;
-    skeleton_->UpdateWorldTransform();
-    bounds_.Update(*skeleton_, true);
-    if (size_t(index) >= bounds_.polygons.size())
-        return false;
-    if (points)
-        *points = bounds_.polygons[size_t(index)].vertices;
-    return true;
-}
-
-bool CSkeletonInstance::GetBoundingBox(int32_t out[4], int32_t frame, float x, float y, float xs, float ys, float angle)
-{
-    if (!skeleton_ || bounds_.polygons.empty())
-        return false;
-    Update(frame, nullptr, x, y, xs, ys, angle);
-    out[0] = int32_t(bounds_.minX + 0.5f), out[1] = int32_t(bounds_.minY + 0.5f);
-    out[2] = int32_t(bounds_.maxX + 0.5f), out[3] = int32_t(bounds_.maxY + 0.5f);
-    return true;
-}
-
-bool CSkeletonInstance::PointCollision(int32_t frame, float x, float y, float xs, float ys, float angle, float px,
-                                       float py)
-{
-    Update(frame, nullptr, x, y, xs, ys, angle);
-    return bounds_.ContainsPoint(px, py) != nullptr;
-}
-
-bool CSkeletonInstance::LineCollision(int32_t frame, float x, float y, float xs, float ys, float angle, float x1,
-                                      float y1, float x2, float y2)
-{
-    Update(frame, nullptr, x, y, xs, ys, angle);
-    return bounds_.IntersectsSegment(x1, y1, x2, y2) != nullptr;
-}

@@ -96,6 +96,20 @@ public:
     bool PointCollision(int32_t frame, float x, float y, float xscale, float yscale, float angle, float px, float py);
     bool LineCollision(int32_t frame, float x, float y, float xscale, float yscale, float angle, float x1, float y1,
                        float x2, float y2);
+    // The rectangle's diagonal and sides against the polygons.
+    bool RectangleCollision(int32_t frame, float x, float y, float xscale, float yscale, float angle, float x1,
+                            float y1, float x2, float y2);
+    // The ellipse inscribed in box {left, top, right, bottom}, pixel by pixel over the bounds box.
+    bool EllipseCollision(int32_t frame, const int32_t box[4], float x, float y, float xscale, float yscale,
+                          float angle);
+    // Another instance's sprite (its mask of otherFrame, its box) against the polygons.
+    bool SpriteCollision(int32_t frame, CSprite* sprite, const int32_t box[4], int32_t otherFrame, float x, float y,
+                         float xscale, float yscale, float angle, float otherX, float otherY, float otherXscale,
+                         float otherYscale, float otherAngle);
+    // The other skeleton's polygon edges against these polygons (each posed for its own values).
+    bool SkeletonCollision(int32_t frame, CSkeletonInstance* other, int32_t otherFrame, float x, float y,
+                           float xscale, float yscale, float angle, float otherX, float otherY, float otherXscale,
+                           float otherYscale, float otherAngle);
 
     bool drawCollision = false;
     SkelSkeleton* Skeleton() const { return skeleton_.get(); }
@@ -124,7 +138,8 @@ private:
 
 // What skeleton drawing needs from the areas above, installed by them.
 struct SkeletonHooks {
-    // The instance draw_self or the default drawing is drawing; null for none.
+    // The instance draw_self or the default drawing is drawing, or whose skeleton a collision
+    // test is posing (skeleton events go to it); null for none.
     void* (*currentInstance)() = nullptr;
     // The skeleton state of an instance (made on first use); null when its sprite has none.
     CSkeletonInstance* (*instanceState)(void* instance) = nullptr;

@@ -160,6 +160,7 @@ void DecodeBitmap(SWF_DictionaryItem& item, int32_t kind, int32_t w, int32_t h, 
     if (kind == 2 && alpha && a > 0) {
         CStream source;
         source.Attach(const_cast<uint8_t*>(alpha), a);
+        source.external = true;  // the payload's bytes: read here, never freed
         if (CStream* plane = CStream::ZDecompressStream(&source)) {
             // A plane shorter than the image sets the alpha of the pixels it covers only.
             const size_t n = std::min<size_t>(size_t(plane->GetSize()), size_t(dw) * size_t(dh));

@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-#define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+#define BUILTIN(name) \
+    static void name([[maybe_unused]] RValue* result, QXObjectBase*, QXObjectBase*, int, [[maybe_unused]] RValue* args)
 
 namespace {
 void Real(RValue* r, double v) { rvalue_set_real(r, v); }
@@ -67,99 +68,92 @@ bool SavePNG(const char* name, const FrameImage& image)
     return Graphics_SavePNG(name, reinterpret_cast<const uint8_t*>(image.pixels.data()), image.width, image.height) == 1;
 }
 
-// Refreshes the instances of a sprite.
-void Refresh(int32_t index)
+// Refuses a vector sprite with the message; whether it was refused.
+bool RefuseVector(const CSprite* s, const char* message)
 {
-    if (g_AssetServices.refreshInstances)
-        g_AssetServices.refreshInstances(index);
+    if (s->type != SPRITE_VECTOR)
+        return false;
+    runtime_error(message, false);
+    return true;
 }
 
-// ---- sprite queries
+// The sprite of an index; "Sprite id <index> not found" on the output console when none.
+CSprite* SpriteOrSay(int32_t index)
+{
+    CSprite* s = Sprite_Get(index);
+    if (!s)
+        g_OutputConsole->Output("Sprite id %d not found\n", index);
+    return s;
+}
 
-#define SPRITE_QUERY(name, expr)                \
-    BUILTIN(name)                               \
-    {                                           \
-        (void)argc;                             \
-        const CSprite* s = Sprite_Get(I(args, 0)); \
-        Real(result, s ? double(expr) : -1.0);  \
+// ---- queries of both kinds: -1 for a missing asset
+
+#define ASSET_QUERY(name, get, expr)           \
+    BUILTIN(name)                              \
+    {                                          \
+        const auto* a = get(I(args, 0));       \
+        Real(result, a ? double(expr) : -1.0); \
     }
-SPRITE_QUERY(F_SpriteGetNumber, s->numFrames)
-SPRITE_QUERY(F_SpriteGetWidth, s->width)
-SPRITE_QUERY(F_SpriteGetHeight, s->height)
-SPRITE_QUERY(F_SpriteGetXOffset, s->xOrigin)
-SPRITE_QUERY(F_SpriteGetYOffset, s->yOrigin)
-SPRITE_QUERY(F_SpriteGetBBoxMode, s->bboxMode)
-SPRITE_QUERY(F_SpriteGetBBoxLeft, s->bbox.left)
-SPRITE_QUERY(F_SpriteGetBBoxRight, s->bbox.right)
-SPRITE_QUERY(F_SpriteGetBBoxTop, s->bbox.top)
-SPRITE_QUERY(F_SpriteGetBBoxBottom, s->bbox.bottom)
-SPRITE_QUERY(F_SpriteGetPrecise, s->precise ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetTransparent, s->transparent ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetSmooth, s->smooth ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetPreload, s->preload ? 1 : 0)
+ASSET_QUERY(F_SpriteGetNumber, Sprite_Get, a->numFrames)
+ASSET_QUERY(F_SpriteGetWidth, Sprite_Get, a->width)
+ASSET_QUERY(F_SpriteGetHeight, Sprite_Get, a->height)
+ASSET_QUERY(F_SpriteGetXOffset, Sprite_Get, a->xOrigin)
+ASSET_QUERY(F_SpriteGetYOffset, Sprite_Get, a->yOrigin)
+ASSET_QUERY(F_SpriteGetBBoxMode, Sprite_Get, a->bboxMode)
+ASSET_QUERY(F_SpriteGetBBoxLeft, Sprite_Get, a->bbox.left)
+ASSET_QUERY(F_SpriteGetBBoxRight, Sprite_Get, a->bbox.right)
+ASSET_QUERY(F_SpriteGetBBoxTop, Sprite_Get, a->bbox.top)
+ASSET_QUERY(F_SpriteGetBBoxBottom, Sprite_Get, a->bbox.bottom)
+ASSET_QUERY(F_SpriteGetPrecise, Sprite_Get, a->precise ? 1 : 0)
+ASSET_QUERY(F_SpriteGetTransparent, Sprite_Get, a->transparent ? 1 : 0)
+ASSET_QUERY(F_SpriteGetSmooth, Sprite_Get, a->smooth ? 1 : 0)
+ASSET_QUERY(F_SpriteGetPreload, Sprite_Get, a->preload ? 1 : 0)
+ASSET_QUERY(F_SpriteGetSpeedType, SpriteOrSay, a->playbackSpeedType)
+ASSET_QUERY(F_SpriteGetSpeed, SpriteOrSay, a->playbackSpeed)
+ASSET_QUERY(F_BackgroundGetWidth, Background_Get, a->width)
+ASSET_QUERY(F_BackgroundGetHeight, Background_Get, a->height)
+ASSET_QUERY(F_BackgroundGetTransparent, Background_Get, a->transparent ? 1 : 0)
+ASSET_QUERY(F_BackgroundGetSmooth, Background_Get, a->smooth ? 1 : 0)
+ASSET_QUERY(F_BackgroundGetPreload, Background_Get, a->preload ? 1 : 0)
 
-BUILTIN(F_SpriteExists)
+BUILTIN(F_SpriteExists) { Real(result, Sprite_Exists(I(args, 0)) ? 1 : 0); }
+BUILTIN(F_SpriteGetName) { RValue_SetString(result, Sprite_GetName(I(args, 0))); }
+BUILTIN(F_BackgroundExists) { Real(result, Background_Exists(I(args, 0)) ? 1 : 0); }
+BUILTIN(F_BackgroundGetName) { RValue_SetString(result, Background_GetName(I(args, 0))); }
+// The texture cache of older runtimes: nothing to do here, 0.
+BUILTIN(F_Zero) { Real(result, 0); }
+BUILTIN(F_Unsupported)
 {
-    (void)argc;
-    Real(result, Sprite_Exists(I(args, 0)) ? 1 : 0);
-}
-BUILTIN(F_SpriteGetName)
-{
-    (void)argc;
-    RValue_SetString(result, Sprite_GetName(I(args, 0)));
-}
-BUILTIN(F_SpriteGetSpeedType)
-{
-    (void)argc;
-    const CSprite* s = Sprite_Get(I(args, 0));
-    if (!s)
-        g_OutputConsole->Output("Sprite id %d not found\n", I(args, 0));
-    Real(result, s ? s->playbackSpeedType : -1);
-}
-BUILTIN(F_SpriteGetSpeed)
-{
-    (void)argc;
-    const CSprite* s = Sprite_Get(I(args, 0));
-    if (!s)
-        g_OutputConsole->Output("Sprite id %d not found\n", I(args, 0));
-    Real(result, s ? double(s->playbackSpeed) : -1);
-}
-BUILTIN(F_SpriteGetTpe)
-{
-    (void)argc, (void)args;
-    Real(result, 0);
+    g_OutputConsole->Output("unsupported function");
+    Real(result, -1);
 }
 
 // ---- sprite changes
 
+// Changes the sprite of the first argument, then refreshes its instances; nothing when missing.
+template <class Change>
+void ChangeSprite(RValue* args, Change change)
+{
+    if (CSprite* s = Sprite_Get(I(args, 0))) {
+        change(s);
+        AssetServices_Refresh(I(args, 0));
+    }
+}
 BUILTIN(F_SpriteSetOffset)
 {
-    (void)result, (void)argc;
-    if (CSprite* s = Sprite_Get(I(args, 0))) {
+    ChangeSprite(args, [&](CSprite* s) {
         s->xOrigin = I(args, 1);
         s->yOrigin = I(args, 2);
-        Refresh(I(args, 0));
-    }
+    });
 }
-BUILTIN(F_SpriteSetBBoxMode)
-{
-    (void)result, (void)argc;
-    if (CSprite* s = Sprite_Get(I(args, 0))) {
-        CSprite_SetBBoxMode(s, I(args, 1));
-        Refresh(I(args, 0));
-    }
-}
+BUILTIN(F_SpriteSetBBoxMode) { ChangeSprite(args, [&](CSprite* s) { CSprite_SetBBoxMode(s, I(args, 1)); }); }
 BUILTIN(F_SpriteSetBBox)
 {
-    (void)result, (void)argc;
-    if (CSprite* s = Sprite_Get(I(args, 0))) {
-        CSprite_SetBBox(s, tagQXRECT{I(args, 1), I(args, 2), I(args, 3), I(args, 4)});
-        Refresh(I(args, 0));
-    }
+    ChangeSprite(args,
+                 [&](CSprite* s) { CSprite_SetBBox(s, tagQXRECT{I(args, 1), I(args, 2), I(args, 3), I(args, 4)}); });
 }
 BUILTIN(F_SpriteSetPrecise)
 {
-    (void)result, (void)argc;
     CSprite* s = Sprite_Get(I(args, 0));
     if (!s)
         return;
@@ -170,64 +164,44 @@ BUILTIN(F_SpriteSetPrecise)
         return;
     }
     CSprite_SetPrecise(s, precise);
-    Refresh(I(args, 0));
+    AssetServices_Refresh(I(args, 0));
 }
 BUILTIN(F_SpriteSetAlphaFromSprite)
 {
-    (void)result, (void)argc;
     CSprite* d = Sprite_Get(I(args, 0));
     const CSprite* s = Sprite_Get(I(args, 1));
-    if (!d || !s)
+    const char* refusal = "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to ";
+    if (!d || !s || RefuseVector(d, (std::string(refusal) + "change is a vector sprite").c_str()) ||
+        RefuseVector(s, (std::string(refusal) + "derive transparency from is a vector sprite").c_str()))
         return;
-    if (d->type == SPRITE_VECTOR)
-        runtime_error("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite", false);
-    else if (s->type == SPRITE_VECTOR)
-        runtime_error("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive transparency from is a vector sprite", false);
-    else
-        CSprite_SetAlphaFromSprite(d, s);
+    CSprite_SetAlphaFromSprite(d, s);
 }
 BUILTIN(F_SpriteCollisionMask)
 {
-    (void)result, (void)argc;
     CSprite* s = Sprite_Get(I(args, 0));
-    if (!s || s->numFrames <= 0)
+    if (!s || s->numFrames <= 0 || RefuseVector(s, "sprite_collision_mask: not supported for vector sprites"))
         return;
-    if (s->type == SPRITE_VECTOR) {
-        runtime_error("sprite_collision_mask: not supported for vector sprites", false);
-        return;
-    }
     s->precise = I(args, 7) == 0;
     CSprite_CollisionMask(s, Flag(args, 1), I(args, 2), tagQXRECT{I(args, 3), I(args, 4), I(args, 5), I(args, 6)},
                           I(args, 7), arg_uint32(args, 8));
-    Refresh(I(args, 0));
+    AssetServices_Refresh(I(args, 0));
 }
 BUILTIN(F_SpriteSetSpeed)
 {
-    (void)result, (void)argc;
-    CSprite* s = Sprite_Get(I(args, 0));
-    if (!s) {
-        g_OutputConsole->Output("Sprite id %d not found\n", I(args, 0));
-        return;
+    if (CSprite* s = SpriteOrSay(I(args, 0))) {
+        s->playbackSpeed = arg_float(args, 1);
+        s->playbackSpeedType = I(args, 2);
     }
-    s->playbackSpeed = arg_float(args, 1);
-    s->playbackSpeedType = I(args, 2);
-}
-BUILTIN(F_SpriteSetCacheSize)
-{
-    (void)argc, (void)args;
-    Real(result, 0);
 }
 
 // ---- sprite creation
 
 BUILTIN(F_SpriteAdd)
 {
-    (void)argc;
     Real(result, Sprite_Add(S(args, 0), I(args, 1), false, Flag(args, 2), Flag(args, 3), false, I(args, 4), I(args, 5)));
 }
 BUILTIN(F_SpriteReplace)
 {
-    (void)argc;
     const int32_t index = I(args, 0);
     if (!Sprite_Exists(index)) {
         Real(result, -1);
@@ -238,7 +212,8 @@ BUILTIN(F_SpriteReplace)
                      ? 1
                      : 0);
 }
-// A new sprite from a captured image (the index also when the capture failed).
+// A new sprite from a captured image (the index also when the capture failed); flags: remove
+// back, smooth, x and y origin.
 void CreateFromCapture(RValue* result, bool ok, const FrameImage& image, RValue* flags, bool preload)
 {
     const int32_t index = Sprite_AddEmpty();
@@ -249,61 +224,48 @@ void CreateFromCapture(RValue* result, bool ok, const FrameImage& image, RValue*
     }
     Real(result, index);
 }
+// A captured image appended as a frame; flags: remove back, smooth.
+void AddCapture(CSprite* s, bool ok, const FrameImage& image, RValue* flags)
+{
+    if (ok)
+        CSprite_AddFromBitmap(s, image, Flag(flags, 0), Flag(flags, 1), !Flag(flags, 0));
+}
 BUILTIN(F_SpriteCreateFromScreen)
 {
-    (void)argc;
     FrameImage image;
     const bool ok = GrabScreen(I(args, 0), I(args, 1), I(args, 2), I(args, 3), &image);
     CreateFromCapture(result, ok, image, args + 4, true);
 }
 BUILTIN(F_SpriteCreateFromSurface)
 {
-    (void)argc;
     FrameImage image;
     const bool ok = GrabSurface(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), &image);
     CreateFromCapture(result, ok, image, args + 5, false);
 }
 BUILTIN(F_SpriteAddFromScreen)
 {
-    (void)result, (void)argc;
     CSprite* s = Sprite_Get(I(args, 0));
-    if (!s)
+    if (!s || RefuseVector(s, "sprite_add_from_screen: not supported with vector sprites"))
         return;
-    if (s->type == SPRITE_VECTOR) {
-        runtime_error("sprite_add_from_screen: not supported with vector sprites", false);
-        return;
-    }
     FrameImage image;
-    if (GrabScreen(I(args, 1), I(args, 2), I(args, 3), I(args, 4), &image))
-        CSprite_AddFromBitmap(s, image, Flag(args, 5), Flag(args, 6), !Flag(args, 5));
+    const bool ok = GrabScreen(I(args, 1), I(args, 2), I(args, 3), I(args, 4), &image);
+    AddCapture(s, ok, image, args + 5);
 }
 BUILTIN(F_SpriteAddFromSurface)
 {
-    (void)result, (void)argc;
     CSprite* s = Sprite_Get(I(args, 0));
-    if (!s)
+    if (!s || RefuseVector(s, "sprite_add_from_surface: not supported with vector sprites"))
         return;
-    if (s->type == SPRITE_VECTOR) {
-        runtime_error("sprite_add_from_surface: not supported with vector sprites", false);
-        return;
-    }
     if (s->numFrames > 0 && s->bitmaps.empty()) {
         runtime_error("sprite_add_from_surface() requires the destination sprite to have been duplicated", false);
         return;
     }
     FrameImage image;
-    if (GrabSurface(I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), &image))
-        CSprite_AddFromBitmap(s, image, Flag(args, 6), Flag(args, 7), !Flag(args, 6));
-}
-BUILTIN(F_Unsupported)
-{
-    (void)argc, (void)args;
-    g_OutputConsole->Output("unsupported function");
-    Real(result, -1);
+    const bool ok = GrabSurface(I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), &image);
+    AddCapture(s, ok, image, args + 6);
 }
 BUILTIN(F_SpriteDuplicate)
 {
-    (void)argc;
     const CSprite* s = Sprite_Get(I(args, 0));
     if (!s) {
         Real(result, -1);
@@ -311,9 +273,7 @@ BUILTIN(F_SpriteDuplicate)
     }
     if (s->type == SPRITE_SKELETON)
         runtime_error("sprite_duplicate: not supported for skeleton based sprites", false);
-    else if (s->type == SPRITE_VECTOR)
-        runtime_error("sprite_duplicate: not supported for vector sprites", false);
-    else
+    else if (!RefuseVector(s, "sprite_duplicate: not supported for vector sprites"))
         Real(result, Sprite_Duplicate(I(args, 0)));
 }
 // The first refusal of sprite_assign and sprite_merge, or null.
@@ -336,7 +296,6 @@ const char* PairRefusal(const CSprite* d, const CSprite* s, const char* op, cons
 }
 BUILTIN(F_SpriteAssign)
 {
-    (void)result, (void)argc;
     const int32_t d = I(args, 0), s = I(args, 1);
     if (const char* why = PairRefusal(Sprite_Get(d), Sprite_Get(s), "sprite_assign", "Cannot assign to or from non-existing sprite")) {
         runtime_error(why, false);
@@ -347,7 +306,6 @@ BUILTIN(F_SpriteAssign)
 }
 BUILTIN(F_SpriteMerge)
 {
-    (void)result, (void)argc;
     CSprite* d = Sprite_Get(I(args, 0));
     const CSprite* s = Sprite_Get(I(args, 1));
     if (const char* why = PairRefusal(d, s, "sprite_merge", "Cannot merge to or from non-existing sprite")) {
@@ -358,23 +316,17 @@ BUILTIN(F_SpriteMerge)
 }
 BUILTIN(F_SpriteDelete)
 {
-    (void)argc;
     const int32_t index = I(args, 0);
     Real(result, index < 0 || index >= Sprite_Count() ? -1 : (Sprite_Delete(index) ? 1 : 0));
 }
 
-// ---- sprite files and textures
+// ---- sprite files
 
 BUILTIN(F_SpriteSave)
 {
-    (void)result, (void)argc;
     const CSprite* s = Sprite_Get(I(args, 0));
-    if (!s)
+    if (!s || RefuseVector(s, "sprite_save: not supported for vector sprites"))
         return;
-    if (s->type == SPRITE_VECTOR) {
-        runtime_error("sprite_save: not supported for vector sprites", false);
-        return;
-    }
     FrameImage image;
     const char* name = S(args, 2);
     if (!CSprite_Save(s, I(args, 1), &image)) {
@@ -386,15 +338,10 @@ BUILTIN(F_SpriteSave)
 }
 BUILTIN(F_SpriteSaveStrip)
 {
-    (void)result, (void)argc;
     const CSprite* s = Sprite_Get(I(args, 0));
     const char* name = S(args, 1);
-    if (!s || !name || s->numFrames <= 0)
+    if (!s || !name || s->numFrames <= 0 || RefuseVector(s, "sprite_save_strip: not supported for vector sprites"))
         return;
-    if (s->type == SPRITE_VECTOR) {
-        runtime_error("sprite_save_strip: not supported for vector sprites", false);
-        return;
-    }
     FrameImage strip = FrameImage_Make(s->numFrames * s->width, s->height, 0xFF000000u);
     for (int32_t f = 0; f < s->numFrames; ++f) {
         if (size_t(f) >= s->bitmaps.size()) {
@@ -409,6 +356,9 @@ BUILTIN(F_SpriteSaveStrip)
     }
     SavePNG(name, strip);
 }
+
+// ---- texture prefetch and flush
+
 // Uploads a texture (prefetch) or releases its GL objects (flush); its data stays.
 void PrefetchOrRelease(int32_t id, bool prefetch)
 {
@@ -420,50 +370,49 @@ void PrefetchOrRelease(int32_t id, bool prefetch)
     else
         Texture_ReleaseGL(t);
 }
-// Every frame's texture: its page's texture, or the texture of an image held in memory.
-void SpriteTextures(const CSprite* s, bool prefetch)
+// A sprite's frame textures (its pages' textures, or those of its images held in memory);
+// false, said on the output console, for a missing or vector sprite (*vector set for the latter).
+bool SpriteTextures(const char* op, int32_t index, bool prefetch, bool* vector)
 {
+    const CSprite* s = Sprite_Get(index);
+    *vector = s && s->type == SPRITE_VECTOR;
+    if (!s) {
+        g_OutputConsole->Output("%s: Sprite id %d not found\n", op, index);
+        return false;
+    }
+    if (*vector) {
+        g_OutputConsole->Output("%s: not supported for vector sprites (sprite id %d)\n", op, index);
+        return false;
+    }
     if (s->Packed()) {
         for (const QXTPageEntry* e : s->pageEntries)
             if (e)
                 PrefetchOrRelease(e->texture, prefetch);
-        return;
+    } else {
+        for (int32_t id : s->textures)
+            PrefetchOrRelease(id, prefetch);
     }
-    for (int32_t id : s->textures)
-        PrefetchOrRelease(id, prefetch);
+    return true;
 }
-// The background's one texture.
-void BackgroundTextures(const CBackground* b, bool prefetch)
+// A background's one texture; "Background id <index> not found" when missing.
+void BackgroundTextures(const char* op, int32_t index, bool prefetch)
 {
-    PrefetchOrRelease(b->pageEntry ? b->pageEntry->texture : b->texture, prefetch);
+    if (const CBackground* b = Background_Get(index))
+        PrefetchOrRelease(b->pageEntry ? b->pageEntry->texture : b->texture, prefetch);
+    else
+        g_OutputConsole->Output("%s: Background id %d not found\n", op, index);
 }
-// sprite_prefetch and sprite_flush: -1 until the sprite's textures were handled, then 0.
-void SpritePrefetchOrFlush(RValue* result, RValue* args, const char* op, bool prefetch)
+// The one-asset forms: a sprite gives -1 until its textures were handled, then 0; a
+// background 0 in every case.
+void PrefetchOrFlush(RValue* result, RValue* args, const char* op, bool sprite, bool prefetch)
 {
-    Real(result, -1);
-    const int32_t index = I(args, 0);
-    const CSprite* s = Sprite_Get(index);
-    if (!s) {
-        g_OutputConsole->Output("%s: Sprite id %d not found\n", op, index);
+    bool vector = false;
+    if (sprite) {
+        Real(result, SpriteTextures(op, I(args, 0), prefetch, &vector) ? 0 : -1);
         return;
     }
-    if (s->type == SPRITE_VECTOR) {
-        g_OutputConsole->Output("%s: not supported for vector sprites (sprite id %d)\n", op, index);
-        return;
-    }
-    SpriteTextures(s, prefetch);
+    BackgroundTextures(op, I(args, 0), prefetch);
     Real(result, 0);
-}
-BUILTIN(F_SpritePrefetch)
-{
-    (void)argc;
-    SpritePrefetchOrFlush(result, args, "sprite_prefetch", true);
-}
-BUILTIN(F_SpriteFlush)
-{
-    (void)argc;
-    VertexBatch_Flush();
-    SpritePrefetchOrFlush(result, args, "sprite_flush", false);
 }
 // The array rule of the _multi builtins; sprites when sprite, else backgrounds.
 void Multi(RValue* result, RValue* args, const char* op, bool sprite, bool prefetch)
@@ -486,140 +435,113 @@ void Multi(RValue* result, RValue* args, const char* op, bool sprite, bool prefe
             g_OutputConsole->Output("%s: array entry %d has wrong type\n", op, i);
             continue;
         }
-        const int32_t index = arg_int32(v, 0);
-        if (sprite) {
-            const CSprite* s = Sprite_Get(index);
-            if (!s) {
-                g_OutputConsole->Output("%s: Sprite id %d not found\n", op, index);
-            } else if (s->type == SPRITE_VECTOR) {
-                g_OutputConsole->Output("%s: not supported for vector sprites (sprite id %d)\n", op, index);
-                return;
-            } else {
-                SpriteTextures(s, prefetch);
-            }
-        } else if (const CBackground* b = Background_Get(index)) {
-            BackgroundTextures(b, prefetch);
-        } else {
-            g_OutputConsole->Output("%s: Background id %d not found\n", op, index);
-        }
+        bool vector = false;
+        if (!sprite)
+            BackgroundTextures(op, arg_int32(v, 0), prefetch);
+        else if (!SpriteTextures(op, arg_int32(v, 0), prefetch, &vector) && vector)
+            return;
     }
     Real(result, 0);
 }
-BUILTIN(F_SpritePrefetchMulti)
+// The builtins of the four forms; the flush forms first flush the batch drawn so far.
+BUILTIN(F_SpritePrefetch) { PrefetchOrFlush(result, args, "sprite_prefetch", true, true); }
+BUILTIN(F_BackgroundPrefetch) { PrefetchOrFlush(result, args, "background_prefetch", false, true); }
+BUILTIN(F_SpritePrefetchMulti) { Multi(result, args, "sprite_prefetch_multi", true, true); }
+BUILTIN(F_BackgroundPrefetchMulti) { Multi(result, args, "background_prefetch_multi", false, true); }
+BUILTIN(F_SpriteFlush)
 {
-    (void)argc;
-    Multi(result, args, "sprite_prefetch_multi", true, true);
+    VertexBatch_Flush();
+    PrefetchOrFlush(result, args, "sprite_flush", true, false);
+}
+BUILTIN(F_BackgroundFlush)
+{
+    VertexBatch_Flush();
+    PrefetchOrFlush(result, args, "background_flush", false, false);
 }
 BUILTIN(F_SpriteFlushMulti)
 {
-    (void)argc;
     VertexBatch_Flush();
     Multi(result, args, "sprite_flush_multi", true, false);
 }
-
-// ---- backgrounds
-
-#define BACK_QUERY(name, expr)                        \
-    BUILTIN(name)                                     \
-    {                                                 \
-        (void)argc;                                   \
-        const CBackground* b = Background_Get(I(args, 0)); \
-        Real(result, b ? double(expr) : -1.0);        \
-    }
-BACK_QUERY(F_BackgroundGetWidth, b->width)
-BACK_QUERY(F_BackgroundGetHeight, b->height)
-BACK_QUERY(F_BackgroundGetTransparent, b->transparent ? 1 : 0)
-BACK_QUERY(F_BackgroundGetSmooth, b->smooth ? 1 : 0)
-BACK_QUERY(F_BackgroundGetPreload, b->preload ? 1 : 0)
-
-BUILTIN(F_BackgroundExists)
+BUILTIN(F_BackgroundFlushMulti)
 {
-    (void)argc;
-    Real(result, Background_Exists(I(args, 0)) ? 1 : 0);
+    VertexBatch_Flush();
+    Multi(result, args, "background_flush_multi", false, false);
 }
-BUILTIN(F_BackgroundGetName)
+
+// ---- background creation and changes
+
+// A new background made by make; its index.
+template <class Make>
+void CreateBackground(RValue* result, Make make)
 {
-    (void)argc;
-    RValue_SetString(result, Background_GetName(I(args, 0)));
+    const int32_t index = Background_AddEmpty();
+    make(Background_Get(index));
+    Real(result, index);
 }
 BUILTIN(F_BackgroundCreateColour)
 {
-    (void)argc;
-    const int32_t index = Background_AddEmpty();
-    CBackground_CreateColour(Background_Get(index), I(args, 0), I(args, 1), arg_uint32(args, 2), true);
-    Real(result, index);
+    CreateBackground(result, [&](CBackground* b) {
+        CBackground_CreateColour(b, I(args, 0), I(args, 1), arg_uint32(args, 2), true);
+    });
 }
 BUILTIN(F_BackgroundCreateGradient)
 {
-    (void)argc;
-    const int32_t index = Background_AddEmpty();
-    CBackground_CreateGradient(Background_Get(index), I(args, 0), I(args, 1), arg_uint32(args, 2), arg_uint32(args, 3),
-                               I(args, 4), true);
-    Real(result, index);
+    CreateBackground(result, [&](CBackground* b) {
+        CBackground_CreateGradient(b, I(args, 0), I(args, 1), arg_uint32(args, 2), arg_uint32(args, 3), I(args, 4),
+                                   true);
+    });
 }
 BUILTIN(F_BackgroundCreateFromScreen)
 {
-    (void)argc;
-    const int32_t index = Background_AddEmpty();
-    FrameImage image;
-    if (GrabScreen(I(args, 0), I(args, 1), I(args, 2), I(args, 3), &image))
-        CBackground_CreateFromBitmap(Background_Get(index), image, Flag(args, 4), Flag(args, 5), false, !Flag(args, 4));
-    Real(result, index);
+    CreateBackground(result, [&](CBackground* b) {
+        FrameImage image;
+        if (GrabScreen(I(args, 0), I(args, 1), I(args, 2), I(args, 3), &image))
+            CBackground_CreateFromBitmap(b, image, Flag(args, 4), Flag(args, 5), false, !Flag(args, 4));
+    });
 }
 BUILTIN(F_BackgroundCreateFromSurface)
 {
-    (void)argc;
-    const int32_t index = Background_AddEmpty();
-    FrameImage image;
-    const bool removeBack = arg_bool(args, 5);
-    if (GrabSurface(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), &image))
-        CBackground_CreateFromBitmap(Background_Get(index), image, removeBack, arg_bool(args, 6), true, !removeBack);
-    Real(result, index);
+    CreateBackground(result, [&](CBackground* b) {
+        FrameImage image;
+        const bool removeBack = arg_bool(args, 5);
+        if (GrabSurface(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), &image))
+            CBackground_CreateFromBitmap(b, image, removeBack, arg_bool(args, 6), true, !removeBack);
+    });
 }
-BUILTIN(F_BackgroundAdd)
+BUILTIN(F_BackgroundAdd) { Real(result, Background_Add(S(args, 0), arg_bool(args, 1), arg_bool(args, 2), true)); }
+// Whether the background of the first argument exists; else "Trying to <verb> non-existing
+// background." and the result none.
+bool BackgroundOrRefuse(RValue* result, RValue* args, const char* verb, double none)
 {
-    (void)argc;
-    Real(result, Background_Add(S(args, 0), arg_bool(args, 1), arg_bool(args, 2), true));
+    if (Background_Exists(I(args, 0)))
+        return true;
+    runtime_error(("Trying to " + std::string(verb) + " non-existing background.").c_str(), false);
+    Real(result, none);
+    return false;
 }
 BUILTIN(F_BackgroundReplace)
 {
-    (void)argc;
-    if (!Background_Exists(I(args, 0))) {
-        runtime_error("Trying to replace non-existing background.", false);
-        Real(result, 0);
-        return;
-    }
-    Real(result, Background_Replace(I(args, 0), S(args, 1), Flag(args, 2), Flag(args, 3), true) ? 1 : 0);
+    if (BackgroundOrRefuse(result, args, "replace", 0))
+        Real(result, Background_Replace(I(args, 0), S(args, 1), Flag(args, 2), Flag(args, 3), true) ? 1 : 0);
 }
 BUILTIN(F_BackgroundDelete)
 {
-    (void)argc;
-    if (!Background_Exists(I(args, 0))) {
-        runtime_error("Trying to delete non-existing background.", false);
-        Real(result, 0);
-        return;
-    }
-    Real(result, Background_Delete(I(args, 0)) ? 1 : 0);
+    if (BackgroundOrRefuse(result, args, "delete", 0))
+        Real(result, Background_Delete(I(args, 0)) ? 1 : 0);
 }
 BUILTIN(F_BackgroundDuplicate)
 {
-    (void)argc;
-    if (!Background_Exists(I(args, 0))) {
-        runtime_error("Trying to duplicate non-existing background.", false);
-        Real(result, -1);
-        return;
-    }
-    Real(result, Background_Duplicate(I(args, 0)));
+    if (BackgroundOrRefuse(result, args, "duplicate", -1))
+        Real(result, Background_Duplicate(I(args, 0)));
 }
 BUILTIN(F_BackgroundAssign)
 {
-    (void)result, (void)argc;
     if (!Background_Assign(I(args, 0), I(args, 1)))
         runtime_error("Error assigning a background.", false);
 }
 BUILTIN(F_BackgroundSetAlphaFromBackground)
 {
-    (void)result, (void)argc;
     CBackground* d = Background_Get(I(args, 0));
     const CBackground* s = Background_Get(I(args, 1));
     if (d && s)
@@ -627,7 +549,6 @@ BUILTIN(F_BackgroundSetAlphaFromBackground)
 }
 BUILTIN(F_BackgroundSave)
 {
-    (void)result, (void)argc;
     const CBackground* b = Background_Get(I(args, 0));
     const char* name = S(args, 1);
     if (!b || !name) {
@@ -639,37 +560,6 @@ BUILTIN(F_BackgroundSave)
         return;
     }
     SavePNG(name, *b->bitmap);
-}
-// Background prefetch and flush: the result is 0 in every case.
-void BackgroundPrefetchOrFlush(RValue* result, RValue* args, const char* op, bool prefetch)
-{
-    if (const CBackground* b = Background_Get(I(args, 0)))
-        BackgroundTextures(b, prefetch);
-    else
-        g_OutputConsole->Output("%s: Background id %d not found\n", op, I(args, 0));
-    Real(result, 0);
-}
-BUILTIN(F_BackgroundPrefetch)
-{
-    (void)argc;
-    BackgroundPrefetchOrFlush(result, args, "background_prefetch", true);
-}
-BUILTIN(F_BackgroundFlush)
-{
-    (void)argc;
-    VertexBatch_Flush();
-    BackgroundPrefetchOrFlush(result, args, "background_flush", false);
-}
-BUILTIN(F_BackgroundPrefetchMulti)
-{
-    (void)argc;
-    Multi(result, args, "background_prefetch_multi", false, true);
-}
-BUILTIN(F_BackgroundFlushMulti)
-{
-    (void)argc;
-    VertexBatch_Flush();
-    Multi(result, args, "background_flush_multi", false, false);
 }
 }  // namespace
 
@@ -698,15 +588,15 @@ void RegisterSpriteBackgroundBuiltins(bool version2)
         register_builtin("sprite_get_speed_type", F_SpriteGetSpeedType, 1);
         register_builtin("sprite_get_speed", F_SpriteGetSpeed, 1);
     }
-    register_builtin("sprite_get_tpe", F_SpriteGetTpe, 2);
+    register_builtin("sprite_get_tpe", F_Zero, 2);
     register_builtin("sprite_set_offset", F_SpriteSetOffset, 3);
     register_builtin("sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2);
     register_builtin("sprite_set_bbox", F_SpriteSetBBox, 5);
     register_builtin("sprite_set_precise", F_SpriteSetPrecise, 2);
     register_builtin("sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2);
     register_builtin("sprite_collision_mask", F_SpriteCollisionMask, 9);
-    register_builtin("sprite_set_cache_size", F_SpriteSetCacheSize, 2);
-    register_builtin("sprite_set_cache_size_ext", F_SpriteSetCacheSize, 3);
+    register_builtin("sprite_set_cache_size", F_Zero, 2);
+    register_builtin("sprite_set_cache_size_ext", F_Zero, 3);
     register_builtin("sprite_add", F_SpriteAdd, 6);
     register_builtin("sprite_replace", F_SpriteReplace, 7);
     register_builtin("sprite_create_from_screen", F_SpriteCreateFromScreen, 8);

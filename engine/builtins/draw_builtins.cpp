@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
-#define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+#define BUILTIN(name)                                                                                       \
+    static void name([[maybe_unused]] RValue* result, QXObjectBase*, QXObjectBase*, [[maybe_unused]] int argc, \
+                     RValue* args)
 
 namespace {
 void SetReal(RValue* r, double v) { rvalue_set_real(r, v); }
@@ -32,231 +34,99 @@ uint32_t C(RValue* a, int i) { return uint32_t(arg_int32(a, i)); }
 
 // ---- colour and draw state
 
-BUILTIN(F_DrawSetColour)
-{
-    (void)result, (void)argc;
-    GR_SetColour(C(args, 0) & 0xFFFFFFu);
-}
-BUILTIN(F_DrawGetColour)
-{
-    (void)args, (void)argc;
-    SetReal(result, double(GR_GetColour() & 0xFFFFFFu));
-}
-BUILTIN(F_DrawSetAlpha)
-{
-    (void)result, (void)argc;
-    GR_SetAlpha(F(args, 0));
-}
-BUILTIN(F_DrawGetAlpha)
-{
-    (void)args, (void)argc;
-    SetReal(result, double(GR_GetAlpha()));
-}
+BUILTIN(F_DrawSetColour) { GR_SetColour(C(args, 0) & 0xFFFFFFu); }
+BUILTIN(F_DrawGetColour) { SetReal(result, double(GR_GetColour() & 0xFFFFFFu)); }
+BUILTIN(F_DrawSetAlpha) { GR_SetAlpha(F(args, 0)); }
+BUILTIN(F_DrawGetAlpha) { SetReal(result, double(GR_GetAlpha())); }
 // r + g * 256 + b * 65536 in wrapping 32-bit arithmetic.
 BUILTIN(F_MakeColourRGB)
 {
-    (void)argc;
     const uint32_t c = uint32_t(I(args, 0)) + uint32_t(I(args, 1)) * 256u + uint32_t(I(args, 2)) * 65536u;
     SetReal(result, double(int32_t(c)));
 }
 BUILTIN(F_MakeColourHSV)
 {
-    (void)argc;
     const uint8_t hsv[3] = {uint8_t(I(args, 0)), uint8_t(I(args, 1)), uint8_t(I(args, 2))};
     SetReal(result, double(Colour_HSVToRGB(hsv)));
 }
-BUILTIN(F_ColourGetRed)
-{
-    (void)argc;
-    SetReal(result, double(colour_get_red(I(args, 0))));
-}
-BUILTIN(F_ColourGetGreen)
-{
-    (void)argc;
-    SetReal(result, double(colour_get_green(I(args, 0))));
-}
-BUILTIN(F_ColourGetBlue)
-{
-    (void)argc;
-    SetReal(result, double(colour_get_blue(I(args, 0))));
-}
-BUILTIN(F_ColourGetHue)
-{
-    (void)argc;
-    SetReal(result, double(Colour_RGBToHSV(I(args, 0)) & 255));
-}
-BUILTIN(F_ColourGetSaturation)
-{
-    (void)argc;
-    SetReal(result, double((Colour_RGBToHSV(I(args, 0)) >> 8) & 255));
-}
-BUILTIN(F_ColourGetValue)
-{
-    (void)argc;
-    SetReal(result, double((Colour_RGBToHSV(I(args, 0)) >> 16) & 255));
-}
-BUILTIN(F_MergeColour)
-{
-    (void)argc;
-    SetReal(result, double(uint32_t(Colour_Merge(I(args, 0), I(args, 1), F(args, 2)))));
-}
-BUILTIN(F_DrawSetBlendMode)
-{
-    (void)result, (void)argc;
-    draw_set_blend_mode_native(I(args, 0));
-}
-BUILTIN(F_DrawSetBlendModeExt)
-{
-    (void)result, (void)argc;
-    GR_SetBlendModeExt(I(args, 0), I(args, 1));
-}
-BUILTIN(F_DrawSetColourWriteEnable)
-{
-    (void)result, (void)argc;
-    GR_SetColourWriteEnable(B(args, 0), B(args, 1), B(args, 2), B(args, 3));
-}
-BUILTIN(F_DrawSetAlphaTest)
-{
-    (void)result, (void)argc;
-    GR_SetAlphaTestEnable(B(args, 0));
-}
-BUILTIN(F_DrawGetAlphaTest)
-{
-    (void)args, (void)argc;
-    SetReal(result, GR_GetAlphaTestEnable() ? 1 : 0);
-}
-BUILTIN(F_DrawSetAlphaTestRef)
-{
-    (void)result, (void)argc;
-    GR_SetAlphaTestRef(I(args, 0));
-}
-BUILTIN(F_DrawGetAlphaTestRef)
-{
-    (void)args, (void)argc;
-    SetReal(result, double(uint32_t(GR_GetAlphaTestRef())));
-}
-BUILTIN(F_DrawClear)
-{
-    (void)result, (void)argc;
-    GR_Draw_Clear((C(args, 0) & 0xFFFFFFu) | 0xFF000000u);
-}
-BUILTIN(F_DrawClearAlpha)
-{
-    (void)result, (void)argc;
-    GR_Draw_ClearAlpha(C(args, 0), F(args, 1));
-}
+BUILTIN(F_ColourGetRed) { SetReal(result, double(colour_get_red(I(args, 0)))); }
+BUILTIN(F_ColourGetGreen) { SetReal(result, double(colour_get_green(I(args, 0)))); }
+BUILTIN(F_ColourGetBlue) { SetReal(result, double(colour_get_blue(I(args, 0)))); }
+BUILTIN(F_ColourGetHue) { SetReal(result, double(Colour_RGBToHSV(I(args, 0)) & 255)); }
+BUILTIN(F_ColourGetSaturation) { SetReal(result, double((Colour_RGBToHSV(I(args, 0)) >> 8) & 255)); }
+BUILTIN(F_ColourGetValue) { SetReal(result, double((Colour_RGBToHSV(I(args, 0)) >> 16) & 255)); }
+BUILTIN(F_MergeColour) { SetReal(result, double(uint32_t(Colour_Merge(I(args, 0), I(args, 1), F(args, 2))))); }
+BUILTIN(F_DrawSetBlendMode) { draw_set_blend_mode_native(I(args, 0)); }
+BUILTIN(F_DrawSetBlendModeExt) { GR_SetBlendModeExt(I(args, 0), I(args, 1)); }
+BUILTIN(F_DrawSetColourWriteEnable) { GR_SetColourWriteEnable(B(args, 0), B(args, 1), B(args, 2), B(args, 3)); }
+BUILTIN(F_DrawSetAlphaTest) { GR_SetAlphaTestEnable(B(args, 0)); }
+BUILTIN(F_DrawGetAlphaTest) { SetReal(result, GR_GetAlphaTestEnable() ? 1 : 0); }
+BUILTIN(F_DrawSetAlphaTestRef) { GR_SetAlphaTestRef(I(args, 0)); }
+BUILTIN(F_DrawGetAlphaTestRef) { SetReal(result, double(uint32_t(GR_GetAlphaTestRef()))); }
+BUILTIN(F_DrawClear) { GR_Draw_Clear((C(args, 0) & 0xFFFFFFu) | 0xFF000000u); }
+BUILTIN(F_DrawClearAlpha) { GR_Draw_ClearAlpha(C(args, 0), F(args, 1)); }
+
 // ---- primitives
 
-BUILTIN(F_DrawPoint)
-{
-    (void)result, (void)argc;
-    GR_Draw_Point(F(args, 0), F(args, 1));
-}
-BUILTIN(F_DrawPointColour)
-{
-    (void)result, (void)argc;
-    GR_Draw_PointColour(C(args, 2), F(args, 0), F(args, 1));
-}
-BUILTIN(F_DrawLine)
-{
-    (void)result, (void)argc;
-    GR_Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
-}
+BUILTIN(F_DrawPoint) { GR_Draw_Point(F(args, 0), F(args, 1)); }
+BUILTIN(F_DrawPointColour) { GR_Draw_PointColour(C(args, 2), F(args, 0), F(args, 1)); }
+BUILTIN(F_DrawLine) { GR_Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
 BUILTIN(F_DrawLineColour)
 {
-    (void)result, (void)argc;
     GR_Draw_LineColour(C(args, 4), C(args, 5), F(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
-BUILTIN(F_DrawLineWidth)
-{
-    (void)result, (void)argc;
-    GR_Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
-}
+BUILTIN(F_DrawLineWidth) { GR_Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
 BUILTIN(F_DrawLineWidthColour)
 {
-    (void)result, (void)argc;
     GR_Draw_LineWidthColour(C(args, 5), C(args, 6), F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
-BUILTIN(F_DrawRectangle)
-{
-    (void)result, (void)argc;
-    GR_Draw_Rectangle(B(args, 4), F(args, 0), F(args, 1), F(args, 2), F(args, 3));
-}
+BUILTIN(F_DrawRectangle) { GR_Draw_Rectangle(B(args, 4), F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
 BUILTIN(F_DrawRectangleColour)
 {
-    (void)result, (void)argc;
     GR_Draw_RectangleColour(C(args, 4), C(args, 5), C(args, 6), C(args, 7), B(args, 8), F(args, 0), F(args, 1),
                             F(args, 2), F(args, 3));
 }
-BUILTIN(F_DrawRoundRect)
-{
-    (void)result, (void)argc;
-    GR_Draw_RoundRect(B(args, 4), F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10);
-}
+BUILTIN(F_DrawRoundRect) { GR_Draw_RoundRect(B(args, 4), F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10); }
 // The outline flag of the _ext forms: the seventh (ninth) argument above 0; absent: filled.
 bool OutlineArg(RValue* args, int argc, int i) { return argc > i && arg_real(args, i) > 0; }
 BUILTIN(F_DrawRoundRectExt)
 {
-    (void)result;
     GR_Draw_RoundRect(OutlineArg(args, argc, 6), F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4),
                       F(args, 5));
 }
 BUILTIN(F_DrawRoundRectColour)
 {
-    (void)result, (void)argc;
     GR_Draw_RoundRectColour(C(args, 4), C(args, 5), B(args, 6), F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10,
                             10);
 }
 BUILTIN(F_DrawRoundRectColourExt)
 {
-    (void)result;
     GR_Draw_RoundRectColour(C(args, 6), C(args, 7), OutlineArg(args, argc, 8), F(args, 0), F(args, 1), F(args, 2),
                             F(args, 3), F(args, 4), F(args, 5));
 }
 BUILTIN(F_DrawTriangle)
 {
-    (void)result, (void)argc;
     GR_Draw_Triangle(arg_real(args, 6) > 0, F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5));
 }
 BUILTIN(F_DrawTriangleColour)
 {
-    (void)result, (void)argc;
     GR_Draw_TriangleColour(C(args, 6), C(args, 7), C(args, 8), B(args, 9), F(args, 0), F(args, 1), F(args, 2),
                            F(args, 3), F(args, 4), F(args, 5));
 }
-BUILTIN(F_DrawCircle)
-{
-    (void)result, (void)argc;
-    GR_Draw_Circle(B(args, 3), F(args, 0), F(args, 1), F(args, 2));
-}
+BUILTIN(F_DrawCircle) { GR_Draw_Circle(B(args, 3), F(args, 0), F(args, 1), F(args, 2)); }
 BUILTIN(F_DrawCircleColour)
 {
-    (void)result, (void)argc;
     GR_Draw_CircleColour(C(args, 3), C(args, 4), B(args, 5), F(args, 0), F(args, 1), F(args, 2));
 }
-BUILTIN(F_DrawEllipse)
-{
-    (void)result, (void)argc;
-    GR_Draw_Ellipse(B(args, 4), F(args, 0), F(args, 1), F(args, 2), F(args, 3));
-}
+BUILTIN(F_DrawEllipse) { GR_Draw_Ellipse(B(args, 4), F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
 BUILTIN(F_DrawEllipseColour)
 {
-    (void)result, (void)argc;
     GR_Draw_EllipseColour(C(args, 4), C(args, 5), B(args, 6), F(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
-BUILTIN(F_DrawArrow)
-{
-    (void)result, (void)argc;
-    GR_Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
-}
-BUILTIN(F_DrawButton)
-{
-    (void)result, (void)argc;
-    GR_Draw_Button(B(args, 4), F(args, 0), F(args, 1), F(args, 2), F(args, 3));
-}
+BUILTIN(F_DrawArrow) { GR_Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
+BUILTIN(F_DrawButton) { GR_Draw_Button(B(args, 4), F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
 BUILTIN(F_DrawHealthbar)
 {
-    (void)result, (void)argc;
     const uint32_t minC = C(args, 6), maxC = C(args, 7);
     const uint32_t mid = uint32_t(Colour_Merge(int32_t(minC), int32_t(maxC), 0.5f));
     GR_Draw_Healthbar(C(args, 5), minC, mid, maxC, I(args, 8), B(args, 9), F(args, 0), F(args, 1), F(args, 2),
@@ -265,7 +135,6 @@ BUILTIN(F_DrawHealthbar)
 // draw_path (path, x, y, absolute): an absolute path is drawn where it lies.
 BUILTIN(F_DrawPath)
 {
-    (void)result, (void)argc;
     const CPath* path = Path_Get(I(args, 0));
     if (!path) {
         runtime_error("Trying to drawn non-existing path.", false);
@@ -274,21 +143,12 @@ BUILTIN(F_DrawPath)
     const bool absolute = B(args, 3);
     DrawPath(path, absolute, absolute ? 0 : F(args, 1), absolute ? 0 : F(args, 2));
 }
-BUILTIN(F_DrawSetCirclePrecision)
-{
-    (void)result, (void)argc;
-    GR_Draw_SetCirclePrecision(I(args, 0));
-}
-BUILTIN(F_DrawPrimitiveBegin)
-{
-    (void)result, (void)argc;
-    GR_Draw_PrimitiveBegin(I(args, 0), nullptr, nullptr);
-}
+BUILTIN(F_DrawSetCirclePrecision) { GR_Draw_SetCirclePrecision(I(args, 0)); }
+BUILTIN(F_DrawPrimitiveBegin) { GR_Draw_PrimitiveBegin(I(args, 0), nullptr, nullptr); }
 // A texture value: a texture id of the table, -1, or a page entry an asset handed out; anything
 // else is refused (never taken for an address).
 BUILTIN(F_DrawPrimitiveBeginTexture)
 {
-    (void)result, (void)argc;
     GRTextureRef ref;
     if (TextureValue_Resolve(arg_number_or_pointer(args, 1), &ref)) {
         GR_Draw_PrimitiveBegin(I(args, 0), ref.entry ? nullptr : ref.texture, ref.entry);
@@ -297,29 +157,12 @@ BUILTIN(F_DrawPrimitiveBeginTexture)
     GR_Draw_PrimitiveBegin(I(args, 0), nullptr, nullptr);
     runtime_error("Illegal texture supplied.", false);
 }
-BUILTIN(F_DrawPrimitiveEnd)
-{
-    (void)result, (void)argc, (void)args;
-    GR_Draw_PrimitiveEnd();
-}
-BUILTIN(F_DrawVertex)
-{
-    (void)result, (void)argc;
-    GR_Draw_Vertex(F(args, 0), F(args, 1));
-}
-BUILTIN(F_DrawVertexColour)
-{
-    (void)result, (void)argc;
-    GR_Draw_VertexColour(F(args, 0), F(args, 1), C(args, 2), F(args, 3));
-}
-BUILTIN(F_DrawVertexTexture)
-{
-    (void)result, (void)argc;
-    GR_Draw_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
-}
+BUILTIN(F_DrawPrimitiveEnd) { GR_Draw_PrimitiveEnd(); }
+BUILTIN(F_DrawVertex) { GR_Draw_Vertex(F(args, 0), F(args, 1)); }
+BUILTIN(F_DrawVertexColour) { GR_Draw_VertexColour(F(args, 0), F(args, 1), C(args, 2), F(args, 3)); }
+BUILTIN(F_DrawVertexTexture) { GR_Draw_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
 BUILTIN(F_DrawVertexTextureColour)
 {
-    (void)result, (void)argc;
     GR_Draw_VertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), F(args, 5));
 }
 

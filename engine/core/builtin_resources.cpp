@@ -3,6 +3,7 @@
 // the splash PNG, each of the size the engine's users expect; and the lookups into a table.
 #include "core/builtin_resources.h"
 
+#include "core/debug_glyphs.h"
 #include "core/png_encode.h"
 
 #include <zlib.h>
@@ -76,17 +77,14 @@ std::vector<uint8_t> ShapeImage(int shape)
     });
 }
 
-// The glyph sheet: 16 x 8 cells of 16 x 16 texels for character codes 0 to 127; every
-// printable character but the blank is an outlined box with its code's bits as a dot row.
+// The glyph sheet: 16 x 8 cells of 16 x 16 texels for character codes 0 to 127; a printable
+// character's 5 x 7 bitmap is drawn at twice its size from texel (2, 1) of its cell, white on clear.
 std::vector<uint8_t> GlyphSheet()
 {
     return RawImage(256, 128, [](int x, int y) {
-        const int code = (y / 16) * 16 + x / 16, cx = x % 16, cy = y % 16;
-        if (code <= 32 || code == 127)
-            return 0u;
-        const bool box = (cx == 3 || cx == 12) ? (cy >= 2 && cy <= 13) : (cy == 2 || cy == 13) && cx >= 3 && cx <= 12;
-        const bool dot = cy == 8 && cx >= 4 && cx <= 10 && ((code >> (cx - 4)) & 1);
-        return box || dot ? 0xFFFFFFFFu : 0u;
+        const int code = (y / 16) * 16 + x / 16, cx = x % 16 - 2, cy = y % 16 - 1;
+        const bool set = cx >= 0 && cy >= 0 && DebugGlyphs_Texel(code, cx / 2, cy / 2);
+        return set ? 0xFFFFFFFFu : 0u;
     });
 }
 

@@ -1,5 +1,4 @@
-// core/debug_tags.cpp: the tag array of the current update period, the overlay flags and the
-// interpreter switches.
+// core/debug_tags.cpp: the tag array of the current update period and the interpreter switches.
 #include "core/debug_tags.h"
 
 #include "core/console.h"
@@ -9,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-uint32_t g_DebugOverlayFlags = 0;
 DebugSwitches g_DebugSwitches;
 
 namespace {

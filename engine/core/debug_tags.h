@@ -27,10 +27,6 @@ const DebugEventTag* Debug_EventTag(int32_t index);
 // Releases every tag and starts a new period (what the debugger's update does after sending).
 void Debug_ClearEventTags();
 
-// Debug overlay flags: bit 1 (2) shows the frame-rate overlay.
-constexpr uint32_t kDebugOverlayFrameRate = 2;
-extern uint32_t g_DebugOverlayFlags;
-
 // The interpreter switches that debug_event sets.
 struct DebugSwitches {
     bool vmTrace = false;

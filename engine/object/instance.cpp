@@ -233,7 +233,7 @@ void* CInstance::GetSkeleton(CInstance* i)
 // Position setter.
 void CInstance::SetPosition(CInstance* i, float x, float y)
 {
-    if (!i->i_skeleton && i->i_x == x && i->i_y == y)
+    if (!GetSkeleton(i) && i->i_x == x && i->i_y == y)
         return;
     i->i_x = x;
     i->i_y = y;

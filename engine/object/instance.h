@@ -152,6 +152,8 @@ struct CInstance : QXObjectBase {
     static bool CollisionEllipse(CInstance* instance, bool precise, float x1, float y1, float x2, float y2);
     static bool CollisionLine(CInstance* instance, bool precise, float x1, float y1, float x2, float y2);
     static bool CollisionInstance(CInstance* a, CInstance* b, bool precise);
+    // Instance a, which has a skeleton, against b (b's skeleton or b's sprite mask).
+    static bool CollisionSkeleton(CInstance* a, CInstance* b, bool precise);
     static void CreatePhysicsBody(CInstance* instance, void* room);
     static void BindPhysics(CInstance* instance, void* room);
 };
@@ -161,6 +163,10 @@ inline CInstance* Instance_FromBase(QXObjectBase* o)
 {
     return o && o->kind == OBJKIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
 }
+
+// The instance whose skeleton is being posed for a collision test or the spatial index (its
+// skeleton events go to it), or null.
+extern CInstance* g_CollisionInstance;
 
 // Oriented-box overlap tests (separating axes).
 bool OrientedBox_Overlap(const double a[4][2], const double b[4][2]);

@@ -1,5 +1,7 @@
 // object/instance_geometry.cpp: bounding boxes, oriented boxes and the point, rectangle,
-// ellipse, line and instance collision tests of instances; physics bodies from objects.
+// ellipse, line and instance collision tests of instances (instances with skeleton sprites
+// collide by their skeleton's bounding polygons and take their box from the skeleton's
+// bounds); physics bodies from objects.
 #include "object/instance.h"
 #include "core/value_convert.h"
 
@@ -7,6 +9,7 @@
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/physics_services.h"
+#include "assets/skeleton_sprite.h"
 #include "assets/sprite.h"
 #include "object/spatial_index.h"
 
@@ -43,11 +46,46 @@ void MaskEdges(const CInstance* i, const CSprite* s, double e[4])
     e[3] = (std::max(s->bbox.top, s->bbox.bottom) - s->yOrigin + 1) * double(i->i_imagescaley);
 }
 
-// Recomputes a dirty box before a test.
-void Prepare(CInstance* i)
+// The instance's skeleton state (made for a skeleton sprite), or null.
+CSkeletonInstance* Skeleton(CInstance* i) { return static_cast<CSkeletonInstance*>(CInstance::GetSkeleton(i)); }
+
+// Takes the box of an instance with a skeleton from its skeleton posed for its frame,
+// position, scale and angle (the skeleton's events go to the instance meanwhile); false (box
+// untouched) when it has no skeleton or its bounds hold no polygon.
+bool SkeletonBox(CInstance* i)
 {
+    CSkeletonInstance* state = Skeleton(i);
+    if (!state)
+        return false;
+    CInstance* previous = g_CollisionInstance;
+    g_CollisionInstance = i;
+    int32_t box[4];
+    const bool boxed = state->GetBoundingBox(box, Value_DoubleToInt32(i->i_imageindex), i->i_x, i->i_y,
+                                             i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
+    g_CollisionInstance = previous;
+    if (!boxed)
+        return false;
+    std::copy(box, box + 4, i->i_bbox);
+    i->i_bboxdirty = 0;
+    i->i_precise = 1;
+    return true;
+}
+
+// Before a test: a skeleton instance takes its box from its posed skeleton; then a dirty box is
+// recomputed. The skeleton state, or null.
+CSkeletonInstance* Prepare(CInstance* i)
+{
+    SkeletonBox(i);
     if (i->i_bboxdirty)
         CInstance::ComputeBoundingBox(i, true);
+    return Skeleton(i);
+}
+
+// Whether the boxes of two instances overlap (touching boxes do).
+bool BoxesOverlap(const CInstance* a, const CInstance* b)
+{
+    return !(a->i_bbox[R] < b->i_bbox[L] || b->i_bbox[R] < a->i_bbox[L] || a->i_bbox[B] < b->i_bbox[T] ||
+             b->i_bbox[B] < a->i_bbox[T]);
 }
 
 // Projects four corners on an axis (single precision).
@@ -79,15 +117,12 @@ bool BoxRejects(const CInstance* i, double x1, double y1, double x2, double y2)
     return std::min(x1, x2) >= i->i_bbox[R] + 1 || std::max(x1, x2) < i->i_bbox[L] ||
            std::min(y1, y2) >= i->i_bbox[B] + 1 || std::max(y1, y2) < i->i_bbox[T];
 }
-}  // namespace
 
-// Recomputes i_bbox from the mask sprite, scale, angle and position.
-void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
+// The box from the mask sprite, scale, angle and position.
+void SpriteBox(CInstance* i)
 {
     const CSprite* s = MaskSprite(i);
     const double x = i->i_x, y = i->i_y;
-    int32_t previous[4];
-    std::copy(i->i_bbox, i->i_bbox + 4, previous);
     if (!s) {
         i->i_bbox[L] = i->i_bbox[R] = Value_DoubleToInt32(x);
         i->i_bbox[T] = i->i_bbox[B] = Value_DoubleToInt32(y);
@@ -118,6 +153,19 @@ void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
         i->i_bbox[B] = bottomEnd - 1;
         i->i_precise = s->Precise();
     }
+}
+}  // namespace
+
+CInstance* g_CollisionInstance = nullptr;
+
+// Recomputes i_bbox from the skeleton's bounds, else from the mask sprite, scale, angle and
+// position.
+void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
+{
+    int32_t previous[4];
+    std::copy(i->i_bbox, i->i_bbox + 4, previous);
+    if (!SkeletonBox(i))
+        SpriteBox(i);
     i->i_bboxdirty = 0;
     if (updateSpatial)
         Spatial_UpdateInstance(i, previous);
@@ -183,7 +231,7 @@ bool OrientedBox_OverlapRect(const double a[4][2], double px, double py, double 
 // Point test.
 bool CInstance::CollisionPoint(CInstance* i, bool precise, float px, float py)
 {
-    Prepare(i);
+    CSkeletonInstance* skeleton = Prepare(i);
     if (px >= i->i_bbox[R] + 1 || px < i->i_bbox[L] || py >= i->i_bbox[B] + 1 || py < i->i_bbox[T] || i->i_marked)
         return false;
     CSprite* s = MaskSprite(i);
@@ -191,6 +239,9 @@ bool CInstance::CollisionPoint(CInstance* i, bool precise, float px, float py)
         return false;
     if (!precise || !s->Precise())
         return true;
+    if (skeleton)
+        return skeleton->PointCollision(Value_DoubleToInt32(i->i_imageindex), i->i_x, i->i_y, i->i_imagescalex,
+                                        i->i_imagescaley, i->i_imageangle, px, py);
     return Sprite_PointCollision(s, Value_DoubleToInt32(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), N(px), N(py),
                                  i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
 }
@@ -198,7 +249,7 @@ bool CInstance::CollisionPoint(CInstance* i, bool precise, float px, float py)
 // Rectangle test.
 bool CInstance::CollisionRectangle(CInstance* i, bool precise, float x1, float y1, float x2, float y2)
 {
-    Prepare(i);
+    CSkeletonInstance* skeleton = Prepare(i);
     if (BoxRejects(i, x1, y1, x2, y2) || i->i_marked)
         return false;
     if (!precise || !i->i_precise)
@@ -206,6 +257,11 @@ bool CInstance::CollisionRectangle(CInstance* i, bool precise, float x1, float y
     CSprite* s = MaskSprite(i);
     if (!s || s->numFrames <= 0)
         return false;
+    if (skeleton)
+        return skeleton->RectangleCollision(Value_DoubleToInt32(i->i_imageindex), i->i_x, i->i_y, i->i_imagescalex,
+                                            i->i_imagescaley, i->i_imageangle, float(N(std::min(x1, x2))),
+                                            float(N(std::min(y1, y2))), float(N(std::max(x1, x2))),
+                                            float(N(std::max(y1, y2))));
     return Sprite_RectangleCollision(s, Value_DoubleToInt32(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y),
                                      N(std::min(x1, x2)), N(std::min(y1, y2)), N(std::max(x1, x2)),
                                      N(std::max(y1, y2)), i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
@@ -214,7 +270,7 @@ bool CInstance::CollisionRectangle(CInstance* i, bool precise, float x1, float y
 // Ellipse (inscribed in the rectangle) test.
 bool CInstance::CollisionEllipse(CInstance* i, bool precise, float x1, float y1, float x2, float y2)
 {
-    Prepare(i);
+    CSkeletonInstance* skeleton = Prepare(i);
     if (BoxRejects(i, x1, y1, x2, y2) || i->i_marked)
         return false;
     if (N(x1) == N(x2) || N(y1) == N(y2))
@@ -236,6 +292,11 @@ bool CInstance::CollisionEllipse(CInstance* i, bool precise, float x1, float y1,
         return false;
     if (!precise || !i->i_precise)
         return true;
+    if (skeleton) {
+        const int32_t ellipse[4] = {rl, rt, rr, rb};
+        return skeleton->EllipseCollision(Value_DoubleToInt32(i->i_imageindex), ellipse, i->i_x, i->i_y,
+                                          i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
+    }
     CSprite* s = MaskSprite(i);
     if (!s || s->numFrames <= 0)
         return false;
@@ -246,7 +307,7 @@ bool CInstance::CollisionEllipse(CInstance* i, bool precise, float x1, float y1,
 // Line test: clipped to the box's x range, then the vertical test.
 bool CInstance::CollisionLine(CInstance* i, bool precise, float x1, float y1, float x2, float y2)
 {
-    Prepare(i);
+    CSkeletonInstance* skeleton = Prepare(i);
     if (BoxRejects(i, x1, y1, x2, y2) || i->i_marked)
         return false;
     double ax = x1, ay = y1, bx = x2, by = y2;
@@ -270,7 +331,8 @@ bool CInstance::CollisionLine(CInstance* i, bool precise, float x1, float y1, fl
     CSprite* s = MaskSprite(i);
     if (!s || s->numFrames <= 0)
         return false;
-    if (s->Precise() || s->RotatedRect()) {
+    // A skeleton's shape is its polygons: the sprite's own rectangle says nothing about it.
+    if (!skeleton && (s->Precise() || s->RotatedRect())) {
         double box[4][2];
         GetOrientedBox(i, box);
         if (!OrientedBox_OverlapRect(box, ax, ay, bx, by))
@@ -278,6 +340,10 @@ bool CInstance::CollisionLine(CInstance* i, bool precise, float x1, float y1, fl
     }
     if (!precise || !i->i_precise)
         return true;
+    if (skeleton)
+        return skeleton->LineCollision(Value_DoubleToInt32(i->i_imageindex), i->i_x, i->i_y, i->i_imagescalex,
+                                       i->i_imagescaley, i->i_imageangle, float(N(ax)), float(N(ay)), float(N(bx)),
+                                       float(N(by)));
     return Sprite_LineCollision(s, Value_DoubleToInt32(i->i_imageindex), i->i_bbox, N(i->i_x), N(i->i_y), N(ax), N(ay), N(bx),
                                 N(by), i->i_imagescalex, i->i_imagescaley, i->i_imageangle);
 }
@@ -287,10 +353,13 @@ bool CInstance::CollisionInstance(CInstance* a, CInstance* b, bool precise)
 {
     if (a == b || a->i_marked || b->i_marked)
         return false;
+    if (Skeleton(a))
+        return CollisionSkeleton(a, b, precise);
+    if (Skeleton(b))
+        return CollisionSkeleton(b, a, precise);
     Prepare(a);
     Prepare(b);
-    if (a->i_bbox[R] < b->i_bbox[L] || b->i_bbox[R] < a->i_bbox[L] || a->i_bbox[B] < b->i_bbox[T] ||
-        b->i_bbox[B] < a->i_bbox[T])
+    if (!BoxesOverlap(a, b))
         return false;
     CSprite* sa = MaskSprite(a);
     CSprite* sb = MaskSprite(b);
@@ -311,6 +380,32 @@ bool CInstance::CollisionInstance(CInstance* a, CInstance* b, bool precise)
                                    a->i_imagescalex, a->i_imagescaley, a->i_imageangle, b->i_imagescalex,
                                    b->i_imagescaley, b->i_imageangle, Value_DoubleToInt32(b->i_imageindex), b->i_bbox,
                                    Q(b->i_x), Q(b->i_y));
+}
+
+// Instance a (with a skeleton) against instance b: b's skeleton or b's sprite mask.
+bool CInstance::CollisionSkeleton(CInstance* a, CInstance* b, bool precise)
+{
+    CSkeletonInstance* sa = Prepare(a);
+    CSkeletonInstance* sb = Prepare(b);
+    if (!BoxesOverlap(a, b))
+        return false;
+    CSprite* mb = MaskSprite(b);
+    if (!mb)
+        return false;
+    if (mb->numFrames == 0 || !precise)
+        return mb->numFrames != 0;
+    const CSprite* own = Sprite_Get(a->i_spriteindex);
+    if (!(own && own->Precise()) && !mb->Precise())
+        return true;
+    if (!sa)
+        return false;
+    const int32_t frame = Value_DoubleToInt32(a->i_imageindex), otherFrame = Value_DoubleToInt32(b->i_imageindex);
+    if (sb)
+        return sa->SkeletonCollision(frame, sb, otherFrame, a->i_x, a->i_y, a->i_imagescalex, a->i_imagescaley,
+                                     a->i_imageangle, b->i_x, b->i_y, b->i_imagescalex, b->i_imagescaley,
+                                     b->i_imageangle);
+    return sa->SpriteCollision(frame, mb, b->i_bbox, otherFrame, a->i_x, a->i_y, a->i_imagescalex, a->i_imagescaley,
+                               a->i_imageangle, b->i_x, b->i_y, b->i_imagescalex, b->i_imagescaley, b->i_imageangle);
 }
 
 // Builds the instance's body from its object's physics properties.

@@ -12,7 +12,9 @@
 #include "runner/room_switch.h"
 
 namespace {
-void* CurrentInstance() { return g_DrawCurrentInstance; }
+// The instance whose skeleton a collision test or the spatial index is posing, else the one
+// being drawn.
+void* CurrentInstance() { return g_CollisionInstance ? g_CollisionInstance : g_DrawCurrentInstance; }
 CSkeletonInstance* InstanceState(void* instance)
 {
     return static_cast<CSkeletonInstance*>(CInstance::GetSkeleton(static_cast<CInstance*>(instance)));

@@ -1,13 +1,18 @@
 // tests/assets/text_test.cpp: line splitting and word wrapping, block measuring, the placement
 // of aligned lines (recorded through a vertex device), vertex alpha and corner colours, the
-// U+25AF fallback, long lines drawn in pieces, and the debug font.
+// U+25AF fallback, long lines drawn in pieces, and the debug font with its letters' pixels.
 #include "assets/font.h"
 #include "assets/text.h"
+#include "core/mem.h"
 #include "graphics/draw_colour.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
 #include "graphics/perf.h"
+#include "graphics/readback.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_device.h"
+#include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -269,4 +274,48 @@ TEST_F(Text, DebugFontAndTabs)
     EXPECT_EQ(GR_Debug_DrawText(0xFFFFFFFFu, "\t", -1, 1, 0, 1, 1), 63);
     const int32_t w = GR_Debug_TextWidth("AB", -1);
     EXPECT_EQ(GR_Debug_DrawText(0xFFFFFFFFu, "AB\tC", 2, 0, 0, 1, 1), w);
+}
+
+// The debug font draws letters, not boxes: 'A' and 'B' through draw_text each light part of
+// their 12 x 14 cell, differ from each other, and 'A' stands on two legs (its bottom row is lit
+// at the sides and clear between them) where 'B' has a full left stem.
+TEST(DebugFont, LettersHaveTheirOwnShapes)
+{
+    GLOffscreen gl;
+    if (!gl.Open(64, 32))
+        GTEST_SKIP() << gl.why;
+    GPUState_Reset();
+    GPUState_SetState(kRSBlendEnable, 1);
+    GR_D3D_StartFrame();
+    GR_Clear(0xFF000000u, 0, 1, 1.0f);
+    GR_Text_Reset();
+    GR_Text_SetFont(-1);
+    GR_SetColour(0xFFFFFF);
+    char a[] = "A", b[] = "B";
+    GR_Text_Draw(a, -1, -1, 0, 0);
+    GR_Text_Draw(b, -1, -1, 32, 0);
+    VertexBatch_Flush();
+    uint8_t* px = GR_Screen_ReadPixels(0, 0, 64, 14);
+    ASSERT_NE(px, nullptr);
+    const auto lit = [px](int x, int y) { return px[4 * (y * 64 + x)] > 128; };
+    int litA = 0, litB = 0, differ = 0;
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 12; ++x) {
+            litA += lit(x, y);
+            litB += lit(32 + x, y);
+            differ += lit(x, y) != lit(32 + x, y);
+        }
+    EXPECT_GT(litA, 20);
+    EXPECT_LT(litA, 12 * 14 / 2);
+    EXPECT_GT(litB, 20);
+    EXPECT_LT(litB, 12 * 14 * 3 / 4);
+    EXPECT_GE(differ, 12);
+    EXPECT_TRUE(lit(0, 13) && lit(9, 13));
+    EXPECT_FALSE(lit(4, 13) || lit(5, 13));
+    for (int y = 0; y < 14; ++y)
+        EXPECT_TRUE(lit(32, y)) << y;
+    MemFree(px);
+    GR_D3D_EndFrame(false);
+    GR_Text_End();
+    GPUState_Reset();
 }

@@ -1,10 +1,12 @@
 // tests/assets/vector_sprite_test.cpp: vector sprites: the payload's header versions, sizes
 // from the timeline, mask runs, refusal of payloads that end early or whose counts run past
-// their end (in the game data and in files added at run time), shape collision, and drawing
+// their end (in the game data and in files added at run time), bitmaps whose alpha plane or
+// pixel data is short, shape collision, and drawing
 // on a real context (clipping masks in the stencil buffer, over-sized subshapes skipped).
 #include "assets/sprite.h"
 #include "assets/vector_sprite.h"
 #include "core/builtin_table.h"
+#include "datafile/png.h"
 #include "graphics/draw_2d.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
@@ -15,6 +17,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -185,6 +188,62 @@ TEST(VectorSprite, PayloadsThatEndEarlyOrOverstateCountsAreRefused)
     EXPECT_TRUE(Sprite_LoadSWFFile(s, "whole.qxs", 3, 4));
     EXPECT_EQ(s->type, SPRITE_VECTOR);
     EXPECT_EQ(s->xOrigin, 3);
+    Sprite_Free();
+}
+
+// A bitmap with a short alpha plane (or a short direct pixel block) keeps the pixels it has:
+// the plane sets the alpha of the pixels it covers, the rest stay as decoded. A length word
+// that overstates its block is read only as far as the block goes: a zlib stream cut by the
+// block's end, or a block too short for the word, sets nothing.
+TEST(VectorSprite, ShortAlphaPlanesAndPixelBlocksKeepWhatTheyHave)
+{
+    // The alpha block: word A, then A bytes of zlib data (cut to keep bytes when asked).
+    auto plane = [](std::vector<uint8_t> bytes, uint32_t statedExtra = 0, size_t keep = SIZE_MAX) {
+        uLongf n = compressBound(uLong(bytes.size()));
+        std::vector<uint8_t> z(n);
+        EXPECT_EQ(compress(z.data(), &n, bytes.data(), uLong(bytes.size())), Z_OK);
+        z.resize(n);
+        Payload p;
+        p.U(uint32_t(z.size()) + statedExtra);
+        p.b.insert(p.b.end(), z.begin(), z.end());
+        p.b.resize(std::min(keep, p.b.size()));
+        return p.b;
+    };
+    const std::vector<uint8_t> png = datafile::Png_Solid(4, 2, 0xFF0000FFu);  // opaque red
+    struct Case {
+        const char* what;
+        int32_t kind;
+        std::vector<uint8_t> data, alpha;
+        std::vector<uint8_t> alphas;  // the 8 pixels' alpha after decoding
+    } cases[] = {
+        {"full plane", 2, png, plane({1, 2, 3, 4, 5, 6, 7, 8}), {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"short plane", 2, png, plane({10, 20, 30}), {10, 20, 30, 255, 255, 255, 255, 255}},
+        {"long plane", 2, png, plane({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"overstated length", 2, png, plane({10, 20, 30}, 1000), {10, 20, 30, 255, 255, 255, 255, 255}},
+        {"cut plane", 2, png, plane({10, 20, 30}, 0, 7), {255, 255, 255, 255, 255, 255, 255, 255}},
+        {"block shorter than its word", 2, png, {9, 0}, {255, 255, 255, 255, 255, 255, 255, 255}},
+        {"short direct pixels", 6, std::vector<uint8_t>(14, 0x80), {}, {0x80, 0x80, 0x80, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Payload p;
+        p.U(0x80000000u).U(6).U(1);  // version 6, no tables, one item
+        p.U(2).U(9).U(uint32_t(c.kind)).U(4).U(2).U(uint32_t(c.data.size())).U(uint32_t(c.alpha.size())).U(0);
+        p.b.insert(p.b.end(), c.data.begin(), c.data.end());
+        p.b.insert(p.b.end(), c.alpha.begin(), c.alpha.end());
+        while (p.b.size() % 4)
+            p.b.push_back(0);
+        p.U(0).U(0).F(0).F(80).F(0).F(40).U(0).U(0).U(0);  // a timeline of no frames, no masks
+        CSprite* s = Fresh();
+        std::string why;
+        ASSERT_TRUE(CSprite_LoadSWF(s, p.b.data(), p.b.size(), 0, 0, &why)) << c.what << ": " << why;
+        const SWF_DictionaryItem& item = s->vector->dictionary[0];
+        ASSERT_EQ(item.width, 4) << c.what;
+        ASSERT_EQ(item.pixels.size(), 32u) << c.what;
+        std::vector<uint8_t> alphas;
+        for (size_t i = 0; i < 8; ++i)
+            alphas.push_back(item.pixels[i * 4 + 3]);
+        EXPECT_EQ(alphas, c.alphas) << c.what;
+    }
     Sprite_Free();
 }
 

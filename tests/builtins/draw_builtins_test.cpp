@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -183,6 +184,82 @@ TEST_F(DrawBuiltins, AssetBuiltins)
     EXPECT_EQ(Num("sprite_get_yoffset", s), 4);
     Call("sprite_merge", s, 9);
     EXPECT_TRUE(errors_.Contains("Cannot merge to or from non-existing sprite"));
+}
+
+// Each refusal of the sprite and background builtins: its message, on the error or the output
+// console, and its result (NaN: none set), for a missing index, a vector sprite (0), a bitmap
+// sprite whose frames are not held in memory (1), a skeleton sprite (2) and an empty background.
+TEST_F(DrawBuiltins, AssetRefusals)
+{
+    Sprite_Get(Sprite_AddEmpty())->type = SPRITE_VECTOR;
+    Sprite_Get(Sprite_AddEmpty())->numFrames = 1;
+    Sprite_Get(Sprite_AddEmpty())->type = SPRITE_SKELETON;
+    Sprite_Get(0)->numFrames = 1;
+    Background_AddEmpty();
+    const double none = std::nan("");
+    const char* vector = "not supported for vector sprites";
+    struct Case {
+        const char* name;
+        std::vector<BuiltinArg> args;
+        bool error;  // else on the output console
+        std::string said;
+        double result;
+    } cases[] = {
+        {"sprite_get_speed", {9}, false, "Sprite id 9 not found", -1},
+        {"sprite_get_speed_type", {9}, false, "Sprite id 9 not found", -1},
+        {"sprite_set_speed", {9, 1, 0}, false, "Sprite id 9 not found", none},
+        {"sprite_set_precise", {0, 1}, true,
+         "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated", none},
+        {"sprite_set_alpha_from_sprite", {0, 1}, true,
+         "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite", none},
+        {"sprite_set_alpha_from_sprite", {1, 0}, true,
+         "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive transparency from is a "
+         "vector sprite",
+         none},
+        {"sprite_collision_mask", {0, 0, 0, 0, 0, 0, 0, 0, 0}, true, std::string("sprite_collision_mask: ") + vector,
+         none},
+        {"sprite_add_from_screen", {0, 0, 0, 4, 4, 0, 0}, true,
+         "sprite_add_from_screen: not supported with vector sprites", none},
+        {"sprite_add_from_surface", {0, 0, 0, 0, 4, 4, 0, 0}, true,
+         "sprite_add_from_surface: not supported with vector sprites", none},
+        {"sprite_add_from_surface", {1, 0, 0, 0, 4, 4, 0, 0}, true,
+         "sprite_add_from_surface() requires the destination sprite to have been duplicated", none},
+        {"sprite_duplicate", {0}, true, std::string("sprite_duplicate: ") + vector, none},
+        {"sprite_duplicate", {2}, true, "sprite_duplicate: not supported for skeleton based sprites", none},
+        {"sprite_assign", {9, 1}, true, "Cannot assign to or from non-existing sprite", none},
+        {"sprite_assign", {0, 1}, true,
+         std::string("sprite_assign: ") + vector + " - destination sprite is a vector sprite", none},
+        {"sprite_assign", {2, 0}, true, std::string("sprite_assign: ") + vector + " - source sprite is a vector sprite",
+         none},
+        {"sprite_merge", {1, 2}, true,
+         "sprite_merge: not supported for skeleton based sprites - source sprite is a skeleton sprite", none},
+        {"sprite_save", {0, 0, "a.png"}, true, std::string("sprite_save: ") + vector, none},
+        {"sprite_save", {1, 0, "a.png"}, false, "sprite_save() failed - no bitmap data available", none},
+        {"sprite_save_strip", {0, "a.png"}, true, std::string("sprite_save_strip: ") + vector, none},
+        {"sprite_save_strip", {1, "a.png"}, false, "sprite_save_strip() failed - Missing bitmap data", none},
+        {"sprite_prefetch", {9}, false, "sprite_prefetch: Sprite id 9 not found", -1},
+        {"sprite_flush", {0}, false, std::string("sprite_flush: ") + vector + " (sprite id 0)", -1},
+        {"sprite_add_sprite", {0}, false, "unsupported function", -1},
+        {"background_replace", {9, "a.png", 0, 0}, true, "Trying to replace non-existing background.", 0},
+        {"background_delete", {9}, true, "Trying to delete non-existing background.", 0},
+        {"background_assign", {9, 0}, true, "Error assigning a background.", none},
+        {"background_save", {9, "a.png"}, true, "Trying to save non-existing background bitmap.", none},
+        {"background_save", {0, "a.png"}, false, "background_save() failed - no bitmap data available", none},
+        {"background_set_alpha_from_background", {0, 0}, false, "Both bitmaps need to be duplicated first", none},
+    };
+    for (Case& c : cases) {
+        errors_.Clear();
+        out_.Clear();
+        const double result = Builtin_Number(Builtin_Call(c.name, c.args));
+        EXPECT_TRUE((c.error ? errors_.Contains(c.said) : out_.Contains(c.said))) << c.name << ": " << c.said;
+        if (std::isnan(c.result))
+            EXPECT_TRUE(std::isnan(result)) << c.name;
+        else
+            EXPECT_EQ(result, c.result) << c.name;
+    }
+    EXPECT_EQ(Num("sprite_get_tpe", 0, 0), 0);
+    EXPECT_EQ(Num("sprite_set_cache_size", 0, 0), 0);
+    EXPECT_EQ(Sprite_Count(), 3);
 }
 
 // Prefetch uploads the textures of the pages a sprite's frames (or a background) lie on, flush

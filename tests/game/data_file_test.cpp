@@ -4,6 +4,7 @@
 #include "game_fixture.h"
 
 #include "assets/background.h"
+#include "assets/font.h"
 #include "assets/sprite.h"
 #include "audio/audio_system.h"
 #include "framework/game_assets.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string_view>
 
 namespace {
 // The built file's bytes.
@@ -210,4 +212,36 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     EXPECT_EQ(Path_Count(), 6);
     for (int32_t p = 0; p < 6; ++p)
         EXPECT_GT(Path_Get(p)->pointCount, 1) << p;
+}
+
+// Fonts 0-4 (HUD counters, titles, body text, headings, the small lines): DejaVu rasterised at
+// build time, each with ASCII, the Spanish letters and the box drawn for a missing character.
+TEST_F(GameDataFileTest, FontsHoldTheSpanishLetters)
+{
+    const struct {
+        int32_t index;
+        const char* name;
+        bool bold;
+    } fonts[] = {{0, "fnt_hud", true},
+                 {1, "fnt_title", true},
+                 {kFontMain, "fnt_main", false},
+                 {3, "fnt_heading", true},
+                 {kFontFps, "fnt_small", false}};
+    ASSERT_EQ(Font_Count(), 5);
+    for (const auto& f : fonts) {
+        EXPECT_STREQ(Font_GetName(f.index), f.name);
+        CFontCL* font = Font_Get(f.index);
+        ASSERT_NE(font, nullptr) << f.name;
+        EXPECT_STREQ(font->name, "DejaVu Sans") << f.name;
+        EXPECT_EQ(font->bold, f.bold) << f.name;
+        EXPECT_NE(font->pageEntry, nullptr) << f.name;
+        for (const char16_t ch : std::u16string_view(u"09AZaz?!\u00D1\u00F1\u00E1\u00E9\u00ED\u00F3\u00FA\u00FC\u00DC\u00A1\u00BF\u00A9\u25AF")) {
+            const FontGlyph* g = CFontCL_GetGlyph(font, uint16_t(ch));
+            ASSERT_NE(g, nullptr) << f.name;
+            EXPECT_EQ(g->character, uint16_t(ch)) << f.name << " lacks U+" << std::hex << int(ch);
+            EXPECT_GT(g->w, 0) << f.name;
+        }
+    }
+    EXPECT_GT(Font_Get(0)->size, Font_Get(kFontMain)->size);
+    EXPECT_GT(Font_Get(kFontMain)->size, Font_Get(kFontFps)->size);
 }

@@ -1,8 +1,8 @@
 // tests/runner/skeleton_test.cpp: skeleton sprites in a running game, from a tiny skeleton
 // written into the data file: frame steps of the instance's animation (forward, across the
 // loop's end, backwards), other events 58 and 59 with the event map, the instance builtins'
-// answers (and their defaults on an ordinary sprite), the sprite's lists, and the payload
-// checks of the loader.
+// answers (and their defaults on an ordinary sprite), the sprite's lists, collisions by the
+// skeleton's bounding polygons, and the payload checks of the loader.
 #include "game_support.h"
 
 #include "assets/skeleton_sprite.h"
@@ -17,7 +17,9 @@
 #include "ds/ds_map_native.h"
 #include "graphics/vertex_device.h"
 #include "object/builtin_vars.h"
+#include "object/game_settings.h"
 #include "object/instance.h"
+#include "object/spatial_index.h"
 #include "runner/commands.h"
 #include "support/console_capture.h"
 
@@ -140,6 +142,7 @@ protected:
         datafile::Sprite plain;
         plain.name = "spr_plain";
         plain.width = plain.height = 4;
+        plain.bbox_right = plain.bbox_bottom = 3;
         plain.collision_kind = 0;
         plain.frames = {-1};
         w.AddSprite(plain);
@@ -337,6 +340,104 @@ TEST_F(SkeletonTest, SpriteListsAndTheirRefusals)
     errors.Clear();
     Number(a_, "draw_skeleton_instance", {N(-5), S(""), S(""), N(0), N(0), N(0), N(1), N(1), N(0), N(0), N(1)});
     EXPECT_TRUE(errors.Contains("skeleton_draw_instance: could not find specified instance -5"));
+}
+
+// The skeleton's one polygon is the square of side 20 round the instance's position (100, 100);
+// turned by 45 degrees it is a diamond in a box of 86..114, so a shape inside that box but off
+// the diamond misses.
+TEST_F(SkeletonTest, ShapesCollideWithTheSkeletonsPolygons)
+{
+    ASSERT_TRUE(Start());
+    const double hitId = a_->i_id;
+    struct Case {
+        float angle;
+        const char* builtin;
+        std::vector<double> shape;
+        bool hit;
+    } cases[] = {
+        {0, "collision_point", {105, 105}, true},
+        {0, "collision_point", {111, 100}, false},
+        {0, "collision_rectangle", {105, 105, 120, 120}, true},  // crosses a side
+        {0, "collision_rectangle", {95, 95, 105, 105}, true},    // wholly inside the polygon
+        {0, "collision_rectangle", {80, 80, 120, 120}, true},    // wholly round it
+        {0, "collision_ellipse", {105, 90, 125, 110}, true},
+        {0, "collision_line", {80, 100, 120, 100}, true},
+        {45, "collision_point", {108, 100}, true},
+        {45, "collision_point", {112, 88}, false},
+        {45, "collision_rectangle", {111, 86, 114, 89}, false},
+        {45, "collision_ellipse", {109, 85, 115, 91}, false},
+        {45, "collision_ellipse", {95, 95, 101, 101}, true},
+        {45, "collision_line", {86, 90, 90, 86}, false},
+        {45, "collision_line", {86, 86, 114, 114}, true},
+    };
+    for (const Case& c : cases) {
+        CInstance::SetImageAngle(a_, c.angle);
+        std::vector<RValue> args;
+        for (double v : c.shape)
+            args.push_back(N(v));
+        RValue r = {{0.0}, 0, VALUE_UNDEFINED};
+        int32_t index = -1;
+        ASSERT_TRUE(find_function(c.builtin, &index));
+        for (double v : {0.0, 1.0, 0.0})  // obj_a, precise, not only others
+            args.push_back(N(v));
+        std::vector<RValue*> pointers;
+        for (RValue& v : args)
+            pointers.push_back(&v);
+        Call_BuiltinFunction(b_, b_, &r, int(args.size()), index, pointers.data());
+        EXPECT_EQ(r.val, c.hit ? hitId : -4) << c.builtin << " at " << c.angle << " " << c.shape[0] << "," << c.shape[1];
+        rvalue_free(&r);
+        // The box is the skeleton's bounds, whatever box the sprite itself gives.
+        const int32_t half = c.angle == 0 ? 10 : 14;
+        EXPECT_EQ(a_->i_bbox[0], 100 - half) << c.builtin;
+        EXPECT_EQ(a_->i_bbox[2], 100 + half) << c.builtin;
+    }
+    // Posing for a test passes the animation's event key: other event 59 goes to the instance.
+    ClearRuns();
+    a_->i_imageindex = 20;
+    EXPECT_EQ(Number(b_, "collision_point", {N(100), N(100), N(0), N(1), N(0)}), hitId);
+    ASSERT_EQ(Codes(), std::vector<int32_t>{event_});
+    EXPECT_EQ(Runs()[0].self, a_->i_id);
+    // The spatial index renews a moved skeleton's box from its bounds.
+    const bool fast = g_ObjectSettings.fastCollisions;
+    g_ObjectSettings.fastCollisions = true;
+    CInstance::SetImageAngle(a_, 0);
+    CInstance::SetPosition(a_, 200, 300);
+    Command_RefreshSpatialIndex();
+    EXPECT_EQ(a_->i_bbox[0], 190);
+    EXPECT_EQ(a_->i_bbox[3], 310);
+    Spatial_DeleteIndex();
+    g_ObjectSettings.fastCollisions = fast;
+}
+
+// Instances against a skeleton: the plain sprite's 4 x 4 box pixel by pixel, another skeleton
+// polygon by polygon (crossing or wholly inside).
+TEST_F(SkeletonTest, InstancesCollideWithTheSkeletonsPolygons)
+{
+    ASSERT_TRUE(Start());
+    CInstance* c = Command_InstanceCreate(0, 300, 300);
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        float angle;
+        CInstance* mover;
+        float x, y, scale;
+        bool hit;
+    } cases[] = {
+        {0, b_, 108, 108, 1, true},   {0, b_, 111, 111, 1, false}, {45, b_, 108, 108, 1, false},
+        {45, b_, 104, 104, 1, true},  {0, c, 115, 100, 1, true},   {0, c, 125, 100, 1, false},
+        {0, c, 100, 100, 0.2f, true}, {45, c, 112, 88, 0.1f, false}, {45, c, 100, 100, 3, true},
+    };
+    for (const Case& k : cases) {
+        CInstance::SetImageAngle(a_, k.angle);
+        CInstance::SetImageXScale(k.mover, k.scale);
+        CInstance::SetImageYScale(k.mover, k.scale);
+        EXPECT_EQ(Number(k.mover, "place_meeting", {N(k.x), N(k.y), N(0)}), k.hit ? 1 : 0)
+            << (k.mover == b_ ? "sprite" : "skeleton") << " at " << k.x << "," << k.y << " angle " << k.angle;
+        // Either order of the pair gives the same answer.
+        CInstance::SetPosition(k.mover, k.x, k.y);
+        EXPECT_EQ(CInstance::CollisionInstance(k.mover, a_, true), k.hit);
+        EXPECT_EQ(CInstance::CollisionInstance(a_, k.mover, true), k.hit);
+        CInstance::SetPosition(k.mover, 300, 300);
+    }
 }
 
 TEST_F(SkeletonTest, LengthsPastTheFileAreRefusedByTheLoader)

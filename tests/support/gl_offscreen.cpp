@@ -5,6 +5,7 @@
 #include "graphics/window_state.h"
 #include "platform/gl_functions.h"
 #include "platform/window.h"
+#include "support/console_capture.h"
 
 #include <cstdlib>
 
@@ -21,6 +22,9 @@ bool GLOffscreen::Open(int width, int height)
     int w, h;
     Platform_Window_GetDrawableSize(&w, &h);
     GR_Window_Init(w, h);
+    // The device's start-up report (the whole extension list) would bury a failing test's
+    // own messages; it is kept out of the test output.
+    OutputCapture quiet;
     GR_D3D_Init(Platform_GL(), w, h, 0);
     return true;
 }

@@ -1,6 +1,6 @@
 // tests/tools/content_build_test.cpp: the content pipeline: descriptions split over several files
-// read as one (with sounds and shader sources from files), and the game's generated content and
-// data file made twice from the same sources giving the same bytes.
+// read as one (with sounds, fonts and shader sources from files), and the game's generated content
+// and data file made twice from the same sources giving the same bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,12 +35,13 @@ TEST(ContentDescriptions, SeveralFilesReadAsOne) {
     ASSERT_TRUE(WriteFileText(dir.file("rooms/0.json"), R"({"rooms": [{"name": "rm_first"}], "header": {"window_width": 320}})"));
     ASSERT_TRUE(WriteFileText(dir.file("rooms/1.json"), R"({"rooms": [{"name": "rm_second"}]})"));
     ASSERT_TRUE(WriteFileText(files.file("beep.wav"), "RIFF....WAVE"));
-    ASSERT_TRUE(WriteFileText(dir.file("sounds.json"), R"({"sounds": [{"name": "snd_beep", "file": "beep.wav"}, null]})"));
+    ASSERT_TRUE(WriteFileText(dir.file("sounds.json"), R"({"sounds": [{"name": "snd_beep", "file": "beep.wav"}, null],
+        "fonts": [{"name": "fnt_ab", "file": "DejaVuSans.ttf", "size": 8, "first": 65, "last": 66}]})"));
     Writer w;
     std::string error;
     ASSERT_TRUE(sqdata::Description_LoadFiles({dir.file("game.json"), dir.file("rooms/0.json"), dir.file("rooms/1.json"),
                                                dir.file("sounds.json")},
-                                              {files.path()}, w, error))
+                                              {files.path(), SQ_FONT_DIR}, w, error))
         << error;
     ASSERT_EQ(w.rooms.size(), 2u);
     EXPECT_EQ(*w.rooms[0]->name, "rm_first");
@@ -53,6 +54,8 @@ TEST(ContentDescriptions, SeveralFilesReadAsOne) {
     EXPECT_FALSE(w.sounds[1]);
     ASSERT_EQ(w.audio.size(), 1u);
     EXPECT_EQ(w.audio[0]->size(), 12u);
+    ASSERT_EQ(w.fonts.size(), 1u);  // its file found in the second folder
+    EXPECT_EQ(w.fonts[0]->glyphs.size(), 2u);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(w.Build(bytes, error)) << error;
     const std::string dump = DataFile_Dump(bytes);
@@ -73,8 +76,8 @@ TEST(ContentDescriptions, SeveralFilesReadAsOne) {
     }
 }
 
-// Generating the content again gives the same files, and building the data file from them the
-// same data file.
+// Generating the content again gives the same files, and building the data file from them (the
+// fonts rasterised again) the same data file.
 TEST(ContentBuild, GeneratorsAreDeterministic) {
     TempDir dir;
     ASSERT_TRUE(RunQuiet(std::string(SQ_SQGEN) + " " + dir.path() + " " + SQ_CODE_TABLE + " " + SQ_FONT_DIR));
@@ -87,7 +90,7 @@ TEST(ContentBuild, GeneratorsAreDeterministic) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         again++;
     EXPECT_EQ(built, again);
-    std::string command = std::string(SQ_SQDATA) + " build -files " + dir.path();
+    std::string command = std::string(SQ_SQDATA) + " build -files " + dir.path() + " -files " + SQ_FONT_DIR;
     for (const std::string description : SQ_CONTENT_FILES) {
         const bool codeList = description.size() >= 10 && description.substr(description.size() - 10) == "/code.json";
         command += " " + (codeList ? dir.file("code.json") : description);

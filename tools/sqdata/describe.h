@@ -15,6 +15,9 @@ struct Context {
     std::vector<std::string> search_dirs;  // tried after base_dir for relative file names
 };
 
+// The path of a file a description names: as given when absolute, else the first of the base
+// folder and the search folders that holds it (the base folder's when none does).
+std::string Describe_FindFile(const Context& c, const std::string& name);
 // Reads the file that `n` names (relative to base_dir, then the search folders) into bytes;
 // false with the error recorded on `n` when no folder has it.
 bool Describe_ReadFile(const Context& c, const Node& n, std::string& bytes);

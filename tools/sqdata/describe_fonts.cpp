@@ -39,12 +39,11 @@ FontGlyph ReadGlyph(const Node& n) {
     return g;
 }
 
-// A font rasterised from "file".
+// A font rasterised from "file" (found like any file the description names).
 void ReadFileFont(Context& c, const Node& n) {
     FontSource src;
     src.name = n.Text("name", std::nullopt);
-    src.file = n.Str("file", "");
-    if (!src.file.empty() && src.file[0] != '/') src.file = c.base_dir + "/" + src.file;
+    src.file = Describe_FindFile(c, n.Str("file", ""));
     if (n.Has("face")) src.face = n.Text("face", std::nullopt);
     src.size = n.Int("size", src.size);
     src.bold = n.Bool("bold", false);

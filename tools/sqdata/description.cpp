@@ -4,6 +4,7 @@
 #include "sqdata/description.h"
 
 #include <climits>
+#include <filesystem>
 #include <map>
 
 #include "datafile/png.h"
@@ -411,17 +412,20 @@ bool ReadDescription(json_object* json, Context& c, std::string& error) {
 
 }  // namespace
 
+// The path of a named file: absolute as given, else in the base folder or the first search folder.
+std::string Describe_FindFile(const Context& c, const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    const std::string own = c.base_dir + "/" + name;
+    if (std::filesystem::is_regular_file(own)) return own;
+    for (const std::string& dir : c.search_dirs)
+        if (std::filesystem::is_regular_file(dir + "/" + name)) return dir + "/" + name;
+    return own;
+}
+
 // Reads the file that `n` names: relative to the base folder, then to each search folder.
 bool Describe_ReadFile(const Context& c, const Node& n, std::string& bytes) {
     const std::string name = n.AsString();
-    if (!name.empty() && name[0] == '/') {
-        if (Files_Read(name, bytes)) return true;
-    } else {
-        if (Files_Read(c.base_dir + "/" + name, bytes)) return true;
-        for (const std::string& dir : c.search_dirs)
-            if (Files_Read(dir + "/" + name, bytes)) return true;
-    }
-    return n.Fail("cannot read " + name);
+    return Files_Read(Describe_FindFile(c, name), bytes) || n.Fail("cannot read " + name);
 }
 
 // Reads a description text into the writer.
