@@ -2,12 +2,11 @@
 // creation (files, downloads, colours, gradients, captures, copies).
 #include "assets/background.h"
 
+#include "assets/asset_table.h"
 #include "assets/sprite.h"
 #include "core/console.h"
-#include "core/mem.h"
 #include "io/async_map.h"
 #include "io/http_request.h"
-#include "io/whole_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +23,6 @@ void FreeOwnedEntry(CBackground* b)
     b->ownedEntry.reset();
 }
 
-struct BackgroundTable {
-    std::vector<CBackground*> slots;
-    std::vector<std::string*> names;
-};
-BackgroundTable g_Backgrounds;
-
 // Releases the image, the owned entry and the texture.
 void Release(CBackground* b)
 {
@@ -39,37 +32,13 @@ void Release(CBackground* b)
     b->pageEntry = nullptr;
 }
 
-// Frees slot i.
-void FreeSlot(size_t i)
-{
-    if (CBackground* b = g_Backgrounds.slots[i]) {
-        Release(b);
-        delete b;
-    }
-    delete g_Backgrounds.names[i];
-    g_Backgrounds.slots[i] = nullptr;
-    g_Backgrounds.names[i] = nullptr;
-}
+AssetTable<CBackground> g_Backgrounds{Release};
 
-// A new background in an empty slot inside the table.
-CBackground* EnsureSlot(int32_t index)
-{
-    CBackground*& b = g_Backgrounds.slots[size_t(index)];
-    if (!b)
-        b = new CBackground;
-    return b;
-}
-
-// What a download remembers.
-struct BackgroundRequest {
-    int32_t index;
-    uint32_t flags;  // bit 0 transparent, 1 smooth, 2 preload
-};
-
-// The event of a finished background download, and the image set up from it.
+// The event of a finished background download, and the image set up from it (flags: bit 0
+// transparent, 1 smooth, 2 preload).
 int BackgroundDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
 {
-    const BackgroundRequest* r = static_cast<const BackgroundRequest*>(user);
+    const AssetRequest* r = static_cast<const AssetRequest*>(user);
     const bool ok = AssetServices_DownloadEvent(request, r->index, outMap);
     CBackground* b = Background_Get(r->index);
     FrameImage image;
@@ -82,21 +51,12 @@ int BackgroundDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
     return 60;
 }
 
-// Frees a download's record.
-void BackgroundRequestDone(HTTP_REQ_CONTEXT* request)
-{
-    delete static_cast<BackgroundRequest*>(request->userData);
-    request->userData = nullptr;
-}
-
 // Starts a background download.
 void RequestBackground(const char* url, int32_t index, bool transparent, bool smooth, bool preload)
 {
     const uint32_t flags = uint32_t(transparent) | uint32_t(smooth) << 1 | uint32_t(preload) << 2;
-    HttpGet(url, BackgroundDownloaded, BackgroundRequestDone, new BackgroundRequest{index, flags});
+    HttpGet(url, BackgroundDownloaded, AssetServices_RequestDone, new AssetRequest{index, 0, 0, 0, flags});
 }
-
-bool LocalFileExists(const char* name) { return SaveFileExists(name) || BundleFileExists(name); }
 
 // Little-endian u32 of the image.
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -154,16 +114,12 @@ void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool 
 bool CBackground_LoadFromFile(CBackground* b, const char* path, bool transparent, bool smooth, bool preload,
                               bool keepAlpha)
 {
-    int length = 0;
-    void* data = ReadSaveOrBundleFile(path, &length);
-    if (!data)
-        return true;
     FrameImage image;
-    if (AssetServices_Decode(static_cast<const uint8_t*>(data), size_t(length), &image))
+    bool read = false;
+    if (AssetServices_DecodeFile(path, &image, &read))
         CBackground_CreateFromBitmap(b, image, transparent, smooth, preload, keepAlpha);
-    else
+    else if (read)
         g_OutputConsole->Output("Failed to decode background data in %s\n", path);
-    MemFree(data);
     return true;
 }
 
@@ -263,9 +219,7 @@ bool Background_Load(const uint8_t* image, uint32_t imageSize, uint32_t payload,
     const uint32_t n = U32(image + payload);
     if (uint64_t(n) * 4 > length - 4)
         return fail("the background count does not fit in the chunk");
-    Background_Free();
-    g_Backgrounds.slots.assign(n, nullptr);
-    g_Backgrounds.names.assign(n, nullptr);
+    g_Backgrounds.Reset(n);
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t e = U32(image + payload + 4 + uint64_t(i) * 4);
         if (e == 0)
@@ -277,7 +231,7 @@ bool Background_Load(const uint8_t* image, uint32_t imageSize, uint32_t payload,
         const uint32_t nameAt = U32(image + e);
         if (nameAt && (!has(nameAt, 1) || !std::memchr(image + nameAt, 0, imageSize - nameAt)))
             return fail("a background's name lies outside the file");
-        g_Backgrounds.names[i] = new std::string(nameAt ? reinterpret_cast<const char*>(image + nameAt) : "");
+        g_Backgrounds.SetName(int32_t(i), nameAt ? reinterpret_cast<const char*>(image + nameAt) : "");
         b->transparent = U32(image + e + 4) != 0;
         b->smooth = U32(image + e + 8) != 0;
         b->preload = U32(image + e + 12) != 0;
@@ -318,26 +272,13 @@ void Background_InitTextures()
         }
 }
 
-void Background_Free()
-{
-    for (size_t i = 0; i < g_Backgrounds.slots.size(); ++i)
-        FreeSlot(i);
-    g_Backgrounds.slots.clear();
-    g_Backgrounds.names.clear();
-}
+void Background_Free() { g_Backgrounds.Reset(0); }
 
-int32_t Background_Count() { return int32_t(g_Backgrounds.slots.size()); }
+int32_t Background_Count() { return g_Backgrounds.Count(); }
 bool Background_Exists(int32_t index) { return Background_Get(index) != nullptr; }
-
-CBackground* Background_Get(int32_t index)
-{
-    return index >= 0 && size_t(index) < g_Backgrounds.slots.size() ? g_Backgrounds.slots[size_t(index)] : nullptr;
-}
-
-const char* Background_GetName(int32_t index)
-{
-    return Background_Exists(index) ? g_Backgrounds.names[size_t(index)]->c_str() : "<undefined>";
-}
+CBackground* Background_Get(int32_t index) { return g_Backgrounds.Get(index); }
+// The name, or "<undefined>".
+const char* Background_GetName(int32_t index) { return g_Backgrounds.Name(index); }
 
 // The lowest index holding a background of that name.
 int32_t Background_Find(const char* name)
@@ -345,7 +286,7 @@ int32_t Background_Find(const char* name)
     if (!name)
         return -1;
     for (size_t i = 0; i < g_Backgrounds.slots.size(); ++i)
-        if (g_Backgrounds.slots[i] && *g_Backgrounds.names[i] == name)
+        if (g_Backgrounds.slots[i] && g_Backgrounds.names[i] && *g_Backgrounds.names[i] == name)
             return int32_t(i);
     return -1;
 }
@@ -353,12 +294,9 @@ int32_t Background_Find(const char* name)
 // A new slot "__newbackground<index>".
 int32_t Background_AddEmpty()
 {
-    const int32_t index = int32_t(g_Backgrounds.slots.size());
     char name[40];
-    std::snprintf(name, sizeof name, "__newbackground%d", index);
-    g_Backgrounds.slots.push_back(new CBackground);
-    g_Backgrounds.names.push_back(new std::string(name));
-    return index;
+    std::snprintf(name, sizeof name, "__newbackground%d", Background_Count());
+    return g_Backgrounds.Append(name);
 }
 
 // A new background from a file or an address.
@@ -371,7 +309,7 @@ int32_t Background_Add(const char* name, bool transparent, bool smooth, bool pre
         RequestBackground(name, index, transparent, smooth, preload);
         return index;
     }
-    if (!LocalFileExists(name))
+    if (!AssetServices_FileExists(name))
         return -1;
     const int32_t index = Background_AddEmpty();
     CBackground_LoadFromFile(Background_Get(index), name, transparent, smooth, preload, !transparent);
@@ -384,18 +322,18 @@ bool Background_Replace(int32_t index, const char* name, bool transparent, bool 
     if (index < 0 || index >= Background_Count() || !name)
         return false;
     if (Http_IsWebUrl(name)) {
-        EnsureSlot(index);
+        g_Backgrounds.Ensure(index);
         RequestBackground(name, index, transparent, smooth, preload);
         return false;
     }
-    if (!LocalFileExists(name))
+    if (!AssetServices_FileExists(name))
         return false;
-    return CBackground_LoadFromFile(EnsureSlot(index), name, transparent, smooth, preload, !transparent);
+    return CBackground_LoadFromFile(g_Backgrounds.Ensure(index), name, transparent, smooth, preload, !transparent);
 }
 
 int32_t Background_AddAlpha(const char* name, bool preload)
 {
-    if (!name || !LocalFileExists(name))
+    if (!name || !AssetServices_FileExists(name))
         return -1;
     const int32_t index = Background_AddEmpty();
     CBackground_LoadFromFile(Background_Get(index), name, true, false, preload, true);
@@ -404,16 +342,16 @@ int32_t Background_AddAlpha(const char* name, bool preload)
 
 bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload)
 {
-    if (index < 0 || index >= Background_Count() || !name || !LocalFileExists(name))
+    if (index < 0 || index >= Background_Count() || !name || !AssetServices_FileExists(name))
         return false;
-    return CBackground_LoadFromFile(EnsureSlot(index), name, true, false, preload, true);
+    return CBackground_LoadFromFile(g_Backgrounds.Ensure(index), name, true, false, preload, true);
 }
 
 bool Background_Delete(int32_t index)
 {
     if (!Background_Exists(index))
         return false;
-    FreeSlot(size_t(index));
+    g_Backgrounds.FreeSlot(size_t(index));
     return true;
 }
 
@@ -433,6 +371,6 @@ bool Background_Assign(int32_t destination, int32_t source)
     const CBackground* s = Background_Get(source);
     if (!s || destination < 0 || destination >= Background_Count())
         return false;
-    CBackground_Assign(EnsureSlot(destination), s);
+    CBackground_Assign(g_Backgrounds.Ensure(destination), s);
     return true;
 }

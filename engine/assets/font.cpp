@@ -124,9 +124,7 @@ void CFontCL_Clear(CFontCL* f)
     f->cacheCells = nullptr;
     f->cellStore.clear();
     f->glyphCache = GlyphCache{};
-    if (f->textureId >= 0)
-        GR_Texture_Free(f->textureId);
-    f->textureId = -1;
+    CFontCL_FreeTexture(f);
     f->keptBitmap.clear();
     f->lineHeight = 0;
 }
@@ -212,8 +210,7 @@ void CFontCL_InitTexture(CFontCL* f)
 {
     if (f->keptBitmap.empty() || f->spriteIndex >= 0 || !f->name || !*f->name)
         return;
-    if (f->textureId >= 0)
-        GR_Texture_Free(f->textureId);
+    CFontCL_FreeTexture(f);
     f->textureId = GR_Texture_CreateFromAlpha8(f->textureWidth, f->textureHeight, f->keptBitmap.data());
 }
 
@@ -227,19 +224,27 @@ void CFontCL_FreeTexture(CFontCL* f)
 
 // ---- The table ----
 
+namespace {
+// Every font and name freed; the table holds n empty slots and no code page.
+void ResetTable(uint32_t n)
+{
+    for (CFontCL* f : s_table.fonts)
+        CFontCL_Delete(f);
+    for (char* name : s_table.names)
+        std::free(name);
+    s_table.fonts.assign(n, nullptr);
+    s_table.names.assign(n, nullptr);
+    s_table.capacity = int32_t(n);
+    s_codePage = nullptr;
+}
+}  // namespace
+
 // FreeType up, then every font and name freed.
 void Font_Init()
 {
     if (const int32_t e = FontFreeType_Init())
         g_OutputConsole->Output("Error while initialising FreeType %d\n", e);
-    for (CFontCL* f : s_table.fonts)
-        CFontCL_Delete(f);
-    for (char* n : s_table.names)
-        std::free(n);
-    s_table.fonts.clear();
-    s_table.names.clear();
-    s_table.capacity = 0;
-    s_codePage = nullptr;
+    ResetTable(0);
 }
 
 // The FONT chunk: count, record offsets, records; the code page in the last 512 bytes.
@@ -256,13 +261,7 @@ bool Font_Load(uint8_t* image, uint32_t imageSize, uint32_t payload, uint32_t le
     const uint32_t n = U32(image + payload);
     if (uint64_t(n) * 4 > length - 4 - 512)
         return fail("the font count does not fit in the chunk");
-    for (CFontCL* f : s_table.fonts)
-        CFontCL_Delete(f);
-    for (char* name : s_table.names)
-        std::free(name);
-    s_table.fonts.assign(n, nullptr);
-    s_table.names.assign(n, nullptr);
-    s_table.capacity = int32_t(n);
+    ResetTable(n);
     s_codePage = image + payload + length - 512;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t e = U32(image + payload + 4 + 4 * i);

@@ -1,6 +1,7 @@
 // assets/sprite.cpp: the sprite record, the SPRT reader and the sprite table with its names.
 #include "assets/sprite.h"
 
+#include "assets/asset_table.h"
 #include "assets/skeleton_sprite.h"
 #include "assets/vector_sprite.h"
 
@@ -41,12 +42,8 @@ bool DecodeImage(const uint8_t* data, size_t size, FrameImage* out)
 AssetServices g_AssetServices{DecodeImage, nullptr, CreateTexture, GR_Texture_Free};
 
 namespace {
-struct SpriteTable {
-    std::vector<CSprite*> slots;
-    std::vector<char*> names;
-    std::unordered_map<std::string, int32_t> byName;  // the text is compared, not only its hash
-};
-SpriteTable g_Sprites;
+AssetTable<CSprite> g_Sprites{CSprite_Clear};
+std::unordered_map<std::string, int32_t> g_SpriteIndex;  // by name; the text is compared, not only its hash
 
 // Little-endian reads over the image; each checks its range first.
 struct ChunkView {
@@ -78,15 +75,6 @@ struct ChunkView {
         return true;
     }
 };
-
-// Copies a text into a new table name.
-char* CopyName(const char* text)
-{
-    const size_t n = std::strlen(text);
-    char* copy = new char[n + 1];
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
 
 // Reads the frame data of a bitmap sprite at d: (count,) entry offsets, masks.
 bool ReadFrames(ChunkView& v, CSprite* s, uint64_t d, int32_t frames, bool newer)
@@ -201,19 +189,6 @@ bool LoadFromChunk(ChunkView& v, CSprite* s, uint32_t e, bool newer)
     default:
         return true;
     }
-}
-
-// Frees slot i's sprite and name.
-void FreeSlot(size_t i)
-{
-    if (CSprite* s = g_Sprites.slots[i]) {
-        CSprite_FreeTextures(s);
-        CSprite_Clear(s);
-        delete s;
-    }
-    delete[] g_Sprites.names[i];
-    g_Sprites.slots[i] = nullptr;
-    g_Sprites.names[i] = nullptr;
 }
 }  // namespace
 
@@ -378,11 +353,8 @@ bool Sprite_Load(const uint8_t* image, uint32_t imageSize, uint32_t payload, uin
     const uint32_t n = v.U32(payload);
     if (uint64_t(n) * 4 > length - 4)
         return v.Fail("the sprite count does not fit in the chunk");
-    for (size_t i = 0; i < g_Sprites.slots.size(); ++i)
-        FreeSlot(i);
-    g_Sprites.byName.clear();
-    g_Sprites.slots.assign(n, nullptr);
-    g_Sprites.names.assign(n, nullptr);
+    g_Sprites.Reset(n);
+    g_SpriteIndex.clear();
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t e = v.U32(payload + 4 + uint64_t(i) * 4);
         if (e == 0)
@@ -396,10 +368,10 @@ bool Sprite_Load(const uint8_t* image, uint32_t imageSize, uint32_t payload, uin
             name = reinterpret_cast<const char*>(image + nameAt);
         else if (nameAt)
             return v.Fail("a sprite's name lies outside the file");
-        g_Sprites.names[i] = CopyName(name ? name : "");
-        g_Sprites.byName.emplace(g_Sprites.names[i], int32_t(i));
+        g_Sprites.SetName(int32_t(i), name ? name : "");
+        g_SpriteIndex.emplace(*g_Sprites.names[i], int32_t(i));
         s->index = int32_t(i);
-        s->name = g_Sprites.names[i];
+        s->name = g_Sprites.names[i]->c_str();
         if (!ok)
             return false;
     }
@@ -422,89 +394,77 @@ void Sprite_End() {}
 // Frees every sprite and name.
 void Sprite_Free()
 {
-    for (size_t i = 0; i < g_Sprites.slots.size(); ++i)
-        FreeSlot(i);
-    g_Sprites.slots.clear();
-    g_Sprites.names.clear();
-    g_Sprites.byName.clear();
+    g_Sprites.Reset(0);
+    g_SpriteIndex.clear();
 }
 
-int32_t Sprite_Count() { return int32_t(g_Sprites.slots.size()); }
+int32_t Sprite_Count() { return g_Sprites.Count(); }
 
 bool Sprite_Exists(int32_t index) { return Sprite_Get(index) != nullptr; }
 
 // The sprite of an index, or null.
-CSprite* Sprite_Get(int32_t index)
-{
-    return index >= 0 && size_t(index) < g_Sprites.slots.size() ? g_Sprites.slots[size_t(index)] : nullptr;
-}
+CSprite* Sprite_Get(int32_t index) { return g_Sprites.Get(index); }
 
 // The name, or "<undefined>".
-const char* Sprite_GetName(int32_t index)
-{
-    return Sprite_Exists(index) ? g_Sprites.names[size_t(index)] : "<undefined>";
-}
+const char* Sprite_GetName(int32_t index) { return g_Sprites.Name(index); }
 
 // The index of a name; -1 when no sprite has it.
 int32_t Sprite_Find(const char* name)
 {
     if (!name)
         return -1;
-    auto it = g_Sprites.byName.find(name);
-    return it != g_Sprites.byName.end() && Sprite_Exists(it->second) ? it->second : -1;
+    auto it = g_SpriteIndex.find(name);
+    return it != g_SpriteIndex.end() && Sprite_Exists(it->second) ? it->second : -1;
 }
+
+namespace {
+// Takes a slot's name out of the look-up when it leads there.
+void ForgetName(int32_t index)
+{
+    auto it = g_SpriteIndex.find(*g_Sprites.names[size_t(index)]);
+    if (it != g_SpriteIndex.end() && it->second == index)
+        g_SpriteIndex.erase(it);
+}
+}  // namespace
 
 // Names a slot and enters it into the map.
 void Sprite_NameSlot(int32_t index, const char* name)
 {
-    const size_t i = size_t(index);
-    char* copy = CopyName(name);  // name may be the slot's own text
-    delete[] g_Sprites.names[i];
-    g_Sprites.names[i] = copy;
-    g_Sprites.byName[g_Sprites.names[i]] = index;
-    if (CSprite* s = g_Sprites.slots[i]) {
+    g_Sprites.SetName(index, name);
+    const std::string& text = *g_Sprites.names[size_t(index)];
+    g_SpriteIndex[text] = index;
+    if (CSprite* s = g_Sprites.Get(index)) {
         s->index = index;
-        s->name = g_Sprites.names[i];
+        s->name = text.c_str();
     }
 }
 
 // Grows the table by one slot holding a new sprite named "__newsprite<index>".
 int32_t Sprite_AddEmpty()
 {
-    const int32_t index = int32_t(g_Sprites.slots.size());
-    g_Sprites.slots.push_back(new CSprite);
-    g_Sprites.names.push_back(nullptr);
     char name[32];
-    std::snprintf(name, sizeof name, "__newsprite%d", index);
-    Sprite_NameSlot(index, name);
+    std::snprintf(name, sizeof name, "__newsprite%d", Sprite_Count());
+    const int32_t index = g_Sprites.Append(name);
+    Sprite_NameSlot(index, name);  // enters it into the look-up
     return index;
 }
 
 // Gives up the last slot (a failed add).
 void Sprite_DropLast()
 {
-    if (g_Sprites.slots.empty())
-        return;
-    const size_t i = g_Sprites.slots.size() - 1;
-    if (g_Sprites.names[i]) {
-        auto it = g_Sprites.byName.find(g_Sprites.names[i]);
-        if (it != g_Sprites.byName.end() && it->second == int32_t(i))
-            g_Sprites.byName.erase(it);
-    }
-    FreeSlot(i);
-    g_Sprites.slots.pop_back();
-    g_Sprites.names.pop_back();
+    const int32_t last = Sprite_Count() - 1;
+    if (last >= 0 && g_Sprites.names[size_t(last)])
+        ForgetName(last);
+    g_Sprites.DropLast();
 }
 
 // Puts a new sprite in an empty slot inside the table.
 CSprite* Sprite_EnsureSlot(int32_t index)
 {
-    CSprite*& s = g_Sprites.slots[size_t(index)];
-    if (!s) {
-        s = new CSprite;
-        s->index = index;
-        s->name = g_Sprites.names[size_t(index)];
-    }
+    if (CSprite* s = Sprite_Get(index))
+        return s;
+    CSprite* s = g_Sprites.Ensure(index);  // an empty slot has no name
+    s->index = index;
     return s;
 }
 
@@ -513,9 +473,8 @@ bool Sprite_Delete(int32_t index)
 {
     if (!Sprite_Exists(index))
         return false;
-    auto it = g_Sprites.byName.find(g_Sprites.names[size_t(index)]);
-    if (it != g_Sprites.byName.end() && it->second == index)
-        g_Sprites.byName.erase(it);
-    FreeSlot(size_t(index));
+    if (g_Sprites.names[size_t(index)])
+        ForgetName(index);
+    g_Sprites.FreeSlot(size_t(index));
     return true;
 }

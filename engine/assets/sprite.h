@@ -160,9 +160,23 @@ struct AssetServices {
     void (*freeTexture)(int32_t id) = nullptr;
 };
 extern AssetServices g_AssetServices;
+// Refreshes the instances of a sprite through the installed hook (nothing without one).
+void AssetServices_Refresh(int32_t sprite);
 // Decodes image data through the installed decoder; false without one or without data.
 bool AssetServices_Decode(const uint8_t* data, size_t size, FrameImage* out);
+// Reads (from the save area or the packaged files) and decodes an image file; *read tells
+// whether the file could be read.
+bool AssetServices_DecodeFile(const char* path, FrameImage* out, bool* read);
+// Whether a file is there to read: in the save area or among the packaged files.
+bool AssetServices_FileExists(const char* name);
 // The asynchronous event map of a finished image download for asset index (filename, id,
 // http_status, status); true when the download succeeded.
 struct HTTP_REQ_CONTEXT;
 bool AssetServices_DownloadEvent(const HTTP_REQ_CONTEXT* request, int32_t index, int* outMap);
+// What an image download remembers until it completes (flags: each kind's own bits), and its
+// release when the request ends.
+struct AssetRequest {
+    int32_t index, frames, xOrigin, yOrigin;
+    uint32_t flags;
+};
+void AssetServices_RequestDone(HTTP_REQ_CONTEXT* request);

@@ -19,16 +19,11 @@
 #include <strings.h>
 
 namespace {
-// What a download remembers until it completes.
-struct SpriteRequest {
-    int32_t index, frames, xOrigin, yOrigin;
-    uint32_t flags;  // bit 0 precise, 1 transparent, 2 smooth, 3 preload
-};
-
-// The asynchronous event of a finished download, and the sprite set up from its data.
+// The asynchronous event of a finished download, and the sprite set up from its data (flags:
+// bit 0 precise, 1 transparent, 2 smooth, 3 preload).
 int SpriteDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
 {
-    const SpriteRequest* r = static_cast<const SpriteRequest*>(user);
+    const AssetRequest* r = static_cast<const AssetRequest*>(user);
     const bool ok = AssetServices_DownloadEvent(request, r->index, outMap);
     CSprite* s = Sprite_Get(r->index);
     if (!ok || !s)
@@ -43,16 +38,8 @@ int SpriteDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
     }
     s->index = r->index;
     s->name = Sprite_GetName(r->index);
-    if (g_AssetServices.refreshInstances)
-        g_AssetServices.refreshInstances(r->index);
+    AssetServices_Refresh(r->index);
     return 60;
-}
-
-// Frees a download's record.
-void SpriteRequestDone(HTTP_REQ_CONTEXT* request)
-{
-    delete static_cast<SpriteRequest*>(request->userData);
-    request->userData = nullptr;
 }
 
 // Starts the download of a sprite image.
@@ -61,26 +48,14 @@ void RequestSprite(const char* url, int32_t index, int32_t frames, bool precise,
 {
     const uint32_t flags = uint32_t(precise) | uint32_t(transparent) << 1 | uint32_t(smooth) << 2 |
                            uint32_t(preload) << 3;
-    HttpGet(url, SpriteDownloaded, SpriteRequestDone, new SpriteRequest{index, frames, xo, yo, flags});
+    HttpGet(url, SpriteDownloaded, AssetServices_RequestDone, new AssetRequest{index, frames, xo, yo, flags});
 }
-
-// Whether a local file is there (save area or packaged files).
-bool LocalFileExists(const char* name) { return SaveFileExists(name) || BundleFileExists(name); }
 
 // Whether a name ends in a suffix, ignoring case.
 bool EndsWith(const char* name, const char* suffix)
 {
     const size_t n = std::strlen(name), k = std::strlen(suffix);
     return n > k && strcasecmp(name + n - k, suffix) == 0;
-}
-
-// Textures, entries, box and masks after a change of frames.
-void Rebuild(CSprite* s)
-{
-    CSprite_CreateTextures(s);
-    CSprite_CreatePageEntries(s);
-    CSprite_ComputeBBox(s);
-    CSprite_BuildMasks(s);
 }
 
 // Drops a packed or owned entry list before the frames change.
@@ -90,17 +65,60 @@ void DropEntries(CSprite* s)
     CSprite_FreeOwnedEntries(s);
     s->ownsPageEntries = false;
 }
-}  // namespace
 
-// Cuts an image into frames of equal width.
-void CSprite_LoadStrip(CSprite* s, const FrameImage* image, bool transparent, bool smooth, int32_t frames,
-                       bool keepAlpha)
+// Textures and owned entries of the frames held in memory.
+void MakeTextures(CSprite* s)
+{
+    CSprite_CreateTextures(s);
+    CSprite_CreatePageEntries(s);
+}
+
+// Textures, entries, box and masks after a change of frames.
+void Rebuild(CSprite* s)
+{
+    MakeTextures(s);
+    CSprite_ComputeBBox(s);
+    CSprite_BuildMasks(s);
+}
+
+// Clears a sprite; it keeps its slot's index and name.
+void ClearKeepingSlot(CSprite* s)
 {
     const char* name = s->name;
     const int32_t index = s->index;
     CSprite_Clear(s);
     s->name = name;
     s->index = index;
+}
+
+// Appends frames stretched to the sprite's size; its packed or owned entries are dropped.
+void AppendFrames(CSprite* s, const std::vector<FrameImage>& frames)
+{
+    for (const FrameImage& f : frames)
+        s->bitmaps.push_back(FrameImage_Stretch(f, s->width, s->height));
+    s->numFrames += int32_t(frames.size());
+    DropEntries(s);
+    Rebuild(s);
+}
+
+// The end of an add: a slot filled (ok) keeps its name in the look-up and gives its index; a
+// failed one is given up again (-1).
+int32_t KeepOrDrop(int32_t index, bool ok)
+{
+    if (!ok) {
+        Sprite_DropLast();
+        return -1;
+    }
+    Sprite_NameSlot(index, Sprite_GetName(index));
+    return index;
+}
+}  // namespace
+
+// Cuts an image into frames of equal width.
+void CSprite_LoadStrip(CSprite* s, const FrameImage* image, bool transparent, bool smooth, int32_t frames,
+                       bool keepAlpha)
+{
+    ClearKeepingSlot(s);
     s->transparent = transparent;
     s->smooth = smooth;
     s->numFrames = frames;
@@ -135,14 +153,9 @@ void CSprite_SetupImage(CSprite* s, const FrameImage& image, int32_t frames, boo
 bool CSprite_LoadFromFile(CSprite* s, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
                           int32_t xo, int32_t yo, bool keepAlpha)
 {
-    int length = 0;
-    void* data = ReadSaveOrBundleFile(path, &length);
-    if (!data)
-        return false;
     FrameImage image;
-    const bool decoded = AssetServices_Decode(static_cast<const uint8_t*>(data), size_t(length), &image);
-    MemFree(data);
-    if (!decoded)
+    bool read = false;
+    if (!AssetServices_DecodeFile(path, &image, &read))
         return false;
     CSprite_SetupImage(s, image, frames, precise, transparent, smooth, xo, yo, keepAlpha);
     return true;
@@ -159,38 +172,27 @@ int32_t Sprite_Add(const char* name, int32_t frames, bool precise, bool transpar
         RequestSprite(name, index, frames, precise, transparent, smooth, preload, xo, yo);
         return index;
     }
-    if (!LocalFileExists(name))
+    if (!AssetServices_FileExists(name))
         return -1;
     const int32_t index = Sprite_AddEmpty();
+    CSprite* s = Sprite_Get(index);
     if (EndsWith(name, ".json")) {
-        CSprite* s = Sprite_Get(index);
         auto skeleton = std::make_shared<CSkeletonSprite>(name);
-        if (!skeleton->IsValid()) {
-            Sprite_DropLast();
-            return -1;
-        }
+        if (!skeleton->IsValid())
+            return KeepOrDrop(index, false);
         s->skeleton = std::move(skeleton);
         s->type = SPRITE_SKELETON;
         s->numFrames = kSkeletonFrames;
         s->xOrigin = xo, s->yOrigin = yo;
-        Sprite_NameSlot(index, Sprite_GetName(index));
-        return index;
+        return KeepOrDrop(index, true);
     }
     if (EndsWith(name, ".qxs")) {
-        if (!Sprite_LoadSWFFile(Sprite_Get(index), name, xo, yo)) {
+        const bool ok = Sprite_LoadSWFFile(s, name, xo, yo);
+        if (!ok)
             g_OutputConsole->Output("Sprite_Add: %s is not a valid vector sprite\n", name);
-            Sprite_DropLast();
-            return -1;
-        }
-        Sprite_NameSlot(index, Sprite_GetName(index));
-        return index;
+        return KeepOrDrop(index, ok);
     }
-    if (!CSprite_LoadFromFile(Sprite_Get(index), name, frames, precise, transparent, smooth, xo, yo, !transparent)) {
-        Sprite_DropLast();
-        return -1;
-    }
-    Sprite_NameSlot(index, Sprite_GetName(index));
-    return index;
+    return KeepOrDrop(index, CSprite_LoadFromFile(s, name, frames, precise, transparent, smooth, xo, yo, !transparent));
 }
 
 // Reloads a slot from a file or a web address.
@@ -204,34 +206,28 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precis
         RequestSprite(name, index, frames, precise, transparent, smooth, preload, xo, yo);
         return false;
     }
-    if (!LocalFileExists(name))
+    if (!AssetServices_FileExists(name))
         return false;
     CSprite* s = Sprite_EnsureSlot(index);
     const bool ok = CSprite_LoadFromFile(s, name, frames, precise, transparent, smooth, xo, yo, !transparent);
     Sprite_NameSlot(index, Sprite_GetName(index));
-    if (g_AssetServices.refreshInstances)
-        g_AssetServices.refreshInstances(index);
+    AssetServices_Refresh(index);
     return ok;
 }
 
 // A new sprite from a file whose alpha is kept.
 int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, int32_t xo, int32_t yo)
 {
-    if (!name || !LocalFileExists(name))
+    if (!name || !AssetServices_FileExists(name))
         return -1;
     const int32_t index = Sprite_AddEmpty();
-    if (!CSprite_LoadFromFile(Sprite_Get(index), name, frames, precise, true, false, xo, yo, true)) {
-        Sprite_DropLast();
-        return -1;
-    }
-    Sprite_NameSlot(index, Sprite_GetName(index));
-    return index;
+    return KeepOrDrop(index, CSprite_LoadFromFile(Sprite_Get(index), name, frames, precise, true, false, xo, yo, true));
 }
 
 // Reloads a slot from a file whose alpha is kept.
 bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, int32_t xo, int32_t yo)
 {
-    if (index < 0 || index >= Sprite_Count() || !name || !LocalFileExists(name))
+    if (index < 0 || index >= Sprite_Count() || !name || !AssetServices_FileExists(name))
         return false;
     CSprite* s = Sprite_EnsureSlot(index);
     const bool ok = CSprite_LoadFromFile(s, name, frames, precise, true, false, xo, yo, true);
@@ -243,23 +239,8 @@ bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool p
 void CSprite_CreateFromBitmap(CSprite* s, const FrameImage& image, bool precise, bool transparent, bool smooth,
                               bool preload, int32_t xo, int32_t yo, bool keepAlpha)
 {
-    const char* name = s->name;
-    const int32_t index = s->index;
-    CSprite_Clear(s);
-    s->name = name;
-    s->index = index;
-    s->numFrames = 1;
-    s->width = image.width;
-    s->height = image.height;
-    s->bboxMode = 0;
-    s->precise = precise;
-    s->transparent = transparent;
-    s->smooth = smooth;
+    CSprite_SetupImage(s, image, 1, precise, transparent, smooth, xo, yo, keepAlpha);
     s->preload = preload;
-    s->xOrigin = xo;
-    s->yOrigin = yo;
-    s->bitmaps.push_back(FrameImage_Convert(image, transparent, smooth, keepAlpha));
-    Rebuild(s);
 }
 
 // Appends a captured image as a frame, stretched to the sprite's size.
@@ -269,11 +250,7 @@ void CSprite_AddFromBitmap(CSprite* s, const FrameImage& image, bool transparent
         s->width = image.width;
         s->height = image.height;
     }
-    s->numFrames++;
-    s->bitmaps.push_back(
-        FrameImage_Stretch(FrameImage_Convert(image, transparent, smooth, keepAlpha), s->width, s->height));
-    DropEntries(s);
-    Rebuild(s);
+    AppendFrames(s, {FrameImage_Convert(image, transparent, smooth, keepAlpha)});
 }
 
 // Appends copies of the source's frames.
@@ -291,12 +268,7 @@ void CSprite_Merge(CSprite* d, const CSprite* src)
         runtime_error("sprite_merge() requires the source sprite to have been duplicated", false);
         return;
     }
-    const std::vector<FrameImage> added = src->bitmaps;  // the source may be the destination
-    for (const FrameImage& b : added)
-        d->bitmaps.push_back(FrameImage_Stretch(b, d->width, d->height));
-    d->numFrames += int32_t(added.size());
-    DropEntries(d);
-    Rebuild(d);
+    AppendFrames(d, std::vector<FrameImage>(src->bitmaps));  // a copy: the source may be the destination
 }
 
 // Alpha of each frame from the brightness of the source's frames.
@@ -314,8 +286,7 @@ void CSprite_SetAlphaFromSprite(CSprite* d, const CSprite* src)
     }
     for (size_t i = 0; i < d->bitmaps.size(); ++i)
         FrameImage_SetAlphaFrom(&d->bitmaps[i], src->bitmaps[i % src->bitmaps.size()]);
-    CSprite_CreateTextures(d);
-    CSprite_CreatePageEntries(d);
+    MakeTextures(d);
     // Entries made before hold the old texture ids.
     for (size_t i = 0; i < d->pageEntries.size() && i < d->textures.size(); ++i)
         d->pageEntries[i]->texture = int16_t(d->textures[i]);
@@ -326,11 +297,7 @@ void CSprite_Assign(CSprite* d, const CSprite* src)
 {
     if (src->type != SPRITE_BITMAP || d == src)
         return;
-    const char* name = d->name;
-    const int32_t index = d->index;
-    CSprite_Clear(d);
-    d->name = name;
-    d->index = index;
+    ClearKeepingSlot(d);
     d->width = src->width;
     d->height = src->height;
     d->bbox = src->bbox;
@@ -348,8 +315,7 @@ void CSprite_Assign(CSprite* d, const CSprite* src)
     if (src->Packed())
         d->pageEntries = src->pageEntries;
     d->bitmaps = src->bitmaps;
-    CSprite_CreateTextures(d);
-    CSprite_CreatePageEntries(d);
+    MakeTextures(d);
     CSprite_BuildMasks(d);
 }
 
@@ -386,8 +352,7 @@ bool ConvertToBitmaps(CSprite* s)
             return false;
     s->bitmaps = std::move(images);
     DropEntries(s);
-    CSprite_CreateTextures(s);
-    CSprite_CreatePageEntries(s);
+    MakeTextures(s);
     for (size_t i = 0; i < s->pageEntries.size(); ++i) {
         QXTPageEntry* e = s->pageEntries[i];
         e->targetWidth = e->frameWidth = int16_t(e->targetWidth * scales[i]);
@@ -427,10 +392,40 @@ bool Sprite_Assign(int32_t destination, int32_t source)
     return true;
 }
 
+// Through the installed refresh.
+void AssetServices_Refresh(int32_t sprite)
+{
+    if (g_AssetServices.refreshInstances)
+        g_AssetServices.refreshInstances(sprite);
+}
+
 // Through the installed decoder.
 bool AssetServices_Decode(const uint8_t* data, size_t size, FrameImage* out)
 {
     return g_AssetServices.decode && data && size > 0 && g_AssetServices.decode(data, size, out);
+}
+
+// Reads the file, then decodes its data.
+bool AssetServices_DecodeFile(const char* path, FrameImage* out, bool* read)
+{
+    int length = 0;
+    void* data = ReadSaveOrBundleFile(path, &length);
+    *read = data != nullptr;
+    if (!data)
+        return false;
+    const bool decoded = AssetServices_Decode(static_cast<const uint8_t*>(data), size_t(length), out);
+    MemFree(data);
+    return decoded;
+}
+
+// The save area first, then the packaged files.
+bool AssetServices_FileExists(const char* name) { return SaveFileExists(name) || BundleFileExists(name); }
+
+// Frees the download's record.
+void AssetServices_RequestDone(HTTP_REQ_CONTEXT* request)
+{
+    delete static_cast<AssetRequest*>(request->userData);
+    request->userData = nullptr;
 }
 
 // The download's event map; its success.

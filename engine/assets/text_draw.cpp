@@ -135,24 +135,11 @@ uint32_t Text_AlphaByte(float alpha)
     return a >= 255.0f ? 255u : uint32_t(int32_t(a));
 }
 
+// The transformed line at the font's own scale, unturned.
 void CFontCL_DrawLine(CFontCL* f, const uint16_t* text, uint32_t colour, float x, float y, float alpha)
 {
-    if (!f || !text)
-        return;
-    if (f->spriteIndex >= 0) {
-        CSprite* s = FontSprite(f);
-        if (!s)
-            return;
-        for (; *text; ++text)
-            if (const FontGlyph* g = CFontCL_GetGlyph(f, *text)) {
-                if (*text != 32)
-                    CSprite_DrawExt(s, g->w, colour, x + float(g->offset) * f->scaleX, y, f->scaleX, f->scaleY, 0,
-                                    alpha);
-                x += float(g->shift) * f->scaleX;
-            }
-        return;
-    }
-    DrawTextureLine(f, text, colour, x, y, f->scaleX, f->scaleY, 0, alpha);
+    if (f)
+        CFontCL_DrawLineTransformed(f, text, colour, x, y, f->scaleX, f->scaleY, 0, alpha);
 }
 
 void CFontCL_DrawLineTransformed(CFontCL* f, const uint16_t* text, uint32_t colour, float x, float y, float xs,

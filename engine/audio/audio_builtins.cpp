@@ -11,7 +11,8 @@
 
 namespace {
 using Args = RValue*;
-#define AUDIO_FN(name) void name(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue* args)
+#define AUDIO_FN(name) \
+    void name([[maybe_unused]] RValue* result, QXObjectBase*, QXObjectBase*, int, [[maybe_unused]] RValue* args)
 #define NO_AUDIO_RETURN                                                                                                \
     do {                                                                                                               \
         if (g_SoundSettings.noAudio)                                                                                   \
@@ -22,19 +23,24 @@ using Args = RValue*;
 
 double Mask(int32_t mask) { return double(uint32_t(mask)); }
 
+// Sets a vector of listener or emitter which (the first argument when indexed, else listener
+// 0) from the next three arguments.
+void SetVector(RValue* args, bool indexed, void (*set)(int32_t which, float x, float y, float z))
+{
+    const int32_t which = indexed ? arg_int32(args, 0) : 0;
+    const int first = indexed ? 1 : 0;
+    const double x = arg_real(args, first), y = arg_real(args, first + 1), z = arg_real(args, first + 2);
+    set(which, float(x), float(y), float(z));
+}
 AUDIO_FN(F_ListenerPosition)
 {
-    (void)result;
     NO_AUDIO_RETURN;
-    const double x = arg_real(args, 0), y = arg_real(args, 1), z = arg_real(args, 2);
-    Audio_ListenerSetPosition(0, float(x), float(y), float(z));
+    SetVector(args, false, Audio_ListenerSetPosition);
 }
 AUDIO_FN(F_ListenerVelocity)
 {
-    (void)result;
     NO_AUDIO_RETURN;
-    const double x = arg_real(args, 0), y = arg_real(args, 1), z = arg_real(args, 2);
-    Audio_ListenerSetVelocity(0, float(x), float(y), float(z));
+    SetVector(args, false, Audio_ListenerSetVelocity);
 }
 // Reads six reals from first into an orientation.
 void ReadOrientation(RValue* args, int first, float out[6])
@@ -44,7 +50,6 @@ void ReadOrientation(RValue* args, int first, float out[6])
 }
 AUDIO_FN(F_ListenerOrientation)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     float o[6];
     ReadOrientation(args, 0, o);
@@ -52,35 +57,26 @@ AUDIO_FN(F_ListenerOrientation)
 }
 AUDIO_FN(F_EmitterPosition)
 {
-    (void)result;
     NO_AUDIO_RETURN;
-    const int32_t e = arg_int32(args, 0);
-    const double x = arg_real(args, 1), y = arg_real(args, 2), z = arg_real(args, 3);
-    Audio_EmitterSetPosition(e, float(x), float(y), float(z));
+    SetVector(args, true, Audio_EmitterSetPosition);
 }
 AUDIO_FN(F_EmitterVelocity)
 {
-    (void)result;
     NO_AUDIO_RETURN;
-    const int32_t e = arg_int32(args, 0);
-    const double x = arg_real(args, 1), y = arg_real(args, 2), z = arg_real(args, 3);
-    Audio_EmitterSetVelocity(e, float(x), float(y), float(z));
+    SetVector(args, true, Audio_EmitterSetVelocity);
 }
 AUDIO_FN(F_System)
 {
-    (void)args;
     NO_AUDIO_RETURN;
     rvalue_set_real(result, Audio_IsAvailable() ? 1 : 0);
 }
 AUDIO_FN(F_EmitterCreate)
 {
-    (void)args;
     NO_AUDIO_RETURN;
     rvalue_set_real(result, Audio_CreateEmitter());
 }
 AUDIO_FN(F_EmitterFree)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     Audio_FreeEmitter(arg_int32(args, 0));
 }
@@ -117,7 +113,6 @@ AUDIO_FN(F_PlaySoundAt)
 template <void (*Op)(int32_t)>
 AUDIO_FN(F_IntCall)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     Op(arg_int32(args, 0));
 }
@@ -125,8 +120,6 @@ AUDIO_FN(F_IntCall)
 template <void (*Op)()>
 AUDIO_FN(F_Call)
 {
-    (void)result;
-    (void)args;
     NO_AUDIO_RETURN;
     Op();
 }
@@ -164,27 +157,23 @@ AUDIO_FN(F_IntMask)
 }
 AUDIO_FN(F_MasterGain)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     Audio_SetMasterGain(0, float(arg_real(args, 0)));
 }
 AUDIO_FN(F_EmitterGain)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t e = arg_int32(args, 0);
     Audio_EmitterSetGain(e, float(arg_real(args, 1)));
 }
 AUDIO_FN(F_EmitterPitch)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t e = arg_int32(args, 0);
     Audio_EmitterSetPitch(e, float(arg_real(args, 1)));
 }
 AUDIO_FN(F_EmitterFalloff)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t e = arg_int32(args, 0);
     const double r = arg_real(args, 1), m = arg_real(args, 2), f = arg_real(args, 3);
@@ -194,7 +183,6 @@ AUDIO_FN(F_EmitterFalloff)
 template <const char* Line, bool Zero>
 AUDIO_FN(F_Deprecated)
 {
-    (void)args;
     NO_AUDIO_RETURN;
     g_OutputConsole->Output("%s", Line);
     if (Zero)
@@ -209,7 +197,6 @@ constexpr char kMusicGain[] = "audio_music_gain :: deprecated function\n";
 
 AUDIO_FN(F_SoundGain)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t id = arg_int32(args, 0);
     const float gain = arg_float(args, 1);
@@ -218,7 +205,6 @@ AUDIO_FN(F_SoundGain)
 }
 AUDIO_FN(F_SoundPitch)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t id = arg_int32(args, 0);
     Audio_SetSoundPitch(id, arg_float(args, 1));
@@ -236,23 +222,16 @@ AUDIO_FN(F_EmitterAxis)
 }
 AUDIO_FN(F_ListenerSetPosition)
 {
-    (void)result;
     NO_AUDIO_RETURN;
-    const int32_t l = arg_int32(args, 0);
-    const double x = arg_real(args, 1), y = arg_real(args, 2), z = arg_real(args, 3);
-    Audio_ListenerSetPosition(l, float(x), float(y), float(z));
+    SetVector(args, true, Audio_ListenerSetPosition);
 }
 AUDIO_FN(F_ListenerSetVelocity)
 {
-    (void)result;
     NO_AUDIO_RETURN;
-    const int32_t l = arg_int32(args, 0);
-    const double x = arg_real(args, 1), y = arg_real(args, 2), z = arg_real(args, 3);
-    Audio_ListenerSetVelocity(l, float(x), float(y), float(z));
+    SetVector(args, true, Audio_ListenerSetVelocity);
 }
 AUDIO_FN(F_ListenerSetOrientation)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t l = arg_int32(args, 0);
     float o[6];
@@ -261,7 +240,6 @@ AUDIO_FN(F_ListenerSetOrientation)
 }
 AUDIO_FN(F_SetMasterGain)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t l = arg_int32(args, 0);
     Audio_SetMasterGain(l, float(arg_real(args, 1)));
@@ -278,14 +256,12 @@ AUDIO_FN(F_GroupName)
 }
 AUDIO_FN(F_SetTrackPosition)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t id = arg_int32(args, 0);
     Audio_SetTrackPos(id, arg_float(args, 1));
 }
 AUDIO_FN(F_GroupSetGain)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t group = arg_int32(args, 0);
     const float gain = arg_float(args, 1);
@@ -324,33 +300,28 @@ AUDIO_FN(F_StopRecording)
 }
 AUDIO_FN(F_GetRecorderCount)
 {
-    (void)args;
     NO_AUDIO_RETURN;
     rvalue_set_real(result, Audio_GetRecorderCount());
 }
 AUDIO_FN(F_SetSoundListenerMask)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t id = arg_int32(args, 0);
     Audio_SetSoundListenerMask(id, arg_int32(args, 1));
 }
 AUDIO_FN(F_EmitterSetListenerMask)
 {
-    (void)result;
     NO_AUDIO_RETURN;
     const int32_t e = arg_int32(args, 0);
     Audio_EmitterSetListenerMask(e, arg_int32(args, 1));
 }
 AUDIO_FN(F_GetListenerMask)
 {
-    (void)args;
     NO_AUDIO_RETURN;
     rvalue_set_real(result, Mask(Audio_GetListenerMask()));
 }
 AUDIO_FN(F_GetListenerCount)
 {
-    (void)args;
     NO_AUDIO_RETURN;
     rvalue_set_real(result, Audio_GetListenerCount());
 }

@@ -68,13 +68,6 @@ bool SavePNG(const char* name, const FrameImage& image)
     return Graphics_SavePNG(name, reinterpret_cast<const uint8_t*>(image.pixels.data()), image.width, image.height) == 1;
 }
 
-// Refreshes the instances of a sprite.
-void Refresh(int32_t index)
-{
-    if (g_AssetServices.refreshInstances)
-        g_AssetServices.refreshInstances(index);
-}
-
 // Refuses a vector sprite with the message; whether it was refused.
 bool RefuseVector(const CSprite* s, const char* message)
 {
@@ -143,7 +136,7 @@ void ChangeSprite(RValue* args, Change change)
 {
     if (CSprite* s = Sprite_Get(I(args, 0))) {
         change(s);
-        Refresh(I(args, 0));
+        AssetServices_Refresh(I(args, 0));
     }
 }
 BUILTIN(F_SpriteSetOffset)
@@ -171,7 +164,7 @@ BUILTIN(F_SpriteSetPrecise)
         return;
     }
     CSprite_SetPrecise(s, precise);
-    Refresh(I(args, 0));
+    AssetServices_Refresh(I(args, 0));
 }
 BUILTIN(F_SpriteSetAlphaFromSprite)
 {
@@ -191,7 +184,7 @@ BUILTIN(F_SpriteCollisionMask)
     s->precise = I(args, 7) == 0;
     CSprite_CollisionMask(s, Flag(args, 1), I(args, 2), tagQXRECT{I(args, 3), I(args, 4), I(args, 5), I(args, 6)},
                           I(args, 7), arg_uint32(args, 8));
-    Refresh(I(args, 0));
+    AssetServices_Refresh(I(args, 0));
 }
 BUILTIN(F_SpriteSetSpeed)
 {

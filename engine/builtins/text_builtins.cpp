@@ -146,29 +146,23 @@ BUILTIN(F_FontAdd)
     rvalue_set_real(result, Font_Add(name.c_str(), I(args, 1), arg_bool(args, 2), arg_bool(args, 3), I(args, 4),
                                      I(args, 5)));
 }
-// font_add_sprite (spr, first, prop, sep).
-BUILTIN(F_FontAddSprite)
+// font_add_sprite (spr, first, prop, sep) and the _ext form (string_map for first).
+void AddSprite(RValue* result, RValue* args, bool ext)
 {
-    (void)argc;
     if (!Sprite_Exists(I(args, 0))) {
         runtime_error("Trying to create font from non-existing sprite.", false);
         rvalue_set_real(result, -1);
         return;
     }
-    rvalue_set_real(result, Font_AddSprite(I(args, 0), I(args, 1), arg_bool(args, 2), I(args, 3)));
-}
-// font_add_sprite_ext (spr, string_map, prop, sep).
-BUILTIN(F_FontAddSpriteExt)
-{
-    (void)argc;
-    if (!Sprite_Exists(I(args, 0))) {
-        runtime_error("Trying to create font from non-existing sprite.", false);
-        rvalue_set_real(result, -1);
-        return;
+    if (ext) {
+        const std::string map = TextArg(args, 1);
+        rvalue_set_real(result, Font_AddSpriteExt(I(args, 0), map.c_str(), arg_bool(args, 2), I(args, 3)));
+    } else {
+        rvalue_set_real(result, Font_AddSprite(I(args, 0), I(args, 1), arg_bool(args, 2), I(args, 3)));
     }
-    const std::string map = TextArg(args, 1);
-    rvalue_set_real(result, Font_AddSpriteExt(I(args, 0), map.c_str(), arg_bool(args, 2), I(args, 3)));
 }
+BUILTIN(F_FontAddSprite) { (void)argc, AddSprite(result, args, false); }
+BUILTIN(F_FontAddSpriteExt) { (void)argc, AddSprite(result, args, true); }
 // font_replace_sprite (ind, spr, first, prop, sep) and the _ext form (string_map for first).
 void ReplaceSprite(RValue* result, RValue* args, bool ext)
 {

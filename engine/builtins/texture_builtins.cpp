@@ -21,7 +21,9 @@
 #include "graphics/window_state.h"
 #include "io/surface_access.h"
 
-#define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+#define BUILTIN(name)                                                                                       \
+    static void name([[maybe_unused]] RValue* result, QXObjectBase*, QXObjectBase*, [[maybe_unused]] int argc, \
+                     [[maybe_unused]] RValue* args)
 
 namespace {
 bool s_depth = true;
@@ -42,11 +44,11 @@ Texture* SurfaceTexture(const Surface* s) { return s ? GR_Texture_GetTexture(s->
 
 // ---- Textures ----
 // texture_exists (texture).
-BUILTIN(F_TextureExists) { (void)argc, rvalue_set_real(result, GR_Texture_Exists(TextureValue_Resolve(args, 0, nullptr)) ? 1 : 0); }
+BUILTIN(F_TextureExists) { rvalue_set_real(result, GR_Texture_Exists(TextureValue_Resolve(args, 0, nullptr)) ? 1 : 0); }
 // texture_get_width (texture).
-BUILTIN(F_TextureGetWidth) { (void)argc, rvalue_set_real(result, GR_Texture_GetWidth(TextureValue_Resolve(args, 0, nullptr))); }
+BUILTIN(F_TextureGetWidth) { rvalue_set_real(result, GR_Texture_GetWidth(TextureValue_Resolve(args, 0, nullptr))); }
 // texture_get_height (texture).
-BUILTIN(F_TextureGetHeight) { (void)argc, rvalue_set_real(result, GR_Texture_GetHeight(TextureValue_Resolve(args, 0, nullptr))); }
+BUILTIN(F_TextureGetHeight) { rvalue_set_real(result, GR_Texture_GetHeight(TextureValue_Resolve(args, 0, nullptr))); }
 // The UV cells of a texture value (8, or 4 for fonts): the entry's place on its page, its
 // offsets and its share of the untrimmed frame; 0, 0, 1, 1, 0, 0, 1, 1 without an entry.
 static void SetUVs(RValue* result, const QXTPageEntry* e, int cells)
@@ -80,7 +82,6 @@ static const QXTPageEntry* EntryOf(const void* value)
 // texture_get_uvs (texture): eight cells of the page entry, or the whole texture's.
 BUILTIN(F_TextureGetUVs)
 {
-    (void)argc;
     const QXTPageEntry* e = nullptr;
     TextureValue_Resolve(args, 0, &e);
     SetUVs(result, e, 8);
@@ -152,43 +153,37 @@ static void AssetResult(RValue* result, RValue* args, bool font, int cells)
         SetUVs(result, EntryOf(value), cells);
 }
 // background_get_texture (background).
-BUILTIN(F_BackgroundGetTexture) { (void)argc, AssetResult(result, args, false, 0); }
+BUILTIN(F_BackgroundGetTexture) { AssetResult(result, args, false, 0); }
 // background_get_uvs (background, any).
-BUILTIN(F_BackgroundGetUVs) { (void)argc, AssetResult(result, args, false, 8); }
+BUILTIN(F_BackgroundGetUVs) { AssetResult(result, args, false, 8); }
 // font_get_texture (font).
-BUILTIN(F_FontGetTexture) { (void)argc, AssetResult(result, args, true, 0); }
+BUILTIN(F_FontGetTexture) { AssetResult(result, args, true, 0); }
 // font_get_uvs (font, any): four cells.
-BUILTIN(F_FontGetUVs) { (void)argc, AssetResult(result, args, true, 4); }
+BUILTIN(F_FontGetUVs) { AssetResult(result, args, true, 4); }
 // texture_set_interpolation (on).
-BUILTIN(F_TextureSetInterpolation) { (void)argc, (void)result, GR_Texture_SetInterpolation(arg_bool(args, 0)); }
+BUILTIN(F_TextureSetInterpolation) { GR_Texture_SetInterpolation(arg_bool(args, 0)); }
+// The _ext forms (stage, on): a stage outside 0..7 changes nothing.
+void SetStage(RValue* args, void (*set)(int stage, bool on))
+{
+    const int32_t stage = arg_int32(args, 0);
+    if (stage >= 0 && stage < 8)
+        set(stage, arg_bool(args, 1));
+}
 // texture_set_interpolation_ext (stage, on).
-BUILTIN(F_TextureSetInterpolationExt)
-{
-    (void)argc, (void)result;
-    const int32_t stage = arg_int32(args, 0);
-    if (stage >= 0 && stage < 8)
-        GR_Texture_SetInterpolationExt(stage, arg_bool(args, 1));
-}
+BUILTIN(F_TextureSetInterpolationExt) { SetStage(args, GR_Texture_SetInterpolationExt); }
 // texture_set_repeat (on).
-BUILTIN(F_TextureSetRepeat) { (void)argc, (void)result, GR_Texture_SetRepeat(arg_bool(args, 0)); }
+BUILTIN(F_TextureSetRepeat) { GR_Texture_SetRepeat(arg_bool(args, 0)); }
 // texture_set_repeat_ext (stage, on).
-BUILTIN(F_TextureSetRepeatExt)
-{
-    (void)argc, (void)result;
-    const int32_t stage = arg_int32(args, 0);
-    if (stage >= 0 && stage < 8)
-        GR_Texture_SetRepeatExt(stage, arg_bool(args, 1));
-}
+BUILTIN(F_TextureSetRepeatExt) { SetStage(args, GR_Texture_SetRepeatExt); }
 // texture_set_blending (on).
-BUILTIN(F_TextureSetBlending) { (void)argc, (void)result, GR_Texture_SetBlending(arg_bool(args, 0)); }
+BUILTIN(F_TextureSetBlending) { GR_Texture_SetBlending(arg_bool(args, 0)); }
 // texture_preload (texture).
-BUILTIN(F_TexturePreload) { (void)argc, (void)result, GR_Texture_Preload(TextureValue_Resolve(args, 0, nullptr)); }
+BUILTIN(F_TexturePreload) { GR_Texture_Preload(TextureValue_Resolve(args, 0, nullptr)); }
 // texture_set_priority (texture, priority).
-BUILTIN(F_TextureSetPriority) { (void)argc, (void)result, GR_Texture_SetPriority(TextureValue_Resolve(args, 0, nullptr)); }
+BUILTIN(F_TextureSetPriority) { GR_Texture_SetPriority(TextureValue_Resolve(args, 0, nullptr)); }
 // texture_global_scale (scale): a positive power of two.
 BUILTIN(F_TextureGlobalScale)
 {
-    (void)argc, (void)result;
     const int32_t s = arg_int32(args, 0);
     if (s <= 0 || (s & (s - 1)) != 0) {
         Error_Formatted("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
@@ -197,13 +192,12 @@ BUILTIN(F_TextureGlobalScale)
     g_TextureScale = s;
 }
 // shader_enable_corner_id (on).
-BUILTIN(F_ShaderEnableCornerId) { (void)argc, (void)result, g_CornerIds = arg_bool(args, 0); }
+BUILTIN(F_ShaderEnableCornerId) { g_CornerIds = arg_bool(args, 0); }
 
 // ---- Surfaces ----
 // surface_create (width, height).
 BUILTIN(F_SurfaceCreate)
 {
-    (void)argc;
     const int32_t w = arg_int32(args, 0), h = arg_int32(args, 1);
     if (w <= 0 || h <= 0) {
         // Reported without ending the game: a size of zero makes no surface.
@@ -219,7 +213,6 @@ BUILTIN(F_SurfaceCreate)
 // surface_create_special (width, height, kind).
 BUILTIN(F_SurfaceCreateSpecial)
 {
-    (void)argc;
     const int32_t w = arg_int32(args, 0), h = arg_int32(args, 1);
     if (w <= 0 || h <= 0) {
         runtime_error("Can't create a surface with either a width or height of 0", false);
@@ -234,14 +227,12 @@ BUILTIN(F_SurfaceCreateSpecial)
 // surface_create_ext: not supported.
 BUILTIN(F_SurfaceCreateExt)
 {
-    (void)argc, (void)args;
     runtime_error("surface_create_ext() not supported", false);
     rvalue_set_real(result, -1);
 }
 // surface_resize (id, width, height).
 BUILTIN(F_SurfaceResize)
 {
-    (void)argc;
     const int32_t id = arg_int32(args, 0), w = arg_int32(args, 1), h = arg_int32(args, 2);
     if (w < 1 || w > 8192 || h < 1 || h > 8192) {
         runtime_error("Invalid surface dimensions", false);
@@ -265,50 +256,45 @@ BUILTIN(F_SurfaceResize)
 // surface_free (id).
 BUILTIN(F_SurfaceFree)
 {
-    (void)argc, (void)result;
     const int32_t id = arg_int32(args, 0);
     GR_Surface_Free(id, false);
     if (Debug_EventTagsOn())
         Debug_AddEventTag(4, "Free surface (id %i)", id);
 }
 // surface_exists (id).
-BUILTIN(F_SurfaceExists) { (void)argc, rvalue_set_real(result, GR_Surface_Exists(arg_int32(args, 0)) ? 1 : 0); }
+BUILTIN(F_SurfaceExists) { rvalue_set_real(result, GR_Surface_Exists(arg_int32(args, 0)) ? 1 : 0); }
 // surface_get_width (id).
-BUILTIN(F_SurfaceGetWidth) { (void)argc, rvalue_set_real(result, GR_Surface_GetWidth(arg_int32(args, 0))); }
+BUILTIN(F_SurfaceGetWidth) { rvalue_set_real(result, GR_Surface_GetWidth(arg_int32(args, 0))); }
 // surface_get_height (id).
-BUILTIN(F_SurfaceGetHeight) { (void)argc, rvalue_set_real(result, GR_Surface_GetHeight(arg_int32(args, 0))); }
+BUILTIN(F_SurfaceGetHeight) { rvalue_set_real(result, GR_Surface_GetHeight(arg_int32(args, 0))); }
 // surface_get_texture (id): the texture id as a texture value.
 BUILTIN(F_SurfaceGetTexture)
 {
-    (void)argc;
     TextureValue_Set(result, reinterpret_cast<const void*>(intptr_t(GR_Surface_GetTexture(arg_int32(args, 0)))));
 }
 // surface_depth_disable (disable).
-BUILTIN(F_SurfaceDepthDisable) { (void)argc, (void)result, s_depth = !arg_bool(args, 0); }
+BUILTIN(F_SurfaceDepthDisable) { s_depth = !arg_bool(args, 0); }
 // surface_get_depth_disable ().
-BUILTIN(F_SurfaceGetDepthDisable) { (void)argc, (void)args, rvalue_set_real(result, s_depth ? 0 : 1); }
+BUILTIN(F_SurfaceGetDepthDisable) { rvalue_set_real(result, s_depth ? 0 : 1); }
 // surface_set_target (id).
-BUILTIN(F_SurfaceSetTarget) { (void)argc, rvalue_set_real(result, surface_set_target_native(arg_int32(args, 0)) ? 1 : 0); }
+BUILTIN(F_SurfaceSetTarget) { rvalue_set_real(result, surface_set_target_native(arg_int32(args, 0)) ? 1 : 0); }
 // surface_set_target_ext (slot, id).
 BUILTIN(F_SurfaceSetTargetExt)
 {
-    (void)argc;
     rvalue_set_real(result, GR_Surface_SetTarget(arg_int32(args, 0), arg_int32(args, 1)) ? 1 : 0);
 }
 // surface_reset_target ().
-BUILTIN(F_SurfaceResetTarget) { (void)argc, (void)args, rvalue_set_real(result, GR_Surface_ResetTarget() ? 1 : 0); }
+BUILTIN(F_SurfaceResetTarget) { rvalue_set_real(result, GR_Surface_ResetTarget() ? 1 : 0); }
 
 // draw_surface (id, x, y).
 BUILTIN(F_DrawSurface)
 {
-    (void)argc, (void)result;
     if (SurfaceArg(args, 0))
         GR_Surface_Draw(arg_int32(args, 0), arg_float(args, 1), arg_float(args, 2));
 }
 // draw_surface_ext (id, x, y, xscale, yscale, angle, colour, alpha).
 BUILTIN(F_DrawSurfaceExt)
 {
-    (void)argc, (void)result;
     if (SurfaceArg(args, 0))
         GR_Surface_DrawExt(arg_int32(args, 0), arg_uint32(args, 6), arg_float(args, 1), arg_float(args, 2),
                            arg_float(args, 3), arg_float(args, 4), arg_float(args, 5), arg_float(args, 7));
@@ -316,7 +302,6 @@ BUILTIN(F_DrawSurfaceExt)
 // draw_surface_stretched (id, x, y, w, h).
 BUILTIN(F_DrawSurfaceStretched)
 {
-    (void)argc, (void)result;
     if (SurfaceArg(args, 0))
         GR_Surface_DrawStretched(arg_int32(args, 0), kWhite, arg_float(args, 1), arg_float(args, 2), arg_float(args, 3),
                                  arg_float(args, 4), GR_GetAlpha());
@@ -324,7 +309,6 @@ BUILTIN(F_DrawSurfaceStretched)
 // draw_surface_stretched_ext (id, x, y, w, h, colour, alpha).
 BUILTIN(F_DrawSurfaceStretchedExt)
 {
-    (void)argc, (void)result;
     if (SurfaceArg(args, 0))
         GR_Surface_DrawStretched(arg_int32(args, 0), arg_uint32(args, 5), arg_float(args, 1), arg_float(args, 2),
                                  arg_float(args, 3), arg_float(args, 4), arg_float(args, 6));
@@ -332,14 +316,12 @@ BUILTIN(F_DrawSurfaceStretchedExt)
 // draw_surface_part (id, left, top, w, h, x, y).
 BUILTIN(F_DrawSurfacePart)
 {
-    (void)argc, (void)result;
     GR_Surface_DrawPart(arg_int32(args, 0), kWhite, arg_float(args, 1), arg_float(args, 2), arg_float(args, 3),
                         arg_float(args, 4), arg_float(args, 5), arg_float(args, 6), 1, 1, GR_GetAlpha());
 }
 // draw_surface_part_ext (id, left, top, w, h, x, y, xscale, yscale, colour, alpha).
 BUILTIN(F_DrawSurfacePartExt)
 {
-    (void)argc, (void)result;
     GR_Surface_DrawPart(arg_int32(args, 0), arg_uint32(args, 9), arg_float(args, 1), arg_float(args, 2),
                         arg_float(args, 3), arg_float(args, 4), arg_float(args, 5), arg_float(args, 6),
                         arg_float(args, 7), arg_float(args, 8), arg_float(args, 10));
@@ -347,7 +329,6 @@ BUILTIN(F_DrawSurfacePartExt)
 // draw_surface_general (id, left, top, w, h, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha).
 BUILTIN(F_DrawSurfaceGeneral)
 {
-    (void)argc, (void)result;
     if (SurfaceArg(args, 0))
         GR_Surface_DrawGeneral(arg_int32(args, 0), arg_uint32(args, 10), arg_uint32(args, 11), arg_uint32(args, 12),
                                arg_uint32(args, 13), arg_float(args, 1), arg_float(args, 2), arg_float(args, 3),
@@ -366,7 +347,6 @@ static void RoomArea(float* w, float* h)
 // draw_surface_tiled (id, x, y).
 BUILTIN(F_DrawSurfaceTiled)
 {
-    (void)argc, (void)result;
     if (!SurfaceArg(args, 0))
         return;
     float w, h;
@@ -377,7 +357,6 @@ BUILTIN(F_DrawSurfaceTiled)
 // draw_surface_tiled_ext (id, x, y, xscale, yscale, colour, alpha).
 BUILTIN(F_DrawSurfaceTiledExt)
 {
-    (void)argc, (void)result;
     if (!SurfaceArg(args, 0))
         return;
     float w, h;
@@ -400,7 +379,6 @@ static bool SurfacePixel(RValue* args, uint32_t* value)
 // surface_getpixel (id, x, y): the colour without alpha; 0 for a missing surface.
 BUILTIN(F_SurfaceGetPixel)
 {
-    (void)argc;
     uint32_t v = 0;
     SurfacePixel(args, &v);
     rvalue_set_real(result, v & 0xFFFFFF);
@@ -408,7 +386,6 @@ BUILTIN(F_SurfaceGetPixel)
 // surface_getpixel_ext (id, x, y): the whole value.
 BUILTIN(F_SurfaceGetPixelExt)
 {
-    (void)argc;
     uint32_t v = 0;
     if (SurfacePixel(args, &v))
         rvalue_set_real(result, v);
@@ -429,9 +406,9 @@ static void SaveSurface(RValue* args, bool part)
     MemFree(px);
 }
 // surface_save (id, name).
-BUILTIN(F_SurfaceSave) { (void)argc, (void)result, SaveSurface(args, false); }
+BUILTIN(F_SurfaceSave) { SaveSurface(args, false); }
 // surface_save_part (id, name, x, y, w, h).
-BUILTIN(F_SurfaceSavePart) { (void)argc, (void)result, SaveSurface(args, true); }
+BUILTIN(F_SurfaceSavePart) { SaveSurface(args, true); }
 // Copies a region of one surface into another.
 static void CopySurface(RValue* args, bool part)
 {
@@ -453,14 +430,17 @@ static void CopySurface(RValue* args, bool part)
     GR_Surface_ResetTarget();
 }
 // surface_copy (dest, x, y, src).
-BUILTIN(F_SurfaceCopy) { (void)argc, (void)result, CopySurface(args, false); }
+BUILTIN(F_SurfaceCopy) { CopySurface(args, false); }
 // surface_copy_part (dest, x, y, src, xs, ys, ws, hs).
-BUILTIN(F_SurfaceCopyPart) { (void)argc, (void)result, CopySurface(args, true); }
+BUILTIN(F_SurfaceCopyPart) { CopySurface(args, true); }
 
 // draw_getpixel (x, y): the back-buffer pixel's colour.
-BUILTIN(F_DrawGetPixel) { (void)argc, rvalue_set_real(result, GR_Screen_GetPixel(arg_int32(args, 0), arg_int32(args, 1)) & 0xFFFFFF); }
+BUILTIN(F_DrawGetPixel)
+{
+    rvalue_set_real(result, GR_Screen_GetPixel(arg_int32(args, 0), arg_int32(args, 1)) & 0xFFFFFF);
+}
 // draw_getpixel_ext (x, y): with its alpha.
-BUILTIN(F_DrawGetPixelExt) { (void)argc, rvalue_set_real(result, GR_Screen_GetPixel(arg_int32(args, 0), arg_int32(args, 1))); }
+BUILTIN(F_DrawGetPixelExt) { rvalue_set_real(result, GR_Screen_GetPixel(arg_int32(args, 0), arg_int32(args, 1))); }
 
 // ---- Surfaces for buffers ----
 namespace {

@@ -1,11 +1,13 @@
 // tests/assets/sprite_test.cpp: the SPRT reader on writer-built data, boxes and masks, the
 // precise tests, the sprite table and run-time creation (strips, merges, files, downloads).
+#include "assets/background.h"
 #include "assets/sprite.h"
 #include "datafile/writer.h"
 #include "io/async_request.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
 #include "support/async_events.h"
+#include "support/console_capture.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
 
@@ -308,10 +310,12 @@ struct DownloadTest : SpriteTest {
         SaveArea_Reset();
         SaveArea_SetProgramDirectory((tmp_.path() + "/").c_str());
         g_AssetServices.decode = TestDecode;
+        Background_Free();
         AsyncEvents_Start();
     }
     ~DownloadTest() override
     {
+        Background_Free();
         Async_FreeAll();
         AsyncEvents_Stop();
         g_AssetServices.decode = nullptr;
@@ -332,7 +336,8 @@ struct DownloadTest : SpriteTest {
 };
 }  // namespace
 
-// A file in the save area loads at once; a missing one gives -1 and no slot.
+// A file in the save area loads at once; a missing one gives -1 and no slot. A background
+// keeps its slot when the file cannot be decoded, and says so.
 TEST_F(DownloadTest, AddsFromFiles)
 {
     ASSERT_TRUE(WriteSaveFile("strip.img", "IMG\x09\x03", 5));
@@ -343,6 +348,14 @@ TEST_F(DownloadTest, AddsFromFiles)
     EXPECT_EQ(Sprite_Get(0)->yOrigin, 2);
     EXPECT_EQ(Sprite_Add("absent.img", 1, false, false, false, false, 0, 0), -1);
     EXPECT_EQ(Sprite_Count(), 1);
+
+    ASSERT_TRUE(WriteSaveFile("bad.img", "PNG??", 5));
+    OutputCapture out;
+    EXPECT_EQ(Background_Get(Background_Add("strip.img", false, false, true))->width, 9);
+    EXPECT_EQ(Background_Add("bad.img", false, false, true), 1);
+    EXPECT_TRUE(out.Contains("Failed to decode background data in bad.img"));
+    EXPECT_EQ(Background_Add("absent.img", false, false, true), -1);
+    EXPECT_EQ(Background_Count(), 2);
 }
 
 // Downloads: the index at once, the frames when the data arrives; a 404 reports failure.
@@ -350,13 +363,16 @@ TEST_F(DownloadTest, AddsFromAddresses)
 {
     const int32_t ok = Sprite_Add(server_.url("/img").c_str(), 2, false, false, false, false, 0, 0);
     const int32_t missing = Sprite_Add(server_.url("/missing").c_str(), 1, false, false, false, false, 0, 0);
+    const int32_t back = Background_Add(server_.url("/img").c_str(), false, false, true);
     EXPECT_EQ(Sprite_Get(ok)->numFrames, 0);
-    ASSERT_TRUE(AsyncEvents_PumpUntil([] { return Done().size() >= 2; }));
+    EXPECT_EQ(Background_Get(back)->width, 0);
+    ASSERT_TRUE(AsyncEvents_PumpUntil([] { return Done().size() >= 3; }));
+    EXPECT_EQ(Background_Get(back)->width, 6);
     EXPECT_EQ(Sprite_Get(ok)->numFrames, 2);
     EXPECT_EQ(Sprite_Get(ok)->width, 3);
     EXPECT_EQ(Sprite_Get(missing)->numFrames, 0);
     for (const AsyncEvent& e : Done()) {
-        const bool isMissing = e.num.at("id") == missing;
+        const bool isMissing = e.text.at("filename").find("missing") != std::string::npos;
         EXPECT_EQ(e.num.at("http_status"), isMissing ? 404 : 200);
         EXPECT_EQ(e.num.at("status"), isMissing ? -1 : 0);
     }

@@ -171,36 +171,41 @@ TEST(PVRTexturePage, UploadsOnFirstBindAndDraws)
     GPUState_Reset();
     GR_D3D_StartFrame();
     GR_Clear(0xFF000000u, 0, 3, 1.0f);
-    // Two columns of blocks blue, two yellow: texels 2..5 are pure blue, 10..13 pure yellow
-    // (the colours mix only between the block centres of unlike blocks).
+    // Four columns of blocks blue, four yellow: texels 2..14 are pure blue, 18..30 pure yellow
+    // (the colours mix only between the block centres of unlike blocks). The entries take texels
+    // well inside each run, so filtering never reaches a mixed texel.
     const uint64_t blue = Solid(0x0000FF), yellow = Solid(0xFFFF00);
-    const std::vector<uint8_t> file =
-        datafile::Pvr_Texture(16, 8, false, {blue, blue, yellow, yellow, blue, blue, yellow, yellow});
+    std::vector<uint64_t> blocks;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 8; ++column)
+            blocks.push_back(column < 4 ? blue : yellow);
+    const std::vector<uint8_t> file = datafile::Pvr_Texture(32, 8, false, blocks);
     const int32_t id = GR_Texture_CreateFromPage(file.data(), int32_t(file.size()), false, false);
     Texture* t = GR_Texture_GetTexture(id);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->glTexture, -1);
-    QXTPageEntry left{2, 0, 4, 8, 0, 0, 4, 8, 4, 8, int16_t(id)};
-    QXTPageEntry right{10, 0, 4, 8, 0, 0, 4, 8, 4, 8, int16_t(id)};
+    QXTPageEntry left{4, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(id)};
+    QXTPageEntry right{20, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(id)};
     EXPECT_TRUE(GR_TPE_DrawAt(4, 4, &left));
-    EXPECT_TRUE(GR_TPE_DrawAt(12, 4, &right));
+    EXPECT_TRUE(GR_TPE_DrawAt(16, 4, &right));
     VertexBatch_Flush();
     EXPECT_NE(t->glTexture, -1);
     // On a mismatch the whole row is shown, so a shifted or missing quad tells itself apart
     // from a wrong colour.
     auto row = [&gl](int y) {
         std::ostringstream text;
-        for (int x = 0; x < 18; ++x)
+        for (int x = 0; x < 26; ++x)
             text << std::hex << gl.Pixel(x, y) << ' ';
         return text.str();
     };
-    EXPECT_EQ(gl.Pixel(5, 6), 0x0000FFFFu) << row(6);
-    EXPECT_EQ(gl.Pixel(14, 9), 0xFFFF00FFu) << row(9);
+    EXPECT_EQ(gl.Pixel(7, 7), 0x0000FFFFu) << row(7);
+    EXPECT_EQ(gl.Pixel(19, 8), 0xFFFF00FFu) << row(8);
 
     // A page whose data is cut short is reported and stays without a GL texture.
     OutputCapture out;
     const std::vector<uint8_t> cut(file.begin(), file.end() - 8);
     const int32_t bad = GR_Texture_CreateFromPage(cut.data(), int32_t(cut.size()), false, false);
+    ASSERT_NE(GR_Texture_GetTexture(bad), nullptr);
     Texture_EnsureUploaded(GR_Texture_GetTexture(bad), true, -1);
     EXPECT_EQ(GR_Texture_GetTexture(bad)->glTexture, -1);
     EXPECT_TRUE(out.Contains("FAILED"));
