@@ -1,5 +1,7 @@
 # Helpers that turn a folder of sources into a library, a test binary or a benchmark.
 # Sources are globbed so a new file needs no CMake edit: drop it in its area's folder.
+include(CheckPIESupported)
+check_pie_supported()
 
 # sq_area(<name> <dir> [DEPS libs...]): static library sq_<name> from <dir>/*.cpp,
 # or an interface library while the area has no sources yet.
@@ -28,6 +30,9 @@ function(sq_test name dir)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} sq_testsupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Every test case starts the binary anew: linked at a fixed address, it starts without the
+  # loader first relocating its millions of pointers (most of a start-up under the sanitizers).
+  set_target_properties(test_${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   # gtest.h dominates the parse time of a test file: parse it once per binary.
   target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60

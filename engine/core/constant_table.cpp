@@ -21,6 +21,7 @@ namespace {
 char** s_names = nullptr;
 RValue* s_values = nullptr;
 int s_count = 0;
+int s_capacity = 0;  // entries both arrays hold room for
 
 struct BuiltinConstant {
     const char* name;
@@ -185,19 +186,23 @@ const BuiltinConstant kAudioAgain[] = {
     {"audio_new_system", 1}, {"audio_mono", 0}, {"audio_stereo", 1}, {"audio_3d", 2},
 };
 
-// Grows both arrays by one entry; its index.
+// Makes room for one more entry in both arrays (doubling them when full); its index.
 int Grow()
 {
-    char** names = static_cast<char**>(MEM_ALLOC(sizeof(char*) * size_t(s_count + 1)));
-    RValue* values = static_cast<RValue*>(MEM_ALLOC(sizeof(RValue) * size_t(s_count + 1)));
-    if (s_count) {
-        std::memcpy(names, s_names, sizeof(char*) * size_t(s_count));
-        std::memcpy(static_cast<void*>(values), s_values, sizeof(RValue) * size_t(s_count));
+    if (s_count == s_capacity) {
+        const int capacity = s_capacity ? 2 * s_capacity : 256;
+        char** names = static_cast<char**>(MEM_ALLOC(sizeof(char*) * size_t(capacity)));
+        RValue* values = static_cast<RValue*>(MEM_ALLOC(sizeof(RValue) * size_t(capacity)));
+        if (s_count) {
+            std::memcpy(names, s_names, sizeof(char*) * size_t(s_count));
+            std::memcpy(static_cast<void*>(values), s_values, sizeof(RValue) * size_t(s_count));
+        }
+        MemFree(s_names);
+        MemFree(s_values);
+        s_names = names;
+        s_values = values;
+        s_capacity = capacity;
     }
-    MemFree(s_names);
-    MemFree(s_values);
-    s_names = names;
-    s_values = values;
     return s_count++;
 }
 
@@ -304,4 +309,5 @@ void free_constants()
     s_names = nullptr;
     s_values = nullptr;
     s_count = 0;
+    s_capacity = 0;
 }

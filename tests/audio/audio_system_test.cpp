@@ -396,10 +396,17 @@ TEST_F(AudioStream, SeekWhilePausedStaysPausedAndStopEndsTheVoice)
     }));
     const int32_t v = Audio_PlaySound(0, 0, 1);
     EXPECT_TRUE(WaitFor([&] { return SourceState(v) == AL_PLAYING; }));
+    // Played past its first buffer (4096 frames), so a seek's work shows in the position.
+    const int32_t source = Audio_Source(Audio_FindVoice(v)->sourceSlot);
+    MixStreamed(this, &AudioStream::Mix, source, 8);
+    EXPECT_TRUE(WaitFor([&] { return StreamPrimed(source); }));
+    EXPECT_GT(Audio_GetTrackPos(v), 4096 / 44100.0);
     Audio_PauseSound(v);
     EXPECT_TRUE(Audio_IsPaused(v));
     Audio_SetTrackPos(v, 0.5f);
-    EXPECT_TRUE(WaitFor([&] { return std::fabs(Audio_GetTrackPos(v) - 0.5) < 0.02; }));
+    // Its thread stops the source, refills it from 0.5 s and pauses it again: the position reads
+    // 0.5 only once the old buffers are gone, and the source is paused only once it is done.
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(Audio_GetTrackPos(v) - 0.5) < 1e-4 && SourceState(v) == AL_PAUSED; }));
     EXPECT_EQ(SourceState(v), AL_PAUSED);
     Audio_ResumeSound(v);
     EXPECT_EQ(SourceState(v), AL_PLAYING);

@@ -1,6 +1,6 @@
 // tests/runner/corrupt_file_test.cpp: crafted and damaged data files: each fails the load with a
 // message, never a crash, a hang or a write outside the image; and the fuzz entry over a corpus
-// of writer-built files with every word damaged in turn.
+// of writer-built files with every other word damaged in turn.
 #include "fuzz_builtins.h"
 #include "loader_support.h"
 
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -146,7 +147,14 @@ TEST_F(CorruptFile, EachDamageFailsWithAMessage)
     }
 }
 
-TEST(FuzzEntry, CorpusWithEveryWordDamaged)
+// The corpus: writer-built files, each whole, with every other word replaced in turn by three
+// values (all bits, the sign bit alone, one) and cut short every 16 bytes. Its inputs are dealt
+// round the shards, which CTest runs as tests of their own (in parallel).
+constexpr int kCorpusShards = 4;
+
+class FuzzCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(FuzzCorpus, EveryWordDamaged)
 {
     TempDir save;
     ScopedEnv env("XDG_DATA_HOME", save.path().c_str());
@@ -158,22 +166,32 @@ TEST(FuzzEntry, CorpusWithEveryWordDamaged)
     nanGravity.gravity_x = std::numeric_limits<float>::quiet_NaN();
     nanGravity.gravity_y = std::numeric_limits<float>::infinity();
     writers[4].AddRoom(nanGravity);
+    size_t input = 0;
+    // Runs data through the entry when this shard deals with the next input.
+    auto run = [&](const uint8_t* data, size_t size) {
+        if (input++ % kCorpusShards == size_t(GetParam()))
+            LLVMFuzzerTestOneInput(data, size);
+    };
     for (const datafile::Writer& w : writers) {
         std::vector<uint8_t> base;
         std::string error;
         ASSERT_TRUE(w.Build(base, error)) << error;
-        LLVMFuzzerTestOneInput(base.data(), base.size());
+        run(base.data(), base.size());
+        std::vector<uint8_t> m = base;
         for (size_t i = 0; i + 4 <= base.size(); i += 8) {
             for (uint32_t value : {0xFFFFFFFFu, 0x80000000u, 0x00000001u}) {
-                std::vector<uint8_t> m = base;
                 PutWord(m, uint32_t(i), value);
-                LLVMFuzzerTestOneInput(m.data(), m.size());
+                run(m.data(), m.size());
             }
+            PutWord(m, uint32_t(i), WordAt(base, uint32_t(i)));
         }
         for (size_t n = 0; n < base.size(); n += 16)
-            LLVMFuzzerTestOneInput(base.data(), n);
+            run(base.data(), n);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FuzzEntry, FuzzCorpus, ::testing::Range(0, kCorpusShards),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Shard" + std::to_string(info.param); });
 
 // Every call of the builtins' fuzz entry with numbers no count, size or index holds (NaN,
 // infinities, beyond 2^63, just beyond 2^31) and with hostile texts.

@@ -10,6 +10,8 @@
 #include "runner/startup.h"
 #include "support/audio_support.h"
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 24))
         return 0;
+    // SDL's controller system stays loaded from the first input on: each input's start-up and
+    // shut-down of the areas then only take and give back a reference to it (loading it again
+    // would be most of an input's time).
+    static const bool s_controllersHeld = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    (void)s_controllersHeld;
     Console_Configure(true, nullptr, nullptr);
     Error_SetHeadless(true);
     InitRunnerSubsystems();

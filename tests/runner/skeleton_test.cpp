@@ -391,6 +391,15 @@ TEST_F(SkeletonTest, ShapesCollideWithTheSkeletonsPolygons)
         EXPECT_EQ(a_->i_bbox[0], 100 - half) << c.builtin;
         EXPECT_EQ(a_->i_bbox[2], 100 + half) << c.builtin;
     }
+    // The polygon as scripts see it: its points, and nothing at the index equal to the count.
+    RValue polygon = Call(a_, "skeleton_get_bounds", {N(0)});
+    ASSERT_EQ(rvalue_kind(&polygon), VALUE_ARRAY);
+    EXPECT_EQ(polygon.pArr->rows[0].cells[0].val, 4);
+    EXPECT_STREQ(polygon.pArr->rows[0].cells[1].pStr->m_text, "box");
+    rvalue_free(&polygon);
+    RValue past = Call(a_, "skeleton_get_bounds", {N(1)});
+    EXPECT_EQ(past.pArr->rows[0].cells[0].val, 0);
+    rvalue_free(&past);
     // Posing for a test passes the animation's event key: other event 59 goes to the instance.
     ClearRuns();
     a_->i_imageindex = 20;
