@@ -514,6 +514,8 @@ void OggSync_Quit()
 {
     for (size_t id = 0; id < s_groups.size(); ++id)
         OggSync_Destroy(int32_t(id));
+    s_groups.clear();
+    s_highWater = 0;
 }
 
 bool OggSync_Plays(const AudioSound* s)

@@ -500,6 +500,7 @@ TEST_F(AudioStream, SyncGroupsRefuseWhatTheyCannotPlay)
     // The overlay of the paused group: two buffers decoded (16384 frames), the 11025-frame member
     // placed within its length.
     static std::vector<std::string> s_texts;
+    s_texts.clear();
     static const AudioDebugDraw kRecorder = {
         [](uint32_t, uint32_t, float, float, const char* text) { s_texts.push_back(text); },
         [](uint32_t, float, float, float, float) {},
@@ -524,6 +525,15 @@ TEST_F(AudioStream, SyncGroupsRefuseWhatTheyCannotPlay)
     Audio_DestroySyncGroup(g);
     EXPECT_EQ(Audio_SyncGroupGetTrackPos(g), -1.0);
     EXPECT_EQ(Audio_CreateSyncGroup(true), 0);  // the emptied slot is taken again
+
+    // The shut-down empties the table: the count starts again from none.
+    OggSync_Quit();
+    s_texts.clear();
+    AL_SetDebugDraw(&kRecorder);
+    Audio_SyncGroupDebug(7);
+    Audio_DrawSyncDebug();
+    AL_SetDebugDraw(nullptr);
+    EXPECT_EQ(s_texts, (std::vector<std::string>{"Audio Sync Count 0"}));
 }
 
 TEST_F(AudioSystem, AudioGroupsLoadOnAThreadAndAnnounceThemselves)
