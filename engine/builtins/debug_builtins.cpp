@@ -84,8 +84,10 @@ void F_DebugGetCallstack(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*)
     int32_t n = 0;
     for (StackFrame* f = g_StackTraceHead ? g_StackTraceHead->prev : nullptr; f; f = f->prev) {
         std::string entry = f->name ? f->name : "";
-        if (f->line >= 0)
-            entry += ":" + std::to_string(f->line + 1);
+        if (f->line >= 0) {
+            entry += ':';
+            entry += std::to_string(f->line + 1);
+        }
         RValue text{};
         RValue_SetString(&text, entry.c_str());
         array_set_value(r, &text, n++);
