@@ -2,12 +2,14 @@
 #include "game_support.h"
 
 #include "core/console.h"
+#include "core/stack_trace.h"
 #include "io/save_area.h"
 #include "object/instance.h"
 #include "runner/commands.h"
 #include "runner/external_functions.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
+#include "support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,21 @@ TEST_F(MiscBuiltins, DebugMessagesInConsolePieces)
     EXPECT_EQ(out.lines()[5], std::string(454, 'a') + "\n");
     Call("debug_event", "DumpMe");
     EXPECT_TRUE(errors_.Contains("Total memory used"));
+}
+
+// The frames below the innermost, "name:line+1" where the line is known, then a 0.
+TEST_F(MiscBuiltins, CallstackListsTheCallers)
+{
+    ScopedStackFrame outer("gml_Script_outer", 4);
+    ScopedStackFrame middle("gml_Script_middle");
+    ScopedStackFrame inner("gml_Script_inner", 9);
+    Val stack = Call("debug_get_callstack");
+    ASSERT_EQ(rvalue_kind(&stack.v), VALUE_ARRAY);
+    ASSERT_EQ(stack.v.pArr->rows[0].length, 3);
+    const RValue* cells = stack.v.pArr->rows[0].cells;
+    EXPECT_EQ(StringOf(&cells[0]), "gml_Script_middle");
+    EXPECT_EQ(StringOf(&cells[1]), "gml_Script_outer:5");
+    EXPECT_EQ(cells[2].val, 0);
 }
 
 TEST_F(MiscBuiltins, AlarmsSpeedAndStubs)
