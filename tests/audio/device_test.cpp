@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -130,7 +131,16 @@ TEST(AudioDevice, DiskDriverRecordsAToneInTheRightChannelOnly)
         alSource3f(s, AL_POSITION, 1, 0, 0);
         alSourcei(s, AL_LOOPING, 1);
         alSourcePlay(s);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Waits until the driver has written well over a tenth of a second (bounded in time).
+        const auto enough = std::uintmax_t(rate / 5) * 2 * sizeof(float);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto written = [&file] {
+            std::error_code ec;
+            const std::uintmax_t n = std::filesystem::file_size(file, ec);
+            return ec ? 0 : n;
+        };
+        while (written() < enough && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::ifstream in(file, std::ios::binary);
     std::vector<float> data;
