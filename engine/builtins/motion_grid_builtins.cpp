@@ -13,7 +13,9 @@
 #include "object/instance.h"
 #include "object/path.h"
 
-#define BUILTIN(name) static void name(RValue* result, QXObjectBase* self, QXObjectBase* other, int, RValue* args)
+#define BUILTIN(name) \
+    static void name([[maybe_unused]] RValue* result, [[maybe_unused]] QXObjectBase* self, \
+                     [[maybe_unused]] QXObjectBase* other, int, [[maybe_unused]] RValue* args)
 
 namespace {
 // The grid of argument 0, or null.
@@ -29,62 +31,53 @@ CInstance* AsInstance(QXObjectBase* o)
 // mp_grid_create (left, top, hcells, vcells, cellwidth, cellheight).
 BUILTIN(F_GridCreate)
 {
-    (void)self, (void)other;
     rvalue_set_real(result, MotionGrid_Create(arg_int32(args, 0), arg_int32(args, 1), arg_int32(args, 2),
                                               arg_int32(args, 3), arg_int32(args, 4), arg_int32(args, 5)));
 }
 // mp_grid_destroy (id).
 BUILTIN(F_GridDestroy)
 {
-    (void)result, (void)self, (void)other;
     MotionGrid_Destroy(arg_int32(args, 0));
 }
 // mp_grid_clear_all (id).
 BUILTIN(F_GridClearAll)
 {
-    (void)result, (void)self, (void)other;
     if (CGrid* g = GridArg(args))
         g->Fill(0);
 }
 // mp_grid_clear_cell (id, h, v).
 BUILTIN(F_GridClearCell)
 {
-    (void)result, (void)self, (void)other;
     if (CGrid* g = GridArg(args))
         g->Set(arg_int32(args, 1), arg_int32(args, 2), 0);
 }
 // mp_grid_add_cell (id, h, v).
 BUILTIN(F_GridAddCell)
 {
-    (void)result, (void)self, (void)other;
     if (CGrid* g = GridArg(args))
         g->Set(arg_int32(args, 1), arg_int32(args, 2), -1);
 }
 // mp_grid_get_cell (id, h, v): -1 for a bad grid or a cell outside.
 BUILTIN(F_GridGetCell)
 {
-    (void)self, (void)other;
     const CGrid* g = GridArg(args);
     rvalue_set_real(result, g ? g->Get(arg_int32(args, 1), arg_int32(args, 2)) : -1);
 }
 // mp_grid_clear_rectangle (id, x1, y1, x2, y2).
 BUILTIN(F_GridClearRectangle)
 {
-    (void)result, (void)self, (void)other;
     if (CGrid* g = GridArg(args))
         g->FillRectangle(arg_int32(args, 1), arg_int32(args, 2), arg_int32(args, 3), arg_int32(args, 4), 0);
 }
 // mp_grid_add_rectangle (id, x1, y1, x2, y2).
 BUILTIN(F_GridAddRectangle)
 {
-    (void)result, (void)self, (void)other;
     if (CGrid* g = GridArg(args))
         g->FillRectangle(arg_int32(args, 1), arg_int32(args, 2), arg_int32(args, 3), arg_int32(args, 4), -1);
 }
 // mp_grid_add_instances (id, obj, prec).
 BUILTIN(F_GridAddInstances)
 {
-    (void)result;
     if (CGrid* g = GridArg(args))
         g->AddInstances(arg_int32(args, 1), AsInstance(self), AsInstance(other), arg_bool(args, 2));
 }
@@ -92,7 +85,6 @@ BUILTIN(F_GridAddInstances)
 // path, 0 when there is none.
 BUILTIN(F_GridPath)
 {
-    (void)self, (void)other;
     CGrid* g = GridArg(args);
     if (!g) {
         rvalue_set_real(result, 0);
@@ -110,7 +102,6 @@ BUILTIN(F_GridPath)
 // mp_grid_draw (id): blocked cells red, free ones green, in the draw alpha.
 BUILTIN(F_GridDraw)
 {
-    (void)result, (void)self, (void)other;
     const CGrid* g = GridArg(args);
     if (!g)
         return;
@@ -126,7 +117,6 @@ BUILTIN(F_GridDraw)
 // mp_grid_to_ds_grid (id, dsgrid): the cells into a ds_grid of the same size.
 BUILTIN(F_GridToDsGrid)
 {
-    (void)result, (void)self, (void)other;
     const int32_t source = arg_int32(args, 0), destination = arg_int32(args, 1);
     int32_t dsCount = 0;
     CDS_Grid** table = GetDsGridTable(&dsCount);

@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
-#define BUILTIN(name) static void name(RValue* result, QXObjectBase* self, QXObjectBase* other, int, RValue* args)
+#define BUILTIN(name) \
+    static void name([[maybe_unused]] RValue* result, [[maybe_unused]] QXObjectBase* self, \
+                     [[maybe_unused]] QXObjectBase* other, int, [[maybe_unused]] RValue* args)
 
 namespace {
 // The instance behind an object base, or null.
@@ -70,14 +72,12 @@ void ListForm(RValue* result, RValue* args, int listArg, float px, float py, Que
 // collision_point (x, y, obj, prec, notme).
 BUILTIN(F_CollisionPoint)
 {
-    (void)other;
     ResultId(result, Command_CollisionPoint(AsInstance(self), arg_int32(args, 2), arg_bool(args, 3), arg_bool(args, 4),
                                             nullptr, arg_float(args, 0), arg_float(args, 1)));
 }
 // collision_point_list (x, y, obj, prec, notme, list, ordered).
 BUILTIN(F_CollisionPointList)
 {
-    (void)other;
     const float x = arg_float(args, 0), y = arg_float(args, 1);
     ListForm(result, args, 5, x, y, [&](CDS_List* l) {
         Command_CollisionPoint(AsInstance(self), arg_int32(args, 2), arg_bool(args, 3), arg_bool(args, 4), l, x, y);
@@ -86,7 +86,6 @@ BUILTIN(F_CollisionPointList)
 // collision_rectangle (x1, y1, x2, y2, obj, prec, notme).
 BUILTIN(F_CollisionRectangle)
 {
-    (void)other;
     ResultId(result, Command_CollisionRectangle(AsInstance(self), arg_int32(args, 4), arg_bool(args, 5),
                                                 arg_bool(args, 6), nullptr, arg_float(args, 0), arg_float(args, 1),
                                                 arg_float(args, 2), arg_float(args, 3)));
@@ -94,7 +93,6 @@ BUILTIN(F_CollisionRectangle)
 // collision_rectangle_list (x1, y1, x2, y2, obj, prec, notme, list, ordered).
 BUILTIN(F_CollisionRectangleList)
 {
-    (void)other;
     const float x1 = arg_float(args, 0), y1 = arg_float(args, 1), x2 = arg_float(args, 2), y2 = arg_float(args, 3);
     ListForm(result, args, 7, (x1 + x2) / 2, (y1 + y2) / 2, [&](CDS_List* l) {
         Command_CollisionRectangle(AsInstance(self), arg_int32(args, 4), arg_bool(args, 5), arg_bool(args, 6), l, x1,
@@ -104,7 +102,6 @@ BUILTIN(F_CollisionRectangleList)
 // collision_ellipse (x1, y1, x2, y2, obj, prec, notme).
 BUILTIN(F_CollisionEllipse)
 {
-    (void)other;
     ResultId(result, Command_CollisionEllipse(AsInstance(self), arg_int32(args, 4), arg_bool(args, 5),
                                               arg_bool(args, 6), nullptr, arg_float(args, 0), arg_float(args, 1),
                                               arg_float(args, 2), arg_float(args, 3)));
@@ -112,7 +109,6 @@ BUILTIN(F_CollisionEllipse)
 // collision_ellipse_list (x1, y1, x2, y2, obj, prec, notme, list, ordered).
 BUILTIN(F_CollisionEllipseList)
 {
-    (void)other;
     const float x1 = arg_float(args, 0), y1 = arg_float(args, 1), x2 = arg_float(args, 2), y2 = arg_float(args, 3);
     ListForm(result, args, 7, (x1 + x2) / 2, (y1 + y2) / 2, [&](CDS_List* l) {
         Command_CollisionEllipse(AsInstance(self), arg_int32(args, 4), arg_bool(args, 5), arg_bool(args, 6), l, x1, y1,
@@ -122,7 +118,6 @@ BUILTIN(F_CollisionEllipseList)
 // collision_circle (x, y, radius, obj, prec, notme): the ellipse of the circle's box.
 BUILTIN(F_CollisionCircle)
 {
-    (void)other;
     const float x = arg_float(args, 0), y = arg_float(args, 1), r = arg_float(args, 2);
     ResultId(result, Command_CollisionEllipse(AsInstance(self), arg_int32(args, 3), arg_bool(args, 4),
                                               arg_bool(args, 5), nullptr, x - r, y - r, x + r, y + r));
@@ -130,7 +125,6 @@ BUILTIN(F_CollisionCircle)
 // collision_circle_list (x, y, radius, obj, prec, notme, list, ordered).
 BUILTIN(F_CollisionCircleList)
 {
-    (void)other;
     const float x = arg_float(args, 0), y = arg_float(args, 1), r = arg_float(args, 2);
     ListForm(result, args, 6, x, y, [&](CDS_List* l) {
         Command_CollisionEllipse(AsInstance(self), arg_int32(args, 3), arg_bool(args, 4), arg_bool(args, 5), l, x - r,
@@ -140,7 +134,6 @@ BUILTIN(F_CollisionCircleList)
 // collision_line (x1, y1, x2, y2, obj, prec, notme).
 BUILTIN(F_CollisionLine)
 {
-    (void)other;
     ResultId(result, Command_CollisionLine(AsInstance(self), arg_int32(args, 4), arg_bool(args, 5), arg_bool(args, 6),
                                            nullptr, arg_float(args, 0), arg_float(args, 1), arg_float(args, 2),
                                            arg_float(args, 3)));
@@ -148,7 +141,6 @@ BUILTIN(F_CollisionLine)
 // collision_line_list (x1, y1, x2, y2, obj, prec, notme, list, ordered).
 BUILTIN(F_CollisionLineList)
 {
-    (void)other;
     const float x1 = arg_float(args, 0), y1 = arg_float(args, 1), x2 = arg_float(args, 2), y2 = arg_float(args, 3);
     ListForm(result, args, 7, x1, y1, [&](CDS_List* l) {
         Command_CollisionLine(AsInstance(self), arg_int32(args, 4), arg_bool(args, 5), arg_bool(args, 6), l, x1, y1,
@@ -158,20 +150,17 @@ BUILTIN(F_CollisionLineList)
 // instance_position (x, y, obj).
 BUILTIN(F_InstancePosition)
 {
-    (void)self, (void)other;
     ResultId(result, Command_InstancePosition(arg_int32(args, 2), nullptr, arg_float(args, 0), arg_float(args, 1)));
 }
 // instance_position_list (x, y, obj, list, ordered).
 BUILTIN(F_InstancePositionList)
 {
-    (void)self, (void)other;
     const float x = arg_float(args, 0), y = arg_float(args, 1);
     ListForm(result, args, 3, x, y, [&](CDS_List* l) { Command_InstancePosition(arg_int32(args, 2), l, x, y); });
 }
 // instance_place (x, y, obj).
 BUILTIN(F_InstancePlace)
 {
-    (void)other;
     CInstance* i = AsInstance(self);
     ResultId(result, i ? Command_InstancePlace(i, arg_int32(args, 2), nullptr, arg_float(args, 0), arg_float(args, 1))
                        : nullptr);
@@ -179,7 +168,6 @@ BUILTIN(F_InstancePlace)
 // instance_place_list (x, y, obj, list, ordered).
 BUILTIN(F_InstancePlaceList)
 {
-    (void)other;
     const float x = arg_float(args, 0), y = arg_float(args, 1);
     ListForm(result, args, 3, x, y, [&](CDS_List* l) {
         if (CInstance* i = AsInstance(self))
@@ -189,14 +177,12 @@ BUILTIN(F_InstancePlaceList)
 // place_free (x, y): 1 when no solid instance would be met there.
 BUILTIN(F_PlaceFree)
 {
-    (void)other;
     CInstance* i = AsInstance(self);
     rvalue_set_real(result, i && Command_PlaceFree(i, arg_float(args, 0), arg_float(args, 1)) ? 1 : 0);
 }
 // place_empty (x, y): 1 when no instance at all would be met there.
 BUILTIN(F_PlaceEmpty)
 {
-    (void)other;
     CInstance* i = AsInstance(self);
     rvalue_set_real(result, i && Command_PlaceEmpty(i, arg_float(args, 0), arg_float(args, 1)) ? 1 : 0);
 }
@@ -212,7 +198,6 @@ BUILTIN(F_PlaceMeeting)
 // non-positive snap skips its axis.
 BUILTIN(F_PlaceSnapped)
 {
-    (void)other;
     const double hsnap = arg_real(args, 0), vsnap = arg_real(args, 1);
     const CInstance* i = AsInstance(self);
     if (!i) {
@@ -225,7 +210,6 @@ BUILTIN(F_PlaceSnapped)
 // position_empty (x, y): 1 when no instance holds the point.
 BUILTIN(F_PositionEmpty)
 {
-    (void)self, (void)other;
     rvalue_set_real(result, Command_InstancePosition(TARGET_ALL, nullptr, arg_float(args, 0), arg_float(args, 1)) ? 0 : 1);
 }
 // position_meeting (x, y, obj): a bool value.

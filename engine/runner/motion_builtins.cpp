@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstdint>
 
-#define BUILTIN(name) static void name(RValue* result, QXObjectBase* self, QXObjectBase* other, int, RValue* args)
+#define BUILTIN(name) \
+    static void name([[maybe_unused]] RValue* result, [[maybe_unused]] QXObjectBase* self, \
+                     [[maybe_unused]] QXObjectBase* other, int, [[maybe_unused]] RValue* args)
 
 namespace {
 constexpr float kFar = 1000000;  // the distance to no instance at all
@@ -59,7 +61,6 @@ float BoxGap(CInstance* i, CInstance* self)
 // first free one is taken.
 BUILTIN(F_MoveRandom)
 {
-    (void)result, (void)other;
     CInstance* i = AsInstance(self);
     const CRoom* room = Run_Room();
     if (!i || !room)
@@ -92,35 +93,30 @@ BUILTIN(F_MoveRandom)
 // move_snap (hsnap, vsnap).
 BUILTIN(F_MoveSnap)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         Command_MoveSnap(i, arg_float(args, 0), arg_float(args, 1));
 }
 // move_towards_point (x, y, sp).
 BUILTIN(F_MoveTowardsPoint)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         Command_MoveTowardsPoint(i, arg_float(args, 0), arg_float(args, 1), arg_float(args, 2));
 }
 // move_bounce_solid / move_bounce (advanced).
 BUILTIN(F_MoveBounceSolid)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         Command_MoveBounce(i, arg_bool(args, 0), false);
 }
 // move_bounce_all (advanced).
 BUILTIN(F_MoveBounceAll)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         Command_MoveBounce(i, arg_bool(args, 0), true);
 }
 // move_contact (dir): into contact with solid instances when free here, else out of them.
 BUILTIN(F_MoveContact)
 {
-    (void)result, (void)other;
     CInstance* i = AsInstance(self);
     if (!i)
         return;
@@ -133,26 +129,22 @@ BUILTIN(F_MoveContact)
 // move_contact_solid / move_contact_all (dir, maxdist).
 BUILTIN(F_MoveContactSolid)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         Command_MoveContact(i, false, arg_float(args, 0), arg_float(args, 1));
 }
 BUILTIN(F_MoveContactAll)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         Command_MoveContact(i, true, arg_float(args, 0), arg_float(args, 1));
 }
 // move_outside_solid / move_outside_all (dir, maxdist).
 BUILTIN(F_MoveOutsideSolid)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         Command_MoveOutside(i, false, arg_float(args, 0), arg_float(args, 1));
 }
 BUILTIN(F_MoveOutsideAll)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         Command_MoveOutside(i, true, arg_float(args, 0), arg_float(args, 1));
 }
@@ -160,7 +152,6 @@ BUILTIN(F_MoveOutsideAll)
 // in at the other side.
 BUILTIN(F_MoveWrap)
 {
-    (void)result, (void)other;
     CInstance* i = AsInstance(self);
     const CRoom* room = Run_Room();
     if (!i || !room)
@@ -182,7 +173,6 @@ BUILTIN(F_MoveWrap)
 // motion_set (dir, speed).
 BUILTIN(F_MotionSet)
 {
-    (void)result, (void)other;
     CInstance* i = AsInstance(self);
     if (!i)
         return;
@@ -192,14 +182,12 @@ BUILTIN(F_MotionSet)
 // motion_add (dir, speed).
 BUILTIN(F_MotionAdd)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         CInstance::AddMotion(i, arg_float(args, 0), arg_float(args, 1));
 }
 // distance_to_point (x, y): from the point to the caller's box (0 inside).
 BUILTIN(F_DistanceToPoint)
 {
-    (void)other;
     CInstance* i = AsInstance(self);
     if (!i) {
         rvalue_set_real(result, 0);
@@ -227,14 +215,12 @@ BUILTIN(F_DistanceToObject)
 // path_start (path, speed, endaction, absolute).
 BUILTIN(F_PathStart)
 {
-    (void)result, (void)other;
     if (CInstance* i = AsInstance(self))
         CInstance::StartPath(i, arg_int32(args, 0), !arg_bool(args, 3), arg_int32(args, 2), arg_float(args, 1), 1, 0);
 }
 // path_end ().
 BUILTIN(F_PathEnd)
 {
-    (void)result, (void)other, (void)args;
     if (CInstance* i = AsInstance(self))
         CInstance::StartPath(i, -1, false, 0, 0, 1, 0);
 }
