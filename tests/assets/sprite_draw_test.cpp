@@ -10,6 +10,7 @@
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_device.h"
+#include "support/batch_recorder.h"
 #include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
@@ -19,30 +20,15 @@
 #include <vector>
 
 namespace {
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-std::vector<std::vector<V24>> s_quads;
-
-void* RecordAlloc(int, void*, int, int count)
-{
-    s_quads.emplace_back(size_t(count));
-    return s_quads.back().data();
-}
-void NoFlush() {}
+using V24 = BatchVertexUV;
+std::vector<std::vector<V24>>& s_quads = BatchRecorder_Runs();
 
 // A packed 16 x 16 sprite of three frames side by side on a 64 x 64 page.
 class SpriteDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VertexDevice d = VertexDevice_Get();
-        d.batchAlloc = RecordAlloc;
-        d.batchFlush = NoFlush;
-        VertexDevice_Install(&d);
-        s_quads.clear();
+        BatchRecorder_Install();
         static const std::vector<uint8_t> pixels(64 * 64 * 4, 255);
         static const int32_t id = GR_Texture_CreateFromPixels(64, 64, pixels.data(), 64 * 64 * 4);
         for (int i = 0; i < 3; ++i)

@@ -12,6 +12,7 @@
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_device.h"
+#include "support/batch_recorder.h"
 #include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,8 @@
 #include <vector>
 
 namespace {
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-std::vector<std::vector<V24>> s_runs;
-
-void* RecordAlloc(int, void*, int, int count)
-{
-    s_runs.emplace_back(size_t(count));
-    return s_runs.back().data();
-}
-void NoFlush() {}
+using V24 = BatchVertexUV;
+std::vector<std::vector<V24>>& s_runs = BatchRecorder_Runs();
 
 // Every quad recorded, in order.
 std::vector<const V24*> Quads()
@@ -69,11 +59,7 @@ class Text : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VertexDevice d = VertexDevice_Get();
-        d.batchAlloc = RecordAlloc;
-        d.batchFlush = NoFlush;
-        VertexDevice_Install(&d);
-        s_runs.clear();
+        BatchRecorder_Install();
         Font_Init();
         font_ = MakeFont(false);
         GR_Text_Reset();

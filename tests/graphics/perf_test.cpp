@@ -7,6 +7,7 @@
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_device.h"
 #include "graphics/window_state.h"
+#include "support/batch_recorder.h"
 #include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,8 @@
 #include <vector>
 
 namespace {
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-std::vector<std::vector<V24>> s_runs;
-void* RecordAlloc(int, void*, int, int count)
-{
-    s_runs.emplace_back(size_t(count));
-    return s_runs.back().data();
-}
-void NoFlush() {}
+using V24 = BatchVertexUV;
+std::vector<std::vector<V24>>& s_runs = BatchRecorder_Runs();
 
 int32_t s_mouseX = 0, s_mouseY = 0;
 bool s_click = false;
@@ -98,11 +89,7 @@ TEST(Perf, CloseAndMenuClicks)
 // form adds 2 to the width.
 TEST(Perf, DebugTextPlacement)
 {
-    VertexDevice d = VertexDevice_Get();
-    d.batchAlloc = RecordAlloc;
-    d.batchFlush = NoFlush;
-    VertexDevice_Install(&d);
-    s_runs.clear();
+    BatchRecorder_Install();
     ASSERT_EQ(GR_Debug_TextWidth("AAAAAAAA", -1), 96);
     GR_Debug_PrintAligned(0xFFFFFFFFu, 0, 198, "%s", "AAAAAAAA");
     ASSERT_FALSE(s_runs.empty());
