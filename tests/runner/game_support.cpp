@@ -120,13 +120,13 @@ datafile::Object GameObject(const std::string& name, std::vector<datafile::Objec
     return o;
 }
 
-// The box sprite.
-void UseBoxSprite(datafile::Writer& w)
+// A square sprite of one frame with box collisions.
+void UseBoxSprite(datafile::Writer& w, const char* name, int32_t side)
 {
     datafile::Sprite s;
-    s.name = "spr_box";
-    s.width = s.height = 16;
-    s.bbox_right = s.bbox_bottom = 15;
+    s.name = name;
+    s.width = s.height = side;
+    s.bbox_right = s.bbox_bottom = side - 1;
     s.collision_kind = 0;
     s.frames = {-1};
     w.AddSprite(s);

@@ -49,8 +49,8 @@ public:
 datafile::Object GameObject(const std::string& name, std::vector<datafile::ObjectEvent> events, bool persistent = false,
                             int32_t depth = 0);
 
-// Adds the box sprite: 16 x 16, one frame, box collisions, origin at the top left.
-void UseBoxSprite(datafile::Writer& w);
+// Adds a square sprite (the box sprite: 16 x 16): one frame, box collisions, origin at the top left.
+void UseBoxSprite(datafile::Writer& w, const char* name = "spr_box", int32_t side = 16);
 // An object drawn with sprite 0 (solid when asked).
 datafile::Object Sprited(const std::string& name, std::vector<datafile::ObjectEvent> events, bool solid = false);
 // A 640 x 480 room "rm" holding instances {object, x, y}.

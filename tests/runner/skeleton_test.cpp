@@ -139,13 +139,7 @@ protected:
         skel.type = 2;
         skel.payload = std::move(payload);
         w.AddSprite(skel);
-        datafile::Sprite plain;
-        plain.name = "spr_plain";
-        plain.width = plain.height = 4;
-        plain.bbox_right = plain.bbox_bottom = 3;
-        plain.collision_kind = 0;
-        plain.frames = {-1};
-        w.AddSprite(plain);
+        UseBoxSprite(w, "spr_plain", 4);
         pose_ = Code("pose");
         event_ = Code("event");
         datafile::Object a = GameObject("obj_a", {{datafile::kEvOther, 58, pose_}, {datafile::kEvOther, 59, event_}});
