@@ -5,6 +5,7 @@
 
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
+#include "graphics/model3d.h"
 #include "graphics/shader_table.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_builder.h"
@@ -292,6 +293,7 @@ void RunnerFreeAreas()
     ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
     Spatial_Free();
     VertexBuilder_FreeAll();
+    Model3D_FreeAll();  // the legacy models
     VertexFormat_FreeAll();
     Shader_FreeAll();  // the shader table of the SHDR chunk
     Options_Free();
