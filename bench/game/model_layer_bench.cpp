@@ -1,8 +1,10 @@
 // bench/game/model_layer_bench.cpp: a model of 1,107 coloured vertices (a hero's size) built
 // through the model layer's wrappers, and through the model-script form (what a model script
-// runs), against the same vertices written with the engine's vertex natives, same run. Each
+// runs), against the same vertices written with the engine's vertex natives (the typed entries),
+// and for comparison with the vertex builtins through the dispatcher, same run. Each
 // build is the whole life of a model: buffer, format, begin, vertices, end, freeze, delete (the
 // freeze keeps the buffer in memory here: there is no graphics device).
+#include "core/builtin_table.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
@@ -56,7 +58,7 @@ QXObjectBase* Game()
         Code_SetLinkInit(InitCompiledCodeLink);
         datafile::Writer w;
         w.header.format_version = 15;
-        w.header.major_version = 2;
+        w.header.major_version = 1;  // the game's own: its table has the legacy model builtins
         for (int32_t i = 0; i < kGameCodeEntryCount; ++i)
             w.AddCode(g_GameCodeTable[i].name);
         std::vector<uint8_t> file;
@@ -140,4 +142,36 @@ void BM_ModelThroughNatives(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
 BENCHMARK(BM_ModelThroughNatives)->Unit(benchmark::kMicrosecond);
+
+// For comparison: the same vertices through the vertex builtins by the dispatcher, as compiled
+// code calls a builtin (the once-per-model calls as above).
+void BM_ModelThroughVertexBuiltins(benchmark::State& state)
+{
+    QXObjectBase* self = Game();
+    const std::vector<ModelVertex>& vertices = Vertices();
+    int32_t position = -1, colour = -1;
+    find_function("vertex_position_3d", &position);
+    find_function("vertex_colour", &colour);
+    for (auto _ : state) {
+        const int vb = int(Game_CallNumbers(bf::vertex_create_buffer, self, self, {}));
+        VertexFormat_BuildBegin();
+        VertexFormat_BuildAdd(kVertexFloat3, kUsagePosition, true);
+        VertexFormat_BuildAdd(kVertexColour, kUsageColour, true);
+        const int format = VertexFormat_BuildEnd();
+        vertex_begin_native(vb, format);
+        RValue model = Number(vb), scratch = Number(0);
+        for (const ModelVertex& v : vertices) {
+            RValue a[5] = {Number(v.x), Number(v.y), Number(v.z), Number(v.colour), Number(v.alpha)};
+            RValue* p[4] = {&model, &a[0], &a[1], &a[2]};
+            Call_BuiltinFunction(self, self, &scratch, 4, position, p);
+            RValue* c[3] = {&model, &a[3], &a[4]};
+            Call_BuiltinFunction(self, self, &scratch, 3, colour, c);
+        }
+        vertex_end_native(vb);
+        Game_CallNumbers(bf::vertex_freeze, self, self, {double(vb)});
+        Game_CallNumbers(bf::vertex_delete_buffer, self, self, {double(vb)});
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_ModelThroughVertexBuiltins)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -26,138 +26,139 @@ struct Numbers {
 // The frame line of vertex k.
 int32_t VertexLine(const ModelLines& lines, int32_t k) { return lines.vertexLine ? lines.vertexLine(k) : lines.vertex; }
 
-// The legacy break: the builtins end and begin the primitive on the model directly.
-void Split(const ModelScript& s, StackFrame& frame, QXObjectBase* self, QXObjectBase* other, RValue* model, RValue* scratch)
-{
-    frame.line = s.lines.split;
-    Game_Call(bf::d3d_model_primitive_end, self, other, scratch, {model});
-    Reset(scratch);
-    RValue kind{{double(s.kind)}, 0, VALUE_NUMBER};
-    Game_Call(bf::d3d_model_primitive_begin, self, other, scratch, {model, &kind});
-    Reset(scratch);
-}
+// One run of a script: what every statement needs.
+struct FormRun {
+    const ModelScript& s;
+    StackFrame& frame;
+    QXObjectBase* self;
+    QXObjectBase* other;
+    RValue* model;    // the global's cell, the local of the returned form, or self's baked_model
+    RValue* scratch;  // the script's scratch value
 
-// The vertices through the model layer: coloured (alpha from the argument in the returned
-// form) or textured.
-void LayerVertices(const ModelScript& s, StackFrame& frame, QXObjectBase* self, QXObjectBase* other, RValue* model,
-                   RValue* scratch, RValue* alpha)
-{
-    if (s.textured) {
-        const std::span<const ModelTexVertex> vertices = s.texVertices ? s.texVertices() : std::span<const ModelTexVertex>();
+    // Calls builtin bf with the arguments into the scratch value, then resets it.
+    void Builtin(int32_t bf, std::initializer_list<RValue*> args)
+    {
+        Game_Call(bf, self, other, scratch, args);
+        Reset(scratch);
+    }
+    // Calls a wrapper into the scratch value, then resets it.
+    void Wrapper(CompiledScriptFn fn, int32_t argc, RValue** args)
+    {
+        fn(self, other, scratch, argc, args);
+        Reset(scratch);
+    }
+    // The legacy break: the builtins end and begin the primitive on the model directly.
+    void Split()
+    {
+        frame.line = s.lines.split;
+        Builtin(bf::d3d_model_primitive_end, {model});
+        RValue kind{{double(s.kind)}, 0, VALUE_NUMBER};
+        Builtin(bf::d3d_model_primitive_begin, {model, &kind});
+    }
+    // One statement per vertex of the table: its line set, then emit(vertex), the legacy break
+    // before vertex splitAfter.
+    template <class Vertex, class Emit>
+    void EachVertex(std::span<const Vertex> vertices, Emit emit)
+    {
         for (int32_t k = 0; k < int32_t(vertices.size()); ++k) {
             if (k == s.splitAfter)
-                Split(s, frame, self, other, model, scratch);
-            const ModelTexVertex& t = vertices[size_t(k)];
+                Split();
             frame.line = VertexLine(s.lines, k);
-            Numbers a(model, {t.x, t.y, t.z, t.u, t.v});
-            cll_Script_d3d_model_vertex_texture_2(self, other, scratch, 6, a.p);
-            Reset(scratch);
+            emit(vertices[size_t(k)]);
         }
-        return;
     }
-    const std::span<const ModelVertex> vertices = s.vertices ? s.vertices() : std::span<const ModelVertex>();
-    for (int32_t k = 0; k < int32_t(vertices.size()); ++k) {
-        if (k == s.splitAfter)
-            Split(s, frame, self, other, model, scratch);
-        const ModelVertex& c = vertices[size_t(k)];
-        frame.line = VertexLine(s.lines, k);
-        Numbers a(model, {c.x, c.y, c.z, c.colour, c.alpha});
-        if (alpha)
-            a.p[5] = alpha;
-        cll_Script_d3d_model_vertex_color_2(self, other, scratch, 6, a.p);
-        Reset(scratch);
+    // The vertices through the model layer: coloured (alpha from the argument in the returned
+    // form) or textured.
+    void LayerVertices(RValue* alpha)
+    {
+        if (s.textured) {
+            EachVertex(s.texVertices ? s.texVertices() : std::span<const ModelTexVertex>(), [this](const ModelTexVertex& t) {
+                Numbers a(model, {t.x, t.y, t.z, t.u, t.v});
+                Wrapper(cll_Script_d3d_model_vertex_texture_2, 6, a.p);
+            });
+            return;
+        }
+        EachVertex(Coloured(), [this, alpha](const ModelVertex& c) {
+            Numbers a(model, {c.x, c.y, c.z, c.colour, c.alpha});
+            if (alpha)
+                a.p[5] = alpha;
+            Wrapper(cll_Script_d3d_model_vertex_color_2, 6, a.p);
+        });
     }
-}
+    // The coloured (or positions-only) vertices.
+    std::span<const ModelVertex> Coloured() const { return s.vertices ? s.vertices() : std::span<const ModelVertex>(); }
 
-// The building forms: create, format and begin, the vertices, end.
-void Build(const ModelScript& s, StackFrame& frame, QXObjectBase* self, QXObjectBase* other, RValue* model,
-           RValue* scratch, RValue* format, RValue* alpha)
-{
-    frame.line = s.lines.create;
-    cll_Script_d3d_model_create_2(self, other, scratch, 0, nullptr);
-    rvalue_assign(model, scratch);
-    Reset(scratch);
-    frame.line = s.lines.format;
-    Numbers flags(nullptr, {s.textured ? 1.0 : 0.0, 1, 0});
-    cll_Script_d3d_model_create_format_2(self, other, format, 3, flags.p + 1);
-    frame.line = s.lines.begin;
-    RValue kind{{double(s.kind)}, 0, VALUE_NUMBER};
-    RValue* begin[3] = {model, format, &kind};
-    cll_Script_d3d_model_primitive_begin_2(self, other, scratch, 3, begin);
-    Reset(scratch);
-    Reset(format);
-    LayerVertices(s, frame, self, other, model, scratch, alpha);
-    frame.line = s.lines.end;
-    cll_Script_d3d_model_primitive_end_2(self, other, scratch, 1, &model);
-    Reset(scratch);
-}
-
-// The legacy form: the legacy builtins through the dispatcher, positions only.
-void BuildLegacy(const ModelScript& s, StackFrame& frame, QXObjectBase* self, QXObjectBase* other, RValue* model,
-                 RValue* scratch)
-{
-    frame.line = s.lines.create;
-    Game_Call(bf::d3d_model_create, self, other, scratch);
-    rvalue_assign(model, scratch);
-    Reset(scratch);
-    frame.line = s.lines.begin;
-    RValue kind{{double(s.kind)}, 0, VALUE_NUMBER};
-    Game_Call(bf::d3d_model_primitive_begin, self, other, scratch, {model, &kind});
-    Reset(scratch);
-    const std::span<const ModelVertex> vertices = s.vertices ? s.vertices() : std::span<const ModelVertex>();
-    for (int32_t k = 0; k < int32_t(vertices.size()); ++k) {
-        const ModelVertex& c = vertices[size_t(k)];
-        frame.line = VertexLine(s.lines, k);
-        Numbers a(model, {c.x, c.y, c.z});
-        Game_Call(bf::d3d_model_vertex, self, other, scratch, {a.p[0], a.p[1], a.p[2], a.p[3]});
+    // The building forms: create, format and begin, the vertices, end.
+    void Build(RValue* format, RValue* alpha)
+    {
+        frame.line = s.lines.create;
+        cll_Script_d3d_model_create_2(self, other, scratch, 0, nullptr);
+        rvalue_assign(model, scratch);
         Reset(scratch);
+        frame.line = s.lines.format;
+        Numbers flags(nullptr, {s.textured ? 1.0 : 0.0, 1, 0});
+        cll_Script_d3d_model_create_format_2(self, other, format, 3, flags.p + 1);
+        frame.line = s.lines.begin;
+        RValue kind{{double(s.kind)}, 0, VALUE_NUMBER};
+        RValue* begin[3] = {model, format, &kind};
+        Wrapper(cll_Script_d3d_model_primitive_begin_2, 3, begin);
+        Reset(format);
+        LayerVertices(alpha);
+        frame.line = s.lines.end;
+        Wrapper(cll_Script_d3d_model_primitive_end_2, 1, &model);
     }
-    frame.line = s.lines.end;
-    Game_Call(bf::d3d_model_primitive_end, self, other, scratch, {model});
-    Reset(scratch);
-}
-
-// The baking form: each vertex placed into self's baked_model.
-void Bake(const ModelScript& s, StackFrame& frame, QXObjectBase* self, QXObjectBase* other, RValue* scratch)
-{
-    frame.line = s.lines.vertex;
-    RValue* model = Game_Instance(self, iv::baked_model);
-    const std::span<const ModelVertex> vertices = s.vertices ? s.vertices() : std::span<const ModelVertex>();
-    for (int32_t k = 0; k < int32_t(vertices.size()); ++k) {
-        const ModelVertex& c = vertices[size_t(k)];
-        frame.line = VertexLine(s.lines, k);
-        Numbers a(model, {c.x, c.y, c.z, c.colour, c.alpha});
-        cll_Script_d3d_model_vertex_color_baked(self, other, scratch, 6, a.p);
+    // The legacy form: the legacy builtins through the dispatcher, positions only.
+    void BuildLegacy()
+    {
+        frame.line = s.lines.create;
+        Game_Call(bf::d3d_model_create, self, other, scratch);
+        rvalue_assign(model, scratch);
         Reset(scratch);
+        frame.line = s.lines.begin;
+        RValue kind{{double(s.kind)}, 0, VALUE_NUMBER};
+        Builtin(bf::d3d_model_primitive_begin, {model, &kind});
+        EachVertex(Coloured(), [this](const ModelVertex& c) {
+            Numbers a(model, {c.x, c.y, c.z});
+            Builtin(bf::d3d_model_vertex, {a.p[0], a.p[1], a.p[2], a.p[3]});
+        });
+        frame.line = s.lines.end;
+        Builtin(bf::d3d_model_primitive_end, {model});
     }
-}
+    // The baking form: each vertex placed into the model (self's baked_model).
+    void Bake()
+    {
+        EachVertex(Coloured(), [this](const ModelVertex& c) {
+            Numbers a(model, {c.x, c.y, c.z, c.colour, c.alpha});
+            Wrapper(cll_Script_d3d_model_vertex_color_baked, 6, a.p);
+        });
+    }
+};
 }  // namespace
 
 RValue* ModelForm_Run(const ModelScript& s, QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t argc,
                       RValue** args)
 {
     ScopedStackFrame scoped(s.name, 0);
-    StackFrame& frame = scoped.frame;
-    RValue* scratch = &s.scratch->v;
+    FormRun run{s, scoped.frame, self, other, nullptr, &s.scratch->v};
     if (s.variant == ModelVariant::Baking) {
         Game_ResultZero(result);
-        Bake(s, frame, self, other, scratch);
+        scoped.frame.line = s.lines.vertex;
+        run.model = Game_Instance(self, iv::baked_model);
+        run.Bake();
         return result;
     }
-    RValue* global = s.variant == ModelVariant::Returned ? nullptr : Game_Global(s.slot);
     GameValue format(0.0), local;  // released on every way out
+    run.model = s.variant == ModelVariant::Returned ? local.p() : Game_Global(s.slot);
     Game_ResultZero(result);
     if (s.variant == ModelVariant::Legacy) {
-        BuildLegacy(s, frame, self, other, global, scratch);
+        run.BuildLegacy();
         return result;
     }
-    if (s.variant == ModelVariant::Global) {
-        Build(s, frame, self, other, global, scratch, format.p(), nullptr);
-        return result;
+    run.Build(format.p(), s.variant == ModelVariant::Returned ? Game_Arg(argc, args, 0) : nullptr);
+    if (s.variant == ModelVariant::Returned) {
+        scoped.frame.line = s.lines.result;
+        rvalue_assign(result, local.p());
     }
-    Build(s, frame, self, other, local.p(), scratch, format.p(), Game_Arg(argc, args, 0));
-    frame.line = s.lines.result;
-    rvalue_assign(result, local.p());
     return result;
 }
 

@@ -153,3 +153,11 @@ Mesh ModelTest::LegacyMesh(double handle)
 bool ModelTest::BufferLives(double handle) { return vertex_buffer_get(int(handle)) != nullptr; }
 
 bool ModelTest::LegacyLives(double handle) { return Model3D_Get(int32_t(handle)) != nullptr; }
+
+int ModelTest::LiveBuffers()
+{
+    int live = 0;
+    for (int i = 0; i < vertex_buffer_table_capacity(); ++i)
+        live += vertex_buffer_get(i) != nullptr;
+    return live;
+}

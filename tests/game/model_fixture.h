@@ -38,4 +38,6 @@ protected:
     // Whether handle names a live vertex buffer, or a live legacy model.
     static bool BufferLives(double handle);
     static bool LegacyLives(double handle);
+    // The number of live vertex buffers.
+    static int LiveBuffers();
 };

@@ -97,15 +97,6 @@ void FailingFifth(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*)
         runtime_error("test vertex refused", false);
 }
 
-// The number of live vertex buffers.
-int LiveBuffers()
-{
-    int live = 0;
-    for (int i = 0; i < vertex_buffer_table_capacity(); ++i)
-        live += vertex_buffer_get(i) != nullptr;
-    return live;
-}
-
 bool Undefined(const RValue& v) { return rvalue_kind(&v) == VALUE_UNDEFINED && v.v64 == 0 && v.flags == 0; }
 
 class ModelForm : public ModelTest {

@@ -111,6 +111,15 @@ TEST_F(ModelLayer, FormatFlagsAddElementsInAFixedOrder)
     // Every call makes a new format.
     EXPECT_NE(RunReal(cll_Script_d3d_model_create_format_2, {0, 1, 0}),
               RunReal(cll_Script_d3d_model_create_format_2, {0, 1, 0}));
+    // While another format is being made the engine refuses the begin; the elements go to the
+    // format in progress, whose code comes back.
+    ErrorCapture errors;
+    Game_CallDiscard(bf::vertex_format_begin, self, self);
+    Game_CallDiscard(bf::vertex_format_add_normal, self, self);
+    const VertexFormat* f = VertexFormat_Find(int(RunReal(cll_Script_d3d_model_create_format_2, {0, 1, 0})));
+    EXPECT_TRUE(errors.Contains("vertex_format_begin(): Can't start a new format, still creating another one."));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->stride, 12 + 12 + 4);
 }
 
 // The colour word: the low 24 bits of the colour, alpha x 255 truncated and held to 0..255 on top.
@@ -324,16 +333,10 @@ TEST_F(ModelLayer, RectangleColourCreateBuildsTheCornerQuad)
 
     // A flag above 0.5: no buffer and the number 0.
     for (double flag : {1.0, 0.6}) {
-        const int before = vertex_buffer_table_capacity();
-        int live = 0;
-        for (int i = 0; i < before; ++i)
-            live += vertex_buffer_get(i) != nullptr;
+        const int live = LiveBuffers();
         Val none = RunOverString(cll_Script_rectangle_colour_create, {0, 0, 1, 1, A, A, B, B, flag});
         EXPECT_EQ(rvalue_kind(&none.v), VALUE_NUMBER);
         EXPECT_EQ(none.v.val, 0);
-        int after = 0;
-        for (int i = 0; i < vertex_buffer_table_capacity(); ++i)
-            after += vertex_buffer_get(i) != nullptr;
-        EXPECT_EQ(after, live) << flag;
+        EXPECT_EQ(LiveBuffers(), live) << flag;
     }
 }

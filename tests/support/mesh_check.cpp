@@ -223,44 +223,21 @@ bool Mesh_ReadLegacyModel(int index, Mesh* mesh)
         mesh->error = "no legacy model " + std::to_string(index);
         return false;
     }
+    // Where the vertex commands 2 to 9 keep their texture coordinates and their colour (the
+    // alpha follows it), -1 for none.
+    static constexpr int kUV[8] = {-1, -1, 3, 3, -1, -1, 6, 6}, kColour[8] = {-1, 3, -1, 5, -1, 6, -1, 8};
     bool open = false;
     for (const ModelCommand& c : model->commands) {
-        MeshVertex v;
-        v.p = {c.p[0].f, c.p[1].f, c.p[2].f};
-        switch (c.kind) {
-        case 0:
+        if (c.kind == 0) {
             mesh->primitives.push_back({int(c.p[0].f), int(mesh->vertices.size()), 0});  // the kind is stored as a float
             open = true;
             continue;
-        case 1:
+        }
+        if (c.kind == 1) {
             open = false;
             continue;
-        case 2:
-            break;
-        case 3:
-            v.colour = ColourWord(c.p[3].i, c.p[4].f);
-            v.hasColour = true;
-            break;
-        case 4:
-            v.u = c.p[3].f, v.v = c.p[4].f, v.hasUV = true;
-            break;
-        case 5:
-            v.u = c.p[3].f, v.v = c.p[4].f, v.hasUV = true;
-            v.colour = ColourWord(c.p[5].i, c.p[6].f), v.hasColour = true;
-            break;
-        case 6:
-            break;
-        case 7:
-            v.colour = ColourWord(c.p[6].i, c.p[7].f), v.hasColour = true;
-            break;
-        case 8:
-            v.u = c.p[6].f, v.v = c.p[7].f, v.hasUV = true;
-            break;
-        case 9:
-            v.u = c.p[6].f, v.v = c.p[7].f, v.hasUV = true;
-            v.colour = ColourWord(c.p[8].i, c.p[9].f), v.hasColour = true;
-            break;
-        default:
+        }
+        if (c.kind < 2 || c.kind > 9) {
             mesh->error = "legacy model " + std::to_string(index) + " holds a solid shape (command " +
                           std::to_string(c.kind) + ")";
             return false;
@@ -269,6 +246,12 @@ bool Mesh_ReadLegacyModel(int index, Mesh* mesh)
             mesh->error = "legacy model " + std::to_string(index) + " has a vertex outside a primitive";
             return false;
         }
+        MeshVertex v;
+        v.p = {c.p[0].f, c.p[1].f, c.p[2].f};
+        if (const int uv = kUV[c.kind - 2]; uv >= 0)
+            v.u = c.p[uv].f, v.v = c.p[uv + 1].f, v.hasUV = true;
+        if (const int colour = kColour[c.kind - 2]; colour >= 0)
+            v.colour = ColourWord(c.p[colour].i, c.p[colour + 1].f), v.hasColour = true;
         mesh->vertices.push_back(v);
         ++mesh->primitives.back().count;
     }

@@ -10,7 +10,6 @@ RValue* cll_Script_d3d_model_destroy_2(QXObjectBase* self, QXObjectBase* other, 
     frame.Line(1);
     const bool legacy = ModelLayer_Legacy(self);
     frame.Line(legacy ? 4 : 2);
-    Game_CallDiscard(legacy ? bf::d3d_model_destroy : bf::vertex_delete_buffer, self, other,
-                     {ModelLayer_Arg(argc, args, 0)});
+    ModelLayer_Forward(legacy ? bf::d3d_model_destroy : bf::vertex_delete_buffer, self, other, argc, args, 1);
     return result;
 }

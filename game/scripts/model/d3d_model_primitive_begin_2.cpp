@@ -1,7 +1,6 @@
 // game/scripts/model/d3d_model_primitive_begin_2.cpp: d3d_model_primitive_begin_2: starts
 // writing a model: the vertex buffer begun in the format (the kind is not kept: the draw names
 // it), or a begin of that kind recorded in the legacy model (the format is not used).
-#include "graphics/vertex_builder.h"
 #include "scripts/model/model_layer.h"
 
 // (model, format, kind) -> 0.

@@ -1,7 +1,6 @@
 // game/scripts/model/d3d_model_primitive_end_2.cpp: d3d_model_primitive_end_2: finishes a
 // model: the vertex buffer ended and frozen (it stays in memory where the device makes no
 // buffers), or an end recorded in the legacy model.
-#include "graphics/vertex_builder.h"
 #include "scripts/model/model_layer.h"
 
 // (model) -> 0.
@@ -12,12 +11,12 @@ RValue* cll_Script_d3d_model_primitive_end_2(QXObjectBase* self, QXObjectBase* o
     frame.Line(1);
     if (ModelLayer_Legacy(self)) {
         frame.Line(5);
-        Game_CallDiscard(bf::d3d_model_primitive_end, self, other, {ModelLayer_Arg(argc, args, 0)});
+        ModelLayer_Forward(bf::d3d_model_primitive_end, self, other, argc, args, 1);
         return result;
     }
     frame.Line(2);
     vertex_end_native(ModelLayer_Int(argc, args, 0));
     frame.Line(3);
-    Game_CallDiscard(bf::vertex_freeze, self, other, {ModelLayer_Arg(argc, args, 0)});
+    ModelLayer_Forward(bf::vertex_freeze, self, other, argc, args, 1);
     return result;
 }

@@ -1,6 +1,5 @@
 // game/scripts/model/d3d_model_vertex_color_2.cpp: d3d_model_vertex_color_2: appends one
 // vertex with its own colour and alpha.
-#include "graphics/vertex_builder.h"
 #include "scripts/model/model_layer.h"
 
 // (model, x, y, z, colour, alpha) -> 0.
@@ -9,17 +8,14 @@ RValue* cll_Script_d3d_model_vertex_color_2(QXObjectBase* self, QXObjectBase* ot
 {
     ModelLayerFrame frame("cll_Script_d3d_model_vertex_color_2", result);
     frame.Line(1);
-    if (ModelLayer_Legacy(self)) {
+    if (ModelLayer_Legacy(self)) [[unlikely]] {
         frame.Line(5);
-        Game_CallDiscard(bf::d3d_model_vertex_colour, self, other,
-                         {ModelLayer_Arg(argc, args, 0), ModelLayer_Arg(argc, args, 1), ModelLayer_Arg(argc, args, 2),
-                          ModelLayer_Arg(argc, args, 3), ModelLayer_Arg(argc, args, 4), ModelLayer_Arg(argc, args, 5)});
+        ModelLayer_Forward(bf::d3d_model_vertex_colour, self, other, argc, args, 6);
         return result;
     }
     const int32_t model = ModelLayer_Int(argc, args, 0);
     frame.Line(2);
-    vertex_position_3d_native(model, ModelLayer_Float(argc, args, 1), ModelLayer_Float(argc, args, 2),
-                              ModelLayer_Float(argc, args, 3));
+    ModelLayer_Position(model, argc, args);
     frame.Line(3);
     vertex_colour_native(model, ModelLayer_Int(argc, args, 4), ModelLayer_Float(argc, args, 5));
     return result;

@@ -7,7 +7,6 @@
 // With the translation-and-scale matrices the callers build the two agree. Each element is
 // read with the array access of compiled code (an array error stops the game) and each product
 // and sum is a value operation, the element on the left.
-#include "graphics/vertex_builder.h"
 #include "scripts/model/model_layer.h"
 
 namespace {
