@@ -78,6 +78,17 @@ QXObjectBase* Game()
 // A number value.
 RValue Number(double d) { return RValue{{d}, 0, VALUE_NUMBER}; }
 
+// A new buffer through its builtin, begun in a new position-and-colour format; its handle.
+int BeginBuffer(QXObjectBase* self)
+{
+    const int vb = int(Game_CallNumbers(bf::vertex_create_buffer, self, self, {}));
+    VertexFormat_BuildBegin();
+    VertexFormat_BuildAdd(kVertexFloat3, kUsagePosition, true);
+    VertexFormat_BuildAdd(kVertexColour, kUsageColour, true);
+    vertex_begin_native(vb, VertexFormat_BuildEnd());
+    return vb;
+}
+
 // Through the wrappers, one call each as a model script makes them.
 void BM_ModelThroughWrappers(benchmark::State& state)
 {
@@ -125,12 +136,7 @@ void BM_ModelThroughNatives(benchmark::State& state)
     QXObjectBase* self = Game();
     const std::vector<ModelVertex>& vertices = Vertices();
     for (auto _ : state) {
-        const int vb = int(Game_CallNumbers(bf::vertex_create_buffer, self, self, {}));
-        VertexFormat_BuildBegin();
-        VertexFormat_BuildAdd(kVertexFloat3, kUsagePosition, true);
-        VertexFormat_BuildAdd(kVertexColour, kUsageColour, true);
-        const int format = VertexFormat_BuildEnd();
-        vertex_begin_native(vb, format);
+        const int vb = BeginBuffer(self);
         for (const ModelVertex& v : vertices) {
             vertex_position_3d_native(vb, float(v.x), float(v.y), float(v.z));
             vertex_colour_native(vb, int32_t(v.colour), float(v.alpha));
@@ -153,12 +159,7 @@ void BM_ModelThroughVertexBuiltins(benchmark::State& state)
     find_function("vertex_position_3d", &position);
     find_function("vertex_colour", &colour);
     for (auto _ : state) {
-        const int vb = int(Game_CallNumbers(bf::vertex_create_buffer, self, self, {}));
-        VertexFormat_BuildBegin();
-        VertexFormat_BuildAdd(kVertexFloat3, kUsagePosition, true);
-        VertexFormat_BuildAdd(kVertexColour, kUsageColour, true);
-        const int format = VertexFormat_BuildEnd();
-        vertex_begin_native(vb, format);
+        const int vb = BeginBuffer(self);
         RValue model = Number(vb), scratch = Number(0);
         for (const ModelVertex& v : vertices) {
             RValue a[5] = {Number(v.x), Number(v.y), Number(v.z), Number(v.colour), Number(v.alpha)};

@@ -14,9 +14,6 @@ RValue* cll_Script_d3d_model_vertex_2(QXObjectBase* self, QXObjectBase* other, R
         return result;
     }
     const int32_t model = ModelLayer_Int(argc, args, 0);
-    frame.Line(2);
-    ModelLayer_Position(model, argc, args);
-    frame.Line(3);
-    vertex_colour_native(model, kModelWhite, 1.0f);
+    ModelLayer_WhiteVertex(frame, model, argc, args);
     return result;
 }

@@ -14,10 +14,7 @@ RValue* cll_Script_d3d_model_vertex_texture_2(QXObjectBase* self, QXObjectBase* 
         return result;
     }
     const int32_t model = ModelLayer_Int(argc, args, 0);
-    frame.Line(2);
-    ModelLayer_Position(model, argc, args);
-    frame.Line(3);
-    vertex_colour_native(model, kModelWhite, 1.0f);
+    ModelLayer_WhiteVertex(frame, model, argc, args);
     frame.Line(4);
     vertex_texcoord_native(model, ModelLayer_Float(argc, args, 4), ModelLayer_Float(argc, args, 5));
     return result;

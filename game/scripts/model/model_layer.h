@@ -109,3 +109,13 @@ struct ModelLayerFrame {
     void Line(int32_t line) { scoped.frame.line = line; }
     ScopedStackFrame scoped;
 };
+
+// Lines 2 and 3 of the plain and the textured vertex: arguments 1 to 3 as the position, then
+// opaque white (c_white, alpha 1).
+inline void ModelLayer_WhiteVertex(ModelLayerFrame& frame, int32_t model, int32_t argc, RValue** args)
+{
+    frame.Line(2);
+    ModelLayer_Position(model, argc, args);
+    frame.Line(3);
+    vertex_colour_native(model, kModelWhite, 1.0f);
+}
