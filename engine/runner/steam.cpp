@@ -5,6 +5,7 @@
 #include "runner/steam.h"
 #include "runner/steam_internal.h"
 
+#include "core/arg_readers.h"
 #include "core/console.h"
 #include "ds/ds_map_native.h"
 #include "io/async_request.h"
@@ -316,6 +317,20 @@ int Steam_EventMap(const char* eventType)
 
 // Other event 69.
 void Steam_PostEvent(int map) { PostAsyncEvent(map, kEvAsyncSteam); }
+
+// User BLoggedOn.
+bool Steam_LoggedOn()
+{
+    SteamUserInterface* user = Steam_User();
+    return user && user->BLoggedOn();
+}
+
+// The argument's text, never null.
+const char* Steam_TextArg(RValue* args, int k)
+{
+    const char* text = arg_string(args, k);
+    return text ? text : "";
+}
 
 // Utils GetAppID.
 uint32_t Steam_AppId()

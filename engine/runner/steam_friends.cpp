@@ -54,8 +54,7 @@ STEAM_BUILTIN(F_SteamActivateOverlayBrowser)
     SteamFriendsInterface* friends = Steam_Friends();
     if (!friends)
         return;
-    const char* url = arg_string(args, 0);
-    friends->ActivateGameOverlayToWebPage(url ? url : "");
+    friends->ActivateGameOverlayToWebPage(Steam_TextArg(args, 0));
     rvalue_set_real(result, 1);
 }
 
@@ -66,8 +65,7 @@ STEAM_BUILTIN(F_SteamActivateOverlayUser)
     SteamFriendsInterface* friends = Steam_Friends();
     if (!friends)
         return;
-    const char* dialog = arg_string(args, 0);
-    friends->ActivateGameOverlayToUser(dialog ? dialog : "", SteamId(arg_int64(args, 1)));
+    friends->ActivateGameOverlayToUser(Steam_TextArg(args, 0), SteamId(arg_int64(args, 1)));
     rvalue_set_real(result, 1);
 }
 

@@ -35,6 +35,10 @@ int Steam_EventMap(const char* eventType);
 void Steam_PostEvent(int map);
 // A library result code as events carry it: 0 on an I/O failure.
 inline int32_t Steam_ResultCode(int32_t result, bool ioFailure) { return ioFailure ? 0 : result; }
+// True when the user is logged on (user BLoggedOn; false without the user interface).
+bool Steam_LoggedOn();
+// A text argument ("" for none).
+const char* Steam_TextArg(RValue* args, int k);
 // The running application's id (utils GetAppID), 0 without the utils interface.
 uint32_t Steam_AppId();
 // A local file for the library: the name in the save area first, then among the game's own

@@ -119,13 +119,6 @@ void RemoteStorageCallbacks::OnPublished(RemoteStoragePublishFileResult_t* r, bo
     s_publish.inProgress = false;
 }
 
-// True when the user is logged on.
-bool LoggedOn()
-{
-    SteamUserInterface* user = Steam_User();
-    return user && user->BLoggedOn();
-}
-
 // Forgets, writes and sets the file to sync on every platform: 1 written, 0 not.
 double WriteCloudFile(SteamRemoteStorageInterface* storage, const char* name, const void* data, int32_t size)
 {
@@ -136,76 +129,35 @@ double WriteCloudFile(SteamRemoteStorageInterface* storage, const char* name, co
     return 1;
 }
 
-// A cloud name argument ("" for none).
-const char* CloudName(RValue* args, int k)
-{
-    const char* name = arg_string(args, k);
-    return name ? name : "";
-}
-
-// steam_is_cloud_enabled_for_app(): 1 or 0; off -1.
-STEAM_BUILTIN(F_SteamIsCloudEnabledForApp)
+// The plain remote storage builtins: -1 while off, else the call's answer.
+template <double (*Op)(SteamRemoteStorageInterface*, RValue*)>
+STEAM_BUILTIN(F_SteamStorage)
 {
     SteamRemoteStorageInterface* storage = Steam_RemoteStorage();
-    rvalue_set_real(result, storage ? (storage->IsCloudEnabledForApp() ? 1 : 0) : -1);
+    rvalue_set_real(result, storage ? Op(storage, args) : -1);
 }
-
-// steam_is_cloud_enabled_for_account(): 1 or 0; off -1.
-STEAM_BUILTIN(F_SteamIsCloudEnabledForAccount)
+// steam_is_cloud_enabled_for_app(), steam_is_cloud_enabled_for_account(): 1 or 0.
+double CloudForApp(SteamRemoteStorageInterface* s, RValue*) { return s->IsCloudEnabledForApp() ? 1 : 0; }
+double CloudForAccount(SteamRemoteStorageInterface* s, RValue*) { return s->IsCloudEnabledForAccount() ? 1 : 0; }
+// steam_get_quota_total(), steam_get_quota_free(): bytes, one GetQuota call each.
+double QuotaTotal(SteamRemoteStorageInterface* s, RValue*)
 {
-    SteamRemoteStorageInterface* storage = Steam_RemoteStorage();
-    rvalue_set_real(result, storage ? (storage->IsCloudEnabledForAccount() ? 1 : 0) : -1);
+    uint64_t total = 0, available = 0;
+    s->GetQuota(&total, &available);
+    return double(total);
 }
-
-// steam_get_quota_total(): the total bytes; off -1.
-STEAM_BUILTIN(F_SteamGetQuotaTotal)
+double QuotaFree(SteamRemoteStorageInterface* s, RValue*)
 {
-    rvalue_set_real(result, -1);
-    if (SteamRemoteStorageInterface* storage = Steam_RemoteStorage()) {
-        uint64_t total = 0, available = 0;
-        storage->GetQuota(&total, &available);
-        rvalue_set_real(result, double(total));
-    }
+    uint64_t total = 0, available = 0;
+    s->GetQuota(&total, &available);
+    return double(available);
 }
-
-// steam_get_quota_free(): the available bytes; off -1.
-STEAM_BUILTIN(F_SteamGetQuotaFree)
-{
-    rvalue_set_real(result, -1);
-    if (SteamRemoteStorageInterface* storage = Steam_RemoteStorage()) {
-        uint64_t total = 0, available = 0;
-        storage->GetQuota(&total, &available);
-        rvalue_set_real(result, double(available));
-    }
-}
-
-// steam_file_persisted(cloud name): 1 or 0; off -1.
-STEAM_BUILTIN(F_SteamFilePersisted)
-{
-    SteamRemoteStorageInterface* storage = Steam_RemoteStorage();
-    rvalue_set_real(result, storage ? (storage->FilePersisted(CloudName(args, 0)) ? 1 : 0) : -1);
-}
-
-// steam_file_exists(cloud name): 1 or 0; off -1.
-STEAM_BUILTIN(F_SteamFileExists)
-{
-    SteamRemoteStorageInterface* storage = Steam_RemoteStorage();
-    rvalue_set_real(result, storage ? (storage->FileExists(CloudName(args, 0)) ? 1 : 0) : -1);
-}
-
-// steam_file_size(cloud name): the size in bytes; off -1.
-STEAM_BUILTIN(F_SteamFileSize)
-{
-    SteamRemoteStorageInterface* storage = Steam_RemoteStorage();
-    rvalue_set_real(result, storage ? storage->GetFileSize(CloudName(args, 0)) : -1);
-}
-
-// steam_file_delete(cloud name): 1 or 0; off -1.
-STEAM_BUILTIN(F_SteamFileDelete)
-{
-    SteamRemoteStorageInterface* storage = Steam_RemoteStorage();
-    rvalue_set_real(result, storage ? (storage->FileDelete(CloudName(args, 0)) ? 1 : 0) : -1);
-}
+// steam_file_persisted, steam_file_exists, steam_file_delete (cloud name): 1 or 0;
+// steam_file_size (cloud name): the size in bytes.
+double Persisted(SteamRemoteStorageInterface* s, RValue* a) { return s->FilePersisted(Steam_TextArg(a, 0)) ? 1 : 0; }
+double Exists(SteamRemoteStorageInterface* s, RValue* a) { return s->FileExists(Steam_TextArg(a, 0)) ? 1 : 0; }
+double Delete(SteamRemoteStorageInterface* s, RValue* a) { return s->FileDelete(Steam_TextArg(a, 0)) ? 1 : 0; }
+double Size(SteamRemoteStorageInterface* s, RValue* a) { return s->GetFileSize(Steam_TextArg(a, 0)); }
 
 // steam_file_write(cloud name, data, size): the first size bytes of the text (never beyond its
 // end); 1 written, 0 not; off -1.
@@ -219,7 +171,7 @@ STEAM_BUILTIN(F_SteamFileWrite)
     const int32_t asked = arg_int32(args, 2);
     const int32_t length = data ? int32_t(std::strlen(data)) : 0;
     const int32_t size = asked < 0 ? 0 : asked > length ? length : asked;
-    rvalue_set_real(result, WriteCloudFile(storage, CloudName(args, 0), data ? data : "", size));
+    rvalue_set_real(result, WriteCloudFile(storage, Steam_TextArg(args, 0), data ? data : "", size));
 }
 
 // steam_file_write_file(cloud name, local file name): the whole local file; 1 written, 0 not; off -1.
@@ -230,10 +182,10 @@ STEAM_BUILTIN(F_SteamFileWriteFile)
     if (!storage)
         return;
     rvalue_set_real(result, 0);
-    const char* local = arg_string(args, 1);
+    const char* local = Steam_TextArg(args, 1);
     std::string path;
     if (!Steam_FindLocalFile(local, &path)) {
-        g_OutputConsole->Output("Failed to find local file %s\n", local ? local : "");
+        g_OutputConsole->Output("Failed to find local file %s\n", local);
         return;
     }
     int length = 0;
@@ -242,7 +194,7 @@ STEAM_BUILTIN(F_SteamFileWriteFile)
         g_OutputConsole->Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
         return;
     }
-    rvalue_set_real(result, WriteCloudFile(storage, CloudName(args, 0), bytes, length));
+    rvalue_set_real(result, WriteCloudFile(storage, Steam_TextArg(args, 0), bytes, length));
     MemFree(bytes);
 }
 
@@ -253,7 +205,7 @@ STEAM_BUILTIN(F_SteamFileRead)
     SteamRemoteStorageInterface* storage = Steam_RemoteStorage();
     if (!storage)
         return;
-    const char* name = CloudName(args, 0);
+    const char* name = Steam_TextArg(args, 0);
     if (!storage->FileExists(name)) {
         g_OutputConsole->Output("File read failed: file does not exist\n");
         return;
@@ -275,8 +227,8 @@ STEAM_BUILTIN(F_SteamFileShare)
     if (!storage)
         return;
     rvalue_set_real(result, 0);
-    const char* name = CloudName(args, 0);
-    if (!LoggedOn()) {
+    const char* name = Steam_TextArg(args, 0);
+    if (!Steam_LoggedOn()) {
         g_OutputConsole->Output("File share failed: must be logged on\n");
         return;
     }
@@ -301,14 +253,14 @@ STEAM_BUILTIN(F_SteamPublishWorkshopFile)
         g_OutputConsole->Output("Workshop publish already in progress...\n");
         return;
     }
-    const char* file = CloudName(args, 0);
-    const char* preview = CloudName(args, 1);
+    const char* file = Steam_TextArg(args, 0);
+    const char* preview = Steam_TextArg(args, 1);
     const char* missing = !storage->FileExists(file) ? file : *preview && !storage->FileExists(preview) ? preview : nullptr;
     if (missing) {
         g_OutputConsole->Output("Write file \"%s\" to remote storage first\n", missing);
         return;
     }
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         g_OutputConsole->Output("Workshop publish error - user must be logged on\n");
         return;
     }
@@ -317,8 +269,8 @@ STEAM_BUILTIN(F_SteamPublishWorkshopFile)
     s_publish.shareError = false;
     s_publish.file = file;
     s_publish.preview = preview;
-    s_publish.title = CloudName(args, 2);
-    s_publish.description = CloudName(args, 3);
+    s_publish.title = Steam_TextArg(args, 2);
+    s_publish.description = Steam_TextArg(args, 3);
     s_publish.pendingShares = *preview ? 2 : 1;
     const SteamCallHandle fileShare = storage->FileShare(s_publish.file.c_str());
     const SteamCallHandle previewShare = *preview ? storage->FileShare(s_publish.preview.c_str()) : 0;
@@ -348,10 +300,10 @@ STEAM_BUILTIN(F_SteamSendScreenshot)
     SteamScreenshotsInterface* screenshots = Steam_Screenshots();
     if (!screenshots)
         return;
-    const char* local = arg_string(args, 0);
+    const char* local = Steam_TextArg(args, 0);
     std::string path;
     if (!Steam_FindLocalFile(local, &path)) {
-        g_OutputConsole->Output("steam_send_screenshot: failed to find file %s\n", local ? local : "");
+        g_OutputConsole->Output("steam_send_screenshot: failed to find file %s\n", local);
         return;
     }
     rvalue_set_real(result, screenshots->AddScreenshotToLibrary(path.c_str(), nullptr, arg_int32(args, 1),
@@ -392,14 +344,14 @@ void Steam_Screenshots_Shutdown()
 // The family's builtins in order.
 void RegisterSteamRemoteStorageBuiltins()
 {
-    register_builtin("steam_is_cloud_enabled_for_app", F_SteamIsCloudEnabledForApp, 0);
-    register_builtin("steam_is_cloud_enabled_for_account", F_SteamIsCloudEnabledForAccount, 0);
-    register_builtin("steam_get_quota_total", F_SteamGetQuotaTotal, 0);
-    register_builtin("steam_get_quota_free", F_SteamGetQuotaFree, 0);
-    register_builtin("steam_file_persisted", F_SteamFilePersisted, 1);
-    register_builtin("steam_file_exists", F_SteamFileExists, 1);
-    register_builtin("steam_file_size", F_SteamFileSize, 1);
-    register_builtin("steam_file_delete", F_SteamFileDelete, 1);
+    register_builtin("steam_is_cloud_enabled_for_app", F_SteamStorage<CloudForApp>, 0);
+    register_builtin("steam_is_cloud_enabled_for_account", F_SteamStorage<CloudForAccount>, 0);
+    register_builtin("steam_get_quota_total", F_SteamStorage<QuotaTotal>, 0);
+    register_builtin("steam_get_quota_free", F_SteamStorage<QuotaFree>, 0);
+    register_builtin("steam_file_persisted", F_SteamStorage<Persisted>, 1);
+    register_builtin("steam_file_exists", F_SteamStorage<Exists>, 1);
+    register_builtin("steam_file_size", F_SteamStorage<Size>, 1);
+    register_builtin("steam_file_delete", F_SteamStorage<Delete>, 1);
     register_builtin("steam_file_write", F_SteamFileWrite, 3);
     register_builtin("steam_file_write_file", F_SteamFileWriteFile, 2);
     register_builtin("steam_file_read", F_SteamFileRead, 1);

@@ -135,92 +135,44 @@ void AddItemDetails(int map, const SteamUGCDetails_t& d)
     NativeDsMapAddDouble(map, "account_id_owner", double(uint32_t(d.owner & 0xFFFFFFFFu)));
 }
 
-// One UGC request waiting for its answer, which it turns into its event ("id" the request id)
-// and posts before deleting itself.
-template <class Result>
-class UGCRequest final : public SteamRequest {
-public:
-    using Fill = void (*)(int map, const Result& r, bool ioFailure, const UGCRequest& request);
-    UGCRequest(int32_t id, const char* eventType, Fill fill) : id_(id), eventType_(eventType), fill_(fill) {}
-    // Waits for the call's answer; a call the library did not make never answers.
-    void Wait(SteamCallHandle call)
-    {
-        if (!call) {
-            delete this;
-            return;
-        }
-        call_.Set(call, this, &UGCRequest::OnAnswer);
-    }
-    void OnAnswer(Result* r, bool ioFailure)
-    {
-        const int map = Steam_EventMap(eventType_);
-        NativeDsMapAddDouble(map, "id", id_);
-        fill_(map, *r, ioFailure, *this);
-        Steam_PostEvent(map);
-        delete this;
-    }
-    std::string destination;  // downloads: the destination name as the script gave it
-
-private:
-    int32_t id_;
-    const char* eventType_;
-    Fill fill_;
-    CCallResult<UGCRequest, Result> call_;
-};
-
-using CCreateItemResultHandler = UGCRequest<CreateItemResult_t>;
-using CSubmitItemUpdateResultHandler = UGCRequest<SubmitItemUpdateResult_t>;
-using CSubscribeItemResultHandler = UGCRequest<RemoteStorageSubscribePublishedFileResult_t>;
-using CUnsubscribeItemResultHandler = UGCRequest<RemoteStorageUnsubscribePublishedFileResult_t>;
-using CRequestUGCDetailsResultHandler = UGCRequest<SteamUGCRequestUGCDetailsResult_t>;
-using CUGCDownloadResultHandler = UGCRequest<RemoteStorageDownloadUGCResult_t>;
-using CQueryUGCResultHandler = UGCRequest<SteamUGCQueryCompleted_t>;
-
-// Takes the request id, makes the handler, makes the call through make and waits for it; the id.
-template <class Result, class Make>
-int32_t StartRequest(const char* eventType, typename UGCRequest<Result>::Fill fill, Make make,
-                     const std::string& destination = {})
-{
-    const int32_t id = Steam_NewRequestId();
-    auto* handler = new UGCRequest<Result>(id, eventType, fill);
-    handler->destination = destination;
-    handler->Wait(make());
-    return id;
-}
-
-// The answers' further keys.
-void FillCreateItem(int map, const CreateItemResult_t& r, bool io, const CCreateItemResultHandler&)
+// Each answer's event: its "event_type", and its further keys ("result" 0 on an I/O failure).
+const char* EventOf(const CreateItemResult_t&) { return "ugc_create_item"; }
+const char* EventOf(const SubmitItemUpdateResult_t&) { return "ugc_update_item"; }
+const char* EventOf(const RemoteStorageSubscribePublishedFileResult_t&) { return "ugc_subscribe_item"; }
+const char* EventOf(const RemoteStorageUnsubscribePublishedFileResult_t&) { return "ugc_unsubscribe_item"; }
+const char* EventOf(const RemoteStorageDownloadUGCResult_t&) { return "ugc_download"; }
+const char* EventOf(const SteamUGCRequestUGCDetailsResult_t&) { return "ugc_item_details"; }
+const char* EventOf(const SteamUGCQueryCompleted_t&) { return "ugc_query"; }
+void Fill(int map, const CreateItemResult_t& r, bool io, const std::string&)
 {
     NativeDsMapAddDouble(map, "result", Steam_ResultCode(r.result, io));
     NativeDsMapAddDouble(map, "legal_agreement_required", r.legalAgreementRequired ? 1 : 0);
     NativeDsMapAddInt64(map, "published_file_id", int64_t(r.publishedFileId));
 }
-void FillUpdateItem(int map, const SubmitItemUpdateResult_t& r, bool io, const CSubmitItemUpdateResultHandler&)
+void Fill(int map, const SubmitItemUpdateResult_t& r, bool io, const std::string&)
 {
     NativeDsMapAddDouble(map, "result", Steam_ResultCode(r.result, io));
     NativeDsMapAddDouble(map, "legal_agreement_required", r.legalAgreementRequired ? 1 : 0);
 }
-void FillSubscribe(int map, const RemoteStorageSubscribePublishedFileResult_t& r, bool io,
-                   const CSubscribeItemResultHandler&)
+void Fill(int map, const RemoteStorageSubscribePublishedFileResult_t& r, bool io, const std::string&)
 {
     NativeDsMapAddDouble(map, "result", Steam_ResultCode(r.result, io));
     NativeDsMapAddInt64(map, "published_file_id", int64_t(r.publishedFileId));
 }
-void FillUnsubscribe(int map, const RemoteStorageUnsubscribePublishedFileResult_t& r, bool io,
-                     const CUnsubscribeItemResultHandler&)
+void Fill(int map, const RemoteStorageUnsubscribePublishedFileResult_t& r, bool io, const std::string&)
 {
     NativeDsMapAddDouble(map, "result", Steam_ResultCode(r.result, io));
     NativeDsMapAddInt64(map, "published_file_id", int64_t(r.publishedFileId));
 }
-void FillDownload(int map, const RemoteStorageDownloadUGCResult_t& r, bool io, const CUGCDownloadResultHandler& h)
+void Fill(int map, const RemoteStorageDownloadUGCResult_t& r, bool io, const std::string& destination)
 {
     NativeDsMapAddDouble(map, "result", Steam_ResultCode(r.result, io));
     NativeDsMapAddString(map, "original_filename",
                          std::string(r.fileName, strnlen(r.fileName, sizeof r.fileName)).c_str());
-    NativeDsMapAddString(map, "dest_filename", h.destination.c_str());
+    NativeDsMapAddString(map, "dest_filename", destination.c_str());
     NativeDsMapAddInt64(map, "ugc_handle", int64_t(r.ugcHandle));
 }
-void FillDetails(int map, const SteamUGCRequestUGCDetailsResult_t& r, bool io, const CRequestUGCDetailsResultHandler&)
+void Fill(int map, const SteamUGCRequestUGCDetailsResult_t& r, bool io, const std::string&)
 {
     const int32_t code = Steam_ResultCode(r.details.result, io);
     NativeDsMapAddDouble(map, "result", code);
@@ -228,7 +180,7 @@ void FillDetails(int map, const SteamUGCRequestUGCDetailsResult_t& r, bool io, c
     if (code == 1)
         AddItemDetails(map, r.details);
 }
-void FillQuery(int map, const SteamUGCQueryCompleted_t& r, bool io, const CQueryUGCResultHandler&)
+void Fill(int map, const SteamUGCQueryCompleted_t& r, bool io, const std::string&)
 {
     const int32_t code = Steam_ResultCode(r.result, io);
     NativeDsMapAddDouble(map, "result", code);
@@ -254,29 +206,70 @@ void FillQuery(int map, const SteamUGCQueryCompleted_t& r, bool io, const CQuery
         ugc->ReleaseQueryUGCRequest(r.queryHandle);
 }
 
+// One UGC request waiting for its answer, which it turns into its event ("id" the request id)
+// and posts before deleting itself.
+template <class Result>
+class UGCRequest final : public SteamRequest {
+public:
+    UGCRequest(int32_t id, std::string destination) : id_(id), destination_(std::move(destination)) {}
+    // Waits for the call's answer; a call the library did not make never answers.
+    void Wait(SteamCallHandle call)
+    {
+        if (!call) {
+            delete this;
+            return;
+        }
+        call_.Set(call, this, &UGCRequest::OnAnswer);
+    }
+    void OnAnswer(Result* r, bool ioFailure)
+    {
+        const int map = Steam_EventMap(EventOf(*r));
+        NativeDsMapAddDouble(map, "id", id_);
+        Fill(map, *r, ioFailure, destination_);
+        Steam_PostEvent(map);
+        delete this;
+    }
+
+private:
+    int32_t id_;
+    std::string destination_;  // downloads: the destination name as the script gave it
+    CCallResult<UGCRequest, Result> call_;
+};
+
+// Takes the request id, makes the handler, makes the call and waits for its answer; the id.
+template <class Result, class Make>
+int32_t StartRequest(Make make, const std::string& destination = {})
+{
+    const int32_t id = Steam_NewRequestId();
+    auto* handler = new UGCRequest<Result>(id, destination);
+    handler->Wait(make());
+    return id;
+}
+
 // A handle argument (published file id, update handle, query handle, UGC handle).
 uint64_t Handle(RValue* args, int k) { return uint64_t(arg_int64(args, k)); }
-// A text argument ("" for none).
-const char* Text(RValue* args, int k)
-{
-    const char* t = arg_string(args, k);
-    return t ? t : "";
-}
 // A map or list index argument.
 int Index(RValue* args, int k) { return arg_int32(args, k); }
 
-// steam_ugc_create_item(consumer app id, file type): request id; off -1.
-STEAM_BUILTIN(F_SteamUgcCreateItem)
+// The requests answered later: a request id, -1 while off; their calls.
+template <class Result, SteamCallHandle (*Make)(SteamUGCInterface*, RValue*)>
+STEAM_BUILTIN(F_SteamUgcRequest)
 {
     rvalue_set_real(result, -1);
-    SteamUGCInterface* ugc = Steam_UGC();
-    if (!ugc)
-        return;
-    const uint32_t app = uint32_t(arg_int32(args, 0));
-    const int32_t type = arg_int32(args, 1);
-    rvalue_set_real(result, StartRequest<CreateItemResult_t>("ugc_create_item", FillCreateItem,
-                                                             [&] { return ugc->CreateItem(app, type); }));
+    if (SteamUGCInterface* ugc = Steam_UGC())
+        rvalue_set_real(result, StartRequest<Result>([&] { return Make(ugc, args); }));
 }
+// steam_ugc_create_item(consumer app id, file type).
+SteamCallHandle CreateItem(SteamUGCInterface* u, RValue* a) { return u->CreateItem(uint32_t(arg_int32(a, 0)), arg_int32(a, 1)); }
+// steam_ugc_submit_item_update(update handle, change note).
+SteamCallHandle SubmitItemUpdate(SteamUGCInterface* u, RValue* a) { return u->SubmitItemUpdate(Handle(a, 0), Steam_TextArg(a, 1)); }
+// steam_ugc_subscribe_item(published file id), steam_ugc_unsubscribe_item(published file id).
+SteamCallHandle Subscribe(SteamUGCInterface* u, RValue* a) { return u->SubscribeItem(Handle(a, 0)); }
+SteamCallHandle Unsubscribe(SteamUGCInterface* u, RValue* a) { return u->UnsubscribeItem(Handle(a, 0)); }
+// steam_ugc_request_item_details(published file id, maximum age in seconds).
+SteamCallHandle RequestDetails(SteamUGCInterface* u, RValue* a) { return u->RequestUGCDetails(Handle(a, 0), uint32_t(arg_int32(a, 1))); }
+// steam_ugc_send_query(query handle).
+SteamCallHandle SendQuery(SteamUGCInterface* u, RValue* a) { return u->SendQueryUGCRequest(Handle(a, 0)); }
 
 // steam_ugc_start_item_update(consumer app id, published file id): the update handle; off
 // writes no result.
@@ -293,15 +286,15 @@ STEAM_BUILTIN(F_SteamUgcSetter)
     SteamUGCInterface* ugc = Steam_UGC();
     rvalue_set_real(result, ugc ? (Set(ugc, args) ? 1 : 0) : -1);
 }
-bool SetTitle(SteamUGCInterface* u, RValue* a) { return u->SetItemTitle(Handle(a, 0), Text(a, 1)); }
-bool SetDescription(SteamUGCInterface* u, RValue* a) { return u->SetItemDescription(Handle(a, 0), Text(a, 1)); }
+bool SetTitle(SteamUGCInterface* u, RValue* a) { return u->SetItemTitle(Handle(a, 0), Steam_TextArg(a, 1)); }
+bool SetDescription(SteamUGCInterface* u, RValue* a) { return u->SetItemDescription(Handle(a, 0), Steam_TextArg(a, 1)); }
 bool SetVisibility(SteamUGCInterface* u, RValue* a) { return u->SetItemVisibility(Handle(a, 0), arg_int32(a, 1)); }
-bool SetFileNameFilter(SteamUGCInterface* u, RValue* a) { return u->SetCloudFileNameFilter(Handle(a, 0), Text(a, 1)); }
+bool SetFileNameFilter(SteamUGCInterface* u, RValue* a) { return u->SetCloudFileNameFilter(Handle(a, 0), Steam_TextArg(a, 1)); }
 bool SetMatchAnyTag(SteamUGCInterface* u, RValue* a) { return u->SetMatchAnyTag(Handle(a, 0), arg_real(a, 1) != 0); }
-bool SetSearchText(SteamUGCInterface* u, RValue* a) { return u->SetSearchText(Handle(a, 0), Text(a, 1)); }
+bool SetSearchText(SteamUGCInterface* u, RValue* a) { return u->SetSearchText(Handle(a, 0), Steam_TextArg(a, 1)); }
 bool SetTrendDays(SteamUGCInterface* u, RValue* a) { return u->SetRankedByTrendDays(Handle(a, 0), uint32_t(arg_int32(a, 1))); }
-bool AddRequiredTag(SteamUGCInterface* u, RValue* a) { return u->AddRequiredTag(Handle(a, 0), Text(a, 1)); }
-bool AddExcludedTag(SteamUGCInterface* u, RValue* a) { return u->AddExcludedTag(Handle(a, 0), Text(a, 1)); }
+bool AddRequiredTag(SteamUGCInterface* u, RValue* a) { return u->AddRequiredTag(Handle(a, 0), Steam_TextArg(a, 1)); }
+bool AddExcludedTag(SteamUGCInterface* u, RValue* a) { return u->AddExcludedTag(Handle(a, 0), Steam_TextArg(a, 1)); }
 bool SetLongDescription(SteamUGCInterface* u, RValue* a) { return u->SetReturnLongDescription(Handle(a, 0), arg_real(a, 1) != 0); }
 bool SetTotalOnly(SteamUGCInterface* u, RValue* a) { return u->SetReturnTotalOnly(Handle(a, 0), arg_real(a, 1) != 0); }
 bool SetCachedResponse(SteamUGCInterface* u, RValue* a) { return u->SetAllowCachedResponse(Handle(a, 0), uint32_t(arg_int32(a, 1))); }
@@ -339,7 +332,7 @@ STEAM_BUILTIN(F_SteamUgcSetItemContent)
     if (!ugc)
         return;
     rvalue_set_real(result, 0);
-    const char* name = Text(args, 1);
+    const char* name = Steam_TextArg(args, 1);
     char path[SAVE_PATH_MAX];
     if (!(MapSavePath(path, name) && Platform_DirectoryExists(path)) &&
         !(MapReadPath(path, name) && Platform_DirectoryExists(path))) {
@@ -361,7 +354,7 @@ STEAM_BUILTIN(F_SteamUgcSetItemPreview)
     if (!ugc)
         return;
     rvalue_set_real(result, 0);
-    const char* name = Text(args, 1);
+    const char* name = Steam_TextArg(args, 1);
     std::string path;
     if (!Steam_FindLocalFile(name, &path)) {
         g_OutputConsole->Output("ERROR:failed to find preview file %s\n", name);
@@ -371,19 +364,6 @@ STEAM_BUILTIN(F_SteamUgcSetItemPreview)
     const bool done = ugc->SetItemPreview(Handle(args, 0), path.c_str());
     g_OutputConsole->Output("SetItemPreview result=%d\n", done ? 1 : 0);
     rvalue_set_real(result, done ? 1 : 0);
-}
-
-// steam_ugc_submit_item_update(update handle, change note): request id; off -1.
-STEAM_BUILTIN(F_SteamUgcSubmitItemUpdate)
-{
-    rvalue_set_real(result, -1);
-    SteamUGCInterface* ugc = Steam_UGC();
-    if (!ugc)
-        return;
-    const uint64_t update = Handle(args, 0);
-    const char* note = Text(args, 1);
-    rvalue_set_real(result, StartRequest<SubmitItemUpdateResult_t>("ugc_update_item", FillUpdateItem,
-                                                                   [&] { return ugc->SubmitItemUpdate(update, note); }));
 }
 
 // steam_ugc_get_item_update_progress(update handle, map): fills the map (index 0 or more) with
@@ -407,30 +387,6 @@ STEAM_BUILTIN(F_SteamUgcGetItemUpdateProgress)
         NativeDsMapAddDouble(map, "bytes_total", double(total));
     }
     rvalue_set_real(result, 1);
-}
-
-// steam_ugc_subscribe_item(published file id): request id; off -1.
-STEAM_BUILTIN(F_SteamUgcSubscribeItem)
-{
-    rvalue_set_real(result, -1);
-    SteamUGCInterface* ugc = Steam_UGC();
-    if (!ugc)
-        return;
-    const uint64_t item = Handle(args, 0);
-    rvalue_set_real(result, StartRequest<RemoteStorageSubscribePublishedFileResult_t>(
-                                "ugc_subscribe_item", FillSubscribe, [&] { return ugc->SubscribeItem(item); }));
-}
-
-// steam_ugc_unsubscribe_item(published file id): request id; off -1.
-STEAM_BUILTIN(F_SteamUgcUnsubscribeItem)
-{
-    rvalue_set_real(result, -1);
-    SteamUGCInterface* ugc = Steam_UGC();
-    if (!ugc)
-        return;
-    const uint64_t item = Handle(args, 0);
-    rvalue_set_real(result, StartRequest<RemoteStorageUnsubscribePublishedFileResult_t>(
-                                "ugc_unsubscribe_item", FillUnsubscribe, [&] { return ugc->UnsubscribeItem(item); }));
 }
 
 // steam_ugc_num_subscribed_items(): the count; off -1.
@@ -523,19 +479,6 @@ STEAM_BUILTIN(F_SteamUgcGetItemUpdateInfo)
     rvalue_set_real(result, known ? 1 : 0);
 }
 
-// steam_ugc_request_item_details(published file id, maximum age in seconds): request id; off -1.
-STEAM_BUILTIN(F_SteamUgcRequestItemDetails)
-{
-    rvalue_set_real(result, -1);
-    SteamUGCInterface* ugc = Steam_UGC();
-    if (!ugc)
-        return;
-    const uint64_t item = Handle(args, 0);
-    const uint32_t age = uint32_t(arg_int32(args, 1));
-    rvalue_set_real(result, StartRequest<SteamUGCRequestUGCDetailsResult_t>(
-                                "ugc_item_details", FillDetails, [&] { return ugc->RequestUGCDetails(item, age); }));
-}
-
 // steam_ugc_download(UGC handle, destination file name): request id; the file goes to the
 // destination's place in the save area (a name that leads out of it is refused: -1); off -1.
 STEAM_BUILTIN(F_SteamUgcDownload)
@@ -545,14 +488,13 @@ STEAM_BUILTIN(F_SteamUgcDownload)
     if (!storage || !Steam_UGC())
         return;
     const uint64_t handle = Handle(args, 0);
-    const char* name = Text(args, 1);
+    const char* name = Steam_TextArg(args, 1);
     char path[SAVE_PATH_MAX];
     if (!SaveArea_MapForWrite(path, name)) {
         g_OutputConsole->Output("steam_ugc_download: destination %s lies outside the save area\n", name);
         return;
     }
     rvalue_set_real(result, StartRequest<RemoteStorageDownloadUGCResult_t>(
-                                "ugc_download", FillDownload,
                                 [&] { return storage->UGCDownloadToLocation(handle, path, 0); }, name));
 }
 
@@ -614,17 +556,6 @@ STEAM_BUILTIN(F_SteamUgcCreateQueryAllEx)
                                  uint32_t(arg_int32(args, 4)), uint32_t(arg_int32(args, 2)))));
 }
 
-// steam_ugc_send_query(query handle): request id; off -1.
-STEAM_BUILTIN(F_SteamUgcSendQuery)
-{
-    rvalue_set_real(result, -1);
-    SteamUGCInterface* ugc = Steam_UGC();
-    if (!ugc)
-        return;
-    const uint64_t query = Handle(args, 0);
-    rvalue_set_real(result, StartRequest<SteamUGCQueryCompleted_t>("ugc_query", FillQuery,
-                                                                   [&] { return ugc->SendQueryUGCRequest(query); }));
-}
 }  // namespace
 
 // The callbacks, the logged-on user and the subscribed items' count.
@@ -634,9 +565,8 @@ void Steam_UGC_Init()
     s_ugc->subscribed.Register();
     s_ugc->unsubscribed.Register();
     s_ugc->installed.Register();
-    SteamUserInterface* user = Steam_User();
-    if (user && user->BLoggedOn())
-        g_OutputConsole->Output("Logged in steam user id %" PRId64 "\n", int64_t(user->GetSteamID()));
+    if (Steam_LoggedOn())
+        g_OutputConsole->Output("Logged in steam user id %" PRId64 "\n", int64_t(Steam_User()->GetSteamID()));
     SteamUGCInterface* ugc = Steam_UGC();
     if (!ugc) {
         g_OutputConsole->Output("SteamUGC is NULL, stopping init\n");
@@ -662,7 +592,7 @@ void Steam_UGC_Shutdown()
 // The family's builtins in order.
 void RegisterSteamUGCBuiltins()
 {
-    register_builtin("steam_ugc_create_item", F_SteamUgcCreateItem, 2);
+    register_builtin("steam_ugc_create_item", F_SteamUgcRequest<CreateItemResult_t, CreateItem>, 2);
     register_builtin("steam_ugc_start_item_update", F_SteamUgcStartItemUpdate, 2);
     register_builtin("steam_ugc_set_item_title", F_SteamUgcSetter<SetTitle>, 2);
     register_builtin("steam_ugc_set_item_description", F_SteamUgcSetter<SetDescription>, 2);
@@ -670,15 +600,15 @@ void RegisterSteamUGCBuiltins()
     register_builtin("steam_ugc_set_item_tags", F_SteamUgcSetItemTags, 2);
     register_builtin("steam_ugc_set_item_content", F_SteamUgcSetItemContent, 2);
     register_builtin("steam_ugc_set_item_preview", F_SteamUgcSetItemPreview, 2);
-    register_builtin("steam_ugc_submit_item_update", F_SteamUgcSubmitItemUpdate, 2);
+    register_builtin("steam_ugc_submit_item_update", F_SteamUgcRequest<SubmitItemUpdateResult_t, SubmitItemUpdate>, 2);
     register_builtin("steam_ugc_get_item_update_progress", F_SteamUgcGetItemUpdateProgress, 2);
-    register_builtin("steam_ugc_subscribe_item", F_SteamUgcSubscribeItem, 1);
-    register_builtin("steam_ugc_unsubscribe_item", F_SteamUgcUnsubscribeItem, 1);
+    register_builtin("steam_ugc_subscribe_item", F_SteamUgcRequest<RemoteStorageSubscribePublishedFileResult_t, Subscribe>, 1);
+    register_builtin("steam_ugc_unsubscribe_item", F_SteamUgcRequest<RemoteStorageUnsubscribePublishedFileResult_t, Unsubscribe>, 1);
     register_builtin("steam_ugc_num_subscribed_items", F_SteamUgcNumSubscribedItems, 0);
     register_builtin("steam_ugc_get_subscribed_items", F_SteamUgcGetSubscribedItems, 1);
     register_builtin("steam_ugc_get_item_install_info", F_SteamUgcGetItemInstallInfo, 2);
     register_builtin("steam_ugc_get_item_update_info", F_SteamUgcGetItemUpdateInfo, 2);
-    register_builtin("steam_ugc_request_item_details", F_SteamUgcRequestItemDetails, 2);
+    register_builtin("steam_ugc_request_item_details", F_SteamUgcRequest<SteamUGCRequestUGCDetailsResult_t, RequestDetails>, 2);
     register_builtin("steam_ugc_download", F_SteamUgcDownload, 2);
     register_builtin("steam_ugc_create_query_user", F_SteamUgcCreateQueryUser, 4);
     register_builtin("steam_ugc_create_query_user_ex", F_SteamUgcCreateQueryUserEx, 7);
@@ -693,5 +623,5 @@ void RegisterSteamUGCBuiltins()
     register_builtin("steam_ugc_query_set_return_long_description", F_SteamUgcSetter<SetLongDescription>, 2);
     register_builtin("steam_ugc_query_set_return_total_only", F_SteamUgcSetter<SetTotalOnly>, 2);
     register_builtin("steam_ugc_query_set_allow_cached_response", F_SteamUgcSetter<SetCachedResponse>, 2);
-    register_builtin("steam_ugc_send_query", F_SteamUgcSendQuery, 1);
+    register_builtin("steam_ugc_send_query", F_SteamUgcRequest<SteamUGCQueryCompleted_t, SendQuery>, 1);
 }

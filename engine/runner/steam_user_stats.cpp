@@ -439,17 +439,10 @@ bool FinishDownload(int32_t requestId, void (*fill)(LeaderboardDownloadRecord*, 
     return visit.found;
 }
 
-// True when the user is logged on.
-bool LoggedOn()
-{
-    SteamUserInterface* user = Steam_User();
-    return user && user->BLoggedOn();
-}
-
 // An upload (buffer index -1 for none): the post id, -1 when not logged on.
 int32_t Upload(const char* boardName, int32_t score, int32_t bufferIndex, bool force)
 {
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         g_OutputConsole->Output("Upload score failed: must be logged on\n");
         return -1;
     }
@@ -492,7 +485,7 @@ int32_t Upload(const char* boardName, int32_t score, int32_t bufferIndex, bool f
 // A download: the request id, -1 when not logged on.
 int32_t Download(const char* boardName, int32_t type, int32_t first, int32_t last)
 {
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         g_OutputConsole->Output("Download scores failed: must be logged on\n");
         return -1;
     }
@@ -518,13 +511,6 @@ int32_t Download(const char* boardName, int32_t type, int32_t first, int32_t las
 // The statistics interface when the statistics have arrived, else null.
 SteamUserStatsInterface* ReadyStats() { return s_statsReady ? Steam_UserStats() : nullptr; }
 
-// A name argument ("" for none).
-const char* Name(RValue* args, int k)
-{
-    const char* t = arg_string(args, k);
-    return t ? t : "";
-}
-
 // steam_stats_ready(): 1 when the statistics have arrived; off -1.
 STEAM_BUILTIN(F_SteamStatsReady) { rvalue_set_real(result, g_bSteamInitialised ? (s_statsReady ? 1 : 0) : -1); }
 
@@ -545,31 +531,31 @@ double Changed(bool done)
     s_storePending = s_storePending || done;
     return done ? 1 : 0;
 }
-double SetAchievement(SteamUserStatsInterface* s, RValue* a) { return Changed(s->SetAchievement(Name(a, 0))); }
+double SetAchievement(SteamUserStatsInterface* s, RValue* a) { return Changed(s->SetAchievement(Steam_TextArg(a, 0))); }
 double GetAchievement(SteamUserStatsInterface* s, RValue* a)
 {
     bool achieved = false;
-    return s->GetAchievement(Name(a, 0), &achieved) && achieved ? 1 : 0;
+    return s->GetAchievement(Steam_TextArg(a, 0), &achieved) && achieved ? 1 : 0;
 }
-double ClearAchievement(SteamUserStatsInterface* s, RValue* a) { return Changed(s->ClearAchievement(Name(a, 0))); }
-double SetStatInt(SteamUserStatsInterface* s, RValue* a) { return Changed(s->SetStatInt(Name(a, 0), arg_int32(a, 1))); }
+double ClearAchievement(SteamUserStatsInterface* s, RValue* a) { return Changed(s->ClearAchievement(Steam_TextArg(a, 0))); }
+double SetStatInt(SteamUserStatsInterface* s, RValue* a) { return Changed(s->SetStatInt(Steam_TextArg(a, 0), arg_int32(a, 1))); }
 double SetStatFloat(SteamUserStatsInterface* s, RValue* a)
 {
-    return Changed(s->SetStatFloat(Name(a, 0), float(arg_real(a, 1))));
+    return Changed(s->SetStatFloat(Steam_TextArg(a, 0), float(arg_real(a, 1))));
 }
 double SetStatAvgRate(SteamUserStatsInterface* s, RValue* a)
 {
-    return Changed(s->UpdateAvgRateStat(Name(a, 0), float(arg_real(a, 1)), arg_real(a, 2)));
+    return Changed(s->UpdateAvgRateStat(Steam_TextArg(a, 0), float(arg_real(a, 1)), arg_real(a, 2)));
 }
 double GetStatInt(SteamUserStatsInterface* s, RValue* a)
 {
     int32_t v = 0;
-    return s->GetStatInt(Name(a, 0), &v) ? v : 0;
+    return s->GetStatInt(Steam_TextArg(a, 0), &v) ? v : 0;
 }
 double GetStatFloat(SteamUserStatsInterface* s, RValue* a)
 {
     float v = 0;
-    return s->GetStatFloat(Name(a, 0), &v) ? v : 0;
+    return s->GetStatFloat(Steam_TextArg(a, 0), &v) ? v : 0;
 }
 double ResetStats(SteamUserStatsInterface* s, RValue*) { return Changed(s->ResetAllStats(false)); }
 double ResetStatsAndAchievements(SteamUserStatsInterface* s, RValue*) { return Changed(s->ResetAllStats(true)); }
@@ -582,9 +568,9 @@ STEAM_BUILTIN(F_SteamCreateLeaderboard)
     if (!Steam_UserStats())
         return;
     rvalue_set_real(result, 0);
-    if (!LoggedOn())
+    if (!Steam_LoggedOn())
         return;
-    const std::string name = BoardName(Name(args, 0));
+    const std::string name = BoardName(Steam_TextArg(args, 0));
     KnownLeaderboard* board = FindBoard(name);
     if (!board || (!board->found && !board->createRequested)) {
         if (board)
@@ -607,7 +593,7 @@ STEAM_BUILTIN(F_SteamUploadScore)
         return;
     const int32_t buffer = WithBuffer ? arg_int32(args, 2) : -1;
     const bool force = WithForce && arg_bool(args, WithBuffer ? 3 : 2);
-    rvalue_set_real(result, Upload(Name(args, 0), arg_int32(args, 1), buffer, force));
+    rvalue_set_real(result, Upload(Steam_TextArg(args, 0), arg_int32(args, 1), buffer, force));
 }
 
 // The downloads: steam_download_scores(name, first, last), _around_user(name, first, last):
@@ -617,7 +603,7 @@ STEAM_BUILTIN(F_SteamDownloadScores)
 {
     rvalue_set_real(result, -1);
     if (Steam_UserStats())
-        rvalue_set_real(result, Download(Name(args, 0), Type, arg_int32(args, 1), arg_int32(args, 2)));
+        rvalue_set_real(result, Download(Steam_TextArg(args, 0), Type, arg_int32(args, 1), arg_int32(args, 2)));
 }
 
 // steam_download_friends_scores(name): the request id; -1 when not logged on (and off).
@@ -625,7 +611,7 @@ STEAM_BUILTIN(F_SteamDownloadFriendsScores)
 {
     rvalue_set_real(result, -1);
     if (Steam_UserStats())
-        rvalue_set_real(result, Download(Name(args, 0), kDownloadFriends, 0, 0));
+        rvalue_set_real(result, Download(Steam_TextArg(args, 0), kDownloadFriends, 0, 0));
 }
 }  // namespace
 
