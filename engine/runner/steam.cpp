@@ -170,7 +170,9 @@ void Steam_Init()
     }
     if (s.appId != 0) {
         s.requested = true;
-        g_OutputConsole->Output("Steam being initialised with appId %d\n", std::abs(s.appId));
+        // The id the platform gave is kept negated; the magnitude of any id fits 32 bits unsigned.
+        const uint32_t id = s.appId < 0 ? 0u - uint32_t(s.appId) : uint32_t(s.appId);
+        g_OutputConsole->Output("Steam being initialised with appId %u\n", id);
     }
     if (!s.requested)
         return;

@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -265,6 +266,13 @@ TEST_F(Steam, PlatformIdZeroLeavesTheStartToTheHeader)
     ASSERT_TRUE(LoadWithSteam(480));
     EXPECT_TRUE(g_bSteamInitialised);
     EXPECT_EQ(g_SteamState.appId, 480);
+}
+
+// Any 32-bit id in the header, the lowest too, is logged whole.
+TEST_F(Steam, TheLowestIdIsLoggedWhole)
+{
+    ASSERT_TRUE(LoadWithSteam(INT32_MIN));
+    EXPECT_TRUE(output.Contains("Steam being initialised with appId 2147483648")) << output.Text();
 }
 
 // A failed start is logged, leaves Steam off and is not tried again; a missing entry point fails
