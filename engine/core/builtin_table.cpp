@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-FunctionLookupHooks g_FunctionLookupHooks = {nullptr, nullptr, nullptr};
+FunctionLookupHooks g_FunctionLookupHooks = {nullptr, nullptr, nullptr, nullptr};
 const BuiltinRecord* CurrentBuiltin = nullptr;
 
 namespace {

@@ -25,12 +25,15 @@ constexpr int32_t FUNCTION_EXTENSION_BASE = 500000;
 // function_argc of an index that names nothing.
 constexpr int32_t FUNCTION_ARGC_NONE = -100;
 
-// Lookups of other areas' functions by name; the script table and the extension area set
-// them when they start. Null means "none found".
+// Lookups of other areas' functions by name, and the call of an extension function by number
+// (for areas below the extension area); the script table and the extension area set them when
+// they start. Null means "none found" (and "not called").
 struct FunctionLookupHooks {
     int32_t (*find_script)(const char* name);     // script number or -1
     int32_t (*find_extension)(const char* name);  // extension function number or -1
     int32_t (*extension_argc)(int32_t n);         // argument count, or -100 when there is none
+    // Calls extension function n into result; false when no function has that number.
+    bool (*call_extension)(int32_t n, int32_t argc, RValue* args, RValue* result);
 };
 extern FunctionLookupHooks g_FunctionLookupHooks;
 

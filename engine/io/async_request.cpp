@@ -255,3 +255,10 @@ void Async_ForEachWithId(int id, void (*fn)(HTTP_REQ_CONTEXT*, void*), void* use
 
 // The next id.
 int32_t Async_NextId() { return s_nextId; }
+
+// Under "HttpMutex".
+int32_t Async_TakeId()
+{
+    MutexGuard lock(Async_Mutex());
+    return s_nextId++;
+}

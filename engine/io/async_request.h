@@ -90,6 +90,8 @@ int Async_CurrentMap();
 int Async_PendingCount();
 // The id the next registered request will receive (no id is taken).
 int32_t Async_NextId();
+// Takes the next id from the counter for a request that registers no record of its own.
+int32_t Async_TakeId();
 // Empties the list without performing anything (shut-down).
 void Async_FreeAll();
 // Runs fn(record, user) for every record with the id, under "HttpMutex".

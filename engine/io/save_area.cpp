@@ -288,6 +288,21 @@ void FileAccessList_Add(FileAccessList* list, const char* path, bool folder)
     list->head = e;
 }
 
+bool FileAccessList_Remove(FileAccessList* list, const char* path, bool folder)
+{
+    std::string s;
+    if (!list || !path || path[0] != '/' || !SaveArea_Standardise(path, s))
+        return false;
+    for (FileAccessEntry** at = &list->head; *at; at = &(*at)->next)
+        if ((*at)->text == s && (*at)->folder == folder) {
+            FileAccessEntry* e = *at;
+            *at = e->next;
+            delete e;
+            return true;
+        }
+    return false;
+}
+
 // True when the entry admits the path (folder entries only when foldersOnly).
 static bool FileAccessList_EntryAdmits(const FileAccessEntry* e, const std::string& p, bool foldersOnly)
 {

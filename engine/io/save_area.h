@@ -60,8 +60,8 @@ bool SaveArea_MapForWrite(char* out, const char* name);
 bool SaveArea_IsWritablePath(const char* path);
 
 // Allow lists: paths outside both areas that the player chose in a file dialog (file
-// entries), or folders the engine opened up (folder entries). Newest entry first; entries
-// are never removed while running.
+// entries), or folders the engine opened up (folder entries). Newest entry first; only the
+// engine removes an entry it added (a workshop item's folder once the item is gone).
 struct FileAccessEntry {
     FileAccessEntry* next;
     std::string text;      // standardised absolute path
@@ -78,6 +78,8 @@ extern FileAccessList g_FileWriteList;
 
 // Pushes a new entry at the head of the list; a refused path is not added.
 void FileAccessList_Add(FileAccessList* list, const char* path, bool folder);
+// Removes the newest entry made for exactly that path (standardised) and kind; false when none.
+bool FileAccessList_Remove(FileAccessList* list, const char* path, bool folder);
 // True when some entry admits the path: a file entry that exact path, a folder entry the
 // folder itself and every path below it (at a separator: /a/b does not admit /a/bc).
 bool FileAccessList_Allows(const FileAccessList* list, const char* path);

@@ -44,6 +44,7 @@
 #include "runner/platform_builtins.h"
 #include "runner/skeleton_services.h"
 #include "runner/startup.h"
+#include "runner/steam.h"
 
 namespace {
 // "HighScore..": the table is loaded from its file while the builtins are registered.
@@ -101,7 +102,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Gamepad..", {RegisterGamepadBuiltins}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {}},
-    {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register, RegisterPushBuiltins}},  // shaders, vertex formats, Steam, push notifications
+    {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register, RegisterSteamBuiltins, RegisterPushBuiltins}},  // shaders, vertex formats, Steam, push notifications
     {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs, RegisterLayerBuiltins}},  // platform services, other platforms' stubs, layer builtins
 };
 const int g_BuiltinAreaCount = int(sizeof g_BuiltinAreas / sizeof g_BuiltinAreas[0]);

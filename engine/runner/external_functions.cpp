@@ -1,30 +1,32 @@
-// runner/external_functions.cpp: native library functions for scripts. Libraries are found only
-// in the packaged folder (beside the game data file) by plain file name: never in the save
-// area, where any file dropped by the game or another program would then run, and never
-// through a path. Calls are made through a typed entry of the exact argument pattern (up to
-// four arguments mixing numbers and texts, up to sixteen numbers).
+// runner/external_functions.cpp: native library functions for scripts and extension packages.
+// Libraries load only from the library folder beside the executable, by file name, after the
+// platform's checks (real path inside the folder, a regular file that neither group nor others
+// may write): never from the save area, where any file dropped by the game or another program
+// would then run, nor from the current folder or the game file's folder. Calls are made through
+// a typed entry of the exact argument pattern (up to four arguments mixing numbers and texts,
+// up to sixteen numbers).
 #include "runner/external_functions.h"
 
+#include "core/arg_readers.h"
 #include "core/console.h"
 #include "core/rvalue.h"
-#include "core/value_getters.h"
 #include "ds/ds_map_native.h"
 #include "io/async_request.h"
-#include "io/save_area.h"
 #include "platform/dynamic_library.h"
-#include "platform/files.h"
+#include "platform/paths.h"
 #include "runner/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
-#include <string>
+#include <strings.h>
 #include <utility>
 #include <vector>
 
 namespace {
 struct ExternalFunction {
     std::string name;  // the library name as defined
-    std::string path;  // where it was loaded from
+    std::string path;  // the real path it was loaded from
     void* library = nullptr;
     std::string symbol;
     void* address = nullptr;
@@ -34,6 +36,7 @@ struct ExternalFunction {
     bool textResult = false;
 };
 std::vector<ExternalFunction> s_functions;
+std::string s_folder;  // empty: beside the executable
 
 // One argument as the call passes it.
 struct Arg {
@@ -83,47 +86,36 @@ constexpr std::array<const Caller<R>*, sizeof...(N)> TablesOf(std::index_sequenc
 template <class R>
 constexpr auto kTables = TablesOf<R>(std::make_index_sequence<kExternalMaxArgs + 1>{});
 
-// A plain file name: no folder part and not "." or "..".
+// A file name of the library folder: no folder part and no "..".
 bool PlainName(const char* name)
 {
-    return name && *name && !std::strchr(name, '/') && !std::strchr(name, '\\') && std::strcmp(name, ".") != 0 &&
-           std::strcmp(name, "..") != 0;
+    return name && *name && !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..") &&
+           std::strcmp(name, ".") != 0;
 }
 
-// A library handle already held for a path.
+// A library handle already held for a real path.
 void* HeldLibrary(const std::string& path)
 {
-    for (const ExternalFunction& f : s_functions)
-        if (f.library && f.path == path)
-            return f.library;
+    for (auto f = s_functions.rbegin(); f != s_functions.rend(); ++f)
+        if (f->library && f->path == path)
+            return f->library;
     return nullptr;
 }
 
-// Opens a library from the packaged folder: the name, then without its extension as
-// "<base>.so" and "lib<base>.so". The path used, or empty.
-void* OpenLibrary(const char* name, std::string* usedPath)
+// The file names tried for a library name.
+std::vector<std::string> Candidates(const std::string& name)
 {
-    const std::string folder = SaveArea_ProgramDirectory();
-    const std::string full = name;
-    const size_t dot = full.rfind('.');
-    const std::string base = dot == std::string::npos ? full : full.substr(0, dot);
-    const std::string candidates[3] = {full, base + ".so", "lib" + base + ".so"};
-    for (const std::string& c : candidates) {
-        const std::string path = folder + c;
-        if (void* held = HeldLibrary(path)) {
-            *usedPath = path;
-            return held;
-        }
-        if (!Platform_PathExists(path.c_str()))
-            continue;
-        std::string why;
-        if (void* h = Platform_LibraryOpen(path.c_str(), &why)) {
-            *usedPath = path;
-            return h;
-        }
-        g_OutputConsole->Output("error trying to load %s - %s\n", path.c_str(), why.c_str());
-    }
-    return nullptr;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {name};
+    const std::string base = name.substr(0, dot);
+    const char* extension = name.c_str() + dot + 1;
+    const bool foreign = strcasecmp(extension, "dll") == 0 || strcasecmp(extension, "dylib") == 0;
+    std::vector<std::string> tries;
+    for (const std::string& c : {foreign ? base + ".so" : name, base + ".so", "lib" + base + ".so"})
+        if (std::find(tries.begin(), tries.end(), c) == tries.end())
+            tries.push_back(c);
+    return tries;
 }
 
 // The engine entry points handed to a library's callback registration.
@@ -132,24 +124,71 @@ bool AddNumber(int map, const char* key, double value) { return DsMapAddReal(map
 bool AddText(int map, const char* key, const char* text) { return DsMapAddString(map, key, text); }
 }  // namespace
 
+// The folder beside the executable unless a test set one.
+const std::string& ExternalLibrary_Folder()
+{
+    static std::string beside;
+    if (!s_folder.empty())
+        return s_folder;
+    if (beside.empty())
+        beside = Platform_ExecutableDirectory() + "lib/";
+    return beside;
+}
+
+// Null or empty: beside the executable.
+void ExternalLibrary_SetFolder(const char* folder)
+{
+    s_folder = folder ? folder : "";
+    if (!s_folder.empty() && s_folder.back() != '/')
+        s_folder += '/';
+}
+
+// Each try checked by the platform, shared when already held.
+void* ExternalLibrary_Open(const char* name, std::string* usedPath)
+{
+    const std::string& folder = ExternalLibrary_Folder();
+    for (const std::string& c : Candidates(name)) {
+        std::string real, why;
+        if (!Platform_LibraryCheckInFolder(folder.c_str(), c.c_str(), &real, &why)) {
+            g_OutputConsole->Output("error trying to load %s - %s\n", (folder + c).c_str(), why.c_str());
+            continue;
+        }
+        if (void* held = HeldLibrary(real)) {
+            *usedPath = real;
+            return held;
+        }
+        if (void* h = Platform_LibraryOpen(real.c_str(), &why)) {
+            *usedPath = real;
+            return h;
+        }
+        g_OutputConsole->Output("error trying to load %s - %s\n", real.c_str(), why.c_str());
+    }
+    return nullptr;
+}
+
 // Defines a function.
 int32_t ExternalFunction_Define(const char* library, const char* symbol, int32_t callKind, int32_t argc,
                                 const bool* textArgs, bool textResult)
 {
-    if (argc < 0 || argc > kExternalMaxArgs || !symbol)
+    if (argc < 0 || argc > kExternalMaxArgs || !symbol || !*symbol)
         return -1;
-    if (!PlainName(library)) {
-        g_OutputConsole->Output("external library \"%s\" refused: only plain file names in the game's folder\n",
-                                library ? library : "");
-        return -1;
-    }
     uint32_t mask = 0;
     for (int32_t k = 0; k < argc; k++)
         mask |= textArgs && textArgs[k] ? 1u << k : 0u;
     if (argc > 4 && mask != 0)
         return -1;
+    if (!PlainName(library)) {
+        g_OutputConsole->Output("external library \"%s\" refused: a library is named by its file name in %s\n",
+                                library ? library : "", ExternalLibrary_Folder().c_str());
+        return -1;
+    }
+    if (g_RunnerSettings.externalCalls) {
+        g_OutputConsole->Output("external function %s of %s not loaded: external calls are switched off (-ext)\n",
+                                symbol, library);
+        return -1;
+    }
     std::string path;
-    void* h = OpenLibrary(library, &path);
+    void* h = ExternalLibrary_Open(library, &path);
     if (!h)
         return -1;
     void* address = Platform_LibrarySymbol(h, symbol);
@@ -159,7 +198,7 @@ int32_t ExternalFunction_Define(const char* library, const char* symbol, int32_t
         return -1;
     }
     s_functions.push_back({library, path, h, symbol, address, callKind, argc, mask, textResult});
-    if (std::strstr(symbol, "RegisterCallbacks")) {
+    if (std::strcmp(symbol, "RegisterCallbacks") == 0) {
         using Register = void (*)(void*, void*, void*, void*);
         reinterpret_cast<Register>(address)(reinterpret_cast<void*>(&QueueAsyncEvent),
                                             reinterpret_cast<void*>(&CreateDsMap), reinterpret_cast<void*>(&AddNumber),
@@ -178,18 +217,26 @@ void ExternalFunction_Call(int32_t id, int32_t argc, const RValue* args, RValue*
     if (!f.library || !f.address || argc != f.argc)
         return;
     Arg a[kExternalMaxArgs];
-    std::string texts[kExternalMaxArgs];
+    // A text argument passes a string's text or a pointer value's address (else an empty
+    // text); a number argument passes numbers as they are and strings and objects converted.
     for (int32_t k = 0; k < argc; k++) {
         const RValue* v = &args[k];
         const uint32_t kind = rvalue_kind(v);
-        if (kind == VALUE_STRING) {
-            a[k].text = v->pStr && v->pStr->m_text ? v->pStr->m_text : "";
-        } else if (kind == VALUE_PTR) {
-            a[k].number = double(reinterpret_cast<uintptr_t>(v->ptr));
-            texts[k] = std::to_string(reinterpret_cast<uintptr_t>(v->ptr));
-            a[k].text = texts[k].c_str();
-        } else {
-            a[k].number = rvalue_real(const_cast<RValue*>(v));
+        if ((f.textMask >> k) & 1u) {
+            if (kind == VALUE_STRING && v->pStr && v->pStr->m_text)
+                a[k].text = v->pStr->m_text;
+            else if (kind == VALUE_PTR && v->ptr)
+                a[k].text = static_cast<const char*>(v->ptr);
+            continue;
+        }
+        switch (kind) {
+        case VALUE_NUMBER:
+        case VALUE_BOOL: a[k].number = v->val; break;
+        case VALUE_INT32: a[k].number = v->v32; break;
+        case VALUE_INT64: a[k].number = double(v->v64); break;
+        case VALUE_STRING:
+        case VALUE_OBJECT: a[k].number = arg_real(args, k); break;
+        default: break;
         }
     }
     if (f.textResult) {
@@ -218,6 +265,9 @@ void ExternalFunction_Free(const char* library)
             f.library = nullptr;
     Platform_LibraryClose(closing);
 }
+
+// The table's length.
+int32_t ExternalFunction_Count() { return int32_t(s_functions.size()); }
 
 // Forgets everything.
 void ExternalFunction_Reset()

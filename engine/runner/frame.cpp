@@ -21,6 +21,7 @@
 #include "runner/room_instances.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
+#include "runner/steam.h"
 
 #include <cmath>
 
@@ -104,6 +105,7 @@ void RunFrame()
     Run_StepEvents(1);
     if (!PhaseDone())
         return;
+    Steam_Process();
     if (anyTimeline) {
         Run_Timelines();
         if (!PhaseDone())

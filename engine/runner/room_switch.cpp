@@ -21,6 +21,7 @@
 #include "object/object_lists.h"
 #include "runner/collision_pass.h"
 #include "runner/command_line.h"
+#include "runner/extension.h"
 #include "runner/object_hooks.h"
 #include "runner/room.h"
 #include "runner/room_instances.h"
@@ -317,6 +318,8 @@ void StartRoom(int32_t index, bool gameStart)
 bool Run_StartGame()
 {
     Object_Lists_Build();
+    if (!Extension_CallInitFunctions())
+        return false;
     g_RunState.transitionKind = 0;
     g_RunState.score = 0;
     g_RunState.frameCounter = 0;
@@ -387,6 +390,7 @@ void Run_EndGame()
     DeleteStates();
     MakeCurrent(-1, nullptr);
     Spatial_ResetIndex();
+    Extension_CallFinalFunctions();  // a failure is reported; what would follow it is skipped
 }
 
 // Shut-down of the rooms' run-time state.

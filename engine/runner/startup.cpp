@@ -42,6 +42,8 @@
 #include "runner/asset_chunks.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
+#include "runner/extension.h"
+#include "runner/steam.h"
 #include "runner/game_data.h"
 #include "runner/game_file.h"
 #include "runner/header.h"
@@ -116,8 +118,6 @@ int CurrentRoomSpeed()
     return room ? room->speed : 0;
 }
 
-// Extension packages come with the platform layer; until then there is nothing to prepare.
-bool PrepareExtensions() { return true; }
 // The sound hardware, the legacy sounds, then the audio groups.
 bool PrepareSounds()
 {
@@ -135,7 +135,7 @@ bool PrepareSounds()
 }
 
 const PrepareStep kPrepareSteps[] = {
-    {"Extension_Prepare() \n", PrepareExtensions, "Failed to prepare extension packages."},
+    {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
     {"Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants."},
     {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
     {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
@@ -161,6 +161,7 @@ bool InitRunnerSubsystems()
     Error_SetTimelineNameHook(Timeline_GetName);
     Stream_SetFileReader(ReadSaveOrBundleFile);
     InitPaths();
+    GameData_SetChunkReader("EXTN", Extension_Load);
     GameData_SetChunkReader("PATH", ReadPaths);
     GameData_SetChunkReader("SOND", ReadSounds);
     GameData_SetChunkReader("AGRP", ReadAudioGroups);
@@ -281,7 +282,9 @@ void RunnerFreeAreas()
     DsFreeAll();
     Highscore_Save();
     Highscore_Free();
+    Steam_Shutdown();
     Tavo_Shutdown();
+    Extension_Free();
     free_constants();
     free_builtins();
     Room_FreeAll();

@@ -56,6 +56,15 @@ datafile::Writer RichGame(uint8_t format = 15)
     page.data = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
     w.AddTexturePage(page);
     w.AddPageEntry({});
+    datafile::ExtensionFunction fn;
+    fn.name = "ext_fn";
+    fn.id = 1;
+    fn.external_name = "f_RT";
+    fn.argument_types = {2, 1};
+    datafile::ExtensionFile file;
+    file.file_name = "ext.dll";
+    file.functions = {fn, std::nullopt};
+    w.extensions.push_back(datafile::Extension{"Pkg", "", "", {file}});
     return w;
 }
 }  // namespace

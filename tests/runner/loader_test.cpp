@@ -92,6 +92,7 @@ TEST_F(Loader, LaterAreasChunksAreKeptOrHandedToTheirReader)
     w.chunk_order = {"GEN8", "EXTN", "AUDO", "CODE", "STRG"};
     static int s_read = 0;
     s_read = 0;
+    GameData_SetChunkReader("EXTN", nullptr);  // as an area without a reader yet
     GameData_SetChunkReader("AUDO", [](ImageReader&, const GameChunk& c) { return ++s_read && c.length == 4; });
     const bool ok = Load(w);
     GameData_SetChunkReader("AUDO", nullptr);

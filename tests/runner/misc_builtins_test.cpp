@@ -1,5 +1,6 @@
 // Dates, debug output, alarms, the game speed and external library calls, in a running game.
 #include "game_support.h"
+#include "library_folder.h"
 
 #include "core/console.h"
 #include "core/stack_trace.h"
@@ -182,34 +183,32 @@ TEST_F(MiscBuiltins, ExternalDefineArgumentLimits)
     }
 }
 
-TEST_F(MiscBuiltins, ExternalFunctionsFromTheGameFolderOnly)
+// The front ends over the test library: definitions by argument list and by fixed count, calls
+// by list and by fixed count, a refused definition reported, external_free.
+TEST_F(MiscBuiltins, ExternalFunctionsDefinedCalledAndFreed)
 {
-    SaveArea_SetProgramDirectory(SQ_EXTERNAL_TEST_DIR);
-    const double add = Num("external_define", "external_test.so", "ext_add", 0, 0, 2, 0, 0);
-    const double lengthPlus = Num("external_define2", "external_test.so", "ext_length_plus", 1, 0, 0);
-    const double scaled = Num("external_define", "external_test.so", "ext_scaled_length", 0, 0, 2, 0, 1);
-    const double greet = Num("external_define1", "external_test.so", "ext_greet", 1, 1);
-    std::vector<BuiltinArg> define16 = {"external_test.so", "ext_weighted16", 0, 0, 16};
+    LibraryFolder folder;
+    folder.Add("external_test.so");
+    const double add = Num("external_define", "external_test.so", "f_RR", 0, 0, 2, 0, 0);
+    const double lengthPlus = Num("external_define2", "external_test.so", "f_TR", 1, 0, 0);
+    const double greet = Num("external_define1", "external_test.so", "g_T", 1, 1);
+    std::vector<BuiltinArg> define16 = {"external_test.so", "sum16", 0, 0, 16};
     for (int k = 0; k < 16; k++)
         define16.push_back(0);
     const double weighted = Builtin_Number(Builtin_Call("external_define", define16));
-    const double ready = Num("external_define0", "external_test.so", "ext_callbacks_ready", 0);
-    EXPECT_GE(Num("external_define", "external_test.so", "ext_RegisterCallbacks", 0, 0, 4, 0, 0, 0, 0), 0);
     ASSERT_GE(add, 0);
-    EXPECT_EQ(Num("external_call", add, 2, 3.5), 5.5);
-    EXPECT_EQ(Num("external_call2", lengthPlus, "abcd", 1), 5);
-    EXPECT_EQ(Num("external_call", scaled, 2, "abc"), 23);
-    EXPECT_EQ(Str("external_call1", greet, "you"), "hi you");
+    EXPECT_EQ(Num("external_call", add, 2, 3.5), 37);
+    EXPECT_EQ(Num("external_call2", lengthPlus, "abcd", 1), 14);
+    EXPECT_EQ(Str("external_call1", greet, "you"), "t3");
     std::vector<BuiltinArg> call16 = {weighted};
     for (int k = 0; k < 16; k++)
         call16.push_back(1);
     EXPECT_EQ(Builtin_Number(Builtin_Call("external_call", call16)), 136);
-    EXPECT_EQ(Num("external_call", ready), 1);
     EXPECT_EQ(Num("external_call", add, 2), 0);  // wrong count
     EXPECT_EQ(Num("external_call", -1), -1);
     EXPECT_EQ(Num("external_call0", -1), 0);
     // Not a plain name, a missing symbol: refused with the report.
-    EXPECT_EQ(Num("external_define", "../external/external_test.so", "ext_add", 0, 0, 2, 0, 0), -1);
+    EXPECT_EQ(Num("external_define", "../external/external_test.so", "f_RR", 0, 0, 2, 0, 0), -1);
     EXPECT_EQ(Num("external_define", "external_test.so", "no_such_symbol", 0, 0, 0), -1);
     EXPECT_TRUE(errors_.Contains("Error defining an external function."));
     Call("external_free", "external_test.so");

@@ -15,14 +15,18 @@ std::vector<AsyncEvent> s_events;
 // Copies async_load into a new recorded event.
 void Record(int subtype)
 {
-    AsyncEvent e{subtype, {}, {}};
+    AsyncEvent e{subtype, {}, {}, {}};
     if (CDS_Map* m = GetDsMap(Async_CurrentMap()))
         for (DsMapNode* n = m->FindFirst(); n; n = m->FindNext(&n->key)) {
             std::string key = n->key.pStr && n->key.pStr->m_text ? n->key.pStr->m_text : "";
-            if (rvalue_kind(&n->value) == VALUE_STRING)
+            if (rvalue_kind(&n->value) == VALUE_STRING) {
                 e.text[key] = n->value.pStr && n->value.pStr->m_text ? n->value.pStr->m_text : "";
-            else
+            } else if (rvalue_kind(&n->value) == VALUE_INT64) {
+                e.i64[key] = n->value.v64;
+                e.num[key] = double(n->value.v64);
+            } else {
                 e.num[key] = n->value.val;
+            }
         }
     s_events.push_back(e);
 }

@@ -258,6 +258,28 @@ void ListScripts(Dump& d, uint64_t p) {
     });
 }
 
+// EXTN: each package, its files and their functions.
+void ListExtensions(Dump& d, uint64_t p) {
+    View& v = d.v;
+    ListSlots(d, p, "extension packages", [&](uint32_t i, uint32_t e) {
+        d.Line(2, "[%u] %s", i, v.Str(v.U32(e)).c_str());
+        const uint32_t files = d.Count(e + 12);
+        for (uint32_t f = 0; f < files; ++f) {
+            const uint32_t file = v.U32(e + 16 + 4 * f);
+            if (file == 0) continue;
+            d.Line(3, "file %s, init %s, final %s, kind %d", v.Str(v.U32(file)).c_str(), v.Str(v.U32(file + 8)).c_str(),
+                   v.Str(v.U32(file + 4)).c_str(), v.I32(file + 12));
+            const uint32_t functions = d.Count(file + 16);
+            for (uint32_t n = 0; n < functions; ++n) {
+                const uint32_t fn = v.U32(file + 20 + 4 * n);
+                if (fn == 0) continue;
+                d.Line(4, "function %s (%s) id %d kind %d returns %d, %d arguments", v.Str(v.U32(fn)).c_str(),
+                       v.Str(v.U32(fn + 16)).c_str(), v.I32(fn + 4), v.I32(fn + 8), v.I32(fn + 12), v.I32(fn + 20));
+            }
+        }
+    });
+}
+
 // SPRT: name, size, origin, box and frame count of each sprite.
 void ListSprites(Dump& d, uint64_t p) {
     ListSlots(d, p, "sprites", [&](uint32_t i, uint32_t e) {
@@ -556,6 +578,8 @@ std::string DataFile_Dump(const std::vector<uint8_t>& file) {
             ListReferences(d, p, end, tag == "VARI");
         } else if (tag == "SCPT") {
             ListScripts(d, p);
+        } else if (tag == "EXTN") {
+            ListExtensions(d, p);
         } else if (tag == "SPRT") {
             ListSprites(d, p);
         } else if (tag == "BGND") {

@@ -68,6 +68,7 @@ bool Code_Emit(Plan& plan, Blob& blob);
 bool Code_EmitVariables(Plan& plan, Blob& blob);
 bool Code_EmitFunctions(Plan& plan, Blob& blob);
 bool Scripts_Emit(Plan& plan, Blob& blob);
+bool Extensions_Emit(Plan& plan, Blob& blob);
 bool Shaders_Emit(Plan& plan, Blob& blob);
 bool Sprites_Emit(Plan& plan, Blob& blob);
 bool Backgrounds_Emit(Plan& plan, Blob& blob);

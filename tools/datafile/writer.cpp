@@ -23,7 +23,7 @@ struct Builtin {
 
 constexpr Builtin kBuiltins[] = {
     {"GEN8", Header_Emit}, {"GEN7", Header_Emit}, {"GENL", Header_Emit},
-    {"OPTN", Options_Emit}, {"LANG", Languages_Emit}, {"SCPT", Scripts_Emit}, {"SHDR", Shaders_Emit},
+    {"OPTN", Options_Emit}, {"EXTN", Extensions_Emit}, {"LANG", Languages_Emit}, {"SCPT", Scripts_Emit}, {"SHDR", Shaders_Emit},
     {"SPRT", Sprites_Emit}, {"BGND", Backgrounds_Emit}, {"FONT", Fonts_Emit},
     {"GLOB", Scripts_EmitGlobals}, {"TMLN", Timelines_Emit}, {"OBJT", Objects_Emit},
     {"ROOM", Rooms_Emit}, {"TPAG", Textures_EmitEntries}, {"CODE", Code_Emit},
@@ -54,6 +54,7 @@ int32_t Append(V& table, T&& item) {
 bool HasContent(const Plan& plan, const std::string& tag) {
     const Writer& w = plan.w;
     if (tag == "LANG") return !w.languages.keys.empty() || !w.languages.languages.empty();
+    if (tag == "EXTN") return !w.extensions.empty();
     if (tag == "SCPT") return !w.scripts.empty();
     if (tag == "SHDR") return !w.shaders.empty();
     if (tag == "SPRT") return !w.sprites.empty();

@@ -125,6 +125,37 @@ struct Script {
     int32_t code = -1;
 };
 
+// ---------------------------------------------------------------- extension packages (EXTN)
+
+// A function an extension file declares: the name the game calls it by, its number (unique
+// across packages), its calling convention (12 cdecl, else stdcall), its result and argument
+// types (1 text, 2 real) and the symbol in the library.
+struct ExtensionFunction {
+    Text name;
+    int32_t id = 0;
+    int32_t kind = 12;
+    int32_t return_type = 2;
+    Text external_name;
+    std::vector<int32_t> argument_types;
+    std::optional<int32_t> argument_count;  // default: the number of argument types
+};
+
+// A library file of a package with its start and end functions (empty: none).
+struct ExtensionFile {
+    Text file_name;
+    Text final_function = "";
+    Text init_function = "";
+    int32_t kind = 1;
+    std::vector<std::optional<ExtensionFunction>> functions;  // nullopt: offset 0
+};
+
+struct Extension {
+    Text name;
+    Text second = "";
+    Text third = "";
+    std::vector<std::optional<ExtensionFile>> files;  // nullopt: offset 0
+};
+
 // ---------------------------------------------------------------- shaders (SHDR)
 
 // A game shader: four (vertex, fragment) source pairs, of which the engine compiles the second
@@ -456,6 +487,7 @@ public:
     // FONT's code-page table: entry i is the character that 8-bit code i stands for.
     std::array<uint16_t, 256> code_page = DefaultCodePage();
     std::vector<int32_t> global_init;             // GLOB: code entries run at game start
+    std::vector<std::optional<Extension>> extensions;  // EXTN; nullopt: an empty slot (offset 0)
     std::vector<std::optional<Object>> objects;
     std::vector<std::optional<Room>> rooms;
     std::vector<std::optional<Timeline>> timelines;
