@@ -22,9 +22,24 @@ void AfterEnd(EngineSteps& s)
     }
 }
 
+// Holds a splash frame back until one refresh of the display (60 Hz when it gives no rate) has
+// passed since the previous one: nothing else paces the splash's swaps.
+void PaceSplash(EngineSteps& s)
+{
+    const double rate = s.refreshRate ? s.refreshRate() : 0;
+    const double interval = 1.0 / (rate > 0 ? rate : 60.0);
+    if (s.sleep && s.lastSplashFrame >= 0) {
+        const double wait = s.lastSplashFrame + interval - s.now();
+        if (wait > 0)
+            s.sleep(wait > interval ? interval : wait);
+    }
+    s.lastSplashFrame = s.now();
+}
+
 // One splash frame: the splash drawn or not, never flipped.
 void SplashFrame(EngineSteps& s, bool splash)
 {
+    PaceSplash(s);
     s.view.beginRender(splash);
     s.view.endRender(false);
 }

@@ -1,8 +1,8 @@
 // platform/engine_steps.h: the engine's step states, one step per pass of the application loop:
 // start-up (5), the splash (6, 7, 8: shown after 0.2 s, for 0.2 s, then until 3.0 s after state
-// 8 began), the second start-up pass (9), running (11: one main tick a step), ending with a
-// restart or not (12) and quit (13). From state 10 on each step is bracketed by the view's
-// begin and end of render. The engine, the view and the clock are tables of functions, so the
+// 8 began; one splash frame per refresh of the display, 60 a second when it gives no rate), the
+// second start-up pass (9), running (11: one main tick a step), ending with a restart or not (12)
+// and quit (13). From state 10 on each step is bracketed by the view's begin and end of render. The engine, the view and the clock are tables of functions, so the
 // machine runs the same against the real runner and window and against a test's recorders.
 #pragma once
 #include <cstdint>
@@ -56,6 +56,8 @@ struct EngineSteps {
     EngineStepHooks engine{};
     EngineStepView view{};
     double (*now)() = nullptr;       // seconds, any origin
+    void (*sleep)(double seconds) = nullptr;  // paces the splash frames (null: not paced)
+    double (*refreshRate)() = nullptr;        // the display's rate in Hz, 0 or less unknown
     int32_t state = kEngineInit;
     double stateEntered = 0;
     bool flip = true;                // the frame is to be shown (raised by the engine)
@@ -63,6 +65,7 @@ struct EngineSteps {
     bool startedUp = false;          // state 5 has run RunnerStartup (the engine has areas to free)
     bool firstStartDone = false;     // state 9 has run once
     bool ended = false;              // the engine's game end has run since the last start
+    double lastSplashFrame = -1;     // when the previous splash frame was shown (-1: none yet)
 };
 
 // Sets the state and the time it was entered.

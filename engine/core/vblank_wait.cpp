@@ -23,6 +23,16 @@ uint32_t CountAt(int64_t now)
         return s_baseCount;
     return s_baseCount + uint32_t(uint64_t(double(now - s_base) * s_rate / 1000000.0));
 }
+
+// The first clock reading at which the count reaches target (the rate known, the count below it).
+int64_t BlankTime(uint32_t target)
+{
+    const double blanks = double(int32_t(target - s_baseCount));
+    int64_t t = s_base + int64_t(std::ceil(blanks * 1000000.0 / s_rate));
+    while (int32_t(target - CountAt(t)) > 0)  // rounding: at most a step or two
+        t++;
+    return t;
+}
 }  // namespace
 
 void VBlank_SetRate(double hz)
@@ -50,11 +60,11 @@ void WaitForVsyncCount(int32_t frames)
 {
     const uint32_t target = s_last + uint32_t(frames);
     const int64_t t0 = Time_Now();
-    const float rate = VBlank_Rate();
-    const int64_t frameTime = rate > 0 ? int64_t(1000000.0f / rate) : 0;
-    const int32_t outstanding = int32_t(target - VBlank_Count());
-    if (outstanding >= 2)
-        Time_Sleep(int64_t(outstanding - 1) * frameTime - 2000);
+    // The count is kept from the clock, so the time of the target blank is known: the sleep runs
+    // up to it (Time_Sleep spins its last sleep margin, so the frame is released on time without
+    // relying on the sleep's accuracy).
+    if (s_rate > 0 && int32_t(target - CountAt(t0)) > 0)
+        Time_Sleep(BlankTime(target) - Time_Now());
     while (int32_t(target - VBlank_Count()) > 0 && Time_Now() - t0 < 100000000)
         ;
     s_last = VBlank_Count();

@@ -156,12 +156,15 @@ void GR_Surface_Free(int32_t id, bool force)
     Remove(id);
 }
 
-// A new texture of a new size.
+// A new texture of a new size; the same size keeps the surface as it is (a game may ask for its
+// application surface's size every step, and a new render target each time costs a frame's work).
 bool GR_Surface_Resize(int32_t id, int32_t w, int32_t h)
 {
     Surface* s = GR_Surface_Find(id);
     if (!s)
         return false;
+    if (w == s->width && h == s->height && GR_Texture_GetTexture(s->texture))
+        return true;
     DropTexture(s);
     s->width = s->height = 0;
     SetAppSize(id, 1, 1);

@@ -47,7 +47,7 @@ int32_t GR_Surface_GetHeight(int32_t id);
 int32_t GR_Surface_GetTexture(int32_t id);
 // Frees a surface (the application surface only when forced); a current target is reset first.
 void GR_Surface_Free(int32_t id, bool force);
-// A new texture of the size under the same id.
+// A new texture of the size under the same id; a surface that already has that size is kept.
 bool GR_Surface_Resize(int32_t id, int32_t width, int32_t height);
 // Every surface freed (device reset, shut-down).
 void GR_Surface_FreeAll();

@@ -18,6 +18,7 @@ bool g_CornerIds = false;
 namespace {
 TextureEntry** s_entries = nullptr;
 int32_t s_count = 0;
+int64_t s_made = 0;  // ids filled so far
 
 std::map<uintptr_t, int32_t> s_ranges;  // first entry's address -> entry count
 std::vector<EmbeddedImage> s_embedded;
@@ -38,6 +39,7 @@ int32_t AllocSlot()
 int32_t Fill(Texture* t, int32_t usedW, int32_t usedH)
 {
     const int32_t id = AllocSlot();
+    s_made++;
     TextureEntry& e = *s_entries[id];
     e.texture = t;
     e.inUse = true;
@@ -48,6 +50,9 @@ int32_t Fill(Texture* t, int32_t usedW, int32_t usedH)
     return id;
 }
 }  // namespace
+
+// Textures made so far.
+int64_t GR_Texture_MadeCount() { return s_made; }
 
 // A texture of a size.
 int32_t GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t, int32_t kind)

@@ -43,6 +43,8 @@ struct TextureEntry {
 };
 
 // ---- The table ----
+// The number of texture ids filled since the process started (textures made, of any kind).
+int64_t GR_Texture_MadeCount();
 // A texture of width x height (a render target with framebuffer and depth buffer when asked);
 // kind 1 and 2 record the special surface formats. The id, or -1.
 int32_t GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t depthFlags, int32_t kind);

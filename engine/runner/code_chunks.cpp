@@ -14,6 +14,7 @@
 #include "object/variable_names.h"
 #include "runner/header.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +110,29 @@ bool Unresolved(const char* what, const char* name)
     std::snprintf(text, sizeof text, "Error on load\nUnable to find %s %s\n", what, name ? name : "");
     Error_Show(text, true);
     return false;
+}
+
+// Entry i of the file must name entry i of the compiled table: a file written for another build
+// of the game would otherwise run other functions without a word. An unnamed table entry (a
+// test's logging table) takes whatever the file names there.
+bool CodeNamesMatch(const CompiledCodeLink& link)
+{
+    const uint32_t count = std::min(uint32_t(link.codeEntryCount), g_GameData.codeCount);
+    for (uint32_t i = 0; i < count; ++i) {
+        const char* compiled = link.codeTable[i].name;
+        CodeEntryInfo e;
+        const char* file = Code_GetEntry(i, &e) && e.name ? e.name : "";
+        if (!compiled || std::strcmp(file, compiled) == 0)
+            continue;
+        char text[1100];
+        std::snprintf(text, sizeof text,
+                      "Error on load\nCode entry %u of the game data file is %.500s, but the compiled game's is "
+                      "%.500s: the file belongs to another build of the game\n",
+                      i, file, compiled);
+        Error_Show(text, true);
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -426,6 +450,8 @@ bool Code_BindLinkAfterChunks()
     }
     if (!link)
         return true;
+    if (!CodeNamesMatch(*link))
+        return false;
     Code_SetCompiledTable(link->codeTable, link->codeEntryCount);
     for (CompiledVariableRef** v = link->variables; v && *v; ++v)
         (*v)->id = Variable_FindOrAdd((*v)->name);

@@ -48,7 +48,8 @@ bool Code_CreateLink();
 bool Code_BindLinkBeforeChunks();
 // After the chunks: checks the CODE entries against the code table, binds every variable and
 // builtin reference by name, and installs the code table. False (with a message) when a
-// builtin is missing or a code entry has neither a compiled function nor bytecode.
+// builtin is missing, a code entry has neither a compiled function nor bytecode, or a code entry
+// names another function than the compiled table's entry of its number.
 bool Code_BindLinkAfterChunks();
 // Frees the link record.
 void Code_FreeLink();

@@ -5,12 +5,14 @@
 #include "platform/error_window.h"
 #include "platform/gl_functions.h"
 #include "platform/gl_view.h"
+#include "platform/os_services.h"
 #include "platform/window.h"
 
 #include "assets/font.h"
 #include "core/builtin_resources.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/vblank_wait.h"
 #include "graphics/render_target.h"
 #include "graphics/surface.h"
 #include "graphics/graphics_device.h"
@@ -44,9 +46,27 @@ bool s_relaunch = false;   // the next start runs the start-up again with the re
 int s_status = 0;
 
 // ---- The display seam over the window ----
+// The display's refresh rate; 60 Hz when the display gives none (Xvfb reports 0), so that no
+// wait for its blanks can stand still.
+double WindowRefreshRate()
+{
+    const double rate = Platform_Display_RefreshRate();
+    return rate > 0 ? rate : 60;
+}
+// The counted vertical blanks follow the display's rate (set again only when it changes: each
+// setting starts the count's fraction of a blank anew).
+void FollowDisplayRate()
+{
+    const double rate = WindowRefreshRate();
+    if (float(rate) != VBlank_Rate())
+        VBlank_SetRate(rate);
+}
+// Presenting waits for the display: the swap itself with vsync, otherwise the counted blanks.
+bool WindowPresentWaits() { return Platform_Window_IsOpen(); }
 // Takes the window's and display's sizes, acts on a device-reset request, opens the scene.
 void WindowBeginFrame()
 {
+    FollowDisplayRate();
     int w, h;
     Platform_Window_GetDrawableSize(&w, &h);
     GR_Window_SetDrawableSize(w, h);
@@ -57,11 +77,17 @@ void WindowBeginFrame()
         GR_D3D_ResetDevice();
     GR_D3D_StartFrame();
 }
-// Closes the scene (raising the flip request) and sets the interval of the coming swap.
+// Closes the scene (raising the flip request) and sets the interval of the coming swap. A frame
+// to be shown whose swap does not wait for the display (no vsync, or a driver that presents
+// nothing) is held back until the main tick's number of blanks has passed; a swap that waits is
+// the blank wait itself, and the count, kept from the clock, is not locked to the display.
 void WindowEndFrame(bool flip, int32_t swapInterval)
 {
     GR_D3D_EndFrame(flip);
     Platform_Window_SetSwapInterval(swapInterval);
+    const MainLoopState& m = g_MainLoop;
+    if (flip && m.frameLimit && m.timingMethod == 0 && !Platform_Window_SwapWaits())
+        WaitForVsyncCount(swapInterval);
 }
 // The render size.
 void WindowScreenSize(int32_t* w, int32_t* h) { GR_D3D_GetScreenSize(w, h); }
@@ -215,6 +241,7 @@ bool Runner_CreateWindow()
     Platform_Window_GetDrawableSize(&dw, &dh);
     GR_Window_SetDrawableSize(dw, dh);
     GR_Window_SetRenderSize(dw, dh);
+    FollowDisplayRate();
     // A splash.png beside the game file stands in for the bundle's.
     GLView_SetSplashFile((SaveArea_ProgramDirectory() + "splash.png").c_str());
     Runner_UseWindowDisplay();
@@ -225,13 +252,13 @@ bool Runner_CreateWindow()
 void Runner_UseWindowDisplay()
 {
     DisplayServices display{};
-    display.refreshRate = Platform_Display_RefreshRate;
+    display.refreshRate = WindowRefreshRate;
     display.beginFrame = WindowBeginFrame;
     display.endFrame = WindowEndFrame;
     display.getScreenSize = WindowScreenSize;
     display.setScreenSize = WindowSetScreenSize;
     display.getDisplaySize = WindowDisplaySize;
-    display.swapWaits = Platform_Window_SwapWaits;
+    display.swapWaits = WindowPresentWaits;
     display.createSurface = [](int32_t w, int32_t h) { return GR_Surface_Create(w, h, -1); };
     display.surfaceExists = GR_Surface_Exists;
     display.resizeSurface = [](int32_t id, int32_t w, int32_t h) { GR_Surface_Resize(id, w, h); };
@@ -299,6 +326,8 @@ int Runner_RunApplication(const std::vector<std::string>& args)
     steps.view.useSplashImage = UseBuiltinSplash;
     steps.view.startFullscreen = StartFullscreen;
     steps.now = Platform_Seconds;
+    steps.sleep = Platform_Sleep;
+    steps.refreshRate = Platform_Display_RefreshRate;
     Platform_SetInputHandler(Input_HandlePlatformEvent);
     EngineSteps_Enter(steps, kEngineInit);
     Platform_RunApplication(steps);

@@ -14,37 +14,39 @@
 #include "object/object_base.h"
 
 #include <cstring>
+#include <map>
 
 
 namespace {
-// A spare cell handed out when no global object exists (a game that is not loaded).
-RValue s_spare;
+// Stand-in cells by slot or argument index: a global slot's while no global object exists, a slot
+// of a missing instance's, a missing argument's. Each has its own (map nodes never move), so two
+// of them never share a value.
+std::map<int32_t, RValue> s_spareGlobals, s_spareInstance, s_spareArgs;
 
-// Gathers the argument pointers of a call.
-void Collect(std::initializer_list<RValue*> args, RValue** out)
+// The stand-in cell of index in cells, made undefined when new or when clear is set.
+RValue* Spare(std::map<int32_t, RValue>& cells, int32_t index, bool clear)
 {
-    int32_t i = 0;
-    for (RValue* a : args)
-        out[i++] = a;
+    const auto [it, made] = cells.try_emplace(index);
+    if (made || clear) {
+        rvalue_free(&it->second);
+        rvalue_set_undefined(&it->second);
+    }
+    return &it->second;
 }
 }  // namespace
 
 RValue* Game_Global(int32_t slot)
 {
     QXObjectBase* global = Variable_GlobalObject();
-    if (!global || slot < 0) {
-        rvalue_set_undefined(&s_spare);
-        return &s_spare;
-    }
+    if (!global || slot < 0)
+        return Spare(s_spareGlobals, slot, false);
     return global->SlotCell(slot);
 }
 
 RValue* Game_Instance(QXObjectBase* object, int32_t slot)
 {
-    if (!object || slot < 0) {
-        rvalue_set_undefined(&s_spare);
-        return &s_spare;
-    }
+    if (!object || slot < 0)
+        return Spare(s_spareInstance, slot, true);
     return object->SlotCell(slot);
 }
 
@@ -66,64 +68,52 @@ double Game_BuiltinReal(QXObjectBase* self, int32_t bv, int32_t index)
     return rvalue_real(v.p());
 }
 
-RValue* Game_Call(int32_t bf, QXObjectBase* self, QXObjectBase* other, RValue* result,
-                  std::initializer_list<RValue*> args)
+RValue* Game_Call(int32_t bf, QXObjectBase* self, QXObjectBase* other, RValue* result, GameArgs args)
 {
-    RValue* list[16] = {};
-    Collect(args, list);
-    return Call_BuiltinFunction(self, other, result, int(args.size()), g_GameBuiltins[bf].index, list);
+    return Call_BuiltinFunction(self, other, result, args.count, g_GameBuiltins[bf].index, args.list);
 }
 
-void Game_CallDiscard(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args)
+void Game_CallDiscard(int32_t bf, QXObjectBase* self, QXObjectBase* other, GameArgs args)
 {
     GameValue scratch;
     Game_Call(bf, self, other, scratch.p(), args);
 }
 
-double Game_CallReal(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args)
+double Game_CallReal(int32_t bf, QXObjectBase* self, QXObjectBase* other, GameArgs args)
 {
     GameValue r;
     Game_Call(bf, self, other, r.p(), args);
     return rvalue_real(r.p());
 }
 
-double Game_CallPositionNumbers(int32_t index, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args)
+double Game_CallPositionNumbers(int32_t index, QXObjectBase* self, QXObjectBase* other, GameNumbers args)
 {
-    GameValue values[16];
-    RValue* list[16] = {};
-    int32_t n = 0;
-    for (double d : args) {
-        if (n == 16)
-            break;
-        rvalue_set_real(values[n].p(), d);
+    GameValue values[kGameMaxArgs];
+    RValue* list[kGameMaxArgs] = {};
+    for (int32_t n = 0; n < args.count; ++n) {
+        rvalue_set_real(values[n].p(), args.list[n]);
         list[n] = values[n].p();
-        ++n;
     }
     GameValue r;
-    Call_BuiltinFunction(self, other, r.p(), n, index, list);
+    Call_BuiltinFunction(self, other, r.p(), args.count, index, list);
     return rvalue_real(r.p());
 }
 
-double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args)
+double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, GameNumbers args)
 {
     return Game_CallPositionNumbers(g_GameBuiltins[bf].index, self, other, args);
 }
 
-void Game_Script(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args)
+void Game_Script(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other, GameArgs args)
 {
     GameValue r;
-    RValue* list[16] = {};
-    Collect(args, list);
-    script(self, other, r.p(), int32_t(args.size()), list);
+    script(self, other, r.p(), args.count, args.list);
 }
 
-double Game_ScriptReal(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other,
-                       std::initializer_list<RValue*> args)
+double Game_ScriptReal(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other, GameArgs args)
 {
     GameValue r;
-    RValue* list[16] = {};
-    Collect(args, list);
-    script(self, other, r.p(), int32_t(args.size()), list);
+    script(self, other, r.p(), args.count, args.list);
     return rvalue_real(r.p());
 }
 
@@ -155,10 +145,9 @@ RValue* Game_ResultZero(RValue* result)
 
 RValue* Game_Arg(int32_t argc, RValue** args, int32_t i)
 {
-    if (i < argc && args && args[i])
+    if (i >= 0 && i < argc && args && args[i])
         return args[i];
-    rvalue_set_undefined(&s_spare);
-    return &s_spare;
+    return Spare(s_spareArgs, i, true);
 }
 
 void Game_GetTargetSlot(int32_t target, int32_t slot, RValue* out)

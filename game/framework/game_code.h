@@ -10,8 +10,10 @@
 #include "link/game_link.h"
 #include "object/code.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 // An owned temporary: freed when it goes out of scope.
 struct GameValue {
@@ -25,9 +27,52 @@ struct GameValue {
     RValue* p() { return &v; }
 };
 
-// The cell of global variable slot (the global object's slot array).
+// The most arguments one compiled call passes (builtins and scripts alike).
+constexpr int32_t kGameMaxArgs = 16;
+
+// The argument pointers of one call, written as a braced list ({a.p(), b.p()}, or {} for none):
+// a list longer than kGameMaxArgs does not compile.
+struct GameArgs {
+    RValue* list[kGameMaxArgs] = {};
+    int32_t count = 0;
+
+    GameArgs() = default;
+    template <class... A>
+        requires(sizeof...(A) > 0 && (std::is_convertible_v<A, RValue*> && ...))
+    GameArgs(A... args) : list{args...}, count(int32_t(sizeof...(A)))
+    {
+        static_assert(sizeof...(A) <= size_t(kGameMaxArgs), "a compiled call passes at most 16 arguments");
+    }
+    // The first n (0 to N) pointers of an array.
+    template <size_t N>
+    GameArgs(RValue* const (&array)[N], int32_t n)
+    {
+        static_assert(N <= size_t(kGameMaxArgs), "a compiled call passes at most 16 arguments");
+        count = n < 0 ? 0 : n > int32_t(N) ? int32_t(N) : n;
+        for (int32_t i = 0; i < count; ++i)
+            list[i] = array[i];
+    }
+};
+
+// The number arguments of one call, written as a braced list: at most kGameMaxArgs.
+struct GameNumbers {
+    double list[kGameMaxArgs] = {};
+    int32_t count = 0;
+
+    GameNumbers() = default;
+    template <class... A>
+        requires(sizeof...(A) > 0 && (std::is_convertible_v<A, double> && ...))
+    GameNumbers(A... args) : list{double(args)...}, count(int32_t(sizeof...(A)))
+    {
+        static_assert(sizeof...(A) <= size_t(kGameMaxArgs), "a compiled call passes at most 16 arguments");
+    }
+};
+
+// The cell of global variable slot (the global object's slot array). Without a global object (no
+// game loaded) each slot has a stand-in cell of its own.
 RValue* Game_Global(int32_t slot);
-// The cell of instance variable slot on object (self, or any instance).
+// The cell of instance variable slot on object (self, or any instance). Without the object each
+// slot has a cell of its own, undefined whenever it is handed out.
 RValue* Game_Instance(QXObjectBase* object, int32_t slot);
 // The array index that stands for no index.
 constexpr int32_t kGameNoIndex = int32_t(0x80000000u);
@@ -41,33 +86,33 @@ double Game_BuiltinReal(QXObjectBase* self, int32_t bv, int32_t index = kGameNoI
 
 // Calls builtin reference bf with the given arguments; the result goes to result, freed first.
 RValue* Game_Call(int32_t bf, QXObjectBase* self, QXObjectBase* other, RValue* result,
-                  std::initializer_list<RValue*> args = {});
+                  GameArgs args = {});
 // The same, the result discarded.
-void Game_CallDiscard(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {});
+void Game_CallDiscard(int32_t bf, QXObjectBase* self, QXObjectBase* other, GameArgs args = {});
 // The same, the result read as a number.
-double Game_CallReal(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {});
+double Game_CallReal(int32_t bf, QXObjectBase* self, QXObjectBase* other, GameArgs args = {});
 
 // Calls the builtin at table position index with number arguments; the result read as a number.
-double Game_CallPositionNumbers(int32_t index, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args);
+double Game_CallPositionNumbers(int32_t index, QXObjectBase* self, QXObjectBase* other, GameNumbers args);
 // Calls builtin reference bf with number arguments; the result read as a number.
-double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args);
+double Game_CallNumbers(int32_t bf, QXObjectBase* self, QXObjectBase* other, GameNumbers args);
 
 // Calls the typed native bn (found by name in the builtin table); a native the engine lacks is
 // reported once and leaves the result undefined.
 RValue* Game_Native(int32_t bn, QXObjectBase* self, QXObjectBase* other, RValue* result,
-                    std::initializer_list<RValue*> args = {});
+                    GameArgs args = {});
 // The same, the result discarded.
-void Game_NativeDiscard(int32_t bn, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {});
+void Game_NativeDiscard(int32_t bn, QXObjectBase* self, QXObjectBase* other, GameArgs args = {});
 // The same with number arguments, the result read as a number.
-double Game_NativeReal(int32_t bn, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args = {});
+double Game_NativeReal(int32_t bn, QXObjectBase* self, QXObjectBase* other, GameNumbers args = {});
 // The name of native bn.
 const char* Game_NativeName(int32_t bn);
 
 // Calls a compiled script with the same self and other, the result discarded.
-void Game_Script(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {});
+void Game_Script(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other, GameArgs args = {});
 // The same, the result read as a number.
 double Game_ScriptReal(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other,
-                       std::initializer_list<RValue*> args = {});
+                       GameArgs args = {});
 
 // A value as a condition: true when it is greater than 0.5 as a number.
 bool Game_True(RValue* v);
@@ -81,7 +126,9 @@ bool Game_ValueEqual(RValue* a, RValue* b);
 
 // Sets a script's result to the number 0 (every script's first step) and returns it.
 RValue* Game_ResultZero(RValue* result);
-// Argument i as a value (undefined when the caller passed fewer).
+// Argument i as a value. An argument the caller did not pass has a cell of its own for each i,
+// undefined whenever it is handed out: a script that writes to a missing argument keeps the
+// pointer it was given.
 RValue* Game_Arg(int32_t argc, RValue** args, int32_t i);
 
 // Reads or writes instance variable slot on a target (an object index with its descendants, an

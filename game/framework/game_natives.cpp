@@ -40,27 +40,23 @@ int32_t Resolve(int32_t bn)
 
 const char* Game_NativeName(int32_t bn) { return bn >= 0 && bn < bn::kCount ? kNativeNames[bn] : ""; }
 
-RValue* Game_Native(int32_t bn, QXObjectBase* self, QXObjectBase* other, RValue* result, std::initializer_list<RValue*> args)
+RValue* Game_Native(int32_t bn, QXObjectBase* self, QXObjectBase* other, RValue* result, GameArgs args)
 {
     rvalue_free(result);
     rvalue_set_undefined(result);
     const int32_t index = bn >= 0 && bn < bn::kCount ? Resolve(bn) : -1;
     if (index < 0)
         return result;
-    RValue* list[16] = {};
-    int32_t n = 0;
-    for (RValue* a : args)
-        list[n++] = a;
-    return Call_BuiltinFunction(self, other, result, n, index, list);
+    return Call_BuiltinFunction(self, other, result, args.count, index, args.list);
 }
 
-void Game_NativeDiscard(int32_t bn, QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args)
+void Game_NativeDiscard(int32_t bn, QXObjectBase* self, QXObjectBase* other, GameArgs args)
 {
     GameValue scratch;
     Game_Native(bn, self, other, scratch.p(), args);
 }
 
-double Game_NativeReal(int32_t bn, QXObjectBase* self, QXObjectBase* other, std::initializer_list<double> args)
+double Game_NativeReal(int32_t bn, QXObjectBase* self, QXObjectBase* other, GameNumbers args)
 {
     const int32_t index = bn >= 0 && bn < bn::kCount ? Resolve(bn) : -1;
     return index < 0 ? 0 : Game_CallPositionNumbers(index, self, other, args);

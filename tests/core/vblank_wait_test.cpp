@@ -58,21 +58,34 @@ TEST_F(VBlankTest, CountFollowsTheClockAndTheRate)
     EXPECT_EQ(VBlank_Rate(), 0.0f);
 }
 
-TEST_F(VBlankTest, WaitSleepsAllButTheLastBlankThenSpins)
+TEST_F(VBlankTest, WaitSleepsToTheTargetBlank)
 {
-    s_perRead = 100;
+    // Three blanks outstanding: one sleep up to the third blank's time, nothing left to spin.
     WaitForVsyncCount(3);
-    // Three blanks outstanding: sleep two of them less 2 ms, then spin to the third.
     ASSERT_EQ(s_sleeps.size(), 1u);
-    EXPECT_EQ(s_sleeps[0], 2 * 20000 - 2000);
+    EXPECT_EQ(s_sleeps[0], 3 * 20000);
     EXPECT_EQ(VBlank_Count(), 3u);
-    EXPECT_LT(s_now - 1000000, 3 * 20000 + 1000);
+    EXPECT_EQ(s_now - 1000000, 3 * 20000);
 
-    // One blank: never sleeps, spins to the next blank.
+    // One blank, 5 ms into the blank interval: the sleep ends at the next blank, not before.
     s_sleeps.clear();
+    s_now += 5000;
     WaitForVsyncCount(1);
-    EXPECT_TRUE(s_sleeps.empty());
-    EXPECT_GE(VBlank_Count(), 4u);
+    ASSERT_EQ(s_sleeps.size(), 1u);
+    EXPECT_EQ(s_sleeps[0], 15000);
+    EXPECT_EQ(VBlank_Count(), 4u);
+
+    // A clock whose reads take time: still released at the blank, a read or so late at most.
+    s_perRead = 100;
+    WaitForVsyncCount(2);
+    EXPECT_EQ(VBlank_Count(), 6u);
+    EXPECT_LT(s_now - 1000000, 6 * 20000 + 1000);
+
+    // A rate that is no whole number of microseconds a blank: the count is reached all the same.
+    s_perRead = 0;
+    VBlank_SetRate(59.94);
+    WaitForVsyncCount(7);
+    EXPECT_EQ(VBlank_Count(), 13u);
 }
 
 TEST_F(VBlankTest, NothingToWait)

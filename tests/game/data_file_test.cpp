@@ -1,5 +1,6 @@
 // tests/game/data_file_test.cpp: the game's own data file (built from content/) against the
-// compiled game: every code-table entry bound where its name says, and every asset index the
+// compiled game: every code-table entry bound where its name says, the link record complete
+// against the objects' event tables, the scripts at their indices, and every asset index the
 // game's code uses present under its name.
 #include "game_fixture.h"
 
@@ -8,10 +9,13 @@
 #include "assets/sprite.h"
 #include "audio/audio_system.h"
 #include "framework/game_assets.h"
+#include "framework/game_code.h"
 #include "graphics/shader_table.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/path.h"
+#include "object/script.h"
+#include "object/variable_names.h"
 #include "runner/room.h"
 #include "runner/room_table.h"
 #include "runner/timeline.h"
@@ -21,6 +25,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -133,6 +139,165 @@ TEST_F(GameDataFileTest, ObjectEventsAreBoundToTheirEntries)
             for (int32_t k = 0; k < table.count; ++k)
                 events += table.events[k] && table.events[k]->owner ? 1 : 0;
     EXPECT_EQ(events, bound);  // no event without its code-table entry
+}
+
+// The link record against the event tables of the game's objects: each event they give is a named
+// code-table entry bound to its object; the entries and variable records that stay reserved are
+// those that no description of the game names.
+TEST_F(GameDataFileTest, TheLinkRecordIsComplete)
+{
+    const std::pair<const char*, const char*> events[] = {
+        {"obj_global", "Create_0 Alarm_0 Alarm_1 Alarm_2 Alarm_3 Alarm_4 Alarm_5 Step_0 Step_1 Step_2 Other_2 "
+                       "Other_3 Other_4 Other_5 Draw_64 Draw_73"},
+        {"obj_company_logo", "Alarm_0 Step_0 Mouse_56 Other_4 Draw_0"},
+        {"obj_menu", "Create_0 Mouse_56 Other_4 Other_5 Draw_0"},
+        {"obj_menu_item", ""},
+        {"obj_button", "Create_0 Alarm_0 Alarm_1 Step_0 Step_1 Other_4 Other_10 Other_11 Other_12 Draw_0 Draw_73"},
+        {"obj_menu_image", "Create_0 Step_0 Draw_0"},
+        {"obj_menu_text", "Create_0 Step_0 Draw_0"},
+        {"obj_menu_text_edit", "Create_0 Destroy_0 Alarm_0 Step_0 Other_5 Draw_0"},
+        {"obj_dialog", "Create_0 Destroy_0 Draw_0"},
+        {"obj_model_viewer", "Create_0 Step_0 Other_4 Other_5 Other_10 Draw_0"},
+        {"obj_hud", "Create_0 Alarm_0 Alarm_1 Step_0 Step_1 Other_4 Other_10 Draw_0"},
+        {"obj_projection", "Create_0 Step_1 Step_2 Other_4 Other_10 Draw_0 Draw_72 Draw_73"},
+        {"obj_in_game_input", "Create_0 Step_0 Other_4 Draw_0"},
+        {"obj_background", "Create_0 Other_4 Other_5 Other_10 Draw_72"},
+        {"obj_grass_floor", "Create_0 Alarm_0 Alarm_1 Step_0 Other_4 Other_5 Other_10 Draw_0"},
+        {"obj_snow_floor", "Create_0 Alarm_0 Alarm_1 Alarm_2 Step_0 Other_4 Other_5 Draw_0"},
+        {"obj_small_rock", "Create_0 Alarm_0 Step_2 Other_4 Other_10 Draw_0"},
+        {"obj_mushroom", "Create_0 Alarm_0 Step_0 Step_2 Other_4 Other_10 Draw_0"},
+        {"obj_blue_flower", "Create_0 Alarm_0 Step_0 Step_2 Other_4 Other_10 Draw_0"},
+        {"obj_tall_grass", "Create_0 Alarm_0 Step_0 Step_2 Other_4 Other_10 Draw_0"},
+        {"obj_fallen_leaf", "Create_0 Alarm_0 Step_0 Step_2 Other_4 Other_10 Draw_0"},
+        {"obj_dirt", "Create_0 Other_4 Draw_0"},
+        {"obj_rain_puddle", "Create_0 Other_4 Draw_0"},
+        {"obj_snow_sparkle", "Create_0 Alarm_0"},
+        {"obj_snow_flake", "Create_0 Alarm_0 Step_0 Draw_0"},
+        {"obj_rain_drop", "Create_0 Alarm_0 Step_0 Draw_0 Draw_73"},
+        {"obj_snow_fall", "Create_0 Step_0 Other_4"},
+        {"obj_snow_track", "Create_0 Alarm_0 Alarm_1 Step_0 Other_10 Draw_0"},
+        {"obj_crystal", "Create_0 Other_4 Draw_0"},
+        {"obj_black_branch", "Create_0 Other_4 Draw_0"},
+        {"obj_tree_branch", "Create_0 Other_4 Draw_0"},
+        {"obj_big_leaf_plant", "Create_0 Other_4 Draw_0"},
+        {"obj_bush", "Create_0 Other_4 Draw_0"},
+        {"obj_fire_fly", "Create_0 Step_0 Draw_0"},
+        {"obj_butterfly", "Create_0 Step_0 Draw_0"},
+        {"obj_vine", "Create_0 Other_4 Draw_0"},
+        {"obj_blue_berry", "Create_0 Other_4 Draw_0"},
+        {"obj_pine_tree_snow", "Create_0 Other_4 Draw_0"},
+        {"obj_big_rock", "Create_0 Other_4 Draw_0"},
+        {"obj_player", "Create_0 Alarm_0 Alarm_1 Alarm_3 Alarm_4 Step_1 Step_2 Collision_39 Collision_42 "
+                       "Collision_43 Collision_44 Collision_45 Collision_46 Collision_48 Collision_49 Collision_50 "
+                       "Collision_51 Collision_52 Collision_54 Collision_55 Collision_56 Collision_57 Collision_58 "
+                       "Collision_61 Collision_62 Other_4 Other_10 Other_11 Draw_0"},
+        {"obj_orb", "Create_0 Destroy_0 Alarm_0 Alarm_1 Step_0 Step_1 Step_2 Draw_0"},
+        {"obj_orb_shadow", "Create_0 Draw_0"},
+        {"obj_top_down_area", "Create_0"},
+        {"obj_teleporter", "Create_0 Step_0 Draw_0 Draw_77"},
+        {"obj_leaf_parachute", "Create_0 Alarm_0 Step_0 Draw_0"},
+        {"obj_hidden_model", "Create_0 Destroy_0 Step_0 Other_4 Other_5 Draw_0"},
+        {"obj_wall", ""},
+        {"obj_height_wall", "Create_0"},
+        {"obj_platform", "Create_0 Alarm_0 Other_4 Other_5 Draw_0"},
+        {"obj_ice", "Create_0 Other_4 Draw_0 Draw_77"},
+        {"obj_pushable_block", "Create_0 Step_0 Step_1 Step_2 Other_4 Other_10 Draw_0"},
+        {"obj_moving_platform", "Create_0 Step_0 Draw_0"},
+        {"obj_crumbling_rock", "Create_0 Step_0 Other_4 Draw_0"},
+        {"obj_rock_chunk", "Create_0 Step_0 Draw_0"},
+        {"obj_bouncy_flower", "Create_0 Alarm_0 Step_0 Step_2 Other_4 Other_10 Draw_0"},
+        {"obj_daisy", "Create_0 Alarm_0 Step_0 Step_2 Other_4 Other_10 Draw_0"},
+        {"obj_flower_stem", "Create_0 Step_2"},
+        {"obj_big_tree", "Create_0 Alarm_0 Step_0 Other_4 Other_10 Draw_0"},
+        {"obj_stick", "Create_0 Alarm_0 Other_4 Other_10 Draw_0"},
+        {"obj_grass_wall", "Create_0 Alarm_0 Other_4 Draw_0"},
+        {"obj_tree_wall", "Create_0 Alarm_0 Other_4 Draw_0"},
+        {"obj_snow_wall", "Create_0 Other_4 Draw_0"},
+        {"obj_snow_wall_short", "Create_0 Other_4 Draw_0"},
+    };
+    ASSERT_EQ(std::size(events), size_t(Object_Count()));
+    std::set<std::string> listed;
+    for (const auto& [object, list] : events) {
+        const int32_t index = Object_FindByName(object);
+        ASSERT_GE(index, 0) << object;
+        std::istringstream words(list);
+        for (std::string suffix; words >> suffix;) {
+            const std::string name = std::string("cll_Object_") + object + "_" + suffix;
+            listed.insert(name);
+            int32_t entry = -1;
+            for (int32_t i = 262; i < 580 && entry < 0; ++i)
+                if (name == g_GameCodeTable[i].name)
+                    entry = i;
+            ASSERT_GE(entry, 0) << "no code-table entry " << name;
+            std::string owner;
+            int32_t type, subtype;
+            ASSERT_TRUE(SplitEvent(name, owner, type, subtype)) << name;
+            const CEvent* ev = Object_Get(index)->GetEvent(type, subtype);
+            ASSERT_NE(ev, nullptr) << name << " is not bound in the data file";
+            EXPECT_EQ(EntryOf(ev->code), entry) << name;
+        }
+    }
+    EXPECT_EQ(listed.size(), 314u);
+    std::vector<std::string> reserved;
+    for (int32_t i = 0; i < kGameCodeEntryCount; ++i) {
+        const std::string name = g_GameCodeTable[i].name;
+        if (name.find("reserved") != std::string::npos)
+            reserved.push_back(name);
+        else if (i >= 262 && i < 580)
+            EXPECT_EQ(listed.count(name), 1u) << name << " is in no object's table";
+    }
+    std::vector<std::string> unnamed = {"cll_Script_reserved_0", "cll_Script_reserved_1"};
+    for (int32_t k = 0; k < 4; ++k)
+        unnamed.push_back("cll_Object_reserved_" + std::to_string(k));
+    for (int32_t k = 0; k < 10; ++k)
+        unnamed.push_back("cll_RoomCC_reserved_" + std::to_string(k));
+    EXPECT_EQ(reserved, unnamed);
+    // Instance variables the objects use that once had no record, each in its alphabetical place.
+    for (const char* name : {"b", "bold", "e", "frame", "l", "master", "n", "r", "short_snow_walls", "snow_walls", "t",
+                             "w", "walls"}) {
+        const int32_t slot = GameVariable_Slot(name, int32_t(std::strlen(name)));
+        EXPECT_GE(slot, kGameGlobalCount) << name;
+        EXPECT_LT(slot, kGameSlotCount) << name;
+        EXPECT_EQ(Variable_FindInstanceSlot(name), slot) << name;
+    }
+    std::vector<std::string> reservedVariables;
+    for (int32_t i = 0; i < kGameSlotCount; ++i)
+        if (std::strncmp(g_GameVariables[i].name, "reserved_", 9) == 0)
+            reservedVariables.push_back(g_GameVariables[i].name);
+    std::vector<std::string> unnamedVariables;
+    for (int32_t k = 6; k <= 14; ++k)
+        unnamedVariables.push_back((k < 10 ? "reserved_global_0" : "reserved_global_") + std::to_string(k));
+    for (int32_t k = 0; k <= 4; ++k)
+        unnamedVariables.push_back("reserved_instance_0" + std::to_string(k));
+    EXPECT_EQ(reservedVariables, unnamedVariables);
+}
+
+// Scripts by index: all 262, each bound to the code-table entry of its own name, with the touch
+// controls' queries at 64-71 (the numbers Game Start stores in their trigger); a script run by its
+// number runs its own entry.
+TEST_F(GameDataFileTest, ScriptsAreAtTheirIndices)
+{
+    ASSERT_TRUE(Script_Prepare());
+    ASSERT_EQ(Script_Count(), 262);
+    for (int32_t i = 0; i < Script_Count(); ++i) {
+        const CScript* s = Script_Get(i);
+        ASSERT_NE(s, nullptr) << i;
+        ASSERT_NE(s->compiled, nullptr) << s->name;
+        EXPECT_EQ(std::string(s->compiled->name), std::string("cll_Script_") + s->name) << i;
+    }
+    const char* queries[] = {"scr_input_left", "scr_input_right",    "scr_input_up",        "scr_input_down",
+                             "scr_input_jump", "scr_input_cam_left", "scr_input_cam_right", "scr_input_cam_snap"};
+    for (int32_t k = 0; k < 8; ++k)
+        EXPECT_STREQ(Script_GetName(64 + k), queries[k]);
+    EXPECT_EQ(Script_Get(64)->compiled->script, &cll_Script_scr_input_left);
+    EXPECT_EQ(Script_Get(71)->compiled->script, &cll_Script_scr_input_cam_snap);
+    RValue_SetString(self->SlotCell(gv::str_temp_file_name), "Spory_Quon_Temp");
+    const int32_t name = Script_FindByName("save_file_name");
+    ASSERT_GE(name, 0);
+    GameValue zero(0.0), result;
+    ScriptArguments arguments{1, zero.p()};
+    ASSERT_TRUE(Script_Execute(name, self, self, 1, result.p(), &arguments));
+    EXPECT_EQ(ValueText(result.p()), "Spory_Quon_Temp");
 }
 
 // Rooms: 65 in binding order, each room's creation code and every front-end instance's

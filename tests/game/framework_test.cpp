@@ -1,11 +1,14 @@
 // tests/game/framework_test.cpp: save files, settings clamps, the volume slider, device queries,
-// challenge thresholds and the audio wrappers of the compiled game.
+// challenge thresholds and the audio wrappers of the compiled game, and the cells it gets for what
+// is missing.
 #include "game_fixture.h"
 
 #include "core/refarray.h"
 #include "core/value_getters.h"
+#include "framework/game_code.h"
 #include "io/base64.h"
 #include "io/ini_builtins.h"
+#include "object/globals.h"
 #include "objects/obj_global/challenge_tables.h"
 
 #include <filesystem>
@@ -119,4 +122,30 @@ TEST_F(GameFramework, AudioWrappersForwardTheirArguments)
     CallReal(cll_Script_audio_set_effects_volume, {0});
     EXPECT_EQ(Calls().size(), 19u);
     EXPECT_FALSE(Called("audio_sound_gain", {"14", "0", "0"}));
+}
+
+// What compiled code gets for an argument the caller did not pass, or a slot of an instance that is
+// not there: an undefined cell of its own for each argument and slot, so that writing one changes
+// no other; a global's stand-in (no game loaded) keeps what is written to it.
+TEST(GameCode, MissingArgumentsAndSlotsHaveCellsOfTheirOwn)
+{
+    RValue* first = Game_Arg(0, nullptr, 0);
+    RValue* second = Game_Arg(0, nullptr, 1);
+    ASSERT_NE(first, second);
+    rvalue_set_real(first, 5);
+    EXPECT_EQ(rvalue_kind(second), VALUE_UNDEFINED);
+    EXPECT_EQ(rvalue_real(first), 5);
+    EXPECT_EQ(rvalue_kind(Game_Arg(0, nullptr, 0)), VALUE_UNDEFINED);  // handed out anew: undefined again
+
+    RValue* x = Game_Instance(nullptr, iv::mx);
+    RValue* y = Game_Instance(nullptr, iv::my);
+    ASSERT_NE(x, y);
+    rvalue_set_real(x, 3);
+    EXPECT_EQ(rvalue_kind(y), VALUE_UNDEFINED);
+
+    ASSERT_EQ(Variable_GlobalObject(), nullptr);
+    rvalue_set_real(Game_Global(gv::width), 800);
+    rvalue_set_real(Game_Global(gv::height), 600);
+    EXPECT_EQ(rvalue_real(Game_Global(gv::width)), 800);
+    EXPECT_EQ(rvalue_real(Game_Global(gv::height)), 600);
 }

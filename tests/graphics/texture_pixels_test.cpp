@@ -1,7 +1,8 @@
 // Textures, page entries and surfaces on a real OpenGL context: sizes with and without
 // non-power-of-two support, mip chains, page entries drawn at their offsets, the surface id
-// counter, nested targets, read-back orientation, the refusal of incomplete framebuffers, the
-// surfaces lost at a device reset, the saved projection flag and the clear of a surface border.
+// counter, nested targets, read-back orientation, a resize to the same size, the refusal of
+// incomplete framebuffers, the surfaces lost at a device reset, the saved projection flag and the
+// clear of a surface border.
 #include "core/mem.h"
 #include "datafile/png.h"
 #include "graphics/bitmap.h"
@@ -267,6 +268,28 @@ TEST_F(TexturePixels, SurfaceIdsTargetsAndReadBack)
     // Freeing the current target resets it first.
     GR_Surface_Free(a, false);
     EXPECT_EQ(GR_Surface_TargetDepth(), 0);
+}
+
+// A resize to the surface's own size keeps it, texture and pixels (a game may ask for its
+// application surface's size every step); another size makes a new texture.
+TEST_F(TexturePixels, ResizeToTheSameSizeKeepsTheSurface)
+{
+    const int32_t s = GR_Surface_Create(16, 8, -1);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    GR_Clear(0xFF0000FFu, 0, 1, 1.0f);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    const int32_t texture = GR_Surface_GetTexture(s);
+    const int64_t made = GR_Texture_MadeCount();
+    EXPECT_TRUE(GR_Surface_Resize(s, 16, 8));
+    EXPECT_EQ(GR_Surface_GetTexture(s), texture);
+    EXPECT_EQ(GR_Texture_MadeCount(), made);
+    uint8_t* px = GR_Surface_ReadPixels(GR_Texture_GetTexture(texture), 0, 0, 1, 1);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 255);  // still red
+    MemFree(px);
+    EXPECT_TRUE(GR_Surface_Resize(s, 8, 8));
+    EXPECT_EQ(GR_Texture_MadeCount(), made + 1);
+    EXPECT_EQ(GR_Surface_GetWidth(s), 8);
 }
 
 TEST_F(TexturePixels, IncompleteFramebufferIsRefused)

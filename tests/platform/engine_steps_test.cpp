@@ -1,6 +1,6 @@
 // The engine's step states against recording engine and view tables and an injected clock:
-// the state order, the splash timings, the render bracket, game end and restart, single steps
-// and the close rule.
+// the state order, the splash timings and its pace, the render bracket, game end and restart,
+// single steps and the close rule.
 #include "platform/engine_steps.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@ struct Fake {
     int ticksLeft = 1000;  // the game ends after this many ticks
     uint32_t flags = 0;
     bool splash = true;
+    double rate = 0;  // the display's refresh rate (0: it gives none)
 };
 Fake f;
 
@@ -112,6 +113,31 @@ TEST_F(EngineStepsTest, StatesInOrderWithSplashTimings)
     EXPECT_EQ(Step(), (Calls{"begin", "clear", "end", "startGame", "end(flip)"}));
     EXPECT_EQ(s.state, kEngineRunning);
     EXPECT_EQ(Step(), (Calls{"begin", "events", "tick", "end(flip)"}));
+}
+
+// The splash swaps at the display's rate, 60 a second when the display gives none: a step that
+// comes sooner sleeps out the rest of the refresh, so the loop does not spin through the splash.
+TEST_F(EngineStepsTest, SplashFramesFollowTheDisplayRate)
+{
+    for (const double rate : {0.0, 120.0}) {
+        SetUp();
+        s.sleep = [](double seconds) { f.clock += seconds; };
+        s.refreshRate = [] { return f.rate; };
+        f.rate = rate;
+        int frames = 0;
+        double first = -1, last = 0;
+        for (int n = 0; n < 100000 && s.state != kEngineStartGame; ++n) {
+            for (const std::string& call : Step(0.001))  // the loop comes back after 1 ms
+                if (call == "begin(splash)") {
+                    frames++;
+                    first = first < 0 ? f.clock : first;
+                    last = f.clock;
+                }
+        }
+        const double perSecond = rate > 0 ? rate : 60;
+        EXPECT_NEAR((frames - 1) / (last - first), perSecond, 0.5) << rate;
+        EXPECT_NEAR(last - first, 3.2, 0.05) << rate;  // 0.2 s of state 7 and 3 s of state 8
+    }
 }
 
 TEST_F(EngineStepsTest, OptionsAndHeadlessStart)

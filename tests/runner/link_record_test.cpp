@@ -109,3 +109,17 @@ TEST_F(LinkRecord, CodeEntriesAgainstTheCompiledTable)
     EXPECT_FALSE(Load(empty));
     EXPECT_TRUE(record.Contains("Code entry 2 (gml_c) has neither a compiled function nor bytecode")) << record.Text();
 }
+
+TEST_F(LinkRecord, AFileOfAnotherBuildIsRefusedByName)
+{
+    register_builtin("sq_link_builtin", TestBuiltin, 0);
+    UseLink(FillRecord);
+    // Entry 1 of the file names another function than the compiled table's entry 1.
+    datafile::Writer stale = BasicGame();
+    stale.code[1].name = "gml_c";
+    ConsoleRecord record;
+    EXPECT_FALSE(Load(stale));
+    EXPECT_TRUE(record.Contains("Code entry 1 of the game data file is gml_c, but the compiled game's is gml_b"))
+        << record.Text();
+    EXPECT_EQ(Code_CompiledCount(), 0);  // nothing of it was bound
+}

@@ -54,8 +54,18 @@ std::vector<CompiledCodeEntry>& Table()
 }
 }  // namespace
 
-// The logging table.
-const CompiledCodeEntry* TestCode_Table() { return Table().data(); }
+// The logging table for a link record: its entries are unnamed, so that they serve whatever names
+// a test's data file gives its code entries.
+const CompiledCodeEntry* TestCode_Table()
+{
+    static const std::vector<CompiledCodeEntry> table = [] {
+        std::vector<CompiledCodeEntry> t = Table();
+        for (CompiledCodeEntry& e : t)
+            e.name = nullptr;
+        return t;
+    }();
+    return table.data();
+}
 
 // The runs so far.
 const std::vector<CodeRun>& TestCode_Runs() { return g_Runs; }

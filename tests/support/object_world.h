@@ -26,7 +26,8 @@ struct CodeRun {
 constexpr int32_t kTestCodeCount = 64;
 
 // The logging code table itself (entry n logs n, then runs its extra action), for tests that
-// load a whole game through a link record.
+// load a whole game through a link record; its entries are unnamed, so the loader binds them to
+// code entries of any names.
 const CompiledCodeEntry* TestCode_Table();
 // The runs logged so far, clearing them (and the extra actions), and an entry's extra action.
 const std::vector<CodeRun>& TestCode_Runs();

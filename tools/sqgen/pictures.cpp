@@ -1,5 +1,5 @@
 // sqgen/pictures.cpp: the company logo, the title picture, the cursor, the grass and snow
-// textures, the menu background and the placeholder card, drawn in the game's palette.
+// textures, the menu background, the placeholder card and the splash, drawn in the game's palette.
 #include "sqgen/pictures.h"
 
 #include <cmath>
@@ -35,14 +35,15 @@ bool Logo(const std::string& bold, Image& img)
     return Image_Text(img, bold, size, x, y, "Tavo Games", kWhite, kInk, 3);
 }
 
-// "Spory Quon" in orb green with a white outline over a floating platform (background 5).
-bool Title(const std::string& bold, Image& img)
+// "Spory Quon" in orb green with a white outline over a floating platform, in the 800 x 200 box
+// whose top left corner is (left, top) (background 5 is that box alone).
+bool Title(const std::string& bold, Image& img, double left, double top)
 {
-    Image_RoundRect(img, 90, 150, img.width - 90, 176, 12, Image_Colour(120, 80, 50));
-    Image_RoundRect(img, 90, 144, img.width - 90, 160, 8, Image_Colour(80, 170, 70));
+    Image_RoundRect(img, left + 90, top + 150, left + 710, top + 176, 12, Image_Colour(120, 80, 50));
+    Image_RoundRect(img, left + 90, top + 144, left + 710, top + 160, 8, Image_Colour(80, 170, 70));
     const int size = 96;
     const int w = Image_TextWidth(bold, size, "Spory Quon");
-    return Image_Text(img, bold, size, (img.width - w) / 2.0, 130, "Spory Quon", kOrbGreen, kWhite, 4);
+    return Image_Text(img, bold, size, left + (800 - w) / 2.0, top + 130, "Spory Quon", kOrbGreen, kWhite, 4);
 }
 
 // The pointer arrow: white with a dark outline (background 126).
@@ -93,6 +94,14 @@ void Placeholder(Image& img)
     Image_RoundRect(img, img.width - 2, 0, img.width, img.height, 0, kInk);
 }
 
+// The splash the runner shows while the game starts (splash.png beside the data file): the menu
+// backdrop with the title in the middle.
+bool Splash(const std::string& bold, Image& img)
+{
+    Menu(img);
+    return Title(bold, img, (img.width - 800) / 2.0, (img.height - 200) / 2.0);
+}
+
 }  // namespace
 
 // Draws each picture and encodes it.
@@ -100,8 +109,9 @@ std::vector<Picture> Pictures_Make(const std::string& font_dir, std::string& err
 {
     const std::string bold = font_dir + "/DejaVuSans-Bold.ttf";
     std::vector<Picture> out;
-    Image logo(512, 512), title(800, 200), cursor(32, 32), grass(256, 256), snow(256, 256), menu(512, 384), card(64, 64);
-    if (!Logo(bold, logo) || !Title(bold, title)) {
+    Image logo(512, 512), title(800, 200), cursor(32, 32), grass(256, 256), snow(256, 256), menu(512, 384), card(64, 64),
+        splash(1024, 768);
+    if (!Logo(bold, logo) || !Title(bold, title, 0, 0) || !Splash(bold, splash)) {
         error = "cannot read the font " + bold;
         return {};
     }
@@ -117,6 +127,7 @@ std::vector<Picture> Pictures_Make(const std::string& font_dir, std::string& err
     out.push_back({"snow.png", Encode(snow)});
     out.push_back({"menu.png", Encode(menu)});
     out.push_back({"placeholder.png", Encode(card)});
+    out.push_back({"splash.png", Encode(splash)});
     return out;
 }
 

@@ -1,6 +1,6 @@
-// game/objects/obj_global/room_events.cpp: obj_global's Room Start and Room End: the level flags
-// move on, the frame rate follows the setting, fog goes off, the looping effects stop and the
-// progress of the current save is recounted from its file.
+// game/objects/obj_global/room_events.cpp: obj_global's Room Start, Room End and Game End: the
+// level flags move on, the frame rate follows the setting, fog goes off, the looping effects stop
+// and the progress of the current save is recounted from its file; the game's end leaves nothing.
 #include "framework/game_assets.h"
 #include "framework/neighbour_scripts.h"
 #include "scripts/progress/progress_read.h"
@@ -67,4 +67,11 @@ void cll_Object_obj_global_Other_5(QXObjectBase* self, QXObjectBase* other)
         GameValue sound(l.sound), name(l.name);
         Game_Script(cll_Script_audio_stop_sound_2, self, other, {sound.p(), name.p()});
     }
+}
+
+// Game End: the controller holds nothing that outlasts the game (the engine frees the models,
+// sounds and files with its areas), so there is nothing to undo.
+void cll_Object_obj_global_Other_3(QXObjectBase*, QXObjectBase*)
+{
+    ScopedStackFrame frame("cll_Object_obj_global_Other_3", 0);
 }

@@ -14,10 +14,7 @@ inline RValue* Audio_Forward(int32_t bf, int32_t n, bool answer, QXObjectBase* s
     GameValue missing[3];
     for (int32_t i = 0; i < n; ++i)
         forwarded[i] = i < argc && args && args[i] ? args[i] : missing[i].p();
-    std::initializer_list<RValue*> none = {};
-    std::initializer_list<RValue*> one = {forwarded[0]};
-    std::initializer_list<RValue*> three = {forwarded[0], forwarded[1], forwarded[2]};
-    const std::initializer_list<RValue*>& list = n == 0 ? none : n == 1 ? one : three;
+    const GameArgs list(forwarded, n);
     if (answer)
         Game_Call(bf, self, other, result, list);
     else

@@ -9,7 +9,7 @@ inline bool Device_Os(QXObjectBase* self, int32_t code) { return Game_Equal(Game
 // True when os_version is after macOS 10.6.8.
 inline bool Device_AfterMac1068(QXObjectBase* self) { return Game_Greater(Game_BuiltinReal(self, bv::os_version), kOsVersion1068); }
 // A platform query this build does not have (the engine's stub): true when it answers above 0.5.
-inline bool Device_PlatformQuery(QXObjectBase* self, QXObjectBase* other, std::initializer_list<RValue*> args = {})
+inline bool Device_PlatformQuery(QXObjectBase* self, QXObjectBase* other, GameArgs args = {})
 {
     return Game_CallReal(bf::extension_stubfunc_real, self, other, args) > 0.5;
 }
