@@ -1,6 +1,7 @@
 // runner/startup.cpp: start-up, game preparation and shut-down of the engine.
 #include "runner/startup.h"
 
+#include "io/profiler.h"
 #include "platform/paths.h"
 
 #include "ds/ds_handles.h"
@@ -115,6 +116,24 @@ int CurrentRoomSpeed()
     return room ? room->speed : 0;
 }
 
+// What the profile dump names: the game data file, the platform (os_type 1) and the code
+// objects.
+const ProfilerDumpSources kProfilerDumpSources = {
+    []() { return g_GameData.gamePath.c_str(); },
+    []() { return 1.0; },
+    Code_LiveCount,
+    [](void (*visit)(int32_t, const char*, void*), void* user) {
+        struct Walk {
+            void (*visit)(int32_t, const char*, void*);
+            void* user;
+        } walk{visit, user};
+        Code_ForEach([](const CCode* c, void* w) {
+            const Walk& k = *static_cast<const Walk*>(w);
+            k.visit(c->index, c->name, k.user);
+        }, &walk);
+    },
+};
+
 // Extension packages come with the platform layer; until then there is nothing to prepare.
 bool PrepareExtensions() { return true; }
 // The sound hardware, the legacy sounds, then the audio groups.
@@ -171,6 +190,7 @@ bool InitRunnerSubsystems()
     Constant_SetAssetLookup(ASSET_LOOKUP_ROOM, Room_FindByName);
     g_SoundSettings.debugFlags = &g_RunnerSettings.debugFlags;
     Highscore_Clear();
+    Profiler_SetDumpSources(&kProfilerDumpSources);
     Frame_ResetQueues();
     Layer_SetupPools();
     Room_InitViews();
@@ -275,6 +295,7 @@ bool Resources_Prepare()
 void RunnerFreeAreas()
 {
     Run_FreeRooms();  // rooms may still run clean-up events: builtins are still there
+    Profiler_Free();
     Input_Stop();
     Async_FreeAll();
     DsFreeAll();
@@ -347,6 +368,7 @@ void RunnerEndGame()
     g_MainLoop.running = false;
     g_RunnerRunning = false;
     Sound_Quit();
+    Profiler_Dump();
     RunnerFreeAreas();
     RunnerBuildRelaunchCommand();
     SaveArea_Reset();
