@@ -4,9 +4,9 @@
 #include "object/object_base.h"
 
 #include "core/bucket.h"
+#include "core/debug_tags.h"
 #include "core/mem.h"
 #include "core/refarray.h"
-#include "core/debug_tags.h"
 #include "core/script_hooks.h"
 #include "core/stack_trace.h"
 #include "core/string_util.h"
@@ -624,9 +624,6 @@ int32_t ObjectBase_RegisteredCount() { return g_TableCount; }
 
 // Table entry.
 QXObjectBase* ObjectBase_TableEntry(int32_t i) { return i >= 0 && i < g_TableLength ? g_Table[i] : nullptr; }
-
-// The lowest slot that may be free.
-int32_t ObjectBase_LowestFreeSlot() { return g_TableHint; }
 
 // The pool's free list.
 QXObjectBase** ObjectBase_FreeListHead() { return &g_FreeList; }

@@ -184,8 +184,7 @@ void RValue_CollectObject(RValue* value, GenerationRecord* record);
 
 // Start-up: the instance id map, the object-base table, the generation records and the pool.
 void ObjectBase_StaticInit();
-// The lowest slot that may be free, and the pool's free list (the collectors move objects).
-int32_t ObjectBase_LowestFreeSlot();
+// The head of the object pool's free list (the finaliser splices reclaimed objects onto it).
 QXObjectBase** ObjectBase_FreeListHead();
 // Moves a registered object to an empty slot below its own (the generational compaction).
 void ObjectBase_MoveToSlot(QXObjectBase* object, int32_t slot);

@@ -1,7 +1,6 @@
 // runner/startup.cpp: start-up, game preparation and shut-down of the engine.
 #include "runner/startup.h"
 
-#include "io/profiler.h"
 #include "platform/paths.h"
 
 #include "ds/ds_handles.h"
@@ -28,6 +27,7 @@
 #include "core/mem.h"
 #include "core/stream.h"
 #include "io/async_request.h"
+#include "io/profiler.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
 #include "object/active_list.h"

@@ -1,8 +1,11 @@
 // tests/object/context_stack_test.cpp: the context stack under the collector switch, the object
 // it hands to the reference hook, and the with list's appends and hand-over.
 #include "object/context_stack.h"
+#include "core/refarray.h"
+#include "core/script_hooks.h"
 #include "object/active_list.h"
 #include "object/game_settings.h"
+#include "object/globals.h"
 #include "object/instance.h"
 #include "object/object_base.h"
 #include "object/with_list.h"
@@ -10,6 +13,8 @@
 #include "support/object_world.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 auto* Fake(intptr_t n) { return reinterpret_cast<QXObjectBase*>(n); }
@@ -46,6 +51,35 @@ TEST(ContextStack, PushesOnlyWithTheCollectorSwitch)
         EXPECT_EQ(ContextStack_Top(), Fake(24));
     }
     EXPECT_EQ(g_ContextStack.count, 0);
+    g_ObjectSettings.collectorSwitch = false;
+}
+
+// A copy of an object reference reports the receiving object: the global object for a global
+// slot, the object whose property is set; null with the switch clear.
+TEST(ContextStack, CopiesReportTheReceivingObject)
+{
+    static std::vector<QXObjectBase*> s_holders;
+    s_holders.clear();
+    const auto saved = g_ScriptObjectHooks.note_reference;
+    {
+        ObjectWorld w;
+        g_ObjectSettings.collectorSwitch = true;
+        QXObjectBase* global = Variable_CreateGlobalObject();
+        QXObjectBase* target = QXObjectBase::Alloc(0, VALUE_UNSET, false);
+        QXObjectBase* held = QXObjectBase::Alloc(0, VALUE_UNSET, false);
+        g_ScriptObjectHooks.note_reference = [](QXObjectBase*) { s_holders.push_back(ContextStack_Top()); };
+        RValue v{};
+        v.kind = VALUE_OBJECT;
+        v.pObj = held;
+        Variable_SetGlobalSlot(100000, ARRAY_INDEX_WHOLE, &v);
+        target->SetPropertyValue("field", &v, 0);
+        g_ObjectSettings.collectorSwitch = false;
+        Variable_SetGlobalSlot(100001, ARRAY_INDEX_WHOLE, &v);
+        g_ScriptObjectHooks.note_reference = saved;
+        EXPECT_EQ(s_holders, (std::vector<QXObjectBase*>{global, target, nullptr}));
+        EXPECT_EQ(g_ContextStack.count, 0);
+        g_ObjectSettings.collectorSwitch = true;  // the shut-down frees every object
+    }
     g_ObjectSettings.collectorSwitch = false;
 }
 
