@@ -1,7 +1,8 @@
-// tests/object/object_collector_test.cpp: the object collectors with the collector switch: roots (the
-// global object, instances, data structures), disposal with "dispose" methods, the sweep's last
-// word, queries, freeing everything with its bound, the generational collector's statistics,
-// promotion and compaction, the integer lists, the finaliser thread and the dispose queue.
+// tests/object/object_collector_test.cpp: the object collectors with the collector switch:
+// roots (the global object, instances, data structures), disposal with "dispose" methods, the
+// sweep's last word, queries, freeing everything with its bound, the generational collector's
+// statistics, promotion and compaction, the integer lists, the finaliser thread and the
+// dispose queue.
 #include "core/script_hooks.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_map.h"
