@@ -1,12 +1,14 @@
 // bench/runner/frame_bench.cpp: frames per second of the frame loop (main tick, every phase,
 // injected clock, no sleeping) over an empty room and over a room of 10,000 instances with a
-// step event, against the same instances stepped by a plain C++ loop; and the memory one
+// step event, against the same instances stepped by a plain C++ loop; the same 10,000-instance
+// frame on the real clock with the frame profiler active against inactive; and the memory one
 // instance costs in a room.
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
 #include "datafile/writer.h"
+#include "io/profiler.h"
 #include "object/active_list.h"
 #include "object/code.h"
 #include "object/globals.h"
@@ -60,11 +62,15 @@ int64_t Now() { return g_Clock; }
 void Sleep(int64_t micros) { g_Clock += micros; }
 
 // A loaded game in its first room, with `instances` stepping instances; freed on destruction.
+// The clock is the injected one unless realClock is set (the profiler reads it in every mark).
 struct BenchGame {
-    explicit BenchGame(int instances)
+    explicit BenchGame(int instances, bool realClock = false)
     {
         g_RoomInstances = instances;
-        Time_SetSource(Now, Sleep);
+        if (realClock)
+            Time_SetSource(nullptr, nullptr);
+        else
+            Time_SetSource(Now, Sleep);
         Console_Configure(true, nullptr, nullptr);
         Error_SetHeadless(true);
         Code_SetLinkInit(Link);
@@ -136,6 +142,26 @@ void BM_TenThousandStepsPlainLoop(benchmark::State& state)
     state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TenThousandStepsPlainLoop)->Unit(benchmark::kMicrosecond);
+
+// The 10,000-instance frame on the real clock, with the profiler inactive (the baseline) and
+// active: every frame profiled, each phase under its mark.
+void ProfiledFrames(benchmark::State& state, bool profiled)
+{
+    BenchGame game(kInstances, true);
+    if (!game.ok) {
+        state.SkipWithError("the bench game did not start");
+        return;
+    }
+    Profiler_Init(nullptr, 0, 2);
+    Profiler_SetActive(profiled);
+    for (auto _ : state)
+        MainTick();
+    state.counters["profiled_frames"] = double(g_Profiler.frames);
+    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    Profiler_Free();
+}
+BENCHMARK_CAPTURE(ProfiledFrames, inactive, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ProfiledFrames, active, true)->Unit(benchmark::kMicrosecond);
 
 // Bytes of heap one instance costs in a room (instance, id map node, lists, layer element).
 void BM_InstanceMemory(benchmark::State& state)

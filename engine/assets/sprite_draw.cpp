@@ -13,6 +13,7 @@
 #include "graphics/draw_colour.h"
 #include "graphics/graphics_device.h"
 #include "graphics/texture_table.h"
+#include "io/profiler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,7 @@ bool Culled(float x, float y, float r, bool ext)
 // draw_sprite: unscaled at (x, y) less the origin.
 void CSprite_Draw(CSprite* s, int32_t frame, float x, float y)
 {
+    ProfileSection mark(PROF_SPRITE_DRAW_SIMPLE);
     if (s->type == SPRITE_SKELETON) {
         if (s->skeleton && s->skeleton->IsValid())
             s->skeleton->Draw(frame, 0xFFFFFF, x, y, 1, 1, 0, GR_GetAlpha());
@@ -95,6 +97,7 @@ void CSprite_Draw(CSprite* s, int32_t frame, float x, float y)
 void CSprite_DrawExt(CSprite* s, int32_t frame, uint32_t colour, float x, float y, float xscale, float yscale,
                      float angle, float alpha)
 {
+    ProfileSection mark(PROF_SPRITE_DRAW);
     const float r = std::max(std::fabs(float(s->boundingRadius) * xscale), std::fabs(float(s->boundingRadius) * yscale));
     if (s->type == SPRITE_SKELETON) {
         if (s->skeleton && s->skeleton->IsValid())

@@ -1,6 +1,7 @@
 // assets/sprite_mask.cpp: bounding boxes and collision masks of sprites, and the precise tests
 // of an instance's sprite against another instance, a point, a rectangle, an ellipse or a line.
 #include "assets/sprite.h"
+#include "io/profiler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,6 +282,7 @@ bool Sprite_PreciseCollision(CSprite* s1, int32_t frame1, const int32_t box1[4],
                              float xscale1, float yscale1, float angle1, float xscale2, float yscale2, float angle2,
                              int32_t frame2, const int32_t box2[4], int32_t x2, int32_t y2)
 {
+    ProfileSection mark(PROF_PRECISE_COLLISION);
     if (!s1 || !s2 || s1->numFrames <= 0 || s2->numFrames <= 0)
         return false;
     CSprite_UnpackMasks(s1);

@@ -9,6 +9,7 @@
 #include "audio/wav_image.h"
 
 #include "core/clock.h"
+#include "io/profiler.h"
 
 SoundSettings g_SoundSettings;
 
@@ -34,6 +35,7 @@ void SoundHardware_Create()
 // Once per frame: the audio clock of this frame, then the legacy fades.
 void SoundTick()
 {
+    ProfileSection mark(PROF_SOUND_TICK);
     if (g_SoundSettings.noAudio || !g_SoundHardware)
         return;
     ALu_PlayStamp = Time_Now();

@@ -14,6 +14,7 @@
 #include "core/refarray.h"
 #include "core/rvalue.h"
 #include "core/stack_trace.h"
+#include "core/string_builder.h"
 #include "core/value_text.h"
 #include "object/instance.h"
 #include "object/object_base.h"
@@ -74,28 +75,35 @@ void F_DebugEvent(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
         Debug_AddEventTag(1, "%s", s);
 }
 
-// debug_get_callstack(): the frames after the innermost, "name:line+1" where the line is known,
-// then one more element left as 0.
+// debug_get_callstack(): one element per frame of the call stack (at least one): the callers of
+// the innermost frame, innermost caller first, as "name:line+1" (the name alone where the line
+// is unknown); the last element stays the number 0.
 void F_DebugGetCallstack(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*)
 {
+    int32_t n = 0;
+    for (const StackFrame* f = g_StackTraceHead; f; f = f->prev)
+        n++;
+    if (n < 1)
+        n = 1;
     r->kind = VALUE_ARRAY;
     r->flags = 0;
     r->pArr = RefArray_Create(r);
-    int32_t n = 0;
-    for (StackFrame* f = g_StackTraceHead ? g_StackTraceHead->prev : nullptr; f; f = f->prev) {
-        std::string entry = f->name ? f->name : "";
-        if (f->line >= 0) {
-            entry += ':';
-            entry += std::to_string(f->line + 1);
+    RefArray_GrowRows(r->pArr, 1);
+    RefArray_GrowRow(r->pArr, 0, n);
+    RValue* cells = r->pArr->rows[0].cells;
+    StringBuilder text;
+    int32_t k = 0;
+    for (const StackFrame* f = g_StackTraceHead ? g_StackTraceHead->prev : nullptr; f; f = f->prev, k++) {
+        if (f->line < 0) {
+            RValue_SetString(&cells[k], f->name);
+        } else {
+            text.Clear();
+            text.Append(f->name);
+            text.Append(":");
+            StringBuilder_AppendInt(&text, f->line + 1);
+            RValue_SetString(&cells[k], text.Text());
         }
-        RValue text{};
-        RValue_SetString(&text, entry.c_str());
-        array_set_value(r, &text, n++);
-        rvalue_free(&text);
     }
-    RValue zero{};
-    rvalue_set_real(&zero, 0);
-    array_set_value(r, &zero, n);
 }
 
 // alarm_set(n, value) on the caller; n outside 0..11 ignored.

@@ -1,5 +1,6 @@
 // core/console.cpp: console slots, the printing console and the error-stream console.
 #include "core/console.h"
+#include "core/debug_tags.h"
 
 #include "core/mem.h"
 
@@ -68,6 +69,8 @@ void TConsole::Output(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
     std::fflush(stdout);
+    if (g_DebugConsoleCopy)
+        Debug_AppendConsole(text);
     const char* file = useDebugFile ? s_debugOutputFile : s_outputFile;
     if (file[0])
         AppendToFile(file, text);

@@ -1,4 +1,5 @@
-// core/debug_tags.cpp: the tag array of the current update period and the interpreter switches.
+// core/debug_tags.cpp: the tag array of the current update period, the console capture and the
+// interpreter switches.
 #include "core/debug_tags.h"
 
 #include "core/console.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 
 DebugSwitches g_DebugSwitches;
+bool g_DebugConsoleCopy = false;
 
 namespace {
 bool s_on = false;
@@ -16,6 +18,9 @@ DebugEventTag* s_tags = nullptr;
 int32_t s_count = 0;
 int32_t s_capacity = 64;
 bool s_overflowReported = false;
+char* s_capture = nullptr;
+int32_t s_captureUsed = 0;
+int32_t s_captureSize = 0;
 }  // namespace
 
 void Debug_SetEventTagsOn(bool on) { s_on = on; }
@@ -62,4 +67,44 @@ void Debug_ClearEventTags()
         MemFree(s_tags[i].text);
     s_count = 0;
     s_overflowReported = false;
+}
+
+// Every text released; the count kept.
+void Debug_FreeEventTags()
+{
+    for (int32_t i = 0; i < s_count; i++) {
+        MemFree(s_tags[i].text);
+        s_tags[i].text = nullptr;
+    }
+}
+
+// One console text appended, or dropped whole when it does not fit.
+void Debug_AppendConsole(const char* text)
+{
+    if (!text)
+        return;
+    if (!s_capture) {
+        s_capture = static_cast<char*>(MemAlloc(kDebugCaptureBytes, __FILE__, __LINE__, true));
+        s_captureUsed = 0;
+        s_captureSize = kDebugCaptureBytes;
+    }
+    const size_t n = std::strlen(text);
+    if (size_t(s_captureUsed) + n > size_t(kDebugCaptureBytes - 2))
+        return;
+    std::memcpy(s_capture + s_captureUsed, text, n);
+    s_captureUsed += int32_t(n);
+    s_capture[s_captureUsed] = 0;
+}
+
+// The captured text.
+const char* Debug_CapturedText() { return s_capture ? s_capture : ""; }
+int32_t Debug_CapturedLength() { return s_captureUsed; }
+int32_t Debug_CaptureSize() { return s_captureSize; }
+
+// Empties the capture.
+void Debug_ClearCapture()
+{
+    s_captureUsed = 0;
+    if (s_capture)
+        s_capture[0] = 0;
 }

@@ -12,6 +12,10 @@ struct StackFrame {
 // The innermost frame, null when no compiled code runs.
 extern StackFrame* g_StackTraceHead;
 
+// The call-stack text stored with new objects while VM tracing is on and with new error
+// objects: always the empty text, in static storage the caller neither changes nor frees.
+const char* VM_GetCallstack();
+
 // Links frame as the new innermost frame.
 inline void StackTrace_Push(StackFrame* frame, const char* name, int line)
 {

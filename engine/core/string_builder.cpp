@@ -2,6 +2,7 @@
 #include "core/string_builder.h"
 
 #include "core/mem.h"
+#include "core/string_util.h"
 #include "core/value_text.h"
 
 #include <cstring>
@@ -63,4 +64,26 @@ void StringBuilder::Clear()
     m_length = 0;
     if (m_buffer)
         m_buffer[0] = '\0';
+}
+
+// Appends an integer's digits.
+StringBuilder* StringBuilder_AppendInt(StringBuilder* b, int32_t n)
+{
+    char digits[16];
+    IntToText(n, digits, 10);
+    const int32_t d = int32_t(std::strlen(digits));
+    if (d >= b->m_capacity - b->m_length - 1) {
+        int64_t cap = int64_t(b->m_capacity == 0 ? d + 1 : b->m_capacity) * 3 / 2;
+        if (cap < int64_t(b->m_length) + d + 1)
+            cap = (int64_t(b->m_length) + d + 1) * 3 / 2;
+        char* grown = static_cast<char*>(MEM_CALLOC(size_t(cap)));
+        if (b->m_buffer)
+            std::memcpy(grown, b->m_buffer, size_t(b->m_capacity));
+        MemFree(b->m_buffer);
+        b->m_buffer = grown;
+        b->m_capacity = int32_t(cap);
+    }
+    std::memcpy(b->m_buffer + b->m_length, digits, size_t(d) + 1);
+    b->m_length += d;
+    return b;
 }

@@ -47,3 +47,8 @@ private:
     // AppendN when the buffer must grow first.
     void AppendGrowing(const char* text, int32_t n);
 };
+
+// Appends the decimal text of n (a minus sign for negatives). It grows only when the digits
+// leave no room: to half again the capacity (half again the digits and terminator for an empty
+// builder), or to half again the length needed when that is still too small.
+StringBuilder* StringBuilder_AppendInt(StringBuilder* builder, int32_t n);

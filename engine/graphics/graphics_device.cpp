@@ -19,6 +19,7 @@
 
 #include "core/clock.h"
 #include "core/console.h"
+#include "io/profiler.h"
 #include "platform/gl_functions.h"
 
 #include <cmath>
@@ -195,6 +196,7 @@ void GR_D3D_Finish()
 // Opens the frame's scene.
 bool GR_D3D_StartFrame()
 {
+    ProfileSection mark(PROF_START_FRAME);
     if (!g_GRDevice.ready)
         return false;
     GR_D3D_BeginScene();
@@ -205,6 +207,7 @@ bool GR_D3D_StartFrame()
 // Closes the scene and asks for the flip.
 bool GR_D3D_EndFrame(bool flip)
 {
+    ProfileSection mark(PROF_END_FRAME);
     if (!g_GRDevice.ready)
         return false;
     GR_D3D_EndScene();

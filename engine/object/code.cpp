@@ -87,6 +87,13 @@ CCode* Code_New(int32_t index)
 // Live code objects.
 int32_t Code_LiveCount() { return g_CodeListCount; }
 
+// Visits the live code objects.
+void Code_ForEach(void (*visit)(const CCode* code, void* user), void* user)
+{
+    for (const CCode* c = g_CodeList; c; c = c->next)
+        visit(c, user);
+}
+
 // Number of data-file code entries.
 void Code_SetEntryCount(int32_t count) { g_CodeEntryCount = count; }
 

@@ -50,6 +50,8 @@ void Code_InitCode(CCode* code, int32_t index, int32_t unused);
 CCode* Code_New(int32_t index);
 // Number of live code objects with an index of 0 or more.
 int32_t Code_LiveCount();
+// Visits every live code object with an index of 0 or more.
+void Code_ForEach(void (*visit)(const CCode* code, void* user), void* user);
 // Appends a code object for index (a null entry for -1) to the code table; its position.
 int32_t Code_Add(int32_t index, int32_t unused);
 // The code object at a position of the code table, or null.

@@ -9,6 +9,7 @@
 #include "core/refarray.h"
 #include "core/rvalue.h"
 #include "io/rvalue_serial.h"
+#include "object/context_stack.h"
 #include "object/game_settings.h"
 #include "object/object_base.h"
 #include "object/save_io.h"
@@ -79,6 +80,14 @@ void Variable_FreeGlobalObject()
     g_Global = nullptr;
 }
 
+// Forgets the global object without freeing it (the collector disposed of it).
+void Variable_ClearGlobalObject()
+{
+    if (g_ScopeHead == g_Global)
+        g_ScopeHead = nullptr;
+    g_Global = nullptr;
+}
+
 // Scope chain head.
 QXObjectBase* Variable_ScopeHead() { return g_ScopeHead; }
 
@@ -101,6 +110,7 @@ void Variable_SetGlobalSlot(int32_t id, int32_t index, RValue* value)
 {
     if (!g_Global || g_Global->slotCount == 0 || id < 100000)
         return;
+    ContextStackScope receiving(g_Global);
     RValue* cell = g_Global->SlotCell(id - 100000);
     const uint32_t kind = cell->kind, flags = cell->flags;
     Array_SetElement(cell, value, index);
@@ -140,6 +150,7 @@ bool Variable_DeleteScoped(int32_t id, int32_t index)
             return false;
         RValue unset{};
         unset.kind = VALUE_UNSET;
+        ContextStackScope receiving(o);
         Array_SetElement(cell, &unset, index);
         return true;
     }
@@ -161,6 +172,7 @@ void Variable_SetScoped(int32_t id, int32_t index, RValue* value)
         target = g_ScopeHead;
     if (!target || target->slotCount == 0)
         return;
+    ContextStackScope receiving(target);
     RValue* cell = target->SlotCell(id - 100000);
     const uint32_t kind = cell->kind, flags = cell->flags;
     Array_SetElement(cell, value, index);

@@ -15,6 +15,8 @@ QXObjectBase* Variable_CreateGlobalObject();
 QXObjectBase* Variable_GlobalObject();
 // Disposes of the global object (shut-down and tests).
 void Variable_FreeGlobalObject();
+// Forgets the global object without freeing it (after the collector disposed of every object).
+void Variable_ClearGlobalObject();
 // The head of the scope chain.
 QXObjectBase* Variable_ScopeHead();
 void Variable_SetScopeHead(QXObjectBase* head);

@@ -6,6 +6,7 @@
 #include "core/value_convert.h"
 
 #include "core/error.h"
+#include "io/profiler.h"
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/physics_services.h"
@@ -162,6 +163,7 @@ CInstance* g_CollisionInstance = nullptr;
 // position.
 void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
 {
+    ProfileSection mark(PROF_COMPUTE_BOUNDING_BOX);
     int32_t previous[4];
     std::copy(i->i_bbox, i->i_bbox + 4, previous);
     if (!SkeletonBox(i))
@@ -351,6 +353,7 @@ bool CInstance::CollisionLine(CInstance* i, bool precise, float x1, float y1, fl
 // Instance against instance.
 bool CInstance::CollisionInstance(CInstance* a, CInstance* b, bool precise)
 {
+    ProfileSection mark(PROF_COLLISION_INSTANCE);
     if (a == b || a->i_marked || b->i_marked)
         return false;
     if (Skeleton(a))

@@ -8,6 +8,7 @@
 #include "object/async_events.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
+#include "object/collector.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/game_settings.h"
@@ -44,6 +45,8 @@ void ObjectArea_Shutdown()
     Object_FreeAll();
     Script_ShutdownFree();
     Code_FreeTable();
+    GC_FreeAllObjects();  // with the collector switch: every object left, the global one too
+    GC_ResetGenerations();
     Variable_FreeGlobalObject();
     QXObjectBase::FreeAllPooled();
     Variable_FreeBuiltins();

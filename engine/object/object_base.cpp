@@ -4,10 +4,16 @@
 #include "object/object_base.h"
 
 #include "core/bucket.h"
+#include "core/debug_tags.h"
 #include "core/mem.h"
 #include "core/refarray.h"
 #include "core/script_hooks.h"
+#include "core/stack_trace.h"
+#include "core/string_util.h"
+#include "object/active_list.h"
+#include "object/context_stack.h"
 #include "object/game_settings.h"
+#include "object/instance.h"
 #include "object/variable_names.h"
 
 #include <cstring>
@@ -15,9 +21,8 @@
 int32_t g_GCGenerationCounter = 0;
 bool g_GCFinalisersEnabled = true;
 bool g_GCForceMark = false;
-int32_t g_GCCollectGeneration = 0;
+int32_t g_GCCollectGeneration = 4;
 int32_t g_GCMarkedCount = 0;
-void (*g_ObjectBaseDisposeHook)(QXObjectBase* object) = nullptr;
 
 namespace {
 CBucket<16u, 1048576u, false> g_CellPool;
@@ -149,14 +154,20 @@ QXObjectBase* ObjectIn(const RValue* v)
     return (k == VALUE_OBJECT || k == VALUE_ACCESSOR) && v->pObj ? v->pObj : nullptr;
 }
 
+// Sets an object's bit when its slot lies in 0 .. count - 1.
+void SetBit(const QXObjectBase* o, uint32_t* bits, int32_t count)
+{
+    if (o->tableIndex >= 0 && o->tableIndex < count)
+        bits[o->tableIndex >> 5] |= 1u << (o->tableIndex & 31);
+}
+
 // Test-and-mark of one object (not recursive).
-void MarkOne(QXObjectBase* o, uint8_t* bits, int32_t count)
+void MarkOne(QXObjectBase* o, uint32_t* bits, int32_t count)
 {
     if (!o || o->markGeneration >= g_GCGenerationCounter)
         return;
     o->markGeneration = g_GCGenerationCounter;
-    if (o->tableIndex >= 0 && o->tableIndex < count)
-        bits[o->tableIndex >> 3] |= uint8_t(1u << (o->tableIndex & 7));
+    SetBit(o, bits, count);
 }
 
 // Visits every cell of an object.
@@ -191,13 +202,14 @@ void RecordDefaults(GenerationRecord* r)
 {
     r->lowIndex = 2147483647;
     r->highIndex = -1;
-    r->statA = -1;
-    r->statB = 0;
-    r->statC = 0;
-    r->statD = 0.0;
-    r->statE = 4096.0;
-    r->statF = r->statG = r->statH = 0;
+    r->lastFrame = -1;
+    r->baselineMarked = r->marked = r->freed = 0;
+    r->scale = 4096.0f;
+    r->previousMaxAge = r->maxAge = r->nextGeneration = 0;
 }
+
+// The context stack's top goes with every reported object reference.
+void NoteReferenceHook(QXObjectBase* o) { ObjectBase_NoteReference(o, ContextStack_Top()); }
 }  // namespace
 
 // Construction shared by derived classes.
@@ -283,7 +295,12 @@ QXObjectBase* QXObjectBase::Alloc(uint32_t count, uint32_t kindOfNewCells, bool 
     }
     ObjectBase_Register(o);
     o->collectorGeneration = 0;
+    o->markGeneration = g_GCGenerationCounter;
     o->creationStamp = uint32_t(g_GCGenerationCounter);
+    if (g_DebugSwitches.vmTrace) {  // the creation call stack, kept for tracing
+        MemFree(o->traceText);
+        o->traceText = String_Duplicate(VM_GetCallstack());
+    }
     return o;
 }
 
@@ -385,6 +402,7 @@ void QXObjectBase::SetPropertyNull(const char* name, uint32_t propFlags)
 
 void QXObjectBase::SetPropertyValue(const char* name, const RValue* value, uint32_t propFlags)
 {
+    ContextStackScope receiving(this);
     if (RValue* c = NamedCell(this, name)) {
         rvalue_init_copy(c, value);
         c->flags = propFlags;
@@ -416,18 +434,22 @@ void QXObjectBase::CopyProperties(QXObjectBase* dst, const QXObjectBase* src)
     }
 }
 
-// Unregisters and pools (method references are deleted).
+// Out of the table: instances destroyed, method references deleted, others pooled.
 void QXObjectBase::Dispose(QXObjectBase* o)
 {
     ObjectBase_Unregister(o);
+    if (o->kind == OBJKIND_INSTANCE) {
+        Instance_Destroy(static_cast<CInstance*>(o));
+        return;
+    }
     if (o->kind == OBJKIND_SCRIPTREF) {
         delete o;
         return;
     }
     o->tableIndex = -1;
     o->collectorGeneration = 0;
-    if (o->kind == OBJKIND_PLAIN && !o->slots && g_GCFinalisersEnabled && g_ObjectBaseDisposeHook)
-        g_ObjectBaseDisposeHook(o);
+    if (o->kind == OBJKIND_PLAIN && !o->slots && g_GCFinalisersEnabled)
+        ObjectBase_CallDispose(o);
     o->classText = nullptr;
     o->prototype = nullptr;
     FreeSlots(o);
@@ -471,17 +493,17 @@ void QXObjectBase::FreeAllPooled()
 }
 
 // Marks an object reachable.
-void QXObjectBase::MarkReachable(QXObjectBase* o, uint8_t* bits, int32_t count) { MarkOne(o, bits, count); }
+void QXObjectBase::MarkReachable(QXObjectBase* o, uint32_t* bits, int32_t count) { MarkOne(o, bits, count); }
 
 // Marks the prototype and every referenced object (one level).
-void QXObjectBase::MarkChildren(QXObjectBase* o, uint8_t* bits, int32_t count)
+void QXObjectBase::MarkChildren(QXObjectBase* o, uint32_t* bits, int32_t count)
 {
     MarkOne(o->prototype, bits, count);
     ForEachCell(o, [&](RValue* c) { MarkOne(ObjectIn(c), bits, count); });
 }
 
 // Marks an object and, recursively, everything it references.
-void GC_MarkObjectGraph(QXObjectBase* o, uint8_t* bits, int32_t count)
+void GC_MarkObjectGraph(QXObjectBase* o, uint32_t* bits, int32_t count)
 {
     if (!o)
         return;
@@ -498,17 +520,16 @@ void GC_MarkObjectGraph(QXObjectBase* o, uint8_t* bits, int32_t count)
         GC_MarkObjectGraph(ObjectIn(&r->callee), bits, count);
         GC_MarkObjectGraph(ObjectIn(&r->boundSelf), bits, count);
     }
-    if (o->tableIndex >= 0 && o->tableIndex < count)
-        bits[o->tableIndex >> 3] |= uint8_t(1u << (o->tableIndex & 7));
+    SetBit(o, bits, count);
     GC_MarkObjectGraph(o->prototype, bits, count);
     ForEachCell(o, [&](RValue* c) { GC_MarkObjectGraph(ObjectIn(c), bits, count); });
 }
 
 // Marks the object a value holds.
-void RValue_MarkObject(RValue* v, uint8_t* bits, int32_t count) { GC_MarkObjectGraph(ObjectIn(v), bits, count); }
+void RValue_MarkObject(RValue* v, uint32_t* bits, int32_t count) { GC_MarkObjectGraph(ObjectIn(v), bits, count); }
 
 // Test-and-mark of the object a value holds.
-void RValue_MarkIfOlder(RValue* v, uint8_t* bits, int32_t count) { MarkOne(ObjectIn(v), bits, count); }
+void RValue_MarkIfOlder(RValue* v, uint32_t* bits, int32_t count) { MarkOne(ObjectIn(v), bits, count); }
 
 // Appends the object a value holds to a work list.
 void RValue_CollectObject(RValue* v, GenerationRecord* record) { PointerList_Push(record, ObjectIn(v), true); }
@@ -536,6 +557,28 @@ CScriptRef* CScriptRef::Init(uint32_t count, uint32_t kindOfNewCells)
     ObjectBase_Register(r);
     return r;
 }
+
+// Looks "dispose" up along the prototypes and calls it when callable (through the script
+// runtime's services; nothing without them).
+void ObjectBase_CallDispose(QXObjectBase* o)
+{
+    const ScriptObjectHooks& h = g_ScriptObjectHooks;
+    if (!h.get_property || !h.is_callable || !h.method_call)
+        return;
+    RValue method{};
+    method.kind = VALUE_UNSET;
+    h.get_property(o, &method, "dispose");
+    if (h.is_callable(&method)) {
+        RValue result{};
+        result.kind = VALUE_UNDEFINED;
+        h.method_call(o, &result, &method, 0, nullptr);
+        rvalue_destroy(&result);
+    }
+    rvalue_destroy(&method);
+}
+
+// The reference hook (reports are not used yet).
+void ObjectBase_NoteReference(QXObjectBase*, QXObjectBase*) {}
 
 // Registration: grow by half when full, take the first empty entry from the hint.
 void ObjectBase_Register(QXObjectBase* o)
@@ -582,19 +625,38 @@ int32_t ObjectBase_RegisteredCount() { return g_TableCount; }
 // Table entry.
 QXObjectBase* ObjectBase_TableEntry(int32_t i) { return i >= 0 && i < g_TableLength ? g_Table[i] : nullptr; }
 
+// The pool's free list.
+QXObjectBase** ObjectBase_FreeListHead() { return &g_FreeList; }
+
+// Moves an object to an empty slot.
+void ObjectBase_MoveToSlot(QXObjectBase* o, int32_t slot)
+{
+    const int32_t from = o->tableIndex;
+    if (slot < 0 || slot >= g_TableLength || g_Table[slot] || from < 0 || from >= g_TableLength || g_Table[from] != o)
+        return;
+    g_Table[slot] = o;
+    g_Table[from] = nullptr;
+    o->tableIndex = slot;
+    if (from < g_TableHint)
+        g_TableHint = from;
+}
+
 // Generation record n.
 GenerationRecord* ObjectBase_Generation(int32_t n) { return n >= 0 && n < 4 ? &g_Generations[n] : nullptr; }
 
-// Empties a record.
+// Empties a record: set, root list, range and statistics.
 void PointerSet_Reset(GenerationRecord* r)
 {
     r->listLength = 0;
-    SetInit(r, r->capacity ? r->capacity : 16);
+    PointerSet_Clear(r);
     RecordDefaults(r);
 }
 
+// Empties a record's set, keeping its capacity.
+void PointerSet_Clear(GenerationRecord* r) { SetInit(r, r->capacity ? r->capacity : 16); }
+
 // Inserts an object into a record's set.
-void PointerSet_Insert(GenerationRecord* r, QXObjectBase* o)
+void PointerSet_Add(GenerationRecord* r, QXObjectBase* o)
 {
     if (r->count > r->threshold) {
         PointerSetBucket* old = r->buckets;
@@ -603,7 +665,7 @@ void PointerSet_Insert(GenerationRecord* r, QXObjectBase* o)
         SetInit(r, oldCapacity * 2);
         for (uint32_t i = 0; i < oldCapacity; i++)
             if (old[i].hash != 0)
-                PointerSet_Insert(r, old[i].key);
+                PointerSet_Add(r, old[i].key);
         MemFree(old);
     }
     r->count++;
@@ -714,6 +776,7 @@ void ObjectBase_StaticInit()
         g_Generations[n].generation = n;
     }
     g_ScriptObjectHooks.visit_stamp = VisitStampOf;
+    g_ScriptObjectHooks.note_reference = NoteReferenceHook;
 }
 
 // Appends a node for an id.

@@ -87,16 +87,19 @@ struct QXObjectBase : CInstanceBase {
 
     // Gives dst a new map holding copies of every property of src.
     static void CopyProperties(QXObjectBase* dst, const QXObjectBase* src);
-    // Unregisters and pools (or deletes) an object.
+    // Takes an object out of the table: an instance is destroyed, a method reference deleted;
+    // any other object has its "dispose" method called (a plain object without a slot array,
+    // while g_GCFinalisersEnabled), its slots freed, and goes to the pool's free list.
     static void Dispose(QXObjectBase* object);
     // Releases every cell and the map.
     static void FreeSlots(QXObjectBase* object);
     // Deletes every pooled object (shut-down).
     static void FreeAllPooled();
 
-    // Collector hooks (bits: one per table position, count: table length at pass start).
-    static void MarkReachable(QXObjectBase* object, uint8_t* bits, int32_t count);
-    static void MarkChildren(QXObjectBase* object, uint8_t* bits, int32_t count);
+    // Collector hooks (bits: one per table slot in 32-bit words, bit i % 32 of word i / 32;
+    // count: the table's slot count at the start of the pass).
+    static void MarkReachable(QXObjectBase* object, uint32_t* bits, int32_t count);
+    static void MarkChildren(QXObjectBase* object, uint32_t* bits, int32_t count);
 };
 
 // A method reference: kind 3, two value fields the script runtime fills.
@@ -120,19 +123,26 @@ void ObjectBase_Unregister(QXObjectBase* object);
 int32_t ObjectBase_TableLength();
 int32_t ObjectBase_RegisteredCount();
 QXObjectBase* ObjectBase_TableEntry(int32_t index);
-// The collector's generation counter and the finaliser switch.
+// The collection counter (each collection adds one; a new or reused object takes it as its
+// mark and birth stamps), the switch that lets disposal call "dispose" methods, and the
+// marker's state: the force flag (enter the next object whatever its generation), the
+// generation limit (objects of older generations are not entered; 4 = none) and the count of
+// objects marked.
 extern int32_t g_GCGenerationCounter;
 extern bool g_GCFinalisersEnabled;
 extern bool g_GCForceMark;
 extern int32_t g_GCCollectGeneration;
 extern int32_t g_GCMarkedCount;
-// Called by Dispose for a plain object without slot array when finalisers are on; the script
-// object runtime installs it to call the object's "dispose" property.
-extern void (*g_ObjectBaseDisposeHook)(QXObjectBase* object);
-// Marks an object and everything it references.
-void GC_MarkObjectGraph(QXObjectBase* object, uint8_t* bits, int32_t count);
-void RValue_MarkObject(RValue* value, uint8_t* bits, int32_t count);
-void RValue_MarkIfOlder(RValue* value, uint8_t* bits, int32_t count);
+// Marks an object and everything reachable from it (prototype, property and slot values,
+// the bound values of a method reference), setting the bits of the slots it reaches.
+void GC_MarkObjectGraph(QXObjectBase* object, uint32_t* bits, int32_t count);
+void RValue_MarkObject(RValue* value, uint32_t* bits, int32_t count);
+void RValue_MarkIfOlder(RValue* value, uint32_t* bits, int32_t count);
+// The hook every copy of an object reference reports to, with the object then receiving
+// values (the top of the context stack). Nothing uses the reports yet.
+void ObjectBase_NoteReference(QXObjectBase* object, QXObjectBase* holder);
+// Calls the object's "dispose" method, found along its prototypes, when it is callable.
+void ObjectBase_CallDispose(QXObjectBase* object);
 
 // A generation record of the collector: a pointer set, a work list and an index range.
 struct PointerSetBucket {
@@ -141,21 +151,30 @@ struct PointerSetBucket {
     int32_t hash;
 };
 struct GenerationRecord {
-    uint32_t capacity, count, mask, threshold;
+    uint32_t capacity, count, mask, threshold;  // the remembered set (objects treated as roots)
     PointerSetBucket* buckets;
-    QXObjectBase** list;
+    QXObjectBase** list;  // the root list of the current collection
     int32_t listLength, listCapacity;
-    int32_t lowIndex, highIndex;
+    int32_t lowIndex, highIndex;  // table slots holding this generation's objects
     int32_t generation;
-    int32_t statA;
-    int64_t statB, statC;
-    double statD, statE;
-    int64_t statF, statG, statH;
+    int32_t lastFrame;       // frame of the last collection of this generation, -1 after a reset
+    int32_t baselineMarked;  // marked count taken as the reference for growth
+    int32_t marked;          // objects marked by the last collection
+    int32_t freed;           // objects disposed of by the last collection
+    float scale;             // free-ratio scale, 4096 after a reset
+    int32_t previousMaxAge;
+    int32_t maxAge;          // largest age of a remembered object of exactly this generation
+    int32_t nextGeneration;  // the generation the statistics point to
+    uint64_t duration;       // microseconds the last collection took
 };
 // The four generation records (0 to 3, in creation order).
 GenerationRecord* ObjectBase_Generation(int32_t n);
+// Empties the set (keeping its capacity) and the root list, and resets the range and the
+// statistics.
 void PointerSet_Reset(GenerationRecord* record);
-void PointerSet_Insert(GenerationRecord* record, QXObjectBase* object);
+// Empties only the set, keeping its capacity.
+void PointerSet_Clear(GenerationRecord* record);
+void PointerSet_Add(GenerationRecord* record, QXObjectBase* object);
 void PointerSet_Remove(GenerationRecord* record, QXObjectBase* object);
 bool PointerSet_Contains(const GenerationRecord* record, const QXObjectBase* object);
 void PointerList_Clear(GenerationRecord* record);
@@ -165,6 +184,10 @@ void RValue_CollectObject(RValue* value, GenerationRecord* record);
 
 // Start-up: the instance id map, the object-base table, the generation records and the pool.
 void ObjectBase_StaticInit();
+// The head of the object pool's free list (the finaliser splices reclaimed objects onto it).
+QXObjectBase** ObjectBase_FreeListHead();
+// Moves a registered object to an empty slot below its own (the generational compaction).
+void ObjectBase_MoveToSlot(QXObjectBase* object, int32_t slot);
 
 // Instance id map: 512 buckets keyed by id & 511, nodes appended at the tail.
 void InstanceIdMap_Insert(int32_t id, CInstance* instance);

@@ -5,38 +5,25 @@
 #include "object/active_list.h"
 #include "object/game_object.h"
 #include "object/instance.h"
+#include "object/with_list.h"
 
 #include <initializer_list>
-#include <algorithm>
-#include <vector>
 
 namespace {
 // Live: neither marked nor deactivated.
 bool Live(const CInstance* i) { return i && !i->i_marked && !i->i_deactivated; }
 
-// A with-list being collected; an instance's with link marks it as collected by this list.
-struct Collector {
-    std::vector<CInstance*> items;
-};
-
-// Appends an instance, moving it to the end when already collected.
-void Collect(Collector* c, CInstance* i)
+// Hands the gathered with list over to a with state: the body runs first on the last instance
+// gathered, and the walk goes backwards from there.
+int32_t HandOver(WithState* s, CInstance** self, CInstance** other)
 {
-    if (i->i_withlink.owner == c)
-        c->items.erase(std::find(c->items.begin(), c->items.end(), i));
-    i->i_withlink.owner = c;
-    c->items.push_back(i);
-}
-
-// Fills a with state from a collected array of n instances (n > 0).
-int32_t Arm(WithState* s, CInstance** self, CInstance** other, CInstance** all, int32_t n)
-{
+    s->list = nullptr;
+    const int32_t n = WithList_Count();
+    if (n == 0)
+        return 0;
     s->list = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * size_t(n)));
-    s->list[0] = nullptr;
-    for (int32_t k = 0; k < n - 1; k++)
-        s->list[k + 1] = all[k];
+    WithList_TakeAll(s->list, self);
     s->cursor = n;
-    *self = all[n - 1];
     *other = s->savedSelf;
     return n;
 }
@@ -51,42 +38,49 @@ void ArmSingle(WithState* s)
 }  // namespace
 
 // Starts an iteration.
+void InstanceIterator_Init(InstanceIterator* it, int32_t t, CInstance* self, CInstance* other, bool extra)
+{
+    *it = InstanceIterator{nullptr, nullptr, nullptr, nullptr, nullptr, t, -1, 0, uint8_t(extra)};
+    if (t == TARGET_ALL) {
+        it->roomInstance = ActiveList_First();
+        it->mode = -2;
+    } else if (t == TARGET_OTHER) {
+        it->single = other;
+    } else if (t == TARGET_SELF) {
+        it->single = self;
+    } else if (t < 100000) {
+        it->mode = 0;
+        it->object = Object_Get(t);
+        if (it->object) {
+            it->node = it->object->allInstances.head;
+            if (!it->node || !it->node->instance)
+                it->mode = 1;
+        }
+    } else {
+        it->single = InstanceIdMap_Find(t);
+    }
+}
+
+// Starts an iteration (the object area's name).
 void Object_InstanceIteratorInit(InstanceIterator* it, int32_t t, CInstance* self, CInstance* other, bool descendants)
 {
-    *it = InstanceIterator{nullptr, nullptr, nullptr, nullptr, t, 3, 0, uint8_t(descendants)};
-    if (t == TARGET_ALL) {
-        it->state = -2;
-        it->roomInstance = ActiveList_First();
-    } else if (t == TARGET_OTHER || t == TARGET_SELF) {
-        it->state = -1;
-        it->single = t == TARGET_OTHER ? other : self;
-    } else if (t >= 100000) {
-        it->state = -1;
-        it->single = InstanceIdMap_Find(t);
-    } else {
-        it->state = 0;
-        it->object = Object_Get(t);
-        if (!it->object)
-            it->state = 3;
-        else if (!(it->node = it->object->allInstances.head))
-            it->state = 1;
-    }
+    InstanceIterator_Init(it, t, self, other, descendants);
 }
 
 // The current instance.
 CInstance* Object_InstanceIteratorCurrent(InstanceIterator* it)
 {
     for (;;) {
-        switch (it->state) {
+        switch (it->mode) {
         case 0:
             return it->node ? it->node->instance : nullptr;
         case 1:
         case 2: {
-            InstanceQueue* q = it->state == 1 ? Frame_ObjectChangeQueue() : Frame_ActivationQueue();
+            InstanceQueue* q = it->mode == 1 ? Frame_ObjectChangeQueue() : Frame_ActivationQueue();
             for (; it->position < q->count; it->position++)
                 if (q->items[it->position]->i_objindex == it->target)
                     return q->items[it->position];
-            it->state++;
+            it->mode++;
             it->position = 0;
             continue;
         }
@@ -103,19 +97,19 @@ CInstance* Object_InstanceIteratorCurrent(InstanceIterator* it)
 // Advances.
 void Object_InstanceIteratorNext(InstanceIterator* it)
 {
-    switch (it->state) {
+    switch (it->mode) {
     case 0:
         it->node = it->node ? it->node->next : nullptr;
         if (!it->node || !it->node->instance) {
-            it->state = 1;
+            it->mode = 1;
             it->position = 0;
         }
         break;
     case 1:
     case 2: {
-        InstanceQueue* q = it->state == 1 ? Frame_ObjectChangeQueue() : Frame_ActivationQueue();
+        InstanceQueue* q = it->mode == 1 ? Frame_ObjectChangeQueue() : Frame_ActivationQueue();
         if (++it->position >= q->count) {
-            it->state++;
+            it->mode++;
             it->position = 0;
         }
         break;
@@ -131,24 +125,20 @@ void Object_InstanceIteratorNext(InstanceIterator* it)
     }
 }
 
-// Collects an object's instances for a with block.
+// Collects an object's instances for a with block (the with list keeps each one once, at the
+// place of its last append).
 int32_t With_BuildObjectList(WithState* s, CInstance** self, CInstance** other, int32_t objectIndex)
 {
-    Collector c;
+    WithList_Reset();
     if (CGameObject* o = Object_Get(objectIndex))
         for (InstanceListNode* n = o->allInstances.head; n; n = n->next)
             if (Live(n->instance))
-                Collect(&c, n->instance);
+                WithList_Append(n->instance);
     for (InstanceQueue* q : {Frame_ObjectChangeQueue(), Frame_ActivationQueue()})
         for (int32_t k = 0; k < q->count; k++)
             if (q->items[k]->i_objindex == objectIndex && Live(q->items[k]))
-                Collect(&c, q->items[k]);
-    s->list = nullptr;
-    for (CInstance* i : c.items)
-        i->i_withlink.owner = nullptr;
-    if (c.items.empty())
-        return 0;
-    return Arm(s, self, other, c.items.data(), int32_t(c.items.size()));
+                WithList_Append(q->items[k]);
+    return HandOver(s, self, other);
 }
 
 // Starts a with block.
@@ -170,19 +160,11 @@ int32_t With_Begin(WithState* s, CInstance** self, CInstance** other, int32_t ta
         return 1;
     }
     if (target == TARGET_ALL) {
-        int32_t n = 0;
-        for (CInstance* i = ActiveList_First(); i; i = i->i_next)
-            n += Live(i);
-        if (n == 0)
-            return 0;
-        CInstance** all = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * size_t(n)));
-        int32_t k = 0;
+        WithList_Reset();
         for (CInstance* i = ActiveList_First(); i; i = i->i_next)
             if (Live(i))
-                all[k++] = i;
-        const int32_t result = Arm(s, self, other, all, n);
-        MemFree(all);
-        return result;
+                WithList_Append(i);
+        return HandOver(s, self, other);
     }
     if (target >= 0 && target <= 99999)
         return With_BuildObjectList(s, self, other, target);

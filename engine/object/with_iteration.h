@@ -18,17 +18,26 @@ enum : int32_t {
     TARGET_LOCAL = -7,
 };
 
+// An iteration over the instances a target names, filled by InstanceIterator_Init and walked
+// by Object_InstanceIteratorCurrent and Object_InstanceIteratorNext.
 struct InstanceIterator {
-    InstanceListNode* node;
-    CInstance* roomInstance;
-    CInstance* single;
-    CGameObject* object;
+    InstanceListNode* node;    // current node of the object's list (own and children's instances)
+    CInstance* roomInstance;   // current instance of the room's active list
+    CInstance* walk;           // cursor of the later walking steps
+    CGameObject* object;       // the object the target names, or null
+    CInstance* single;         // the one instance the target names, or null
     int32_t target;
-    int32_t state;  // -1 single, -2 active list, 0 object list, 1 change queue, 2 activation queue, 3 done
+    int32_t mode;  // -1 one instance, -2 the room's active list, 0 the object's list, 1 the object's
+                   // list is empty or done: its queued changes, 2 the queued re-activations, 3 done
     int32_t position;
-    uint8_t descendants;
+    uint8_t descendants;  // the extra flag, kept for the walking steps
 };
 
+// Starts an iteration over what a target names: -3 every instance of the room, -2 other, -1
+// self, 100000 and above the instance of that id, any other number the object registered under
+// it (none: an iteration of nothing). It only fills the record.
+void InstanceIterator_Init(InstanceIterator* it, int32_t target, CInstance* self, CInstance* other, bool extra);
+// The object area's name of InstanceIterator_Init.
 void Object_InstanceIteratorInit(InstanceIterator* it, int32_t target, CInstance* self, CInstance* other,
                                  bool descendants);
 // The current instance (marked and deactivated ones included), or null.

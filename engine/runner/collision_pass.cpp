@@ -3,6 +3,7 @@
 
 #include "assets/sprite.h"
 #include "core/mem.h"
+#include "io/profiler.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
@@ -154,6 +155,7 @@ void PairPass()
 // The collision pass.
 void Run_CollisionEvents()
 {
+    ProfileSection mark(PROF_HANDLE_COLLISION);
     if (Spatial_IsOn())
         IndexedPass();
     else

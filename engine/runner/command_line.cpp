@@ -110,7 +110,7 @@ void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKno
             s.frameLimit = n > 0 ? n : 0;
         } else if (tok == "-profiledump") {
             s.profileDumpFile = next();
-            s.profileDumpFrames = std::atoi(next().c_str());
+            s.profileDumpInterval = std::atoi(next().c_str());
         } else if (tok.compare(0, 9, "ridedazu:") == 0) {
             s.launchValue = CommandLine_LaunchValue(tok);
         }

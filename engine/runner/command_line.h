@@ -15,8 +15,8 @@ struct RunnerSettings {
     bool playback = false;
     std::string outputFile;      // -output
     std::string debugOutputFile; // -debugoutput
-    std::string profileDumpFile; // -profiledump file and frame count
-    int profileDumpFrames = 0;
+    std::string profileDumpFile; // -profiledump file and interval in seconds
+    int profileDumpInterval = 0;
     std::string launchValue;     // "ridedazu://..." or "ridedazu:..." argument
     int sleepMarginMs = 10;      // -sleepmargin
     bool sleepMarginGiven = false;

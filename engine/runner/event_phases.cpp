@@ -6,6 +6,7 @@
 #include "core/pending_room.h"
 #include "core/rvalue.h"
 #include "io/async_request.h"
+#include "io/profiler.h"
 #include "object/active_list.h"
 #include "object/event.h"
 #include "object/game_object.h"
@@ -171,12 +172,17 @@ void StepTimeline(CInstance* i, CTimeLine* tl)
 }  // namespace
 
 // Step event n.
-void Run_StepEvents(int32_t n) { Object_Lists_Dispatch(EV_STEP, n); }
+void Run_StepEvents(int32_t n)
+{
+    ProfileSection mark(PROF_HANDLE_STEP);
+    Object_Lists_Dispatch(EV_STEP, n);
+}
 
 // Alarms: counted down, performed at 0; one stamp for the whole phase, so an instance created
 // by alarm 0 has none of its alarms counted in this frame.
 void Run_AlarmEvents()
 {
+    ProfileSection mark(PROF_HANDLE_ALARM);
     const int64_t stamp = g_EventDispatchCounter++;
     for (int32_t a = 0; a < 12; a++)
         VisitHandlers(EV_ALARM, a, stamp, [a](CInstance* i) {
@@ -230,6 +236,7 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, 
 // Motion of every instance of the active list.
 bool Run_Motion(bool)
 {
+    ProfileSection mark(PROF_HANDLE_INSTANCE_MOVEMENT);
     const int64_t g = g_EventDispatchCounter++;
     for (CInstance* i = ActiveList_First(); i;) {
         CInstance* next = i->i_next;
@@ -245,6 +252,7 @@ bool Run_Motion(bool)
 // Outside room, boundary and view events; one stamp for the whole phase.
 void Run_OtherEvents()
 {
+    ProfileSection mark(PROF_HANDLE_OTHER);
     CRoom* room = Run_Room();
     if (!room)
         return;

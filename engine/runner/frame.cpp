@@ -4,7 +4,9 @@
 
 #include "core/clock.h"
 #include "core/pending_room.h"
+#include "io/profiler.h"
 #include "object/active_list.h"
+#include "object/collector.h"
 #include "object/event.h"
 #include "object/game_settings.h"
 #include "object/instance.h"
@@ -38,7 +40,11 @@ bool PhaseDone()
 }  // namespace
 
 // The queues of the frame.
-void Run_ApplyDeferredChanges() { Frame_ApplyDeferredChanges(); }
+void Run_ApplyDeferredChanges()
+{
+    ProfileSection mark(PROF_UPDATE_ACTIVE_LISTS);
+    Frame_ApplyDeferredChanges();
+}
 
 // delta_time.
 int64_t Run_DeltaTime() { return s_delta; }
@@ -79,6 +85,7 @@ void Run_AdvanceAnimation(CInstance* i)
 // One frame: every phase in order, stopping when a room change is asked for.
 void RunFrame()
 {
+    GC_Collect(nullptr);
     Run_InstallObjectHooks();
     GameLoad_ApplyPending();
     const int64_t now = Time_Now();

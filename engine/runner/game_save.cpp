@@ -4,6 +4,7 @@
 #include "runner/game_save.h"
 
 #include "core/console.h"
+#include "core/debug_tags.h"
 #include "core/error.h"
 #include "core/mem.h"
 #include "core/pending_room.h"
@@ -258,6 +259,8 @@ void ApplySave(IBuffer* b, Staged& s)
 // Writes the game into a buffer.
 bool GameSave_WriteBuffer(int32_t handle)
 {
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(2, "Save game");
     IBuffer* b = buffer_get(handle);
     if (!b)
         return false;
@@ -313,6 +316,8 @@ bool GameSave_ToFile(const char* name)
 // Queues a script's buffer.
 bool GameLoad_QueueBuffer(int32_t handle)
 {
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(2, "Load game");
     if (s_fileBuffer >= 0) {
         g_OutputConsole->Output("WARNING: Load game being ignored due to load game already queued\n");
         return false;
@@ -328,6 +333,8 @@ bool GameLoad_QueueBuffer(int32_t handle)
 // Reads a file and queues it.
 bool GameLoad_FromFile(const char* name)
 {
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(2, "Load game");
     if (!name) {
         g_OutputConsole->Output("WARNING: Game load failed, null filename passed\n");
         return false;

@@ -3,6 +3,7 @@
 
 #include "graphics/viewport_map.h"
 #include "input/io_state.h"
+#include "io/profiler.h"
 #include "object/event.h"
 #include "object/game_settings.h"
 #include "object/instance.h"
@@ -99,6 +100,7 @@ void HandleMouseEnterLeave()
 // The mouse phase.
 void HandleMouse()
 {
+    ProfileSection mark(PROF_HANDLE_MOUSE);
     if (!s_windowVisible)
         return;
     Gesture_Update();

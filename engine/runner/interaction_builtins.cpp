@@ -5,6 +5,7 @@
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
+#include "core/debug_tags.h"
 #include "core/error.h"
 #include "core/mem.h"
 #include "core/rvalue.h"
@@ -135,6 +136,8 @@ BUILTIN(F_GetLoginAsync)
 BUILTIN(F_ShowError)
 {
     const std::string text = Arg(args, 0);
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(1, "Show error");
     runtime_error(text.c_str(), arg_bool(args, 1));
 }
 BUILTIN(F_ShowInfo)

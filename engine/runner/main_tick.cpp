@@ -10,10 +10,13 @@
 #include "core/pending_room.h"
 #include "input/gamepad.h"
 #include "input/io_state.h"
+#include "io/profiler.h"
 #include "object/game_settings.h"
+#include "runner/command_line.h"
 #include "runner/display_services.h"
 #include "runner/frame.h"
 #include "runner/game_save.h"
+#include "runner/header.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
@@ -72,6 +75,10 @@ FramePacing Pacing_Compute(int32_t speed, bool known, int64_t elapsed, bool fram
 bool Run_Start()
 {
     MainLoopState& m = g_MainLoop;
+    if (g_GameHeader.debugDisabled == 0)
+        Profiler_Init(g_RunnerSettings.profileDumpFile.c_str(),
+                      g_RunnerSettings.profileDumpFile.empty() ? 0 : g_RunnerSettings.profileDumpInterval,
+                      g_GameHeader.majorVersion);
     if (!m.running) {
         m.running = true;
         if (!Run_StartGame())
@@ -92,8 +99,9 @@ bool Run_Start()
     return m.running;
 }
 
-// One tick.
-int32_t MainTick()
+namespace {
+// One tick's work between the profiler's frame begin and end.
+int32_t Tick()
 {
     MainLoopState& m = g_MainLoop;
     MemNextFrame();
@@ -106,13 +114,17 @@ int32_t MainTick()
     const int32_t speed = CurrentSpeed(&known);
     m.speedTarget = speed;
     m.elapsed = m.frameStart - m.lastFrame;
+    if (Profiler_Running)  // the profiler's own cost is not frame time
+        m.elapsed -= int64_t(Profiler_PrevOverhead);
     const FramePacing pacing = Pacing_Compute(speed, known, m.elapsed, m.frameLimit, m.timingMethod, m.vsync,
                                               Display_Services().refreshRate(), m.swapInterval,
                                               Display_Services().swapWaits());
     m.budget = pacing.budget;
     m.swapInterval = pacing.swapInterval;
-    if (m.frameLimit)
+    if (m.frameLimit) {
+        ProfileSection sync(PROF_ROOM_SPEED_SYNC);
         Timing_Wait(m.budget);
+    }
 
     const int64_t now = Time_Now();
     m.lastFrame = now;
@@ -131,7 +143,11 @@ int32_t MainTick()
             m.displayResetCountdown--;
         const int64_t workStart = Time_Now();
         Display_Services().beginFrame();
+        if (Profiler_Running)
+            Profiler_BeginStep();
         RunFrame();
+        if (Profiler_Running)
+            Profiler_EndStep();
         Display_Services().endFrame(Run_GetPendingRoom() < 0 && g_RunState.drawEventsEnabled, m.swapInterval);
         m.frameWork = Time_Now() - workStart;
         m.framesRun++;
@@ -162,6 +178,17 @@ int32_t MainTick()
     }
     bool ignored;
     return CurrentSpeed(&ignored);
+}
+}  // namespace
+
+// One tick, profiled when profiling is on (the tick that ends the game leaves its frame open).
+int32_t MainTick()
+{
+    Profiler_FrameBegin();
+    const int32_t speed = Tick();
+    if (g_MainLoop.running)
+        Profiler_FrameEnd();
+    return speed;
 }
 
 // Ticks while the game runs.

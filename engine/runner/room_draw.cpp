@@ -12,6 +12,7 @@
 #include "graphics/matrices.h"
 #include "graphics/surface.h"
 #include "graphics/window_state.h"
+#include "io/profiler.h"
 #include "object/active_list.h"
 #include "object/drawn_instance.h"
 #include "object/event.h"
@@ -261,6 +262,7 @@ void CopyApplicationSurface(int32_t ww, int32_t wh)
 // Window stage, pre-draw, the views, post-draw, the application surface, GUI, cursor.
 void Room_Draw()
 {
+    ProfileSection mark(PROF_DRAW_ROOM);
     const RoomRenderer& r = R();
     CRoom* room = Run_Room();
     const bool layers = UsesLayers();
@@ -346,6 +348,7 @@ void Room_Draw()
 // Clear, draw begin, the content, draw end.
 void Room_DrawView(const RoomBounds& bounds)
 {
+    ProfileSection mark(PROF_DRAW_THE_ROOM);
     const RoomRenderer& r = R();
     CRoom* room = Run_Room();
     if (!room)

@@ -2,6 +2,8 @@
 // and leaving rooms, and starting and ending the game.
 #include "runner/room_switch.h"
 
+#include "core/debug_tags.h"
+#include "object/collector.h"
 #include "runner/room_cameras.h"
 
 #include "input/io_state.h"
@@ -206,6 +208,8 @@ int32_t Run_RoomIndex() { return s_roomIndex; }
 void SwitchRoom(int32_t room)
 {
     MemTraceEvent("SwitchRoom to %s", Room_GetName(room));
+    if (Debug_EventTagsOn())
+        Debug_AddEventTag(2, "Room switch from %s to %s", Room_GetName(s_roomIndex), Room_GetName(room));
     EndRoom(false);
     StartRoom(room, false);
 }
@@ -390,7 +394,9 @@ void Run_EndGame()
     DeleteStates();
     MakeCurrent(-1, nullptr);
     Spatial_ResetIndex();
-    Extension_CallFinalFunctions();  // a failure is reported; what would follow it is skipped
+    // Collect only after the extensions' final functions ran; a failure there skips it.
+    if (Extension_CallFinalFunctions())
+        GC_Collect(nullptr);
 }
 
 // Shut-down of the rooms' run-time state.

@@ -28,6 +28,7 @@
 #include "core/mem.h"
 #include "core/stream.h"
 #include "io/async_request.h"
+#include "io/profiler.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
 #include "object/active_list.h"
@@ -118,6 +119,24 @@ int CurrentRoomSpeed()
     return room ? room->speed : 0;
 }
 
+// What the profile dump names: the game data file, the platform (os_type 1) and the code
+// objects.
+const ProfilerDumpSources kProfilerDumpSources = {
+    []() { return g_GameData.gamePath.c_str(); },
+    []() { return 1.0; },
+    Code_LiveCount,
+    [](void (*visit)(int32_t, const char*, void*), void* user) {
+        struct Walk {
+            void (*visit)(int32_t, const char*, void*);
+            void* user;
+        } walk{visit, user};
+        Code_ForEach([](const CCode* c, void* w) {
+            const Walk& k = *static_cast<const Walk*>(w);
+            k.visit(c->index, c->name, k.user);
+        }, &walk);
+    },
+};
+
 // The sound hardware, the legacy sounds, then the audio groups.
 bool PrepareSounds()
 {
@@ -173,6 +192,7 @@ bool InitRunnerSubsystems()
     Constant_SetAssetLookup(ASSET_LOOKUP_ROOM, Room_FindByName);
     g_SoundSettings.debugFlags = &g_RunnerSettings.debugFlags;
     Highscore_Clear();
+    Profiler_SetDumpSources(&kProfilerDumpSources);
     Frame_ResetQueues();
     Layer_SetupPools();
     Room_InitViews();
@@ -277,6 +297,7 @@ bool Resources_Prepare()
 void RunnerFreeAreas()
 {
     Run_FreeRooms();  // rooms may still run clean-up events: builtins are still there
+    Profiler_Free();
     Input_Stop();
     Async_FreeAll();
     DsFreeAll();
@@ -352,6 +373,7 @@ void RunnerEndGame()
     g_MainLoop.running = false;
     g_RunnerRunning = false;
     Sound_Quit();
+    Profiler_Dump();
     RunnerFreeAreas();
     RunnerBuildRelaunchCommand();
     SaveArea_Reset();

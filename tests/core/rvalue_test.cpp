@@ -139,6 +139,34 @@ TEST(RValue, SetStringFromItsOwnTextAndFromARecord)
     EXPECT_EQ(StringOf(&v.v), "record");
 }
 
+// Over an array one reference is released; over an object the reference is only overwritten;
+// the empty text is a one-byte zero, unlike the null text.
+TEST(RValue, SetStringOverArraysObjectsAndEmptyText)
+{
+    Val array;
+    array->kind = VALUE_ARRAY;
+    array->pArr = RefArray_Create(&array.v);
+    Val holder;
+    rvalue_init_copy(&holder.v, &array.v);
+    ASSERT_EQ(array->pArr->refcount, 2);
+    RValue_SetString(&holder.v, "x");
+    EXPECT_EQ(array->pArr->refcount, 1);
+
+    int notes = 0;
+    auto* object = reinterpret_cast<QXObjectBase*>(&notes);  // never dereferenced
+    Val obj;
+    obj->kind = VALUE_OBJECT;
+    obj->pObj = object;
+    RValue_SetString(&obj.v, "");
+    EXPECT_EQ(StringOf(&obj.v), "");
+    ASSERT_NE(obj->pStr->m_text, nullptr);
+    EXPECT_EQ(obj->pStr->m_text[0], '\0');
+    EXPECT_EQ(obj->pStr->m_length, 0);
+    RValue_SetString(&obj.v, nullptr);
+    EXPECT_EQ(obj->pStr->m_text, nullptr);
+    EXPECT_EQ(obj->kind, VALUE_STRING);
+}
+
 TEST(RValue, CopyOfAnUnownedArrayMakesTheCopyItsOwner)
 {
     Val a;

@@ -4,6 +4,7 @@
 #include "ds_fixture.h"
 
 #include "core/random.h"
+#include "core/refarray.h"
 #include "ds/ds_grid.h"
 
 namespace {
@@ -215,3 +216,22 @@ TEST_F(DsGrid, ReadChecksTheTagAndResizes)
 }
 
 } // namespace
+
+// Storing the array a cell already holds releases and takes one reference again; storing a
+// string over an array releases the cell's reference.
+TEST_F(DsGrid, SetValueOfTheHeldArrayKeepsItsCount)
+{
+    CDS_Grid grid(2, 1);
+    Val array;
+    array->kind = VALUE_ARRAY;
+    array->pArr = RefArray_Create(&array.v);
+    DSGrid_SetValue(&grid, 1, 0, &array.v);
+    ASSERT_EQ(array->pArr->refcount, 2);
+    EXPECT_EQ(grid.Cell(1, 0)->pArr, array->pArr);
+    DSGrid_SetValue(&grid, 1, 0, &array.v);
+    EXPECT_EQ(array->pArr->refcount, 2);
+    Val text("t");
+    DSGrid_SetValue(&grid, 1, 0, &text.v);
+    EXPECT_EQ(array->pArr->refcount, 1);
+    EXPECT_EQ(text->pStr->m_refcount, 2);
+}

@@ -144,3 +144,41 @@ TEST(With, InstanceOfAMissingObjectChangedIntoAnExistingOneJoinsItsLists)
     CInstance* other = nullptr;
     EXPECT_EQ(RunWith(self, other, 0).size(), 1u);
 }
+
+// The iterator's start: self and other without an instance, -4 and missing objects and ids
+// iterate nothing; an object without instances gives mode 1, a missing id mode -1.
+TEST(With, IteratorStartByTarget)
+{
+    ObjectWorld w;
+    ASSERT_TRUE(w.Load({TestObject("o"), TestObject("empty")}));
+    CInstance* a = Instance_Create(0, 0, 0);
+    const auto iterate = [](int32_t target, CInstance* self, CInstance* other, int32_t* mode) {
+        InstanceIterator it;
+        InstanceIterator_Init(&it, target, self, other, true);
+        *mode = it.mode;
+        EXPECT_EQ(it.target, target);
+        EXPECT_EQ(it.position, 0);
+        EXPECT_EQ(it.walk, nullptr);
+        std::vector<CInstance*> seen;
+        for (; CInstance* i = Object_InstanceIteratorCurrent(&it); Object_InstanceIteratorNext(&it))
+            seen.push_back(i);
+        return seen;
+    };
+    const struct {
+        int32_t target;
+        CInstance* self;
+        CInstance* other;
+        int32_t mode;
+        size_t count;
+    } cases[] = {
+        {TARGET_SELF, nullptr, a, -1, 0},  {TARGET_OTHER, a, nullptr, -1, 0}, {TARGET_SELF, a, nullptr, -1, 1},
+        {TARGET_OTHER, nullptr, a, -1, 1}, {TARGET_NOONE, a, a, 0, 0},        {57, a, a, 0, 0},
+        {1, a, a, 1, 0},                   {0, nullptr, nullptr, 0, 1},       {TARGET_ALL, nullptr, nullptr, -2, 1},
+        {a->i_id, nullptr, nullptr, -1, 1}, {999999, a, a, -1, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t mode = 99;
+        EXPECT_EQ(iterate(c.target, c.self, c.other, &mode).size(), c.count) << c.target;
+        EXPECT_EQ(mode, c.mode) << c.target;
+    }
+}

@@ -23,7 +23,7 @@ TEST(CommandLine, EveryValueOptionLandsInItsSetting)
     EXPECT_EQ(s.outputFile, "o.log");
     EXPECT_EQ(s.debugOutputFile, "d.log");
     EXPECT_EQ(s.profileDumpFile, "p.txt");
-    EXPECT_EQ(s.profileDumpFrames, 120);
+    EXPECT_EQ(s.profileDumpInterval, 120);
     EXPECT_EQ(s.sleepMarginMs, 4);
     EXPECT_TRUE(s.record);
     EXPECT_EQ(s.recordFile, "r.dat");

@@ -3,6 +3,7 @@
 #include "library_folder.h"
 
 #include "core/console.h"
+#include "core/debug_tags.h"
 #include "core/stack_trace.h"
 #include "io/save_area.h"
 #include "object/instance.h"
@@ -127,6 +128,21 @@ TEST_F(MiscBuiltins, DebugMessagesInConsolePieces)
     EXPECT_TRUE(errors_.Contains("Total memory used"));
 }
 
+// A script's text is a tag's text, never its format.
+TEST_F(MiscBuiltins, DebugTextsAreTaggedLiterally)
+{
+    Debug_ClearEventTags();
+    Debug_SetEventTagsOn(true);
+    Call("debug_event", "%s%n%d");
+    Call("show_debug_message", "%x%n%s");
+    Debug_SetEventTagsOn(false);
+    ASSERT_EQ(Debug_EventTagCount(), 2);
+    EXPECT_STREQ(Debug_EventTag(0)->text, "%s%n%d");
+    EXPECT_STREQ(Debug_EventTag(1)->text, "%x%n%s");
+    EXPECT_EQ(Debug_EventTag(1)->kind, 1);
+    Debug_ClearEventTags();
+}
+
 // The frames below the innermost, "name:line+1" where the line is known, then a 0.
 TEST_F(MiscBuiltins, CallstackListsTheCallers)
 {
@@ -140,6 +156,32 @@ TEST_F(MiscBuiltins, CallstackListsTheCallers)
     EXPECT_EQ(StringOf(&cells[0]), "gml_Script_middle");
     EXPECT_EQ(StringOf(&cells[1]), "gml_Script_outer:5");
     EXPECT_EQ(cells[2].val, 0);
+}
+
+// A chain of three frames: the caller at line 9 gives "A:10", the one without a line "B", then
+// the number 0; without frames the array is [0].
+TEST_F(MiscBuiltins, CallstackOfThreeFramesAndOfNone)
+{
+    {
+        ScopedStackFrame b("B");
+        ScopedStackFrame a("A", 9);
+        ScopedStackFrame running("C", 3);
+        Val stack = Call("debug_get_callstack");
+        ASSERT_EQ(stack.v.pArr->row_count, 1);
+        ASSERT_EQ(stack.v.pArr->rows[0].length, 3);
+        const RValue* cells = stack.v.pArr->rows[0].cells;
+        EXPECT_EQ(StringOf(&cells[0]), "A:10");
+        EXPECT_EQ(StringOf(&cells[1]), "B");
+        EXPECT_EQ(rvalue_kind(&cells[2]), VALUE_NUMBER);
+        EXPECT_EQ(cells[2].val, 0);
+        EXPECT_EQ(stack.v.pArr->owner, &stack.v);
+    }
+    StackFrame* saved = g_StackTraceHead;
+    g_StackTraceHead = nullptr;
+    Val none = Call("debug_get_callstack");
+    g_StackTraceHead = saved;
+    ASSERT_EQ(none.v.pArr->rows[0].length, 1);
+    EXPECT_EQ(none.v.pArr->rows[0].cells[0].val, 0);
 }
 
 TEST_F(MiscBuiltins, AlarmsSpeedAndStubs)
