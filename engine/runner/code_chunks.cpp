@@ -29,8 +29,7 @@ uint32_t s_codeTableOffset = 0;  // the CODE chunk's offset list
 // The operand bytes of an instruction with the operand flag, by its type 1 nibble.
 uint32_t OperandSize(uint32_t word)
 {
-    static const uint8_t kSize[16] = {8, 4, 4, 8, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    return (word & 0x40000000u) ? kSize[(word >> 16) & 15] : 0;
+    return VM_HasOperand(word) ? uint32_t(VM_OperandSize(int32_t(VM_Type1(word)))) : 0;
 }
 
 // Older opcodes to current ones.

@@ -72,6 +72,8 @@ uint8_t* VM_DoBranch(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* e)
 // Pops a 4-byte value; branches when it is not zero.
 uint8_t* VM_DoBranchTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* e)
 {
+    if (!VM_StackHolds(e, sp, 4, "DoBranchTrue"))
+        return sp;
     if (VMS_Int32(sp) != 0)
         Jump(word, e);
     return sp + 4;
@@ -80,6 +82,8 @@ uint8_t* VM_DoBranchTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* e)
 // Pops a 4-byte value; branches when it is zero.
 uint8_t* VM_DoBranchFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* e)
 {
+    if (!VM_StackHolds(e, sp, 4, "DoBranchFalse"))
+        return sp;
     if (VMS_Int32(sp) == 0)
         Jump(word, e);
     return sp + 4;
@@ -92,6 +96,8 @@ uint8_t* VM_DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* e)
 {
     const uint32_t type = VM_Type1(word);
     const int32_t slot = VM_TypeSlotSize(int32_t(type));
+    if (!VM_StackHolds(e, sp, slot, "DoRet"))
+        return sp;
     RValue value = VMS_TypedValue(type, sp);
     if (e->callDepth == 0) {
         EndCode(e);

@@ -360,6 +360,7 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e)
             key = VMS_Value(sp + 16);
         sp += 16 * containers;
     }
+    ArrayIndexError.raised = 0;
     const bool deleting = !valueFirst && type == VMT_DELETE;
     const bool clearing = !valueFirst && type == VMT_UNDEFINED && r.target == VMTARGET_SCOPES;
     bool found = true;
@@ -396,7 +397,6 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e)
                           VM_VariableName(e, r.target, r.id));
             VMScript_ThrowReferenceError(text);
         } else {
-            ArrayIndexError.raised = 0;
             if (r.target == VMTARGET_STACK_TOP)
                 found = StoreStackTop(e, container, r, &value);
             else if (r.target == VMTARGET_KEYED)

@@ -427,3 +427,44 @@ TEST_F(VMTest, ScriptCallByIndex)
     EXPECT_EQ(rvalue_kind(&none.v), VALUE_NUMBER);
     EXPECT_EQ(none->val, 0.0);
 }
+
+// An error in interpreted code names the code, the line from its debug table and the line's
+// text; without a debug table the line is unknown.
+TEST_F(VMTest, ErrorsNameTheSourceLine)
+{
+    Asm a;
+    a.Double(1).PopNull(VMT_DOUBLE).PushLocal(100003).Ret();
+    std::unique_ptr<CCode> code(MakeCode("gml_Script_lines", a));
+    AttachDebugInfo(code.get(), {{0, 0}, {16, 7}}, "a = 1;\nreturn missing;\n");
+    Run(code.get());
+    EXPECT_NE(Errors().find("local variable <unknown variable>(100003, -2147483648) not set before reading it.\n"
+                            " at gml_Script_lines (line 2) - return missing;\n"),
+              std::string::npos)
+        << Errors();
+    errors->Clear();
+    Asm b;
+    b.PushLocal(100003).Ret();
+    std::unique_ptr<CCode> plain(MakeCode("gml_Script_bare", b));
+    Run(plain.get());
+    EXPECT_NE(Errors().find(" at gml_Script_bare (line -1) - <unknown source line>"), std::string::npos) << Errors();
+}
+
+// The trace switch names every run and every script call on the output console.
+TEST_F(VMTest, TraceNamesRunsAndScriptCalls)
+{
+    MakeScripts(1);
+    Asm body;
+    body.Exit();
+    SetScript(0, MakeCode("scr_traced", body));
+    Asm a;
+    a.Call(100000, 0).Ret();
+    std::unique_ptr<CCode> code(MakeCode("gml_Object_tracer", a));
+    OutputCapture out;
+    g_VMTrace = true;
+    Run(code.get());
+    g_VMTrace = false;
+    std::string all;
+    for (const std::string& line : out.lines())
+        all += line;
+    EXPECT_EQ(all, "script = gml_Object_tracer\nscript call = scr_0\n");
+}

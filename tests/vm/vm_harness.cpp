@@ -80,6 +80,13 @@ Asm& Asm::String(int32_t index)
     return *this;
 }
 
+Asm& Asm::EvalString(int32_t index)
+{
+    buffer_->Word(VM_Word(OP_PUSH, VMT_EVAL_STRING, 0, 0, true));
+    buffer_->Int32(index);
+    return *this;
+}
+
 Asm& Asm::Read(int32_t target, int32_t id, uint32_t bits)
 {
     buffer_->Word(VM_Word(OP_PUSH, VMT_VARIABLE, 0, uint16_t(target), true));

@@ -44,6 +44,7 @@ public:
     Asm& Int16(int16_t n);
     Asm& Immediate(int16_t n);
     Asm& String(int32_t index);
+    Asm& EvalString(int32_t index);
     // A variable read (type-5 Push): the target in the immediate and no index unless the bits
     // say otherwise (an index and a target left out of bits are popped: index first).
     Asm& Read(int32_t target, int32_t id, uint32_t bits = kRefNoIndex | kRefImmediateTarget);
