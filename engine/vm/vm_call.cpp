@@ -72,6 +72,22 @@ uint8_t* Replace(uint8_t* args, int32_t argc, RValue* result)
     return slot;
 }
 
+// After a call that returned at once: the running record is current again; with a thrown
+// exception pending the result is dropped and the stack left to the handler, else the result
+// replaces the arguments; a fatal report made meanwhile stops the run.
+uint8_t* Finish(VMExec* e, uint8_t* args, int32_t argc, RValue* result)
+{
+    VM_CurrentExec = e;
+    if (g_VMException.pending) {
+        rvalue_free(result);
+        return args;
+    }
+    args = Replace(args, argc, result);
+    if (Error_GetCodeStopped())
+        VM_Stop(e);
+    return args;
+}
+
 // A builtin call: the arguments from sp, the result in their place.
 uint8_t* CallBuiltin(VMExec* e, uint8_t* sp, int32_t index, int32_t argc, bool contextEntry)
 {
@@ -103,18 +119,10 @@ uint8_t* CallBuiltin(VMExec* e, uint8_t* sp, int32_t index, int32_t argc, bool c
     if (contextEntry)
         VM_ContextPop();
     CurrentBuiltin = saved;
-    VM_CurrentExec = e;
     if (profiled)
         VM_ProfilerEnd();
     StackTrace_Pop(&frame);
-    if (g_VMException.pending) {
-        rvalue_free(&result);
-        return sp;
-    }
-    sp = Replace(sp, argc, &result);
-    if (Error_GetCodeStopped())
-        VM_Stop(e);
-    return sp;
+    return Finish(e, sp, argc, &result);
 }
 
 // Runs a script's compiled function at once with self, counted copies of the arguments and a
@@ -137,15 +145,7 @@ uint8_t* CallCompiledScript(VMExec* e, CScript* s, int32_t argc, uint8_t* args, 
         if (pointers != inlinePointers)
             MemFree(pointers);
     }
-    VM_CurrentExec = e;
-    if (g_VMException.pending) {
-        rvalue_free(&result);
-        return args;
-    }
-    args = Replace(args, argc, &result);
-    if (Error_GetCodeStopped())
-        VM_Stop(e);
-    return args;
+    return Finish(e, args, argc, &result);
 }
 
 // The script's bytecode, when it has any.
@@ -218,18 +218,7 @@ uint8_t* StartScript(CScript* s, int32_t argc, uint8_t* args, VMExec* e, QXObjec
     } else if (locals) {
         e->locals = locals;
         e->localsSupplied = 1;
-        if (g_ObjectSettings.collectorSwitch) {
-            VM_ContextPush(locals);
-            RValue* slot0 = locals->FindSlot(0);
-            if (rvalue_holds_ref(slot0))
-                rvalue_free(slot0);
-            slot0->pObj = argumentsObject;
-            slot0->flags = 5;
-            slot0->kind = VALUE_OBJECT;
-            if (argumentsObject)
-                rvalue_note_object(argumentsObject);
-            VM_ContextPop();
-        }
+        VM_SetLocalsArguments(locals, argumentsObject);
     } else {
         e->locals = CreateLocalsObject(uint32_t(std::max(code->localCount, 0)));
         e->localsSupplied = 0;
@@ -322,16 +311,8 @@ uint8_t* CallFunction(VMExec* e, uint8_t* sp, int32_t argc, CScriptRef* f, CScri
                 native(&result, self, e->other, argc, copies.values);
         }
         VM_ContextPop();
-        VM_CurrentExec = e;
         rvalue_destroy(&made);
-        if (g_VMException.pending) {
-            rvalue_free(&result);
-            return args;
-        }
-        args = Replace(args, argc, &result);
-        if (Error_GetCodeStopped())
-            VM_Stop(e);
-        return args;
+        return Finish(e, args, argc, &result);
     }
     // The callee sees at least as many arguments as its "length" declares.
     const int32_t length = CountOf(OwnProperty(f, "length"), kMaxFunctionLength);

@@ -166,6 +166,24 @@ bool VM_StackHolds(VMExec* e, const uint8_t* sp, int64_t bytes, const char* inst
     return false;
 }
 
+// Slot 0 of the locals becomes an object value (flags 5) of the arguments object, the locals
+// announced to the context stack meanwhile.
+void VM_SetLocalsArguments(QXObjectBase* locals, QXObjectBase* argumentsObject)
+{
+    if (!g_ObjectSettings.collectorSwitch || !locals)
+        return;
+    VM_ContextPush(locals);
+    RValue* slot0 = locals->FindSlot(0);
+    if (rvalue_holds_ref(slot0))
+        rvalue_free(slot0);
+    slot0->pObj = argumentsObject;
+    slot0->flags = 5;
+    slot0->kind = VALUE_OBJECT;
+    if (argumentsObject)
+        rvalue_note_object(argumentsObject);
+    VM_ContextPop();
+}
+
 // Makes values the current call arguments, for the interpreter and the argument variables.
 void VM_SetCurrentArgs(uint8_t* args, int32_t count)
 {
@@ -240,19 +258,7 @@ void VM_ExecuteCode(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue
     } else {
         exec.locals = CreateLocalsObject(uint32_t(std::max({g_ObjectSettings.localVarCount, code->localCount, 0})));
     }
-    if (g_ObjectSettings.collectorSwitch) {
-        // Slot 0 of the locals holds the arguments object while the code runs.
-        VM_ContextPush(exec.locals);
-        RValue* slot0 = exec.locals->FindSlot(0);
-        if (rvalue_holds_ref(slot0))
-            rvalue_free(slot0);
-        slot0->pObj = argumentsObject;
-        slot0->flags = 5;
-        slot0->kind = VALUE_OBJECT;
-        if (argumentsObject)
-            rvalue_note_object(argumentsObject);
-        VM_ContextPop();
-    }
+    VM_SetLocalsArguments(exec.locals, argumentsObject);
 
     uint8_t* sp = RunLoop(&exec);
 

@@ -93,6 +93,9 @@ bool VM_EnsureStack(VMExec* exec, uint8_t** sp, int32_t bytes);
 void VM_Error(VMExec* exec, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Stops the run without a report (a fatal report made elsewhere stopped the running code).
 void VM_Stop(VMExec* exec);
+// With the object collector on, slot 0 of a locals object holds the call's arguments object
+// (null when there is none) while the code runs.
+void VM_SetLocalsArguments(QXObjectBase* locals, QXObjectBase* argumentsObject);
 // Makes values the current call arguments (the interpreter's and the argument variables').
 void VM_SetCurrentArgs(uint8_t* args, int32_t count);
 // Points the record at a prepared buffer's code, continuing at offset.

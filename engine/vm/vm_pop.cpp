@@ -201,17 +201,17 @@ bool StoreTarget(VMExec* e, const VMVarRef& r, RValue* value)
 {
     const int32_t slot = r.id - 100000;
     switch (r.target) {
-    case VMTARGET_SELF: return Variable_SetSelf(e->self, r.id, r.index, value);
-    case VMTARGET_OTHER: return Variable_SetSelf(e->other, r.id, r.index, value);
-    case VMTARGET_GLOBAL: Variable_SetGlobalSlot(r.id, r.index, value); return true;
-    case VMTARGET_GLOBAL_OR_SELF:
+    case TARGET_SELF: return Variable_SetSelf(e->self, r.id, r.index, value);
+    case TARGET_OTHER: return Variable_SetSelf(e->other, r.id, r.index, value);
+    case TARGET_GLOBAL: Variable_SetGlobalSlot(r.id, r.index, value); return true;
+    case TARGET_SELF_ALT:
     case VMTARGET_LOCAL_OR_SELF:
         if (Variable_GlobalSlotExists(r.id)) {
             Variable_SetGlobalSlot(r.id, r.index, value);
             return true;
         }
         return Variable_SetSelf(e->self, r.id, r.index, value);
-    case VMTARGET_LOCAL:
+    case TARGET_LOCAL:
         if (e->locals && e->locals->slotCount > 0) {
             VM_ContextPush(e->locals);
             if (RValue* cell = VM_ObjectCell(e->locals, slot))
@@ -251,7 +251,7 @@ bool DeleteTarget(VMExec* e, const VMVarRef& r, const RValue* container, const R
 {
     const int32_t slot = r.id - 100000;
     switch (r.target) {
-    case VMTARGET_LOCAL: {
+    case TARGET_LOCAL: {
         const RValue* cell = VM_PeekCell(e->locals, slot);
         rvalue_set_bool(result, e->locals && cell && rvalue_kind(cell) == VALUE_UNDEFINED);
         return true;

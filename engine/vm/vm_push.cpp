@@ -133,14 +133,14 @@ bool ReadTarget(VMExec* e, const VMVarRef& r, RValue* result, bool* noInstance)
 {
     const int32_t slot = r.id - 100000;
     switch (r.target) {
-    case VMTARGET_SELF: return Variable_GetSelf(e->self, r.id, r.index, result);
-    case VMTARGET_OTHER: return Variable_GetSelf(e->other, r.id, r.index, result);
-    case VMTARGET_NOONE: *noInstance = true; return false;
-    case VMTARGET_GLOBAL: return Variable_GetGlobalSlot(r.id, r.index, result);
-    case VMTARGET_GLOBAL_OR_SELF:
+    case TARGET_SELF: return Variable_GetSelf(e->self, r.id, r.index, result);
+    case TARGET_OTHER: return Variable_GetSelf(e->other, r.id, r.index, result);
+    case TARGET_NOONE: *noInstance = true; return false;
+    case TARGET_GLOBAL: return Variable_GetGlobalSlot(r.id, r.index, result);
+    case TARGET_SELF_ALT:
         return Variable_GlobalSlotExists(r.id) ? Variable_GetGlobalSlot(r.id, r.index, result)
                                                : Variable_GetSelf(e->self, r.id, r.index, result);
-    case VMTARGET_LOCAL: {
+    case TARGET_LOCAL: {
         RValue* cell = e->locals && e->locals->slotCount > 0 ? VM_ObjectCell(e->locals, slot) : nullptr;
         return cell && Array_GetElement(result, cell, r.index);
     }
@@ -243,10 +243,10 @@ uint8_t* PushSlot(QXObjectBase* object, uint8_t* sp, const uint8_t* operand, VME
     if (!cell || cell->kind == VALUE_UNSET) {
         if (local)
             VM_Error(e, "local variable %s(%d, %d) not set before reading it.",
-                     VM_VariableName(e, VMTARGET_LOCAL, id), id, ARRAY_INDEX_WHOLE);
+                     VM_VariableName(e, TARGET_LOCAL, id), id, ARRAY_INDEX_WHOLE);
         else
             VM_Error(e, "global variable name '%s' index (%d) not set before reading it.",
-                     VM_VariableName(e, VMTARGET_GLOBAL, id), id);
+                     VM_VariableName(e, TARGET_GLOBAL, id), id);
     }
     return sp;
 }

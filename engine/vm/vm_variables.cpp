@@ -79,7 +79,7 @@ QXObjectBase* VM_ArgumentStorage(QXObjectBase* scope)
 // -1 reports as self's object index.
 int32_t VM_TargetNumber(const VMExec* e, int32_t target)
 {
-    if (target == VMTARGET_SELF)
+    if (target == TARGET_SELF)
         if (const CInstance* i = Instance_FromBase(e->self))
             return i->i_objindex;
     return target;
@@ -88,7 +88,7 @@ int32_t VM_TargetNumber(const VMExec* e, int32_t target)
 // -1 names self's object.
 const char* VM_TargetName(const VMExec* e, int32_t target)
 {
-    if (target == VMTARGET_SELF) {
+    if (target == TARGET_SELF) {
         const CInstance* i = Instance_FromBase(e->self);
         return i ? Object_GetName(i->i_objindex) : "<unknown_object>";
     }

@@ -6,21 +6,17 @@
 // bit 29 the target is the word's immediate, else an int32 popped from the stack; bit 30 adds
 // 100000 to the target; bit 31 no array index, else an int32 index is popped first.
 #pragma once
+#include "object/with_iteration.h"
+
 #include <cstdint>
 
 struct QXObjectBase;
 struct RValue;
 struct VMExec;
 
-// Targets beyond object indices (0..99999) and instance ids (100000 and up).
+// Targets beyond object indices (0..99999), instance ids (100000 and up) and the engine's
+// -1 to -7 (TARGET_SELF .. TARGET_LOCAL of object/with_iteration.h).
 enum : int32_t {
-    VMTARGET_SELF = -1,
-    VMTARGET_OTHER = -2,
-    VMTARGET_ALL = -3,
-    VMTARGET_NOONE = -4,
-    VMTARGET_GLOBAL = -5,
-    VMTARGET_GLOBAL_OR_SELF = -6,
-    VMTARGET_LOCAL = -7,
     VMTARGET_LOCAL_OR_SELF = -8,
     VMTARGET_STACK_TOP = -9,
     VMTARGET_KEYED = -10,
