@@ -2,6 +2,7 @@
 // end, nested runs, DoDup, branches, and calls of builtins, scripts and callable values with the
 // stack growing under them.
 #include "core/builtin_table.h"
+#include "core/debug_tags.h"
 #include "core/refarray.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
@@ -56,6 +57,8 @@ void ProbeBuiltin(RValue* r, QXObjectBase* self, QXObjectBase*, int argc, RValue
 
 // The sum of three numbers.
 void Sum3(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, a[0].val + a[1].val + a[2].val); }
+// The kind of its third argument.
+void ThirdKind(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, rvalue_kind(&a[2])); }
 // Leaves its result alone.
 void SetsNothing(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) {}
 // The reference count of its string argument.
@@ -275,6 +278,27 @@ TEST_F(VMTest, BuiltinResultsReplaceTheirArguments)
     EXPECT_EQ(zero->val, 0.0);
     ASSERT_EQ(s_probe.kinds.size(), 1u);  // the builtin sees the count it was called with
     EXPECT_EQ(Errors(), "");
+    // A builtin declaring three arguments, called with one, reads undefined in the third place.
+    const int32_t third = TestBuiltin("vm_third_kind", ThirdKind, 3);
+    Asm b;
+    b.Read(-5, G(0)).Call(third, 1).Ret();
+    std::unique_ptr<CCode> short_call(MakeCode("short_call", b));
+    EXPECT_EQ(Run(short_call.get())->val, double(VALUE_UNDEFINED));
+}
+
+// The code may store into its arguments: the caller's values stay its own.
+TEST_F(VMTest, ArgumentStoresLeaveTheCallersValues)
+{
+    Val replacement("replacement");
+    SetGlobal(0, &replacement.v);
+    Asm a;
+    a.Read(-5, G(0)).Store(-13, 0).Read(-13, 0).Ret();
+    std::unique_ptr<CCode> code(MakeCode("stores_argument", a));
+    Val argument("argument");
+    Val r = Run(code.get(), {&argument.v});
+    EXPECT_EQ(StringOf(&r.v), "replacement");
+    EXPECT_STREQ(argument->pStr->m_text, "argument");
+    EXPECT_EQ(argument->pStr->m_refcount, 1);
 }
 
 // script_execute's form: argument 0 names the script, the rest are its arguments.
@@ -374,6 +398,18 @@ TEST_F(VMTest, InvalidCallTargetsThrow)
     std::unique_ptr<CCode> second(MakeCode("number_callee", number));
     Run(second.get());
     EXPECT_NE(Errors().find("TypeError: Invalid callv target #2"), std::string::npos) << Errors();
+    // A string callee is released when popped (bad references ignored: no error, no leak).
+    errors->Clear();
+    Val text("not a function");
+    SetGlobal(1, &text.v);
+    g_DebugSwitches.badRefsIgnore = true;
+    Asm string;
+    string.Read(-5, G(0)).Read(-5, G(1)).CallValue(0).PopNull(VMT_VARIABLE).Exit();
+    std::unique_ptr<CCode> third(MakeCode("string_callee", string));
+    Run(third.get());
+    g_DebugSwitches.badRefsIgnore = false;
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(text->pStr->m_refcount, 2);  // the test and the global
 }
 
 // A call less than 1024 bytes above the block start grows the stack by 16384 bytes, the frames

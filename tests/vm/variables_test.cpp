@@ -1,5 +1,6 @@
 // tests/vm/variables_test.cpp: variable reads and writes of interpreted code through every
 // target and form, constants, and their error texts.
+#include "core/builtin_table.h"
 #include "core/refarray.h"
 #include "object/active_list.h"
 #include "object/builtin_vars.h"
@@ -81,6 +82,15 @@ protected:
     QXObjectBase* locals = nullptr;
 };
 
+// A new array [1, 2] that only the result holds.
+void MakeArray(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*)
+{
+    for (int32_t i = 0; i < 2; i++) {
+        Val element(double(i + 1));
+        Array_SetElement(r, &element.v, i);
+    }
+}
+
 struct Case {
     const char* what;
     std::function<void(Asm&)> code;
@@ -122,6 +132,12 @@ TEST_F(VMVariables, TargetsReadAndWrite)
          [](Asm& a) {
              a.Read(-5, G(1)).Read(-5, G(3)).Read(-5, G(2)).Store(-10, V(0));
              a.Int(3).Read(-5, G(2), kRefImmediateTarget).Ret();
+         },
+         "s"},
+        {"keyed store into a temporary array",
+         [](Asm& a) {
+             a.Read(-5, G(1)).Read(-5, G(3)).Call(TestBuiltin("vm_make_array", MakeArray, 0), 0).Store(-10, V(0));
+             a.Read(-5, G(1)).Ret();
          },
          "s"},
         {"stack-top read", [](Asm& a) { a.Read(-5, G(4)).Read(-9, V(5)).Ret(); }, "prop"},
