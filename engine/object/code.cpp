@@ -59,7 +59,8 @@ void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count)
     g_ObjectHandlerGeneration++;  // a dispatch pass holding a code function looks it up again
     for (CCode* c = g_CodeList; c; c = c->next) {
         c->compiled = Code_CompiledEntry(c->index);
-        c->name = c->compiled && c->compiled->name ? c->compiled->name : "";
+        if (!c->vmBuffer || HasCompiledFunction(c->compiled))  // bytecode keeps its entry's name
+            c->name = c->compiled && c->compiled->name ? c->compiled->name : "";
         BindBytecode(c);
     }
 }

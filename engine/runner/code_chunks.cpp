@@ -451,6 +451,7 @@ void Code_BindBytecode(CCode* code)
     if (!Code_GetEntry(uint32_t(code->index), &e) || e.length == 0)
         return;
     code->vmBuffer = new VMBuffer(e.bytecode, int32_t(e.length), e.locals, e.argumentWord);
+    code->name = e.name ? e.name : "";
     code->localCount = e.locals;
     code->argumentCount = e.argumentWord & 0x1FFF;
     code->codeFlags = e.argumentWord >> 13;

@@ -57,7 +57,7 @@ bool Code_BindLinkAfterChunks();
 // Frees the link record.
 void Code_FreeLink();
 // Gives a code object without a compiled function the bytecode of its CODE entry (the object
-// area's bytecode source), when the entry has any.
+// area's bytecode source) and the entry's name, when the entry has any bytecode.
 void Code_BindBytecode(CCode* code);
 // The text of string i of STRG for string constants of bytecode (the interpreter's lookup).
 bool Code_StringConstant(int32_t index, const char** text, int32_t* length);

@@ -77,6 +77,7 @@ TEST_F(BytecodeEntry, EntriesWithoutACompiledFunctionRunAsBytecode)
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(Code_HasBytecode(s->GetCode()));
     EXPECT_EQ(s->GetCode()->argumentCount, 1);
+    EXPECT_STREQ(s->GetCode()->name, "gml_Script_scr_echo");
     RValue args[1];
     RValue_InitString(&args[0], "echoed");
     ScriptArguments list{1, args};
