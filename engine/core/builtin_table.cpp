@@ -64,6 +64,8 @@ bool builtin_get_info(int32_t n, const char** name, TBuiltinFunction* function, 
 
 int32_t builtin_count() { return s_count; }
 
+const BuiltinRecord* builtin_record(int32_t n) { return n >= 0 && n < s_count ? &s_table[n] : nullptr; }
+
 int32_t function_argc(int32_t index)
 {
     if (index >= FUNCTION_EXTENSION_BASE) {

@@ -49,6 +49,8 @@ void replace_builtin(const char* name, TBuiltinFunction function);
 bool builtin_get_info(int32_t n, const char** name, TBuiltinFunction* function, int32_t* argc, uint8_t* flags = nullptr);
 // The number of registered builtins.
 int32_t builtin_count();
+// The record of builtin n, or null outside the table (valid until the next registration).
+const BuiltinRecord* builtin_record(int32_t n);
 // The argument count of a function index: -1 for scripts, -100 for an index naming nothing.
 int32_t function_argc(int32_t index);
 // Looks a name up as a script, an extension function, then a builtin; false and -1 if absent.

@@ -250,6 +250,9 @@ bool Variable_SetObjectSlot(int32_t target, int32_t slot, int32_t index, RValue*
     return true;
 }
 
+// Whether the target names an instance.
+bool Variable_TargetHasInstance(int32_t target) { return FirstOf(target, true) != nullptr; }
+
 // Object name of a target.
 const char* Variable_TargetObjectName(int32_t target)
 {

@@ -58,6 +58,8 @@ bool Variable_GetObjectSlot(int32_t target, int32_t slot, int32_t arrayIndex, RV
 bool Variable_SetObjectSlot(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value);
 // Object name for the interpreter's error messages.
 const char* Variable_TargetObjectName(int32_t target);
+// Whether a target (-3, an object with its descendants, an instance id) names a live instance.
+bool Variable_TargetHasInstance(int32_t target);
 
 // The registration lists (called by Variable_InitBuiltins, in this order).
 void RegisterInstanceBuiltins();

@@ -19,12 +19,26 @@ CCode** g_CodeTable = nullptr;
 int32_t g_CodeTableCount = 0;
 int32_t g_CodeTableCapacity = 0;
 int32_t g_CodeEntryCount = 0;
+void (*g_BytecodeSource)(CCode*) = nullptr;
+CodeInterpreterFn g_Interpreter = nullptr;
+
+// Whether a compiled entry holds a function (an event's or a script's).
+bool HasCompiledFunction(const CompiledCodeEntry* e) { return e && (e->code || e->script); }
+
+// Gives a code object without a compiled function its bytecode from the data loader.
+void BindBytecode(CCode* code)
+{
+    if (!code->vmBuffer && code->index >= 0 && g_BytecodeSource && !HasCompiledFunction(code->compiled))
+        g_BytecodeSource(code);
+}
 }  // namespace
 
 // Unlinks from the list of code objects (a doubly linked list, so that freeing many code
 // objects stays linear).
 CCode::~CCode()
 {
+    delete vmBuffer;
+    delete debugTable;
     if (!prev && g_CodeList != this)
         return;  // never linked
     if (prev)
@@ -45,7 +59,9 @@ void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count)
     g_ObjectHandlerGeneration++;  // a dispatch pass holding a code function looks it up again
     for (CCode* c = g_CodeList; c; c = c->next) {
         c->compiled = Code_CompiledEntry(c->index);
-        c->name = c->compiled && c->compiled->name ? c->compiled->name : "";
+        if (!c->vmBuffer || HasCompiledFunction(c->compiled))  // bytecode keeps its entry's name
+            c->name = c->compiled && c->compiled->name ? c->compiled->name : "";
+        BindBytecode(c);
     }
 }
 
@@ -74,6 +90,7 @@ void Code_InitCode(CCode* code, int32_t index, int32_t)
         g_CodeList = code;
         g_CodeListCount++;
     }
+    BindBytecode(code);
 }
 
 // New bound code object.
@@ -128,6 +145,38 @@ void Code_FreeTable()
     MemFree(g_CodeTable);
     g_CodeTable = nullptr;
     g_CodeTableCount = g_CodeTableCapacity = 0;
+}
+
+// Installs the data loader's bytecode source.
+void Code_SetBytecodeSource(void (*source)(CCode* code)) { g_BytecodeSource = source; }
+
+// Installs the interpreter's entry.
+void Code_SetInterpreter(CodeInterpreterFn run) { g_Interpreter = run; }
+
+// Bytecode and no compiled function.
+bool Code_HasBytecode(const CCode* code)
+{
+    return code && code->vmBuffer && !HasCompiledFunction(code->compiled);
+}
+
+// Runs bytecode inside the same bookkeeping as a compiled function: the running code, a stack
+// frame under the code's name and the code level, so reports name it and a fatal report stops it.
+void Code_ExecuteBytecode(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t argc,
+                          RValue* args)
+{
+    Error_SetCodeErrorFlag(false);
+    if (!g_Interpreter || !code || !code->vmBuffer || Error_GetCodeStopped())
+        return;
+    const CCode* saved = g_CurrentCode;
+    g_CurrentCode = code;
+    StackFrame frame;
+    StackTrace_Push(&frame, code->name, -1);
+    const bool outermost = Error_CodeEnter();
+    g_Interpreter(code, self, other, result, argc, args);
+    Error_CodeReturned(outermost);
+    Error_CodeLeave();
+    StackTrace_Pop(&frame);
+    g_CurrentCode = saved;
 }
 
 // ExecuteCode, answering true.

@@ -23,14 +23,36 @@ struct CompiledCodeEntry {
     CompiledScriptFn script;
 };
 
+// The interpreter's buffers of a code object (its bytecode and its debug table) derive from
+// this; the code object owns them and deletes them with itself.
+struct CodeBuffer {
+    CodeBuffer() = default;
+    virtual ~CodeBuffer() = default;
+    CodeBuffer(const CodeBuffer&) = delete;
+    CodeBuffer& operator=(const CodeBuffer&) = delete;
+};
+
+// Code flags of a code entry (the top three bits of its argument word).
+enum : int32_t {
+    CODE_FLAG_ARGUMENTS_OBJECT = 1,  // each call builds an arguments object
+    CODE_FLAG_KEEPS_LOCALS = 2,      // its locals object outlives the call
+    CODE_FLAG_NO_LOCALS = 4,         // it runs without a locals object of its own
+};
+
 struct CCode {
     int32_t kind = 1;
     int32_t index = -1;
     const CompiledCodeEntry* compiled = nullptr;
     const char* name = "";
     const char* source = "";
-    void* bytecode = nullptr;  // the interpreter's buffers; never set in a compiled game
-    uint32_t bytecodeLength = 0;
+    // Bytecode for the interpreter, when the entry has no compiled function (owned; null when
+    // none), and its debug table (owned; null when none).
+    CodeBuffer* vmBuffer = nullptr;
+    CodeBuffer* debugTable = nullptr;
+    int32_t entryOffset = 0;    // code offset at which execution starts
+    int32_t localCount = 0;     // slots of its locals object
+    int32_t argumentCount = 0;  // declared arguments
+    int32_t codeFlags = 0;      // CODE_FLAG_*
     CCode* next = nullptr;  // the list of live code objects
     CCode* prev = nullptr;
 
@@ -110,13 +132,32 @@ inline void Code_Leave(HeldCode* run)
     g_CurrentCode = run->saved;
 }
 
+// Fills a new code object's bytecode (its buffer, counts and flags) from the loaded game data
+// when its entry has no compiled function; the data loader installs it (null: none).
+void Code_SetBytecodeSource(void (*source)(CCode* code));
+// The interpreter's entry: runs a code object's bytecode with self, other, the result (or null)
+// and argc arguments (copied onto its stack, left as they are); installed by the interpreter.
+using CodeInterpreterFn = void (*)(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result,
+                                   int32_t argc, RValue* args);
+void Code_SetInterpreter(CodeInterpreterFn run);
+// True when the code object has bytecode for the interpreter and no compiled function.
+bool Code_HasBytecode(const CCode* code);
+// Runs a code object's bytecode with the running-code bookkeeping of compiled code (running code,
+// stack frame, code level; nothing inside stopped code); the code error flag is cleared first.
+void Code_ExecuteBytecode(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t argc,
+                          RValue* args);
+
 // Runs a code object: the code error flag cleared, then for compiled code not nested in stopped
-// code one indirect call with the running code and its stack frame set around it; always true.
-inline bool ExecuteCode(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue*, bool)
+// code one indirect call with the running code and its stack frame set around it; code without a
+// compiled function runs its bytecode, when it has any, in the interpreter; always true.
+inline bool ExecuteCode(QXObjectBase* self, QXObjectBase* other, CCode* code, RValue* result, bool)
 {
     HeldCode run;
     if (!Code_Enter(&run, code)) {
-        Error_SetCodeErrorFlag(false);
+        if (code && code->vmBuffer)
+            Code_ExecuteBytecode(code, self, other, result, 0, nullptr);
+        else
+            Error_SetCodeErrorFlag(false);
         return true;
     }
     Code_RunEntered(&run, self, other);

@@ -208,8 +208,9 @@ struct HeldHandler {
         if (runs) {
             g_ArgumentRelative = false;
             Code_RunEntered(&run, i, i);
-        } else
-            Error_SetCodeErrorFlag(false);
+        } else {
+            ExecuteEventCode(event, i, i);  // bytecode, or nothing to run
+        }
     }
 };
 }  // namespace

@@ -7,6 +7,7 @@
 struct ObjectGameSettings {
     int32_t instanceVarCount = 0;  // slot count of every instance
     int32_t globalVarCount = 0;    // G: globals held by the global object and its save block
+    int32_t localVarCount = 0;     // slots of an interpreted run's locals object (VARI header)
     int32_t formatVersion = 17;    // data format version (OBJT physics from 6, friction from 9)
     bool compiledCode = true;      // the game supplies a compiled-code table
     bool hasCodeChunk = true;      // the data file has a CODE chunk

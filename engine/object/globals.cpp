@@ -105,6 +105,15 @@ bool Variable_GetGlobalSlot(int32_t id, int32_t index, RValue* result)
     return ok;
 }
 
+// A set global slot.
+bool Variable_GlobalSlotExists(int32_t id)
+{
+    if (!g_Global || g_Global->slotCount == 0 || id < 100000)
+        return false;
+    const RValue* cell = g_Global->PeekSlot(id - 100000);
+    return cell && rvalue_kind(cell) != VALUE_UNSET;
+}
+
 // Writes a global.
 void Variable_SetGlobalSlot(int32_t id, int32_t index, RValue* value)
 {

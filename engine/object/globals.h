@@ -22,6 +22,8 @@ QXObjectBase* Variable_ScopeHead();
 void Variable_SetScopeHead(QXObjectBase* head);
 
 bool Variable_GetGlobalSlot(int32_t id, int32_t arrayIndex, RValue* result);
+// True when the global object has slot id - 100000 and it holds a value (not unset).
+bool Variable_GlobalSlotExists(int32_t id);
 void Variable_SetGlobalSlot(int32_t id, int32_t arrayIndex, RValue* value);
 // Sizes the declared-global flags to 10000 zero bytes.
 void Variable_InitGlobalSlots();

@@ -52,6 +52,16 @@ bool CScript::Compile()
 {
     if (g_ObjectSettings.compiledCode) {
         compiled = Code_CompiledEntry(codeIndex);
+        // An entry without a compiled script runs its bytecode, when the data gives it any.
+        delete code;
+        code = nullptr;
+        if (!(compiled && compiled->script) && codeIndex >= 0) {
+            code = Code_New(codeIndex);
+            if (!Code_HasBytecode(code)) {
+                delete code;
+                code = nullptr;
+            }
+        }
         return true;
     }
     if (!g_ObjectSettings.hasCodeChunk)
@@ -136,7 +146,9 @@ bool Script_Execute(int32_t index, QXObjectBase* self, QXObjectBase* other, int3
     CScript* s = Script_Get(index);
     if (!s)
         return false;
-    if (s->code && (s->code->compiled || s->code->bytecodeLength == 0))
+    const bool compiled = s->compiled && s->compiled->script;
+    CCode* bytecode = !compiled && Code_HasBytecode(s->code) ? s->code : nullptr;
+    if (s->code && !compiled && !bytecode)
         return true;
     RValue* savedArgs = g_Args;
     const int32_t savedCount = g_ArgCount;
@@ -145,9 +157,11 @@ bool Script_Execute(int32_t index, QXObjectBase* self, QXObjectBase* other, int3
     g_Args = values;
     g_ArgCount = count;
     Error_SetCodeErrorFlag(false);
-    if (s->compiled && s->compiled->script && !Error_GetCodeStopped()) {
-        // One count for the pointer array and the call: never more than the record holds.
-        const int32_t n = argc < 0 ? 0 : argc < count ? argc : count;
+    // One count for the pointer array and the call: never more than the record holds.
+    const int32_t n = argc < 0 ? 0 : argc < count ? argc : count;
+    if (bytecode) {
+        Code_ExecuteBytecode(bytecode, self, other, result, n, values);
+    } else if (compiled && !Error_GetCodeStopped()) {
         std::vector<RValue*> pointers(static_cast<size_t>(n));
         for (int32_t k = 0; k < n; k++)
             pointers[size_t(k)] = &values[k];
@@ -205,7 +219,7 @@ CScript* Script_Find(const char* name)
 {
     const int32_t i = Script_FindByName(name);
     CScript* s = Script_Get(i);
-    return s && s->code && s->code->bytecode ? s : nullptr;
+    return s && Code_HasBytecode(s->code) ? s : nullptr;
 }
 
 // The stored source text.

@@ -13,6 +13,7 @@
 #include "object/globals.h"
 #include "object/variable_names.h"
 #include "runner/header.h"
+#include "vm/vm_buffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,8 +30,7 @@ uint32_t s_codeTableOffset = 0;  // the CODE chunk's offset list
 // The operand bytes of an instruction with the operand flag, by its type 1 nibble.
 uint32_t OperandSize(uint32_t word)
 {
-    static const uint8_t kSize[16] = {8, 4, 4, 8, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    return (word & 0x40000000u) ? kSize[(word >> 16) & 15] : 0;
+    return VM_HasOperand(word) ? uint32_t(VM_OperandSize(int32_t(VM_Type1(word)))) : 0;
 }
 
 // Older opcodes to current ones.
@@ -46,8 +46,13 @@ bool ReadEntry(ImageReader& img, uint32_t i, CodeEntryInfo* out)
     out->name = img.Text(img.U32(at));
     out->length = img.U32(uint64_t(at) + 4);
     out->shared = false;
+    out->locals = 0;
+    out->argumentWord = 0;
     uint64_t code = uint64_t(at) + 8;
     if (g_GameHeader.newBytecode) {
+        const uint32_t counts = img.U32(uint64_t(at) + 8);
+        out->locals = uint16_t(counts);
+        out->argumentWord = uint16_t(counts >> 16);
         code = uint64_t(int64_t(at) + 12 + int64_t(img.I32(uint64_t(at) + 12)));
         out->shared = img.U32(uint64_t(at) + 16) != 0;
     }
@@ -215,6 +220,7 @@ bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
         Variable_InitTables(globals, instanceCount, locals);
         g_ObjectSettings.globalVarCount = globals;
         g_ObjectSettings.instanceVarCount = instanceCount;
+        g_ObjectSettings.localVarCount = locals;
         g_DebugConsole->Output("got %d global variables\n", globals);
         g_DebugConsole->Output("got %d instance variables\n", instanceCount);
         g_DebugConsole->Output("got %d local variables\n", locals);
@@ -461,6 +467,33 @@ bool Code_BindLinkAfterChunks()
             return Unresolved("function", (*f)->name);
         (*f)->index = n;
     }
+    return true;
+}
+
+// The CODE entry's bytecode as the code object's interpreter buffer.
+void Code_BindBytecode(CCode* code)
+{
+    CodeEntryInfo e;
+    if (!Code_GetEntry(uint32_t(code->index), &e) || e.length == 0)
+        return;
+    code->vmBuffer = new VMBuffer(e.bytecode, int32_t(e.length), e.locals, e.argumentWord);
+    code->name = e.name ? e.name : "";
+    code->localCount = e.locals;
+    code->argumentCount = e.argumentWord & 0x1FFF;
+    code->codeFlags = e.argumentWord >> 13;
+    code->entryOffset = 0;
+}
+
+// STRG entry i: the offset of a zero-terminated text (checked at load), or 0 for none.
+bool Code_StringConstant(int32_t index, const char** text, int32_t* length)
+{
+    const GameDataState& g = g_GameData;
+    if (!g.image || index < 0 || uint32_t(index) >= g.stringCount)
+        return false;
+    ImageReader img{g.image, g.size, nullptr};
+    const uint32_t at = img.U32(g.stringTableOffset + uint64_t(index) * 4);
+    *text = at && !img.failure ? reinterpret_cast<const char*>(g.image + at) : nullptr;
+    *length = *text ? int32_t(std::strlen(*text)) : 0;
     return true;
 }
 

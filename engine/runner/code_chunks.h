@@ -5,12 +5,16 @@
 
 #include <cstdint>
 
+struct CCode;
+
 // One code entry of the CODE chunk.
 struct CodeEntryInfo {
     const char* name;
     const uint8_t* bytecode;  // in the image
     uint32_t length;          // bytecode bytes
     bool shared;              // newer layout: shares the bytecode of an earlier entry
+    uint16_t locals;          // newer layout: its local variables (0 in the older layout)
+    uint16_t argumentWord;    // newer layout: argument count (bits 0-12) and code flags
 };
 
 // A texture page of the TXTR chunk, kept for the graphics area.
@@ -53,3 +57,8 @@ bool Code_BindLinkBeforeChunks();
 bool Code_BindLinkAfterChunks();
 // Frees the link record.
 void Code_FreeLink();
+// Gives a code object without a compiled function the bytecode of its CODE entry (the object
+// area's bytecode source) and the entry's name, when the entry has any bytecode.
+void Code_BindBytecode(CCode* code);
+// The text of string i of STRG for string constants of bytecode (the interpreter's lookup).
+bool Code_StringConstant(int32_t index, const char** text, int32_t* length);

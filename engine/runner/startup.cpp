@@ -62,6 +62,7 @@
 #include "runner/run_state.h"
 #include "runner/timeline.h"
 #include "runner/views.h"
+#include "vm/vm_exec.h"
 
 #include "input/io_state.h"
 #include "runner/input_start.h"
@@ -176,6 +177,9 @@ bool InitRunnerSubsystems()
     Sound_Startup();
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
+    VM_Init();          // the interpreter runs code entries without a compiled function
+    Code_SetBytecodeSource(Code_BindBytecode);
+    VM_SetStringLookup(Code_StringConstant);
     Run_InstallVariables();
     Error_SetTimelineNameHook(Timeline_GetName);
     Stream_SetFileReader(ReadSaveOrBundleFile);
@@ -263,6 +267,7 @@ bool RunnerStartGame()
 bool PrepareGame()
 {
     std::srand(unsigned(std::time(nullptr)));
+    g_VMTrace = g_RunnerSettings.trace;
     if (!LoadGameData()) {
         g_OutputConsole->Output("Failed to load the game\n");
         return false;
@@ -315,6 +320,7 @@ void RunnerFreeAreas()
     Frame_FreeQueues();
     Command_FreeRunState();
     ObjectArea_Shutdown();  // instances, objects, scripts, code, global object, builtin variables
+    VM_Shutdown();
     Spatial_Free();
     VertexBuilder_FreeAll();
     Model3D_FreeAll();  // the legacy models
