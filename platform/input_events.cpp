@@ -261,10 +261,22 @@ void Platform_Pads_Close()
 }
 
 // A mapping line into SDL's database.
-void Platform_Pads_AddMapping(const char* line)
+bool Platform_Pads_AddMapping(const char* line)
 {
-    if (s_padsOpen && line)
-        SDL_GameControllerAddMapping(line);
+    return s_padsOpen && line && SDL_GameControllerAddMapping(line) >= 0;
+}
+
+// The joystick devices.
+int Platform_Pads_DeviceCount() { return s_padsOpen ? SDL_NumJoysticks() : 0; }
+
+// A device's GUID text.
+std::string Platform_Pads_DeviceGuid(int deviceIndex)
+{
+    if (!s_padsOpen || deviceIndex < 0 || deviceIndex >= SDL_NumJoysticks())
+        return "";
+    char text[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), text, sizeof text);
+    return text;
 }
 
 // Opens a device into a free slot.
@@ -322,12 +334,13 @@ void Platform_Pads_Update()
 }
 
 // A virtual controller as a new device.
-int Platform_Pads_AttachVirtual()
+int Platform_Pads_AttachVirtual(bool mapped)
 {
     if (!Platform_Pads_Open())
         return -1;
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    const int index = mapped ? SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                         SDL_CONTROLLER_BUTTON_MAX, 0)
+                             : SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 16, 0);
     if (index < 0 || index >= kMaxPads)
         return -1;
     s_virtual[index] = SDL_JoystickOpen(index);

@@ -4,6 +4,7 @@
 // input area installs the handlers; nothing here knows the engine.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // What an input event becomes. Key codes are engine codes before the engine's key map.
 struct PlatformInputHandlers {
@@ -39,8 +40,12 @@ struct PlatformPadState {
 // Opens SDL's game-controller system (idempotent); false when it cannot start.
 bool Platform_Pads_Open();
 void Platform_Pads_Close();
-// Adds mapping lines of SDL's form to SDL's own database (the engine's parser keeps its own).
-void Platform_Pads_AddMapping(const char* line);
+// Adds a mapping line of SDL's form to SDL's own database, which the controllers are read
+// through (the engine's parser keeps its own records); false when the system is not open or SDL
+// refused the line.
+bool Platform_Pads_AddMapping(const char* line);
+// The number of joystick devices (controllers or not) the system knows.
+int Platform_Pads_DeviceCount();
 // Opens the controller of a device index into the first free slot of max; its slot or -1.
 int Platform_Pads_Attach(int32_t deviceIndex, int max);
 // Closes the slot of a controller instance id; its slot or -1.
@@ -51,7 +56,10 @@ void Platform_Pads_Read(int slot, PlatformPadState* state);
 // window pumps them).
 void Platform_Pads_Update();
 // Test support: a virtual game controller attached as a new device; its device index, or -1.
-int Platform_Pads_AttachVirtual();
+// Unmapped: a plain joystick of 16 buttons that SDL has no mapping for.
+int Platform_Pads_AttachVirtual(bool mapped = true);
+// The GUID of a device as SDL writes it in mapping lines (32 hex digits); "" without one.
+std::string Platform_Pads_DeviceGuid(int deviceIndex);
 // Sets a virtual controller's button or axis (SDL numbering of the game-controller API).
 void Platform_Pads_SetVirtualButton(int deviceIndex, int button, bool down);
 void Platform_Pads_SetVirtualAxis(int deviceIndex, int axis, float value);

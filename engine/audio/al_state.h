@@ -85,6 +85,13 @@ struct ALCcontext {
     MixerBuffer* bufferTail = nullptr;
     int32_t nextBufferId = 1;
     ALCdevice_struct* device = nullptr;
+    // Sources ramped out (a stolen voice, a sound restarted while it plays): one block of each,
+    // fading to silence, summed here for the next mix to add in. Made at the first ramp, kept.
+    float* tail = nullptr;           // tailCapacity frames x the device's channels
+    float* tailFetch = nullptr;      // the ramp's fetch scratch: tailCapacity frames x 2
+    int32_t tailFrames = 0;          // frames of the tail still to be mixed
+    int32_t tailCapacity = 0;
+    int32_t blockFrames = 0;         // frames of the last mix (the ramp's length)
 };
 
 // The current context (read once at the start of every mix).

@@ -132,6 +132,7 @@ int32_t MainTick()
         const int64_t workStart = Time_Now();
         Display_Services().beginFrame();
         RunFrame();
+        IO_DrawVirtualButtons();
         Display_Services().endFrame(Run_GetPendingRoom() < 0 && g_RunState.drawEventsEnabled, m.swapInterval);
         m.frameWork = Time_Now() - workStart;
         m.framesRun++;

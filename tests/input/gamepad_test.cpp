@@ -3,16 +3,21 @@
 // controller announced through the asynchronous events.
 #include "input/gamepad.h"
 #include "input/gamepad_mapping.h"
+#include "input/gesture_settings.h"
+#include "input/input_builtins.h"
 #include "input/io_view.h"
 #include "io/async_request.h"
 #include "platform/input_events.h"
+#include "core/builtin_table.h"
 #include "support/async_events.h"
+#include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/shared_testdata.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -174,4 +179,73 @@ TEST(Gamepad, HotPlugPostsDiscoveredAndLost)
     EXPECT_EQ(pad->ButtonCount(), 0);
     AsyncEvents_Stop();
     Gamepad_Quit();
+}
+
+// The mapping database reaches the controller system the pads are read through: a joystick
+// SDL knows no mapping for is no gamepad until a mapping line names its GUID, and then its
+// buttons follow that line.
+TEST(Gamepad, MappingsAddedAtRunTimeDriveThePads)
+{
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        GTEST_SKIP() << SDL_GetError();
+    LoadGamepadBackend();
+    AsyncEvents_Start();
+    const int device = Platform_Pads_AttachVirtual(false);
+    if (device < 0) {
+        Gamepad_Quit();
+        GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+    }
+    auto pump = [] {
+        Platform_Pads_Update();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            IO_View_HandleEvent(&e);
+        Gamepad_Update();
+        Async_ProcessRequests();
+    };
+    pump();
+    EXPECT_FALSE(Gamepad_Get(0)->connected);
+    const std::string guid = Platform_Pads_DeviceGuid(device);
+    ASSERT_EQ(guid.size(), 32u);
+    ASSERT_NE(SGamepadMapping::CreateFromString((guid + ",Test Pad,a:b3,b:b0,leftx:a0,lefty:a1,platform:Linux,").c_str()),
+              nullptr);
+    pump();
+    CLGamePad* pad = Gamepad_Get(0);
+    ASSERT_TRUE(pad->connected);
+    Platform_Pads_SetVirtualButton(device, 3, true);
+    pump();
+    EXPECT_TRUE(pad->ButtonDown(Gamepad_TranslateButton(0, 32769)));   // gp_face1, the line's a:b3
+    EXPECT_FALSE(pad->ButtonDown(Gamepad_TranslateButton(0, 32770)));  // gp_face2
+    Platform_Pads_DetachVirtual(device);
+    pump();
+    AsyncEvents_Stop();
+    Gamepad_Quit();
+    SGamepadMapping::FreeAll();
+}
+
+// Numbers from scripts are converted as everywhere else: a NaN threshold or dead zone is
+// refused like any out-of-range value, and NaN or huge gesture times never convert unchecked.
+TEST(Gamepad, SettersRefuseNaNAndConvertHugeTimes)
+{
+    RegisterGamepadBuiltins();  // loads the back end too
+    RegisterGestureBuiltins();
+    ErrorCapture errors;
+    const double nan = std::nan("");
+    Builtin_Call("gamepad_set_button_threshold", {0, 0.25});
+    Builtin_Call("gamepad_set_button_threshold", {0, nan});
+    EXPECT_TRUE(errors.Contains("Button threshold is outside the accepted range"));
+    EXPECT_EQ(Builtin_Number(Builtin_Call("gamepad_get_button_threshold", {0})), 0.25);
+    Builtin_Call("gamepad_set_axis_deadzone", {0, nan});
+    EXPECT_EQ(Builtin_Number(Builtin_Call("gamepad_get_axis_deadzone", {0})), 0.0);
+    for (const char* time : {"gesture_drag_time", "gesture_double_tap_time", "gesture_rotate_time"})
+        for (double v : {nan, 1e300, -1e300}) {
+            Builtin_Call(time, {v});
+            const std::string getter = std::string("gesture_get_") + (time + 8);
+            EXPECT_TRUE(std::isfinite(Builtin_Number(Builtin_Call(getter.c_str(), {})))) << time << " " << v;
+        }
+    Builtin_Call("gesture_drag_time", {0.25});
+    EXPECT_DOUBLE_EQ(Builtin_Number(Builtin_Call("gesture_get_drag_time", {})), 0.25);
+    Gamepad_Quit();
+    SGamepadMapping::FreeAll();
+    free_builtins();
 }
