@@ -269,15 +269,6 @@ bool Platform_Pads_AddMapping(const char* line)
 // The joystick devices.
 int Platform_Pads_DeviceCount() { return s_padsOpen ? SDL_NumJoysticks() : 0; }
 
-// A device's GUID text.
-std::string Platform_Pads_DeviceGuid(int deviceIndex)
-{
-    if (!s_padsOpen || deviceIndex < 0 || deviceIndex >= SDL_NumJoysticks())
-        return "";
-    char text[33] = {};
-    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), text, sizeof text);
-    return text;
-}
 
 // Opens a device into a free slot.
 int Platform_Pads_Attach(int32_t deviceIndex, int max)
@@ -334,13 +325,12 @@ void Platform_Pads_Update()
 }
 
 // A virtual controller as a new device.
-int Platform_Pads_AttachVirtual(bool mapped)
+int Platform_Pads_AttachVirtual()
 {
     if (!Platform_Pads_Open())
         return -1;
-    const int index = mapped ? SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                         SDL_CONTROLLER_BUTTON_MAX, 0)
-                             : SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 16, 0);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
     if (index < 0 || index >= kMaxPads)
         return -1;
     s_virtual[index] = SDL_JoystickOpen(index);

@@ -4,7 +4,6 @@
 // input area installs the handlers; nothing here knows the engine.
 #pragma once
 #include <cstdint>
-#include <string>
 
 // What an input event becomes. Key codes are engine codes before the engine's key map.
 struct PlatformInputHandlers {
@@ -56,10 +55,7 @@ void Platform_Pads_Read(int slot, PlatformPadState* state);
 // window pumps them).
 void Platform_Pads_Update();
 // Test support: a virtual game controller attached as a new device; its device index, or -1.
-// Unmapped: a plain joystick of 16 buttons that SDL has no mapping for.
-int Platform_Pads_AttachVirtual(bool mapped = true);
-// The GUID of a device as SDL writes it in mapping lines (32 hex digits); "" without one.
-std::string Platform_Pads_DeviceGuid(int deviceIndex);
+int Platform_Pads_AttachVirtual();
 // Sets a virtual controller's button or axis (SDL numbering of the game-controller API).
 void Platform_Pads_SetVirtualButton(int deviceIndex, int button, bool down);
 void Platform_Pads_SetVirtualAxis(int deviceIndex, int axis, float value);

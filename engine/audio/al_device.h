@@ -128,9 +128,6 @@ void ALC_SetLayoutConfig(const char* layout);
 void mix_sources(ALCdevice_struct* device, void* output, int32_t frames);
 // Advances the playing sources after a mix of frames.
 void ALu_PostMix(ALCdevice_struct* device, int32_t frames);
-// Renders one block of a playing source fading to silence into the context's tail (the context
-// locked); see alSourceRampOut.
-void ALu_RampOut(ALCcontext* ctx, MixerSource* s);
 // Adds one source's fetched frames (from frame offset of the mix) with gains ramped from
 // prevGains over ramp frames (0: none); prevGains is updated.
 void ALu_AddSourceToMix(int sourceChannels, const float* samples, int deviceChannels, float* mix, float* prevGains,

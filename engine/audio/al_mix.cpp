@@ -129,17 +129,17 @@ int32_t Fetch(float* dest, int32_t frames, const MixerBuffer* buf, const MixerSo
             // seam), else the frame itself.
             const T* partnerData = data;
             uint32_t partner = pos;
-            const MixerBuffer* next = buf->queueNext;
+            const MixerBuffer* following = buf->queueNext;
             if (pos + 1 < len) {
                 partner = pos + 1;
             } else if (src->looping) {
                 partner = pos + 1 - len + uint32_t(buf->loopStart);
                 if (partner >= len)
                     partner = pos;
-            } else if (next && next->format == buf->format && next->data && next->loopStart >= 0 &&
-                       next->loopStart < next->length) {
-                partnerData = static_cast<const T*>(next->data);
-                partner = uint32_t(next->loopStart);
+            } else if (following && following->format == buf->format && following->data &&
+                       following->loopStart >= 0 && following->loopStart < following->length) {
+                partnerData = static_cast<const T*>(following->data);
+                partner = uint32_t(following->loopStart);
             }
             const float f = float(frac) * (1.0f / 16384.0f);
             for (int c = 0; c < Ch; ++c) {
@@ -367,7 +367,7 @@ void ALu_SourceGains(const MixerSource* s, const ALCcontext* c, const ALCdevice_
 }
 
 // Silence in the device's format (the block must never keep what it held before).
-void WriteSilence(const ALCdevice_struct* device, void* output, int32_t frames)
+static void WriteSilence(const ALCdevice_struct* device, void* output, int32_t frames)
 {
     if (output && frames > 0)
         std::memset(output, 0, size_t(frames) * ALC_FormatChannels(device->format) * ALC_FormatBytes(device->format));

@@ -98,6 +98,9 @@ struct ALCcontext {
 ALCcontext* AL_CurrentContext();
 // Records an error in the context.
 inline void AL_SetError(ALCcontext* c, int32_t error) { c->lastError = error; }
+// Renders one block of a playing source fading to silence into the context's tail (the context
+// locked; al_mix.cpp); see alSourceRampOut.
+void ALu_RampOut(ALCcontext* ctx, MixerSource* s);
 // The buffer or source with that id in the context, or null.
 MixerBuffer* AL_FindBuffer(ALCcontext* c, int32_t id);
 MixerSource* AL_FindSource(ALCcontext* c, int32_t id);

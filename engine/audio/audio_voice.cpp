@@ -236,7 +236,7 @@ AudioVoice* Audio_AllocateVoice(int32_t soundId, double priority)
     }
     if (candidate) {
         // The stolen sound fades out over one block instead of stopping dead (a stream's thread
-        // fades it when it stops it).
+        // fades it when it starts the new play over it).
         if (!candidate->streamed)
             alSourceRampOut(Audio_Source(candidate->sourceSlot));
         Audio_StopVoice(candidate, true);

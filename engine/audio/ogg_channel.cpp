@@ -175,9 +175,10 @@ void OggChannel_PostPlay(SOggChannel& c, AudioSound* sound, bool loop, int32_t m
     c.processed = 0;
 }
 
-void Ogg_StopAndUnqueue(int32_t source)
+void Ogg_StopAndUnqueue(int32_t source, bool rampOut)
 {
-    alSourceRampOut(source);  // what was playing fades out over one block
+    if (rampOut)
+        alSourceRampOut(source);
     alSourceStop(source);
     int32_t queued = 0;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);

@@ -81,8 +81,9 @@ enum OggPlayState { kOggIdle = 0, kOggOnce = 1, kOggLooped = 2, kOggEnding = 3 }
 
 // Posts a play command on a channel (under the owner's mutex).
 void OggChannel_PostPlay(SOggChannel& c, AudioSound* sound, bool loop, int32_t mask, float start);
-// Stops a mixer source (fading out what it played over one block) and unqueues every buffer on it.
-void Ogg_StopAndUnqueue(int32_t source);
+// Stops a mixer source and unqueues every buffer on it; with rampOut what it played fades out
+// over the next block (a voice taken over by another sound).
+void Ogg_StopAndUnqueue(int32_t source, bool rampOut = false);
 // The suspend flag every streaming thread obeys.
 std::atomic<uint8_t>& Ogg_SuspendFlag();
 // Maps a file-streamed sound's file name to its readable path once (report: say when missing).

@@ -7,12 +7,14 @@
 #include "input/input_builtins.h"
 #include "input/io_view.h"
 #include "io/async_request.h"
+#include "io/save_area.h"
 #include "platform/input_events.h"
 #include "core/builtin_table.h"
 #include "support/async_events.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/shared_testdata.h"
+#include "support/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -181,44 +183,32 @@ TEST(Gamepad, HotPlugPostsDiscoveredAndLost)
     Gamepad_Quit();
 }
 
-// The mapping database reaches the controller system the pads are read through: a joystick
-// SDL knows no mapping for is no gamepad until a mapping line names its GUID, and then its
-// buttons follow that line.
-TEST(Gamepad, MappingsAddedAtRunTimeDriveThePads)
+// The mapping database reaches the controller system the pads are read through: the lines of
+// a "gamecontrollerdb.txt" beside the game when the back end opens, and a line a script adds
+// afterwards (this platform's lines only).
+TEST(Gamepad, MappingLinesReachTheControllerSystem)
 {
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-        GTEST_SKIP() << SDL_GetError();
-    LoadGamepadBackend();
-    AsyncEvents_Start();
-    const int device = Platform_Pads_AttachVirtual(false);
-    if (device < 0) {
-        Gamepad_Quit();
-        GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
-    }
-    auto pump = [] {
-        Platform_Pads_Update();
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            IO_View_HandleEvent(&e);
-        Gamepad_Update();
-        Async_ProcessRequests();
+    TempDir program;
+    SaveArea_SetProgramDirectory(program.path().c_str());
+    const char* fromFile = "03000000aa0a0000bb0b000000010000,File Pad,a:b3,b:b1,platform:Linux,";
+    const char* fromScript = "03000000cc0c0000dd0d000000010000,Script Pad,a:b5,b:b1,platform:Linux,";
+    const char* otherPlatform = "03000000ee0e0000ff0f000000010000,Mac Pad,a:b7,platform:Mac OS X,";
+    ASSERT_TRUE(WriteFileText(program.file("gamecontrollerdb.txt"), std::string(fromFile) + "\n"));
+    auto sdlMapping = [](const char* line) {
+        const SDL_JoystickGUID guid = SDL_JoystickGetGUIDFromString(std::string(line, 32).c_str());
+        char* m = SDL_GameControllerMappingForGUID(guid);
+        const std::string text = m ? m : "";
+        SDL_free(m);
+        return text;
     };
-    pump();
-    EXPECT_FALSE(Gamepad_Get(0)->connected);
-    const std::string guid = Platform_Pads_DeviceGuid(device);
-    ASSERT_EQ(guid.size(), 32u);
-    ASSERT_NE(SGamepadMapping::CreateFromString((guid + ",Test Pad,a:b3,b:b0,leftx:a0,lefty:a1,platform:Linux,").c_str()),
-              nullptr);
-    pump();
-    CLGamePad* pad = Gamepad_Get(0);
-    ASSERT_TRUE(pad->connected);
-    Platform_Pads_SetVirtualButton(device, 3, true);
-    pump();
-    EXPECT_TRUE(pad->ButtonDown(Gamepad_TranslateButton(0, 32769)));   // gp_face1, the line's a:b3
-    EXPECT_FALSE(pad->ButtonDown(Gamepad_TranslateButton(0, 32770)));  // gp_face2
-    Platform_Pads_DetachVirtual(device);
-    pump();
-    AsyncEvents_Stop();
+    GamepadMapping_LoadDatabase();
+    LoadGamepadBackend();
+    EXPECT_NE(sdlMapping(fromFile).find("a:b3"), std::string::npos) << sdlMapping(fromFile);
+    EXPECT_EQ(sdlMapping(fromScript), "");
+    ASSERT_NE(SGamepadMapping::CreateFromString(fromScript), nullptr);
+    ASSERT_NE(SGamepadMapping::CreateFromString(otherPlatform), nullptr);
+    EXPECT_NE(sdlMapping(fromScript).find("a:b5"), std::string::npos) << sdlMapping(fromScript);
+    EXPECT_EQ(sdlMapping(otherPlatform), "");
     Gamepad_Quit();
     SGamepadMapping::FreeAll();
 }

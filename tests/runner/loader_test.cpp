@@ -217,18 +217,21 @@ TEST_F(Loader, ASecondHeaderChunkIsRefusedBeforeAnythingIsRegisteredTwice)
 // and the shut-down. Any repeated chunk is refused before anything is read.
 TEST_F(Loader, ASecondChunkOfATagIsRefused)
 {
-    for (const char* tag : {"SOND", "ROOM"}) {
+    for (const char* tag : {"SOND", "AUDO"}) {
         Restart();
         Writer w = BasicGame();
         datafile::Sound sound;
         sound.name = "snd";
         sound.audio_index = w.AddAudio(std::vector<uint8_t>(64, 0));
         w.AddSound(sound);
-        w.chunk_order = datafile::DataFile_StandardOrder();
-        w.chunk_order.push_back(tag);
         std::vector<uint8_t> file;
         std::string error;
         datafile::BuildInfo built;
+        ASSERT_TRUE(w.Build(file, error, &built)) << error;
+        w.chunk_order.clear();
+        for (const datafile::ChunkInfo& c : built.chunks)
+            w.chunk_order.push_back(c.tag);
+        w.chunk_order.push_back(tag);
         ASSERT_TRUE(w.Build(file, error, &built)) << error;
         const datafile::ChunkInfo& second = built.chunks.back();
         ASSERT_EQ(second.tag, tag);

@@ -9,6 +9,7 @@
 #include "object/instance.h"
 #include "runner/display_services.h"
 #include "runner/runner_app.h"
+#include "input/io_state.h"
 #include "input/io_view.h"
 #include "platform/window.h"
 #include "support/builtin_calls.h"
@@ -77,6 +78,8 @@ TEST_F(WindowFrame, ShownVirtualKeysAreDrawn)
     room.height = 240;
     w.AddRoom(room);
     ASSERT_TRUE(StartGame());
+    if (!IO_VirtualButtons())
+        IO_Init();  // the input start of a full run makes the table
     const double shown = Builtin_Number(Builtin_Call("virtual_key_add", {100, 60, 40, 20, 65}));
     const double hidden = Builtin_Number(Builtin_Call("virtual_key_add", {10, 10, 20, 20, 66}));
     ASSERT_GT(shown, 0);
