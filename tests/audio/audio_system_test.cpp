@@ -135,6 +135,19 @@ protected:
         Load(w);
     }
     void LoadOne(int32_t flags, std::vector<uint8_t> data) { LoadSounds({{flags, std::move(data)}}); }
+    // A file of one WAV sound "snd" built into file_ (no reader run); where its chunks lie.
+    datafile::BuildInfo BuildOneSound()
+    {
+        datafile::Writer w;
+        datafile::Sound s;
+        s.name = "snd";
+        s.audio_index = w.AddAudio(WavImage(10));
+        w.AddSound(s);
+        std::string error;
+        datafile::BuildInfo info;
+        EXPECT_TRUE(w.Build(file_, error, &info)) << error;
+        return info;
+    }
     int32_t SourceState(int32_t voiceId)
     {
         int32_t state = 0;
@@ -205,14 +218,7 @@ TEST_F(AudioSystem, ChunkReadersSetKindsGroupsAndCheckIndexes)
 TEST_F(AudioSystem, AudioEntryPastTheFileGivesNoData)
 {
     OutputCapture output;
-    datafile::Writer w;
-    datafile::Sound s;
-    s.name = "snd";
-    s.audio_index = w.AddAudio(WavImage(10));
-    w.AddSound(s);
-    std::string error;
-    datafile::BuildInfo info;
-    ASSERT_TRUE(w.Build(file_, error, &info));
+    const datafile::BuildInfo info = BuildOneSound();
     for (const auto& c : info.chunks)
         if (c.tag == "SOND")
             Audio_Load(file_.data() + c.offset + 8, c.length, file_.data(), uint32_t(file_.size()));
@@ -232,14 +238,7 @@ TEST_F(AudioSystem, AudioEntryPastTheFileGivesNoData)
 TEST_F(AudioSystem, ASecondSoundTableNeverLeavesFreedRecords)
 {
     OutputCapture output;
-    datafile::Writer w;
-    datafile::Sound s;
-    s.name = "snd";
-    s.audio_index = w.AddAudio(WavImage(10));
-    w.AddSound(s);
-    std::string error;
-    datafile::BuildInfo info;
-    ASSERT_TRUE(w.Build(file_, error, &info));
+    const datafile::BuildInfo info = BuildOneSound();
     for (const auto& c : info.chunks)
         if (c.tag == "SOND") {
             Audio_Load(file_.data() + c.offset + 8, c.length, file_.data(), uint32_t(file_.size()));
