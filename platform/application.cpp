@@ -63,15 +63,18 @@ void Platform_RunApplication(EngineSteps& steps)
 {
     s_steps = &steps;
     s_focusLost = false;
+    Platform_Window_OpenEvents();  // SIGINT and SIGTERM reach OnClose, with -headless too
     while (steps.state != kEngineQuit) {
         const bool minimised = Platform_Window_IsMinimised();
         Platform_Window_PumpEvents(kHandlers, minimised);
-        if (!minimised || steps.state == kEngineQuit)
+        // A close while minimised still ends the game.
+        if (!minimised || steps.state >= kEngineTerminating)
             EngineSteps_Step(steps);
     }
     s_steps = nullptr;
     GLView_Free();
     Platform_Window_Close();
+    Platform_Window_CloseEvents();
 }
 
 // The input layer's handler of input events.

@@ -11,10 +11,11 @@ void EndGame(EngineSteps& s)
     }
 }
 
-// After the game ended: start again when another start is pending, else quit.
+// After the game ended: start again when another start is pending, else quit (always after a
+// close that asked to quit).
 void AfterEnd(EngineSteps& s)
 {
-    if (s.engine.chainedGame() || s.engine.startPending()) {
+    if (!s.quitAfterEnd && (s.engine.chainedGame() || s.engine.startPending())) {
         EngineSteps_Enter(s, kEngineStartGame);
         s.engine.clearNotRestarted();
     } else {
@@ -165,13 +166,9 @@ void EngineSteps_RequestClose(EngineSteps& s)
 {
     if (s.state == kEngineQuit)
         return;
-    if (s.engine.chainedGame() || (s.firstStartDone && s.engine.startPending())) {
+    const bool restart = s.engine.chainedGame() || (s.firstStartDone && s.engine.startPending());
+    if (restart || (s.startedUp && !s.ended))
         s.engine.stopRunning();
-        s.state = kEngineTerminating;
-        return;
-    }
-    if (s.startedUp && !s.ended)
-        s.engine.stopRunning();
-    EndGame(s);
-    s.state = kEngineQuit;
+    s.quitAfterEnd = s.quitAfterEnd || !restart;
+    s.state = kEngineTerminating;
 }

@@ -66,6 +66,7 @@ struct EngineSteps {
     bool firstStartDone = false;     // state 9 has run once
     bool ended = false;              // the engine's game end has run since the last start
     double lastSplashFrame = -1;     // when the previous splash frame was shown (-1: none yet)
+    bool quitAfterEnd = false;       // a close asked to quit once the game has ended
 };
 
 // Sets the state and the time it was entered.
@@ -74,7 +75,10 @@ void EngineSteps_Enter(EngineSteps& s, int32_t state);
 bool EngineSteps_BeenInStateFor(const EngineSteps& s, double seconds);
 // One step of the machine.
 void EngineSteps_Step(EngineSteps& s);
-// The window's close button or a quit request. A chained game, or another game asked for after
-// the first start, is ended and restarted through state 12; otherwise the game is ended and the
-// machine quits (also while the first start is still pending: there is nothing to restart).
+// The window's close button or a quit request. It only stops the game and moves the machine on:
+// the game is ended by the next step (state 12, or the end of the running step it came in), never
+// under the caller, which may be a builtin still running an event's code (a dialog's loop). A
+// chained game, or another game asked for after the first start, is then started again;
+// otherwise the machine quits (also while the first start is still pending: there is nothing to
+// restart).
 void EngineSteps_RequestClose(EngineSteps& s);

@@ -61,14 +61,14 @@ std::vector<std::string> Platform_FileDialogArguments(const std::string& program
 }
 
 // Runs the first chooser installed.
-FileDialogAnswer Platform_FileDialog(const FileDialogRequest& request, std::string* path)
+FileDialogAnswer Platform_FileDialog(const FileDialogRequest& request, std::string* path, void (*whileWaiting)())
 {
     for (const char* kind : {"zenity", "kdialog"}) {
         const std::string program = Platform_FindProgram(kind);
         if (program.empty())
             continue;
         std::string out;
-        const int status = Platform_RunCapture(Platform_FileDialogArguments(program, kind, request), &out);
+        const int status = Platform_RunCapture(Platform_FileDialogArguments(program, kind, request), &out, whileWaiting);
         if (status < 0)
             continue;
         while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))

@@ -13,8 +13,10 @@ struct FileDialogRequest {
     std::string name, directory, title;   // any may be empty
 };
 
-// Runs the chooser and waits; the chosen path in *path.
-FileDialogAnswer Platform_FileDialog(const FileDialogRequest& request, std::string* path);
+// Runs the chooser and waits, calling whileWaiting (when given) about every 50 ms meanwhile;
+// the chosen path in *path.
+FileDialogAnswer Platform_FileDialog(const FileDialogRequest& request, std::string* path,
+                                     void (*whileWaiting)() = nullptr);
 // The argument vector for a chooser program ("zenity" or "kdialog") at a path.
 std::vector<std::string> Platform_FileDialogArguments(const std::string& program, const std::string& kind,
                                                       const FileDialogRequest& request);

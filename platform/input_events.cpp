@@ -261,11 +261,14 @@ void Platform_Pads_Close()
 }
 
 // A mapping line into SDL's database.
-void Platform_Pads_AddMapping(const char* line)
+bool Platform_Pads_AddMapping(const char* line)
 {
-    if (s_padsOpen && line)
-        SDL_GameControllerAddMapping(line);
+    return s_padsOpen && line && SDL_GameControllerAddMapping(line) >= 0;
 }
+
+// The joystick devices.
+int Platform_Pads_DeviceCount() { return s_padsOpen ? SDL_NumJoysticks() : 0; }
+
 
 // Opens a device into a free slot.
 int Platform_Pads_Attach(int32_t deviceIndex, int max)

@@ -39,8 +39,12 @@ struct PlatformPadState {
 // Opens SDL's game-controller system (idempotent); false when it cannot start.
 bool Platform_Pads_Open();
 void Platform_Pads_Close();
-// Adds mapping lines of SDL's form to SDL's own database (the engine's parser keeps its own).
-void Platform_Pads_AddMapping(const char* line);
+// Adds a mapping line of SDL's form to SDL's own database, which the controllers are read
+// through (the engine's parser keeps its own records); false when the system is not open or SDL
+// refused the line.
+bool Platform_Pads_AddMapping(const char* line);
+// The number of joystick devices (controllers or not) the system knows.
+int Platform_Pads_DeviceCount();
 // Opens the controller of a device index into the first free slot of max; its slot or -1.
 int Platform_Pads_Attach(int32_t deviceIndex, int max);
 // Closes the slot of a controller instance id; its slot or -1.

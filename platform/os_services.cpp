@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,7 +124,7 @@ std::string Platform_FindProgram(const char* name)
 }
 
 // Spawns the program with its standard output on a pipe and reads it to the end.
-int Platform_RunCapture(const std::vector<std::string>& argv, std::string* output)
+int Platform_RunCapture(const std::vector<std::string>& argv, std::string* output, void (*whileWaiting)())
 {
     if (argv.empty())
         return -1;
@@ -145,8 +146,18 @@ int Platform_RunCapture(const std::vector<std::string>& argv, std::string* outpu
         return -1;
     }
     char chunk[4096];
-    ssize_t n;
-    while ((n = read(fds[0], chunk, sizeof chunk)) != 0) {
+    for (;;) {
+        if (whileWaiting) {
+            pollfd p{fds[0], POLLIN, 0};
+            const int ready = poll(&p, 1, 50);
+            if (ready == 0 || (ready < 0 && errno == EINTR)) {
+                whileWaiting();
+                continue;
+            }
+        }
+        const ssize_t n = read(fds[0], chunk, sizeof chunk);
+        if (n == 0)
+            break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;

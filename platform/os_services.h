@@ -22,7 +22,8 @@ bool Platform_NetworkConnected();
 // The full path of a program found on PATH, "" when there is none.
 std::string Platform_FindProgram(const char* name);
 // Runs a program (argv[0] a path) with the arguments, standard output captured; its exit
-// status, or -1 when it could not be run. Waits for it to end.
-int Platform_RunCapture(const std::vector<std::string>& argv, std::string* output);
+// status, or -1 when it could not be run. Waits for it to end, calling whileWaiting (when
+// given) about every 50 ms meanwhile (a window pumps its events there).
+int Platform_RunCapture(const std::vector<std::string>& argv, std::string* output, void (*whileWaiting)() = nullptr);
 // Sleeps for the given number of seconds.
 void Platform_Sleep(double seconds);

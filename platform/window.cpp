@@ -10,6 +10,7 @@ namespace {
 SDL_Window* s_window = nullptr;
 SDL_GLContext s_context = nullptr;
 bool s_videoOpened = false;
+bool s_eventsOpened = false;  // the queue of Platform_Window_OpenEvents
 bool s_shown = false;
 bool s_cursorWanted = true;
 bool s_pointerInside = false;
@@ -290,6 +291,21 @@ int Platform_Display_Screens(double* rects, int max)
     return count;
 }
 
+// The event queue without a window.
+void Platform_Window_OpenEvents()
+{
+    if (!s_eventsOpened)
+        s_eventsOpened = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+}
+
+// Closes it.
+void Platform_Window_CloseEvents()
+{
+    if (s_eventsOpened)
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    s_eventsOpened = false;
+}
+
 // A close-button event into the queue.
 void Platform_Window_PostCloseEvent()
 {
@@ -305,7 +321,7 @@ void Platform_Window_PostCloseEvent()
 // Delivers the pending events.
 void Platform_Window_PumpEvents(const PlatformWindowHandlers& h, bool wait, int waitMs)
 {
-    if (!s_videoOpened)
+    if (!s_videoOpened && !s_eventsOpened)
         return;
     SDL_Event e;
     if (wait)

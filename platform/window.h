@@ -76,10 +76,16 @@ struct PlatformWindowHandlers {
     void (*pointerInside)(bool inside);   // the pointer entered or left the window
     void (*otherEvent)(const void* event); // any other event, as SDL's record (the input layer's)
 };
+// Opens SDL's event queue on its own (no window needed), so that the process's interrupt and
+// terminate signals (SIGINT, SIGTERM) arrive as quit requests through the pump, with or without
+// a window; closed again by Platform_Window_CloseEvents.
+void Platform_Window_OpenEvents();
+void Platform_Window_CloseEvents();
 // Queues a close-button event of the window, as if the player pressed it (test support).
 void Platform_Window_PostCloseEvent();
 // Delivers the pending window events to the handlers (null entries skip); with wait, first
-// waits up to waitMs for an event (while minimised nothing else is to be done).
+// waits up to waitMs for an event (while minimised nothing else is to be done). Without a window
+// only the queue of Platform_Window_OpenEvents is read (quit requests, controllers).
 void Platform_Window_PumpEvents(const PlatformWindowHandlers& handlers, bool wait = false, int waitMs = 100);
 
 // The native handles of the game window and of its OpenGL context (null while there is none).

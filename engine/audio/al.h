@@ -128,6 +128,10 @@ void alSourcePlay(int32_t id);
 void alSourcePlayv(int32_t n, const int32_t* ids);
 void alSourcePause(int32_t id);
 void alSourceStop(int32_t id);
+// Ramps a playing source out: its next block, fading from the gains of its last mix to silence,
+// is mixed in by the next mix whatever the source does meanwhile, so a stop or a restart that
+// follows is heard without a click. A source not yet mixed since its start has nothing to fade.
+void alSourceRampOut(int32_t id);
 void alSourceQueueBuffers(int32_t id, int32_t n, const int32_t* buffers);
 void alSourceUnqueueBuffers(int32_t id, int32_t n, int32_t* buffers);
 void alSourceSetMask(int32_t id, int32_t mask);

@@ -162,6 +162,8 @@ void alcDestroyContext(ALCcontext* context)
         delete s;
         s = n;
     }
+    MemFree(context->tail);
+    MemFree(context->tailFetch);
     for (MixerBuffer* b = context->bufferHead; b;) {
         MixerBuffer* n = b->next;
         if (b->flags & 1)

@@ -124,14 +124,27 @@ int32_t Fetch(float* dest, int32_t frames, const MixerBuffer* buf, const MixerSo
         const T* data = static_cast<const T*>(buf->data);
         const uint32_t len = uint32_t(buf->length);
         if (Interpolate) {
-            uint32_t partner = pos + 1 < len ? pos + 1
-                             : src->looping ? pos + 1 - len + uint32_t(buf->loopStart) : pos;
-            if (partner >= len)
-                partner = pos;
+            // The partner: the next frame; at the end of the buffer the loop start when looping,
+            // else the first frame of the next queued buffer (a stream's buffers join without a
+            // seam), else the frame itself.
+            const T* partnerData = data;
+            uint32_t partner = pos;
+            const MixerBuffer* following = buf->queueNext;
+            if (pos + 1 < len) {
+                partner = pos + 1;
+            } else if (src->looping) {
+                partner = pos + 1 - len + uint32_t(buf->loopStart);
+                if (partner >= len)
+                    partner = pos;
+            } else if (following && following->format == buf->format && following->data &&
+                       following->loopStart >= 0 && following->loopStart < following->length) {
+                partnerData = static_cast<const T*>(following->data);
+                partner = uint32_t(following->loopStart);
+            }
             const float f = float(frac) * (1.0f / 16384.0f);
             for (int c = 0; c < Ch; ++c) {
                 float cur = SampleOf(data, size_t(pos) * Ch + c);
-                float next = SampleOf(data, size_t(partner) * Ch + c);
+                float next = SampleOf(partnerData, size_t(partner) * Ch + c);
                 dest[size_t(i) * Ch + c] = cur * (1.0f - f) + next * f;
             }
         } else {
@@ -183,6 +196,55 @@ float StereoWeight(int s, int c, int deviceChannels)
     }
 }
 }  // namespace
+
+// Adds the ramped-out sources' tail to the start of a mix and keeps what is left of it.
+static void AddTail(ALCcontext* ctx, float* mix, int32_t frames, int deviceChannels)
+{
+    if (ctx->tailFrames <= 0 || !ctx->tail)
+        return;
+    const int32_t n = ctx->tailFrames < frames ? ctx->tailFrames : frames;
+    const size_t used = size_t(n) * deviceChannels, held = size_t(ctx->tailFrames) * deviceChannels;
+    for (size_t i = 0; i < used; ++i)
+        mix[i] += ctx->tail[i];
+    std::memmove(ctx->tail, ctx->tail + used, (held - used) * sizeof(float));
+    std::memset(ctx->tail + (held - used), 0, used * sizeof(float));
+    ctx->tailFrames -= n;
+}
+
+// One block of a playing source, from its position with the gains of its last mix ramping to
+// silence, summed into the context's tail.
+void ALu_RampOut(ALCcontext* ctx, MixerSource* s)
+{
+    ALCdevice_struct* device = ctx->device;
+    if (!device || s->state != AL_PLAYING || !s->buffer || s->firstMix || !(s->mask & device->listenerMask))
+        return;
+    const MixerBuffer* buf = s->buffer;
+    const int channels = ALC_FormatChannels(buf->format);
+    const int bytes = ALC_FormatBytes(buf->format);
+    const FetchFn fetch = (channels >= 1 && channels <= 2 && bytes <= 4) ? kFetch[channels * 5 + bytes] : nullptr;
+    const int deviceChannels = ALC_FormatChannels(device->format);
+    if (!fetch || deviceChannels <= 0)
+        return;
+    constexpr int32_t kTailFrames = 8192;  // longer blocks ramp out over their first 8192 frames
+    if (!ctx->tail) {
+        ctx->tail = static_cast<float*>(MemAlloc(size_t(kTailFrames) * deviceChannels * sizeof(float), __FILE__,
+                                                 __LINE__, true));
+        ctx->tailFetch = static_cast<float*>(MemAlloc(size_t(kTailFrames) * 2 * sizeof(float), __FILE__, __LINE__,
+                                                      true));
+        ctx->tailCapacity = ctx->tail && ctx->tailFetch ? kTailFrames : 0;
+    }
+    int32_t ramp = ctx->blockFrames > 0 ? ctx->blockFrames : device->updateLength;
+    ramp = ramp < 1 ? 1 : ramp > ctx->tailCapacity ? ctx->tailCapacity : ramp;
+    if (ramp <= 0)
+        return;
+    const int32_t produced = fetch(ctx->tailFetch, ramp, buf, s, device);
+    float prev[kMixChannels], silent[kMixChannels] = {};
+    std::memcpy(prev, s->prevGains, sizeof prev);
+    ALu_AddSourceToMix(channels, ctx->tailFetch, deviceChannels, ctx->tail, prev, silent, ramp, 0,
+                       produced < ramp ? produced : ramp);
+    if (ctx->tailFrames < ramp)
+        ctx->tailFrames = ramp;
+}
 
 // Adds one source's fetched frames into the mix, ramping each channel from its previous gain.
 void ALu_AddSourceToMix(int sourceChannels, const float* samples, int deviceChannels, float* mix, float* prevGains,
@@ -304,12 +366,22 @@ void ALu_SourceGains(const MixerSource* s, const ALCcontext* c, const ALCdevice_
         gains[i] = (d->panning[row][d->speakerMap[i]] * h + ambient) * g;
 }
 
+// Silence in the device's format (the block must never keep what it held before).
+static void WriteSilence(const ALCdevice_struct* device, void* output, int32_t frames)
+{
+    if (output && frames > 0)
+        std::memset(output, 0, size_t(frames) * ALC_FormatChannels(device->format) * ALC_FormatBytes(device->format));
+}
+
 void mix_sources(ALCdevice_struct* device, void* output, int32_t frames)
 {
     ALCcontext* ctx = AL_CurrentContext();
-    if (!ctx || frames <= 0)
+    if (!ctx || frames <= 0) {
+        WriteSilence(device, output, frames);
         return;
+    }
     MutexGuard hold(ctx->mutex);
+    ctx->blockFrames = frames;
     const int deviceChannels = ALC_FormatChannels(device->format);
     int maxChannels = 1;
     for (MixerSource* s = ctx->sourceHead; s; s = s->next)
@@ -319,9 +391,12 @@ void mix_sources(ALCdevice_struct* device, void* output, int32_t frames)
         }
     EnsureFloats(&s_mix, &s_mixFloats, size_t(frames) * deviceChannels);
     EnsureFloats(&s_fetch, &s_fetchFloats, size_t(frames) * maxChannels);
-    if (!s_mix || !s_fetch)
+    if (!s_mix || !s_fetch) {
+        WriteSilence(device, output, frames);
         return;
+    }
     std::memset(s_mix, 0, size_t(frames) * deviceChannels * sizeof(float));
+    AddTail(ctx, s_mix, frames, deviceChannels);
 
     for (MixerSource* s = ctx->sourceHead; s; s = s->next) {
         if (!(s->state == AL_PLAYING && s->buffer && (s->mask & device->listenerMask)))

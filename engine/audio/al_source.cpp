@@ -307,6 +307,14 @@ void alSourceStop(int32_t id)
     l.src->processed = l.src->queued;
 }
 
+// A source's next block, fading out, into the context's tail.
+void alSourceRampOut(int32_t id)
+{
+    SourceLock l(id);
+    if (l.Named())
+        ALu_RampOut(l.ctx, l.src);
+}
+
 // Appends buffers to the source's queue (unknown ids, and buffers already in a queue, are skipped).
 void alSourceQueueBuffers(int32_t id, int32_t n, const int32_t* buffers)
 {

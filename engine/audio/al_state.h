@@ -85,12 +85,22 @@ struct ALCcontext {
     MixerBuffer* bufferTail = nullptr;
     int32_t nextBufferId = 1;
     ALCdevice_struct* device = nullptr;
+    // Sources ramped out (a stolen voice, a sound restarted while it plays): one block of each,
+    // fading to silence, summed here for the next mix to add in. Made at the first ramp, kept.
+    float* tail = nullptr;           // tailCapacity frames x the device's channels
+    float* tailFetch = nullptr;      // the ramp's fetch scratch: tailCapacity frames x 2
+    int32_t tailFrames = 0;          // frames of the tail still to be mixed
+    int32_t tailCapacity = 0;
+    int32_t blockFrames = 0;         // frames of the last mix (the ramp's length)
 };
 
 // The current context (read once at the start of every mix).
 ALCcontext* AL_CurrentContext();
 // Records an error in the context.
 inline void AL_SetError(ALCcontext* c, int32_t error) { c->lastError = error; }
+// Renders one block of a playing source fading to silence into the context's tail (the context
+// locked; al_mix.cpp); see alSourceRampOut.
+void ALu_RampOut(ALCcontext* ctx, MixerSource* s);
 // The buffer or source with that id in the context, or null.
 MixerBuffer* AL_FindBuffer(ALCcontext* c, int32_t id);
 MixerSource* AL_FindSource(ALCcontext* c, int32_t id);

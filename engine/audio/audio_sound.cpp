@@ -14,6 +14,7 @@
 
 #include <tremor/ivorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -79,10 +80,7 @@ void FreeRecord(AudioSound* s)
 bool Audio_Load(const uint8_t* payload, uint32_t length, const uint8_t* base, uint32_t imageSize)
 {
     g_DebugConsole->Output("Audio_Load()\n");
-    for (AudioSound* s : s_sounds)
-        FreeRecord(s);
-    for (char* name : s_names)
-        MemFree(name);
+    Audio_FreeSounds();  // the tables are empty, never left holding freed records
     const int64_t n = ListCount(payload, length);
     if (n < 0) {
         g_OutputConsole->Output("Audio_Load: the sound table runs past its chunk\n");
@@ -260,30 +258,57 @@ int32_t DecompressOgg(AudioSound* sound)
     const int32_t rate = int32_t(info->rate);
     const int64_t total = ov_pcm_total(&vf, -1);
     // More than two channels are downmixed to stereo: decode whole frames, then fold them.
-    const int64_t expected = total * (channels == 1 ? 2 : 4);
-    const int64_t decodeSize = total * 2 * channels;
-    auto* block = static_cast<uint8_t*>(total > 0 && decodeSize < INT32_MAX ? MEM_ALLOC(size_t(decodeSize)) : nullptr);
+    const int64_t expected = total > 0 ? total * (channels == 1 ? 2 : 4) : 0;
+    // The total is only the last page's granule position, which a file may set to anything: the
+    // block starts at what the total and the file's size make plausible and grows with what the
+    // packets really decode, up to what one mixer buffer can hold.
+    const size_t frameBytes = size_t(2 * channels);
+    const size_t limit = size_t(INT32_MAX) / frameBytes * frameBytes;
+    const uint64_t hinted = total > 0 ? uint64_t(total) * frameBytes : 0;
+    const uint64_t plausible = uint64_t(sound->oggLength) * 64 + 65536;
+    size_t capacity = size_t(std::min<uint64_t>(std::max<uint64_t>(std::min(hinted, plausible), 65536), limit));
+    auto* block = static_cast<uint8_t*>(MEM_ALLOC(capacity));
     if (!block) {
-        g_OutputConsole->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", int(expected), name);
+        g_OutputConsole->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", int(capacity), name);
         ov_clear(&vf);
         return 0;
     }
-    int64_t filled = 0;
-    while (filled < decodeSize) {
+    size_t filled = 0;
+    for (;;) {
+        if (filled == capacity) {
+            if (capacity == limit)
+                break;  // as long as a mixer buffer can be
+            const size_t grown = std::min(capacity * 2, limit);
+            auto* bigger = static_cast<uint8_t*>(MEM_REALLOC(block, grown));
+            if (!bigger) {
+                g_OutputConsole->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", int(grown),
+                                        name);
+                break;
+            }
+            block = bigger;
+            capacity = grown;
+        }
         int section = 0;
-        const long got = ov_read(&vf, reinterpret_cast<char*>(block + filled), int(decodeSize - filled), &section);
+        const int want = int(std::min<size_t>(capacity - filled, 1 << 20));
+        const long got = ov_read(&vf, reinterpret_cast<char*>(block + filled), want, &section);
         if (got == 0)
             break;
         if (got < 0) {
             g_OutputConsole->Output("ov_read error: %d\n", int(got));
             break;
         }
-        filled += got;
+        filled += size_t(got);
     }
+    filled -= filled % frameBytes;
     if (channels > 2)
-        filled = Ogg_Downmix(reinterpret_cast<int16_t*>(block), filled / (2 * channels), channels) * 4;
-    if (filled != expected)
+        filled = size_t(Ogg_Downmix(reinterpret_cast<int16_t*>(block), int64_t(filled / frameBytes), channels) * 4);
+    if (int64_t(filled) != expected)
         g_OutputConsole->Output("Ogg unexpected decompressed size: %d (expected: %d)\n", int(filled), int(expected));
+    if (filled == 0) {  // nothing to play: no buffer, and the block is not kept
+        MemFree(block);
+        ov_clear(&vf);
+        return 0;
+    }
     int32_t buffer = 0;
     alGenBuffers(1, &buffer);
     alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, block, int32_t(filled), rate);

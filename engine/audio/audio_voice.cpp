@@ -234,8 +234,13 @@ AudioVoice* Audio_AllocateVoice(int32_t soundId, double priority)
             bound = v->priority;
         }
     }
-    if (candidate)
+    if (candidate) {
+        // The stolen sound fades out over one block instead of stopping dead (a stream's thread
+        // fades it when it starts the new play over it).
+        if (!candidate->streamed)
+            alSourceRampOut(Audio_Source(candidate->sourceSlot));
         Audio_StopVoice(candidate, true);
+    }
     return candidate;
 }
 

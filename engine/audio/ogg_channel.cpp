@@ -118,16 +118,20 @@ int SOggChannel::Decode(OggErrorText& errors, bool loop)
     uint8_t* target = fold ? reinterpret_cast<uint8_t*>(scratch.data()) : p;
     const int want = fold ? kOggHalf / 4 * channels * 2 : kOggHalf;
     int filled = 0;
+    bool emptyPass = false;  // looped back to the start and read nothing since
     while (filled < want) {
         int bitstream = 0;
         const long r = ov_read(&decoder, reinterpret_cast<char*>(target + filled), want - filled, &bitstream);
         if (r > 0) {
             filled += int(r);
+            emptyPass = false;
         } else if (r < 0) {
             errors.Add("ov_read error: %d\n", int(r));
             filled = 0;
             break;
-        } else if (loop) {
+        } else if (loop && !emptyPass) {
+            // A stream that decodes to nothing would loop for ever: one empty pass ends it.
+            emptyPass = true;
             const int s = ov_raw_seek(&decoder, 0);
             if (s != 0) {
                 errors.Add("ov_raw_seek error %d\n", s);
@@ -171,8 +175,10 @@ void OggChannel_PostPlay(SOggChannel& c, AudioSound* sound, bool loop, int32_t m
     c.processed = 0;
 }
 
-void Ogg_StopAndUnqueue(int32_t source)
+void Ogg_StopAndUnqueue(int32_t source, bool rampOut)
 {
+    if (rampOut)
+        alSourceRampOut(source);
     alSourceStop(source);
     int32_t queued = 0;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);

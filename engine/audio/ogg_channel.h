@@ -67,7 +67,8 @@ struct SOggChannel {
     // Closes the decoder.
     void Close();
     // Decodes up to 16384 bytes into the next half (looping at the end when loop is set, folding
-    // more than two channels into stereo); the byte count. The half is not switched.
+    // more than two channels into stereo); the byte count. The half is not switched. A loop pass
+    // that decodes nothing gives what was decoded so far (0: the stream ends).
     int Decode(OggErrorText& errors, bool loop);
     // Decodes the next half into a mixer buffer (16-bit mono for one channel, else stereo) and
     // switches halves; the byte count (0: nothing was loaded).
@@ -80,8 +81,9 @@ enum OggPlayState { kOggIdle = 0, kOggOnce = 1, kOggLooped = 2, kOggEnding = 3 }
 
 // Posts a play command on a channel (under the owner's mutex).
 void OggChannel_PostPlay(SOggChannel& c, AudioSound* sound, bool loop, int32_t mask, float start);
-// Stops a mixer source and unqueues every buffer on it.
-void Ogg_StopAndUnqueue(int32_t source);
+// Stops a mixer source and unqueues every buffer on it; with rampOut what it played fades out
+// over the next block (a voice taken over by another sound).
+void Ogg_StopAndUnqueue(int32_t source, bool rampOut = false);
 // The suspend flag every streaming thread obeys.
 std::atomic<uint8_t>& Ogg_SuspendFlag();
 // Maps a file-streamed sound's file name to its readable path once (report: say when missing).

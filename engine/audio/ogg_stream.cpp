@@ -78,7 +78,8 @@ void ServeChannel(SOggChannel& c, COggThread& set, uint8_t cmd)
     if (cmd == 0 && c.playState == kOggIdle)
         return;
     if ((cmd == kOggStop || (cmd & kOggPlay)) && c.playState != kOggIdle) {
-        Ogg_StopAndUnqueue(c.source);
+        // A new play over one still sounding (its voice was stolen) fades the old one out.
+        Ogg_StopAndUnqueue(c.source, (cmd & kOggPlay) != 0);
         c.Close();
         c.playState = kOggIdle;
         MutexGuard guard(*set.mutex);

@@ -98,6 +98,7 @@ void SoundHardware::Play(float master, SoundRecord* r, bool loop)
     CheckError();
     alSourcei(source, AL_LOOPING, loop ? 1 : 0);
     CheckError();
+    alSourceRampOut(source);  // a fifth play restarts a playing source: the old play fades out
     alSourcePlay(source);
     CheckError();
 }

@@ -1,6 +1,7 @@
 // input/gamepad.cpp: the pad table, the pads' button and axis rules, and the built-in back end
 // over the platform's game controllers.
 #include "input/gamepad.h"
+#include "input/gamepad_mapping.h"
 
 #include "core/console.h"
 #include "core/mem.h"
@@ -275,6 +276,7 @@ void LoadGamepadBackend()
         g_OutputConsole->Output("Game controllers are not available: no gamepad will be found\n");
     CLGamePad::SetGamePadCount(kPadSlots);
     g_DebugConsole->Output("GamepadInitM\n");
+    GamepadMapping_ToPlatform();  // the pads are read through the mapping database
     for (int32_t i = 0; i < kPadSlots; i++) {
         delete CLGamePad::ms_ppGamePads[i];
         CLGamePad::ms_ppGamePads[i] = new CLGamePad(kPadButtons, kPadAxes);
@@ -377,6 +379,15 @@ int32_t Gamepad_TranslateAxis(int32_t slot, int32_t code)
     if (code >= gp_axislh && code <= gp_axisrv)
         return code - gp_axislh;
     return -1;
+}
+
+// The devices a mapping now makes gamepads.
+void Gamepad_AttachMappedDevices()
+{
+    if (!s_builtIn)
+        return;
+    for (int32_t i = 0; i < Platform_Pads_DeviceCount(); i++)
+        Platform_Pads_Attach(i, kPadSlots);
 }
 
 // A controller plugged in: opened into the first free slot (the next poll connects it).

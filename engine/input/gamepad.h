@@ -72,6 +72,9 @@ void Gamepad_Quit();
 bool Gamepad_IsSupported();
 int32_t Gamepad_TranslateButton(int32_t slot, int32_t code);
 int32_t Gamepad_TranslateAxis(int32_t slot, int32_t code);
+// Opens every device the controller system now has a mapping for into a free slot (after
+// mappings were added; nothing before the back end is loaded).
+void Gamepad_AttachMappedDevices();
 // Platform controller hot-plug (a device index; an instance id).
 void Gamepad_OnDeviceAdded(int32_t deviceIndex);
 void Gamepad_OnDeviceRemoved(int32_t instanceId);

@@ -3,13 +3,16 @@
 
 #include "core/console.h"
 #include "core/mem.h"
+#include "input/gamepad.h"
 #include "io/whole_file.h"
+#include "platform/input_events.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 SGamepadMapping* SGamepadMapping::s_pGPDatabaseEntries = nullptr;
 
@@ -88,6 +91,7 @@ SGamepadMapping::~SGamepadMapping()
 {
     delete[] guid;
     delete[] name;
+    delete[] line;
 }
 
 // Parses one line.
@@ -102,6 +106,7 @@ SGamepadMapping* SGamepadMapping::CreateFromString(const char* line)
         return nullptr;
     const std::string guid = copy.substr(0, c1), name = copy.substr(c1 + 1, c2 - c1 - 1);
     SGamepadMapping* m = new SGamepadMapping(guid.c_str(), name.c_str());
+    m->line = Copy(line);
     m->next = s_pGPDatabaseEntries;
     s_pGPDatabaseEntries = m;
     size_t pos = c2 + 1;
@@ -127,6 +132,8 @@ SGamepadMapping* SGamepadMapping::CreateFromString(const char* line)
         }
         pos = end + 1;
     }
+    if (m->platform == kMappingThisPlatform && Platform_Pads_AddMapping(m->line))
+        Gamepad_AttachMappedDevices();  // a joystick it maps is a gamepad from now on
     return m;
 }
 
@@ -218,6 +225,18 @@ void SGamepadMapping::FreeAll()
         s_pGPDatabaseEntries = m->next;
         delete m;
     }
+}
+
+// Every record of this platform to the controller system, oldest first.
+void GamepadMapping_ToPlatform()
+{
+    std::vector<const SGamepadMapping*> mine;
+    for (const SGamepadMapping* m = SGamepadMapping::s_pGPDatabaseEntries; m; m = m->next)
+        if (m->platform == kMappingThisPlatform)
+            mine.push_back(m);
+    for (size_t i = mine.size(); i-- > 0;)
+        Platform_Pads_AddMapping(mine[i]->line);
+    Gamepad_AttachMappedDevices();
 }
 
 // The three sources in order.

@@ -1,7 +1,8 @@
 // input/gamepad_mapping.h: the gamepad mapping database: lines of the game-controller database
 // form ("GUID,name,key:value,...,platform:Linux,") read from a built-in text, the file
-// "gamecontrollerdb.txt" (save area, else the packaged files) and SDL_GAMECONTROLLERCONFIG, kept
-// newest first, looked up by GUID for this platform (Linux) and written back as text.
+// "gamecontrollerdb.txt" (save area, else the packaged files), SDL_GAMECONTROLLERCONFIG and the
+// gamepad_add_hardware_mapping builtins, kept newest first, looked up by GUID for this platform
+// (Linux), written back as text, and handed to the controller system that reads the pads.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@ struct SGamepadMapping {
     SGamepadMapping* next = nullptr;
     char* guid;
     char* name;
+    char* line = nullptr;  // the line as given (what SDL's database is handed)
     int32_t platform = -1;
     SGamepadEntry entries[kMappingEntries];
 
@@ -53,3 +55,7 @@ struct SGamepadMapping {
 extern const char* const kMappingKeys[kMappingEntries];
 // The start-up load: built-in text, "gamecontrollerdb.txt", SDL_GAMECONTROLLERCONFIG.
 void GamepadMapping_LoadDatabase();
+// Hands every record of this platform to the controller system (oldest first, so the newest
+// wins), as LoadGamepadBackend does once it is open; records made later are handed over as they
+// are made. The controllers are read through these mappings.
+void GamepadMapping_ToPlatform();

@@ -4,13 +4,15 @@
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/rvalue.h"
+#include "core/value_convert.h"
 
 GestureSettings g_GestureSettings;
 
 namespace {
 #define BUILTIN(name) void name(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue* args)
-// Seconds to whole microseconds.
-int64_t Micro(double seconds) { return int64_t(seconds * 1000000.0); }
+// Seconds to whole microseconds (NaN and times past the 64-bit range as the engine converts
+// every number: INT64_MIN).
+int64_t Micro(double seconds) { return Value_DoubleToInt64(seconds * 1000000.0); }
 
 BUILTIN(F_DragTime) { (void)result, g_GestureSettings.dragTime = Micro(arg_real(args, 0)); }
 BUILTIN(F_GetDragTime) { (void)args, rvalue_set_real(result, double(g_GestureSettings.dragTime) * 0.000001); }

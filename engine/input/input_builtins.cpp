@@ -102,13 +102,13 @@ BUILTIN(F_GamepadGetButtonThreshold)
     const CLGamePad* p = PadArg(args);
     rvalue_set_real(result, p ? p->buttonThreshold : 0.0f);
 }
-// Stores a pad setting of 0..1; a value outside reports the message and changes nothing.
+// Stores a pad setting of 0..1; a value outside (NaN too) reports the message and changes nothing.
 void SetPadSetting(RValue* result, RValue* args, float CLGamePad::*field, const char* message)
 {
     rvalue_set_real(result, 0);
     if (CLGamePad* p = PadArg(args)) {
         const float v = arg_float(args, 1);
-        if (v < 0 || v > 1)
+        if (!(v >= 0 && v <= 1))
             Error_Show(message, false);
         else
             p->*field = v;

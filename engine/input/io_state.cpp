@@ -18,7 +18,7 @@ IoFrameState g_Io;
 IoEventSide g_IoEvents;
 IoTouch g_IoTouches[kIoTouches];
 int32_t g_IoTextLength = 0;
-IoHooks g_IoHooks = {nullptr, nullptr};
+IoHooks g_IoHooks = {};
 
 namespace {
 int32_t s_keyMap[kIoKeys];
@@ -75,6 +75,7 @@ void ClearState()
     g_Io.currentKey = g_Io.lastKey = 0;
     g_Io.lastChar = 0;
     g_IoEvents.currentKey = g_IoEvents.lastKey = 0;
+    g_IoEvents.mousePressedBits = g_IoEvents.mouseReleasedBits = 0;  // no click from before it
     std::memset(g_Io.keyDown, 0, sizeof g_Io.keyDown);
     std::memset(g_Io.keyPressed, 0, sizeof g_Io.keyPressed);
     std::memset(g_Io.keyReleased, 0, sizeof g_Io.keyReleased);
@@ -171,7 +172,10 @@ bool IO_IsRecording() { return s_record; }
 void IO_UpdateFromEvents()
 {
     IoEventSide& e = g_IoEvents;
-    g_IoTouches[0].state = e.mouseBits != 0 ? int32_t(0x80000002u | (e.newMouseDown ? 1u : 0u)) : 0;
+    // A click pressed and released between two frames is still a contact of this frame.
+    const bool quickClick = (e.mousePressedBits & ~e.mouseBits) != 0;
+    const bool began = e.newMouseDown || quickClick;
+    g_IoTouches[0].state = e.mouseBits != 0 || quickClick ? int32_t(0x80000002u | (began ? 1u : 0u)) : 0;
     g_IoTouches[0].x = e.pointerX;
     g_IoTouches[0].y = e.pointerY;
     e.newMouseDown = false;
@@ -187,7 +191,14 @@ void IO_UpdateFromEvents()
             else
                 g_Io.mouseReleased[b] = 1;
         }
+        // Edges that came and went between the frames count as keys' do: a press and a
+        // release in one frame both show.
+        if ((e.mousePressedBits >> b) & 1)
+            g_Io.mousePressed[b] = 1;
+        if ((e.mouseReleasedBits >> b) & 1)
+            g_Io.mouseReleased[b] = 1;
     }
+    e.mousePressedBits = e.mouseReleasedBits = 0;
     g_Io.wheelUp[0] = e.wheelUp;
     g_Io.wheelDown[0] = e.wheelUp ? 0 : e.wheelDown;
     e.wheelUp = e.wheelDown = 0;
@@ -292,6 +303,10 @@ void IO_DecodeFrame(const uint8_t in[kIoRecordSize])
     std::memcpy(g_Io.wheelDown, in + 3008, 10);
     g_IoEvents.pointerX = Get32(in + 3026);
     g_IoEvents.pointerY = Get32(in + 3030);
+    // The pointer reaches the frame state too, so mouse_x, the events under the pointer and
+    // the views see the recorded position, not wherever the real mouse is.
+    g_Io.pointerX[0] = g_IoEvents.pointerX;
+    g_Io.pointerY[0] = g_IoEvents.pointerY;
 }
 
 // The per-frame update.

@@ -37,6 +37,7 @@ struct IoEventSide {
     uint16_t lastChar;
     uint16_t text[kIoTextUnits];
     int32_t mouseBits;  // bit 0 left, bit 1 right
+    int32_t mousePressedBits, mouseReleasedBits;  // buttons that went down / up since the last frame
     bool newMouseDown;  // a button went down since the last frame
     uint8_t wheelUp, wheelDown;
     int32_t pointerX, pointerY;
@@ -67,6 +68,8 @@ extern int32_t g_IoTextLength;
 struct IoHooks {
     void (*pollGamepads)();
     void (*windowToGui)(float x, float y, float* gx, float* gy);
+    // The GUI size scripts set (-1 each while unset: the buttons are laid out over the window).
+    void (*guiSize)(int32_t* width, int32_t* height);
 };
 extern IoHooks g_IoHooks;
 
@@ -138,6 +141,9 @@ void IO_ReadVirtualButtonOptions(IniFile& ini);
 // The virtual-button part of a game save; read gives false (and changes nothing) on a wrong tag.
 void IO_WriteVirtualButtons(IBuffer* buffer);
 bool IO_ReadVirtualButtons(IBuffer* buffer);
+// After each frame, before it is shown: the shown virtual buttons as opaque white rectangles in
+// the window-sized overlay (input/io_draw.cpp).
+void IO_DrawVirtualButtons();
 // The shown virtual buttons as 6 vertices each (x, y pairs in window pixels) for a window of
 // w x h with the letter-box offset (ox, oy) and the GUI size (gw, gh); the count of vertices.
 int32_t IO_VirtualButtonTriangles(float* xy, int32_t maxVertices, int32_t w, int32_t h, int32_t ox, int32_t oy,

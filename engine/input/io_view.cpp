@@ -92,8 +92,11 @@ void IO_View_MouseButton(int32_t button, bool down)
     const int32_t bit = button == 1 ? 1 : 2;
     if (down) {
         g_IoEvents.mouseBits |= bit;
+        g_IoEvents.mousePressedBits |= bit;
         g_IoEvents.newMouseDown = true;
     } else {
+        if (g_IoEvents.mouseBits & bit)
+            g_IoEvents.mouseReleasedBits |= bit;
         g_IoEvents.mouseBits &= ~bit;
         g_IoEvents.newMouseDown = false;
     }
@@ -121,6 +124,7 @@ void IO_View_ClearKeys()
     std::memset(g_IoEvents.keyDown, 0, sizeof g_IoEvents.keyDown);
     std::memset(g_IoEvents.keyPressed, 0, sizeof g_IoEvents.keyPressed);
     std::memset(g_IoEvents.keyReleased, 0, sizeof g_IoEvents.keyReleased);
+    g_IoEvents.mousePressedBits = g_IoEvents.mouseReleasedBits = 0;
 }
 
 // A platform event through the view's handlers.

@@ -20,7 +20,7 @@ void IO_View_FakeKeyUp(int32_t raw);
 void IO_View_MouseButton(int32_t button, bool down);
 void IO_View_MouseMove(int32_t x, int32_t y);
 void IO_View_Wheel(int32_t direction);
-// Zeroes the event side's three key tables.
+// Zeroes the event side's three key tables and its mouse-button edges.
 void IO_View_ClearKeys();
 // One platform event (an SDL event record); false when it is no input event.
 bool IO_View_HandleEvent(const void* event);

@@ -16,6 +16,7 @@
 #include "graphics/viewport_map.h"
 #include "graphics/window_state.h"
 #include "io/whole_file.h"
+#include "runner/input_phase.h"
 #include "runner/main_tick.h"
 #include "runner/run_state.h"
 
@@ -94,7 +95,7 @@ BUILTIN(F_DrawGetSwfAaLevel) { rvalue_set_real(result, SWF_GetAntiAliasLevel());
 
 // ---- Window ----
 // window_get_visible: the window is always shown.
-BUILTIN(F_WindowGetVisible) { rvalue_set_real(result, 1); }
+BUILTIN(F_WindowGetVisible) { rvalue_set_real(result, Input_WindowVisible() ? 1 : 0); }
 // window_set_fullscreen.
 BUILTIN(F_WindowSetFullscreen) { GR_Window_SetFullscreen(arg_bool(args, 0)); }
 // window_get_fullscreen.

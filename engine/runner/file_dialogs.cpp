@@ -4,12 +4,22 @@
 
 #include "core/console.h"
 #include "io/save_area.h"
+#include "platform/application.h"
 #include "platform/file_dialog.h"
+#include "platform/window.h"
 
 #include <cstring>
 
 namespace {
 bool s_unavailableSaid = false;
+
+// While the chooser is open the game window keeps answering the desktop: its events are
+// pumped, a close asked for is passed on (the game ends once the running event returned), the
+// rest is dropped (the game is not running meanwhile).
+void OnClose() { Platform_RequestClose(); }
+const PlatformWindowHandlers kHandlers{OnClose, OnClose, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+void DefaultPump() { Platform_Window_PumpEvents(kHandlers); }
+void (*s_pump)() = DefaultPump;
 
 // Splits text at every separator.
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -45,7 +55,7 @@ std::string Run(bool save, const char* filter, const char* name, const char* dir
     request.directory = directory ? directory : "";
     request.title = title ? title : "";
     std::string path;
-    const FileDialogAnswer answer = Platform_FileDialog(request, &path);
+    const FileDialogAnswer answer = Platform_FileDialog(request, &path, s_pump);
     g_DebugConsole->Output(save ? "QXGetSaveFileName return = %s\n" : "QXGetOpenFileName return = %s\n",
                            answer == FileDialogAnswer::Chosen ? path.c_str() : "(null)");
     if (answer == FileDialogAnswer::Unavailable) {
@@ -64,6 +74,9 @@ std::string Run(bool save, const char* filter, const char* name, const char* dir
     return path;
 }
 }  // namespace
+
+// What runs while a chooser is open (null: the window's pump).
+void FileDialog_SetPump(void (*pump)()) { s_pump = pump ? pump : DefaultPump; }
 
 // The filter's extensions.
 std::vector<std::string> FileFilter_Parse(const char* filter)

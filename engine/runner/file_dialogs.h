@@ -9,6 +9,9 @@
 // single "*", "*.", "*.*" or ".*", or patterns that give no extension).
 std::vector<std::string> FileFilter_Parse(const char* filter);
 // Runs an open (save) dialog; the chosen path, or "" when the player cancelled or no chooser is
-// installed (said once on the output console). Any argument may be null.
+// installed (said once on the output console). Any argument may be null. The game window's
+// events are pumped while the chooser is open.
 std::string FileDialog_GetOpenFileName(const char* filter, const char* name, const char* directory, const char* title);
 std::string FileDialog_GetSaveFileName(const char* filter, const char* name, const char* directory, const char* title);
+// Replaces what runs about every 50 ms while a chooser is open (null: the window's event pump).
+void FileDialog_SetPump(void (*pump)());

@@ -61,6 +61,11 @@ void TagText(const uint8_t* p, char out[5])
 }
 
 bool TagIs(const GameChunk& c, const char* tag) { return std::memcmp(c.tag, tag, 4) == 0; }
+// Whether a tag is one of the header chunk's.
+bool IsHeaderTag(const char* tag)
+{
+    return std::memcmp(tag, "GEN7", 4) == 0 || std::memcmp(tag, "GEN8", 4) == 0 || std::memcmp(tag, "GENL", 4) == 0;
+}
 
 // GLOB: {count, count script indices}.
 bool ReadGlobalScripts(ImageReader& img, const GameChunk& c)
@@ -272,6 +277,16 @@ bool GameData_IndexChunks(const uint8_t* image, uint32_t size, std::vector<GameC
         std::memcpy(c.tag, tag, 5);
         c.offset = uint32_t(at + 8);
         c.length = len;
+        // Each area reads its chunk once: a second one would be read over the first's records.
+        // (A second header, of the same tag or another, is refused by the header pre-pass.)
+        for (const GameChunk& earlier : *chunks)
+            if (len > 0 && earlier.length > 0 && std::memcmp(image + earlier.offset - 8, image + at, 4) == 0 &&
+                !IsHeaderTag(c.tag)) {
+                g_OutputConsole->Output("Game data %s: a second %s chunk at offset %llu; a game data file has one of "
+                                        "each\n", tag, tag, (unsigned long long)at);
+                chunks->clear();
+                return false;
+            }
         chunks->push_back(c);
         at += 8 + uint64_t(len);
     }

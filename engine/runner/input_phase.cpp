@@ -32,6 +32,7 @@ void PerformUnder(CInstance* i, void* user)
 }  // namespace
 
 void Input_SetWindowVisible(bool visible) { s_windowVisible = visible; }
+bool Input_WindowVisible() { return s_windowVisible; }
 
 // Keyboard (5), key-press (9) and key-release (10) events.
 void HandleKeyboard()

@@ -11,6 +11,8 @@ void HandleMouse();
 void PerformMouseEvent(int32_t subtype);
 void PerformMouseEventAtCursor(int32_t subtype);
 void HandleMouseEnterLeave();
-// Whether the window is visible to the mouse phase (the game window is always shown; tests and
-// a hidden window set it).
+// Whether the window is visible to the mouse phase, which does nothing while it is not (the
+// window display sets it every frame from the window's shown state; true without a window).
+// window_get_visible answers it.
 void Input_SetWindowVisible(bool visible);
+bool Input_WindowVisible();

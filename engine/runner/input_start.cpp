@@ -41,6 +41,10 @@ void Input_Start()
     IO_Init();
     g_IoHooks.pollGamepads = Gamepad_Update;
     g_IoHooks.windowToGui = WindowToGui;
+    g_IoHooks.guiSize = [](int32_t* w, int32_t* h) {
+        *w = g_GUISize.width;
+        *h = g_GUISize.height;
+    };
     Error_SetClearInputHook(IO_Clear);
     Error_SetWindowHook(ErrorWindow);
     Panel_InstallPresenter();
@@ -57,7 +61,7 @@ void Input_Stop()
     Gamepad_Quit();
     SGamepadMapping::FreeAll();
     IO_End();
-    g_IoHooks = IoHooks{nullptr, nullptr};
+    g_IoHooks = IoHooks{};
     Error_SetClearInputHook(nullptr);
     Error_SetWindowHook(nullptr);
     AsyncDialog_SetPresenter(nullptr);

@@ -146,6 +146,7 @@ int32_t Tick()
         if (Profiler_Running)
             Profiler_BeginStep();
         RunFrame();
+        IO_DrawVirtualButtons();
         if (Profiler_Running)
             Profiler_EndStep();
         Display_Services().endFrame(Run_GetPendingRoom() < 0 && g_RunState.drawEventsEnabled, m.swapInterval);

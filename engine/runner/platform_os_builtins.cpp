@@ -49,6 +49,24 @@ void OpenWithDesktop(const std::string& address)
         g_OutputConsole->Output("url_open: no desktop opener (xdg-open) could be started for %s\n", address.c_str());
 }
 
+// The file:// address of an absolute path: every byte but the unreserved ones and '/'
+// percent-encoded, so a blank, '#', '?' or '%' in a name stays part of the path.
+std::string FileUri(const char* path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p) {
+        if (std::isalnum(*p) || std::strchr("-_.~/", *p)) {
+            uri += char(*p);
+        } else {
+            uri += '%';
+            uri += kHex[*p >> 4];
+            uri += kHex[*p & 15];
+        }
+    }
+    return uri;
+}
+
 // The URL routine of url_open and its two wider forms.
 void OpenUrl(int argc, const RValue* args)
 {
@@ -68,7 +86,7 @@ void OpenUrl(int argc, const RValue* args)
             return;
         }
         if (path[0]) {
-            OpenWithDesktop(std::string("file://") + path);
+            OpenWithDesktop(FileUri(path));
             return;
         }
     }

@@ -24,6 +24,7 @@
 #include "runner/display_services.h"
 #include "runner/gui_space.h"
 #include "runner/header.h"
+#include "runner/input_phase.h"
 #include "runner/input_start.h"
 #include "runner/main_tick.h"
 #include "runner/perf_overlay_hooks.h"
@@ -75,6 +76,8 @@ void WindowBeginFrame()
     GR_Display_SetSize(w, h);
     if (GR_Window_TakeReset())
         GR_D3D_ResetDevice();
+    // The mouse phase fires nothing while the window is not shown (before the splash shows it).
+    Input_SetWindowVisible(Platform_Window_Shown());
     GR_D3D_StartFrame();
 }
 // Closes the scene (raising the flip request) and sets the interval of the coming swap. A frame
@@ -333,5 +336,6 @@ int Runner_RunApplication(const std::vector<std::string>& args)
     Platform_RunApplication(steps);
     GR_D3D_Finish();
     Display_SetServices(nullptr);
+    Input_SetWindowVisible(true);
     return s_status;
 }

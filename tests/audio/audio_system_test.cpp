@@ -11,6 +11,7 @@
 
 #include "core/builtin_table.h"
 #include "core/clock.h"
+#include "core/mem.h"
 #include "core/rvalue.h"
 #include "core/thread.h"
 #include "datafile/writer.h"
@@ -49,6 +50,38 @@ std::vector<uint8_t> ReadFixture(const char* name)
 {
     std::ifstream f(std::string(SQ_AUDIO_FIXTURES) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// The Ogg page checksum (polynomial 0x04C11DB7, no reflection, starting at 0).
+uint32_t OggCrc(const uint8_t* p, size_t n)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= uint32_t(p[i]) << 24;
+        for (int b = 0; b < 8; ++b)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The Ogg data with its last page's granule position (the stream's claimed length in frames)
+// set to granule, the page's checksum made right again.
+std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> ogg, uint64_t granule)
+{
+    size_t last = 0;
+    for (size_t i = 0; i + 27 <= ogg.size(); ++i)
+        if (std::memcmp(ogg.data() + i, "OggS", 4) == 0)
+            last = i;
+    size_t size = 27 + ogg[last + 26];
+    for (size_t k = 0; k < ogg[last + 26]; ++k)
+        size += ogg[last + 27 + k];
+    for (int b = 0; b < 8; ++b)
+        ogg[last + 6 + size_t(b)] = uint8_t(granule >> (8 * b));
+    std::memset(ogg.data() + last + 22, 0, 4);
+    const uint32_t crc = OggCrc(ogg.data() + last, size);
+    for (int b = 0; b < 4; ++b)
+        ogg[last + 22 + size_t(b)] = uint8_t(crc >> (8 * b));
+    return ogg;
 }
 
 int s_roomSpeed = 60;
@@ -102,6 +135,19 @@ protected:
         Load(w);
     }
     void LoadOne(int32_t flags, std::vector<uint8_t> data) { LoadSounds({{flags, std::move(data)}}); }
+    // A file of one WAV sound "snd" built into file_ (no reader run); where its chunks lie.
+    datafile::BuildInfo BuildOneSound()
+    {
+        datafile::Writer w;
+        datafile::Sound s;
+        s.name = "snd";
+        s.audio_index = w.AddAudio(WavImage(10));
+        w.AddSound(s);
+        std::string error;
+        datafile::BuildInfo info;
+        EXPECT_TRUE(w.Build(file_, error, &info)) << error;
+        return info;
+    }
     int32_t SourceState(int32_t voiceId)
     {
         int32_t state = 0;
@@ -172,14 +218,7 @@ TEST_F(AudioSystem, ChunkReadersSetKindsGroupsAndCheckIndexes)
 TEST_F(AudioSystem, AudioEntryPastTheFileGivesNoData)
 {
     OutputCapture output;
-    datafile::Writer w;
-    datafile::Sound s;
-    s.name = "snd";
-    s.audio_index = w.AddAudio(WavImage(10));
-    w.AddSound(s);
-    std::string error;
-    datafile::BuildInfo info;
-    ASSERT_TRUE(w.Build(file_, error, &info));
+    const datafile::BuildInfo info = BuildOneSound();
     for (const auto& c : info.chunks)
         if (c.tag == "SOND")
             Audio_Load(file_.data() + c.offset + 8, c.length, file_.data(), uint32_t(file_.size()));
@@ -194,6 +233,50 @@ TEST_F(AudioSystem, AudioEntryPastTheFileGivesNoData)
     EXPECT_TRUE(output.Contains("Audio_WAVs: the audio of sound 0 runs past the end of the file\n"));
 }
 
+// A second SOND read over the first (its count running past its chunk) leaves empty tables,
+// not freed records for the AUDO pass and the shut-down to use again.
+TEST_F(AudioSystem, ASecondSoundTableNeverLeavesFreedRecords)
+{
+    OutputCapture output;
+    const datafile::BuildInfo info = BuildOneSound();
+    for (const auto& c : info.chunks)
+        if (c.tag == "SOND") {
+            Audio_Load(file_.data() + c.offset + 8, c.length, file_.data(), uint32_t(file_.size()));
+            ASSERT_EQ(Audio_SoundCount(), 1);
+            Audio_Load(file_.data() + c.offset + 8, 3, file_.data(), uint32_t(file_.size()));  // count cut off
+        }
+    EXPECT_TRUE(output.Contains("Audio_Load: the sound table runs past its chunk\n"));
+    EXPECT_EQ(Audio_SoundCount(), 0);
+    EXPECT_EQ(Audio_GetSound(0), nullptr);
+    EXPECT_EQ(Audio_SoundName(0), nullptr);
+    for (const auto& c : info.chunks)
+        if (c.tag == "AUDO")
+            Audio_WAVs(file_.data() + c.offset + 8, c.length, file_.data(), uint32_t(file_.size()), 0);
+    Audio_Prepare();
+}
+
+// A sound decoded at load takes a block sized by what its packets decode, whatever length its
+// last page claims: a claim of 5000 frames still gives all 11025 (the block grows), and one
+// that decodes to nothing keeps no buffer and no block (the leak check would see it).
+TEST_F(AudioSystem, OggDecodedAtLoadIsSizedByWhatItDecodes)
+{
+    OutputCapture output;
+    const std::vector<uint8_t> tone = ReadFixture("tone_short.ogg");  // 0.25 s mono: 11025 frames
+    const std::vector<uint8_t> empty = ReadFixture("empty.ogg");
+    ASSERT_FALSE(tone.empty());
+    ASSERT_FALSE(empty.empty());
+    const int64_t before = Mem_GetStats().totalBytes;
+    LoadSounds({{103, WithLastGranule(tone, 5000)}, {103, WithLastGranule(empty, 1000)}});
+    EXPECT_LT(Mem_GetStats().totalBytes - before, 1 << 20);
+    EXPECT_TRUE(output.Contains("Ogg unexpected decompressed size: ")) << output.Text();
+    EXPECT_TRUE(output.Contains("(expected: 10000)\n")) << output.Text();
+    int32_t bytes = 0;
+    ASSERT_GT(Audio_GetSound(0)->mixerBuffer, 0);
+    alGetBufferi(Audio_GetSound(0)->mixerBuffer, AL_SIZE, &bytes);
+    EXPECT_GT(bytes, 10000);  // past the claimed end: what the packets hold
+    EXPECT_EQ(Audio_GetSound(1)->mixerBuffer, 0);
+}
+
 TEST_F(AudioSystem, VoicesStealByPriorityWith128Voices)
 {
     LoadOne(101, WavImage(22050));
@@ -203,8 +286,11 @@ TEST_F(AudioSystem, VoicesStealByPriorityWith128Voices)
     EXPECT_EQ(ids.front(), kAudioVoiceBase + 1);
     EXPECT_EQ(ids.back(), kAudioVoiceBase + 128);
     EXPECT_EQ(Audio_PlaySound(0, 1, 5), -1);  // equal priority never steals
+    Mix(256);
+    ASSERT_EQ(AL_CurrentContext()->tailFrames, 0);
     const int32_t stolen = Audio_PlaySound(0, 1, 6);
     EXPECT_EQ(Audio_Voices()[0]->voiceId, stolen);  // the first voice in list order
+    EXPECT_EQ(AL_CurrentContext()->tailFrames, 256);  // the stolen sound fades over the next block
     Audio_StopSound(ids[40]);                       // a soft-stopped voice goes first
     const int32_t next = Audio_PlaySound(0, 1, 5.5);
     EXPECT_EQ(Audio_Voices()[40]->voiceId, next);
@@ -380,6 +466,31 @@ TEST_F(AudioStream, LoopedStreamHasNoGapAtTheLoopPoint)
     const std::vector<double> levels = WindowLevels(out, channels);
     for (size_t i = 0; i < levels.size(); ++i)
         ASSERT_GT(levels[i], 0.05) << "silence at frame " << 512 + 256 * i;
+}
+
+// A looping stream of no samples: a loop pass that decodes nothing ends it, so its streaming
+// thread goes on serving the set's other channels and stops when asked (no endless loop).
+TEST_F(AudioStream, ALoopingStreamOfNoSamplesEndsAndItsThreadGoesOn)
+{
+    LoadSounds({{102, ReadFixture("empty.ogg")}, {102, ReadFixture("tone_short.ogg")}});
+    const int32_t v = Audio_PlaySound(0, 1, 1);
+    EXPECT_TRUE(WaitFor([&] {
+        Audio_Tick();
+        return !Audio_Voices()[0]->active;
+    }));
+    const int32_t tone = Audio_PlaySound(1, 0, 1);
+    ASSERT_NE(Audio_FindVoice(tone), nullptr);
+    const int32_t source = Audio_Source(Audio_FindVoice(tone)->sourceSlot);
+    EXPECT_TRUE(WaitFor([&] { return StreamPrimed(source); }));
+    EXPECT_NE(v, tone);
+    // The same in a looping sync group: the member of no samples ends, the other one plays.
+    const int32_t g = Audio_CreateSyncGroup(true);
+    EXPECT_EQ(Audio_PlayInSyncGroup(g, 0), 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(g, 1), 1);
+    Audio_StartSyncGroup(g);
+    EXPECT_TRUE(WaitFor([&] { return StreamPrimed(OggSync_Source(g)); }));
+    Audio_StopSyncGroup(g);
+    Audio_DestroySyncGroup(g);
 }
 
 TEST_F(AudioStream, SeekWhilePausedStaysPausedAndStopEndsTheVoice)

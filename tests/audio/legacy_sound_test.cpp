@@ -1,11 +1,14 @@
 // tests/audio/legacy_sound_test.cpp: the legacy sound layer: its chunks, the four round-robin
 // sources, fades in frames, music names, and the legacy sound, CD and media builtins.
 #include "audio/al_device.h"
+#include "audio/al_state.h"
 #include "audio/sound_hardware.h"
 #include "audio/sound_table.h"
 
 #include "core/builtin_table.h"
 #include "core/clock.h"
+#include "core/mem.h"
+#include "core/thread.h"
 #include "support/audio_support.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
@@ -160,9 +163,15 @@ TEST_F(LegacySound, AFifthPlayRestartsTheFirstSource)
         alGetSourcei(source, AL_SOURCE_STATE, &state);
         EXPECT_EQ(state, AL_PLAYING);
     }
+    ALCcontext* ctx = alcGetCurrentContext();
+    std::vector<float> block(64 * 2);
+    mix_sources(alcGetContextsDevice(ctx), block.data(), 64);
+    ALu_PostMix(alcGetContextsDevice(ctx), 64);
     alSourcei(r->sources[0], AL_SAMPLE_OFFSET, 500);
     alSourcei(r->sources[1], AL_SAMPLE_OFFSET, 500);
+    ASSERT_EQ(ctx->tailFrames, 0);
     g_SoundHardware->Play(1.0f, r, false);
+    EXPECT_EQ(ctx->tailFrames, 64);  // the restarted play fades out over the next block
     int32_t offset = -1;
     alGetSourcei(r->sources[0], AL_SAMPLE_OFFSET, &offset);
     EXPECT_EQ(offset, 0);
@@ -239,6 +248,38 @@ TEST_F(LegacySound, MusicNamesMapToMp3FilesBesideTheGame)
     Sound_Play(longName.c_str(), 0, false);
     EXPECT_STREQ(g_SoundHardware->musicName, "");  // refused, not cut
     Sound_Stop("intro.midi", 0);
+}
+
+// Music decodes as it plays: a 4-second MP3 (352,800 bytes of samples) starts on a few small
+// buffers, keeps sounding through its loop point as the player's thread refills them, and a
+// play without looping ends by itself.
+TEST_F(LegacySound, MusicDecodesAsItPlays)
+{
+    g_SoundSettings.gameFolder = std::string(SQ_AUDIO_FIXTURES) + "/";
+    ALCdevice_struct* device = alcGetContextsDevice(alcGetCurrentContext());
+    const int64_t before = Mem_GetStats().totalBytes;
+    Music_Play("theme.mp3", true);
+    ASSERT_TRUE(Music_IsPlaying());
+    EXPECT_LT(Mem_GetStats().totalBytes - before, 200000);
+    const int channels = ALC_FormatChannels(device->format);
+    std::vector<float> block(size_t(4096) * channels);
+    for (int i = 0; i < 70; ++i) {  // about 6 s of output: past the loop point
+        Thread_SleepMs(25);          // the player's thread refills what was played
+        mix_sources(device, block.data(), 4096);
+        ALu_PostMix(device, 4096);
+        double energy = 0;
+        for (int f = 0; f < 4096; ++f)
+            energy += double(block[size_t(f) * channels]) * block[size_t(f) * channels];
+        ASSERT_GT(std::sqrt(energy / 4096), 0.05) << "silence in block " << i;
+    }
+    EXPECT_TRUE(Music_IsPlaying());
+    Music_Play("theme.mp3", false);  // the same file: started again without reloading
+    for (int i = 0; i < 70 && Music_IsPlaying(); ++i) {
+        Thread_SleepMs(25);
+        mix_sources(device, block.data(), 4096);
+        ALu_PostMix(device, 4096);
+    }
+    EXPECT_FALSE(Music_IsPlaying());
 }
 
 TEST_F(LegacySound, AddingAMissingFileGrowsTheTableAndAnswersMinusOne)

@@ -238,4 +238,80 @@ TEST_F(Mixing, MaskedSourcesAreNotMixed)
     alSourceSetMask(s, 3);
     EXPECT_FLOAT_EQ(Mix(4)[0], 1.0f);
 }
+// A stream at another rate than the device's: the last frame of each queued buffer is
+// interpolated towards the first frame of the next, so a tone streamed in 4096-frame buffers
+// mixes exactly as the same tone in one buffer (no click at the boundaries).
+TEST_F(Mixing, QueuedBuffersInterpolateAcrossTheirBoundary)
+{
+    constexpr int32_t kFrames = 3 * 4096;
+    std::vector<int16_t> tone(kFrames);
+    for (int32_t i = 0; i < kFrames; ++i)
+        tone[size_t(i)] = int16_t(std::lround(std::sin(2 * 3.14159265358979 * 5000 * i / 44100.0) * 20000));
+    const int32_t whole = Source(Buffer(AL_FORMAT_MONO16, tone.data(), kFrames * 2, 44100));
+    alSourcei(whole, AL_NON_SPATIAL, 1);
+    alSourcePlay(whole);
+    const std::vector<float> expected = Mix(12000);
+    alSourceStop(whole);
+
+    int32_t parts[3];
+    for (int k = 0; k < 3; ++k)
+        parts[k] = Buffer(AL_FORMAT_MONO16, tone.data() + 4096 * k, 4096 * 2, 44100);
+    const int32_t streamed = Source(0);
+    alSourcei(streamed, AL_NON_SPATIAL, 1);
+    alSourceQueueBuffers(streamed, 3, parts);
+    alSourcePlay(streamed);
+    const std::vector<float> got = Mix(12000);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_FLOAT_EQ(got[i], expected[i]) << "frame " << i / 2;
+}
+
+// Without a current context the device still gets a block: silence, never the last one again.
+TEST_F(Mixing, NoContextMixesSilence)
+{
+    std::vector<float> out(64 * 2, 0.75f);
+    alcMakeContextCurrent(nullptr);
+    mix_sources(&device_, out.data(), 64);
+    alcMakeContextCurrent(ctx_);
+    for (float v : out)
+        ASSERT_EQ(v, 0.0f);
+    device_.format = AL_FORMAT_STEREO16;
+    std::vector<int16_t> pcm(64 * 2, 1234);
+    alcMakeContextCurrent(nullptr);
+    mix_sources(&device_, pcm.data(), 64);
+    alcMakeContextCurrent(ctx_);
+    for (int16_t v : pcm)
+        ASSERT_EQ(v, 0);
+}
+
+// A source ramped out before it stops is heard fading over the next block instead of stopping
+// dead; one never mixed has nothing to fade.
+TEST_F(Mixing, ARampedOutSourceFadesOverTheNextBlock)
+{
+    std::vector<float> ones(48000, 1.0f);
+    const int32_t s = FlatSource(*this, ones.data(), 48000);
+    alSourcePlay(s);
+    EXPECT_FLOAT_EQ(Mix(1024)[0], 1.0f);
+    alSourceRampOut(s);
+    alSourceStop(s);
+    const std::vector<float> out = Mix(1024);
+    EXPECT_NEAR(out[0], 1.0f, 1e-3);
+    EXPECT_NEAR(out[512 * 2], 0.5f, 1e-3);
+    EXPECT_NEAR(out[1023 * 2], 0.0f, 2e-3);
+    for (size_t f = 1; f < 1024; ++f)
+        ASSERT_LE(out[f * 2], out[(f - 1) * 2]) << f;
+    EXPECT_FLOAT_EQ(Mix(1024)[0], 0.0f);  // then silence
+    // Restarted while it plays: the old play fades under the new one.
+    alSourcePlay(s);
+    Mix(1024);
+    alSourceRampOut(s);
+    alSourcePlay(s);
+    EXPECT_NEAR(Mix(1024)[0], 2.0f, 1e-3);
+    const int32_t fresh = FlatSource(*this, ones.data(), 48000);
+    alSourcePlay(fresh);
+    alSourceRampOut(fresh);  // not yet heard
+    alSourceStop(fresh);
+    alSourceStop(s);
+    EXPECT_FLOAT_EQ(Mix(1024)[0], 0.0f);
+}
 }  // namespace

@@ -3,16 +3,23 @@
 // controller announced through the asynchronous events.
 #include "input/gamepad.h"
 #include "input/gamepad_mapping.h"
+#include "input/gesture_settings.h"
+#include "input/input_builtins.h"
 #include "input/io_view.h"
 #include "io/async_request.h"
+#include "io/save_area.h"
 #include "platform/input_events.h"
+#include "core/builtin_table.h"
 #include "support/async_events.h"
+#include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/shared_testdata.h"
+#include "support/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -174,4 +181,61 @@ TEST(Gamepad, HotPlugPostsDiscoveredAndLost)
     EXPECT_EQ(pad->ButtonCount(), 0);
     AsyncEvents_Stop();
     Gamepad_Quit();
+}
+
+// The mapping database reaches the controller system the pads are read through: the lines of
+// a "gamecontrollerdb.txt" beside the game when the back end opens, and a line a script adds
+// afterwards (this platform's lines only).
+TEST(Gamepad, MappingLinesReachTheControllerSystem)
+{
+    TempDir program;
+    SaveArea_SetProgramDirectory(program.path().c_str());
+    const char* fromFile = "03000000aa0a0000bb0b000000010000,File Pad,a:b3,b:b1,platform:Linux,";
+    const char* fromScript = "03000000cc0c0000dd0d000000010000,Script Pad,a:b5,b:b1,platform:Linux,";
+    const char* otherPlatform = "03000000ee0e0000ff0f000000010000,Mac Pad,a:b7,platform:Mac OS X,";
+    ASSERT_TRUE(WriteFileText(program.file("gamecontrollerdb.txt"), std::string(fromFile) + "\n"));
+    auto sdlMapping = [](const char* line) {
+        const SDL_JoystickGUID guid = SDL_JoystickGetGUIDFromString(std::string(line, 32).c_str());
+        char* m = SDL_GameControllerMappingForGUID(guid);
+        const std::string text = m ? m : "";
+        SDL_free(m);
+        return text;
+    };
+    GamepadMapping_LoadDatabase();
+    LoadGamepadBackend();
+    EXPECT_NE(sdlMapping(fromFile).find("a:b3"), std::string::npos) << sdlMapping(fromFile);
+    EXPECT_EQ(sdlMapping(fromScript), "");
+    ASSERT_NE(SGamepadMapping::CreateFromString(fromScript), nullptr);
+    ASSERT_NE(SGamepadMapping::CreateFromString(otherPlatform), nullptr);
+    EXPECT_NE(sdlMapping(fromScript).find("a:b5"), std::string::npos) << sdlMapping(fromScript);
+    EXPECT_EQ(sdlMapping(otherPlatform), "");
+    Gamepad_Quit();
+    SGamepadMapping::FreeAll();
+}
+
+// Numbers from scripts are converted as everywhere else: a NaN threshold or dead zone is
+// refused like any out-of-range value, and NaN or huge gesture times never convert unchecked.
+TEST(Gamepad, SettersRefuseNaNAndConvertHugeTimes)
+{
+    RegisterGamepadBuiltins();  // loads the back end too
+    RegisterGestureBuiltins();
+    ErrorCapture errors;
+    const double nan = std::nan("");
+    Builtin_Call("gamepad_set_button_threshold", {0, 0.25});
+    Builtin_Call("gamepad_set_button_threshold", {0, nan});
+    EXPECT_TRUE(errors.Contains("Button threshold is outside the accepted range"));
+    EXPECT_EQ(Builtin_Number(Builtin_Call("gamepad_get_button_threshold", {0})), 0.25);
+    Builtin_Call("gamepad_set_axis_deadzone", {0, nan});
+    EXPECT_EQ(Builtin_Number(Builtin_Call("gamepad_get_axis_deadzone", {0})), 0.0);
+    for (const char* time : {"gesture_drag_time", "gesture_double_tap_time", "gesture_rotate_time"})
+        for (double v : {nan, 1e300, -1e300}) {
+            Builtin_Call(time, {v});
+            const std::string getter = std::string("gesture_get_") + (time + 8);
+            EXPECT_TRUE(std::isfinite(Builtin_Number(Builtin_Call(getter.c_str(), {})))) << time << " " << v;
+        }
+    Builtin_Call("gesture_drag_time", {0.25});
+    EXPECT_DOUBLE_EQ(Builtin_Number(Builtin_Call("gesture_get_drag_time", {})), 0.25);
+    Gamepad_Quit();
+    SGamepadMapping::FreeAll();
+    free_builtins();
 }

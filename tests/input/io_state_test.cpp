@@ -152,6 +152,69 @@ TEST_F(IoState, MouseButtonsAndWheel)
     EXPECT_FALSE(IO_WheelUp(0));
 }
 
+// A click pressed and released between two frames keeps both edges, as a key does (and is a
+// touch contact of that frame); a click that closed a dialog leaves no edge behind.
+TEST_F(IoState, AClickBetweenFramesKeepsBothEdges)
+{
+    IO_View_MouseMove(40, 50);
+    IO_View_MouseButton(1, true);
+    IO_View_MouseButton(1, false);
+    IO_Update();
+    EXPECT_TRUE(IO_MousePressed(1, 0));
+    EXPECT_TRUE(IO_MouseReleased(1, 0));
+    EXPECT_FALSE(IO_MouseDown(1, 0));
+    IO_Update();
+    EXPECT_FALSE(IO_MousePressed(1, 0));
+    EXPECT_FALSE(IO_MouseReleased(1, 0));
+    // Released and pressed again between frames: both edges, held.
+    IO_View_MouseButton(2, true);
+    IO_Update();
+    IO_View_MouseButton(2, false);
+    IO_View_MouseButton(2, true);
+    IO_Update();
+    EXPECT_TRUE(IO_MousePressed(2, 0));
+    EXPECT_TRUE(IO_MouseReleased(2, 0));
+    EXPECT_TRUE(IO_MouseDown(2, 0));
+    IO_View_MouseButton(2, false);
+    IO_Update();
+    // The click of a dialog's button is the dialog's.
+    IO_View_MouseButton(1, true);
+    IO_View_MouseButton(1, false);
+    IO_View_ClearKeys();
+    IO_Update();
+    EXPECT_FALSE(IO_MousePressed(1, 0));
+    EXPECT_FALSE(IO_MouseReleased(1, 0));
+}
+
+// Playback puts the recorded pointer where the game reads it: a click recorded at (200, 150)
+// replays at (200, 150) in a fresh start, wherever the real mouse is.
+TEST(IoRecording, PlaybackReplaysThePointer)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/pointer.rec";
+    IO_SetRecording(path.c_str(), true, false);
+    IO_Init();
+    IO_View_MouseMove(200, 150);
+    IO_View_MouseButton(1, true);
+    IO_Update();
+    IO_End();
+    IO_SetRecording(nullptr, false, false);  // the real mouse moves on (a fresh process's state)
+    IO_Init();
+    IO_View_MouseMove(7, 9);
+    IO_View_MouseButton(1, false);
+    IO_Update();
+    IO_End();
+
+    IO_SetRecording(path.c_str(), false, true);
+    IO_Init();
+    IO_Update();
+    EXPECT_EQ(Input_GetDeviceX(0), 200);
+    EXPECT_EQ(Input_GetDeviceY(0), 150);
+    EXPECT_TRUE(IO_MousePressed(1, 0));
+    IO_End();
+    IO_SetRecording(nullptr, false, false);
+}
+
 // -record then -playback reproduces every frame's state byte for byte; a restart appends to
 // the recording; a missing playback file gives no input.
 TEST(IoRecording, RecordThenPlaybackReproducesFrames)

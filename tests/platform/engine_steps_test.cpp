@@ -194,14 +194,17 @@ TEST_F(EngineStepsTest, CloseRule)
         const char* name;
         int32_t state;        // where the close arrives
         bool startPending, chained;
-        int32_t after;        // the state after the close
-        bool ended;           // the game was ended at once
+        int32_t after;        // the state after the next step
+        Calls next;           // what that step does
     };
     const Case cases[] = {
-        {"running game quits", kEngineRunning, false, false, kEngineQuit, true},
-        {"first start still pending quits", kEngineSplash2, true, false, kEngineQuit, true},
-        {"chained game restarts", kEngineRunning, false, true, kEngineTerminating, false},
-        {"later pending start restarts", kEngineRunning, true, false, kEngineTerminating, false},
+        {"running game quits", kEngineRunning, false, false, kEngineQuit, {"begin", "endGame", "end(flip)"}},
+        {"first start still pending quits", kEngineSplash2, true, false, kEngineQuit,
+         {"begin", "endGame", "end(flip)"}},
+        {"chained game restarts", kEngineRunning, false, true, kEngineStartGame,
+         {"begin", "endGame", "clearNotRestarted"}},
+        {"later pending start restarts", kEngineRunning, true, false, kEngineStartGame,
+         {"begin", "endGame", "clearNotRestarted"}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -211,11 +214,29 @@ TEST_F(EngineStepsTest, CloseRule)
         f.startPending = c.startPending;
         f.chained = c.chained;
         f.calls.clear();
+        // The close may come from inside a builtin (a dialog's loop): it never ends the game
+        // under it, it only stops the game and moves the state on.
         EngineSteps_RequestClose(s);
-        EXPECT_EQ(s.state, c.after) << c.name;
-        EXPECT_EQ(f.calls == Calls{"endGame"}, c.ended) << c.name;
+        EXPECT_EQ(f.calls, Calls{}) << c.name;
+        EXPECT_EQ(s.state, kEngineTerminating) << c.name;
         EXPECT_FALSE(f.running) << c.name;
+        EXPECT_EQ(Step(), c.next) << c.name;
+        EXPECT_EQ(s.state, c.after) << c.name;
     }
+}
+
+TEST_F(EngineStepsTest, CloseDuringATickEndsTheGameAfterTheTickReturned)
+{
+    StepUntil(kEngineRunning);
+    static EngineSteps* s_machine;
+    s_machine = &s;
+    s.engine.tick = [] {
+        Log("tick");
+        EngineSteps_RequestClose(*s_machine);  // a dialog of the step event saw the close button
+        Log("event goes on");
+    };
+    EXPECT_EQ(Step(), (Calls{"begin", "events", "tick", "event goes on", "endGame", "end(flip)"}));
+    EXPECT_EQ(s.state, kEngineQuit);
 }
 
 TEST_F(EngineStepsTest, TerminatingEndsOnceThenRestartsOrQuits)

@@ -213,6 +213,36 @@ TEST_F(Loader, ASecondHeaderChunkIsRefusedBeforeAnythingIsRegisteredTwice)
     }
 }
 
+// A second chunk of a tag would be read over the first's records: a second SOND whose count
+// runs past its chunk once freed every sound and left the freed records in the tables for AUDO
+// and the shut-down. Any repeated chunk is refused before anything is read.
+TEST_F(Loader, ASecondChunkOfATagIsRefused)
+{
+    for (const char* tag : {"SOND", "AUDO"}) {
+        Restart();
+        Writer w = BasicGame();
+        datafile::Sound sound;
+        sound.name = "snd";
+        sound.audio_index = w.AddAudio(std::vector<uint8_t>(64, 0));
+        w.AddSound(sound);
+        std::vector<uint8_t> file;
+        std::string error;
+        datafile::BuildInfo built;
+        ASSERT_TRUE(w.Build(file, error, &built)) << error;
+        w.chunk_order.clear();
+        for (const datafile::ChunkInfo& c : built.chunks)
+            w.chunk_order.push_back(c.tag);
+        w.chunk_order.push_back(tag);
+        ASSERT_TRUE(w.Build(file, error, &built)) << error;
+        const datafile::ChunkInfo& second = built.chunks.back();
+        ASSERT_EQ(second.tag, tag);
+        PutWord(file, second.offset + 8, 0x40000000u);  // a count that runs far past the chunk
+        ConsoleRecord record;
+        EXPECT_FALSE(LoadBytes(file)) << tag;
+        EXPECT_TRUE(record.Contains(std::string("a second ") + tag + " chunk")) << record.Text();
+    }
+}
+
 TEST_F(Loader, StringTableEntriesMustBeTextsInsideTheFile)
 {
     Writer w = BasicGame();

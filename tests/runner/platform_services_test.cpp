@@ -27,6 +27,9 @@
 #include "runner/views.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
+#include "support/temp_dir.h"
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -375,6 +378,16 @@ TEST_F(PlatformServices, UrlOpenRefusesWhatIsNotWebOrMail)
     out.Clear();
     Call("url_open", "mailto:someone@example.org");
     EXPECT_TRUE(out.Contains("for mailto:someone@example.org"));
+    // A saved file opens by its path percent-encoded: '#', '%' and blanks stay in the name.
+    ASSERT_TRUE(WriteSaveFile("my file #1%.txt", "x", 1));
+    char mapped[SAVE_PATH_MAX] = "";
+    MapSavePath(mapped, "my file #1%.txt");
+    std::string folder = mapped;
+    folder.erase(folder.rfind('/') + 1);
+    out.Clear();
+    Call("url_open", "my file #1%.txt");
+    EXPECT_TRUE(out.Contains("for file://" + folder + "my%20file%20%231%25.txt\n")) << out.Text();
+    DeleteSaveFile("my file #1%.txt");
 }
 
 TEST_F(PlatformServices, AchievementCacheFileRoundTrip)
@@ -435,6 +448,23 @@ TEST(FileDialogFilters, PatternsBecomeExtensions)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileFilter_Parse(c.filter), c.extensions) << c.filter;
+}
+
+// While the chooser is open the window's events are pumped: a chooser that takes 0.3 s to
+// answer sees the pump run several times, and its answer comes back.
+TEST(FileDialogs, TheWindowIsPumpedWhileTheChooserIsOpen)
+{
+    TempDir bin;
+    const std::string zenity = bin.file("zenity");
+    ASSERT_TRUE(WriteFileText(zenity, "#!/bin/sh\nsleep 0.3\necho /tmp/chosen.txt\n"));
+    ASSERT_EQ(chmod(zenity.c_str(), 0755), 0);
+    ScopedEnv path("PATH", (bin.path() + ":/usr/bin:/bin").c_str());
+    static int s_pumps;
+    s_pumps = 0;
+    FileDialog_SetPump([] { s_pumps++; });
+    EXPECT_EQ(FileDialog_GetOpenFileName("Text|*.txt", "", "", ""), "/tmp/chosen.txt");
+    FileDialog_SetPump(nullptr);
+    EXPECT_GE(s_pumps, 3);
 }
 
 TEST_F(PlatformServices, LanguageAndRegionComeFromTheLocaleOnce)

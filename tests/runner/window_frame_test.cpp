@@ -9,6 +9,10 @@
 #include "object/instance.h"
 #include "runner/display_services.h"
 #include "runner/runner_app.h"
+#include "input/io_state.h"
+#include "input/io_view.h"
+#include "platform/window.h"
+#include "support/builtin_calls.h"
 #include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +65,52 @@ TEST_F(WindowFrame, RoomColourAndDrawEventPixels)
     EXPECT_EQ(gl_.Pixel(56, 27), 0x00FF00FFu);
     EXPECT_EQ(gl_.Pixel(40, 28), 0x00FF00FFu);
     EXPECT_TRUE(GR_D3D_FlipRequested());
+}
+
+// A shown virtual key is drawn over the finished frame as a white rectangle at its GUI place
+// (the GUI the window's size here); a hidden one is not.
+TEST_F(WindowFrame, ShownVirtualKeysAreDrawn)
+{
+    datafile::Room room;
+    room.name = "rm_keys";
+    room.colour = 0x00FF00;
+    room.width = 320;
+    room.height = 240;
+    w.AddRoom(room);
+    ASSERT_TRUE(StartGame());
+    if (!IO_VirtualButtons())
+        IO_Init();  // the input start of a full run makes the table
+    const double shown = Builtin_Number(Builtin_Call("virtual_key_add", {100, 60, 40, 20, 65}));
+    const double hidden = Builtin_Number(Builtin_Call("virtual_key_add", {10, 10, 20, 20, 66}));
+    ASSERT_GT(shown, 0);
+    ASSERT_GT(hidden, 0);
+    Builtin_Call("virtual_key_show", {shown});
+    Frames(1);
+    EXPECT_EQ(gl_.Pixel(100, 60), 0xFFFFFFFFu);
+    EXPECT_EQ(gl_.Pixel(139, 79), 0xFFFFFFFFu);
+    EXPECT_EQ(gl_.Pixel(140, 70), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(15, 15), 0x00FF00FFu);
+    Builtin_Call("virtual_key_hide", {shown});
+    Frames(1);
+    EXPECT_EQ(gl_.Pixel(110, 70), 0x00FF00FFu);
+}
+
+// The mouse phase fires nothing while the game window is not shown (it opens hidden and the
+// splash shows it); window_get_visible says the same.
+TEST_F(WindowFrame, NoMouseEventsWhileTheWindowIsHidden)
+{
+    const int32_t held = Code("gml_Object_obj_ear_Mouse_50");
+    w.AddObject(GameObject("obj_ear", {{datafile::kEvMouse, 50, held}}));
+    w.AddRoom(RoomWith({{0, 0, 0}}));
+    ASSERT_TRUE(StartGame());
+    IO_View_MouseButton(1, true);
+    ClearRuns();
+    Frames(1);
+    EXPECT_EQ(Codes(), std::vector<int32_t>{});
+    EXPECT_EQ(Builtin_Number(Builtin_Call("window_get_visible", {})), 0);
+    Platform_Window_Show();
+    Frames(1);
+    EXPECT_EQ(Codes(), std::vector<int32_t>{held});
+    EXPECT_EQ(Builtin_Number(Builtin_Call("window_get_visible", {})), 1);
+    IO_View_MouseButton(1, false);
 }
