@@ -25,7 +25,6 @@
 #include <cstring>
 
 namespace {
-VMExtensionCallFn s_extensionCall = nullptr;
 constexpr int32_t kMaxFunctionLength = 65535;  // the most arguments a call can pass
 
 // Aligned copies of argc stack values (argument 0 first), padded with undefined to slots.
@@ -375,12 +374,12 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* e)
     return sp + 16;
 }
 
-// An extension function through the installed caller.
+// An extension function through the caller the extension packages install.
 uint8_t* CallExtension(VMExec* e, uint8_t* sp, int32_t function, int32_t argc)
 {
     if (!VM_StackHolds(e, sp, 16 * int64_t(argc), "DoCall"))
         return sp;
-    if (!s_extensionCall) {
+    if (!g_FunctionLookupHooks.call_extension) {
         VM_Error(e, "DoCall :: extension function %d is not available", function);
         return sp;
     }
@@ -388,7 +387,7 @@ uint8_t* CallExtension(VMExec* e, uint8_t* sp, int32_t function, int32_t argc)
     bool found;
     {
         ArgCopy copies(sp, argc, 0, false);
-        found = s_extensionCall(function, argc, copies.values, &result);
+        found = g_FunctionLookupHooks.call_extension(function, argc, copies.values, &result);
     }
     VM_CurrentExec = e;
     if (!found) {
@@ -406,9 +405,6 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMExec* exe
 {
     return StartScript(script, argc, args, exec, locals, argumentsObject, exec->self);
 }
-
-// Installs the extension caller.
-void VM_SetExtensionCall(VMExtensionCallFn call) { s_extensionCall = call; }
 
 // Prepared form: script (operand - 100000) with the immediate's argument count.
 uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e)

@@ -16,12 +16,6 @@ struct VMExec;
 uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMExec* exec, QXObjectBase* locals,
                        QXObjectBase* argumentsObject);
 
-// The extension function caller (extension number, argc, arguments, result): true when the
-// function exists. The area that loads extension packages installs it; until then interpreted
-// calls of extension functions are reported as errors.
-using VMExtensionCallFn = bool (*)(int32_t function, int32_t argc, RValue* args, RValue* result);
-void VM_SetExtensionCall(VMExtensionCallFn call);
-
 // Calls script index with self and other: result becomes the number 0 (its former content is
 // not released), then the script's compiled function runs, or its bytecode in the interpreter
 // when it has no compiled function; nothing runs for a script without code. Returns result.

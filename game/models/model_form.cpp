@@ -36,7 +36,7 @@ struct FormRun {
     RValue* scratch;  // the script's scratch value
 
     // Calls builtin bf with the arguments into the scratch value, then resets it.
-    void Builtin(int32_t bf, std::initializer_list<RValue*> args)
+    void Builtin(int32_t bf, GameArgs args)
     {
         Game_Call(bf, self, other, scratch, args);
         Reset(scratch);

@@ -241,10 +241,11 @@ TEST_F(GameDataFileTest, TheLinkRecordIsComplete)
     std::vector<std::string> reserved;
     for (int32_t i = 0; i < kGameCodeEntryCount; ++i) {
         const std::string name = g_GameCodeTable[i].name;
-        if (name.find("reserved") != std::string::npos)
+        if (name.find("reserved") != std::string::npos) {
             reserved.push_back(name);
-        else if (i >= 262 && i < 580)
+        } else if (i >= 262 && i < 580) {
             EXPECT_EQ(listed.count(name), 1u) << name << " is in no object's table";
+        }
     }
     std::vector<std::string> unnamed = {"cll_Script_reserved_0", "cll_Script_reserved_1"};
     for (int32_t k = 0; k < 4; ++k)
