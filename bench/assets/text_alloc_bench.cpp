@@ -46,16 +46,19 @@ void* malloc(size_t n) noexcept
     Count();
     return __libc_malloc(n);
 }
+// Counted.
 void* calloc(size_t n, size_t size) noexcept
 {
     Count();
     return __libc_calloc(n, size);
 }
+// Counted.
 void* realloc(void* p, size_t n) noexcept
 {
     Count();
     return __libc_realloc(p, n);
 }
+// Not counted.
 void free(void* p) noexcept { __libc_free(p); }
 }
 #endif
@@ -66,10 +69,13 @@ static_assert(sizeof kLine == 21);
 
 // Vertices go to one scratch block and are never drawn.
 std::vector<uint8_t> s_scratch(1 << 20);
+// Room in the scratch block (overwritten by every call).
 void* ScratchAlloc(int, void*, int, int) { return s_scratch.data(); }
+// Nothing is drawn.
 void NoFlush() {}
 // The quads of one line, captured once for the baseline.
 std::vector<uint8_t> s_quads;
+// Room at the end of the captured quads.
 void* CaptureAlloc(int, void*, int, int count)
 {
     const size_t at = s_quads.size();
@@ -98,6 +104,7 @@ bool Open(benchmark::State& state)
     return true;
 }
 
+// The device, builtins, fonts and save area back as they were.
 void Close()
 {
     VertexDevice_Install(nullptr);

@@ -27,58 +27,71 @@
 
 #include <algorithm>
 
-#define BUILTIN(name) static void name(RValue* result, QXObjectBase* self, QXObjectBase* other, int argc, RValue* args)
+#define BUILTIN(name) \
+    static void name([[maybe_unused]] RValue* result, [[maybe_unused]] QXObjectBase* self, \
+                     [[maybe_unused]] QXObjectBase* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
 namespace {
 // The most arguments script_execute hands a script.
 constexpr int kScriptArgsMax = 15;
 
+// The audio system is in use (the legacy sound table is not).
 bool NewAudio() { return g_SoundSettings.newAudio; }
+// Argument i as an int32.
 int32_t I(RValue* args, int i) { return arg_int32(args, i); }
+// 1 or 0.
 void SetFlag(RValue* result, bool on) { rvalue_set_real(result, on ? 1 : 0); }
+// A deletion by index: a bad index reports message and gives 0, else 1 or 0 from the deletion.
+void DeleteChecked(RValue* result, int32_t index, bool (*exists)(int32_t), bool (*remove)(int32_t),
+                   const char* message)
+{
+    if (!exists(index)) {
+        runtime_error(message, false);
+        rvalue_set_real(result, 0);
+        return;
+    }
+    SetFlag(result, remove(index));
+}
 
 // ---- Legacy sounds
 
+// sound_exists (ind): 1 or 0.
 BUILTIN(F_SoundExists)
 {
-    (void)self, (void)other, (void)argc;
     SetFlag(result, NewAudio() ? Audio_Exists(I(args, 0)) : Sound_Exists(I(args, 0)));
 }
+// sound_get_name and sound_name (ind).
 BUILTIN(F_SoundGetName)
 {
-    (void)self, (void)other, (void)argc;
     RValue_SetString(result, NewAudio() ? Audio_GetName(I(args, 0)) : Sound_Name(I(args, 0)));
 }
+// sound_get_kind (ind): the record's kind, -1 for a bad index.
 BUILTIN(F_SoundGetKind)
 {
-    (void)self, (void)other, (void)argc;
     const CSound* s = Sound_Data(I(args, 0));
     rvalue_set_real(result, s ? s->kind : -1);
 }
+// sound_get_preload (ind): 1 when the record preloads.
 BUILTIN(F_SoundGetPreload)
 {
-    (void)self, (void)other, (void)argc;
     const CSound* s = Sound_Data(I(args, 0));
     SetFlag(result, s && s->preload);
 }
 // sound_discard (ind): the sound leaves the play list.
 BUILTIN(F_SoundDiscard)
 {
-    (void)result, (void)self, (void)other, (void)argc;
     if (CSound* s = NewAudio() ? nullptr : Sound_Data(I(args, 0)))
         s->FreeSound();
 }
 // sound_restore (ind): the sound is loaded into the play list again.
 BUILTIN(F_SoundRestore)
 {
-    (void)result, (void)self, (void)other, (void)argc;
     if (CSound* s = NewAudio() ? nullptr : Sound_Data(I(args, 0)))
         s->LoadSound();
 }
 // sound_add (fname, kind, preload): the new index, -1 when the file could not be read.
 BUILTIN(F_SoundAdd)
 {
-    (void)self, (void)other, (void)argc;
     if (NewAudio())
         return;
     const char* file = arg_string(args, 0);
@@ -87,7 +100,6 @@ BUILTIN(F_SoundAdd)
 // sound_replace (ind, fname, kind, preload).
 BUILTIN(F_SoundReplace)
 {
-    (void)self, (void)other, (void)argc;
     if (NewAudio())
         return;
     const int32_t index = I(args, 0);
@@ -97,33 +109,25 @@ BUILTIN(F_SoundReplace)
 // sound_delete and audio_delete (ind).
 BUILTIN(F_SoundDelete)
 {
-    (void)self, (void)other, (void)argc;
-    if (NewAudio())
-        return;
-    const int32_t index = I(args, 0);
-    if (!Sound_Exists(index)) {
-        runtime_error("Trying to delete non-existing sound.", false);
-        rvalue_set_real(result, 0);
-        return;
-    }
-    SetFlag(result, Sound_Delete(index));
+    if (!NewAudio())
+        DeleteChecked(result, I(args, 0), Sound_Exists, Sound_Delete, "Trying to delete non-existing sound.");
 }
 
 // ---- Scripts
 
+// script_exists (ind): 1 or 0.
 BUILTIN(F_ScriptExists)
 {
-    (void)self, (void)other, (void)argc;
     SetFlag(result, Script_Exists(I(args, 0)));
 }
+// script_get_name (ind).
 BUILTIN(F_ScriptGetName)
 {
-    (void)self, (void)other, (void)argc;
     RValue_SetString(result, Script_GetName(I(args, 0)));
 }
+// script_get_text (ind): the stored source, empty in a compiled game or for a bad index.
 BUILTIN(F_ScriptGetText)
 {
-    (void)self, (void)other, (void)argc;
     RValue_SetString(result, Script_GetText(Script_Get(I(args, 0))));
 }
 // script_execute (ind, arguments...): at most 15 arguments reach the script, as copies.
@@ -160,55 +164,47 @@ BUILTIN(F_ScriptExecute)
 // The timeline of argument 0, or null.
 CTimeLine* TimelineArg(RValue* args) { return Timeline_Get(I(args, 0)); }
 
+// timeline_exists (ind): 1 or 0.
 BUILTIN(F_TimelineExists)
 {
-    (void)self, (void)other, (void)argc;
     SetFlag(result, Timeline_Exists(I(args, 0)));
 }
+// timeline_get_name and timeline_name (ind).
 BUILTIN(F_TimelineGetName)
 {
-    (void)self, (void)other, (void)argc;
     RValue_SetString(result, Timeline_GetName(I(args, 0)));
 }
+// timeline_add (): the new timeline's index.
 BUILTIN(F_TimelineAdd)
 {
-    (void)self, (void)other, (void)argc, (void)args;
     rvalue_set_real(result, Timeline_Add());
 }
+// timeline_delete (ind).
 BUILTIN(F_TimelineDelete)
 {
-    (void)self, (void)other, (void)argc;
-    const int32_t index = I(args, 0);
-    if (!Timeline_Exists(index)) {
-        runtime_error("Trying to delete non-existing timeline.", false);
-        rvalue_set_real(result, 0);
-        return;
-    }
-    SetFlag(result, Timeline_Delete(index));
+    DeleteChecked(result, I(args, 0), Timeline_Exists, Timeline_Delete, "Trying to delete non-existing timeline.");
 }
 // timeline_moment_clear (ind, step).
 BUILTIN(F_TimelineMomentClear)
 {
-    (void)result, (void)self, (void)other, (void)argc;
     if (CTimeLine* t = TimelineArg(args))
         t->ClearMoment(I(args, 1));
 }
+// timeline_clear (ind): every moment removed.
 BUILTIN(F_TimelineClear)
 {
-    (void)result, (void)self, (void)other, (void)argc;
     if (CTimeLine* t = TimelineArg(args))
         t->Clear();
 }
+// timeline_moment_add (ind, step, code text): deprecated, does nothing.
 BUILTIN(F_TimelineMomentAdd)
 {
-    (void)result, (void)self, (void)other, (void)argc, (void)args;
     g_OutputConsole->Output("timeline_moment_add :: deprecated function\n");
 }
 // timeline_moment_add_script (ind, step, script): a new moment, or the script for the moment
 // already at that step.
 BUILTIN(F_TimelineMomentAddScript)
 {
-    (void)result, (void)self, (void)other, (void)argc;
     CTimeLine* t = TimelineArg(args);
     if (!t)
         return;
@@ -218,15 +214,15 @@ BUILTIN(F_TimelineMomentAddScript)
     else
         t->SetMomentScript(step, script);
 }
+// timeline_size (ind): the number of moments, -1 for a bad index.
 BUILTIN(F_TimelineSize)
 {
-    (void)self, (void)other, (void)argc;
     const CTimeLine* t = TimelineArg(args);
     rvalue_set_real(result, t ? t->MomentCount() : -1);
 }
+// timeline_max_moment (ind): the last moment's time (0 without moments), -1 for a bad index.
 BUILTIN(F_TimelineMaxMoment)
 {
-    (void)self, (void)other, (void)argc;
     const CTimeLine* t = TimelineArg(args);
     rvalue_set_real(result, !t ? -1 : t->MomentCount() > 0 ? t->GetTime(t->MomentCount() - 1) : 0);
 }
@@ -236,7 +232,6 @@ BUILTIN(F_TimelineMaxMoment)
 // asset_get_index (name): the first asset of that name, else a constant's value, else -1.
 BUILTIN(F_AssetGetIndex)
 {
-    (void)self, (void)other, (void)argc;
     resolve_name(arg_string(args, 0), result);
 }
 
@@ -246,7 +241,6 @@ int SoundOrAudio(const char* name) { return Sound_Find(name) >= 0 ? 0 : Audio_Fi
 // asset_get_type (name): the kind of the first table, in this order, holding an asset of that name.
 BUILTIN(F_AssetGetType)
 {
-    (void)self, (void)other, (void)argc;
     struct Kind {
         AssetNameLookup find;
         int type;
@@ -267,6 +261,7 @@ BUILTIN(F_AssetGetType)
 }
 }  // namespace
 
+// Registers the legacy sound asset builtins.
 void RegisterLegacySoundAssetBuiltins()
 {
     register_builtin("sound_exists", F_SoundExists, 1);
@@ -282,6 +277,7 @@ void RegisterLegacySoundAssetBuiltins()
     register_builtin("audio_delete", F_SoundDelete, 1);
 }
 
+// Registers the script builtins.
 void RegisterScriptBuiltins()
 {
     register_builtin("script_exists", F_ScriptExists, 1);
@@ -290,6 +286,7 @@ void RegisterScriptBuiltins()
     register_builtin("script_execute", F_ScriptExecute, -1);
 }
 
+// Registers the timeline builtins.
 void RegisterTimelineBuiltins()
 {
     register_builtin("timeline_exists", F_TimelineExists, 1);
@@ -305,6 +302,7 @@ void RegisterTimelineBuiltins()
     register_builtin("timeline_max_moment", F_TimelineMaxMoment, 1);
 }
 
+// Registers asset_get_index and asset_get_type.
 void RegisterAssetLookupBuiltins()
 {
     register_builtin("asset_get_index", F_AssetGetIndex, 1);

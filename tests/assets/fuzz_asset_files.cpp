@@ -31,12 +31,14 @@ const std::string& FontFolder()
     return folder;
 }
 
+// An image through the decoder its first bytes pick.
 void Image(const uint8_t* data, size_t size)
 {
     int32_t w = 0, h = 0;
     MemFree(Image_Decode(data, size, &w, &h));
 }
 
+// A vector payload into a fresh sprite.
 void Vector(const uint8_t* data, size_t size)
 {
     Sprite_Free();
@@ -45,12 +47,14 @@ void Vector(const uint8_t* data, size_t size)
     Sprite_Free();
 }
 
+// A legacy model text into a fresh model.
 void Model(const uint8_t* data, size_t size)
 {
     Model3D_ReadText(Model3D_Get(Model3D_Create()), reinterpret_cast<const char*>(data), size);
     Model3D_FreeAll();
 }
 
+// A font file, with a few glyphs looked up (rendered into the cache).
 void Font(const uint8_t* data, size_t size)
 {
     const std::string path = FontFolder() + "/fuzz.ttf";
@@ -69,8 +73,10 @@ void Font(const uint8_t* data, size_t size)
 void (*const kParsers[])(const uint8_t*, size_t) = {Image, Vector, Model, Font};
 }  // namespace
 
+// The parsers' count.
 size_t FuzzAssetFiles_ParserCount() { return sizeof kParsers / sizeof kParsers[0]; }
 
+// One input: the parser its first byte picks, over the rest.
 int FuzzAssetFiles_Run(const uint8_t* data, size_t size)
 {
     if (size == 0)

@@ -25,6 +25,7 @@
 namespace {
 using ResourceBuiltins = GameTest;
 
+// A builtin's number, text and whether it left the result undefined.
 double Num(const char* name, std::vector<BuiltinArg> args) { return Builtin_Number(Builtin_Call(name, std::move(args))); }
 std::string Text(const char* name, std::vector<BuiltinArg> args)
 {

@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
+// Encoded through libjpeg into memory.
 std::vector<uint8_t> MakeJpeg(int w, int h, int components, uint8_t v)
 {
     jpeg_compress_struct c;
@@ -35,6 +36,7 @@ std::vector<uint8_t> MakeJpeg(int w, int h, int components, uint8_t v)
     return bytes;
 }
 
+// Encoded through giflib into memory.
 std::vector<uint8_t> MakeGif(int w, int h, const std::vector<std::vector<uint8_t>>& frames, int transparent,
                              bool interlaced)
 {
@@ -68,6 +70,7 @@ std::vector<uint8_t> MakeGif(int w, int h, const std::vector<std::vector<uint8_t
     return s_out;
 }
 
+// Written byte by byte: one LZW code run (clear, pixel 0, end) with 3-bit codes.
 std::vector<uint8_t> HostileGif()
 {
     return {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0,  // screen, 2-colour table
@@ -77,6 +80,7 @@ std::vector<uint8_t> HostileGif()
             ';'};
 }
 
+// The SOF0 frame header's height and width replaced.
 std::vector<uint8_t> HostileJpeg()
 {
     std::vector<uint8_t> j = MakeJpeg(8, 8, 1, 128);
@@ -90,6 +94,7 @@ std::vector<uint8_t> HostileJpeg()
 }
 
 namespace {
+// A big-endian word.
 void Put32(std::vector<uint8_t>& b, uint32_t v)
 {
     for (int k = 3; k >= 0; k--)
@@ -106,6 +111,7 @@ void Chunk(std::vector<uint8_t>& b, const char* tag, const std::vector<uint8_t>&
 }
 }  // namespace
 
+// Signature, IHDR and the long-claimed tEXt chunk; nothing after it.
 std::vector<uint8_t> HostilePng()
 {
     std::vector<uint8_t> b = {137, 80, 78, 71, 13, 10, 26, 10};
