@@ -42,6 +42,7 @@
 #include "runner/motion_builtins.h"
 #include "runner/motion_planning.h"
 #include "runner/platform_builtins.h"
+#include "runner/resource_builtins.h"
 #include "runner/skeleton_services.h"
 #include "runner/startup.h"
 #include "runner/steam.h"
@@ -61,13 +62,18 @@ void RegisterDrawing()
     SkeletonServices_Install();
     RegisterTextBuiltins();
 }
-// "Resource..": sprites, backgrounds, fonts, paths, objects and rooms.
+// "Resource..": sprites, backgrounds, legacy sounds, fonts, scripts, paths, timelines, objects
+// and rooms, then the asset lookups by name.
 void RegisterResources()
 {
     RegisterSpriteBackgroundBuiltins(g_GameHeader.version2);
+    RegisterLegacySoundAssetBuiltins();
     RegisterFontBuiltins();
+    RegisterScriptBuiltins();
     RegisterPathBuiltins();
+    RegisterTimelineBuiltins();
     RegisterObjectRoomBuiltins(g_GameHeader.version2);
+    RegisterAssetLookupBuiltins();
 }
 // "Game..": collision tests, motion, the planners and the motion-planning grids.
 void RegisterMotion()

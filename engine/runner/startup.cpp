@@ -54,6 +54,7 @@
 #include "runner/game_save.h"
 #include "runner/options.h"
 #include "runner/platform_builtins.h"
+#include "runner/resource_builtins.h"
 #include "runner/run_variables.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -194,6 +195,7 @@ bool InitRunnerSubsystems()
     Constant_SetAssetLookup(ASSET_LOOKUP_PATH, Path_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_TIMELINE, Timeline_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_ROOM, Room_FindByName);
+    ResourceBuiltins_InstallNameLookups();
     g_SoundSettings.debugFlags = &g_RunnerSettings.debugFlags;
     Highscore_Clear();
     Profiler_SetDumpSources(&kProfilerDumpSources);
