@@ -1,8 +1,10 @@
 // bench/runner/frame_bench.cpp: frames per second of the frame loop (main tick, every phase,
 // injected clock, no sleeping) over an empty room and over a room of 10,000 instances with a
 // step event, against the same instances stepped by a plain C++ loop; the same 10,000-instance
-// frame on the real clock with the frame profiler active against inactive; and the memory one
-// instance costs in a room.
+// frame on the real clock with the frame profiler active against inactive; the memory one
+// instance costs in a room; the set-up of rooms of 10,000, 20,000 and 40,000 instances (each
+// doubling should cost about twice); and freeing a room of 10,000 instances against freeing the
+// same number of blocks directly.
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/error.h"
@@ -177,4 +179,53 @@ void BM_InstanceMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InstanceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Loading the game and setting its room up with n instances (each filed in the spatial index).
+void BM_RoomSetUp(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* game = new BenchGame(int(state.range(0)));
+        state.PauseTiming();
+        if (!game->ok)
+            state.SkipWithError("the bench game did not start");
+        delete game;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RoomSetUp)->Arg(10000)->Arg(20000)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Freeing every instance of a room of 10,000.
+void BM_RoomFreeInstances(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* game = new BenchGame(kInstances);
+        if (!game->ok)
+            state.SkipWithError("the bench game did not start");
+        state.ResumeTiming();
+        Run_Room()->FreeInstances();
+        state.PauseTiming();
+        delete game;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kInstances);
+}
+BENCHMARK(BM_RoomFreeInstances)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The baseline: freeing as many blocks of an instance's size directly.
+void BM_FreeBlocksDirectly(benchmark::State& state)
+{
+    std::vector<void*> blocks(kInstances);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (void*& b : blocks)
+            b = MEM_ALLOC(sizeof(CInstance));
+        state.ResumeTiming();
+        for (void* b : blocks)
+            MemFree(b);
+    }
+    state.SetItemsProcessed(state.iterations() * kInstances);
+}
+BENCHMARK(BM_FreeBlocksDirectly)->Iterations(5)->Unit(benchmark::kMillisecond);
 }  // namespace

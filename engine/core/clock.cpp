@@ -1,5 +1,7 @@
-// core/clock.cpp: clock base, margin sleep and timing records.
+// core/clock.cpp: clock base, margin sleep, the paced wait to a deadline and timing records.
 #include "core/clock.h"
+
+#include "platform/monotonic_sleep.h"
 
 #include <atomic>
 #include <chrono>
@@ -7,6 +9,10 @@
 
 namespace {
 constexpr int64_t kMaxSleep = 3000000;
+constexpr int kDefaultMarginMs = 10;
+// The spin of a paced wait while no sleep margin was asked for: the absolute sleep itself
+// wakes within a few tens of microseconds of its deadline.
+constexpr int64_t kDefaultPacingSpin = 100;
 
 // The system's wall clock in microseconds.
 int64_t RealNow()
@@ -21,7 +27,8 @@ void RealSleep(int64_t micros) { std::this_thread::sleep_for(std::chrono::micros
 std::atomic<int64_t (*)()> s_now{RealNow};
 std::atomic<void (*)(int64_t)> s_sleep{RealSleep};
 std::atomic<int64_t> s_base{0};
-std::atomic<int> s_sleepMargin{10};
+std::atomic<int> s_sleepMargin{kDefaultMarginMs};
+std::atomic<bool> s_marginGiven{false};
 }  // namespace
 
 TimingRecord g_GameTiming;
@@ -63,11 +70,50 @@ void Time_Sleep(int64_t n)
 // The main tick's name for Time_Sleep.
 void Timing_Wait(int64_t n) { Time_Sleep(n); }
 
+// The spun end of a paced wait: the sleep margin once one was given, else the default spin.
+int64_t Time_PacingSpin() { return s_marginGiven ? int64_t(s_sleepMargin) * 1000 : kDefaultPacingSpin; }
+
+// Sleeps to the deadline less the pacing spin (on the real clock an absolute sleep on the
+// monotonic clock, so a late wake-up is not added to the wait), then spins to it (or until the
+// clock is set back).
+void Time_SleepUntil(int64_t deadline)
+{
+    const int64_t start = Time_Now();
+    if (deadline <= start)
+        return;
+    if (deadline - start > kMaxSleep)
+        deadline = start + kMaxSleep;
+    const int64_t sleepFor = deadline - start - Time_PacingSpin();
+    if (sleepFor > 0) {
+        void (*sleep)(int64_t) = s_sleep.load();
+        if (sleep == RealSleep)
+            Platform_SleepUntilMonotonic(Platform_MonotonicMicros() + sleepFor);
+        else
+            sleep(sleepFor);
+    }
+    for (;;) {
+        const int64_t t = Time_Now();
+        if (t >= deadline || t < start)
+            break;
+    }
+}
+
 // Reads the margin.
 int Time_GetSleepMargin() { return s_sleepMargin; }
 
-// Sets the margin, never below 0.
-void Time_SetSleepMargin(int ms) { s_sleepMargin = ms < 0 ? 0 : ms; }
+// Sets the margin, never below 0; a margin set is one asked for.
+void Time_SetSleepMargin(int ms)
+{
+    s_sleepMargin = ms < 0 ? 0 : ms;
+    s_marginGiven = true;
+}
+
+// The default margin, not asked for.
+void Time_ResetSleepMargin()
+{
+    s_sleepMargin = kDefaultMarginMs;
+    s_marginGiven = false;
+}
 
 // Restarts the record's totals from now.
 void Timing_Reset(TimingRecord* t)

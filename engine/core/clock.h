@@ -15,11 +15,21 @@ int64_t Time_GetStartTime();
 void Time_Sleep(int64_t n);
 // Time_Sleep under the name the main tick uses.
 void Timing_Wait(int64_t n);
+// The paced wait of a frame: waits until Time_Now() reads deadline (at most 3 s ahead; a
+// deadline already passed returns at once). The system sleeps to the deadline less
+// Time_PacingSpin(), on the real clock to an absolute time (a late wake-up is not carried into
+// the wait), and the rest is spun on the clock.
+void Time_SleepUntil(int64_t deadline);
+// The microseconds a paced wait spins: the sleep margin once a margin was set (the command
+// line, the game's options or a builtin asked for it), else 100.
+int64_t Time_PacingSpin();
 
 // The sleep margin in milliseconds (10 by default).
 int Time_GetSleepMargin();
-// Sets the sleep margin; negative values count as 0.
+// Sets the sleep margin; negative values count as 0. The paced wait then spins that margin.
 void Time_SetSleepMargin(int ms);
+// Back to the default margin of 10 ms, not asked for (the paced wait spins its default).
+void Time_ResetSleepMargin();
 
 // Replaces the time source: now() gives wall-clock microseconds, sleep(us) suspends the thread.
 // Null for either restores the real one.

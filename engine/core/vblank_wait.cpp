@@ -61,10 +61,9 @@ void WaitForVsyncCount(int32_t frames)
     const uint32_t target = s_last + uint32_t(frames);
     const int64_t t0 = Time_Now();
     // The count is kept from the clock, so the time of the target blank is known: the sleep runs
-    // up to it (Time_Sleep spins its last sleep margin, so the frame is released on time without
-    // relying on the sleep's accuracy).
+    // up to it (the paced wait sleeps to that time and spins only its last moment).
     if (s_rate > 0 && int32_t(target - CountAt(t0)) > 0)
-        Time_Sleep(BlankTime(target) - Time_Now());
+        Time_SleepUntil(BlankTime(target));
     while (int32_t(target - VBlank_Count()) > 0 && Time_Now() - t0 < 100000000)
         ;
     s_last = VBlank_Count();

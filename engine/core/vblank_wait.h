@@ -15,7 +15,7 @@ uint32_t VBlank_Count();
 void VBlank_Reset();
 
 // Returns once the count has reached the count seen at the end of the previous wait plus frames,
-// or after 100 s: sleeps (Time_Sleep, which spins its last sleep margin) until the time of that
+// or after 100 s: sleeps (Time_SleepUntil, which spins only its last moment) until the time of that
 // blank, then spins on the clock while the count is still short (only an unknown rate, which
 // stands the count still, leaves anything to spin). frames 0 returns at once and only takes over
 // the current count.

@@ -9,8 +9,10 @@
 #include "object/game_settings.h"
 #include "object/instance.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 bool g_SpriteMarkerSeen = false;  // bit 31 of an OBJT sprite index (shown by the debug overlay)
 
@@ -399,6 +401,60 @@ int32_t InstanceArray_Find(const InstanceArray& array, const CInstance* instance
             return from - d + 1;
     }
     return -1;
+}
+
+namespace {
+// The object whose lists an instance is in (the old one while an object change is queued).
+CGameObject* ListOwner(const CInstance* i) { return i->i_oldobject ? i->i_oldobject : i->i_object; }
+
+// Whether object a is o or one of its ancestors.
+bool InChain(const CGameObject* o, const CGameObject* a)
+{
+    for (; o; o = o->parent)
+        if (o == a)
+            return true;
+    return false;
+}
+}  // namespace
+
+// Marks the instances, then passes once over every list they are in: each marked instance
+// leaves its owner's array and the all-instances lists of the owner's chain, as RemoveInstance
+// takes it out.
+void Object_RemoveInstances(CInstance* const* instances, int32_t count)
+{
+    std::vector<CGameObject*> touched;
+    for (int32_t k = 0; k < count; k++) {
+        CInstance* i = instances[k];
+        if (!ListOwner(i))
+            continue;
+        i->i_listsleft = 1;
+        for (CGameObject* o = ListOwner(i); o; o = o->parent)
+            touched.push_back(o);
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (CGameObject* o : touched) {
+        InstanceArray& a = o->ownInstances;
+        int32_t kept = 0;
+        for (int32_t k = 0; k < a.count; k++) {
+            CInstance* i = a.items[k];
+            if (!(i->i_listsleft && ListOwner(i) == o))
+                a.items[kept++] = i;
+        }
+        a.changes += uint32_t(a.count - kept);
+        a.count = kept;
+        InstanceList& l = o->allInstances;
+        for (InstanceListNode* n = l.head; n;) {
+            InstanceListNode* next = n->next;
+            if (n->instance->i_listsleft && InChain(ListOwner(n->instance), o)) {
+                (n->prev ? n->prev->next : l.head) = n->next;
+                (n->next ? n->next->prev : l.tail) = n->prev;
+                MemFree(n);
+                l.count--;
+            }
+            n = next;
+        }
+    }
 }
 
 // Empty table.

@@ -155,6 +155,10 @@ int32_t Object_Add();
 void Object_Delete(int32_t index);
 // Empties both instance lists of every object.
 void Object_ResetInstanceLists();
+// Takes many instances (about to be deleted) out of their objects' lists at once, one pass over
+// each list they are in, and marks them as out of those lists (deleting one then leaves the
+// lists alone).
+void Object_RemoveInstances(CInstance* const* instances, int32_t count);
 // Deletes every object and the table.
 void Object_FreeAll();
 // Visits objects in table order.

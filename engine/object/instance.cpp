@@ -61,10 +61,12 @@ CInstance::~CInstance()
         PhysicsWorld_DestroyBody(Physics_RoomWorld(nullptr), i_physics);
         i_physics = nullptr;
     }
-    if (i_oldobject)
+    if (i_listsleft) {
+    } else if (i_oldobject) {
         i_oldobject->RemoveInstance(this);
-    else if (i_object)
+    } else if (i_object) {
         i_object->RemoveInstance(this);
+    }
     SkeletonInstance_Free(static_cast<CSkeletonInstance*>(i_skeleton));
     i_skeleton = nullptr;
     ObjectBase_Unregister(this);

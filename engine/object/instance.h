@@ -86,10 +86,13 @@ struct CInstance : QXObjectBase {
     CInstance* i_prev = nullptr;
     struct InstanceLists* i_lists = nullptr;  // the room lists that hold the instance
     uint8_t i_listkind = 0;                   // LIST_NONE, LIST_ACTIVE or LIST_DEACTIVATED
+    uint8_t i_listsleft = 0;                  // already out of its object's lists (Object_RemoveInstances)
     float i_depth = 0;
     float i_sortdepth = 0;
     int32_t i_collisionstamp = -1;
     InstanceLink i_spatiallinks[2];
+    int32_t i_spatialbox[4] = {0, 0, 0, 0};  // the box its entry in the spatial index is filed under
+    uint32_t i_spatialtree = 0;               // the serial of the index holding that entry (0: none)
     InstanceLink i_withlink;
 
     CInstance(int32_t id, int32_t objectIndex, bool addToLists, float x, float y);

@@ -164,13 +164,11 @@ CInstance* g_CollisionInstance = nullptr;
 void CInstance::ComputeBoundingBox(CInstance* i, bool updateSpatial)
 {
     ProfileSection mark(PROF_COMPUTE_BOUNDING_BOX);
-    int32_t previous[4];
-    std::copy(i->i_bbox, i->i_bbox + 4, previous);
     if (!SkeletonBox(i))
         SpriteBox(i);
     i->i_bboxdirty = 0;
     if (updateSpatial)
-        Spatial_UpdateInstance(i, previous);
+        Spatial_UpdateInstance(i);
 }
 
 // Corners of the rotated mask rectangle (the mask sprite must exist).

@@ -392,6 +392,7 @@ bool RTree::ValidateNode(const Node* node, int32_t level, bool root) const
 
 namespace {
 RTree* g_Tree = nullptr;
+uint32_t g_TreeSerial = 0;  // the current index's serial; every new index takes the next one
 int32_t g_PassCounter = 0;
 int32_t g_Searching = 0;  // searches running: the tree must not change under them
 InstanceLink g_Moved = {&g_Moved, &g_Moved, nullptr};
@@ -465,12 +466,40 @@ bool Spatial_IsOn() { return g_ObjectSettings.fastCollisions; }
 // The index or null.
 RTree* Spatial_Tree() { return g_Tree; }
 
+// Replaces the index by a new empty one, or by none (entries filed under the old one are
+// forgotten: their instances' serials no longer match).
+static void NewTree(bool make)
+{
+    delete g_Tree;
+    g_Tree = make ? new RTree() : nullptr;
+    if (++g_TreeSerial == 0)
+        g_TreeSerial = 1;
+}
+
 // Makes the index when there is none.
 static RTree* MakeTree()
 {
     if (!g_Tree)
-        g_Tree = new RTree();
+        NewTree(true);
     return g_Tree;
+}
+
+// Files an instance's entry under its current box and keeps that box with it.
+static void FileEntry(CInstance* i)
+{
+    Ordered(i->i_bbox, i->i_spatialbox);
+    g_Tree->Insert(i->i_spatialbox, i);
+    i->i_spatialtree = g_TreeSerial;
+}
+
+// Takes an instance's entry out of the index by the box it was filed under (an instance the
+// index does not hold is left alone); the search of the whole tree stays as a safety net.
+static void RemoveEntry(CInstance* i)
+{
+    if (!g_Tree || i->i_spatialtree != g_TreeSerial)
+        return;
+    i->i_spatialtree = 0;
+    Spatial_RemoveByRect(i, i->i_spatialbox, true);
 }
 
 // Moved and pending.
@@ -493,7 +522,7 @@ void Spatial_InsertInstance(CInstance* i)
 }
 
 // Re-indexes one instance (deferred to the moved list while a search runs).
-void Spatial_UpdateInstance(CInstance* i, const int32_t previousBox[4])
+void Spatial_UpdateInstance(CInstance* i)
 {
     if (!Spatial_IsOn() || !Indexable(i))
         return;
@@ -502,17 +531,14 @@ void Spatial_UpdateInstance(CInstance* i, const int32_t previousBox[4])
         return;
     }
     MakeTree();
-    Spatial_RemoveByRect(i, previousBox, true);
-    int32_t box[4];
-    Ordered(i->i_bbox, box);
-    g_Tree->Insert(box, i);
+    RemoveEntry(i);
+    FileEntry(i);
 }
 
 // Out of the index and off both lists.
 void Spatial_RemoveInstance(CInstance* i)
 {
-    if (g_Tree)
-        Spatial_RemoveByRect(i, i->i_bbox, true);
+    RemoveEntry(i);
     Unlink(i, 0);
     Unlink(i, 1);
 }
@@ -524,10 +550,11 @@ bool Spatial_RemoveByRect(CInstance* i, const int32_t box[4], bool retry)
         return false;
     int32_t r[4];
     Ordered(box, r);
-    if (g_Tree->Remove(r, i))
-        return true;
     int32_t all[4];
-    return retry && g_Tree->Cover(all) && g_Tree->Remove(all, i);
+    const bool found = g_Tree->Remove(r, i) || (retry && g_Tree->Cover(all) && g_Tree->Remove(all, i));
+    if (found)
+        i->i_spatialtree = 0;
+    return found;
 }
 
 // Renews the entry of every moved instance.
@@ -548,33 +575,24 @@ void Spatial_RebuildIndex()
 {
     if (!Spatial_IsOn())
         return;
-    delete g_Tree;
-    g_Tree = new RTree();
+    NewTree(true);
     for (CInstance* i = ActiveList_First(); i; i = i->i_next) {
         if (!Indexable(i))
             continue;
-        if (i->i_bboxdirty) {
+        if (i->i_bboxdirty)
             CInstance::ComputeBoundingBox(i, true);
-        } else {
-            int32_t box[4];
-            Ordered(i->i_bbox, box);
-            g_Tree->Insert(box, i);
-        }
+        else
+            FileEntry(i);
     }
 }
 
 // Drops the index.
-void Spatial_DeleteIndex()
-{
-    delete g_Tree;
-    g_Tree = nullptr;
-}
+void Spatial_DeleteIndex() { NewTree(false); }
 
 // An empty index and empty lists.
 void Spatial_ResetIndex()
 {
-    delete g_Tree;
-    g_Tree = Spatial_IsOn() ? new RTree() : nullptr;
+    NewTree(Spatial_IsOn());
     Clear(0);
     Clear(1);
 }
@@ -582,8 +600,7 @@ void Spatial_ResetIndex()
 // Frees the index and empties the lists.
 void Spatial_Free()
 {
-    delete g_Tree;
-    g_Tree = nullptr;
+    NewTree(false);
     Clear(0);
     Clear(1);
 }

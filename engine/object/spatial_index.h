@@ -78,8 +78,9 @@ bool Spatial_IsOn();
 RTree* Spatial_Tree();
 // A new or re-filed instance joins the index (box recomputed) and searches in the next pass.
 void Spatial_InsertInstance(CInstance* instance);
-// Re-indexes one instance whose box changed from previousBox.
-void Spatial_UpdateInstance(CInstance* instance, const int32_t previousBox[4]);
+// Re-indexes one instance whose box changed: its entry, found by the box it was filed under
+// (each instance keeps it), is filed again under the new box.
+void Spatial_UpdateInstance(CInstance* instance);
 // Takes an instance out of the index and off both lists (deletion).
 void Spatial_RemoveInstance(CInstance* instance);
 // Removes an instance by its old box; with retry, by the cover of the whole tree when the old

@@ -71,6 +71,16 @@ FramePacing Pacing_Compute(int32_t speed, bool known, int64_t elapsed, bool fram
     return p;
 }
 
+// The end of this tick's wait.
+int64_t Pacing_Deadline(int64_t lastDeadline, int32_t speed, int64_t frameStart, int64_t budget)
+{
+    const int64_t byBudget = frameStart + (budget > 0 ? budget : 0);
+    if (budget <= 0 || lastDeadline <= 0 || speed <= 0)
+        return byBudget;
+    const int64_t next = lastDeadline + int64_t(1000000.0 / double(speed));
+    return next < frameStart ? frameStart : next < byBudget ? next : byBudget;
+}
+
 // Enters the main loop.
 bool Run_Start()
 {
@@ -87,6 +97,7 @@ bool Run_Start()
     g_RunState.running = m.running;
     m.paused = false;
     m.lastFrame = m.fpsSecondStart = Time_Now();
+    m.deadline = 0;
     m.fps = 0;
     m.fpsFrames = 0;
     m.framesRun = 0;
@@ -106,8 +117,10 @@ int32_t Tick()
     MainLoopState& m = g_MainLoop;
     MemNextFrame();
     m.frameStart = Time_Now();
-    if (m.frameStart < m.lastFrame)
+    if (m.frameStart < m.lastFrame) {
         m.lastFrame = m.frameStart;
+        m.deadline = 0;  // the clock was set back: the schedule starts again
+    }
     if (g_ObjectSettings.usesLayers)
         Timing_Update(&g_GameTiming);
     bool known;
@@ -123,7 +136,10 @@ int32_t Tick()
     m.swapInterval = pacing.swapInterval;
     if (m.frameLimit) {
         ProfileSection sync(PROF_ROOM_SPEED_SYNC);
-        Timing_Wait(m.budget);
+        m.deadline = Pacing_Deadline(m.deadline, speed, m.frameStart, m.budget);
+        Time_SleepUntil(m.deadline);
+    } else {
+        m.deadline = 0;
     }
 
     const int64_t now = Time_Now();

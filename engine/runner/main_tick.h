@@ -14,6 +14,7 @@ struct MainLoopState {
     int64_t lastFrame = 0;
     int64_t elapsed = 0;
     int64_t budget = 0;
+    int64_t deadline = 0;    // the time the last paced wait waited for (0: none yet)
     int32_t fps = 0;
     int64_t frameWork = 0;   // microseconds the last frame's work took (fps_real)
     int32_t fpsFrames = 0;
@@ -42,6 +43,12 @@ struct FramePacing {
 // (headless, no vsync) the budget is slept out.
 FramePacing Pacing_Compute(int32_t speed, bool speedKnown, int64_t elapsed, bool frameLimit, int32_t timingMethod,
                            int32_t vsync, double refreshRate, int32_t swapInterval, bool swapWaits);
+// The time this tick's wait ends: the last wait's deadline plus one frame period, so that a
+// wait that woke late is made up by the next one and the frames keep to their schedule; never
+// later than the budget allows (frameStart + budget: a frame that ran late shifts the schedule
+// by its lateness, with no burst of frames to catch up) and never before frameStart. Without a
+// previous deadline, or with a budget of 0, the budget alone decides.
+int64_t Pacing_Deadline(int64_t lastDeadline, int32_t speed, int64_t frameStart, int64_t budget);
 // Enters the main loop: starts the game; false when it could not start.
 bool Run_Start();
 // One tick; the game speed in frames per second (60 when the game ended in this tick).

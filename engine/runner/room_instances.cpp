@@ -17,6 +17,7 @@
 #include "runner/room_cameras.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 int32_t s_awaitingRemoval = 0;
@@ -253,19 +254,25 @@ void CRoom::DumpActiveList()
                                 Object_GetName(i->i_objindex));
 }
 
-// Deletes every active instance.
-void CRoom::FreeInstances()
+namespace {
+// Deletes every instance of a room list in list order; they leave their objects' lists together
+// first (one pass over each list rather than a search and a shift of the rest for each).
+void DeleteAll(CRoom* room, CInstance* first)
 {
-    while (CInstance* i = instances.activeFirst)
-        DeleteInstance(i);
+    std::vector<CInstance*> all;
+    for (CInstance* i = first; i; i = i->i_next)
+        all.push_back(i);
+    Object_RemoveInstances(all.data(), int32_t(all.size()));
+    for (CInstance* i : all)
+        room->DeleteInstance(i);
 }
+}  // namespace
+
+// Deletes every active instance.
+void CRoom::FreeInstances() { DeleteAll(this, instances.activeFirst); }
 
 // Deletes every deactivated instance.
-void CRoom::FreeInactive()
-{
-    while (CInstance* i = instances.deactivatedFirst)
-        DeleteInstance(i);
-}
+void CRoom::FreeInactive() { DeleteAll(this, instances.deactivatedFirst); }
 
 // Deletes the instances marked destroyed (dropping and rebuilding the spatial index for many).
 void Room_SweepDestroyed(CRoom* room)
@@ -277,13 +284,14 @@ void Room_SweepDestroyed(CRoom* room)
     if (room) {
         if (bulk)
             Spatial_DeleteIndex();
-        for (CInstance* i = room->instances.activeFirst; i;) {
-            CInstance* next = i->i_next;
-            if (i->i_marked) {
-                InstanceQueue_Remove(Frame_DepthChangeQueue(), i);
-                room->DeleteInstance(i);
-            }
-            i = next;
+        std::vector<CInstance*> marked;
+        for (CInstance* i = room->instances.activeFirst; i; i = i->i_next)
+            if (i->i_marked)
+                marked.push_back(i);
+        Object_RemoveInstances(marked.data(), int32_t(marked.size()));
+        for (CInstance* i : marked) {
+            InstanceQueue_Remove(Frame_DepthChangeQueue(), i);
+            room->DeleteInstance(i);
         }
         if (bulk)
             Spatial_RebuildIndex();

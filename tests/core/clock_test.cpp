@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -77,6 +78,51 @@ TEST_F(ClockTest, SleepGivesAllButTheMarginToTheSystem)
     EXPECT_EQ(Time_GetSleepMargin(), 0);
 }
 
+TEST_F(ClockTest, PacedWaitSleepsToTheDeadlineLessItsSpin)
+{
+    struct Case {
+        int marginMs;  // -1: none asked for
+        int64_t ahead;
+        int64_t spin;
+        bool sleeps;
+    } cases[] = {
+        {-1, 0, 100, false},       // the deadline is now
+        {-1, -500, 100, false},    // passed
+        {-1, 150, 100, false},     // within the spin: spun
+        {-1, 25000, 100, true},    // the default spin
+        {10, 25000, 10000, true},  // a margin asked for is spun
+        {0, 25000, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        s_sleeps.clear();
+        if (c.marginMs < 0)
+            Time_ResetSleepMargin();
+        else
+            Time_SetSleepMargin(c.marginMs);
+        EXPECT_EQ(Time_PacingSpin(), c.spin);
+        const int64_t before = Time_Now();
+        const int64_t deadline = before + c.ahead;
+        Time_SleepUntil(deadline);
+        const int64_t end = Time_Now();
+        if (c.sleeps) {
+            ASSERT_EQ(s_sleeps.size(), 1u);
+            EXPECT_EQ(s_sleeps[0], c.ahead - kSpinStep - c.spin);  // the wait's first reading took a step
+        } else {
+            EXPECT_TRUE(s_sleeps.empty());
+        }
+        EXPECT_GE(end, deadline);
+        EXPECT_LE(end, std::max(deadline, before) + 4 * kSpinStep);
+    }
+    EXPECT_EQ(Time_GetSleepMargin(), 0);
+    Time_ResetSleepMargin();
+    EXPECT_EQ(Time_GetSleepMargin(), 10);  // the default still reads 10
+    s_sleeps.clear();
+    Time_SleepUntil(Time_Now() + 5000000);  // cut to 3 s
+    ASSERT_EQ(s_sleeps.size(), 1u);
+    EXPECT_EQ(s_sleeps[0], 3000000 - 100);
+}
+
 TEST_F(ClockTest, SpinEndsWhenTheClockIsSetBack)
 {
     s_setBack = true;
@@ -84,6 +130,8 @@ TEST_F(ClockTest, SpinEndsWhenTheClockIsSetBack)
     EXPECT_EQ(s_sleeps, std::vector<int64_t>{40000});
     Timing_Wait(20000);  // the main tick's name for the same wait
     EXPECT_EQ(s_sleeps.size(), 2u);
+    Time_SleepUntil(Time_Now() + 50000);  // the paced wait ends too
+    EXPECT_EQ(s_sleeps.size(), 3u);
 }
 
 TEST_F(ClockTest, FixedRateRecordsAdvanceInWholeMicroseconds)
@@ -129,4 +177,7 @@ TEST(Clock, RealClockRunsForward)
     int64_t a = Time_Now();
     Time_Sleep(1000);
     EXPECT_GE(Time_Now() - a, 1000);
+    a = Time_Now();
+    Time_SleepUntil(a + 2000);  // the absolute sleep on the monotonic clock
+    EXPECT_GE(Time_Now() - a, 2000);
 }

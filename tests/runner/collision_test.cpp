@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 // The instance a test code runs on.
@@ -172,6 +173,43 @@ TEST_F(QueryTest, RectangleAndLineQueriesAgreeWhetherTheyWalkOrSearchTheIndex)
             searched.insert(static_cast<CInstance*>(lineList.Get(n)->ptr));
         EXPECT_EQ(walked, searched) << "line " << q;
     }
+}
+
+TEST_F(QueryTest, TheIndexHoldsOneEntryPerLiveInstanceThroughMovesAndDeletions)
+{
+    w.AddObject(Sprited("obj_a", {}));
+    w.AddRoom(RoomWith({}));
+    ASSERT_TRUE(StartGame());
+    std::vector<CInstance*> made;
+    for (int k = 0; k < 300; k++)
+        made.push_back(Command_InstanceCreate(0, float((k * 37) % 600), float((k * 53) % 440)));
+    for (int k = 0; k < 300; k += 3) {  // moved and re-indexed
+        CInstance::SetPosition(made[size_t(k)], made[size_t(k)]->i_x + 45, made[size_t(k)]->i_y - 30);
+        CInstance::ComputeBoundingBox(made[size_t(k)], true);
+    }
+    for (int k = 1; k < 300; k += 3) {  // box recomputed without re-indexing: the entry is stale
+        made[size_t(k)]->i_x += 200;
+        CInstance::ComputeBoundingBox(made[size_t(k)], false);
+    }
+    for (int k = 0; k < 300; k += 4)
+        Run_Room()->DeleteInstance(made[size_t(k)]);
+    RTree* tree = Spatial_Tree();
+    ASSERT_TRUE(tree && tree->Validate());
+    std::multiset<CInstance*> entries, live;
+    int32_t cover[4];
+    ASSERT_TRUE(tree->Cover(cover));
+    int32_t counter = 0;
+    tree->Search(
+        cover, &counter,
+        [](CInstance* i, void* out) {
+            static_cast<std::multiset<CInstance*>*>(out)->insert(i);
+            return true;
+        },
+        &entries);
+    for (CInstance* i = ActiveList_First(); i; i = i->i_next)
+        live.insert(i);
+    EXPECT_EQ(live.size(), 225u);
+    EXPECT_EQ(entries, live);
 }
 
 TEST_F(QueryTest, ContactMovesStepOnePixelAtATime)

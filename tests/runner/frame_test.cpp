@@ -244,6 +244,26 @@ TEST(Pacing, WithoutFrameLimitTheSwapIntervalStays)
     EXPECT_EQ(p.budget, 16666);
 }
 
+TEST(Pacing, DeadlinesKeepTheScheduleAndCarryALateFrame)
+{
+    struct Case {
+        const char* name;
+        int64_t lastDeadline, frameStart, budget, deadline;
+        int32_t speed;
+    } cases[] = {
+        {"first wait: the budget", 0, 5000, 16666, 21666, 60},
+        {"woke 3 ms late: made up", 100000, 103000, 16666, 116666, 60},
+        {"frame ran past its deadline: no wait, the schedule moves", 100000, 130000, 0, 130000, 60},
+        {"deadline passed though the budget is left", 100000, 120000, 10000, 120000, 60},
+        {"the budget ends sooner (faster speed)", 100000, 110000, 16666, 126666, 30},
+        {"the swap paces: no wait", 100000, 110000, 0, 110000, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Pacing_Deadline(c.lastDeadline, c.speed, c.frameStart, c.budget), c.deadline);
+    }
+}
+
 // Room-speed pacing of version-1 data through whole ticks.
 class RoomSpeedTest : public GameTest {
 protected:
@@ -273,6 +293,19 @@ TEST_F(RoomSpeedTest, SixtyOnSixtyHertzSleepsWhenNothingSwapsWithAWait)
     ASSERT_EQ(s_sleeps.size(), 120u);
     EXPECT_EQ(s_sleeps[1], 16666);
     EXPECT_GE(s_clock - 1000000, 119 * 16666);  // about two seconds of the injected clock
+}
+
+TEST_F(RoomSpeedTest, LateWakeUpsAreMadeUpByTheNextWait)
+{
+    s_oversleep = 3000;  // every sleep wakes 3 ms late
+    w.AddRoom(OneInstanceRoom(60));
+    ASSERT_TRUE(StartGame());
+    const int64_t start = s_clock;
+    Frames(60);
+    ASSERT_EQ(s_sleeps.size(), 60u);
+    EXPECT_EQ(s_sleeps[1], 16666 - 3000);
+    EXPECT_EQ(s_sleeps[59], 16666 - 3000);
+    EXPECT_EQ(s_clock - start, 60 * 16666 + 3000);  // one late wake-up in all, not sixty
 }
 
 TEST_F(RoomSpeedTest, ThirtyOn144HertzSleeps)

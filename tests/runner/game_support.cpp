@@ -14,6 +14,7 @@
 #include "runner/startup.h"
 
 int64_t GameTest::s_clock = 0;
+int64_t GameTest::s_oversleep = 0;
 std::vector<int64_t> GameTest::s_sleeps;
 std::vector<PresentedFrame> GameTest::s_frames;
 double GameTest::s_refreshRate = 60.0;
@@ -22,11 +23,11 @@ bool GameTest::s_swapWaits = false;
 namespace {
 // The injected clock.
 int64_t FakeNow() { return GameTest::s_clock; }
-// Sleeping advances the clock at once.
+// Sleeping advances the clock at once (by the oversleep more).
 void FakeSleep(int64_t micros)
 {
     GameTest::s_sleeps.push_back(micros);
-    GameTest::s_clock += micros;
+    GameTest::s_clock += micros + GameTest::s_oversleep;
 }
 // The test display's refresh rate.
 double TestRefreshRate() { return GameTest::s_refreshRate; }
@@ -53,6 +54,7 @@ void LoggingLink(CompiledCodeLink* record)
 void GameTest::SetUp()
 {
     s_clock = 1000000;
+    s_oversleep = 0;
     s_sleeps.clear();
     s_frames.clear();
     s_refreshRate = 60.0;

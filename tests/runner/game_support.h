@@ -40,6 +40,7 @@ protected:
 public:
     static int64_t s_clock;                      // the injected clock, microseconds
     static std::vector<int64_t> s_sleeps;        // every sleep asked of the clock
+    static int64_t s_oversleep;                  // every sleep wakes this much late
     static std::vector<PresentedFrame> s_frames; // every endFrame of the display
     static double s_refreshRate;
     static bool s_swapWaits;                     // whether the display's swap waits (vsync)

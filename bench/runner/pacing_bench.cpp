@@ -1,0 +1,172 @@
+// bench/runner/pacing_bench.cpp: the CPU time that frame pacing costs, measured on whole runner
+// processes (CPU time of the child, user and system): the headless demo for 600 frames at
+// 60 fps against a loop written here that only sleeps to absolute deadlines for 600 frames;
+// and the game's first room (the company logo) in an offscreen OpenGL window against a program
+// written here that only clears and swaps at 60 Hz. Per-frame figures of the windowed pair are
+// the difference between a long and a short run over the difference in frames, so that start-up
+// and the splash cancel out. Each run is one iteration (the wall time is the paced time).
+#include "platform/gl_functions.h"
+#include "platform/monotonic_sleep.h"
+#include "platform/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int kFrames = 600;
+constexpr int64_t kPeriod = 1000000 / 60;
+constexpr int kShortFrames = 60, kLongFrames = 300;
+
+struct ChildCost {
+    bool ok = false;
+    double cpu = 0;   // seconds, user and system
+    double wall = 0;  // seconds
+};
+
+// Seconds of a timeval.
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+// Runs body in a child process (its standard output and error discarded) and measures it.
+template <class Body>
+ChildCost MeasureChild(Body&& body)
+{
+    ChildCost cost;
+    const int64_t start = Platform_MonotonicMicros();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return cost;
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        _exit(body());
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return cost;
+    cost.wall = double(Platform_MonotonicMicros() - start) / 1e6;
+    cost.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return cost;
+}
+
+// Runs a program with arguments in a child (a fresh save area; offscreen video unless told).
+ChildCost MeasureProgram(std::vector<std::string> args)
+{
+    return MeasureChild([&args]() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        char area[] = "/tmp/sq_pacing_bench_XXXXXX";
+        if (mkdtemp(area))
+            setenv("XDG_DATA_HOME", area, 1);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        return 127;
+    });
+}
+
+// Reports one measured run.
+void Report(benchmark::State& state, const ChildCost& c, int frames)
+{
+    if (!c.ok) {
+        state.SkipWithError("the child process failed");
+        return;
+    }
+    state.SetIterationTime(c.wall);
+    state.counters["cpu_s"] = c.cpu;
+    state.counters["wall_s"] = c.wall;
+    state.counters["cpu_us_per_frame"] = c.cpu * 1e6 / frames;
+}
+
+// The baseline: 600 frames of nothing but an absolute-deadline sleep at 60 fps.
+void BM_AbsoluteDeadlineLoop(benchmark::State& state)
+{
+    for (auto _ : state)
+        Report(state, MeasureChild([]() {
+                   int64_t deadline = Platform_MonotonicMicros();
+                   for (int k = 0; k < kFrames; k++) {
+                       deadline += kPeriod;
+                       Platform_SleepUntilMonotonic(deadline);
+                   }
+                   return 0;
+               }),
+               kFrames);
+}
+BENCHMARK(BM_AbsoluteDeadlineLoop)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The headless demo room for 600 frames.
+void BM_HeadlessDemo(benchmark::State& state)
+{
+    for (auto _ : state)
+        Report(state, MeasureProgram({SQ_BENCH_DEMO_RUNNER, "-headless", "-frames", std::to_string(kFrames)}), kFrames);
+}
+BENCHMARK(BM_HeadlessDemo)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reports the per-frame CPU of the difference between a long and a short run.
+void ReportDifference(benchmark::State& state, const ChildCost& shortRun, const ChildCost& longRun)
+{
+    if (!shortRun.ok || !longRun.ok) {
+        state.SkipWithError("the child process failed (no OpenGL window?)");
+        return;
+    }
+    const double frames = kLongFrames - kShortFrames;
+    state.SetIterationTime(longRun.wall - shortRun.wall);
+    state.counters["cpu_us_per_frame"] = (longRun.cpu - shortRun.cpu) * 1e6 / frames;
+    state.counters["wall_us_per_frame"] = (longRun.wall - shortRun.wall) * 1e6 / frames;
+}
+
+// The baseline of the windowed pair: an offscreen window cleared and swapped at 60 Hz.
+int ClearAndSwap(int frames)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const char* why = "";
+    if (!Platform_Window_Open("bench", 640, 480, false, &why))
+        return 1;
+    Platform_Window_SetSwapInterval(0);
+    const PlatformGL& gl = *Platform_GL();
+    int64_t deadline = Platform_MonotonicMicros();
+    for (int k = 0; k < frames; k++) {
+        gl.ClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
+        gl.Finish();
+        Platform_Window_Swap();
+        deadline += kPeriod;
+        Platform_SleepUntilMonotonic(deadline);
+    }
+    Platform_Window_Close();
+    return 0;
+}
+
+void BM_ClearAndSwap60Hz(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ChildCost a = MeasureChild([]() { return ClearAndSwap(kShortFrames); });
+        const ChildCost b = MeasureChild([]() { return ClearAndSwap(kLongFrames); });
+        ReportDifference(state, a, b);
+    }
+}
+BENCHMARK(BM_ClearAndSwap60Hz)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The game's logo room in an offscreen window, paced by the runner.
+void BM_LogoRoomOffscreen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ChildCost a = MeasureProgram({SQ_BENCH_GAME_RUNNER, "-frames", std::to_string(kShortFrames)});
+        const ChildCost b = MeasureProgram({SQ_BENCH_GAME_RUNNER, "-frames", std::to_string(kLongFrames)});
+        ReportDifference(state, a, b);
+    }
+}
+BENCHMARK(BM_LogoRoomOffscreen)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+}  // namespace
