@@ -189,6 +189,79 @@ TEST_F(GameBuiltins, ObjectParentsAndRoomDefinitions)
     EXPECT_EQ(t1.colour, 0xFFFFFFFFu);
 }
 
+// Re-parenting an object with live instances moves them between the ancestors' lists, so no
+// list keeps an instance once it is freed (AddressSanitizer reads freed memory otherwise).
+TEST_F(GameBuiltins, ObjectSetParentMovesLiveInstancesBetweenAncestors)
+{
+    w.AddObject(GameObject("obj_old", {}));
+    w.AddObject(GameObject("obj_new", {}));
+    datafile::Object child = GameObject("obj_child", {});
+    child.parent = 0;
+    w.AddObject(child);
+    datafile::Object grandchild = GameObject("obj_grandchild", {});
+    grandchild.parent = 2;
+    w.AddObject(grandchild);
+    AddRooms(1);
+    ASSERT_TRUE(StartGame());
+    CInstance* c = Command_InstanceCreate(2, 0, 0);
+    Command_InstanceCreate(3, 0, 0);
+    EXPECT_EQ(Num("instance_number", 0), 2);
+    Call("object_set_parent", 2, 1);
+    EXPECT_EQ(Num("instance_number", 0), 0);
+    EXPECT_EQ(Num("instance_number", 1), 2);
+    EXPECT_EQ(Num("instance_number", 2), 2);
+    Command_InstanceDestroy(c);
+    Frames(1);  // the sweep frees it
+    EXPECT_EQ(Num("instance_number", 0), 0);
+    EXPECT_EQ(Num("instance_number", 1), 1);
+    Call("object_set_parent", 2, -1);
+    EXPECT_EQ(Num("instance_number", 1), 0);
+    EXPECT_EQ(Num("instance_number", 2), 1);
+}
+
+// Deleting an object leaves no list or instance pointing at it: a middle object's grandchild
+// instances leave the grandparent's list, and an object change queued out of or into the
+// deleted object finds it gone.
+TEST_F(GameBuiltins, ObjectDeleteLeavesNothingPointingAtTheObject)
+{
+    w.AddObject(GameObject("obj_grand", {}));
+    datafile::Object mid = GameObject("obj_mid", {});
+    mid.parent = 0;
+    w.AddObject(mid);
+    datafile::Object child = GameObject("obj_child", {});
+    child.parent = 1;
+    w.AddObject(child);
+    w.AddObject(GameObject("obj_from", {}));
+    w.AddObject(GameObject("obj_to", {}));
+    AddRooms(1);
+    ASSERT_TRUE(StartGame());
+    CInstance* grandchild = Command_InstanceCreate(2, 0, 0);
+    EXPECT_EQ(Num("instance_number", 0), 1);
+    EXPECT_EQ(Num("object_delete", 1), 1);
+    EXPECT_EQ(Num("instance_number", 0), 0);
+    EXPECT_EQ(Num("instance_number", 2), 1);
+    Command_InstanceDestroy(grandchild);
+    Frames(1);
+    EXPECT_EQ(Num("instance_number", 0), 0);
+
+    CInstance* out = Command_InstanceCreate(3, 0, 0);
+    CInstance* in = Command_InstanceCreate(3, 0, 0);
+    Command_InstanceChange(out, 4, false);  // queued until the end of the phase
+    EXPECT_EQ(Num("object_delete", 3), 1);
+    Frames(1);
+    EXPECT_EQ(Num("instance_number", 4), 1);
+    EXPECT_EQ(out->i_object, Object_Get(4));
+    Command_InstanceChange(in, 4, false);
+    EXPECT_EQ(Num("object_delete", 4), 1);
+    Frames(1);
+    EXPECT_EQ(in->i_object, nullptr);
+    EXPECT_EQ(out->i_object, nullptr);
+    Command_InstanceDestroy(in);
+    Command_InstanceDestroy(out);
+    Frames(1);
+    EXPECT_EQ(Num("instance_number", -3), 0);
+}
+
 TEST_F(GameBuiltins, LegacyTilesOfTheCurrentRoom)
 {
     datafile::Background bg;
