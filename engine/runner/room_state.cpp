@@ -3,6 +3,7 @@
 
 #include "core/console.h"
 #include "core/mem.h"
+#include "core/value_convert.h"
 #include "io/buffer.h"
 #include "object/active_list.h"
 #include "object/game_object.h"
@@ -83,7 +84,7 @@ void Room_SaveState(CRoom* r, IBuffer* b)
     for (const RoomView& v : r->views) {
         SaveIO_WriteS32(b, v.visible ? 1 : 0);
         for (float f : {v.xview, v.yview, v.wview, v.hview})
-            SaveIO_WriteS32(b, int32_t(f));
+            SaveIO_WriteS32(b, Value_DoubleToInt32(f));  // whole pixels; NaN and beyond the range as 0
         for (int32_t p : {v.xport, v.yport, v.wport, v.hport})
             SaveIO_WriteS32(b, p);
         SaveIO_WriteF32(b, v.angle);
