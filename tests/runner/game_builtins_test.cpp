@@ -30,20 +30,6 @@ protected:
     ErrorCapture errors_;
 };
 
-// The logging link record with four global and four instance variable slots.
-void SlotLink(CompiledCodeLink* record)
-{
-    static CompiledVariableRef* noVariables[] = {nullptr};
-    static CompiledFunctionRef* noFunctions[] = {nullptr};
-    *record = CompiledCodeLink{};
-    record->codeEntryCount = kTestCodeCount;
-    record->codeTable = TestCode_Table();
-    record->variables = noVariables;
-    record->functions = noFunctions;
-    record->globalSlotCount = 4;
-    record->instanceSlotCount = 4;
-}
-
 // Whether a result is undefined.
 bool Undefined(const Val& v) { return rvalue_kind(&v.v) == VALUE_UNDEFINED; }
 
@@ -56,7 +42,7 @@ double Cell(const Val& v, int k)
 
 TEST_F(GameBuiltins, VariablesByName)
 {
-    UseLink(SlotLink);  // room for globals and instance variables
+    UseLink(TestLink_FourSlots);  // room for globals and instance variables
     w.AddObject(GameObject("obj_a", {}));
     AddRooms(2);
     ASSERT_TRUE(StartGame());
@@ -195,12 +181,8 @@ TEST_F(GameBuiltins, ObjectSetParentMovesLiveInstancesBetweenAncestors)
 {
     w.AddObject(GameObject("obj_old", {}));
     w.AddObject(GameObject("obj_new", {}));
-    datafile::Object child = GameObject("obj_child", {});
-    child.parent = 0;
-    w.AddObject(child);
-    datafile::Object grandchild = GameObject("obj_grandchild", {});
-    grandchild.parent = 2;
-    w.AddObject(grandchild);
+    w.AddObject(TestObject("obj_child", {}, 0));
+    w.AddObject(TestObject("obj_grandchild", {}, 2));
     AddRooms(1);
     ASSERT_TRUE(StartGame());
     CInstance* c = Command_InstanceCreate(2, 0, 0);
@@ -225,12 +207,8 @@ TEST_F(GameBuiltins, ObjectSetParentMovesLiveInstancesBetweenAncestors)
 TEST_F(GameBuiltins, ObjectDeleteLeavesNothingPointingAtTheObject)
 {
     w.AddObject(GameObject("obj_grand", {}));
-    datafile::Object mid = GameObject("obj_mid", {});
-    mid.parent = 0;
-    w.AddObject(mid);
-    datafile::Object child = GameObject("obj_child", {});
-    child.parent = 1;
-    w.AddObject(child);
+    w.AddObject(TestObject("obj_mid", {}, 0));
+    w.AddObject(TestObject("obj_child", {}, 1));
     w.AddObject(GameObject("obj_from", {}));
     w.AddObject(GameObject("obj_to", {}));
     AddRooms(1);

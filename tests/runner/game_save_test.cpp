@@ -52,23 +52,6 @@ int32_t BufferOf(const std::vector<uint8_t>& bytes)
     return h;
 }
 
-// Link records of the logging code table with no variable slots, and with four global and four
-// instance variable slots.
-void LinkWithSlots(CompiledCodeLink* record, int32_t slots)
-{
-    static CompiledVariableRef* noVariables[] = {nullptr};
-    static CompiledFunctionRef* noFunctions[] = {nullptr};
-    *record = CompiledCodeLink{};
-    record->codeEntryCount = kTestCodeCount;
-    record->codeTable = TestCode_Table();
-    record->variables = noVariables;
-    record->functions = noFunctions;
-    record->globalSlotCount = slots;
-    record->instanceSlotCount = slots;
-}
-void NoSlotLink(CompiledCodeLink* record) { LinkWithSlots(record, 0); }
-void FourSlotLink(CompiledCodeLink* record) { LinkWithSlots(record, 4); }
-
 class GameSaveTest : public GameTest {
 protected:
     // A room of three instances at depths 5, 0 and 5, and a second, persistent room.
@@ -180,7 +163,7 @@ TEST_F(GameSaveTest, TheSecondGameOfAProcessSavesAsWhenItRunsAlone)
         Restart();
         return saved;
     };
-    const std::vector<uint8_t> alone = runAndSave(second(), NoSlotLink);
+    const std::vector<uint8_t> alone = runAndSave(second(), TestLink_Logging);
 
     // The first game: four global and four instance variable slots, all in use.
     datafile::Writer first = BasicGame();
@@ -189,7 +172,7 @@ TEST_F(GameSaveTest, TheSecondGameOfAProcessSavesAsWhenItRunsAlone)
     r.name = "rm_a";
     r.instances.resize(3);
     first.AddRoom(r);
-    UseLink(FourSlotLink);
+    UseLink(TestLink_FourSlots);
     w = first;
     ASSERT_TRUE(StartGame());
     for (int32_t slot = 0; slot < 4; slot++)
@@ -199,7 +182,7 @@ TEST_F(GameSaveTest, TheSecondGameOfAProcessSavesAsWhenItRunsAlone)
     Frames(1);
     Restart();
 
-    const std::vector<uint8_t> afterAnother = runAndSave(second(), NoSlotLink);
+    const std::vector<uint8_t> afterAnother = runAndSave(second(), TestLink_Logging);
     ASSERT_EQ(afterAnother.size(), alone.size());
     for (size_t k = 0; k < alone.size(); k++)
         ASSERT_EQ(afterAnother[k], alone[k]) << "first difference at byte " << k;
