@@ -148,11 +148,12 @@ void RunFrame()
     if (!PhaseDone())
         return;
 
+    // Drawing is not an event phase: a room change asked for in a draw event still lets the
+    // backgrounds scroll and the frame count.
     Room_SweepDestroyed(Run_Room());
     if (g_RunState.drawEventsEnabled) {
         Room_Draw();
-        if (!PhaseDone())
-            return;
+        Run_ApplyDeferredChanges();
     }
     Room_ScrollBackgrounds();
     Run_ApplyDeferredChanges();

@@ -6,6 +6,7 @@
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
 #include "graphics/model3d.h"
+#include "graphics/camera_manager.h"
 #include "graphics/shader_table.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_builder.h"
@@ -316,6 +317,8 @@ void RunnerFreeAreas()
     free_constants();
     free_builtins();
     Room_FreeAll();
+    CameraManager_Reset();  // what is left: the default camera and those scripts made
+    g_DefaultCameraId = -1;
     Layer_FreePools();
     Path_FreeAll();
     MotionGrid_FreeAll();
