@@ -1,6 +1,7 @@
 // object/async_events.cpp: the dispatch of asynchronous events to instances.
 #include "object/async_events.h"
 
+#include "net/network.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
@@ -20,6 +21,26 @@ void Async_PerformOnInstances(int subtype)
         InstanceArray_ForEach(o->ownInstances, [&](CInstance* i) {
             if (!i->i_marked && !i->i_deactivated && i->i_createstamp <= stamp)
                 PerformEvent(i, i, i->i_objindex, EV_OTHER, subtype);
+        });
+    }
+}
+
+// The networking event's dispatch.
+void Async_PerformNetworkEvent(bool roomFiltered)
+{
+    const int64_t stamp = g_EventDispatchCounter++;
+    const ObjectList* list = Object_Lists_Get(EV_OTHER, kEvNetworking);
+    for (int32_t k = 0; k < list->count; ++k) {
+        CGameObject* o = Object_Get(list->objects[k]);
+        if (!o)
+            continue;
+        InstanceArray_ForEach(o->ownInstances, [&](CInstance* i) {
+            if (i->i_marked || i->i_deactivated || i->i_createstamp > stamp)
+                return;
+            if (roomFiltered)
+                PerformEventOnInstance(i, i, EV_OTHER, kEvNetworking);
+            else
+                PerformEvent(i, i, i->i_objindex, EV_OTHER, kEvNetworking);
         });
     }
 }

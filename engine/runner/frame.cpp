@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/pending_room.h"
+#include "net/network.h"
 #include "object/active_list.h"
 #include "object/event.h"
 #include "object/game_settings.h"
@@ -102,6 +103,9 @@ void RunFrame()
     Room_ScrollLayers();
 
     Run_StepEvents(1);
+    if (!PhaseDone())
+        return;
+    Network_Tick();
     if (!PhaseDone())
         return;
     if (anyTimeline) {
