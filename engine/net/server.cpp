@@ -220,14 +220,12 @@ void Server_SetId(qxServer* server, int32_t id)
 // TCP for types 0 and 3, UDP for the others.
 void Server_Process(qxServer* server)
 {
-    if (!server->listener || server->processing)
+    if (!server->listener)
         return;
-    server->processing = true;
     if (server->type == kSocketTcp || server->type == kSocketStreamOnConnect)
         Server_ProcessTCP(server);
     else
         Server_ProcessUDP(server);
-    server->processing = false;
 }
 
 // One poll of the listener and every client, then each ready one in slot order.
@@ -248,7 +246,8 @@ void Server_ProcessTCP(qxServer* server)
             AcceptClient(server);
             continue;
         }
-        if (Network_IsDestroyPending(c->id))
+        // A poll run inside one of this poll's events may have read it meanwhile.
+        if (Network_IsDestroyPending(c->id) || !Socket_Readable(c))
             continue;
         const bool read = Socket_StreamRead(c, server);
         if (c->dropPending)

@@ -1,7 +1,8 @@
 // net/server.h: qxServer, a listening endpoint with its connected clients: a TCP server that
 // accepts, greets and logs in clients and reads their packets, or a UDP server that reads
 // datagrams on one socket. Servers are polled (poll(), zero time-out), never waited on: once a
-// frame from the socket table's tick, and from the blocking client handshake while it waits.
+// frame from the socket table's tick, and from the blocking client handshake while it waits
+// (also when that wait runs inside an event of the server's own poll).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,6 @@ struct qxServer {
     int32_t receiveSize = 0;
     int32_t id = -1;                    // the socket-table entry
     bool raw = false;                   // greets nobody and logs nobody in
-    bool processing = false;            // a poll of this server is under way (a wait inside it skips the server)
     int32_t type = 0;                   // 0 TCP, 1 UDP
     int32_t maxClients = 1014;
     int32_t clientCount = 0;

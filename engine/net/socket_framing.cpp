@@ -299,18 +299,20 @@ int32_t Socket_WaitRead(qxSocket* s, int32_t limitMs, int32_t n)
 
 // The start of a packet: its first 12 bytes decide its size. On a framed connection the part
 // of a header that has come waits for the rest.
-bool Socket_ReadHeader(qxSocket* s)
+bool Socket_ReadHeader(qxSocket* s, int64_t* known)
 {
     if (s->expected != kExpectHeaderRest)
         s->received = 0;
     if (s->receiveSize < kFrameHeaderBytes && !Socket_GrowReceiveBuffer(s, kSocketAcceptedReceiveBytes))
         return false;
-    const int32_t waiting = Socket_Available(s);
-    if (waiting <= 0)
+    if (*known <= 0)
+        *known = Socket_Available(s);
+    if (*known <= 0)
         return false;
-    const int64_t r = Socket_Recv(s, s->receive + s->received, std::min(kFrameHeaderBytes - s->received, waiting), 0);
+    const int64_t r = Socket_Recv(s, s->receive + s->received, std::min<int64_t>(kFrameHeaderBytes - s->received, *known), 0);
     if (r <= 0)
         return false;
+    *known -= r;
     s->received += int32_t(r);
     if (s->received < kFrameHeaderBytes) {
         s->expected = s->framed && StartsFrameHeader(s->receive, s->received) ? kExpectHeaderRest : kExpectUnframed;
@@ -328,9 +330,10 @@ bool Socket_StreamRead(qxSocket* s, qxServer* server)
     if (!s->receive)
         return false;
     bool any = false;
+    int64_t known = 0;  // bytes known to wait: FIONREAD is asked again only once they are read
     for (;;) {
         if (s->expected == kExpectNothing || s->expected == kExpectHeaderRest) {
-            if (!Socket_ReadHeader(s))
+            if (!Socket_ReadHeader(s, &known))
                 break;
             any = true;
             if (s->expected == kExpectHeaderRest)
@@ -338,20 +341,23 @@ bool Socket_StreamRead(qxSocket* s, qxServer* server)
         }
         const int64_t want = s->expected > 0 ? s->expected : s->receiveSize;
         const int64_t space = want - s->received;
-        const int32_t waiting = Socket_Available(s);
-        if (waiting > 0 && space > 0) {
-            const int64_t r = Socket_Recv(s, s->receive + s->received, std::min<int64_t>(space, waiting), 0);
+        if (known <= 0)
+            known = Socket_Available(s);
+        if (known > 0 && space > 0) {
+            const int64_t r = Socket_Recv(s, s->receive + s->received, std::min(space, known), 0);
             if (r <= 0)
                 break;
+            known -= r;
             s->received += int32_t(r);
             any = true;
-        } else if (waiting <= 0 && (s->expected <= 0 || s->received < s->expected)) {
+        } else if (known <= 0 && (s->expected <= 0 || s->received < s->expected)) {
             break;
         }
         if (s->expected > 0 && s->received >= s->expected) {
             DeliverAssembled(s, server);
             if (!StillReadable(s))
                 return any;
+            known = 0;  // the event may have read this socket itself
             continue;
         }
         if (s->received >= s->receiveSize) {
@@ -361,6 +367,7 @@ bool Socket_StreamRead(qxSocket* s, qxServer* server)
                 DeliverAssembled(s, server);
                 if (!StillReadable(s))
                     return any;
+                known = 0;
             }
         }
     }

@@ -59,8 +59,9 @@ int32_t Socket_ReadAvailable(qxSocket* s, int32_t n);
 // arrive or more than limitMs have passed; the bytes read.
 int32_t Socket_WaitRead(qxSocket* s, int32_t limitMs, int32_t n);
 // Starts (or goes on with) the header of a new packet of a stream socket; false when nothing
-// was read.
-bool Socket_ReadHeader(qxSocket* s);
+// was read. known: the bytes known to wait (from an earlier FIONREAD less what was read since;
+// 0 asks the descriptor), lowered by what this read takes.
+bool Socket_ReadHeader(qxSocket* s, int64_t* known);
 // Reads a stream socket, handing whole framed packets (or unframed bytes as they come) to the
 // server, or to scripts without one; true when anything was read.
 bool Socket_StreamRead(qxSocket* s, qxServer* server);

@@ -114,6 +114,19 @@ TEST_F(Hostile, LoginRecordsShorterThanSixteenBytesFail)
     EXPECT_TRUE(debugLog().Contains("ERROR: login failed"));
 }
 
+TEST_F(Hostile, SendingToAPeerThatHasGoneFailsWithoutEndingTheProcess)
+{
+    int id = 0;
+    Peer peer = ConnectRaw(&id);
+    peer.Reset();
+    const int b = MakeBuffer(std::string(4096, 's'));
+    double last = 0;
+    for (int i = 0; i < 4; ++i)
+        last = Num("network_send_raw", id, b, 4096);
+    EXPECT_EQ(last, -1);
+    EXPECT_EQ(Num("network_send_packet", id, b, 10), -1);
+}
+
 // Generated inputs for every reader: hostile packets whole, each word replaced in turn by
 // three values, and cut short at every length; then pseudo-random bytes.
 TEST(FuzzEntry, NetworkReadersWithHostileBytes)

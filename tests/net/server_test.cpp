@@ -180,6 +180,29 @@ TEST_F(Servers, AClientThatCannotBeGreetedTakesNoPlace)
     EXPECT_EQ(Num("network_connect", client, "127.0.0.1", ServerPort(server)), 0);
 }
 
+TEST_F(Servers, AClientConnectedInsideTheServersOwnEventLogsIn)
+{
+    const int server = int(Num("network_create_server", 0, 0, 4));
+    const int port = ServerPort(server);
+    bool started = false;
+    double inner = 99;
+    onEvent = [&](const NetEvent& e) {
+        if (e.type() == 1 && !started) {
+            started = true;
+            inner = Num("network_connect", int(Num("network_create_socket", 0)), "127.0.0.1", port);
+        }
+    };
+    SetClockStep(1000);  // a wait that cannot finish gives up after its five seconds of clock
+    const int first = int(Num("network_create_socket", 0));
+    EXPECT_EQ(Num("network_connect", first, "127.0.0.1", port), 0);
+    EXPECT_EQ(inner, 0);
+    TickFor(20);
+    EXPECT_EQ(events().size(), 2u);
+    EXPECT_EQ(Network_Entry(server)->server->clientCount, 2);
+    for (const NetEvent& e : events())
+        EXPECT_EQ(e.type(), 1);
+}
+
 TEST_F(Servers, TypesThatCannotListen)
 {
     for (int type : {2, 5, -1})
