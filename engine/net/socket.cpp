@@ -103,6 +103,8 @@ int32_t Socket_CreateDescriptor(qxSocket* s)
 {
     s->datagram = s->type == kSocketUdp;
     s->descriptor = Platform_SocketCreate(s->datagram);
+    if (s->descriptor >= 0)
+        Socket_SetTimeouts(s, s->readTimeoutMs, s->writeTimeoutMs);
     return s->descriptor;
 }
 
@@ -284,6 +286,7 @@ int32_t Socket_Connect(qxSocket* s, const char* host, int32_t port)
         s->descriptor = Platform_SocketCreate(false);
         if (s->descriptor < 0)
             return -1;
+        Socket_SetTimeouts(s, s->readTimeoutMs, s->writeTimeoutMs);
     }
     const int flags = Platform_SocketGetFlags(s->descriptor);
     Platform_SocketSetNonBlocking(s->descriptor, true);

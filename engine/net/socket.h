@@ -88,7 +88,8 @@ bool Socket_GrowReceiveBuffer(qxSocket* s, int64_t size);
 // Frees the receive buffer.
 void Socket_FreeBuffers(qxSocket* s);
 
-// socket() for the type: datagram for type 1, stream for the others; the descriptor or -1.
+// socket() for the type: datagram for type 1, stream for the others, with the socket's
+// time-outs (so a send to a peer that does not read waits no longer); the descriptor or -1.
 int32_t Socket_CreateDescriptor(qxSocket* s);
 // Prepares a listening descriptor (type 0 stream, type 1 datagram, others -1): options,
 // non-blocking mode, time-outs.
@@ -126,9 +127,9 @@ bool Socket_ResolveToText(const char* host, char* out, size_t size);
 // The resolver's error of the last failed resolution.
 int32_t Socket_LastResolveError();
 
-// Connects a stream descriptor: 0 when connected (or left to the tick with the non-blocking
-// option), the resolver's positive error for a host that does not resolve, -1 refused or
-// failed, -5 timed out, -6 the wait failed.
+// Connects a stream descriptor (made with the socket's time-outs when there is none): 0 when
+// connected (or left to the tick with the non-blocking option), the resolver's positive error
+// for a host that does not resolve, -1 refused or failed, -5 timed out, -6 the wait failed.
 int32_t Socket_Connect(qxSocket* s, const char* host, int32_t port);
 // One tick of a non-blocking connect and of the client handshake; results are raised as
 // non-blocking connect events.
