@@ -50,6 +50,17 @@ PlatformAddress FromSockaddr(const sockaddr_storage& s)
     return a;
 }
 
+// An address a query (getsockname or getpeername) gives for a descriptor.
+bool AddressOf(int (*query)(int, sockaddr*, socklen_t*), int fd, PlatformAddress* out)
+{
+    sockaddr_storage s{};
+    socklen_t n = sizeof s;
+    if (Kept(query(fd, reinterpret_cast<sockaddr*>(&s), &n)) != 0)
+        return false;
+    *out = FromSockaddr(s);
+    return true;
+}
+
 // Waits for one event on one descriptor.
 int WaitFor(int fd, short events, int timeoutMs)
 {
@@ -154,26 +165,10 @@ int Platform_SocketBind(int fd, PlatformAddress address)
 }
 
 // getsockname.
-bool Platform_SocketLocalAddress(int fd, PlatformAddress* out)
-{
-    sockaddr_storage s{};
-    socklen_t n = sizeof s;
-    if (Kept(getsockname(fd, reinterpret_cast<sockaddr*>(&s), &n)) != 0)
-        return false;
-    *out = FromSockaddr(s);
-    return true;
-}
+bool Platform_SocketLocalAddress(int fd, PlatformAddress* out) { return AddressOf(getsockname, fd, out); }
 
 // getpeername.
-bool Platform_SocketPeerAddress(int fd, PlatformAddress* out)
-{
-    sockaddr_storage s{};
-    socklen_t n = sizeof s;
-    if (Kept(getpeername(fd, reinterpret_cast<sockaddr*>(&s), &n)) != 0)
-        return false;
-    *out = FromSockaddr(s);
-    return true;
-}
+bool Platform_SocketPeerAddress(int fd, PlatformAddress* out) { return AddressOf(getpeername, fd, out); }
 
 // listen.
 int Platform_SocketListen(int fd, int backlog) { return Kept(listen(fd, backlog)); }

@@ -48,20 +48,31 @@ const uint8_t* SendBytes(const char* builtin, IBuffer* buffer, int32_t size)
     return buffer->m_pAlignedData;
 }
 
-// A new socket entry of a type with its 65536-byte receive buffer; -1 after the report when
-// the table is full.
-int32_t NewSocketEntry(int32_t type)
+// A free entry for a script's socket or server (the Bluetooth type reported first), or null
+// after the report when the table is full; its number in *id.
+NetworkEntry* NewEntry(int32_t type, const char* fullText, int32_t* id)
 {
     Network_EnsureStarted();
     if (type == kSocketBluetooth)
         Report("Error: Bluetooth not yet implemented");
-    const int32_t id = Network_AllocSocketSlot();
-    if (id < 0) {
-        Report("Cannot allocate any more sockets");
-        return -1;
+    *id = Network_AllocSocketSlot();
+    if (*id < 0) {
+        Report(fullText);
+        return nullptr;
     }
-    NetworkEntry* e = Network_Entry(id);
+    NetworkEntry* e = Network_Entry(*id);
     e->serverClient = false;
+    return e;
+}
+
+// A new socket entry of a type with its 65536-byte receive buffer; -1 after the report when
+// the table is full.
+int32_t NewSocketEntry(int32_t type)
+{
+    int32_t id = -1;
+    NetworkEntry* e = NewEntry(type, "Cannot allocate any more sockets", &id);
+    if (!e)
+        return -1;
     qxSocket* s = Socket_New(type);
     s->id = id;
     Socket_AllocReceiveBuffer(s, kSocketReceiveBytes);
@@ -84,15 +95,10 @@ int32_t CreateServer(RValue* args, bool raw)
         Report("Maximum number of clients for server cannot be less than 1");
         return -1;
     }
-    if (type == kSocketBluetooth)
-        Report("Error: Bluetooth not yet implemented");
-    const int32_t id = Network_AllocSocketSlot();
-    if (id < 0) {
-        Report("Cannot allocate anymore sockets");
+    int32_t id = -1;
+    NetworkEntry* e = NewEntry(type, "Cannot allocate anymore sockets", &id);  // this wording, unlike the sockets'
+    if (!e)
         return -1;
-    }
-    NetworkEntry* e = Network_Entry(id);
-    e->serverClient = false;
     e->server = Server_New(raw);
     if (Server_Listen(e->server, type, port, maxClients, false) < 0) {
         Server_Destroy(e->server);

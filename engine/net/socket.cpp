@@ -75,20 +75,23 @@ bool Socket_AllocReceiveBuffer(qxSocket* s, int32_t size)
     return s->receive != nullptr;
 }
 
-// The receive buffer grown in place (never above what an int32 size holds).
-bool Socket_GrowReceiveBuffer(qxSocket* s, int64_t size)
+// A block grown in place to size bytes (never above what an int32 size holds).
+bool Socket_GrowBytes(uint8_t** block, int32_t* blockSize, int64_t size)
 {
-    if (size <= s->receiveSize)
+    if (size <= *blockSize)
         return size > 0;
     if (size > INT32_MAX)
         return false;
-    void* grown = MEM_REALLOC(s->receive, size_t(size));
+    void* grown = MEM_REALLOC(*block, size_t(size));
     if (!grown)
         return false;
-    s->receive = static_cast<uint8_t*>(grown);
-    s->receiveSize = int32_t(size);
+    *block = static_cast<uint8_t*>(grown);
+    *blockSize = int32_t(size);
     return true;
 }
+
+// The receive buffer grown in place.
+bool Socket_GrowReceiveBuffer(qxSocket* s, int64_t size) { return Socket_GrowBytes(&s->receive, &s->receiveSize, size); }
 
 // The receive buffer freed.
 void Socket_FreeBuffers(qxSocket* s)

@@ -85,6 +85,9 @@ bool Socket_AllocReceiveBuffer(qxSocket* s, int32_t size);
 // Grows the receive buffer to size bytes, keeping its bytes; false (unchanged) when the size
 // is not positive or no memory is left.
 bool Socket_GrowReceiveBuffer(qxSocket* s, int64_t size);
+// Grows a block of the memory manager (with its size) to size bytes, keeping its bytes; false
+// (unchanged) when the size is not positive or no memory is left.
+bool Socket_GrowBytes(uint8_t** block, int32_t* blockSize, int64_t size);
 // Frees the receive buffer.
 void Socket_FreeBuffers(qxSocket* s);
 

@@ -25,19 +25,7 @@ constexpr int64_t kDatagramBufferLimit = 1 << 20;
 int64_t PacketLimit() { return int64_t(std::max(g_NetworkSettings.maxPacketBytes, 0)) + kFrameHeaderBytes; }
 
 // The send buffer grown to at least n bytes.
-bool GrowSendBuffer(qxSocket* s, int64_t n)
-{
-    if (n <= s->sendSize)
-        return true;
-    if (n > INT32_MAX)
-        return false;
-    void* grown = MEM_REALLOC(s->sendBuffer, size_t(n));
-    if (!grown)
-        return false;
-    s->sendBuffer = static_cast<uint8_t*>(grown);
-    s->sendSize = int32_t(n);
-    return true;
-}
+bool GrowSendBuffer(qxSocket* s, int64_t n) { return Socket_GrowBytes(&s->sendBuffer, &s->sendSize, n); }
 
 // Whether the first n bytes (fewer than 12) can start a framing header.
 bool StartsFrameHeader(const uint8_t* bytes, int32_t n)

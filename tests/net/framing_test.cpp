@@ -28,15 +28,6 @@ protected:
         }
         return false;
     }
-    // A raw client socket connected to a listener; the listener's side of it.
-    Peer ConnectRaw(int* id)
-    {
-        int port = 0;
-        listener_ = Peer::Listen(&port);
-        *id = int(Num("network_create_socket", 0));
-        EXPECT_EQ(Num("network_connect_raw", *id, "127.0.0.1", port), 0);
-        return listener_.Accept();
-    }
     // A client started with the non-blocking handshake; the listener's side of it.
     Peer StartHandshake(int* id)
     {
@@ -49,7 +40,6 @@ protected:
         Tick(2);  // the connect completes; the handshake starts waiting for the greeting
         return server;
     }
-    Peer listener_;
 };
 
 TEST_F(Framing, FramedPacketOverThreeTicksIsOneEventWithoutTheHeader)

@@ -15,19 +15,7 @@
 
 namespace {
 
-class Hostile : public NetTest {
-protected:
-    // A raw client socket connected to a listener; the listener's side of it.
-    Peer ConnectRaw(int* id)
-    {
-        int port = 0;
-        listener_ = Peer::Listen(&port);
-        *id = int(Num("network_create_socket", 0));
-        EXPECT_EQ(Num("network_connect_raw", *id, "127.0.0.1", port), 0);
-        return listener_.Accept();
-    }
-    Peer listener_;
-};
+class Hostile : public NetTest {};
 
 TEST_F(Hostile, AHugeAnnouncedPayloadIsReadAsRawBytes)
 {

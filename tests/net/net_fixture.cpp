@@ -309,6 +309,15 @@ int NetTest::ServerPort(int id)
     return e && e->server && e->server->listener ? e->server->listener->port : -1;
 }
 
+Peer NetTest::ConnectRaw(int* id)
+{
+    int port = 0;
+    listener_ = Peer::Listen(&port);
+    *id = int(Num("network_create_socket", 0));
+    EXPECT_EQ(Num("network_connect_raw", *id, "127.0.0.1", port), 0);
+    return listener_.Accept();
+}
+
 void NetTest::SetClockStep(int64_t step) { s_fakeStep = step; }
 
 void NetTest::AdvanceClock(int64_t micros) { s_fakeNow += micros; }

@@ -102,6 +102,11 @@ protected:
     // The debug console's lines so far.
     const ConsoleRecorder& debugLog() const { return debug_; }
 
+    // A raw client socket connected to a listener of the test (listener_); the listener's side
+    // of the connection.
+    Peer ConnectRaw(int* id);
+    Peer listener_;
+
     // The fake clock: every reading moves it on by step microseconds.
     static void SetClockStep(int64_t step);
     static void AdvanceClock(int64_t micros);
