@@ -178,29 +178,24 @@ BUILTIN(F_NetworkConnectRaw)
     rvalue_set_real(result, Socket_Connect(s, arg_string(args, 1), arg_int32(args, 2)));
 }
 
-// network_send_packet (socket, buffer, size): framed.
-BUILTIN(F_NetworkSendPacket)
+// The two stream sends (socket, buffer, size): framed or raw; -1 for a bad socket, a missing
+// buffer or a size that does not fit.
+void SendStream(RValue* result, RValue* args, bool framed, const char* builtin)
 {
     qxSocket* s = EndpointArg(args, 0);
     IBuffer* b = buffer_get(arg_int32(args, 1));
     const int32_t size = arg_int32(args, 2);
     rvalue_set_real(result, -1);
-    const uint8_t* bytes = s ? SendBytes("network_send_packet", b, size) : nullptr;
+    const uint8_t* bytes = s ? SendBytes(builtin, b, size) : nullptr;
     if (bytes)
-        rvalue_set_real(result, Socket_SendFramed(s, bytes, size));
+        rvalue_set_real(result, framed ? Socket_SendFramed(s, bytes, size) : double(Socket_Send(s, bytes, size)));
 }
 
+// network_send_packet (socket, buffer, size): framed.
+BUILTIN(F_NetworkSendPacket) { SendStream(result, args, true, "network_send_packet"); }
+
 // network_send_raw (socket, buffer, size).
-BUILTIN(F_NetworkSendRaw)
-{
-    qxSocket* s = EndpointArg(args, 0);
-    IBuffer* b = buffer_get(arg_int32(args, 1));
-    const int32_t size = arg_int32(args, 2);
-    rvalue_set_real(result, -1);
-    const uint8_t* bytes = s ? SendBytes("network_send_raw", b, size) : nullptr;
-    if (bytes)
-        rvalue_set_real(result, double(Socket_Send(s, bytes, size)));
-}
+BUILTIN(F_NetworkSendRaw) { SendStream(result, args, false, "network_send_raw"); }
 
 // network_send_broadcast (socket, port, buffer, size): the size, or a negative failure.
 BUILTIN(F_NetworkSendBroadcast)

@@ -22,7 +22,10 @@ constexpr int32_t kDatagramGrowBytes = 32768;
 constexpr int64_t kDatagramBufferLimit = 1 << 20;
 
 // The largest packet a stream socket assembles: the payload limit and its header.
-int64_t PacketLimit() { return int64_t(std::max(g_NetworkSettings.maxPacketBytes, 0)) + kFrameHeaderBytes; }
+int64_t PacketLimit()
+{
+    return std::clamp<int64_t>(g_NetworkSettings.maxPacketBytes, 0, INT32_MAX - 2 * kFrameHeaderBytes) + kFrameHeaderBytes;
+}
 
 // The send buffer grown to at least n bytes.
 bool GrowSendBuffer(qxSocket* s, int64_t n) { return Socket_GrowBytes(&s->sendBuffer, &s->sendSize, n); }
