@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/pending_room.h"
 #include "io/profiler.h"
+#include "net/network.h"
 #include "object/active_list.h"
 #include "object/collector.h"
 #include "object/event.h"
@@ -113,6 +114,9 @@ void RunFrame()
     if (!PhaseDone())
         return;
     Steam_Process();
+    Network_Tick();
+    if (!PhaseDone())
+        return;
     if (anyTimeline) {
         Run_Timelines();
         if (!PhaseDone())

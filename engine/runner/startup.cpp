@@ -32,6 +32,8 @@
 #include "io/profiler.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
+#include "net/network.h"
+#include "net/socket.h"
 #include "object/active_list.h"
 #include "object/code.h"
 #include "object/data_image.h"
@@ -223,6 +225,10 @@ bool RunnerStartup(const std::vector<std::string>& args)
     Error_SetErrorWindows(g_RunnerSettings.showErrorWindows && !g_RunnerSettings.headless);
     if (g_RunnerSettings.sleepMarginGiven)
         Time_SetSleepMargin(g_RunnerSettings.sleepMarginMs);
+    g_NetworkSettings.debug = g_RunnerSettings.networkDebug;
+    g_NetworkSettings.loopbackOnly = g_RunnerSettings.networkLoopback;
+    if (g_RunnerSettings.networkMaxPacket > 0)
+        g_NetworkSettings.maxPacketBytes = g_RunnerSettings.networkMaxPacket;
     g_OutputConsole->Output("\n***************************************\n*     Tavo Games Mac Runner V0.1      *\n"
                             "***************************************\t \n");
     g_DebugConsole->Output("CommandLine: %s\n", CommandLine_Join(args).c_str());
@@ -308,6 +314,7 @@ void RunnerFreeAreas()
     Profiler_Free();
     Input_Stop();
     Async_FreeAll();
+    Network_Shutdown();
     DsFreeAll();
     Highscore_Save();
     Highscore_Free();
