@@ -23,6 +23,7 @@
 #include "io/ds_secure.h"
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
+#include "net/network_builtins.h"
 #include "runner/action_builtins.h"
 #include "runner/collision_builtins.h"
 #include "runner/commands.h"
@@ -107,7 +108,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Physics..", {}},
     {"Gamepad..", {RegisterGamepadBuiltins}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
-    {"Networking..", {}},
+    {"Networking..", {RegisterNetworkBuiltins}},
     {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register, RegisterSteamBuiltins, RegisterPushBuiltins}},  // shaders, vertex formats, Steam, push notifications
     {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs, RegisterLayerBuiltins}},  // platform services, other platforms' stubs, layer builtins
 };
