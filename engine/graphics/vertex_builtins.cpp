@@ -1,11 +1,14 @@
 // graphics/vertex_builtins.cpp: vertex-buffer builtins. The element writers exist twice: validating
 // forms that check the call and place each element at its slot of the format, and fast forms
-// that write elements in call order; SetVertexWriterMode swaps them by name.
+// that write elements in call order (a call whose arguments are all plain numbers, the usual
+// case, is checked once and encoded straight into the buffer); SetVertexWriterMode swaps them by
+// name.
 #include "graphics/vertex_builtins.h"
 
 #include "core/arg_readers.h"
 #include "core/error.h"
 #include "core/rvalue.h"
+#include "core/value_convert.h"
 #include "graphics/vertex_builder.h"
 #include "graphics/vertex_format.h"
 #include "io/buffer.h"
@@ -22,7 +25,8 @@
 namespace {
 
 // One element writer: its builtin name, argument count (handle included), the element it
-// fills in the validating form (usage -1: any usage of the type), its size and its encoder.
+// fills in the validating form (usage -1: any usage of the type), its size, its encoder and its
+// encoder of arguments known to be plain numbers (the same bytes, without the readers' checks).
 struct WriterSpec {
     const char* name;
     int argc;
@@ -30,7 +34,53 @@ struct WriterSpec {
     int type;
     uint32_t bytes;
     void (*encode)(const RValue* args, unsigned char* out);
+    void (*encodeNumbers)(const RValue* args, unsigned char* out);
 };
+
+// A plain number as the argument readers convert it: a float, a uint32 and an int32.
+inline float NumberFloat(const RValue& v) { return Value_DoubleToFloat(v.val); }
+inline uint32_t NumberU32(const RValue& v) { return uint32_t(uint64_t(Value_DoubleToInt64(v.val))); }
+inline int32_t NumberI32(const RValue& v) { return int32_t(NumberU32(v)); }
+
+// Whether arguments 0..n-1 are all plain numbers.
+inline bool PlainNumbers(const RValue* args, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (rvalue_kind(&args[i]) != VALUE_NUMBER)
+            return false;
+    return true;
+}
+
+// Encodes plain numbers 1..n as floats.
+template <int N>
+void Numbers_Floats(const RValue* args, unsigned char* out)
+{
+    float f[N];
+    for (int i = 0; i < N; ++i)
+        f[i] = NumberFloat(args[i + 1]);
+    std::memcpy(out, f, sizeof f);
+}
+
+// Encodes plain numbers (colour, alpha) as the colour element.
+void Numbers_Colour(const RValue* args, unsigned char* out)
+{
+    uint32_t w = VertexBuilder_Colour(NumberU32(args[1]), NumberFloat(args[2]));
+    std::memcpy(out, &w, 4);
+}
+
+// Encodes a plain-number argb value as the colour element.
+void Numbers_Argb(const RValue* args, unsigned char* out)
+{
+    uint32_t w = VertexBuilder_Argb(NumberU32(args[1]));
+    std::memcpy(out, &w, 4);
+}
+
+// Encodes the low bytes of four plain numbers.
+void Numbers_UByte4(const RValue* args, unsigned char* out)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<unsigned char>(NumberU32(args[i + 1]));
+}
 
 // Encodes arguments 1..n as floats.
 template <int N>
@@ -64,18 +114,18 @@ void Encode_UByte4(const RValue* args, unsigned char* out)
 }
 
 constexpr WriterSpec kWriters[] = {
-    {"vertex_position", 3, kUsagePosition, kVertexFloat2, 8, Encode_Floats<2>},
-    {"vertex_position_3d", 4, kUsagePosition, kVertexFloat3, 12, Encode_Floats<3>},
-    {"vertex_colour", 3, kUsageColour, kVertexColour, 4, Encode_Colour},
-    {"vertex_color", 3, kUsageColour, kVertexColour, 4, Encode_Colour},
-    {"vertex_argb", 2, kUsageColour, kVertexColour, 4, Encode_Argb},
-    {"vertex_texcoord", 3, kUsageTexcoord, kVertexFloat2, 8, Encode_Floats<2>},
-    {"vertex_normal", 4, kUsageNormal, kVertexFloat3, 12, Encode_Floats<3>},
-    {"vertex_float1", 2, -1, kVertexFloat1, 4, Encode_Floats<1>},
-    {"vertex_float2", 3, -1, kVertexFloat2, 8, Encode_Floats<2>},
-    {"vertex_float3", 4, -1, kVertexFloat3, 12, Encode_Floats<3>},
-    {"vertex_float4", 5, -1, kVertexFloat4, 16, Encode_Floats<4>},
-    {"vertex_ubyte4", 5, -1, kVertexUByte4, 4, Encode_UByte4},
+    {"vertex_position", 3, kUsagePosition, kVertexFloat2, 8, Encode_Floats<2>, Numbers_Floats<2>},
+    {"vertex_position_3d", 4, kUsagePosition, kVertexFloat3, 12, Encode_Floats<3>, Numbers_Floats<3>},
+    {"vertex_colour", 3, kUsageColour, kVertexColour, 4, Encode_Colour, Numbers_Colour},
+    {"vertex_color", 3, kUsageColour, kVertexColour, 4, Encode_Colour, Numbers_Colour},
+    {"vertex_argb", 2, kUsageColour, kVertexColour, 4, Encode_Argb, Numbers_Argb},
+    {"vertex_texcoord", 3, kUsageTexcoord, kVertexFloat2, 8, Encode_Floats<2>, Numbers_Floats<2>},
+    {"vertex_normal", 4, kUsageNormal, kVertexFloat3, 12, Encode_Floats<3>, Numbers_Floats<3>},
+    {"vertex_float1", 2, -1, kVertexFloat1, 4, Encode_Floats<1>, Numbers_Floats<1>},
+    {"vertex_float2", 3, -1, kVertexFloat2, 8, Encode_Floats<2>, Numbers_Floats<2>},
+    {"vertex_float3", 4, -1, kVertexFloat3, 12, Encode_Floats<3>, Numbers_Floats<3>},
+    {"vertex_float4", 5, -1, kVertexFloat4, 16, Encode_Floats<4>, Numbers_Floats<4>},
+    {"vertex_ubyte4", 5, -1, kVertexUByte4, 4, Encode_UByte4, Numbers_UByte4},
 };
 constexpr int kWriterCount = int(sizeof kWriters / sizeof kWriters[0]);
 
@@ -135,13 +185,19 @@ void F_Vertex_Checked(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RV
     }
 }
 
-// Fast writer W: the element goes where the previous one ended.
+// Fast writer W: the element goes where the previous one ended. Plain-number arguments are
+// checked once and encoded straight into the buffer; others go through the argument readers.
 template <int W>
 void F_Vertex_Fast(RValue*, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {
     const WriterSpec& w = kWriters[W];
     if (argc < w.argc)
         return;
+    if (PlainNumbers(args, w.argc)) {
+        if (unsigned char* p = VertexBuilder_FastSlot(vertex_buffer_get(NumberI32(args[0])), w.bytes))
+            w.encodeNumbers(args, p);
+        return;
+    }
     if (unsigned char* p = VertexBuilder_FastSlot(vertex_buffer_get(arg_int32(args, 0)), w.bytes))
         w.encode(args, p);
 }

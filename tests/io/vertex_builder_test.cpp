@@ -9,6 +9,7 @@
 #include "io/buffer.h"
 #include "io/buffer_table.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -243,6 +244,38 @@ TEST_F(VertexBuilder, FastFormsNeverWritePastTheirData)
     vertex_position_native(vb, 1, 2);
     Call("vertex_freeze", 999);
     Call("vertex_submit", 999, 4, -1);
+    EXPECT_EQ(errors_.count(), 0u);
+}
+
+TEST_F(VertexBuilder, FastFormsWriteTheValidatingFormsBytes)
+{
+    // Every writer in format order, with plain numbers (the straight path, edge values included)
+    // and with other kinds the argument readers convert (int32, int64, bool).
+    RValue i32 = {{0.0}, 0, VALUE_INT32}, i64 = {{0.0}, 0, VALUE_INT64}, yes = {{1.0}, 0, VALUE_BOOL};
+    i32.v32 = -7;
+    i64.v64 = 0x1FF00FF80LL;
+    auto write = [&](bool validating) {
+        const int fmt = Format({"vertex_format_add_position_3d", "vertex_format_add_colour", "vertex_format_add_normal",
+                                "vertex_format_add_textcoord"});
+        const int vb = int(Numeric("vertex_create_buffer"));
+        SetVertexWriterMode(validating);
+        Call("vertex_begin", vb, fmt);
+        Call("vertex_position_3d", vb, 1.5, -2.25, 1e300);
+        Call("vertex_colour", vb, 0x123456, 0.5);
+        Call("vertex_normal", vb, std::nan(""), -0.0, 3);
+        Call("vertex_texcoord", vb, 0.25, 4294967296.5);
+        Call("vertex_position_3d", vb, i32, i64, yes);
+        Call("vertex_argb", vb, i64);
+        Call("vertex_normal", vb, i64, i32, yes);
+        Call("vertex_texcoord", vb, yes, i32);
+        Call("vertex_end", vb);
+        SetVertexWriterMode(true);
+        const VertexBufferEntry* e = Entry(vb);
+        return std::vector<unsigned char>(e->data, e->data + e->writeOffset);
+    };
+    const std::vector<unsigned char> checked = write(true), fast = write(false);
+    EXPECT_EQ(checked.size(), 2u * 36u);
+    EXPECT_EQ(fast, checked);
     EXPECT_EQ(errors_.count(), 0u);
 }
 
