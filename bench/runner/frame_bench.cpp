@@ -15,6 +15,7 @@
 #include "object/code.h"
 #include "object/globals.h"
 #include "object/instance.h"
+#include "object/spatial_index.h"
 #include "runner/code_chunks.h"
 #include "runner/commands.h"
 #include "runner/game_data.h"
@@ -195,7 +196,8 @@ void BM_RoomSetUp(benchmark::State& state)
 }
 BENCHMARK(BM_RoomSetUp)->Arg(10000)->Arg(20000)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Freeing every instance of a room of 10,000.
+// Freeing every instance of a room of 10,000, as a room's end does (the spatial index reset
+// first).
 void BM_RoomFreeInstances(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -203,6 +205,7 @@ void BM_RoomFreeInstances(benchmark::State& state)
         auto* game = new BenchGame(kInstances);
         if (!game->ok)
             state.SkipWithError("the bench game did not start");
+        Spatial_ResetIndex();
         state.ResumeTiming();
         Run_Room()->FreeInstances();
         state.PauseTiming();

@@ -236,6 +236,17 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, 
     g_CurrentEvent = saved;
 }
 
+
+// Whether moving an instance by its speeds would leave it exactly where it is, with nothing for
+// the position setter to do: no speed, a position that is a number, and no skeleton (which the
+// setter makes on first use and re-poses on every move).
+static bool StandsStill(const CInstance* i)
+{
+    if (i->i_hspeed != 0 || i->i_vspeed != 0 || std::isnan(i->i_x) || std::isnan(i->i_y) || i->i_skeleton)
+        return false;
+    const CSprite* s = Sprite_Get(i->i_spriteindex);
+    return !s || s->type != SPRITE_SKELETON;
+}
 // Motion of every instance of the active list.
 bool Run_Motion(bool)
 {
@@ -243,10 +254,12 @@ bool Run_Motion(bool)
     const int64_t g = g_EventDispatchCounter++;
     for (CInstance* i = ActiveList_First(); i;) {
         CInstance* next = i->i_next;
-        CInstance::ApplyFrictionGravity(i);
+        if (i->i_friction != 0 || i->i_gravity != 0)  // else friction and gravity change nothing
+            CInstance::ApplyFrictionGravity(i);
         if (i->i_pathindex >= 0 && CInstance::AdvancePath(i) && i->i_createstamp <= g)
             PerformEventOnInstance(i, i, EV_OTHER, 8);
-        CInstance::SetPosition(i, i->i_x + i->i_hspeed, i->i_y + i->i_vspeed);
+        if (!StandsStill(i))
+            CInstance::SetPosition(i, i->i_x + i->i_hspeed, i->i_y + i->i_vspeed);
         i = next;
     }
     return false;
