@@ -106,11 +106,16 @@ void BM_AbsoluteDeadlineLoop(benchmark::State& state)
 }
 BENCHMARK(BM_AbsoluteDeadlineLoop)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The headless demo room for 600 frames.
+// The headless demo room for 600 frames (cpu_s_frames: less the CPU of a one-frame run, which
+// is the start-up and shut-down).
 void BM_HeadlessDemo(benchmark::State& state)
 {
-    for (auto _ : state)
-        Report(state, MeasureProgram({SQ_BENCH_DEMO_RUNNER, "-headless", "-frames", std::to_string(kFrames)}), kFrames);
+    for (auto _ : state) {
+        const ChildCost run = MeasureProgram({SQ_BENCH_DEMO_RUNNER, "-headless", "-frames", std::to_string(kFrames)});
+        const ChildCost one = MeasureProgram({SQ_BENCH_DEMO_RUNNER, "-headless", "-frames", "1"});
+        Report(state, run, kFrames);
+        state.counters["cpu_s_frames"] = run.cpu - one.cpu;
+    }
 }
 BENCHMARK(BM_HeadlessDemo)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

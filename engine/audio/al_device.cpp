@@ -267,7 +267,11 @@ int ALCdevice_null::ThreadMain(Thread* t)
         }
         int64_t available = elapsed * d->frequency / 1000000;
         if (available < d->updateLength) {
-            Thread_SleepMs(1);
+            // Sleep until the block is due (at most 16 ms, so a stop is seen soon), not in 1 ms
+            // polls: a block is 33 ms of sound, and each poll costs a wake-up.
+            const int64_t due =
+                d->frequency > 0 ? (int64_t(d->updateLength) - available) * 1000000 / d->frequency : 0;
+            Thread_SleepMs(int(std::clamp<int64_t>((due + 999) / 1000, 1, 16)));
             continue;
         }
         while (available >= d->updateLength && !Thread_StopRequested(t)) {
