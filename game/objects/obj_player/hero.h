@@ -16,12 +16,15 @@ inline void Hero_SetBuiltin(QXObjectBase* s, int32_t bv, double v, int32_t index
     GameValue value(v);
     Game_SetBuiltinVar(s, bv, value.p(), index);
 }
+// Whether a value read from another instance holds something: one the instance never set, or
+// one read through an object with no instance, does not.
+inline bool Hero_Holds(RValue* v) { return rvalue_kind(v) != VALUE_UNDEFINED && rvalue_kind(v) != VALUE_UNSET; }
 // Whether a number compares equal to a constant within the epsilon, or lies at most / at least it.
 inline bool Hero_Is(double v, double c) { return Game_Equal(v, c); }
 inline bool Hero_AtMost(double v, double c) { return !Game_Greater(v, c); }
 inline bool Hero_AtLeast(double v, double c) { return !Game_Less(v, c); }
 
-// A variable of the hero's camera (my_projection) as a number; undefined reads as 0.
+// A variable of the hero's camera (my_projection) as a number; one it does not hold reads as 0.
 double Hero_CameraGet(QXObjectBase* hero, int32_t slot);
 // Writes a variable of the hero's camera.
 void Hero_CameraSet(QXObjectBase* hero, int32_t slot, double v);

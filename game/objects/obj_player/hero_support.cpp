@@ -26,12 +26,12 @@ const char* SoundName(int32_t sound)
 }
 }  // namespace
 
-// A camera variable as a number.
+// A camera variable as a number; one the camera has not set (or a missing camera) reads as 0.
 double Hero_CameraGet(QXObjectBase* hero, int32_t slot)
 {
     GameValue v;
     Game_GetTargetSlot(Camera(hero), slot, v.p());
-    return rvalue_real(v.p());
+    return !Hero_Holds(v.p()) ? 0 : rvalue_real(v.p());
 }
 
 // Writes a camera variable.

@@ -64,7 +64,7 @@ void JumpStart(QXObjectBase* self, QXObjectBase* other)
     Hero_Set(self, iv::jump_or_fall, 1);
     GameValue count;
     Game_GetTargetSlot(kObjHud, iv::jump_count, count.p());
-    if (rvalue_kind(count.p()) != VALUE_UNDEFINED) {
+    if (Hero_Holds(count.p())) {
         GameValue more(rvalue_real(count.p()) + 1);
         Game_SetTargetSlot(kObjHud, iv::jump_count, more.p());
     }

@@ -35,7 +35,7 @@ void TutorialStep(QXObjectBase* self, double from)
     const int32_t spot = int32_t(Hero_Get(self, iv::player)) - 1;
     GameValue current;
     Game_GetTargetSlot(kObjHud, iv::tutorial_spot, current.p(), spot);
-    if (rvalue_kind(current.p()) == VALUE_UNDEFINED || !Hero_Is(rvalue_real(current.p()), from))
+    if (!Hero_Holds(current.p()) || !Hero_Is(rvalue_real(current.p()), from))
         return;
     GameValue next(from + 1);
     Game_SetTargetSlot(kObjHud, iv::tutorial_spot, next.p(), spot);
