@@ -33,7 +33,10 @@ double Axis(QXObjectBase* self, QXObjectBase* other, int32_t slot, int32_t table
 void TutorialStep(QXObjectBase* self, double from)
 {
     const int32_t spot = int32_t(Hero_Get(self, iv::player)) - 1;
-    GameValue current;
+    GameValue spots, current;
+    Game_GetTargetSlot(kObjHud, iv::tutorial_spot, spots.p());
+    if (rvalue_kind(spots.p()) != VALUE_ARRAY)
+        return;  // no HUD, or one without its tutorial messages
     Game_GetTargetSlot(kObjHud, iv::tutorial_spot, current.p(), spot);
     if (!Hero_Holds(current.p()) || !Hero_Is(rvalue_real(current.p()), from))
         return;
