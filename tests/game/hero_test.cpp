@@ -795,3 +795,45 @@ TEST_F(HeroTest, NoMovementSoundWithoutEffects)
             EXPECT_EQ(Plays(), 0);
     }
 }
+
+// The skating loop starts with a slide on ice without input, as loud as the effects at walking
+// speed and fading with the slide, and stops when the hero steers again; the parachute loop starts
+// with a glide and fades over 60 / lag milliseconds after it; with effects_vol 0 neither starts
+// and a playing parachute voice is not faded.
+TEST_F(HeroTest, SkatingAndParachuteLoops)
+{
+    s_input = {1, 0, 1, false, true};
+    Frames(1);
+    s_input.control = 0;
+    Frames(1);  // sliding at 3.5 x 0.96
+    EXPECT_TRUE(Called("audio_play_sound", {std::to_string(kSndIceSkate), "1", "1"}));
+    EXPECT_TRUE(Called("audio_sound_gain", {"0", "0.96", "0"}));
+    EXPECT_EQ(Get(iv::my_ice_sound), 0);
+    Answer() = 1;  // the voice plays
+    s_input.control = 1;
+    Frames(1);
+    EXPECT_TRUE(Called("audio_stop_sound", {"0"}));
+
+    s_input = {};
+    Calls().clear();
+    Hero_Set(hero, iv::parachute_mode, 1);
+    Frames(1);
+    EXPECT_TRUE(Called("audio_play_sound", {std::to_string(kSndParachute), "1", "1"}));
+    EXPECT_EQ(Get(iv::my_parachute_sound), 1);
+    Hero_Set(hero, iv::parachute_mode, 0);
+    SetGlobal(gv::lag, 2);
+    Frames(1);
+    EXPECT_TRUE(Called("audio_sound_gain", {"1", "0", "30"}));
+
+    SetGlobal(gv::effects_vol, 0);
+    Calls().clear();
+    Frames(1);
+    EXPECT_EQ(Plays(), 0);
+    EXPECT_FALSE(Called("audio_sound_gain", {"1", "0", "30"}));
+    Hero_Set(hero, iv::parachute_mode, 1);
+    s_input = {1, 0, 1, false, true};
+    Frames(1);
+    s_input.control = 0;
+    Frames(2);
+    EXPECT_EQ(Plays(), 0);
+}
