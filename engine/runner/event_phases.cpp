@@ -236,7 +236,6 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, 
     g_CurrentEvent = saved;
 }
 
-
 // Whether moving an instance by its speeds would leave it exactly where it is, with nothing for
 // the position setter to do: no speed, a position that is a number, and no skeleton (which the
 // setter makes on first use and re-poses on every move).
@@ -247,6 +246,7 @@ static bool StandsStill(const CInstance* i)
     const CSprite* s = Sprite_Get(i->i_spriteindex);
     return !s || s->type != SPRITE_SKELETON;
 }
+
 // Motion of every instance of the active list.
 bool Run_Motion(bool)
 {
