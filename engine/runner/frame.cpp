@@ -12,6 +12,7 @@
 #include "object/instance.h"
 #include "object/object_lists.h"
 #include "assets/sprite.h"
+#include "particles/particle_system.h"
 #include "runner/collision_pass.h"
 #include "runner/event_phases.h"
 #include "runner/game_save.h"
@@ -147,6 +148,7 @@ void RunFrame()
     Run_StepEvents(2);
     if (!PhaseDone())
         return;
+    ParticleSystem_UpdateAll();
 
     Room_SweepDestroyed(Run_Room());
     if (g_RunState.drawEventsEnabled) {
