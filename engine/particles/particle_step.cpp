@@ -25,17 +25,16 @@ void Spawn(int32_t system, int32_t type, int32_t number, float x, float y)
 }
 
 // Ages every particle, marks the dead and spawns. Particles spawned in this pass are visited
-// too, but not the ones they spawn in turn: two types that spawn each other every step (or at
-// death) would otherwise never let the pass end.
+// too, and so are the ones they spawn, down a chain as long as there are types; only types that
+// spawn each other in a cycle reach the end of it, which ends the pass.
 void AgeAndSpawn(int32_t index, ParticleSystem* s)
 {
     size_t generationEnd = s->particles.size();
-    bool secondGeneration = false;
+    int32_t generations = ParticleType_Count() + 1;
     for (size_t i = 0; i < s->particles.size(); ++i) {
         if (i == generationEnd) {
-            if (secondGeneration)
+            if (--generations <= 0)
                 break;
-            secondGeneration = true;
             generationEnd = s->particles.size();
         }
         Particle& p = s->particles[i];

@@ -11,6 +11,7 @@
 #include "particles/particle_effects.h"
 #include "particles/particle_type.h"
 
+#include <algorithm>
 #include <cmath>
 
 ParticleRoomHooks g_ParticleRoomHooks = {};
@@ -82,10 +83,12 @@ void Reserve(ParticleSystem* s, size_t n)
 {
     std::vector<Particle>& p = s->particles;
     if (p.size() + n > p.capacity())
-        p.reserve(p.capacity() + std::max<size_t>(100, p.size() + n - p.capacity()));
+        p.reserve(std::min(p.capacity() + std::max<size_t>(100, p.size() + n - p.capacity()),
+                           size_t(kParticleSystemMaxParticles)));
 }
 
-// Makes count particles; the colour, when given, replaces each one's own.
+// Makes count particles; the colour, when given, replaces each one's own. A system that would
+// hold more than it can is filled up and reported once.
 void MakeParticles(int32_t index, int32_t type, int32_t count, float x, float y, const int32_t* colour)
 {
     ParticleSystem* s = ParticleSystem_Get(index);
@@ -99,6 +102,12 @@ void MakeParticles(int32_t index, int32_t type, int32_t count, float x, float y,
     }
     if (count <= 0)
         return;
+    const int32_t room = kParticleSystemMaxParticles - int32_t(s->particles.size());
+    if (count > room) {
+        g_OutputConsole->Output("part_particles_create :: particle system is full (%d particles)\n",
+                                kParticleSystemMaxParticles);
+        count = room;
+    }
     Reserve(s, size_t(count));
     for (int32_t k = 0; k < count; ++k) {
         s->particles.emplace_back();
@@ -450,9 +459,10 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
             return;
         number = 1;
     }
+    number = std::min(number, kParticleSystemMaxParticles);
     if (ParticleSystem* s = ParticleSystem_Get(system))
         if (s->particles.size() + size_t(number) >= s->particles.capacity())
-            s->particles.reserve(s->particles.size() + size_t(number));
+            s->particles.reserve(std::min(s->particles.size() + size_t(number), size_t(kParticleSystemMaxParticles)));
     for (int32_t made = 0; made < number;) {
         float a = Particle_RandomByDistribution(0, 1, e.distribution);
         float b = Particle_RandomByDistribution(0, 1, e.distribution);
@@ -471,6 +481,8 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
         const float y = e.ymin + (e.ymax - e.ymin) * (e.shape == PS_SHAPE_LINE ? a : b);
         ParticleSystem_CreateParticles(system, type, 1, x, y);
         ++made;
+        if (ParticleSystem_CountParticles(system) >= kParticleSystemMaxParticles)
+            break;  // full: reported once
     }
 }
 

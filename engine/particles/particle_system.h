@@ -33,6 +33,9 @@ struct Particle {
     int32_t seed = 0;  // phases the wiggles
 };
 
+// The most particles one system holds; making more is reported and the rest not made.
+inline constexpr int32_t kParticleSystemMaxParticles = 1 << 20;
+
 // Emitter region shapes and distributions (the ps_shape_* and ps_distr_* constants).
 enum : int32_t { PS_SHAPE_RECTANGLE, PS_SHAPE_ELLIPSE, PS_SHAPE_DIAMOND, PS_SHAPE_LINE };
 enum : int32_t { PS_DISTR_LINEAR, PS_DISTR_GAUSSIAN, PS_DISTR_INVGAUSSIAN };
