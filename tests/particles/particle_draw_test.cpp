@@ -17,6 +17,7 @@
 #include "support/gl_offscreen.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -165,6 +166,37 @@ TEST_F(DrawTest, WhatEndsASystemsDrawing)
     EXPECT_TRUE(s_runs.empty());
     ParticleSystem_DrawIt(system_);
     EXPECT_EQ(s_runs.size(), 1u);
+}
+
+// An embedded image whose name holds a shape's constant name draws that shape instead of the
+// built-in texture, about its centre.
+TEST_F(DrawTest, EmbeddedShapeImagesReplaceTheBuiltInOnes)
+{
+    static const std::vector<uint8_t> pixels(64 * 64 * 4, 255);
+    static const int32_t page = GR_Texture_CreateFromPixels(64, 64, pixels.data(), 64 * 64 * 4);
+    // The data image: the name at 16, the page entry at 48; the EMBI payload names them.
+    alignas(8) uint8_t image[128] = {};
+    std::memcpy(image + 16, "fx_pt_shape_disk_big", 21);
+    const QXTPageEntry entry{0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(page)};
+    std::memcpy(image + 48, &entry, sizeof entry);
+    const uint32_t payload[4] = {1, 1, 16, 48};
+    ASSERT_TRUE(EmbeddedImages_Load(image, sizeof image, reinterpret_cast<const uint8_t*>(payload), sizeof payload));
+    Particle_InitShapes();
+    g_GRDevice.boundsLeft = g_GRDevice.boundsTop = -1000;
+    g_GRDevice.boundsRight = g_GRDevice.boundsBottom = 1000;
+    const int32_t star = ParticleType_Create();
+    ParticleType_SetShape(star, PT_SHAPE_STAR);
+    Make(type_, 1, 100, 50);
+    Make(star, 1, 100, 50);
+    ParticleSystem_DrawIt(system_);
+    ASSERT_EQ(s_runs.size(), 2u);
+    EXPECT_NE(s_runs[0].texture, s_runs[1].texture);
+    EXPECT_FLOAT_EQ(s_runs[0].v[0].x, 68);  // origin (32, 32) of the 64 x 64 image
+    EXPECT_FLOAT_EQ(s_runs[0].v[0].y, 18);
+    const uint32_t none[2] = {1, 0};
+    EmbeddedImages_Load(image, sizeof image, reinterpret_cast<const uint8_t*>(none), sizeof none);
+    Particle_ResetShapes();
+    g_GRDevice.boundsLeft = g_GRDevice.boundsTop = g_GRDevice.boundsRight = g_GRDevice.boundsBottom = 0;
 }
 
 TEST_F(DrawTest, StretchedFramesEndOnTheLastFrameWhateverTheLife)
