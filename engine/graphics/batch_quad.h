@@ -1,7 +1,7 @@
 // graphics/batch_quad.h: one textured quad written into the vertex batch as two triangles
 // (top-left, top-right, bottom-right; bottom-right, bottom-left, top-left), its corners given
-// as offsets from a point and optionally turned about it: the form particle drawing writes
-// (the particle systems' shapes, and the physics world's particles).
+// as offsets from a point and optionally turned about it: the form in which the particle
+// systems draw their built-in shapes.
 //
 //     BatchQuadTurn turn = BatchQuad_Turn(0.5f);               // radians
 //     auto* v = static_cast<BatchVertexUV*>(VertexBatch_Alloc(4, texture, 24, 6));

@@ -29,7 +29,7 @@ bool CurrentRoom(int32_t* speed, int32_t* width, int32_t* height)
     return true;
 }
 
-// fps.
+// The frames completed in the last whole second (fps).
 int32_t MeasuredFrameRate() { return g_MainLoop.fps; }
 
 // A new element of the system added by add (its id), or -1 with the element given back.
