@@ -1,6 +1,7 @@
 // bench/vm/vm_bench.cpp: the interpreter against compiled code in the same run: a loop of
 // 1,000,000 additions and comparisons (sum += i; i += 1; while i < 1000000) as bytecode run by
 // VM_ExecuteCode, and the same loop as a compiled code entry over values.
+#include "core/error.h"
 #include "core/rvalue.h"
 #include "core/value_getters.h"
 #include "core/value_ops.h"
@@ -85,6 +86,7 @@ void Start()
     g_ObjectSettings = ObjectGameSettings{};
     g_ObjectSettings.instanceVarCount = 4;
     g_ObjectSettings.globalVarCount = 4;
+    Error_SetHeadless(true);
     ObjectArea_Init();
     VM_Init();
 }
@@ -93,8 +95,10 @@ void BM_LoopCompiled(benchmark::State& state)
 {
     for (auto _ : state) {
         kCompiled.code(nullptr, nullptr);
-        benchmark::DoNotOptimize(s_sum.val);
+        benchmark::ClobberMemory();
     }
+    if (s_sum.val != double(kLoops) * (kLoops - 1) / 2)
+        state.SkipWithError("the compiled loop gave a wrong sum");
     state.SetItemsProcessed(state.iterations() * kLoops);
 }
 BENCHMARK(BM_LoopCompiled)->Unit(benchmark::kMillisecond);
@@ -106,7 +110,7 @@ void BM_LoopBytecode(benchmark::State& state)
     RValue result{{0.0}, 0, VALUE_NUMBER};
     for (auto _ : state) {
         VM_ExecuteCode(code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
-        benchmark::DoNotOptimize(result.val);
+        benchmark::ClobberMemory();
     }
     if (result.val != double(kLoops) * (kLoops - 1) / 2)
         state.SkipWithError("the bytecode loop gave a wrong sum");

@@ -176,12 +176,9 @@ bool Compute(Op op, uint32_t pair, const VMOperand& l, const VMOperand& r, VMRes
 // strings a string computation used, write the result over the operands.
 uint8_t* Typed(Op op, const VMOperandTexts& t, uint32_t word, uint8_t* sp, VMExec* e)
 {
-    const uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
-    const int32_t rightSize = VM_TypeSlotSize(int32_t(rightType)), leftSize = VM_TypeSlotSize(int32_t(leftType));
-    if (!VM_StackHolds(e, sp, rightSize + leftSize, t.name))
-        return sp;
     VMOperand r, l;
-    if (!VM_ReadOperand(e, rightType, sp, true, t, &r) || !VM_ReadOperand(e, leftType, sp + rightSize, false, t, &l))
+    int32_t bytes;
+    if (!VM_ReadOperandPair(e, word, sp, t, &l, &r, &bytes))
         return sp;
     // Pairs without a result slot have no result either (a number times a typed string).
     const VMPlacement place = VM_ResultPlacement(VM_Opcode(word), (word >> 16) & 0xFF);
@@ -196,9 +193,7 @@ uint8_t* Typed(Op op, const VMOperandTexts& t, uint32_t word, uint8_t* sp, VMExe
         if (op == Op::Add)
             RefString::Release(l.s);
     }
-    uint8_t* out = sp + rightSize + leftSize - VM_PlacementSize(place);
-    VM_WriteResult(out, place, result);
-    return out;
+    return VM_PushResult(sp, bytes, place, result);
 }
 }  // namespace
 

@@ -130,12 +130,9 @@ bool Shift(Op op, bool clearTop, uint32_t pair, const VMOperand& l, const VMOper
 // The typed mode of the two-operand handlers.
 uint8_t* Typed(Op op, const VMOperandTexts& t, uint32_t word, uint8_t* sp, VMExec* e)
 {
-    const uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
-    const int32_t rightSize = VM_TypeSlotSize(int32_t(rightType)), leftSize = VM_TypeSlotSize(int32_t(leftType));
-    if (!VM_StackHolds(e, sp, rightSize + leftSize, t.name))
-        return sp;
     VMOperand r, l;
-    if (!VM_ReadOperand(e, rightType, sp, true, t, &r) || !VM_ReadOperand(e, leftType, sp + rightSize, false, t, &l))
+    int32_t bytes;
+    if (!VM_ReadOperandPair(e, word, sp, t, &l, &r, &bytes))
         return sp;
     // A bool with a typed double (04, 40) computes but has no slot to take the result.
     const VMPlacement place = VM_ResultPlacement(VM_Opcode(word), (word >> 16) & 0xFF);
@@ -147,9 +144,7 @@ uint8_t* Typed(Op op, const VMOperandTexts& t, uint32_t word, uint8_t* sp, VMExe
         VM_Error(e, "%s", t.noComputation);
         return sp;
     }
-    uint8_t* out = sp + rightSize + leftSize - VM_PlacementSize(place);
-    VM_WriteResult(out, place, result);
-    return out;
+    return VM_PushResult(sp, bytes, place, result);
 }
 
 // Error texts of DoNeg and DoNot: typed string, variable string, array, ptr, undefined, other.

@@ -24,9 +24,6 @@ extern const VMHandler g_VMBreak;
 const char* VM_PrepareCode(VMBuffer* buffer, const char* name);
 // True when offset is the start of an instruction of a prepared buffer, or its end.
 bool VM_IsInstructionStart(const VMBuffer* buffer, int32_t offset);
-// Formats a refusal of bytecode naming the code and the offset ("Bytecode of <name> refused at
-// offset <n>: <why>"; a static text, valid until the next refusal).
-const char* VM_Refuse(const char* name, int32_t offset, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // The code offset a branch-like word (branches, DoPushEnv, DoPopEnv) at offset continues at:
 // the following instruction plus 4 * count - 4.
 int64_t VM_BranchTarget(int32_t offset, uint32_t word);

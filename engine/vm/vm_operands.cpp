@@ -56,6 +56,17 @@ bool VM_ReadOperand(VMExec* e, uint32_t type, const uint8_t* p, bool right, cons
     }
 }
 
+// The stack checked, then right and left.
+bool VM_ReadOperandPair(VMExec* e, uint32_t word, const uint8_t* sp, const VMOperandTexts& t, VMOperand* left,
+                        VMOperand* right, int32_t* bytes)
+{
+    const uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
+    const int32_t rightSize = VM_TypeSlotSize(int32_t(rightType));
+    *bytes = rightSize + VM_TypeSlotSize(int32_t(leftType));
+    return VM_StackHolds(e, sp, *bytes, t.name) && VM_ReadOperand(e, rightType, sp, true, t, right) &&
+           VM_ReadOperand(e, leftType, sp + rightSize, false, t, left);
+}
+
 // By the pair alone (not by what variables resolve to).
 VMPlacement VM_ResultPlacement(uint32_t opcode, uint32_t pair)
 {

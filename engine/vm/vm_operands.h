@@ -58,6 +58,11 @@ struct VMOperand {
 bool VM_ReadOperand(VMExec* exec, uint32_t type, const uint8_t* p, bool right, const VMOperandTexts& texts,
                     VMOperand* out);
 
+// Reads the two operands of a word (right on top, then left) after checking the stack holds
+// them; false after the report of a failure. *bytes is the size of both slots.
+bool VM_ReadOperandPair(VMExec* exec, uint32_t word, const uint8_t* sp, const VMOperandTexts& texts, VMOperand* left,
+                        VMOperand* right, int32_t* bytes);
+
 // A computation's result.
 struct VMResult {
     uint32_t type = 0;  // 0 double, 2 int32, 3 int64, 4 bool, 6 string
@@ -78,6 +83,14 @@ inline int32_t VM_PlacementSize(VMPlacement p) { return p == VMPLACE_STRING ? 8 
 // Writes a result into its slot at p: raw bytes of its type, a string pointer, or a value of
 // the result's kind (number, int32, int64, bool, string).
 void VM_WriteResult(uint8_t* p, VMPlacement placement, const VMResult& result);
+// Writes a result into the slot that ends where the operands ended (bytes above sp); the new
+// stack pointer.
+inline uint8_t* VM_PushResult(uint8_t* sp, int32_t bytes, VMPlacement placement, const VMResult& result)
+{
+    uint8_t* out = sp + bytes - VM_PlacementSize(placement);
+    VM_WriteResult(out, placement, result);
+    return out;
+}
 
 // Defined integer arithmetic: the value core's truncation (NaN and values out of range give
 // the int64 minimum, int32 takes its low 32 bits), and division and remainder whose most

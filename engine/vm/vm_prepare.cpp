@@ -11,6 +11,20 @@
 namespace {
 char s_refusal[512];
 
+// Formats a refusal naming the code and the offset.
+const char* Refuse(const char* name, int32_t offset, const char* format, ...) __attribute__((format(printf, 3, 4)));
+const char* Refuse(const char* name, int32_t offset, const char* format, ...)
+{
+    char why[256];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(why, sizeof why, format, ap);
+    va_end(ap);
+    std::snprintf(s_refusal, sizeof s_refusal, "Bytecode of %s refused at offset %d: %s", name && *name ? name : "<unknown>",
+                  offset, why);
+    return s_refusal;
+}
+
 // Whether an instruction reads its operand (and so must have one).
 bool NeedsOperand(uint32_t word)
 {
@@ -54,17 +68,17 @@ const char* CheckInstruction(const VMBuffer* b, const char* name, int32_t o, uin
 {
     const uint32_t op = VM_Opcode(word);
     if (!VM_IsBreakWord(word) && !g_VMOpcodes[op].handler)
-        return VM_Refuse(name, o, "opcode %u (%s) is not supported by this interpreter", op, g_VMOpcodes[op].name);
+        return Refuse(name, o, "opcode %u (%s) is not supported by this interpreter", op, g_VMOpcodes[op].name);
     const int32_t size = VM_InstructionSize(word);
     if (int64_t(o) + size > b->size)
-        return VM_Refuse(name, o, "the operand runs past the end of the code (%d bytes)", b->size);
+        return Refuse(name, o, "the operand runs past the end of the code (%d bytes)", b->size);
     if (NeedsOperand(word) && !VM_HasOperand(word))
-        return VM_Refuse(name, o, "%s needs an operand", g_VMOpcodes[op].name);
+        return Refuse(name, o, "%s needs an operand", g_VMOpcodes[op].name);
     if (op == OP_CALL && VM_Type1(word) == VMT_INT32) {
         const int32_t index = VMS_Int32(b->code + o + 4);
         TBuiltinFunction fn = nullptr;
         if (index < FUNCTION_SCRIPT_BASE && (!builtin_get_info(index, nullptr, &fn, nullptr) || !fn))
-            return VM_Refuse(name, o, "builtin index %d is outside the builtin table (%d builtins)", index, builtin_count());
+            return Refuse(name, o, "builtin index %d is outside the builtin table (%d builtins)", index, builtin_count());
     }
     return nullptr;
 }
@@ -86,19 +100,6 @@ bool VM_HasBranchTarget(uint32_t word)
     return (op >= OP_BRANCH && op <= OP_BRANCH_FALSE) || op == OP_PUSH_ENV || (op == OP_POP_ENV && !VM_IsDropEnv(word));
 }
 
-// Formats the refusal naming the code and the offset.
-const char* VM_Refuse(const char* name, int32_t offset, const char* format, ...)
-{
-    char why[256];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(why, sizeof why, format, ap);
-    va_end(ap);
-    std::snprintf(s_refusal, sizeof s_refusal, "Bytecode of %s refused at offset %d: %s", name && *name ? name : "<unknown>",
-                  offset, why);
-    return s_refusal;
-}
-
 // Start of an instruction, or the end of the code.
 bool VM_IsInstructionStart(const VMBuffer* b, int32_t offset)
 {
@@ -113,7 +114,7 @@ const char* VM_PrepareCode(VMBuffer* b, const char* name)
     if (b->handlers)
         return nullptr;
     if (b->size < 0 || (b->size & 3) || (b->size > 0 && !b->code))
-        return VM_Refuse(name, 0, "the code size %d is not a whole number of words", b->size);
+        return Refuse(name, 0, "the code size %d is not a whole number of words", b->size);
     int32_t count = 0;
     for (int32_t o = 0; o < b->size; count++) {
         const uint32_t word = VMS_Word(b->code + o);
@@ -137,7 +138,7 @@ const char* VM_PrepareCode(VMBuffer* b, const char* name)
             const int64_t target = VM_BranchTarget(o, word);
             if (target < 0 || target > b->size || !VM_IsInstructionStart(b, int32_t(target))) {
                 b->Unprepare();
-                return VM_Refuse(name, o, "the branch to %lld lies outside the code or inside an instruction",
+                return Refuse(name, o, "the branch to %lld lies outside the code or inside an instruction",
                               static_cast<long long>(target));
             }
         }
