@@ -77,9 +77,6 @@ uint8_t* VM_DoConvIntToVariable(uint32_t word, uint8_t* sp, const uint8_t* opera
 // With blocks (vm_with.cpp): the with record on the value stack is described there.
 uint8_t* VM_DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
 uint8_t* VM_DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
-// Releases the instance array a with record at p holds (the list form); the record is not
-// changed otherwise.
-void VM_ReleaseWithRecord(uint8_t* p);
 // The break instruction (vm_break.cpp): the array index check and the breakpoint stop; with
 // redispatch, the instruction a breakpoint replaced is run again from its own code offset.
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMExec* exec, bool redispatch);

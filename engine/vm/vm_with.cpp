@@ -41,6 +41,13 @@ void* ReadPointer(const uint8_t* p)
 }
 void WritePointer(uint8_t* p, const void* q) { std::memcpy(p, &q, sizeof q); }
 
+// Releases the array of a list record.
+void ReleaseList(uint8_t* p)
+{
+    if (ReadWord(p) == ~uint64_t(0))
+        MemFree(ReadPointer(p + 16));
+}
+
 // Continues at the word's branch target.
 void Jump(uint32_t word, VMExec* e)
 {
@@ -200,13 +207,6 @@ uint8_t* VM_DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* e)
     return Place(word, e, top, nullptr, live ? 1 : 0, nullptr, live ? instance : nullptr, nullptr);
 }
 
-// Releases the array of a list record.
-void VM_ReleaseWithRecord(uint8_t* p)
-{
-    if (ReadWord(p) == ~uint64_t(0))
-        MemFree(ReadPointer(p + 16));
-}
-
 // Moves to the next instance of the record on top, or leaves the block.
 uint8_t* VM_DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* e)
 {
@@ -224,7 +224,7 @@ uint8_t* VM_DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* e)
         return saved + 16;
     };
     if (VM_IsDropEnv(word)) {
-        VM_ReleaseWithRecord(sp);
+        ReleaseList(sp);
         return leave();
     }
     if (head == 0)

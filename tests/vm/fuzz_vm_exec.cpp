@@ -45,6 +45,7 @@ class Generator {
 public:
     explicit Generator(Input& in) : in_(in) {}
 
+    // The whole program: a block, its slots dropped, the end (the buffer passes to the caller).
     VMWriteBuffer* Build()
     {
         Block(0);
@@ -68,6 +69,7 @@ private:
     }
     static int32_t SizeOf(uint32_t type) { return VM_TypeSlotSize(int32_t(type)); }
 
+    // A hostile constant of a type.
     void PushConstant(uint32_t type)
     {
         const uint32_t k = in_.Byte();
@@ -83,6 +85,7 @@ private:
         }
         slots_.push_back(SizeOf(type));
     }
+    // A typed int32 constant.
     void PushInt(int32_t n)
     {
         b_->Word(VM_Word(OP_PUSH, VMT_INT32, 0, 0, true));
@@ -96,6 +99,7 @@ private:
         b_->Word(uint32_t(100000 + in_.Byte() % 8) | kRefBits);
         slots_.push_back(16);
     }
+    // Drops the top slot, or every slot above depth.
     void Pop()
     {
         b_->Word(VM_Word(OP_POP_NULL, TypeOf(slots_.back())));
