@@ -358,8 +358,10 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     for (int32_t b : {kBackgroundGrass, kBackgroundSnow, kBackgroundLogo, kBackgroundMenu, kBackgroundCursor})
         EXPECT_NE(Background_GetName(b), nullptr) << b;
     EXPECT_STREQ(Background_GetName(kBackgroundLogo), "bg_company_logo");
-    EXPECT_EQ(Sprite_Count(), 48);
+    EXPECT_EQ(Sprite_Count(), 50);
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
+    EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
+    EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
     const std::pair<int32_t, const char*> shaders[] = {{kShaderFog, "sh_fog_level"},         {kShaderFogOther, "sh_fog_level_other"},
                                                        {kShaderPlainFog, "sh_fog_plain"},     {kShaderPlainFogOther, "sh_fog_plain_other"},
                                                        {kShaderPassthrough, "sh_picture"},    {kShaderSurface, "sh_picture_surface"}};
