@@ -39,6 +39,7 @@ NeighbourScripts NeighbourScripts_Compiled()
         cll_Script_scr_remap_gamepads,
         cll_Script_gp_is_ps,
         cll_Script_gamepad_set_button_threshold_2,
+        cll_Script_scr_display_text_dialog,
     };
 }
 

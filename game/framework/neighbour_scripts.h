@@ -17,6 +17,8 @@ struct NeighbourScripts {
     // Pointer and gamepads (input layer).
     CompiledScriptFn mouse_x_to_gui, mouse_y_to_gui, gamepad_is_supported, gamepad_last, remap_gamepads, gp_is_ps,
         set_button_threshold;
+    // The one-button message dialog (menu layer).
+    CompiledScriptFn display_text_dialog;
 };
 
 // The table in force.
