@@ -28,7 +28,7 @@ function(sq_test name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(test_${name} ${srcs})
+  add_executable(test_${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/sanitizer_options.cpp)
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} sq_testsupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # Every test case starts the binary anew: linked at a fixed address, it starts without the
   # loader first relocating its millions of pointers (most of a start-up under the sanitizers).

@@ -103,8 +103,10 @@ CFontCL* CFontCL_NewFromFile(const char* file, int32_t size, bool bold, bool ita
 // The cache texture and its cells (wanted: the most cells worth having).
 void GlyphCache_Init(GlyphCache* cache, int32_t width, int32_t height, void* face, int32_t wanted,
                      std::vector<GlyphCell>& store);
+// The largest cache texture edge: the device's maximum texture size, 16384 while it is unknown.
+int32_t GlyphCache_MaxTextureSize();
 // The cache texture's edge for cells of cw x ch (gaps included) and the wanted cells, halving
-// from start.
+// from start; never above GlyphCache_MaxTextureSize.
 int32_t GlyphCache_TextureSize(int32_t cw, int32_t ch, int32_t wanted, int32_t start);
 // The cells a w x h texture holds (at most wanted, at least 1).
 int32_t GlyphCache_CellCount(int32_t w, int32_t h, int32_t cellW, int32_t cellH, int32_t wanted);

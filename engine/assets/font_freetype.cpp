@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "core/mem.h"
+#include "graphics/graphics_device.h"
 #include "graphics/texture.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
@@ -15,13 +16,30 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 FT_Library s_library = nullptr;
+// The cache texture's edge when the device does not say (no window): the image decoders' limit.
+constexpr int32_t kGlyphCacheMaxEdge = 16384;
 
 // 26.6 fixed point rounded up to whole pixels.
 int32_t Ceil26(FT_Pos v) { return int32_t((v + 63) >> 6); }
+// The same without narrowing (a hostile face's metrics may not fit 32 bits).
+int64_t Ceil26Wide(FT_Pos v) { return v > (INT64_MAX >> 1) ? INT64_MAX >> 7 : int64_t((v + 63) >> 6); }
+
+// Whether a loaded glyph's extent (with the line's ascender) lies within the largest texture:
+// a bigger glyph is neither measured nor rendered.
+bool GlyphFits(const FT_Glyph_Metrics& gm, const FT_Size_Metrics& m)
+{
+    const int64_t limit = GlyphCache_MaxTextureSize();
+    const int64_t w = Ceil26Wide(gm.width), h = Ceil26Wide(gm.height);
+    const int64_t tall = Ceil26Wide(gm.height + m.ascender - gm.horiBearingY);
+    const int64_t shift = Ceil26Wide(gm.horiAdvance), offset = Ceil26Wide(gm.horiBearingX);
+    auto within = [limit](int64_t v) { return v >= -limit && v <= limit; };
+    return w >= 0 && w <= limit && h >= 0 && h <= limit && within(tall) && within(shift) && within(offset);
+}
 
 // Reports a FreeType error of a step.
 void Report(FT_Error e, const char* what, const char* name)
@@ -62,6 +80,17 @@ void CreateFromFile(CFontCL* f)
         Report(e, "Unable to set font pixel size", nullptr);
         return;
     }
+    // A cell of the cache holds the widest advance and a line: beyond the largest texture the
+    // font gets no glyphs (a hostile file's metrics would ask for gigabytes).
+    const int64_t limit = GlyphCache_MaxTextureSize();
+    const int64_t cellW = Ceil26Wide(face->size->metrics.max_advance) + 4;
+    const int64_t cellH = Ceil26Wide(face->size->metrics.height) + 4;
+    if (cellW > limit || cellH > limit) {
+        g_OutputConsole->Output("FreeType :: glyphs of %lld x %lld pixels do not fit a texture of %lld in %s\n",
+                                static_cast<long long>(cellW), static_cast<long long>(cellH),
+                                static_cast<long long>(limit), f->name);
+        return;
+    }
     if (const FT_Error e = FT_Select_Charmap(face, FT_ENCODING_UNICODE)) {
         Report(e, "Unable to select unicode font character map", nullptr);
         return;
@@ -79,7 +108,7 @@ void CreateFromFile(CFontCL* f)
     // Glyph 0: a space every font has.
     FontGlyph& space = f->ownedGlyphs[0];
     space.character = 32;
-    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, 32), FT_LOAD_DEFAULT) == 0)
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, 32), FT_LOAD_DEFAULT) == 0 && GlyphFits(face->glyph->metrics, m))
         space.shift = int16_t(Ceil26(face->glyph->advance.x));
     f->glyphs[0] = &space;
     int32_t n = 1;
@@ -88,7 +117,7 @@ void CreateFromFile(CFontCL* f)
         FontGlyph& g = f->ownedGlyphs[size_t(n)];
         g.character = uint16_t(c);
         g.x = g.y = -1;
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 && GlyphFits(face->glyph->metrics, m)) {
             const FT_Glyph_Metrics& gm = face->glyph->metrics;
             g.w = int16_t(Ceil26(gm.width));
             g.h = int16_t(Ceil26(gm.height + m.ascender - gm.horiBearingY));
@@ -142,12 +171,19 @@ CFontCL* CFontCL_NewFromFile(const char* file, int32_t size, bool bold, bool ita
     return f;
 }
 
+// The device's largest texture edge, else 16384.
+int32_t GlyphCache_MaxTextureSize()
+{
+    const int32_t device = g_GRDevice.caps.maxTextureSize;
+    return device > 0 ? std::min(device, kGlyphCacheMaxEdge) : kGlyphCacheMaxEdge;
+}
+
 // Halves the starting size while it holds more than four times the wanted cells; never below
-// one cell with its gaps, whatever size scripts set.
+// one cell with its gaps, whatever size scripts set, and never above the largest texture.
 int32_t GlyphCache_TextureSize(int32_t cw, int32_t ch, int32_t wanted, int32_t start)
 {
     const int32_t least = std::max(cw, ch);
-    int32_t s = std::max(start, least);
+    int32_t s = std::min(std::max(start, least), GlyphCache_MaxTextureSize());
     while (s / 2 >= least && int64_t(s) * s / (int64_t(cw) * ch) > 4 * int64_t(wanted))
         s >>= 1;
     return s;
@@ -227,6 +263,7 @@ GlyphCell* GlyphCache_Place(GlyphCache* c, FontGlyph* glyph, int32_t frame, bool
             std::memcpy(t->pixels + 4 * (int64_t(cell->y + row) * t->width + cell->x + col), "\xFF\xFF\xFF\x00", 4);
     auto face = static_cast<FT_Face>(c->face);
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, glyph->character), FT_LOAD_DEFAULT) == 0 &&
+        GlyphFits(face->glyph->metrics, face->size->metrics) &&
         FT_Render_Glyph(face->glyph, antiAliased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0 &&
         face->glyph->bitmap.rows > 0) {
         const FT_Bitmap& bm = face->glyph->bitmap;

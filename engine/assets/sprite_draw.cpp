@@ -53,11 +53,13 @@ void Failed(const CSprite* s, bool ok)
         g_OutputConsole->Output("Error attempting to draw sprite %s\n", s->name ? s->name : "");
 }
 
-// True when a frame at (x, y) with radius r lies wholly outside the visible room rectangle.
+// True when a frame at (x, y) with radius r lies wholly outside the visible room rectangle
+// (recomputed first when the world matrix or the view changed).
 bool Outside(float x, float y, float r)
 {
-    const float left = float(g_GRDevice.boundsLeft), top = float(g_GRDevice.boundsTop);
-    const float right = float(g_GRDevice.boundsRight), bottom = float(g_GRDevice.boundsBottom);
+    GR_D3D_UpdateViewBounds();
+    const float left = float(g_GRDevice.visibleLeft), top = float(g_GRDevice.visibleTop);
+    const float right = float(g_GRDevice.visibleRight), bottom = float(g_GRDevice.visibleBottom);
     return top - y > r || y - bottom > r || left - x > r || x - right > r;
 }
 

@@ -18,6 +18,9 @@ struct TextState {
     CFontCL* current = nullptr;
 };
 TextState s_text;
+// The lines of the text being measured or drawn: one set kept from call to call, so text drawn
+// every frame reuses its buffers instead of allocating them again.
+TextLines s_lines;
 
 bool IsBreak(uint16_t c) { return c == 13 || c == 10; }
 
@@ -91,10 +94,10 @@ int32_t WideString_Length(const uint16_t* text)
 // Splits by CR, LF and their two-character pairs, and, with a width, by word wrapping.
 void GR_Text_SplitLines(char* text, int32_t width, TextLines& lines)
 {
-    if (!text)
-        return;
     lines.buffer.clear();
     lines.starts.clear();
+    if (!text)
+        return;
     const int32_t bytes = Text_HashToNewline(text);
     const char* p = text;
     for (int32_t i = 0; i < bytes && *p; ++i)
@@ -181,7 +184,7 @@ void GR_Text_SplitLines(char* text, int32_t width, TextLines& lines)
 int32_t GR_Text_Width(char* text, int32_t width)
 {
     CFontCL* f = GR_Text_GetFont();
-    TextLines lines;
+    TextLines& lines = s_lines;
     GR_Text_SplitLines(text, width, lines);
     int32_t w = 0;
     for (size_t i = 0; i < lines.Count(); ++i) {
@@ -196,7 +199,7 @@ int32_t GR_Text_Width(char* text, int32_t width)
 int32_t GR_Text_Height(char* text, int32_t separation, int32_t width)
 {
     CFontCL* f = GR_Text_GetFont();
-    TextLines lines;
+    TextLines& lines = s_lines;
     GR_Text_SplitLines(text, width, lines);
     const int32_t count = int32_t(lines.Count());
     if (count == 0)
@@ -213,7 +216,7 @@ template <typename DrawFn>
 void DrawBlock(char* text, int32_t separation, int32_t width, float x, float y, DrawFn draw)
 {
     CFontCL* f = GR_Text_GetFont();
-    TextLines lines;
+    TextLines& lines = s_lines;
     GR_Text_SplitLines(text, width, lines);
     const int32_t sep = separation < 0 ? f->lineHeight : separation;
     const int32_t count = int32_t(lines.Count());
@@ -235,7 +238,7 @@ void DrawBlockTransformed(char* text, int32_t separation, int32_t width, float x
                           float angle, DrawFn draw)
 {
     CFontCL* f = GR_Text_GetFont();
-    TextLines lines;
+    TextLines& lines = s_lines;
     GR_Text_SplitLines(text, width, lines);
     const float r = angle * 0.017453292f, s = std::sin(r), c = std::cos(r);
     const int32_t sep = separation < 0 ? f->lineHeight : separation;

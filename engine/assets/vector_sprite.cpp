@@ -9,11 +9,14 @@
 #include "io/whole_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 namespace {
 constexpr float kTwips = 0.05f;
+// The largest timeline bound in pixels (bounds become the sprite's int32 size and box).
+constexpr float kBoundsMax = 1073741824.0f;
 
 // Little-endian words over a payload; every read checks the end first and a failed read
 // leaves the reader failed for good.
@@ -97,10 +100,17 @@ struct Reader {
     }
 };
 
+// Whether a bitmap's stored size may be made: within the decoders' limits, and no more pixels
+// than the payload has bytes (a pixel of the stored kinds takes at least one byte of it).
+bool StoredSizeFits(int32_t w, int32_t h, size_t payload)
+{
+    return w > 0 && h > 0 && uint64_t(w) * uint64_t(h) <= payload && Image_SizeAllowed(w, h, "vector bitmap");
+}
+
 // One bitmap decoded into RGBA bytes; nothing on a failure (the item then draws nothing).
 void DecodeBitmap(SWF_DictionaryItem& item, int32_t kind, int32_t w, int32_t h, const uint8_t* data, uint32_t d,
                   const uint8_t* alpha, uint32_t a, const uint8_t* palette, uint32_t p, const uint8_t* tables,
-                  uint32_t t)
+                  uint32_t t, size_t payload)
 {
     int32_t dw = 0, dh = 0;
     uint8_t* rgba = nullptr;
@@ -122,7 +132,7 @@ void DecodeBitmap(SWF_DictionaryItem& item, int32_t kind, int32_t w, int32_t h, 
         break;
     case 5:
     case 8: {
-        if (w <= 0 || h <= 0 || !data || !palette)
+        if (!data || !palette || !StoredSizeFits(w, h, payload))
             return;
         const size_t row = (size_t(w) + 3) & ~size_t(3);
         item.pixels.assign(size_t(w) * size_t(h) * 4, 0);
@@ -142,7 +152,7 @@ void DecodeBitmap(SWF_DictionaryItem& item, int32_t kind, int32_t w, int32_t h, 
     case 7:
     case 9: {
         // Only the pixels present are copied; the rest stay transparent.
-        if (w <= 0 || h <= 0 || !data)
+        if (!data || !StoredSizeFits(w, h, payload))
             return;
         item.pixels.assign(size_t(w) * size_t(h) * 4, 0);
         std::memcpy(item.pixels.data(), data, std::min<size_t>(d / 4 * 4, item.pixels.size()));
@@ -274,7 +284,7 @@ void ReadBitmap(Reader& r, SWF_DictionaryItem& item, int32_t version, const uint
     if (!block)
         return;
     DecodeBitmap(item, kind, w, h, d ? block : nullptr, d, a ? block + d : nullptr, a, p ? block + d + a : nullptr,
-                 p, tables, t);
+                 p, tables, t, r.size);
 }
 
 // Packed masks: runs of 1..128 pixels, bit 7 the value.
@@ -365,11 +375,22 @@ bool CSprite_LoadSWF(CSprite* s, const uint8_t* payload, size_t size, int32_t xo
     std::vector<std::pair<const uint8_t*, uint32_t>> runs;
     if (r.ok && uint64_t(maskCount) * 4 > size - r.at)
         r.Fail("the vector mask count runs past its end");
+    uint64_t runBytes = 0;
     for (uint32_t m = 0; m < maskCount && r.ok; ++m) {
         const uint32_t bytes = r.U32();
         if (const uint8_t* block = r.Block(bytes))
             runs.emplace_back(block, bytes);
+        runBytes += bytes;
     }
+    // A run byte covers at most 128 pixels: masks larger than their runs can fill are not made.
+    if (r.ok && maskCount > 0 && maskW > 0 && maskH > 0 &&
+        uint64_t(maskW) * uint64_t(maskH) > runBytes * 128 / maskCount)
+        r.Fail("the vector masks are larger than their data");
+    // The sprite's size and box are made from the timeline bounds: they must be numbers an
+    // integer holds with room to spare.
+    for (float b : tb)
+        if (r.ok && !(std::fabs(b) <= kBoundsMax))
+            r.Fail("the vector timeline bounds are not usable sizes");
     if (!r.ok) {
         if (why)
             *why = r.why;
@@ -409,7 +430,7 @@ bool CSprite_LoadSWF(CSprite* s, const uint8_t* payload, size_t size, int32_t xo
         const float dx = c[0] - float(s->xOrigin), dy = c[1] - float(s->yOrigin);
         radius = std::max(radius, std::sqrt(dx * dx + dy * dy));
     }
-    s->boundingRadius = int32_t(radius);
+    s->boundingRadius = radius < 2147483647.0f ? int32_t(radius) : INT32_MAX;
     return true;
 }
 

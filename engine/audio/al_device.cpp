@@ -420,7 +420,7 @@ const char* alcGetString(ALCdevice_struct* device, int32_t param)
         return device ? "QXOpenAL Device" : nullptr;
     if (param == ALC_CAPTURE_DEVICE_SPECIFIER) {
         if (!device)
-            return "default";
+            return "default\0";  // a device list: each name ends in a zero, the list in an empty name
         g_OutputConsole->Output("QXOpenAl alcGetString currently does not support getting the name of a device\n");
         return nullptr;
     }

@@ -123,7 +123,7 @@ BUILTIN(F_ShaderSetUniformI)
     Prepare();
     int32_t v[4] = {0, 0, 0, 0};
     for (int i = 1; i < argc && i <= 4; i++)
-        v[i - 1] = int32_t(arg_real(args, i));
+        v[i - 1] = arg_int32(args, i);
     Shader_SetUniformI(arg_int32(args, 0), argc - 1, v);
 }
 

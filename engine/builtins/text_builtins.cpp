@@ -25,17 +25,18 @@ int32_t I(RValue* a, int i) { return arg_int32(a, i); }
 float F(RValue* a, int i) { return arg_float(a, i); }
 uint32_t C(RValue* a, int i) { return uint32_t(arg_int32(a, i)); }
 
-// A private copy of a value's text (the engine may rewrite it); freed with MemFree.
-char* ValueToNewText(const RValue* v)
+// The drawing builtins' copy of a value's text (the layout rewrites it in place): one buffer
+// kept from call to call, so drawing text every frame allocates nothing once it is large
+// enough. Valid until the next call.
+char* DrawnText(const RValue* v)
 {
-    char* buffer = nullptr;
-    int32_t capacity = 0;
-    char* cursor = nullptr;
-    rvalue_to_text(&cursor, &buffer, &capacity, v);
-    if (!buffer) {
-        buffer = static_cast<char*>(MEM_CALLOC(1));
-    }
-    return buffer;
+    static char* s_buffer = nullptr;
+    static int32_t s_capacity = 0;
+    char* cursor = s_buffer;
+    if (s_buffer)
+        *s_buffer = '\0';
+    rvalue_to_text(&cursor, &s_buffer, &s_capacity, v);
+    return s_buffer;
 }
 // The measuring builtins' copy of a text argument.
 std::string TextArg(RValue* args, int i)
@@ -67,40 +68,36 @@ BUILTIN(F_StringHeight)
 BUILTIN(F_DrawText)
 {
     (void)result;
-    char* t = ValueToNewText(&args[2]);
+    char* t = DrawnText(&args[2]);
     GR_Text_Draw(t, argc >= 5 ? I(args, 3) : -1, argc >= 5 ? I(args, 4) : -1, F(args, 0), F(args, 1));
-    MemFree(t);
 }
 // draw_text_transformed (x, y, text, xs, ys, angle) and the _ext form (sep, width before the scales).
 BUILTIN(F_DrawTextTransformed)
 {
     (void)result;
     const int k = argc >= 8 ? 5 : 3;
-    char* t = ValueToNewText(&args[2]);
+    char* t = DrawnText(&args[2]);
     GR_Text_DrawTransformed(t, k == 5 ? I(args, 3) : -1, k == 5 ? I(args, 4) : -1, F(args, 0), F(args, 1),
                             F(args, k), F(args, k + 1), F(args, k + 2));
-    MemFree(t);
 }
 // draw_text_colour (x, y, text, c1..c4, alpha) and the _ext form (sep, width before the colours).
 BUILTIN(F_DrawTextColour)
 {
     (void)result;
     const int k = argc >= 10 ? 5 : 3;
-    char* t = ValueToNewText(&args[2]);
+    char* t = DrawnText(&args[2]);
     GR_Text_DrawColour(t, k == 5 ? I(args, 3) : -1, k == 5 ? I(args, 4) : -1, C(args, k), C(args, k + 1),
                        C(args, k + 2), C(args, k + 3), F(args, 0), F(args, 1), F(args, k + 4));
-    MemFree(t);
 }
 // draw_text_transformed_colour (x, y, text, xs, ys, angle, c1..c4, alpha) and the _ext form.
 BUILTIN(F_DrawTextTransformedColour)
 {
     (void)result;
     const int k = argc >= 13 ? 5 : 3;
-    char* t = ValueToNewText(&args[2]);
+    char* t = DrawnText(&args[2]);
     GR_Text_DrawTransformedColour(t, k == 5 ? I(args, 3) : -1, k == 5 ? I(args, 4) : -1, C(args, k + 3),
                                   C(args, k + 4), C(args, k + 5), C(args, k + 6), F(args, 0), F(args, 1), F(args, k),
                                   F(args, k + 1), F(args, k + 2), F(args, k + 7));
-    MemFree(t);
 }
 
 // show_debug_overlay (enable): the timing bar and fps line.

@@ -21,6 +21,8 @@ namespace {
 
 // Most cells a grid may have (the cell array stays below 2 GiB).
 constexpr int64_t kMaxCells = INT32_MAX / static_cast<int64_t>(sizeof(RValue));
+// The longest side a grid text without cells may give.
+constexpr int32_t kMaxEmptySide = 1 << 20;
 
 // A cell or value read as a number: a number directly, any other kind by the value getters.
 double NumberOf(const RValue* v)
@@ -434,8 +436,11 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
     if (tag != 601 && tag != 602)
         return false;
     int32_t width = r.Int32(), height = r.Int32();
-    // Each side is bounded by the grid's cell cap, even when the other side is 0.
+    // Each side is bounded by the grid's cell cap; a grid without cells holds nothing that bounds
+    // its other side, which is then held to kMaxEmptySide (walks over it stay short).
     if (r.shortRead || width < 0 || height < 0 || width > kMaxCells || height > kMaxCells)
+        return false;
+    if ((width == 0 || height == 0) && (width > kMaxEmptySide || height > kMaxEmptySide))
         return false;
     int64_t n = static_cast<int64_t>(width) * height;
     RValue* columnOrder = nullptr;

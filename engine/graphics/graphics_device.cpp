@@ -8,6 +8,7 @@
 #include "graphics/vertex_device.h"
 
 #include "graphics/builtin_shaders.h"
+#include "graphics/camera.h"
 #include "graphics/gpu_state.h"
 #include "graphics/matrices.h"
 #include "graphics/render_target.h"
@@ -22,6 +23,7 @@
 #include "io/profiler.h"
 #include "platform/gl_functions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -245,7 +247,8 @@ void GR_D3D_RequestFlip() { g_GRDevice.flipRequest = true; }
 // The flip request of the last frame.
 bool GR_D3D_FlipRequested() { return g_GRDevice.flipRequest; }
 
-// Clears the target (the whole target when the viewport covers it, else the scissor box).
+// Clears the target (the whole target when the viewport covers it, else the scissor box); the
+// write masks are restored from the state record afterwards.
 void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth)
 {
     GRDeviceState& d = g_GRDevice;
@@ -254,8 +257,6 @@ void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth)
     VertexBatch_Flush();
     GPUState_Apply();
     const PlatformGL& gl = *d.gl;
-    uint8_t mask[4];
-    gl.GetBooleanv(gl::kColorWritemask, mask);
     gl.ColorMask(1, 1, 1, 1);
     gl.DepthMask(1);
     gl.StencilMask(0xFFFFFFFFu);
@@ -279,7 +280,9 @@ void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth)
     gl.Clear(bits);
     if (whole)
         gl.Enable(gl::kScissorTest);
-    gl.ColorMask(mask[0], mask[1], mask[2], mask[3]);
+    // The write masks go back to what the state record holds (z writes may be off).
+    for (int state : {kRSColourWrite, kRSZWrite, kRSStencilWriteMask})
+        SetRenderState(state, g_GPUState.appliedRender[state]);
 }
 
 // Stores and applies a viewport.
@@ -339,7 +342,9 @@ void GR_D3D_SetViewBounds(float x, float y, float w, float h, float angle)
     d.visibleRectDirty = true;
 }
 
-// The 2D view (the matrices follow it once the matrix state exists).
+// The room view: looking down +z at the view's centre; in 3D mode with perspective on, a
+// perspective from a distance of the view's width, else orthographic (y down on the target
+// with 3D mode off).
 void GR_D3D_SetView(float x, float y, float w, float h, float angle)
 {
     GRDeviceState& d = g_GRDevice;
@@ -350,19 +355,61 @@ void GR_D3D_SetView(float x, float y, float w, float h, float angle)
     d.view2dAngle = angle;
     GR_D3D_SetViewBounds(x, y, w, h, angle);
     GR_D3D_NoteOrthoView();
-    // The 2D camera: looking down +z at the view's centre, y down on the target.
+    const bool mode3d = GR_D3D_GetEnabled(), perspective = mode3d && g_GPUSide.perspective;
+    const float ydir = float(RenderTarget_YDirection());
     const float a = -angle * 0.017453292f;
-    const float eye[3] = {x + w / 2, y + h / 2, -16000.0f}, at[3] = {x + w / 2, y + h / 2, 0};
+    const float eye[3] = {x + w / 2, y + h / 2, perspective ? -w : -16000.0f}, at[3] = {x + w / 2, y + h / 2, 0};
     const float up[3] = {std::sin(a), std::cos(a), 0};
     float view[16], projection[16], world[16];
     Matrix_BuildLookAt(view, eye, at, up);
-    Matrix_BuildOrtho(projection, w, -float(RenderTarget_YDirection()) * h, 1, 32000);
+    if (perspective) {
+        Matrix_BuildPerspective(projection, 1, w != 0 ? ydir * h / w : 0, 1, 32000);
+        g_GRProjection.isOrtho = false;
+    } else {
+        Matrix_BuildOrtho(projection, w, mode3d ? ydir * h : -(ydir * h), 1, 32000);
+    }
     Matrix_Identity(world);
     GR_D3D_SetMatrices(world, view, projection);
 }
 
 // The visible room rectangle is to be recomputed.
 void GR_D3D_InvalidateViewBounds() { g_GRDevice.visibleRectDirty = true; }
+
+namespace {
+// A mapped corner truncated toward zero into the int32 range (NaN gives 0).
+int32_t BoundToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    return v <= -2147483648.0 ? INT32_MIN : v >= 2147483647.0 ? INT32_MAX : int32_t(v);
+}
+}  // namespace
+
+// The view-bounds corners through the inverse world matrix, their extremes kept.
+void GR_D3D_UpdateViewBounds()
+{
+    GRDeviceState& d = g_GRDevice;
+    if (!d.visibleRectDirty)
+        return;
+    d.visibleRectDirty = false;
+    float m[16];
+    GR_D3D_GetMatrix(kMatrixWorld, m);
+    if (!Matrix_Invert(m))
+        Matrix_Identity(m);
+    const double xs[2] = {double(d.boundsLeft), double(d.boundsRight)};
+    const double ys[2] = {double(d.boundsTop), double(d.boundsBottom)};
+    bool first = true;
+    for (double x : xs)
+        for (double y : ys) {
+            const int32_t mx = BoundToInt(m[0] * x + m[4] * y + m[12]);
+            const int32_t my = BoundToInt(m[1] * x + m[5] * y + m[13]);
+            d.visibleLeft = first ? mx : std::min(d.visibleLeft, mx);
+            d.visibleRight = first ? mx : std::max(d.visibleRight, mx);
+            d.visibleTop = first ? my : std::min(d.visibleTop, my);
+            d.visibleBottom = first ? my : std::max(d.visibleBottom, my);
+            first = false;
+        }
+}
 
 // The render size.
 void GR_D3D_SetScreenSize(int32_t w, int32_t h)

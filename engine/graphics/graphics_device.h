@@ -27,6 +27,8 @@ struct GRDeviceState {
     int32_t appliedX = 0, appliedY = 0, appliedW = 0, appliedH = 0; // applied viewport
     float view2dX = 0, view2dY = 0, view2dW = 0, view2dH = 0, view2dAngle = 0;
     int32_t boundsLeft = 0, boundsTop = 0, boundsRight = 0, boundsBottom = 0;
+    // The view-bounds rectangle mapped back through the world matrix (sprite culling reads it).
+    int32_t visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
     bool visibleRectDirty = true;
     bool inScene = false;
     bool flipRequest = false;
@@ -70,10 +72,14 @@ void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth);
 // Viewport: stored and applied (y flipped on the window), scissor the same rectangle.
 void GR_D3D_SetViewPort(int32_t x, int32_t y, int32_t width, int32_t height);
 void GR_D3D_ApplyViewPort(int32_t x, int32_t y, int32_t width, int32_t height);
-// The 2D view and its view-bounds rectangle (angle in degrees).
+// The room view and its view-bounds rectangle (angle in degrees): orthographic, or in 3D mode with
+// perspective on the perspective view of the rectangle.
 void GR_D3D_SetView(float x, float y, float width, float height, float angle);
 void GR_D3D_SetViewBounds(float x, float y, float width, float height, float angle);
 void GR_D3D_InvalidateViewBounds();
+// Recomputes the visible room rectangle when it was invalidated: the view-bounds rectangle's
+// corners through the inverse world matrix (unchanged bounds when the world has no inverse).
+void GR_D3D_UpdateViewBounds();
 // The render size (clamped to the display).
 void GR_D3D_SetScreenSize(int32_t width, int32_t height);
 void GR_D3D_GetScreenSize(int32_t* width, int32_t* height);

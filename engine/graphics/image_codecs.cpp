@@ -18,6 +18,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <vector>
+
 namespace {
 // ---- PNG writing ----
 void WriteToStream(png_structp png, png_bytep data, png_size_t length)
@@ -130,14 +132,25 @@ uint8_t* DecodeJPEG(const uint8_t* data, size_t length, int32_t* width, int32_t*
     int r;
     while ((r = jpeg_read_header(&info, FALSE)) == JPEG_HEADER_TABLES_ONLY) {
     }
-    if (r != JPEG_HEADER_OK) {
+    if (r != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height, "JPEG")) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
     jpeg_start_decompress(&info);
     const int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
+    if (!Image_SizeAllowed(w, h, "JPEG")) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
     row = static_cast<uint8_t*>(std::malloc(size_t(w) * size_t(n)));
     out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
+    if (!row || !out) {
+        g_OutputConsole->Output("JPEG: out of memory for an image of %d x %d\n", w, h);
+        jpeg_destroy_decompress(&info);
+        std::free(row);
+        MemFree(out);
+        return nullptr;
+    }
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[1] = {row};
         const int32_t y = int32_t(info.output_scanline);
@@ -224,6 +237,126 @@ uint8_t* ReadJPEGImage(const uint8_t* data, size_t length, int32_t* width, int32
     return DecodeJPEG(data, length, width, height);
 }
 
+namespace {
+// Reads the records after the first frame to the end of the file (frames skipped undecoded,
+// extensions read past): false when the file is damaged there.
+bool SkipRestOfGif(GifFileType* gif)
+{
+    GifRecordType type;
+    do {
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            return false;
+        GifByteType* block = nullptr;
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            int codeSize = 0;
+            if (DGifGetImageDesc(gif) == GIF_ERROR || DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
+                return false;
+            while (block)
+                if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+                    return false;
+        } else if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                return false;
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    return false;
+        }
+    } while (type != TERMINATE_RECORD_TYPE);
+    return true;
+}
+
+// The first frame's raster over the logical screen: lines decoded one at a time (in interlaced
+// order when the frame is interlaced) into their rows; pixels the frame does not cover stay
+// transparent. False when its lines are damaged.
+bool DecodeGifFrame(GifFileType* gif, int transparent, uint8_t* out, int32_t w, int32_t h)
+{
+    const GifImageDesc& d = gif->Image;
+    const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : d.ColorMap;
+    if (!map)
+        return false;
+    std::vector<GifPixelType> line(size_t(d.Width));
+    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    const int passes = d.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; pass++)
+        for (int32_t y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1) {
+            if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR)
+                return false;
+            const int32_t sy = d.Top + y;
+            if (sy < 0 || sy >= h)
+                continue;
+            for (int32_t x = 0; x < d.Width; x++) {
+                const int32_t sx = d.Left + x;
+                if (sx < 0 || sx >= w)
+                    continue;
+                const int index = line[size_t(x)];
+                uint8_t* o = out + (size_t(sy) * size_t(w) + size_t(sx)) * 4;
+                if (index < map->ColorCount) {
+                    o[0] = map->Colors[index].Red;
+                    o[1] = map->Colors[index].Green;
+                    o[2] = map->Colors[index].Blue;
+                }
+                o[3] = index == transparent ? 0 : 255;
+            }
+        }
+    return true;
+}
+
+// The first frame with the transparent index of the graphic-control extension before it; the
+// rest of the file must read to its end. Null when damaged or larger than the limits.
+uint8_t* DecodeGif(GifFileType* gif, int32_t* width, int32_t* height)
+{
+    const int32_t w = gif->SWidth, h = gif->SHeight;
+    if (!Image_SizeAllowed(w, h, "GIF"))
+        return nullptr;
+    int transparent = -1;
+    GifRecordType type;
+    do {
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            return nullptr;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                return nullptr;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4 && (block[1] & 1))
+                transparent = block[4];
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    return nullptr;
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR || gif->Image.Width <= 0 || gif->Image.Height <= 0 ||
+                !Image_SizeAllowed(gif->Image.Width, gif->Image.Height, "GIF"))
+                return nullptr;
+            auto* out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
+            if (!out) {
+                g_OutputConsole->Output("GIF: out of memory for an image of %d x %d\n", w, h);
+                return nullptr;
+            }
+            if (!DecodeGifFrame(gif, transparent, out, w, h) || !SkipRestOfGif(gif)) {
+                MemFree(out);
+                return nullptr;
+            }
+            *width = w;
+            *height = h;
+            return out;
+        }
+    } while (type != TERMINATE_RECORD_TYPE);
+    return nullptr;  // no frame
+}
+}  // namespace
+
+// Within the decoders' limits.
+bool Image_SizeAllowed(int64_t width, int64_t height, const char* format)
+{
+    if (width > 0 && height > 0 && width <= kImageMaxSide && height <= kImageMaxSide &&
+        width * height <= kImageMaxPixels)
+        return true;
+    g_OutputConsole->Output("%s: an image of %lld x %lld is larger than the decoders allow\n", format,
+                            static_cast<long long>(width), static_cast<long long>(height));
+    return false;
+}
+
 // Decodes a GIF's first frame.
 uint8_t* ReadGIFImage(const uint8_t* data, size_t length, int32_t* width, int32_t* height)
 {
@@ -234,40 +367,7 @@ uint8_t* ReadGIFImage(const uint8_t* data, size_t length, int32_t* width, int32_
     GifFileType* gif = DGifOpen(&src, GifRead, &error);
     if (!gif)
         return nullptr;
-    uint8_t* out = nullptr;
-    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
-        const SavedImage& img = gif->SavedImages[0];
-        int transparent = -1;
-        for (int i = 0; i < img.ExtensionBlockCount; i++) {
-            const ExtensionBlock& e = img.ExtensionBlocks[i];
-            if (e.Function == GRAPHICS_EXT_FUNC_CODE && e.ByteCount == 4 && (e.Bytes[0] & 1))
-                transparent = e.Bytes[3];
-        }
-        const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : img.ImageDesc.ColorMap;
-        const int32_t w = gif->SWidth, h = gif->SHeight;
-        const GifImageDesc& d = img.ImageDesc;
-        if (map && w > 0 && h > 0 && img.RasterBits) {
-            out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
-            // The frame's raster placed at its position inside the logical screen; pixels the
-            // frame does not cover stay transparent.
-            for (int32_t y = 0; y < d.Height; y++)
-                for (int32_t x = 0; x < d.Width; x++) {
-                    const int32_t sx = d.Left + x, sy = d.Top + y;
-                    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
-                        continue;
-                    const int index = img.RasterBits[size_t(y) * size_t(d.Width) + size_t(x)];
-                    uint8_t* o = out + (size_t(sy) * size_t(w) + size_t(sx)) * 4;
-                    if (index < map->ColorCount) {
-                        o[0] = map->Colors[index].Red;
-                        o[1] = map->Colors[index].Green;
-                        o[2] = map->Colors[index].Blue;
-                    }
-                    o[3] = index == transparent ? 0 : 255;
-                }
-            *width = w;
-            *height = h;
-        }
-    }
+    uint8_t* out = DecodeGif(gif, width, height);
     DGifCloseFile(gif, &error);
     return out;
 }
@@ -287,6 +387,10 @@ uint8_t* Image_Decode(const uint8_t* data, size_t length, int32_t* width, int32_
         if (!px)
             return nullptr;
         auto* out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
+        if (!out) {
+            FreePNGImage();
+            return nullptr;
+        }
         std::memcpy(out, px, size_t(w) * size_t(h) * 4);
         FreePNGImage();
         *width = w;

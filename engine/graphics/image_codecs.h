@@ -6,6 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// The largest image the decoders make: 16384 pixels a side and 2^28 pixels in all. A file whose
+// header asks for more is refused before anything is allocated for its pixels.
+inline constexpr int64_t kImageMaxSide = 16384;
+inline constexpr int64_t kImageMaxPixels = int64_t(1) << 28;
+// True when a width x height image (both above 0) lies within the limits; otherwise false with
+// "<format>: an image of <w> x <h> is larger than the decoders allow" on the output console.
+bool Image_SizeAllowed(int64_t width, int64_t height, const char* format);
+
 // Writes width x height RGBA pixels as an 8-bit RGBA PNG at the name's save-area place,
 // creating missing folders; 1 when written, 0 otherwise (libpng failures are logged).
 int Graphics_SavePNG(const char* name, const uint8_t* pixels, int32_t width, int32_t height);

@@ -2,6 +2,7 @@
 #include "graphics/image_png.h"
 
 #include "core/console.h"
+#include "graphics/image_codecs.h"
 
 #include <png.h>
 
@@ -42,6 +43,14 @@ void OnError(png_structp png, png_const_charp message)
 // Warnings are dropped.
 void OnWarning(png_structp, png_const_charp) {}
 
+// The most libpng may take in one block: an ancillary chunk's data (a text, a profile) is read
+// whole, and libpng only warns about a chunk longer than its limit before allocating and
+// clearing it, so a 240-byte file claiming a 2 GB text would cost 2 GB. A refused block makes
+// libpng skip the chunk; row buffers of the widest image allowed are far smaller.
+constexpr png_alloc_size_t kBlockMax = 8000000;
+png_voidp LimitedAlloc(png_structp, png_alloc_size_t size) { return size <= kBlockMax ? std::malloc(size) : nullptr; }
+void LimitedFree(png_structp, png_voidp block) { std::free(block); }
+
 // Halves the held image in place while the scale asks for it.
 void ApplyTextureScale(int32_t* w, int32_t* h)
 {
@@ -61,9 +70,12 @@ void ApplyTextureScale(int32_t* w, int32_t* h)
 // caller to free).
 bool Decode(const uint8_t* data, size_t size, int32_t* outW, int32_t* outH, bool headerOnly)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, nullptr,
+                                               LimitedAlloc, LimitedFree);
     if (!png)
         return false;
+    png_set_chunk_malloc_max(png, kBlockMax);
+    png_set_user_limits(png, png_uint_32(kImageMaxSide), png_uint_32(kImageMaxSide));
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -84,6 +96,8 @@ bool Decode(const uint8_t* data, size_t size, int32_t* outW, int32_t* outH, bool
         png_destroy_read_struct(&png, &info, nullptr);
         return true;
     }
+    if (!Image_SizeAllowed(w, h, "PNG"))
+        png_error(png, "the image is too large");
     const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
     const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (depth == 16)

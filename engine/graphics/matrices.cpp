@@ -67,6 +67,8 @@ void GR_D3D_SetMatrix(int kind, const float* m)
         return;
     VertexBatch_Flush();
     std::memcpy(g_Matrices[kind], m, 64);
+    if (kind == kMatrixWorld)
+        GR_D3D_InvalidateViewBounds();  // the visible room rectangle follows the world
     if (kind == kMatrixProjection) {
         Products(false);
         ReissueCull();
@@ -84,8 +86,10 @@ void GR_D3D_SetMatrices(const float* world, const float* view, const float* proj
     if (!g_GRDevice.ready)
         return;
     VertexBatch_Flush();
-    if (world)
+    if (world) {
         std::memcpy(g_Matrices[kMatrixWorld], world, 64);
+        GR_D3D_InvalidateViewBounds();
+    }
     if (view)
         std::memcpy(g_Matrices[kMatrixView], view, 64);
     if (projection)

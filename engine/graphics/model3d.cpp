@@ -10,6 +10,7 @@
 #include "io/buffer.h"
 #include "io/whole_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -244,16 +245,20 @@ bool Model3D_ReadText(Model3D* m, const char* data, size_t size)
     Model3D_ClearCommands(m);
     if (!NextLine(data, size, &pos, &line))
         return true;
-    const int count = std::atoi(line.c_str());
+    const long long count = std::strtoll(line.c_str(), nullptr, 10);  // atoi's value, without its overflow
     if (count < 1)
         return true;
-    m->commands.reserve(size_t(count) < size ? size_t(count) : size);
-    for (int n = 0; n < count; n++) {
+    // Every command needs a line of its own: the count cannot promise more than the bytes left
+    // hold, and reading stops where the lines do (a short file is not padded to its count).
+    const size_t most = size_t(std::min<unsigned long long>(count, (size - pos + 1) / 2));
+    m->commands.reserve(most);
+    for (size_t n = 0; n < most; n++) {
         ModelCommand c;
         float f[10] = {};
-        if (NextLine(data, size, &pos, &line))
-            std::sscanf(line.c_str(), "%d %f %f %f %f %f %f %f %f %f %f", &c.kind, &f[0], &f[1], &f[2], &f[3], &f[4],
-                        &f[5], &f[6], &f[7], &f[8], &f[9]);
+        if (!NextLine(data, size, &pos, &line))
+            break;
+        std::sscanf(line.c_str(), "%d %f %f %f %f %f %f %f %f %f %f", &c.kind, &f[0], &f[1], &f[2], &f[3], &f[4],
+                    &f[5], &f[6], &f[7], &f[8], &f[9]);
         for (int k = 0; k < 10; k++) {
             if (Model3D_IsIntParam(c.kind, k))
                 c.p[k].i = std::isfinite(f[k]) && std::fabs(f[k]) < 2147483647.0f ? int32_t(f[k]) : 0;

@@ -257,9 +257,12 @@ bool GR_Surface_ResetTarget()
     const SurfaceTarget saved = top;
     s_depth--;
     std::memcpy(s_bound, saved.bound, sizeof s_bound);
-    if (s_depth == 0 && s_hooks.drawingGUI && s_hooks.drawingGUI() && s_hooks.setupGUIProjection)
+    // Back on the window in the GUI pass: the GUI's projection (with its scale) is the view to
+    // return to, not the room view saved when the target was set.
+    const bool gui = s_depth == 0 && s_hooks.drawingGUI && s_hooks.drawingGUI() && s_hooks.setupGUIProjection;
+    if (gui)
         s_hooks.setupGUIProjection();
-    if (!same) {
+    if (!same && !gui) {
         GR_D3D_SetViewPort(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
         SetView(saved.view[0], saved.view[1], saved.view[2], saved.view[3], saved.view[4]);
         GR_D3D_InvalidateViewBounds();

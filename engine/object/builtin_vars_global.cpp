@@ -193,11 +193,11 @@ void RegisterGlobalBuiltins()
                          "background_vspeed", "background_blend", "background_alpha", "view_enabled", "view_current",
                          "view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport",
                          "view_yport", "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder",
-                         "view_hspeed", "view_vspeed", "view_object", "view_surface_id", "view_camera", "cursor_sprite", "show_score", "show_lives",
-                         "show_health", "caption_score", "caption_lives", "caption_health", "fps", "fps_real",
-                         "current_time", "current_year", "current_month", "current_day", "current_weekday",
-                         "current_hour", "current_minute", "current_second"});
+                         "view_hspeed", "view_vspeed", "view_object", "view_surface_id", "view_camera"});
     RegisterInputVariables();
+    RegisterUnavailable({"cursor_sprite", "show_score", "show_lives", "show_health", "caption_score", "caption_lives",
+                         "caption_health", "fps", "fps_real", "current_time", "current_year", "current_month",
+                         "current_day", "current_weekday", "current_hour", "current_minute", "current_second"});
     Variable_RegisterBuiltin("event_type", Get_EventType, nullptr);
     Variable_RegisterBuiltin("event_number", Get_EventNumber, nullptr);
     Variable_RegisterBuiltin("event_object", Get_EventObject, nullptr);
@@ -219,25 +219,25 @@ void RegisterInputVariables()
     Variable_RegisterBuiltin(
         "mouse_button", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, IO_GetMouseButton(0)); },
         [](QXObjectBase*, int32_t, RValue* v) {
-            IO_SetMouseButton(int32_t(rvalue_real(v)), 0);
+            IO_SetMouseButton(BuiltinVar_Int(v), 0);
             return true;
         });
     Variable_RegisterBuiltin(
         "mouse_lastbutton", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, IO_GetMouseLastButton(0)); },
         [](QXObjectBase*, int32_t, RValue* v) {
-            IO_SetMouseLastButton(int32_t(rvalue_real(v)), 0);
+            IO_SetMouseLastButton(BuiltinVar_Int(v), 0);
             return true;
         });
     Variable_RegisterBuiltin(
         "keyboard_key", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, IO_GetCurrentKey()); },
         [](QXObjectBase*, int32_t, RValue* v) {
-            IO_SetCurrentKey(int32_t(rvalue_real(v)));
+            IO_SetCurrentKey(BuiltinVar_Int(v));
             return true;
         });
     Variable_RegisterBuiltin(
         "keyboard_lastkey", [](QXObjectBase*, int32_t, RValue* r) { return Num(r, IO_GetLastKey()); },
         [](QXObjectBase*, int32_t, RValue* v) {
-            IO_SetLastKey(int32_t(rvalue_real(v)));
+            IO_SetLastKey(BuiltinVar_Int(v));
             return true;
         });
     Variable_RegisterBuiltin(

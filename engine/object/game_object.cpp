@@ -565,6 +565,28 @@ int32_t Object_Add()
     return index;
 }
 
+// Takes every instance of an object and its descendants out of the all-instances lists of the
+// object's ancestors (which, from then on, it no longer reaches).
+static void LeaveAncestors(CGameObject* o)
+{
+    for (InstanceListNode* n = o->allInstances.head; n; n = n->next)
+        for (CGameObject* a = o->parent; a; a = a->parent)
+            ListRemove(&a->allInstances, n->instance);
+}
+
+// Gives an object a new parent (null for none): the instances of the object and of its
+// descendants leave the old ancestors' all-instances lists and join the new ones'.
+void Object_SetParent(CGameObject* o, CGameObject* parent)
+{
+    LeaveAncestors(o);
+    o->parent = parent;
+    o->parentIndex = parent ? parent->index : -1;
+    for (InstanceListNode* n = o->allInstances.head; n; n = n->next)
+        for (CGameObject* a = parent; a; a = a->parent)
+            ListAppend(&a->allInstances, n->instance);
+    g_ObjectHandlerGeneration++;
+}
+
 // Removes an object.
 void Object_Delete(int32_t index)
 {
@@ -574,14 +596,20 @@ void Object_Delete(int32_t index)
     CGameObject* o = n->object;
     RemoveNode(n);
     g_ObjectHandlerGeneration++;
-    // Instances of the deleted object keep their index but are no longer bound to it, and leave
-    // the lists of its ancestors (which would otherwise hold them after they are freed).
-    for (int32_t k = 0; k < o->ownInstances.count; k++) {
-        CInstance* i = o->ownInstances.items[k];
-        for (CGameObject* a = o->parent; a; a = a->parent)
-            ListRemove(&a->allInstances, i);
+    // The instances of the object and of its descendants leave the lists of its ancestors, which
+    // would otherwise hold them after they are freed (a child's chain ends here from now on).
+    LeaveAncestors(o);
+    // Every instance that names the object, wherever it is (the current room, a kept room, the
+    // deactivated list, the carry-over list, an object change queued into or out of it), keeps
+    // its object index but is no longer bound to it.
+    for (int32_t k = 0; k < ObjectBase_TableLength(); k++) {
+        CInstance* i = Instance_FromBase(ObjectBase_TableEntry(k));
+        if (!i)
+            continue;
         if (i->i_object == o)
             i->i_object = nullptr;
+        if (i->i_oldobject == o)
+            i->i_oldobject = nullptr;
     }
     for (TableBucket& b : g_Buckets)
         for (TableNode* m = b.head; m; m = m->next)

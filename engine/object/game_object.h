@@ -151,7 +151,10 @@ bool Object_IsChildOf(CGameObject* object, int32_t ancestorIndex);
 int32_t Object_Count();
 // Adds "__newobject<n>" at index = count; its index.
 int32_t Object_Add();
-// Removes and deletes an object (the count stays).
+// Re-parents an object (null: no parent), moving the live instances of it and its descendants
+// between the ancestors' all-instances lists.
+void Object_SetParent(CGameObject* object, CGameObject* parent);
+// Removes and deletes an object (the count stays); instances bound to it become unbound.
 void Object_Delete(int32_t index);
 // Empties both instance lists of every object.
 void Object_ResetInstanceLists();

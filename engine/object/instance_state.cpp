@@ -6,17 +6,16 @@
 #include "io/rvalue_serial.h"
 #include "object/game_settings.h"
 #include "object/save_io.h"
+#include "object/variable_names.h"
 
 #include <initializer_list>
 
 namespace {
 // The number of variable slots a record holds: every slot of the game's instance variables,
-// and any slot beyond them that the instance set.
+// and any slot beyond them that the instance set (variables added at run time by name).
 int32_t VariableCount(const CInstance* i)
 {
-    if (i->slotCount != 0)
-        return int32_t(i->slotCount);
-    int32_t n = g_ObjectSettings.instanceVarCount > 0 ? g_ObjectSettings.instanceVarCount : 0;
+    int32_t n = int32_t(i->slotCount);
     if (const PropertyMap* m = i->map)
         for (uint32_t k = 0; k < m->capacity; k++)
             if (m->buckets[k].hash != 0 && m->buckets[k].key >= n)
@@ -72,7 +71,7 @@ void CInstance::SaveState(CInstance* i, IBuffer* b)
     RValue unset{};
     unset.kind = VALUE_UNSET;
     for (int32_t s = 0; s < n; s++) {
-        const RValue* cell = i->slotCount != 0 ? i->SlotCell(s) : i->PeekSlot(s);
+        const RValue* cell = i->PeekSlot(s);
         rvalue_write_to_buffer(cell ? cell : &unset, b);
     }
 }
@@ -117,8 +116,14 @@ void CInstance::LoadState(CInstance* i, IBuffer* b, bool addToLists)
     i->i_timelineloop = SaveIO_ReadBool(b);
     i->i_outsideroom = SaveIO_ReadBool(b);
     i->i_layer = SaveIO_ReadS32(b);
+    // The stored count matches when it is the game's, or larger only by slots that variables
+    // added by name in this run hold (no name of this run reaches any other slot).
     const int32_t stored = SaveIO_ReadS32(b);
-    if (stored < g_ObjectSettings.instanceVarCount)
+    const int32_t count = g_ObjectSettings.instanceVarCount;
+    bool mismatch = stored < count;
+    for (int32_t s = count; s < stored && !mismatch; s++)
+        mismatch = !Variable_InstanceSlotHasName(s);
+    if (mismatch)
         g_OutputConsole->Output("WARNING! game_load variable mismatch - unpredictable results!\n");
     for (int32_t s = 0; s < stored; s++) {
         RValue value{};
@@ -127,7 +132,7 @@ void CInstance::LoadState(CInstance* i, IBuffer* b, bool addToLists)
             SaveIO_MarkOverrun();  // a truncated record: stop rather than fill slots with garbage
             break;
         }
-        if ((value.kind & 0xFFFFFF) == VALUE_UNSET && i->slotCount == 0)
+        if ((value.kind & 0xFFFFFF) == VALUE_UNSET && !i->slots)
             continue;  // a slot the instance never set stays absent
         RValue* cell = i->SlotCell(s);
         rvalue_free(cell);

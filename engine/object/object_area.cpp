@@ -4,6 +4,7 @@
 #include "core/constant_table.h"
 #include "core/error.h"
 #include "io/async_request.h"
+#include "net/network.h"
 #include "object/active_list.h"
 #include "object/async_events.h"
 #include "object/builtin_vars.h"
@@ -32,6 +33,7 @@ void ObjectArea_Init()
     Error_SetEventNameHook(GetEventName);
     Error_SetObjectNameHook(Object_GetName);
     Async_SetDefaultEventPerformer(Async_PerformOnInstances);
+    Network_SetEventPerformer(Async_PerformNetworkEvent);
     Constant_SetAssetLookup(ASSET_LOOKUP_OBJECT, Object_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_SCRIPT, Script_FindByName);
 }

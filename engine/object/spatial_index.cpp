@@ -563,6 +563,16 @@ void Spatial_RebuildIndex()
     }
 }
 
+// Every indexed instance of the current room on the pending list.
+void Spatial_PendAll()
+{
+    if (!Spatial_IsOn())
+        return;
+    for (CInstance* i = ActiveList_First(); i; i = i->i_next)
+        if (Indexable(i))
+            Push(i, 1);
+}
+
 // Drops the index.
 void Spatial_DeleteIndex()
 {

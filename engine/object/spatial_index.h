@@ -89,6 +89,9 @@ bool Spatial_RemoveByRect(CInstance* instance, const int32_t box[4], bool retry)
 void Command_RefreshSpatialIndex();
 // A fresh index of the current room's active list.
 void Spatial_RebuildIndex();
+// Puts every indexed instance of the current room on the pending list, so that instances that
+// already overlap when a room is re-entered or a game loaded meet in the next pass.
+void Spatial_PendAll();
 // Drops the whole index (before many deletions); the lists stay.
 void Spatial_DeleteIndex();
 // Deletes the index, makes an empty one and empties both lists (room end, game end).

@@ -359,6 +359,9 @@ const char* Variable_InstanceSlotName(int32_t slot)
     return kUnknown;
 }
 
+// Whether an instance slot has a name in the instance name table or map.
+bool Variable_InstanceSlotHasName(int32_t slot) { return Variable_InstanceSlotName(slot) != kUnknown; }
+
 // Nothing to do at shut-down.
 void CodeVariable_Finish() {}
 

@@ -46,6 +46,8 @@ const char* Variable_GetName(const char* codeName, int32_t kind, int32_t id);
 // The name of an instance variable slot (from the instance name table or map, whatever the
 // data's format); "<unknown variable>" when it names nothing.
 const char* Variable_InstanceSlotName(int32_t slot);
+// Whether an instance slot has a name (compiled or added at run time).
+bool Variable_InstanceSlotHasName(int32_t slot);
 // Shut-down step of the area: nothing to do.
 void CodeVariable_Finish();
 // Frees every table, map, locals record and the legacy list (tests and re-launch).

@@ -23,6 +23,7 @@
 #include "io/ds_secure.h"
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
+#include "net/network_builtins.h"
 #include "runner/action_builtins.h"
 #include "runner/collision_builtins.h"
 #include "runner/commands.h"
@@ -42,6 +43,7 @@
 #include "runner/motion_builtins.h"
 #include "runner/motion_planning.h"
 #include "runner/platform_builtins.h"
+#include "runner/resource_builtins.h"
 #include "runner/skeleton_services.h"
 #include "runner/startup.h"
 #include "runner/steam.h"
@@ -61,13 +63,18 @@ void RegisterDrawing()
     SkeletonServices_Install();
     RegisterTextBuiltins();
 }
-// "Resource..": sprites, backgrounds, fonts, paths, objects and rooms.
+// "Resource..": sprites, backgrounds, legacy sounds, fonts, scripts, paths, timelines, objects
+// and rooms, then the asset lookups by name.
 void RegisterResources()
 {
     RegisterSpriteBackgroundBuiltins(g_GameHeader.version2);
+    RegisterLegacySoundAssetBuiltins();
     RegisterFontBuiltins();
+    RegisterScriptBuiltins();
     RegisterPathBuiltins();
+    RegisterTimelineBuiltins();
     RegisterObjectRoomBuiltins(g_GameHeader.version2);
+    RegisterAssetLookupBuiltins();
 }
 // "Game..": collision tests, motion, the planners and the motion-planning grids.
 void RegisterMotion()
@@ -101,7 +108,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Physics..", {}},
     {"Gamepad..", {RegisterGamepadBuiltins}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
-    {"Networking..", {}},
+    {"Networking..", {RegisterNetworkBuiltins}},
     {"Shaders..", {RegisterShaderBuiltins, VertexFormat_Register, RegisterSteamBuiltins, RegisterPushBuiltins}},  // shaders, vertex formats, Steam, push notifications
     {"Tavo..", {Tavo_RegisterFunctions, RegisterWin8Stubs, RegisterLayerBuiltins}},  // platform services, other platforms' stubs, layer builtins
 };

@@ -7,6 +7,7 @@
 #include "core/builtin_table.h"
 #include "core/error.h"
 #include "core/rvalue.h"
+#include "core/value_convert.h"
 #include "core/value_getters.h"
 #include "graphics/camera.h"
 #include "graphics/camera_manager.h"
@@ -271,7 +272,7 @@ void F_ViewSet(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* args)
         v->visible = value >= 0.5;
         return;
     }
-    *ViewInt<Field>(v) = int32_t(value);
+    *ViewInt<Field>(v) = Value_DoubleToInt32(value);
     if (Field == 0)
         CameraManager_UpdateCache();
 }

@@ -140,11 +140,17 @@ void PairPass()
         if (!pair.active || !pair.firstObject || !pair.secondObject || pair.firstObject->ownInstances.count == 0)
             continue;
         const int64_t stamp = g_EventDispatchCounter++;
+        // Instances of one object meet each other once a pass, as through the index: a pairs
+        // only with the instances after it in the list.
+        const bool sameObject = pair.firstObject == pair.secondObject;
         InstanceArray_ForEach(pair.firstObject->ownInstances, [&](CInstance* a) {
             if (!Takes(a, stamp))
                 return;
+            bool afterA = !sameObject;
             InstanceArray_ForEach(pair.secondObject->ownInstances, [&](CInstance* b) {
-                if (Takes(b, stamp) && !a->i_marked && CInstance::CollisionInstance(a, b, true))
+                if (b == a)
+                    afterA = true;
+                else if (afterA && Takes(b, stamp) && !a->i_marked && CInstance::CollisionInstance(a, b, true))
                     CollidePair(a, b);
             });
         });

@@ -29,6 +29,7 @@ const FlagOption kFlags[] = {
     {"-software", &RunnerSettings::software, true},
     {"-intel", &RunnerSettings::intelClear, true},
     {"-networkdebug", &RunnerSettings::networkDebug, true},
+    {"-netloopback", &RunnerSettings::networkLoopback, true},
     {"-vanillaGFX", &RunnerSettings::vanillaGfx, true},
     {"-headless", &RunnerSettings::headless, true},
     {"-multivb", &RunnerSettings::multiVb, true},
@@ -105,6 +106,9 @@ void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKno
         } else if (tok == "-sleepmargin") {
             s.sleepMarginMs = std::atoi(next().c_str());
             s.sleepMarginGiven = true;
+        } else if (tok == "-netmaxpacket") {
+            const int n = std::atoi(next().c_str());
+            s.networkMaxPacket = n > 0 ? n : 0;
         } else if (tok == "-frames") {
             const int n = std::atoi(next().c_str());
             s.frameLimit = n > 0 ? n : 0;

@@ -31,6 +31,8 @@ struct RunnerSettings {
     bool software = false;       // -software: recorded only
     bool intelClear = false;     // -intel
     bool networkDebug = false;   // -networkdebug
+    bool networkLoopback = false;// -netloopback: servers and bound sockets listen on 127.0.0.1 only
+    int networkMaxPacket = 0;    // -netmaxpacket N: the largest framed payload a peer may announce (0: 16 MiB)
     bool vanillaGfx = false;     // -vanillaGFX: recorded only
     bool headless = false;       // -headless
     int frameLimit = 0;          // -frames N: the game ends after N frames (0: no limit)

@@ -161,7 +161,8 @@ void StepTimeline(CInstance* i, CTimeLine* tl)
     if (i->i_timelineposition == p)
         i->i_timelineposition = next;
     i->i_timelineprevposition = p;
-    if (i->i_timelineloop && tl->MomentCount() > 0) {
+    tl = Timeline_Get(index);  // the moments' code may have deleted the timeline
+    if (tl && i->i_timelineloop && tl->MomentCount() > 0) {
         const float last = float(tl->GetTime(tl->MomentCount() - 1));
         if (s >= 0 && i->i_timelineposition > last)
             i->i_timelineposition = 0;
@@ -222,6 +223,7 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, 
     g_CurrentEvent.type = kEventTypeTimeline;
     g_CurrentEvent.number = tl->GetTime(moment);
     g_CurrentEvent.objectIndex = timeline;
+    Timeline_BeginMoment();
     if (Timeline_EntryIsScript(e)) {
         RValue result{};
         rvalue_set_undefined(&result);
@@ -230,6 +232,7 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, 
     } else if (CEvent* ev = Timeline_EntryEvent(e)) {
         ExecuteEventCode(ev, self, other);
     }
+    Timeline_EndMoment();
     g_CurrentEvent = saved;
 }
 

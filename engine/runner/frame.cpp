@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/pending_room.h"
 #include "io/profiler.h"
+#include "net/network.h"
 #include "object/active_list.h"
 #include "object/collector.h"
 #include "object/event.h"
@@ -113,6 +114,9 @@ void RunFrame()
     if (!PhaseDone())
         return;
     Steam_Process();
+    Network_Tick();
+    if (!PhaseDone())
+        return;
     if (anyTimeline) {
         Run_Timelines();
         if (!PhaseDone())
@@ -148,11 +152,12 @@ void RunFrame()
     if (!PhaseDone())
         return;
 
+    // Drawing is not an event phase: a room change asked for in a draw event still lets the
+    // backgrounds scroll and the frame count.
     Room_SweepDestroyed(Run_Room());
     if (g_RunState.drawEventsEnabled) {
         Room_Draw();
-        if (!PhaseDone())
-            return;
+        Run_ApplyDeferredChanges();
     }
     Room_ScrollBackgrounds();
     Run_ApplyDeferredChanges();

@@ -251,6 +251,7 @@ void ApplySave(IBuffer* b, Staged& s)
     Room_BindLoadedInstances(Run_Room());
     Room_ApplyViews();
     Spatial_RebuildIndex();
+    Spatial_PendAll();  // instances saved overlapping meet in the next pass
     b->Seek(buffer_seek_start, s.buttonsAt);
     IO_ReadVirtualButtons(b);
 }

@@ -5,6 +5,7 @@
 #include "assets/sprite.h"
 #include "core/console.h"
 #include "core/rvalue.h"
+#include "core/value_convert.h"
 #include "ds/ds_list.h"
 #include "object/active_list.h"
 #include "object/game_object.h"
@@ -134,10 +135,10 @@ CInstance* IndexSearch(CInstance* self, int32_t target, bool notMe, bool place, 
 // The ordered whole-number box of two corners.
 void BoxOf(float x1, float y1, float x2, float y2, int32_t out[4])
 {
-    out[0] = int32_t(std::min(x1, x2));
-    out[1] = int32_t(std::min(y1, y2));
-    out[2] = int32_t(std::max(x1, x2));
-    out[3] = int32_t(std::max(y1, y2));
+    out[0] = Value_DoubleToInt32(std::min(x1, x2));
+    out[1] = Value_DoubleToInt32(std::min(y1, y2));
+    out[2] = Value_DoubleToInt32(std::max(x1, x2));
+    out[3] = Value_DoubleToInt32(std::max(y1, y2));
 }
 
 // Self's box at its current place (recomputed when out of date).
@@ -191,8 +192,12 @@ void Step(float direction, float* dx, float* dy)
     *dy = -std::sin(a);
 }
 
-// The step count of a contact move.
-int32_t StepCount(float maxDistance) { return maxDistance > 0 ? int32_t(std::nearbyint(maxDistance)) : 1000; }
+// The step count of a contact move (a distance no integer holds converts as every argument
+// does: an infinite one gives no step).
+int32_t StepCount(float maxDistance)
+{
+    return maxDistance > 0 ? Value_DoubleToInt32(std::nearbyint(maxDistance)) : 1000;
+}
 
 // Nearest or furthest by squared distance in float; ties keep the earlier instance.
 CInstance* Extreme(int32_t target, float x, float y, bool nearest)
@@ -335,7 +340,7 @@ bool Command_PositionMeeting(int32_t target, float x, float y)
         return false;
     auto test = [&](CInstance* i) { return CInstance::CollisionPoint(i, true, x, y); };
     if (mode == 1) {
-        const int32_t px = int32_t(std::floor(x)), py = int32_t(std::floor(y));
+        const int32_t px = Value_DoubleToInt32(std::floor(x)), py = Value_DoubleToInt32(std::floor(y));
         const int32_t box[4] = {px, py, px, py};
         return IndexSearch(nullptr, target, false, false, nullptr, box, nullptr, test) != nullptr;
     }

@@ -410,9 +410,12 @@ void Layer_SetupPools()
     s_poolsReady = true;
 }
 
-// Program exit: every pooled record goes back to the memory manager.
+// Program exit (and the end of a game that another one follows in the process): every pooled
+// record goes back to the memory manager, and the id counters start again from 0, so a game
+// run after another numbers its layers and elements as it does in a process of its own.
 void Layer_FreePools()
 {
+    s_nextElementId = s_maxDataLayerId = s_lastCreatedLayerId = 0;
     Layer_DestroyScriptInstance();
     s_layers.Release();
     s_backgrounds.Release();

@@ -104,7 +104,8 @@ void F_ObjectSetFlag(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
         o->flags = on ? o->flags | (1u << B) : o->flags & ~(1u << B);
 }
 
-// object_set_parent(ind, parent): cycles and missing parents are refused with a report.
+// object_set_parent(ind, parent): cycles and missing parents are refused with a report; live
+// instances move between the ancestors' lists.
 void F_ObjectSetParent(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
 {
     const int32_t index = arg_int32(a, 0), parent = arg_int32(a, 1);
@@ -123,9 +124,7 @@ void F_ObjectSetParent(RValue*, QXObjectBase*, QXObjectBase*, int, RValue* a)
             return;
         }
     }
-    o->parentIndex = p ? parent : -1;
-    o->parent = p;
-    g_ObjectHandlerGeneration++;
+    Object_SetParent(o, p);
     Object_Lists_Build();
 }
 

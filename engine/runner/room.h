@@ -90,6 +90,9 @@ struct CRoom {
     bool clearBeforeViews = false;
     bool clearDisplay = false;
     RoomView views[kRoomViews];
+    // The camera the room made for each view (-1 none): destroyed with the room even when a
+    // script has put another camera in the view since.
+    int32_t madeCameraIds[kRoomViews] = {-1, -1, -1, -1, -1, -1, -1, -1};
     char* creationCodeText = nullptr;
     int32_t creationCodeId = -1;        // code entry of the creation code, -1 none
     CCode* creationCode = nullptr;

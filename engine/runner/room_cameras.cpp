@@ -104,10 +104,13 @@ void Room_CreateDefaultCamera() { g_DefaultCameraId = CameraManager_CreateCamera
 // One camera per view record.
 void Room_CreateViewCameras(CRoom* room)
 {
-    for (RoomView& v : room->views)
+    for (int k = 0; k < kRoomViews; k++) {
+        RoomView& v = room->views[k];
         v.cameraId = CameraManager_CreateFromRoomView(v.xview, v.yview, v.wview, v.hview, v.hspeed, v.vspeed, v.hborder,
                                                       v.vborder, v.object)
                          ->id;
+        room->madeCameraIds[k] = v.cameraId;
+    }
 }
 
 // Clones of the definition's cameras.
@@ -115,18 +118,20 @@ void Room_CloneViewCameras(CRoom* room, const CRoom* definition)
 {
     for (int k = 0; k < kRoomViews; k++) {
         const CCamera* c = definition ? CameraManager_CloneCamera(definition->views[k].cameraId) : nullptr;
-        room->views[k].cameraId = c ? c->id : -1;
+        room->views[k].cameraId = room->madeCameraIds[k] = c ? c->id : -1;
     }
 }
 
-// Each view's camera destroyed.
+// Each view's camera destroyed, and the one the room made for it when a script replaced it.
 void Room_DestroyViewCameras(CRoom* room)
 {
-    for (RoomView& v : room->views) {
-        const int32_t id = v.cameraId;
-        v.cameraId = -1;
+    for (int k = 0; k < kRoomViews; k++) {
+        const int32_t id = room->views[k].cameraId, made = room->madeCameraIds[k];
+        room->views[k].cameraId = room->madeCameraIds[k] = -1;
         if (id != -1)
             CameraManager_DestroyCamera(id);
+        if (made != -1 && made != id)
+            CameraManager_DestroyCamera(made);
     }
 }
 

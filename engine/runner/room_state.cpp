@@ -3,6 +3,7 @@
 
 #include "core/console.h"
 #include "core/mem.h"
+#include "core/value_convert.h"
 #include "io/buffer.h"
 #include "object/active_list.h"
 #include "object/game_object.h"
@@ -44,6 +45,10 @@ bool ReadInstances(CRoom* room, IBuffer* b, bool deactivated)
     for (int32_t k = 0; k < n && !SaveIO_Overrun(); k++) {
         CInstance* i = CInstance::Create(0, 0, false, 0, 0);
         CInstance::LoadState(i, b, false);
+        if (i->i_marked) {  // destroyed when it was saved: no sweep would ever reach it
+            delete i;
+            continue;
+        }
         if (deactivated)
             InstanceLists_AppendDeactivated(&room->instances, i);
         else
@@ -79,7 +84,7 @@ void Room_SaveState(CRoom* r, IBuffer* b)
     for (const RoomView& v : r->views) {
         SaveIO_WriteS32(b, v.visible ? 1 : 0);
         for (float f : {v.xview, v.yview, v.wview, v.hview})
-            SaveIO_WriteS32(b, int32_t(f));
+            SaveIO_WriteS32(b, Value_DoubleToInt32(f));  // whole pixels; NaN and beyond the range as 0
         for (int32_t p : {v.xport, v.yport, v.wport, v.hport})
             SaveIO_WriteS32(b, p);
         SaveIO_WriteF32(b, v.angle);
@@ -102,9 +107,14 @@ void Room_SaveState(CRoom* r, IBuffer* b)
         SaveIO_WriteS32(b, t.visible ? 1 : 0);
     }
     Layer_WriteRoomToSave(&r->layers, b);
-    SaveIO_WriteS32(b, r->instances.activeCount);
+    // Instances destroyed but not yet swept are gone for the game: they are not saved.
+    int32_t live = 0;
     for (CInstance* i = r->instances.activeFirst; i; i = i->i_next)
-        CInstance::SaveState(i, b);
+        live += i->i_marked ? 0 : 1;
+    SaveIO_WriteS32(b, live);
+    for (CInstance* i = r->instances.activeFirst; i; i = i->i_next)
+        if (!i->i_marked)
+            CInstance::SaveState(i, b);
     SaveIO_WriteS32(b, r->instances.deactivatedCount);
     for (CInstance* i = r->instances.deactivatedFirst; i; i = i->i_next)
         CInstance::SaveState(i, b);

@@ -284,6 +284,9 @@ void StartRoom(int32_t index, bool gameStart)
             InstanceIdMap_Insert(i->i_id, i);
         }
         Spatial_RebuildIndex();
+        // Its instances search the index in the next pass: those that overlap meet again
+        // without having to move first.
+        Spatial_PendAll();
     } else {
         room = CRoom::Create();
         s_states[index] = room;
@@ -363,8 +366,8 @@ void Run_DeleteRoomQuietly(CRoom* room)
         return;
     room->FreeInstances();
     room->FreeInactive();
-    for (RoomView& v : room->views)
-        v.cameraId = -1;
+    for (int k = 0; k < kRoomViews; k++)
+        room->views[k].cameraId = room->madeCameraIds[k] = -1;
     CRoom::Delete(room);
 }
 

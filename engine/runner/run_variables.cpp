@@ -11,6 +11,7 @@
 #include "core/string_util.h"
 #include "core/value_convert.h"
 #include "core/value_getters.h"
+#include "graphics/camera_manager.h"
 #include "graphics/graphics_device.h"
 #include "io/save_area.h"
 #include "object/builtin_vars.h"
@@ -126,7 +127,7 @@ VIEW_FIELD(ViewHSpeed, hspeed, BuiltinVar_Int)
 VIEW_FIELD(ViewVSpeed, vspeed, BuiltinVar_Int)
 VIEW_FIELD(ViewObject, object, BuiltinVar_Int)
 VIEW_FIELD(ViewSurfaceId, surfaceId, BuiltinVar_Int)
-VIEW_FIELD(ViewCamera, cameraId, BuiltinVar_Int)
+ELEMENT_FIELD(ViewCamera, views, kRoomViews, cameraId, BuiltinVar_Int, CameraManager_UpdateCache())
 
 // background_width and background_height: the size of the background slot n names.
 bool BackgroundSize(int32_t n, bool height, RValue* r)

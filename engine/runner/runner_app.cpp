@@ -307,11 +307,17 @@ void Runner_InstallWindowHooks()
     surfaces.setupViewCamera = Room_SetupViewCamera;
     surfaces.setupGUIProjection = [] { Room_SetupGUIProjection(); };
     GR_Surface_SetRoomHooks(&surfaces);
-    GLView_SetRenderTargetHooks([] { RenderTarget_BeginRender(); },
-                                [] {
-                                    RenderTarget_EndRender();
-                                    RenderTarget_Bind(0, -1, -1);
-                                });
+    GLView_SetRenderTargetHooks(Runner_BeginFrameTarget, Runner_EndFrameTarget);
+}
+
+// The frame's own render-target entry.
+void Runner_BeginFrameTarget() { RenderTarget_BeginRender(); }
+
+// The frame's entry dropped, the window's framebuffer bound.
+void Runner_EndFrameTarget()
+{
+    RenderTarget_EndRender();
+    RenderTarget_Bind(0, -1, -1);
 }
 
 // The application.

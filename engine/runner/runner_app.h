@@ -19,6 +19,10 @@ bool Runner_CreateWindow();
 void Runner_UseWindowDisplay();
 // Starts the graphics device over the window's context (not ready without a window).
 void Runner_InitGraphics();
+// The OpenGL view's render-target hooks around each frame: the frame pushes an entry of its own
+// on the render-target stack, and at its end drops it and binds the window's framebuffer.
+void Runner_BeginFrameTarget();
+void Runner_EndFrameTarget();
 // Installs what the window mapping needs of rooms, views and the application surface.
 void Runner_InstallWindowHooks();
 // The step states from start-up to quit; the process's exit status (1 when the game could not

@@ -6,6 +6,7 @@
 #include "ds/ds_handles.h"
 #include "ds/ds_register.h"
 #include "graphics/model3d.h"
+#include "graphics/camera_manager.h"
 #include "graphics/shader_table.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_builder.h"
@@ -31,6 +32,8 @@
 #include "io/profiler.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
+#include "net/network.h"
+#include "net/socket.h"
 #include "object/active_list.h"
 #include "object/code.h"
 #include "object/data_image.h"
@@ -54,6 +57,7 @@
 #include "runner/game_save.h"
 #include "runner/options.h"
 #include "runner/platform_builtins.h"
+#include "runner/resource_builtins.h"
 #include "runner/run_variables.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -194,6 +198,7 @@ bool InitRunnerSubsystems()
     Constant_SetAssetLookup(ASSET_LOOKUP_PATH, Path_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_TIMELINE, Timeline_FindByName);
     Constant_SetAssetLookup(ASSET_LOOKUP_ROOM, Room_FindByName);
+    ResourceBuiltins_InstallNameLookups();
     g_SoundSettings.debugFlags = &g_RunnerSettings.debugFlags;
     Highscore_Clear();
     Profiler_SetDumpSources(&kProfilerDumpSources);
@@ -220,6 +225,10 @@ bool RunnerStartup(const std::vector<std::string>& args)
     Error_SetErrorWindows(g_RunnerSettings.showErrorWindows && !g_RunnerSettings.headless);
     if (g_RunnerSettings.sleepMarginGiven)
         Time_SetSleepMargin(g_RunnerSettings.sleepMarginMs);
+    g_NetworkSettings.debug = g_RunnerSettings.networkDebug;
+    g_NetworkSettings.loopbackOnly = g_RunnerSettings.networkLoopback;
+    if (g_RunnerSettings.networkMaxPacket > 0)
+        g_NetworkSettings.maxPacketBytes = g_RunnerSettings.networkMaxPacket;
     g_OutputConsole->Output("\n***************************************\n*     Tavo Games Mac Runner V0.1      *\n"
                             "***************************************\t \n");
     g_DebugConsole->Output("CommandLine: %s\n", CommandLine_Join(args).c_str());
@@ -305,6 +314,7 @@ void RunnerFreeAreas()
     Profiler_Free();
     Input_Stop();
     Async_FreeAll();
+    Network_Shutdown();
     DsFreeAll();
     Highscore_Save();
     Highscore_Free();
@@ -314,6 +324,8 @@ void RunnerFreeAreas()
     free_constants();
     free_builtins();
     Room_FreeAll();
+    CameraManager_Reset();  // what is left: the default camera and those scripts made
+    g_DefaultCameraId = -1;
     Layer_FreePools();
     Path_FreeAll();
     MotionGrid_FreeAll();

@@ -8,11 +8,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 CTimeLine** s_timelines = nullptr;
 char** s_names = nullptr;      // names inside the image are not owned
 int32_t s_count = 0;
+// While a moment runs, the moment code may clear or delete its own timeline: the events and
+// timelines it drops are kept until the outermost moment has returned.
+int32_t s_running = 0;
+std::vector<CEvent*> s_deadEvents;
+std::vector<CTimeLine*> s_deadTimelines;
 
 // Frees a name unless it lies inside the game data.
 void FreeName(char* name)
@@ -41,8 +47,15 @@ void Resize(int32_t count)
     s_count = count;
 }
 
-// Releases a moment entry (events are owned; scripts are only a tag).
-void ReleaseEntry(TimelineEntry e) { delete Timeline_EntryEvent(e); }
+// Releases a moment entry (events are owned; scripts are only a tag), later while a moment runs.
+void ReleaseEntry(TimelineEntry e)
+{
+    CEvent* event = Timeline_EntryEvent(e);
+    if (event && s_running > 0)
+        s_deadEvents.push_back(event);
+    else
+        delete event;
+}
 
 // Makes room for one more moment at position at.
 void InsertAt(CTimeLine& t, int32_t at, int32_t time, TimelineEntry entry)
@@ -264,7 +277,10 @@ bool Timeline_Delete(int32_t i)
 {
     if (!Timeline_Exists(i))
         return false;
-    delete s_timelines[i];
+    if (s_running > 0)
+        s_deadTimelines.push_back(s_timelines[i]);
+    else
+        delete s_timelines[i];
     s_timelines[i] = nullptr;
     FreeName(s_names[i]);
     s_names[i] = nullptr;
@@ -272,3 +288,21 @@ bool Timeline_Delete(int32_t i)
 }
 
 void Timeline_FreeAll() { Resize(0); }
+
+// A moment starts running.
+void Timeline_BeginMoment() { ++s_running; }
+
+// A moment has returned: what the outermost one dropped is freed.
+void Timeline_EndMoment()
+{
+    if (s_running > 0 && --s_running > 0)
+        return;
+    std::vector<CTimeLine*> timelines;
+    std::vector<CEvent*> events;
+    timelines.swap(s_deadTimelines);
+    events.swap(s_deadEvents);
+    for (CTimeLine* t : timelines)
+        delete t;
+    for (CEvent* e : events)
+        delete e;
+}

@@ -68,6 +68,10 @@ int32_t Timeline_Add();
 bool Timeline_Delete(int32_t index);
 // Frees both tables.
 void Timeline_FreeAll();
+// Bracket a running moment: timelines deleted and moments cleared by its code (timeline_delete,
+// timeline_clear, timeline_moment_clear) are freed only after the outermost moment has ended.
+void Timeline_BeginMoment();
+void Timeline_EndMoment();
 
 // The code entry of an event record's first action ({subtype, action count, action offsets},
 // the action's code entry at +32), -1 when it has none; false when the record is malformed.

@@ -16,10 +16,13 @@
 #include "io/save_area.h"
 #include "support/console_capture.h"
 #include "support/gl_offscreen.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -171,6 +174,47 @@ TEST(GlyphCache, Sizing)
     EXPECT_EQ(GlyphCache_CellCount(256, 256, 20, 20, 500), 121);
     EXPECT_EQ(GlyphCache_TextureSize(24, 30, 96, 4), 30);
     EXPECT_EQ(GlyphCache_CellCount(4, 4, 20, 20, 96), 1);
+}
+
+// The cache texture never exceeds the largest texture, whatever size scripts start it from.
+TEST(GlyphCache, NeverLargerThanTheLargestTexture)
+{
+    EXPECT_EQ(GlyphCache_MaxTextureSize(), 16384);  // no device: the decoders' limit
+    EXPECT_LE(GlyphCache_TextureSize(13000, 13000, 1, 3 << 20), 16384);
+    EXPECT_EQ(GlyphCache_TextureSize(24, 24, 96, 1 << 30), 256);
+}
+
+// A font file whose metrics make a cell wider than the largest texture (DejaVu with a maximum
+// advance of 32767 units at one pixel a unit) is refused with a message and draws nothing,
+// without its cache being made.
+TEST_F(DejaVu, FaceWhoseCellsExceedTheLargestTextureIsRefused)
+{
+    std::ifstream in(std::string(kDejaVuDir) + "/DejaVuSans.ttf", std::ios::binary);
+    std::vector<uint8_t> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(ttf.size(), 1000u);
+    auto u16 = [&ttf](size_t at) { return size_t(ttf[at]) << 8 | ttf[at + 1]; };
+    auto put16 = [&ttf](size_t at, uint16_t v) { ttf[at] = uint8_t(v >> 8), ttf[at + 1] = uint8_t(v); };
+    size_t patched = 0;
+    for (size_t t = 0; t < u16(4); ++t) {
+        const size_t record = 12 + 16 * t;
+        const std::string tag(reinterpret_cast<const char*>(&ttf[record]), 4);
+        const size_t at = u16(record + 8) << 16 | u16(record + 10);
+        if (tag == "hhea")
+            put16(at + 10, 0x7FFF), ++patched;  // advanceWidthMax (FreeType reads it signed)
+        else if (tag == "head")
+            put16(at + 18, 16), ++patched;  // unitsPerEm: 12 points at 96 dpi are one pixel a unit
+    }
+    ASSERT_EQ(patched, 2u);
+    TempDir dir;
+    std::ofstream(dir.path() + "/Wide.ttf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ttf.data()), std::streamsize(ttf.size()));
+    SaveArea_SetProgramDirectory(dir.path().c_str());
+    OutputCapture capture;
+    CFontCL* f = Font_Get(Font_Add("Wide.ttf", 12, false, false, 32, 127));
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(capture.Text().find("do not fit a texture of 16384 in Wide.ttf"), std::string::npos) << capture.Text();
+    EXPECT_EQ(f->glyphCount, 0);
+    EXPECT_EQ(f->glyphCache.texture, nullptr);
 }
 
 // A font file measures every character; glyphs are placed on first look-up; a missing file

@@ -7,6 +7,7 @@
 #include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/matrices.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_device.h"
@@ -43,12 +44,15 @@ protected:
         g_GRDevice.boundsTop = 100;
         g_GRDevice.boundsRight = 200;
         g_GRDevice.boundsBottom = 200;
+        GR_D3D_InvalidateViewBounds();
     }
     void TearDown() override
     {
         VertexDevice_Install(nullptr);
         Sprite_Free();
         g_GRDevice.boundsLeft = g_GRDevice.boundsTop = g_GRDevice.boundsRight = g_GRDevice.boundsBottom = 0;
+        Matrix_Identity(g_Matrices[kMatrixWorld]);
+        GR_D3D_InvalidateViewBounds();
     }
     QXTPageEntry entries_[3];
     CSprite* sprite_ = nullptr;
@@ -93,6 +97,34 @@ TEST_F(SpriteDraw, CullingEdges)
     sprite_->numFrames = 0;
     CSprite_Draw(sprite_, 0, 150, 150);
     EXPECT_TRUE(s_quads.empty());
+}
+
+// Culling tests the room position against the view's rectangle mapped back through the world
+// matrix: under a translation by (100, 0) the view 100..200 shows room x 0..100, so a frame at
+// 0 is drawn and one at 150 is not; under a scale by 2 it shows 50..100.
+TEST_F(SpriteDraw, CullingFollowsTheWorldMatrix)
+{
+    struct Case {
+        float tx, scale, x;
+        bool drawn;
+    } cases[] = {{100, 1, 0, true},   {100, 1, 150, false}, {100, 1, -10, true}, {100, 1, -10.5f, false},
+                 {0, 2, 45, true},    {0, 2, 105, true},    {0, 2, 39, false},   {0, 2, 150, false},
+                 {0, 1, 150, true},   {0, 1, 0, false}};
+    for (const Case& c : cases) {
+        float* world = g_Matrices[kMatrixWorld];
+        Matrix_Identity(world);
+        world[0] = world[5] = c.scale;
+        world[12] = c.tx;
+        GR_D3D_InvalidateViewBounds();
+        for (bool ext : {false, true}) {
+            s_quads.clear();
+            if (ext)
+                CSprite_DrawExt(sprite_, 0, 0xFFFFFF, c.x, 100, 1, 1, 0, 1);
+            else
+                CSprite_Draw(sprite_, 0, c.x, 100);
+            EXPECT_EQ(!s_quads.empty(), c.drawn) << c.tx << " " << c.scale << " " << c.x << (ext ? " ext" : "");
+        }
+    }
 }
 
 // An 8 x 8 white frame with origin (4, 4) drawn at (16, 16) scaled (2, 1), turned 30 degrees,

@@ -20,6 +20,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -244,6 +245,70 @@ TEST(VectorSprite, ShortAlphaPlanesAndPixelBlocksKeepWhatTheyHave)
             alphas.push_back(item.pixels[i * 4 + 3]);
         EXPECT_EQ(alphas, c.alphas) << c.what;
     }
+    Sprite_Free();
+}
+
+// Sizes the payload cannot back are not made: a bitmap's stored width x height beyond its
+// payload (a pixel takes at least a byte of it) draws nothing, masks larger than their runs can
+// fill and timeline bounds no integer holds refuse the payload, and an origin far from the box
+// gives the largest radius rather than an overflow.
+TEST(VectorSprite, SizesBeyondThePayloadAreRefused)
+{
+    // One bitmap item of a kind and stored size with 16 bytes of data, palette too for kind 5.
+    auto bitmap = [](int32_t kind, uint32_t w, uint32_t h) {
+        Payload p;
+        p.U(0x80000000u).U(6).U(1);
+        p.U(2).U(9).U(uint32_t(kind)).U(w).U(h).U(16).U(0).U(kind == 5 ? 16 : 0);
+        p.b.resize(p.b.size() + (kind == 5 ? 32 : 16), 0x40);
+        p.U(0).U(0).F(0).F(80).F(0).F(40).U(0).U(0).U(0);
+        return p.b;
+    };
+    struct Case {
+        int32_t kind;
+        uint32_t w, h;
+        bool made;
+    } cases[] = {{6, 30000, 30000, false}, {9, 2, 2, true}, {5, 65535, 65535, false}, {5, 4, 4, true},
+                 {6, 0x7FFFFFFF, 1, false}, {7, 1, 0x80000000u, false}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> data = bitmap(c.kind, c.w, c.h);
+        CSprite* s = Fresh();
+        std::string why;
+        ASSERT_TRUE(CSprite_LoadSWF(s, data.data(), data.size(), 0, 0, &why)) << c.kind << ": " << why;
+        const SWF_DictionaryItem& item = s->vector->dictionary[0];
+        EXPECT_EQ(!item.pixels.empty(), c.made) << c.kind << " " << c.w << " x " << c.h;
+        EXPECT_EQ(item.width, c.made ? int32_t(c.w) : 0) << c.kind;
+    }
+
+    // A timeline of no frames with bounds (twips) and one mask of a size with one run byte.
+    auto timeline = [](float maxX, uint32_t maskW, uint32_t maskH) {
+        Payload p;
+        p.U(0x80000000u).U(6).U(0);
+        p.U(0).U(0).F(0).F(maxX).F(0).F(100).U(1).U(maskW).U(maskH);
+        p.U(1).U(0x85);
+        return p.b;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float maxX;
+        uint32_t maskW, maskH;
+        const char* refusal;  // null: loaded
+    } timelines[] = {{200, 4, 2, nullptr},          {200, 16, 8, nullptr},     {200, 20000, 20000, "larger than their data"},
+                     {200, 128, 2, "larger than their data"}, {nan, 4, 2, "bounds"}, {inf, 4, 2, "bounds"},
+                     {-1e30f, 4, 2, "bounds"}};
+    for (const auto& t : timelines) {
+        const std::vector<uint8_t> data = timeline(t.maxX, t.maskW, t.maskH);
+        std::string why;
+        EXPECT_EQ(CSprite_LoadSWF(Fresh(), data.data(), data.size(), 0, 0, &why), t.refusal == nullptr)
+            << t.maxX << " " << t.maskW << " x " << t.maskH;
+        if (t.refusal) {
+            EXPECT_NE(why.find(t.refusal), std::string::npos) << why;
+        }
+    }
+
+    const std::vector<uint8_t> data = timeline(2000, 4, 2);
+    CSprite* s = Fresh();
+    ASSERT_TRUE(CSprite_LoadSWF(s, data.data(), data.size(), 2147483647, -2147483647, nullptr));
+    EXPECT_EQ(s->boundingRadius, 2147483647);
     Sprite_Free();
 }
 

@@ -109,11 +109,17 @@ TEST_F(DsText, DamagedTextIsRefusedQuicklyAndChangesNothing)
     }
     // The other kinds refuse stated sizes beyond their text the same way.
     int g = static_cast<int>(Num("ds_grid_create", 2, 2));
+    // A side beyond the grid's cap is refused, and so is the long side of a grid without cells
+    // past 2^20 (134217727 x 0 would make every walk over its columns take seconds).
     for (const char* text : {"5A020000" "FFFFFF7F" "FFFFFF7F", "5A020000" "FFFFFF7F" "00000000",
-                             "5A020000" "00000000" "FFFFFF7F"}) {
+                             "5A020000" "00000000" "FFFFFF7F", "5A020000" "FFFFFF07" "00000000",
+                             "5A020000" "00000000" "FFFFFF07", "5A020000" "01001000" "00000000"}) {
         Call("ds_grid_read", g, text);
-        EXPECT_EQ(Num("ds_grid_width", g), 2) << text;  // a side beyond the grid's cap is refused
+        EXPECT_EQ(Num("ds_grid_width", g), 2) << text;
     }
+    Call("ds_grid_read", g, "5A020000" "00001000" "00000000");
+    EXPECT_EQ(Num("ds_grid_width", g), 1 << 20);
+    EXPECT_EQ(Num("ds_grid_height", g), 0);
     int q = static_cast<int>(Num("ds_queue_create"));
     Call("ds_queue_enqueue", q, 5);
     Call("ds_queue_read", q, "CA000000" "05000000" "06000000" "10000000");  // head past tail

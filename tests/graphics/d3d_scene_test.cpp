@@ -5,6 +5,7 @@
 #include "graphics/d3d_prim.h"
 #include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/graphics_recorder.h"
 #include "graphics/lights.h"
@@ -118,6 +119,34 @@ TEST_F(D3DScene, DepthAndModeSwitch)
     GR_D3D_SetProjectionExt(0, 0, -100, 0, 0, 0, 0, -1, 0, 60, 4.f / 3, 1, 1000);
     EXPECT_FALSE(g_GRProjection.isOrtho || g_GRProjection.projection2D);
     EXPECT_EQ(g_GRProjection.zfar, 1000);
+}
+
+// The room view follows the 3D mode: with perspective on (d3d_start's default) the perspective
+// of the rectangle seen from its width away, with it off an orthographic view with y up, and
+// with 3D mode off the flat view with y down.
+TEST_F(D3DScene, RoomViewTakesThePerspectiveIn3DMode)
+{
+    struct Case {
+        bool mode3d, perspective;
+        float eyeZ;
+        bool ortho;
+    } cases[] = {{true, true, -640, false}, {true, false, -16000, true}, {false, true, -16000, true}};
+    for (const Case& c : cases) {
+        GR_D3D_SetEnabled(c.mode3d);
+        GR_D3D_SetPerspective(c.perspective);
+        GR_D3D_SetView(0, 0, 640, 480, 0);
+        float view[16], projection[16], expected[16];
+        GR_D3D_GetMatrix(kMatrixView, view);
+        GR_D3D_GetMatrix(kMatrixProjection, projection);
+        if (!c.ortho)
+            Matrix_BuildPerspective(expected, 1, 480.0f / 640.0f, 1, 32000);
+        else
+            Matrix_BuildOrtho(expected, 640, c.mode3d ? 480.0f : -480.0f, 1, 32000);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_FLOAT_EQ(projection[k], expected[k]) << c.mode3d << c.perspective << " element " << k;
+        EXPECT_FLOAT_EQ(view[14], -c.eyeZ) << c.mode3d << c.perspective;  // the eye's distance
+        EXPECT_EQ(g_GRProjection.isOrtho, c.ortho) << c.mode3d << c.perspective;
+    }
 }
 
 TEST_F(D3DScene, LightCountsFollowEnables)
@@ -323,10 +352,17 @@ TEST_F(D3DScene, ModelTextRoundTripAndLineEndings)
     const std::string bad = "101\n1\n2 0 0 0 0 0 0 0 0 0 0\n";
     EXPECT_FALSE(Model3D_ReadText(Model3D_Get(m), bad.data(), bad.size()));
     EXPECT_EQ(Model3D_Get(m)->commands.size(), 5u);
-    // A short command line still makes a command.
+    // A short command line still makes a command; a count beyond the lines present stops where
+    // they do, and a count no file of that size could hold costs nothing ("100\n2147483647\n").
     const std::string shortLine = "100\n2\n2 1 2\n";
     ASSERT_TRUE(Model3D_ReadText(Model3D_Get(m), shortLine.data(), shortLine.size()));
-    EXPECT_EQ(Model3D_Get(m)->commands.size(), 2u);
+    EXPECT_EQ(Model3D_Get(m)->commands.size(), 1u);
+    EXPECT_EQ(Model3D_Get(m)->commands[0].kind, 2);
+    for (const std::string huge : {"100\n2147483647\n", "100\n2147483647\n1\n2\n", "100\n99999999999\n1\n"}) {
+        ASSERT_TRUE(Model3D_ReadText(Model3D_Get(m), huge.data(), huge.size()));
+        EXPECT_LE(Model3D_Get(m)->commands.size(), 2u) << huge;
+        EXPECT_LE(Model3D_Get(m)->commands.capacity(), huge.size()) << huge;
+    }
     Model3D_Destroy(m);
     Model3D_Destroy(fromBuffer);
     EXPECT_EQ(Model3D_Create(), m);  // the first empty slot again

@@ -1,6 +1,7 @@
 // The graphics device on a real OpenGL context: clears, the viewport's y flip, the scissor
 // box, and reading the screen back.
 #include "core/mem.h"
+#include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/readback.h"
 #include "graphics/window_state.h"
@@ -61,6 +62,29 @@ TEST_F(DevicePixels, DepthOnlyClearKeepsColour)
     GR_Clear(kBlue, 0, 1, 1.0f);
     GR_Clear(kRed, 0, 2, 1.0f);
     EXPECT_EQ(gl_.Pixel(5, 5), 0x0000FFFFu);
+}
+
+// A clear writes every buffer whatever the write masks are, then leaves GL's masks as the state
+// record has them: z writes switched off by the game stay off after each room clear.
+TEST_F(DevicePixels, ClearLeavesTheRecordedWriteMasks)
+{
+    constexpr uint32_t kDepthWritemask = 0x0B72, kStencilWritemask = 0x0B98;
+    GR_D3D_SetZWriteEnable(false);
+    GPUState_SetState(kRSStencilWriteMask, 0x0F);
+    GR_SetColourWriteEnable(1, 0, 1, 1);
+    GR_Clear(kRed, 0, 3, 1.0f);
+    EXPECT_EQ(gl_.Pixel(5, 5), 0xFF0000FFu);  // green's mask off did not stop the clear
+    const PlatformGL& gl = *g_GRDevice.gl;
+    uint8_t depth = 1, colour[4] = {};
+    int32_t stencil = 0;
+    gl.GetBooleanv(kDepthWritemask, &depth);
+    gl.GetIntegerv(kStencilWritemask, &stencil);
+    gl.GetBooleanv(gl::kColorWritemask, colour);
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(stencil, 0x0F);
+    EXPECT_EQ(colour[0] + 2 * colour[1] + 4 * colour[2] + 8 * colour[3], 13);
+    GPUState_Reset();
+    GPUState_ForceApply();
 }
 
 TEST_F(DevicePixels, ScreenReadIsTopDown)

@@ -1,11 +1,14 @@
 // Image decoding and encoding: the PNG suite against its expected pixels, texture-scale
 // halving, PNG files written into the save area and read back, JPEG (grey, truncated, corrupt)
-// and GIF (transparency, animation, damage) decoded from memory.
+// and GIF (transparency, animation, interlacing, damage) decoded from memory, and the size
+// limits that refuse hostile headers before their pixels are allocated.
 #include "../io/io_fixture.h"
 #include "core/mem.h"
 #include "datafile/png.h"
 #include "graphics/image_codecs.h"
 #include "graphics/image_png.h"
+#include "support/console_capture.h"
+#include "support/image_files.h"
 #include "support/shared_testdata.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <gif_lib.h>
 #include <iterator>
-#include <jpeglib.h>
 #include <vector>
 
 namespace {
@@ -46,65 +47,6 @@ std::vector<int> ReadNumbers(const std::string& path)
     return out;
 }
 
-// A JPEG of w x h with the given components (1 grey, 3 RGB) of value v.
-std::vector<uint8_t> MakeJpeg(int w, int h, int components, uint8_t v)
-{
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = components;
-    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(size_t(w) * size_t(components), v);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::vector<uint8_t> bytes(out, out + size);
-    free(out);
-    return bytes;
-}
-
-// A GIF of frames (each w x h indices), eight colours, index transparent marked (or -1).
-std::vector<uint8_t> MakeGif(int w, int h, const std::vector<std::vector<uint8_t>>& frames, int transparent)
-{
-    static std::vector<uint8_t> s_out;
-    s_out.clear();
-    int error = 0;
-    GifFileType* g = EGifOpen(nullptr,
-                              [](GifFileType*, const GifByteType* data, int n) {
-                                  s_out.insert(s_out.end(), data, data + n);
-                                  return n;
-                              },
-                              &error);
-    GifColorType colours[8];
-    for (int i = 0; i < 8; i++)
-        colours[i] = GifColorType{GifByteType(i * 30), GifByteType(i * 20), GifByteType(i * 10)};
-    ColorMapObject* map = GifMakeMapObject(8, colours);
-    EGifPutScreenDesc(g, w, h, 3, 0, map);
-    for (const auto& f : frames) {
-        GraphicsControlBlock gcb{0, false, 0, transparent};
-        GifByteType ext[4];
-        EGifGCBToExtension(&gcb, ext);
-        EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-        EGifPutImageDesc(g, 0, 0, w, h, false, nullptr);
-        for (int y = 0; y < h; y++)
-            EGifPutLine(g, const_cast<GifPixelType*>(f.data() + y * w), w);
-    }
-    GifFreeMapObject(map);
-    EGifCloseFile(g, &error);
-    return s_out;
-}
 }  // namespace
 
 TEST(PngDecode, SuiteImagesGiveTheirExpectedPixels)
@@ -262,4 +204,55 @@ TEST(GifDecode, TransparencyFirstFrameAndDamage)
     uint8_t* decoded = Image_Decode(gif.data(), gif.size(), &w, &h);
     EXPECT_NE(decoded, nullptr);
     MemFree(decoded);
+}
+
+// An interlaced frame's lines land on their own rows: the same pixels as the plain frame.
+TEST(GifDecode, InterlacedLinesLandOnTheirRows)
+{
+    std::vector<uint8_t> frame(5 * 11);
+    for (size_t i = 0; i < frame.size(); i++)
+        frame[i] = uint8_t(i / 5 % 8);  // row y holds colour y mod 8
+    int32_t w = 0, h = 0;
+    const std::vector<uint8_t> plain = MakeGif(5, 11, {frame}, -1), interlaced = MakeGif(5, 11, {frame}, -1, true);
+    uint8_t* a = ReadGIFImage(plain.data(), plain.size(), &w, &h);
+    uint8_t* b = ReadGIFImage(interlaced.data(), interlaced.size(), &w, &h);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(a, a + 5 * 11 * 4), std::vector<uint8_t>(b, b + 5 * 11 * 4));
+    EXPECT_EQ(a[(10 * 5) * 4], 60);  // row 10: colour 2
+    MemFree(a);
+    MemFree(b);
+}
+
+// Headers that promise more than 16384 pixels a side (or 2^28 in all) are refused before any
+// pixel memory is taken: the 35-byte GIF of 65535 x 65535, the JPEG of 65500 x 65500, sizes just
+// past a side's limit; and a PNG text chunk claiming 1.95 GB is skipped unread, so the file
+// fails at once where it ends instead of libpng clearing 2 GB first.
+TEST(ImageLimits, HugeHeadersRefusedBeforeAllocating)
+{
+    int32_t w = 0, h = 0;
+    OutputCapture output;
+    const std::vector<uint8_t> gif = HostileGif(), jpeg = HostileJpeg(), png = HostilePng();
+    ASSERT_EQ(gif.size(), 35u);
+    for (const std::vector<uint8_t>* file : {&gif, &jpeg, &png}) {
+        EXPECT_EQ(Image_Decode(file->data(), file->size(), &w, &h), nullptr);
+    }
+    EXPECT_EQ(ReadPNGImage(png.data(), png.size(), &w, &h, false), nullptr);
+    EXPECT_NE(output.Text().find("GIF: an image of 65535 x 65535 is larger than the decoders allow"), std::string::npos);
+    EXPECT_NE(output.Text().find("JPEG: an image of 65500 x 65500 is larger than the decoders allow"), std::string::npos);
+
+    const std::vector<uint8_t> edgeGif = MakeGif(16384, 1, {std::vector<uint8_t>(16384, 1)}, -1);
+    const std::vector<uint8_t> wideGif = MakeGif(16385, 1, {std::vector<uint8_t>(16385, 1)}, -1);
+    const std::vector<uint8_t> edgeJpeg = MakeJpeg(16384, 1, 1, 9), wideJpeg = MakeJpeg(16385, 1, 1, 9);
+    for (const auto* file : {&edgeGif, &edgeJpeg}) {
+        uint8_t* px = Image_Decode(file->data(), file->size(), &w, &h);
+        EXPECT_NE(px, nullptr);
+        EXPECT_EQ(w, 16384);
+        MemFree(px);
+    }
+    for (const auto* file : {&wideGif, &wideJpeg})
+        EXPECT_EQ(Image_Decode(file->data(), file->size(), &w, &h), nullptr);
+    EXPECT_TRUE(Image_SizeAllowed(16384, 16384, "test"));
+    EXPECT_FALSE(Image_SizeAllowed(16384, 16385, "test"));
+    EXPECT_FALSE(Image_SizeAllowed(0, 1, "test"));
 }

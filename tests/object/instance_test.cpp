@@ -7,6 +7,8 @@
 #include "object/game_settings.h"
 #include "object/instance.h"
 #include "assets/sprite.h"
+#include "object/variable_names.h"
+#include "support/console_capture.h"
 #include "support/object_world.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +100,9 @@ TEST(Instance, SaveStateRoundTrip)
     g_ObjectSettings.instanceVarCount = 2;  // the running game has another count now
     CInstance* dst = Instance_Create(0, 0, 0);
     buffer.Seek(buffer_seek_start, 0);
+    OutputCapture out;
     CInstance::LoadState(dst, &buffer, true);
+    EXPECT_TRUE(out.Contains("WARNING! game_load variable mismatch - unpredictable results!"));
     EXPECT_EQ(dst->i_id, src->i_id);
     EXPECT_EQ(dst->i_objindex, 1);
     EXPECT_EQ(dst->i_x, 12.5f);
@@ -107,4 +111,46 @@ TEST(Instance, SaveStateRoundTrip)
     EXPECT_EQ(dst->i_timelinerunning, 1);
     EXPECT_EQ(dst->SlotCell(1)->val, 6);
     EXPECT_EQ(Object_Get(1)->ownInstances.count, 2);
+}
+
+// Variables added by name at run time, in slots past the game's instance variables, are saved
+// and loaded back; the count only warns when the save holds fewer slots than the game, or
+// slots that no name of this run reaches.
+TEST(Instance, SaveKeepsVariablesAddedByName)
+{
+    ObjectWorld w(2);
+    ASSERT_TRUE(w.Load({TestObject("a")}));
+    Variable_InitTables(0, 2, 0);
+    Variable_SetName("hp", VARKIND_INSTANCE, 0);
+    Variable_SetName("speed_max", VARKIND_INSTANCE, 1);
+    CInstance* src = Instance_Create(0, 0, 0);
+    const int32_t added = Variable_SlotOfOrAdd(src, "added_later");
+    ASSERT_EQ(added, 2);
+    rvalue_set_real(src->SlotCell(0), 1);
+    rvalue_set_real(src->SlotCell(added), 42);
+    Buffer_Standard buffer(16, buffer_grow, 1);
+    CInstance::SaveState(src, &buffer);
+    EXPECT_EQ(src->PeekSlot(1), nullptr);  // saving makes no cell of a slot never set
+
+    CInstance* dst = Instance_Create(0, 0, 0);
+    buffer.Seek(buffer_seek_start, 0);
+    {
+        OutputCapture out;
+        CInstance::LoadState(dst, &buffer, true);
+        EXPECT_FALSE(out.Contains("variable mismatch")) << out.Text();
+    }
+    ASSERT_NE(dst->PeekSlot(added), nullptr);
+    EXPECT_EQ(dst->PeekSlot(added)->val, 42);
+    EXPECT_EQ(dst->PeekSlot(0)->val, 1);
+    EXPECT_EQ(dst->PeekSlot(1), nullptr);
+
+    // A game with four instance variables reading a save that holds three slots warns.
+    g_ObjectSettings.instanceVarCount = 4;
+    buffer.Seek(buffer_seek_start, 0);
+    {
+        OutputCapture out;
+        CInstance::LoadState(Instance_Create(0, 0, 0), &buffer, true);
+        EXPECT_TRUE(out.Contains("WARNING! game_load variable mismatch - unpredictable results!"));
+    }
+    Variable_ResetNames();
 }

@@ -61,6 +61,34 @@ TEST_F(BuiltinRegistry, EveryAreaRegisteredOnceWithNamesKeptWhole)
     }
 }
 
+// Every builtin of the font, legacy sound, script, timeline and asset-lookup tables is there in
+// older and in version-2 data alike.
+TEST_F(BuiltinRegistry, AssetTablesRegisteredInBothDataVersions)
+{
+    const char* const names[] = {
+        "font_exists", "font_get_name", "font_name", "font_get_fontname", "font_get_size", "font_get_bold",
+        "font_get_italic", "font_get_first", "font_get_last", "font_add_enable_aa", "font_add_get_enable_aa",
+        "font_set_dynamic_texture_size", "font_get_dynamic_texture_size", "font_add", "font_add_sprite",
+        "font_add_sprite_ext", "font_replace_sprite", "font_replace_sprite_ext", "font_delete", "font_set_cache_size",
+        "sound_exists", "sound_get_name", "sound_name", "sound_get_kind", "sound_get_preload", "sound_discard",
+        "sound_restore", "sound_add", "sound_replace", "sound_delete", "audio_delete",
+        "script_exists", "script_get_name", "script_get_text", "script_execute", "asset_get_index", "asset_get_type",
+        "timeline_exists", "timeline_get_name", "timeline_name", "timeline_add", "timeline_delete",
+        "timeline_moment_clear", "timeline_clear", "timeline_moment_add", "timeline_moment_add_script",
+        "timeline_size", "timeline_max_moment",
+    };
+    for (const uint32_t major : {1u, 2u}) {
+        Restart();
+        datafile::Writer w = BasicGame();
+        w.header.major_version = major;
+        ASSERT_TRUE(Load(w)) << major;
+        for (const char* name : names) {
+            int32_t index = -1;
+            EXPECT_TRUE(find_function(name, &index)) << name << " in data of major version " << major;
+        }
+    }
+}
+
 // cll_release_mode swaps the unchecked grid and vertex forms in (0.5 or more) and out.
 TEST_F(BuiltinRegistry, ReleaseModeSwapsTheFastForms)
 {

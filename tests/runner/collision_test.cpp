@@ -6,7 +6,10 @@
 #include "ds/ds_list.h"
 #include "object/active_list.h"
 #include "object/instance.h"
+#include "io/buffer.h"
+#include "io/buffer_table.h"
 #include "object/spatial_index.h"
+#include "runner/game_save.h"
 #include "runner/commands.h"
 #include "runner/instance_queries.h"
 #include "runner/room.h"
@@ -47,22 +50,25 @@ protected:
 
 TEST_P(CollisionPassTest, EachOverlappingPairGetsItsEventsOncePerFrame)
 {
-    const int32_t ab = Code("a_hits_b"), ba = Code("b_hits_a");
+    const int32_t ab = Code("a_hits_b"), ba = Code("b_hits_a"), dd = Code("d_hits_d");
     w.AddObject(Sprited("obj_a", {{datafile::kEvCollision, 1, ab}}));
     w.AddObject(Sprited("obj_b", {{datafile::kEvCollision, 0, ba}}));
     w.AddObject(Sprited("obj_c", {}));
-    // a1 overlaps b1 and b2; a2 overlaps nothing; the obj_c instance overlaps a1 without events.
-    w.AddRoom(RoomWith({{0, 100, 100}, {0, 300, 300}, {1, 110, 110}, {1, 90, 95}, {2, 100, 100}}));
+    w.AddObject(Sprited("obj_d", {{datafile::kEvCollision, 3, dd}}));  // its instances meet each other
+    // a1 overlaps b1 and b2; a2 overlaps nothing; the obj_c instance overlaps a1 without events;
+    // the two obj_d instances overlap each other.
+    w.AddRoom(RoomWith({{0, 100, 100}, {0, 300, 300}, {1, 110, 110}, {1, 90, 95}, {2, 100, 100}, {3, 500, 400},
+                        {3, 505, 405}}));
     ASSERT_TRUE(StartGame());
     ASSERT_EQ(Spatial_IsOn(), GetParam());
     Frames(2);
     using Run = std::tuple<int32_t, int32_t, int32_t>;
     const std::multiset<Run> once = {{ab, 100001, 100003}, {ab, 100001, 100004}, {ba, 100003, 100001},
-                                     {ba, 100004, 100001}};
+                                     {ba, 100004, 100001}, {dd, 100006, 100007}, {dd, 100007, 100006}};
     std::multiset<Run> twice = once;
     twice.insert(once.begin(), once.end());
     // Still overlapping in the second frame, without moving: the events come again.
-    EXPECT_EQ(Collisions({ab, ba}), twice);
+    EXPECT_EQ(Collisions({ab, ba, dd}), twice);
 }
 
 TEST_P(CollisionPassTest, SolidPairStepsBackThenMovesOnlyWhenClear)
@@ -92,6 +98,38 @@ TEST_P(CollisionPassTest, AnInstanceDestroyedByAnEarlierPairTakesPartInNoLaterPa
     ASSERT_TRUE(StartGame());
     Frames(1);
     EXPECT_EQ(Collisions({hit}).size(), 1u);
+}
+
+// Two stationary overlapping instances keep meeting after their persistent room is left and
+// entered again, and after a saved game is loaded, without either having to move first.
+TEST_P(CollisionPassTest, OverlappingInstancesMeetAgainInAReenteredRoomAndAfterALoad)
+{
+    const int32_t ab = Code("a_hits_b");
+    w.AddObject(Sprited("obj_a", {{datafile::kEvCollision, 1, ab}}));
+    w.AddObject(Sprited("obj_b", {}));
+    datafile::Room kept = RoomWith({{0, 100, 100}, {1, 108, 108}});
+    kept.persistent = true;
+    w.AddRoom(kept);
+    w.AddRoom(RoomWith({}));
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_EQ(Collisions({ab}).size(), 1u);
+    Command_RoomGoto(1);
+    Frames(1);
+    Command_RoomGoto(0);
+    Frames(1);  // in the other room, then back
+    ASSERT_EQ(Run_RoomIndex(), 0);
+    ClearRuns();
+    Frames(1);
+    EXPECT_EQ(Collisions({ab}).size(), 1u) << "after re-entering the kept room";
+
+    const int32_t h = buffer_new(1024, buffer_grow, 1);
+    ASSERT_TRUE(GameSave_WriteBuffer(h));
+    ASSERT_TRUE(GameLoad_QueueBuffer(h));
+    ClearRuns();
+    Frames(1);  // the load is applied at the frame's start
+    EXPECT_EQ(Collisions({ab}).size(), 1u) << "after a load";
+    buffer_free(h);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, CollisionPassTest, ::testing::Values(true, false),

@@ -92,3 +92,12 @@ TEST(CommandLine, PerParseDefaultsReset)
     EXPECT_FALSE(g_RunnerSettings.noAudio);
     EXPECT_FALSE(g_RunnerSettings.inAWindow);
 }
+
+TEST(CommandLine, NetworkOptions)
+{
+    RunnerSettings s = Parse({"-netloopback", "-netmaxpacket", "4096"});
+    EXPECT_TRUE(s.networkLoopback);
+    EXPECT_EQ(s.networkMaxPacket, 4096);
+    EXPECT_EQ(Parse({"-netmaxpacket", "-5"}).networkMaxPacket, 0);
+    EXPECT_FALSE(Parse({"-game", "g"}).networkLoopback);
+}

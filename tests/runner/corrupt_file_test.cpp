@@ -10,7 +10,9 @@
 #include "runner/startup.h"
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -201,6 +203,19 @@ TEST_P(FuzzCorpus, EveryWordDamaged)
 
 INSTANTIATE_TEST_SUITE_P(FuzzEntry, FuzzCorpus, ::testing::Range(0, kCorpusShards),
                          [](const ::testing::TestParamInfo<int>& info) { return "Shard" + std::to_string(info.param); });
+
+// The game's own data file, as the loader's fuzz target has it in its corpus: whole (it loads
+// with the game's link record), and cut short at a half and at three quarters.
+TEST(FuzzEntry, TheGamesDataFile)
+{
+    TempDir save;
+    ScopedEnv env("XDG_DATA_HOME", save.path().c_str());
+    std::ifstream file(SQ_GAME_DATA, std::ios::binary);
+    const std::vector<uint8_t> game((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(game.size(), 1000u) << SQ_GAME_DATA;
+    for (const size_t size : {game.size(), game.size() / 2, game.size() / 4 * 3})
+        LLVMFuzzerTestOneInput(game.data(), size);
+}
 
 // Every call of the builtins' fuzz entry with numbers no count, size or index holds (NaN,
 // infinities, beyond 2^63, just beyond 2^31) and with hostile texts.

@@ -2,13 +2,17 @@
 // numbers into counts and indices (not sizes a game may rightly ask to be large): the first byte picks a call, each number argument
 // takes the next eight bytes as a double (so NaN, infinities and huge values come up) and the
 // text argument the rest. Containers and buffers the call works on are made for it and freed
-// after. Nothing may crash, hang, leak or convert out of range. Built alone with
-// -fsanitize=fuzzer (SQ_FUZZ) as fuzz_builtins; the runner tests call FuzzBuiltins_Run.
+// after. A first byte of 0x80 or more picks any builtin instead (the next two bytes its table
+// position), called with numbers only. Nothing may crash, hang, leak or convert out of range.
+// Built alone with -fsanitize=fuzzer (SQ_FUZZ) as fuzz_builtins; the runner tests call
+// FuzzBuiltins_Run.
 #include "fuzz_builtins.h"
 
 #include "core/builtin_table.h"
 #include "core/error.h"
+#include "core/pending_room.h"
 #include "core/rvalue.h"
+#include "object/instance.h"
 #include "runner/builtin_areas.h"
 #include "runner/startup.h"
 
@@ -34,6 +38,20 @@ const FuzzCall kCalls[] = {
     {"irandom", "n"},               {"irandom_range", "nn"},        {"buffer_peek", "Bnn"},
     {"buffer_poke", "Bnnn"},        {"string_hash_to_newline", "s"},
 };
+// Builtins no call with arbitrary numbers makes (see FuzzBuiltins_MayCall).
+const char* const kNeverCalled[] = {
+    "show_message", "show_message_ext", "show_message_async", "show_question", "show_question_async",
+    "show_error", "show_info", "show_image", "show_text", "show_video", "show_menu", "show_menu_pos",
+    "get_string", "get_string_async", "get_integer", "get_integer_async", "get_login_async", "get_color",
+    "get_open_filename", "get_open_filename_ext", "get_save_filename", "get_save_filename_ext", "get_directory",
+    "get_directory_alt", "highscore_show", "highscore_show_ext", "action_highscore_show", "action_message",
+    "action_if_question", "action_show_info", "action_show_video", "action_webpage", "splash_show_image",
+    "splash_show_text", "splash_show_video", "url_open", "url_open_ext", "url_open_full", "execute_shell",
+    "external_define", "external_call", "external_free", "http_get", "http_get_file", "http_post_string",
+    "http_request", "clipboard_get_text", "clipboard_has_text", "clipboard_set_text", "audio_start_recording",
+    "sleep", "action_sleep",
+};
+
 const char* const kDestroy[] = {"ds_map_destroy", "ds_list_destroy", "ds_grid_destroy", "ds_queue_destroy",
                                 "ds_stack_destroy", "ds_priority_destroy", "buffer_delete"};
 const char kKinds[] = "MLGQSPB";
@@ -72,6 +90,38 @@ RValue MakeHandle(char kind)
 }
 }  // namespace
 
+// Whether a call with arbitrary numbers may run the builtin.
+bool FuzzBuiltins_MayCall(const char* name)
+{
+    for (const char* never : kNeverCalled)
+        if (std::strcmp(name, never) == 0)
+            return false;
+    return true;
+}
+
+// One builtin with numbers; the pending room code and the error state are cleared after it.
+bool FuzzBuiltins_CallWithNumbers(int32_t n, int argc, const double* numbers, QXObjectBase* self)
+{
+    const char* name = nullptr;
+    if (!builtin_get_info(n, &name, nullptr, nullptr) || !FuzzBuiltins_MayCall(name))
+        return false;
+    std::vector<RValue> args(size_t(argc > 0 ? argc : 0));
+    std::vector<RValue*> pointers;
+    for (int k = 0; k < argc; k++) {
+        rvalue_set_real(&args[size_t(k)], numbers[k]);
+        pointers.push_back(&args[size_t(k)]);
+    }
+    RValue result{};
+    rvalue_set_undefined(&result);
+    Error_SetReportsSuppressed(false);
+    Call_BuiltinFunction(self, self, &result, argc, n, pointers.data());
+    rvalue_free(&result);
+    Run_SetPendingRoom(kPendingNone);
+    Error_SetReportsSuppressed(false);
+    Error_SetErrorsFatal(false);
+    return true;
+}
+
 // The number of calls an input's first byte picks from (modulo).
 size_t FuzzBuiltins_CallCount() { return sizeof kCalls / sizeof kCalls[0]; }
 
@@ -80,6 +130,24 @@ int FuzzBuiltins_Run(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    if (data[0] >= 0x80) {  // any builtin, with numbers: position, argument count, numbers
+        if (size < 4 || builtin_count() == 0)
+            return 0;
+        const int32_t n = int32_t((data[1] | data[2] << 8) % builtin_count());
+        int32_t argc = 0;
+        builtin_get_info(n, nullptr, nullptr, &argc);
+        if (argc < 0)
+            argc = data[3] % 9;
+        std::vector<double> numbers(size_t(argc), 0.0);
+        for (size_t k = 0, at = 4; k < numbers.size() && at + 8 <= size; k++, at += 8)
+            std::memcpy(&numbers[k], data + at, 8);
+        // Compiled code always calls with an instance: one outside any room (as a room's
+        // creation code gets).
+        CInstance* self = CInstance::Create(0, -1, false, 0, 0);
+        FuzzBuiltins_CallWithNumbers(n, argc, numbers.data(), self);
+        delete self;
+        return 0;
+    }
     const FuzzCall& call = kCalls[data[0] % FuzzBuiltins_CallCount()];
     size_t at = 1;
     std::vector<RValue> args;

@@ -30,20 +30,6 @@ protected:
     ErrorCapture errors_;
 };
 
-// The logging link record with four global and four instance variable slots.
-void SlotLink(CompiledCodeLink* record)
-{
-    static CompiledVariableRef* noVariables[] = {nullptr};
-    static CompiledFunctionRef* noFunctions[] = {nullptr};
-    *record = CompiledCodeLink{};
-    record->codeEntryCount = kTestCodeCount;
-    record->codeTable = TestCode_Table();
-    record->variables = noVariables;
-    record->functions = noFunctions;
-    record->globalSlotCount = 4;
-    record->instanceSlotCount = 4;
-}
-
 // Whether a result is undefined.
 bool Undefined(const Val& v) { return rvalue_kind(&v.v) == VALUE_UNDEFINED; }
 
@@ -56,7 +42,7 @@ double Cell(const Val& v, int k)
 
 TEST_F(GameBuiltins, VariablesByName)
 {
-    UseLink(SlotLink);  // room for globals and instance variables
+    UseLink(TestLink_FourSlots);  // room for globals and instance variables
     w.AddObject(GameObject("obj_a", {}));
     AddRooms(2);
     ASSERT_TRUE(StartGame());
@@ -187,6 +173,71 @@ TEST_F(GameBuiltins, ObjectParentsAndRoomDefinitions)
     ASSERT_TRUE(Room_GetTileRecord(Room_Get(0), n - 2, &t0) && Room_GetTileRecord(Room_Get(0), n - 1, &t1));
     EXPECT_EQ(t0.colour, 0x7FFFFFFFu);
     EXPECT_EQ(t1.colour, 0xFFFFFFFFu);
+}
+
+// Re-parenting an object with live instances moves them between the ancestors' lists, so no
+// list keeps an instance once it is freed (AddressSanitizer reads freed memory otherwise).
+TEST_F(GameBuiltins, ObjectSetParentMovesLiveInstancesBetweenAncestors)
+{
+    w.AddObject(GameObject("obj_old", {}));
+    w.AddObject(GameObject("obj_new", {}));
+    w.AddObject(TestObject("obj_child", {}, 0));
+    w.AddObject(TestObject("obj_grandchild", {}, 2));
+    AddRooms(1);
+    ASSERT_TRUE(StartGame());
+    CInstance* c = Command_InstanceCreate(2, 0, 0);
+    Command_InstanceCreate(3, 0, 0);
+    EXPECT_EQ(Num("instance_number", 0), 2);
+    Call("object_set_parent", 2, 1);
+    EXPECT_EQ(Num("instance_number", 0), 0);
+    EXPECT_EQ(Num("instance_number", 1), 2);
+    EXPECT_EQ(Num("instance_number", 2), 2);
+    Command_InstanceDestroy(c);
+    Frames(1);  // the sweep frees it
+    EXPECT_EQ(Num("instance_number", 0), 0);
+    EXPECT_EQ(Num("instance_number", 1), 1);
+    Call("object_set_parent", 2, -1);
+    EXPECT_EQ(Num("instance_number", 1), 0);
+    EXPECT_EQ(Num("instance_number", 2), 1);
+}
+
+// Deleting an object leaves no list or instance pointing at it: a middle object's grandchild
+// instances leave the grandparent's list, and an object change queued out of or into the
+// deleted object finds it gone.
+TEST_F(GameBuiltins, ObjectDeleteLeavesNothingPointingAtTheObject)
+{
+    w.AddObject(GameObject("obj_grand", {}));
+    w.AddObject(TestObject("obj_mid", {}, 0));
+    w.AddObject(TestObject("obj_child", {}, 1));
+    w.AddObject(GameObject("obj_from", {}));
+    w.AddObject(GameObject("obj_to", {}));
+    AddRooms(1);
+    ASSERT_TRUE(StartGame());
+    CInstance* grandchild = Command_InstanceCreate(2, 0, 0);
+    EXPECT_EQ(Num("instance_number", 0), 1);
+    EXPECT_EQ(Num("object_delete", 1), 1);
+    EXPECT_EQ(Num("instance_number", 0), 0);
+    EXPECT_EQ(Num("instance_number", 2), 1);
+    Command_InstanceDestroy(grandchild);
+    Frames(1);
+    EXPECT_EQ(Num("instance_number", 0), 0);
+
+    CInstance* out = Command_InstanceCreate(3, 0, 0);
+    CInstance* in = Command_InstanceCreate(3, 0, 0);
+    Command_InstanceChange(out, 4, false);  // queued until the end of the phase
+    EXPECT_EQ(Num("object_delete", 3), 1);
+    Frames(1);
+    EXPECT_EQ(Num("instance_number", 4), 1);
+    EXPECT_EQ(out->i_object, Object_Get(4));
+    Command_InstanceChange(in, 4, false);
+    EXPECT_EQ(Num("object_delete", 4), 1);
+    Frames(1);
+    EXPECT_EQ(in->i_object, nullptr);
+    EXPECT_EQ(out->i_object, nullptr);
+    Command_InstanceDestroy(in);
+    Command_InstanceDestroy(out);
+    Frames(1);
+    EXPECT_EQ(Num("instance_number", -3), 0);
 }
 
 TEST_F(GameBuiltins, LegacyTilesOfTheCurrentRoom)

@@ -12,6 +12,8 @@
 #include "object/instance.h"
 #include "runner/commands.h"
 #include "runner/game_save.h"
+#include "runner/link_record.h"
+#include "runner/main_tick.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
@@ -115,6 +117,75 @@ TEST_F(GameSaveTest, ASaveLoadedBackSavesTheSameBytes)
     EXPECT_EQ(ActiveList_First()->i_id, 100002);
     EXPECT_EQ(ActiveList_First()->i_next->i_id, 100001);
     buffer_free(h);
+}
+
+// An instance destroyed in the event that saves (not yet swept) does not come back with the
+// load, where no sweep would ever take it off the active list.
+TEST_F(GameSaveTest, AnInstanceDestroyedBeforeTheSweepIsNotLoadedBack)
+{
+    ASSERT_TRUE(Start());
+    Command_InstanceDestroy(Instance(100002));
+    const int32_t h = BufferOf(Dump());
+    Frames(1);
+    ASSERT_EQ(ActiveList_Count(), 2);
+    ASSERT_TRUE(GameLoad_QueueBuffer(h));
+    Frames(2);
+    EXPECT_EQ(ActiveList_Count(), 2);
+    EXPECT_EQ(Instance(100002), nullptr);
+    for (CInstance* i = ActiveList_First(); i; i = i->i_next)
+        EXPECT_FALSE(i->i_marked) << i->i_id;
+    buffer_free(h);
+}
+
+// Two different games in one process, as -exit runs them: the second saves exactly what it
+// saves when it runs alone, nothing of the first game's variables carried into it.
+TEST_F(GameSaveTest, TheSecondGameOfAProcessSavesAsWhenItRunsAlone)
+{
+    // The second game: older data (no variable counts in it) and a link without slots.
+    auto second = [] {
+        datafile::Writer b = BasicGame(14);
+        b.AddObject(GameObject("obj_b", {}));
+        datafile::Room r;
+        r.name = "rm_b";
+        r.instances.resize(2);
+        b.AddRoom(r);
+        return b;
+    };
+    auto runAndSave = [&](const datafile::Writer& game, CompiledCodeLinkInit link) {
+        UseLink(link);
+        w = game;
+        EXPECT_TRUE(StartGame());
+        Frames(2);
+        std::vector<uint8_t> saved = Dump();
+        Command_GameEnd();
+        Frames(1);
+        EXPECT_FALSE(g_MainLoop.running);
+        Restart();
+        return saved;
+    };
+    const std::vector<uint8_t> alone = runAndSave(second(), TestLink_Logging);
+
+    // The first game: four global and four instance variable slots, all in use.
+    datafile::Writer first = BasicGame();
+    first.AddObject(GameObject("obj_a", {}));
+    datafile::Room r;
+    r.name = "rm_a";
+    r.instances.resize(3);
+    first.AddRoom(r);
+    UseLink(TestLink_FourSlots);
+    w = first;
+    ASSERT_TRUE(StartGame());
+    for (int32_t slot = 0; slot < 4; slot++)
+        rvalue_set_real(Instance(100001)->FindSlot(slot), slot);
+    Frames(1);
+    Command_GameEnd();
+    Frames(1);
+    Restart();
+
+    const std::vector<uint8_t> afterAnother = runAndSave(second(), TestLink_Logging);
+    ASSERT_EQ(afterAnother.size(), alone.size());
+    for (size_t k = 0; k < alone.size(); k++)
+        ASSERT_EQ(afterAnother[k], alone[k]) << "first difference at byte " << k;
 }
 
 TEST_F(GameSaveTest, LoadsAreQueuedOneAtATimeAndAppliedAtTheNextFrame)

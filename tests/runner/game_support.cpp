@@ -37,9 +37,10 @@ void RecordFrame(bool flip, int32_t swapInterval) { GameTest::s_frames.push_back
 
 CompiledVariableRef* kNoVariables[] = {nullptr};
 CompiledFunctionRef* kNoFunctions[] = {nullptr};
+}  // namespace
 
 // The link record: the logging code table.
-void LoggingLink(CompiledCodeLink* record)
+void TestLink_Logging(CompiledCodeLink* record)
 {
     *record = CompiledCodeLink{};
     record->codeEntryCount = kTestCodeCount;
@@ -47,7 +48,14 @@ void LoggingLink(CompiledCodeLink* record)
     record->variables = kNoVariables;
     record->functions = kNoFunctions;
 }
-}  // namespace
+
+// The logging link record with four global and four instance variable slots.
+void TestLink_FourSlots(CompiledCodeLink* record)
+{
+    TestLink_Logging(record);
+    record->globalSlotCount = 4;
+    record->instanceSlotCount = 4;
+}
 
 // Clock, display and link first, then the areas.
 void GameTest::SetUp()
@@ -67,7 +75,7 @@ void GameTest::SetUp()
     TestCode_Reset();
     g_RunnerSettings = RunnerSettings{};  // never headless: a headless run ends the process
     LoaderTest::SetUp();
-    UseLink(LoggingLink);
+    UseLink(TestLink_Logging);
 }
 
 // The areas, then the clock and display.

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct CInstance;
+struct CompiledCodeLink;
 
 // One frame the display was asked to present.
 struct PresentedFrame {
@@ -44,6 +45,11 @@ public:
     static double s_refreshRate;
     static bool s_swapWaits;                     // whether the display's swap waits (vsync)
 };
+
+// Link records of the logging code table: without variable slots (the fixture's), and with four
+// global and four instance variable slots.
+void TestLink_Logging(CompiledCodeLink* record);
+void TestLink_FourSlots(CompiledCodeLink* record);
 
 // An object with events {type, subtype, code} (and a parent, and flags).
 datafile::Object GameObject(const std::string& name, std::vector<datafile::ObjectEvent> events, bool persistent = false,

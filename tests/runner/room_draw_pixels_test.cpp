@@ -1,15 +1,18 @@
 // Whole frames drawn on a real OpenGL context and read back: the application surface copied
 // letter-boxed into the window, tilemap cells with their mirror bit, a background element that
-// fills the target with its colour, and the surface stack after a draw event that leaves a
-// surface set.
+// fills the target with its colour, the surface stack after a draw event that leaves a
+// surface set, and drawing after a surface was set and reset inside a draw and a GUI event.
 #include "game_support.h"
 
 #include "datafile/png.h"
+#include "graphics/draw_2d.h"
+#include "graphics/draw_colour.h"
 #include "graphics/graphics_device.h"
 #include "graphics/surface.h"
 #include "graphics/window_state.h"
 #include "object/instance.h"
 #include "runner/runner_app.h"
+#include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/gl_offscreen.h"
 
@@ -23,13 +26,26 @@ protected:
         GameTest::SetUp();
         if (!gl_.Open(320, 240))
             GTEST_SKIP() << gl_.why;
+        Runner_InstallWindowHooks();  // what the runner installs with its window
         Runner_UseWindowDisplay();
     }
     void TearDown() override
     {
+        GR_Surface_SetRoomHooks(nullptr);
+        GR_Window_SetRoomHooks(nullptr);
         g_GRDevice.keepAspect = false;
         GR_Surface_FreeAll();  // the application surface, while the context is open
         GameTest::TearDown();
+    }
+    // n main ticks, each bracketed as the OpenGL view brackets a frame of the game (the frame's
+    // own entry on the render-target stack).
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Runner_BeginFrameTarget();
+            GameTest::Frames(1);
+            Runner_EndFrameTarget();
+        }
     }
     // A room of a size and colour with one instance of object 0 at (x, y).
     void AddRoom(int32_t width, int32_t height, uint32_t colour, bool instance)
@@ -136,4 +152,55 @@ TEST_F(RoomPixels, TilemapCellsWithTheirMirrorBitAndABackgroundFill)
     EXPECT_EQ(gl_.Pixel(28, 8), 0xFF0000FFu);
     EXPECT_EQ(gl_.Pixel(40, 8), 0x404040FFu);   // an empty cell shows the fill behind
     EXPECT_EQ(gl_.Pixel(200, 200), 0x404040FFu);
+}
+
+namespace {
+// A surface set as the target, cleared blue and reset, then a red rectangle (x1, y1)-(x2, y2).
+void DrawAfterASurface(float x1, float y1, float x2, float y2)
+{
+    static int32_t surface = -1;
+    if (!GR_Surface_Exists(surface))
+        surface = GR_Surface_Create(16, 16, -1);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, surface));
+    GR_Clear(0xFFFF0000u, 0, 1, 1.0f);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    GR_SetColour(0x0000FF);
+    GR_Draw_Rectangle(false, x1, y1, x2, y2);
+}
+}  // namespace
+
+// After a surface reset inside a draw event the application surface is the target again, with
+// its own y direction: the rectangle lands where it was drawn, not mirrored.
+TEST_F(RoomPixels, DrawingAfterASurfaceResetInADrawEvent)
+{
+    w.header.major_version = 1;
+    const int32_t draw = Code("gml_Object_obj_box_Draw_0");
+    TestCode_On(draw, [](QXObjectBase*, QXObjectBase*) { DrawAfterASurface(10, 10, 29, 19); });
+    w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 0, draw}}));
+    AddRoom(320, 240, 0x00FF00, true);
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_EQ(gl_.Pixel(20, 15), 0xFF0000FFu);
+    EXPECT_EQ(gl_.Pixel(20, 225), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(160, 120), 0x00FF00FFu);
+}
+
+// In the GUI pass the GUI's scale outlives a surface: with a 160 x 120 GUI on the 320 x 240
+// window, GUI (50, 50)-(59, 59) covers window 100..119 after the surface was reset.
+TEST_F(RoomPixels, GuiScaleKeptAfterASurfaceInDrawGui)
+{
+    w.header.major_version = 1;
+    const int32_t gui = Code("gml_Object_obj_box_Draw_64");
+    TestCode_On(gui, [](QXObjectBase*, QXObjectBase*) {
+        Builtin_Call("display_set_gui_size", {160, 120});
+        DrawAfterASurface(50, 50, 59, 59);
+    });
+    w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 64, gui}}));
+    AddRoom(320, 240, 0x00FF00, true);
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_EQ(gl_.Pixel(101, 101), 0xFF0000FFu);
+    EXPECT_EQ(gl_.Pixel(118, 118), 0xFF0000FFu);
+    EXPECT_EQ(gl_.Pixel(55, 55), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(125, 110), 0x00FF00FFu);
 }

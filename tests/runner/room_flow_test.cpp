@@ -12,6 +12,7 @@
 #include "runner/main_tick.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
+#include "runner/run_state.h"
 
 #include <algorithm>
 
@@ -108,6 +109,28 @@ TEST_F(GameTest, RoomChangeInBeginStepStopsTheFrameUnflipped)
     Frames(1);  // a frame without a pending room change is shown
     ASSERT_EQ(s_frames.size(), 2u);
     EXPECT_TRUE(s_frames[1].flip);
+}
+
+// Drawing is no event phase: a room change asked for in a draw event still lets the legacy
+// backgrounds scroll and the frame count before the switch.
+TEST_F(GameTest, RoomChangeInADrawEventStillScrollsAndCountsTheFrame)
+{
+    const int32_t draw = Code("draw");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvDraw, 0, draw}}));
+    datafile::Room first = MakeRoom("rm_first", {Record(0, 100001)}, -1, true);
+    first.backgrounds.resize(1);
+    first.backgrounds[0].hspeed = 3;
+    w.AddRoom(first);
+    w.AddRoom(MakeRoom("rm_second"));
+    TestCode_On(draw, [](QXObjectBase*, QXObjectBase*) { Command_RoomGoto(1); });
+    ASSERT_TRUE(StartGame());
+    const int32_t frames = g_RunState.frameCounter;
+    Frames(1);
+    EXPECT_EQ(Count(Codes(), draw), 1);
+    EXPECT_EQ(Run_RoomIndex(), 1);
+    EXPECT_EQ(g_RunState.frameCounter, frames + 1);
+    ASSERT_NE(Run_RoomState(0), nullptr);  // kept: its backgrounds can be read
+    EXPECT_FLOAT_EQ(Run_RoomState(0)->backgrounds[0].x, 3.f);
 }
 
 TEST_F(GameTest, RoomGotoInFirstCreateEventSwitchesRightAfterTheFirstRoomStarts)

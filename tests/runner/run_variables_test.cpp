@@ -8,9 +8,12 @@
 #include "core/pending_room.h"
 #include "core/rvalue.h"
 #include "core/value_getters.h"
+#include "graphics/camera.h"
+#include "graphics/camera_manager.h"
 #include "object/builtin_vars.h"
 #include "object/instance.h"
 #include "object/script.h"
+#include "runner/commands.h"
 #include "runner/header.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -69,12 +72,18 @@ protected:
         i.object = 0;
         r.instances = {i};
         w.AddRoom(r);
+        for (int k = 0; k < extraRooms; k++) {
+            datafile::Room empty;
+            empty.name = "rm_" + std::to_string(k + 1);
+            w.AddRoom(empty);
+        }
         if (!StartGame())
             return false;
         self = Instance(100001);
         return self != nullptr;
     }
     int32_t lives = 0, health = 0;
+    int extraRooms = 0;  // empty rooms after the first
     CInstance* self = nullptr;
 };
 }  // namespace
@@ -143,6 +152,29 @@ TEST_F(RunVariablesTest, RoomViewAndBackgroundEdges)
     Run_SetPendingRoom(kPendingNone);
     EXPECT_FALSE(SetNumber(self, "room_first", 3));
     EXPECT_EQ(Number(self, "application_surface"), double(g_RunState.applicationSurface));
+}
+
+// A view's camera replaced through view_camera is destroyed with its room like the camera in
+// the view; none is left behind by the write.
+TEST_F(RunVariablesTest, ViewCameraWritesLeaveNoCameraBehind)
+{
+    extraRooms = 1;
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(g_GameHeader.version2);  // views own cameras
+    const int32_t before = CameraManager_Count();
+    const int32_t mine = CameraManager_CreateCamera()->id;
+    const int32_t made = int32_t(Number(self, "view_camera", 0));
+    ASSERT_NE(made, -1);
+    EXPECT_TRUE(SetNumber(self, "view_camera", mine, 0));
+    EXPECT_TRUE(SetNumber(self, "view_camera", made, 0));  // a script may put it back
+    EXPECT_TRUE(SetNumber(self, "view_camera", mine, 0));
+    EXPECT_EQ(Number(self, "view_camera", 0), mine);
+    Command_RoomGoto(1);
+    Frames(1);  // the room is left and deleted, with the cameras of its views
+    ASSERT_EQ(Run_RoomIndex(), 1);
+    EXPECT_EQ(CameraManager_GetCamera(made), nullptr);
+    EXPECT_EQ(CameraManager_GetCamera(mine), nullptr);
+    EXPECT_EQ(CameraManager_Count(), before);  // the second room made as many as the first
 }
 
 TEST_F(RunVariablesTest, LivesAndHealthPerformTheirEventsOnceWhenTheyRunOut)

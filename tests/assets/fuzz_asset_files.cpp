@@ -1,0 +1,92 @@
+// tests/assets/fuzz_asset_files.cpp: the fuzz entry over run-time asset files: the first byte
+// picks the parser, the rest is the file. 0: an image through the decoder its first bytes pick;
+// 1: a vector sprite payload; 2: a legacy model text; 3: a font file (written to a folder of its
+// own and opened through FreeType with the glyph cache). Nothing may crash, hang, leak, read
+// outside the data or allocate far beyond what the file holds. Built alone with
+// -fsanitize=fuzzer (SQ_FUZZ) as fuzz_asset_files; the asset tests call FuzzAssetFiles_Run.
+#include "fuzz_asset_files.h"
+
+#include "assets/font.h"
+#include "assets/sprite.h"
+#include "assets/vector_sprite.h"
+#include "core/mem.h"
+#include "graphics/image_codecs.h"
+#include "graphics/model3d.h"
+#include "io/save_area.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+// The folder the font inputs are written to, made once.
+const std::string& FontFolder()
+{
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/sq_fuzz_fonts_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    return folder;
+}
+
+// An image through the decoder its first bytes pick.
+void Image(const uint8_t* data, size_t size)
+{
+    int32_t w = 0, h = 0;
+    MemFree(Image_Decode(data, size, &w, &h));
+}
+
+// A vector payload into a fresh sprite.
+void Vector(const uint8_t* data, size_t size)
+{
+    Sprite_Free();
+    CSprite* s = Sprite_Get(Sprite_AddEmpty());
+    CSprite_LoadSWF(s, data, size, 0, 0, nullptr);
+    Sprite_Free();
+}
+
+// A legacy model text into a fresh model.
+void Model(const uint8_t* data, size_t size)
+{
+    Model3D_ReadText(Model3D_Get(Model3D_Create()), reinterpret_cast<const char*>(data), size);
+    Model3D_FreeAll();
+}
+
+// A font file, with a few glyphs looked up (rendered into the cache).
+void Font(const uint8_t* data, size_t size)
+{
+    const std::string path = FontFolder() + "/fuzz.ttf";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    SaveArea_SetProgramDirectory(FontFolder().c_str());
+    CFontCL* font = CFontCL_NewFromFile("fuzz.ttf", 12, false, false, 32, 127);
+    for (uint16_t c : {uint16_t('A'), uint16_t(' '), uint16_t(0x25AF)})
+        CFontCL_GetGlyph(font, c);
+    CFontCL_Delete(font);
+    std::remove(path.c_str());
+}
+
+void (*const kParsers[])(const uint8_t*, size_t) = {Image, Vector, Model, Font};
+}  // namespace
+
+// The parsers' count.
+size_t FuzzAssetFiles_ParserCount() { return sizeof kParsers / sizeof kParsers[0]; }
+
+// One input: the parser its first byte picks, over the rest.
+int FuzzAssetFiles_Run(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The file in a block of its own exact size, so a read past its end is seen.
+    const std::vector<uint8_t> file(data + 1, data + size);
+    kParsers[data[0] % FuzzAssetFiles_ParserCount()](file.data(), file.size());
+    return 0;
+}
+
+#ifdef SQ_FUZZ_ASSET_FILES_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzAssetFiles_Run(data, size); }
+#endif
