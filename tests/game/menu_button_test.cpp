@@ -266,6 +266,13 @@ TEST_F(MenuButton, ImportAndExportAlarms)
         EXPECT_EQ(GlobalText(gv::result), save);
         Game_With(kObjDialog, self, self, [](QXObjectBase* s, QXObjectBase* o) { Game_NativeReal(bn::instance_destroy, s, o); });
     }
+    s_import = Base64("[Main]\nLang=0\n");
+    cll_Object_obj_button_Alarm_0(b, b);
+    ASSERT_FALSE(s_dialogs.empty());
+    EXPECT_EQ(s_dialogs.back(), (std::vector<std::string>{"Archivo inválido",
+                                                          "¡El archivo no es un archivo guardado válido para este juego! No se "
+                                                          "realizaron cambios.",
+                                                          "Okey"}));
     Language(false);
     s_dialogs.clear();
     for (const char* word : {"canceled", "empty"}) {

@@ -93,6 +93,9 @@ bool Near(uint32_t pixel, int r, int g, int b)
 TEST_F(MenuScreen, RouteRunsTheActionOnTheThirdButton)
 {
     Start();
+    // Placed at a scale of 2 x 1.5, the buttons' edges follow the sprite's size at Room Start.
+    EXPECT_EQ(Get(0, iv::x2), 384 + 256);
+    EXPECT_EQ(Get(0, iv::y2), 150 + 48);
     Set(1, iv::disabled, 0);
     const std::string route = "# down, down, Enter on the test screen\n"
                               "0.2 vk_down down\n0.3 vk_down up\n"

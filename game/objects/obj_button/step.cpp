@@ -7,6 +7,7 @@
 
 #include "framework/game_assets.h"
 #include "scripts/device/device_query.h"
+#include "scripts/navigate/navigate_input.h"
 
 #include "core/refarray.h"
 
@@ -151,27 +152,6 @@ void FullscreenLabel(QXObjectBase* self, QXObjectBase* other)
     Game_Call(bf::string_replace, self, other, Game_Instance(self, iv::text), {Game_Global(gv::str_fullscreen), placeholder.p(), state});
 }
 
-// Element slot of a per-slot table global, or undefined when it has none.
-void TableCode(int32_t table, double slot, RValue* out)
-{
-    RValue* t = Game_Global(table);
-    RValue* cell = rvalue_kind(t) == VALUE_ARRAY && slot >= 0 ? rvalue_array_cell(t, int32_t(slot)) : nullptr;
-    if (cell)
-        rvalue_assign(out, cell);
-    else
-        rvalue_set_undefined(out);
-}
-
-// Whether pad slot's button from a per-slot table came up this step.
-bool PadReleased(QXObjectBase* self, QXObjectBase* other, double slot, int32_t table)
-{
-    GameValue device(slot), button;
-    TableCode(table, slot, button.p());
-    if (rvalue_kind(button.p()) == VALUE_UNDEFINED)
-        return false;
-    return Game_ScriptReal(cll_Script_gamepad_button_check_released_2, self, other, {device.p(), button.p()}) > 0.5;
-}
-
 // Takes (a free player) or gives back (an assigned one) the device of a player.
 void Toggle(int32_t player, double device)
 {
@@ -184,6 +164,7 @@ void Toggle(int32_t player, double device)
 // shared-keyboard screen, and the button is enabled while both players have a device.
 void MultiplayerStart(QXObjectBase* self, QXObjectBase* other)
 {
+    const NavKeys pads = Nav_Keys(self, other);
     double playStation = 0, xbox = 0;
     const double count = rvalue_real(Game_Global(gv::gamepad_devices));
     for (double i = 0; Game_Less(i, count); ++i) {
@@ -192,9 +173,11 @@ void MultiplayerStart(QXObjectBase* self, QXObjectBase* other)
             ++playStation;
         else if (Game_ScriptReal(cll_Script_gp_is_xb, self, other, {slot.p()}) > 0.5)
             ++xbox;
-        if (!Game_Equal(i, rvalue_real(Game_Global(gv::gp_2))) && PadReleased(self, other, i, gv::gp_face3_2))
+        if (!Game_Equal(i, rvalue_real(Game_Global(gv::gp_2))) &&
+            Nav_PadButton(pads, NavForm::Released, i, gv::gp_face3_2))
             Toggle(gv::gp_1, i);
-        else if (!Game_Equal(i, rvalue_real(Game_Global(gv::gp_1))) && PadReleased(self, other, i, gv::gp_face4_2))
+        else if (!Game_Equal(i, rvalue_real(Game_Global(gv::gp_1))) &&
+                 Nav_PadButton(pads, NavForm::Released, i, gv::gp_face4_2))
             Toggle(gv::gp_2, i);
     }
     rvalue_set_real(Game_Global(gv::gp_sprite), playStation == 0 && xbox == 0 ? kSpriteGamepad

@@ -90,6 +90,19 @@ bool Nav_ConfirmKeys(const NavKeys& k, NavForm form)
     return k.android ? Nav_AnyKey(k, form, {160, 66}) : Nav_Key(k, form, 13);
 }
 
+bool Nav_FirstPadReleased(const NavKeys& k, int32_t table1, int32_t table2)
+{
+    if (!Nav_HasSlots())
+        return false;
+    const double count = Nav_SlotCount();
+    for (double slot = 0; Game_Less(slot, count); ++slot)
+        if (Nav_PadButton(k, NavForm::Released, slot, table1) || Nav_PadButton(k, NavForm::Released, slot, table2)) {
+            rvalue_set_real(Game_Global(gv::gamepad_mode), 1);
+            return true;
+        }
+    return false;
+}
+
 bool Nav_ConfirmPad(const NavKeys& k, NavForm form, double slot)
 {
     if (Nav_PadButton(k, form, slot, gv::gp_face1_2))

@@ -44,6 +44,9 @@ bool Nav_AnyKey(const NavKeys& k, NavForm form, std::initializer_list<double> ke
 // The confirm keys: Space and Z (not while a text field has the keyboard), then Enter (on Android
 // the numeric-pad Enter, then Enter).
 bool Nav_ConfirmKeys(const NavKeys& k, NavForm form);
+// The first slot (from 0) on which one of two buttons from per-slot tables came up: on a hit
+// gamepad_mode = 1 and no further slot is asked.
+bool Nav_FirstPadReleased(const NavKeys& k, int32_t table1, int32_t table2);
 // A pad's confirm: its first face button, or its start button while no dialog is open, or on
 // Android its button 39 asked of the engine directly.
 bool Nav_ConfirmPad(const NavKeys& k, NavForm form, double slot);

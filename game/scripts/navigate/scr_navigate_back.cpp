@@ -10,14 +10,7 @@ RValue* cll_Script_scr_navigate_back(QXObjectBase* self, QXObjectBase* other, RV
     bool answer = Nav_Key(k, NavForm::Released, k.android ? 111 : 27) ||
                   (!k.editing && Nav_Key(k, NavForm::Released, k.android ? 67 : 8)) ||
                   (k.android && Nav_Key(k, NavForm::Released, 8));
-    if (!answer && Nav_HasSlots()) {
-        const double count = Nav_SlotCount();
-        for (double slot = 0; Game_Less(slot, count) && !answer; ++slot)
-            if (Nav_PadButton(k, NavForm::Released, slot, gv::gp_select_2) ||
-                Nav_PadButton(k, NavForm::Released, slot, gv::gp_face2_2)) {
-                answer = true;
-                rvalue_set_real(Game_Global(gv::gamepad_mode), 1);
-            }
-    }
+    if (!answer)
+        answer = Nav_FirstPadReleased(k, gv::gp_select_2, gv::gp_face2_2);
     return Nav_Answer(result, answer);
 }

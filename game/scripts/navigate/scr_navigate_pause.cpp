@@ -24,16 +24,7 @@ RValue* cll_Script_scr_navigate_pause(QXObjectBase* self, QXObjectBase* other, R
 {
     ScopedStackFrame frame("cll_Script_scr_navigate_pause", 0);
     const NavKeys k = Nav_Keys(self, other);
-    bool answer = false;
-    if (Nav_HasSlots()) {
-        const double count = Nav_SlotCount();
-        for (double slot = 0; Game_Less(slot, count) && !answer; ++slot)
-            if (Nav_PadButton(k, NavForm::Released, slot, gv::gp_select_2) ||
-                Nav_PadButton(k, NavForm::Released, slot, gv::gp_start_2)) {
-                answer = true;
-                rvalue_set_real(Game_Global(gv::gamepad_mode), 1);
-            }
-    }
+    bool answer = Nav_FirstPadReleased(k, gv::gp_select_2, gv::gp_start_2);
     if (!answer)
         answer = k.android ? Nav_AnyKey(k, NavForm::Released, {111, 67, 8, 121, 77, 44, 41})
                            : Nav_AnyKey(k, NavForm::Released, {27, 8, 19, 80, 77});
