@@ -14,6 +14,16 @@ constexpr int32_t kObjHud = 10;
 constexpr int32_t kObjProjection = 11;
 constexpr int32_t kObjInGameInput = 12;
 constexpr int32_t kObjBackground = 13;
+constexpr int32_t kObjRainPuddle = 22;
+constexpr int32_t kObjPlayer = 39;
+constexpr int32_t kObjLeafParachute = 44;
+constexpr int32_t kObjWall = 46;
+constexpr int32_t kObjHeightWall = 47;
+constexpr int32_t kObjPlatform = 48;
+constexpr int32_t kObjBigTree = 57;
+constexpr int32_t kObjStick = 58;
+constexpr int32_t kObjSnowWall = 61;
+constexpr int32_t kObjSnowWallShort = 62;
 
 // Rooms by their place in the room order.
 constexpr int32_t kRoomCompanyLogo = 0;
@@ -24,6 +34,8 @@ constexpr int32_t kRoomViewControls = 16;
 constexpr int32_t kRoomTouchCustomize = 21;
 constexpr int32_t kRoomModelViewer = 24;
 constexpr int32_t kRoomFirstLevel = 25;     // rm_level_1_1
+constexpr int32_t kRoomLevel2_2 = 34;       // rm_level_2_2
+constexpr int32_t kRoomLevel2_6 = 38;       // rm_level_2_6
 constexpr int32_t kRoomLastWorldLevel = 56;  // rm_level_4_8
 constexpr int32_t kRoomFirstBonus = 57;     // rm_level_b_1
 constexpr int32_t kRoomLastBonus = 64;      // rm_level_b_8
@@ -46,6 +58,17 @@ constexpr int32_t kBackgroundMenu = 125;
 constexpr int32_t kBackgroundGrass = 1;
 constexpr int32_t kBackgroundSnow = 2;
 constexpr int32_t kSpriteGamepad = 45;
+
+// Sound effects the hero plays, by index.
+constexpr int32_t kSndJump = 3;
+constexpr int32_t kSndJump2 = 4;
+constexpr int32_t kSndCeilingHit = 5;
+constexpr int32_t kSndLand = 6;
+constexpr int32_t kSndLevelFinish = 8;
+constexpr int32_t kSndIceSkate = 10;
+constexpr int32_t kSndIceHop = 11;
+constexpr int32_t kSndParachute = 13;
+constexpr int32_t kSndRainPuddle = 16;
 
 // Platform codes of os_type that the game tests.
 enum : int32_t {

@@ -150,15 +150,15 @@ RValue* Game_Arg(int32_t argc, RValue** args, int32_t i)
     return Spare(s_spareArgs, i, true);
 }
 
-void Game_GetTargetSlot(int32_t target, int32_t slot, RValue* out)
+void Game_GetTargetSlot(int32_t target, int32_t slot, RValue* out, int32_t index)
 {
     rvalue_set_undefined(out);
-    Variable_GetObjectSlot(target, slot, kGameNoIndex, out);
+    Variable_GetObjectSlot(target, slot, index, out);
 }
 
-void Game_SetTargetSlot(int32_t target, int32_t slot, RValue* value)
+void Game_SetTargetSlot(int32_t target, int32_t slot, RValue* value, int32_t index)
 {
-    Variable_SetObjectSlot(target, slot, kGameNoIndex, value);
+    Variable_SetObjectSlot(target, slot, index, value);
 }
 
 void Game_SetTargetBuiltinVar(int32_t target, int32_t bv, RValue* value, int32_t index)

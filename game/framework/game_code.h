@@ -131,10 +131,11 @@ RValue* Game_ResultZero(RValue* result);
 // pointer it was given.
 RValue* Game_Arg(int32_t argc, RValue** args, int32_t i);
 
-// Reads or writes instance variable slot on a target (an object index with its descendants, an
-// instance id, -1 self, -2 other, -3 every instance); reading takes the first instance.
-void Game_GetTargetSlot(int32_t target, int32_t slot, RValue* out);
-void Game_SetTargetSlot(int32_t target, int32_t slot, RValue* value);
+// Reads or writes instance variable slot (element index, or no index) on a target (an object
+// index with its descendants, an instance id, -1 self, -2 other, -3 every instance); reading takes
+// the first instance and leaves out undefined when there is none.
+void Game_GetTargetSlot(int32_t target, int32_t slot, RValue* out, int32_t index = kGameNoIndex);
+void Game_SetTargetSlot(int32_t target, int32_t slot, RValue* value, int32_t index = kGameNoIndex);
 // Writes builtin variable record bv (element index, or no index) on a target.
 void Game_SetTargetBuiltinVar(int32_t target, int32_t bv, RValue* value, int32_t index = kGameNoIndex);
 

@@ -39,6 +39,10 @@ NeighbourScripts NeighbourScripts_Compiled()
         cll_Script_scr_remap_gamepads,
         cll_Script_gp_is_ps,
         cll_Script_gamepad_set_button_threshold_2,
+        cll_Script_scr_is_correct_device,
+        cll_Script_gamepad_axis_value_2,
+        cll_Script_scr_deactivate_far_away_objects,
+        cll_Script_scr_create_snow_track,
         cll_Script_scr_display_text_dialog,
     };
 }

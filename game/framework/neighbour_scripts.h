@@ -1,6 +1,6 @@
-// game/framework/neighbour_scripts.h: the scripts of the menu and input layers that the global
-// controller and the display helpers call, gathered in one table that starts with the compiled
-// scripts themselves (a test puts its own in their places to drive the controller).
+// game/framework/neighbour_scripts.h: the scripts of the menu, input, camera and level layers that
+// the global controller, the display helpers and the hero call, gathered in one table that starts
+// with the compiled scripts themselves (a test puts its own in their places to drive the caller).
 #pragma once
 #include "object/code.h"
 
@@ -17,6 +17,9 @@ struct NeighbourScripts {
     // Pointer and gamepads (input layer).
     CompiledScriptFn mouse_x_to_gui, mouse_y_to_gui, gamepad_is_supported, gamepad_last, remap_gamepads, gp_is_ps,
         set_button_threshold;
+    // What the hero asks of the input, camera and level layers: whether a pad is its player's, a
+    // pad axis, the cameras' culling pass, a snow track.
+    CompiledScriptFn is_correct_device, gamepad_axis_value, deactivate_far_away_objects, create_snow_track;
     // The one-button message dialog (menu layer).
     CompiledScriptFn display_text_dialog;
 };

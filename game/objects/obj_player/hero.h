@@ -1,0 +1,53 @@
+// game/objects/obj_player/hero.h: what the hero's event units share: its variables and the globals
+// read and written as numbers, its camera's variables, its sounds, and the stages of its End Step,
+// each defined in the unit of its concern.
+#pragma once
+#include "framework/game_code.h"
+
+// A variable of an instance as a number, and written as one.
+inline double Hero_Get(QXObjectBase* s, int32_t slot) { return rvalue_real(Game_Instance(s, slot)); }
+inline void Hero_Set(QXObjectBase* s, int32_t slot, double v) { rvalue_set_real(Game_Instance(s, slot), v); }
+// A global as a number.
+inline double Hero_Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
+// A builtin variable of self as a number, and written as one.
+inline double Hero_Builtin(QXObjectBase* s, int32_t bv, int32_t index = kGameNoIndex) { return Game_BuiltinReal(s, bv, index); }
+inline void Hero_SetBuiltin(QXObjectBase* s, int32_t bv, double v, int32_t index = kGameNoIndex)
+{
+    GameValue value(v);
+    Game_SetBuiltinVar(s, bv, value.p(), index);
+}
+// Whether a value read from another instance holds something: one the instance never set, or
+// one read through an object with no instance, does not.
+inline bool Hero_Holds(RValue* v) { return rvalue_kind(v) != VALUE_UNDEFINED && rvalue_kind(v) != VALUE_UNSET; }
+// Whether a number compares equal to a constant within the epsilon, or lies at most / at least it.
+inline bool Hero_Is(double v, double c) { return Game_Equal(v, c); }
+inline bool Hero_AtMost(double v, double c) { return !Game_Greater(v, c); }
+inline bool Hero_AtLeast(double v, double c) { return !Game_Less(v, c); }
+
+// A variable of the hero's camera (my_projection) as a number; one it does not hold reads as 0.
+double Hero_CameraGet(QXObjectBase* hero, int32_t slot);
+// Writes a variable of the hero's camera.
+void Hero_CameraSet(QXObjectBase* hero, int32_t slot, double v);
+// Plays a sound through the game's audio wrapper (priority 1), returning its voice.
+double Hero_Play(QXObjectBase* self, QXObjectBase* other, int32_t sound, bool loop);
+// Whether a voice still plays.
+bool Hero_Playing(QXObjectBase* self, QXObjectBase* other, double voice);
+// The stride or landing touchdown sound: ice hop, rain puddle or land, while effects sound and no
+// touchdown sound plays.
+void Hero_TouchdownSound(QXObjectBase* self, QXObjectBase* other, bool ice);
+// Leaves a snow track where the level has snow.
+void Hero_SnowTrack(QXObjectBase* self, QXObjectBase* other);
+
+// End Step stages 1 to 3: the scenery culling trigger; the pause hold (true while paused: the End
+// Step ends there); this player's analogue sticks and the right-stick camera turn.
+void Hero_CullingTrigger(QXObjectBase* self, QXObjectBase* other);
+bool Hero_PauseHold(QXObjectBase* self);
+void Hero_Sticks(QXObjectBase* self, QXObjectBase* other);
+// Stages 4 and 5: ground speed (friction, ice slide, glide) and steering relative to the camera.
+void Hero_GroundSpeed(QXObjectBase* self);
+void Hero_Steering(QXObjectBase* self, QXObjectBase* other);
+// Stages 6 to 9: the walking hop, jump and fall, landing, squash and the top z2.
+void Hero_Vertical(QXObjectBase* self, QXObjectBase* other);
+// Stages 10 to 17: skating sound, facing, camera update, jump release, parachute sound and tilt,
+// previous_direction, the glide onto a leaf parachute.
+void Hero_Finish(QXObjectBase* self, QXObjectBase* other);

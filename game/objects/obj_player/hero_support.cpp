@@ -1,0 +1,75 @@
+// game/objects/obj_player/hero_support.cpp: the hero's shared helpers: its camera's variables,
+// its sounds through the game's audio wrappers, the touchdown sound and the snow track.
+#include "framework/game_assets.h"
+#include "framework/neighbour_scripts.h"
+#include "objects/obj_player/hero.h"
+
+namespace {
+// The instance id the hero keeps its camera under.
+int32_t Camera(QXObjectBase* hero) { return int32_t(Hero_Get(hero, iv::my_projection)); }
+
+// The name the audio wrapper is given with a sound (it does not use it).
+const char* SoundName(int32_t sound)
+{
+    switch (sound) {
+    case kSndJump: return "snd_jump";
+    case kSndJump2: return "snd_jump_2";
+    case kSndCeilingHit: return "snd_ceiling_hit";
+    case kSndLand: return "snd_land";
+    case kSndLevelFinish: return "snd_level_finish";
+    case kSndIceSkate: return "snd_ice_skate";
+    case kSndIceHop: return "snd_ice_hop";
+    case kSndParachute: return "snd_parachute";
+    case kSndRainPuddle: return "snd_rain_puddle";
+    default: return "";
+    }
+}
+}  // namespace
+
+// A camera variable as a number; one the camera has not set (or a missing camera) reads as 0.
+double Hero_CameraGet(QXObjectBase* hero, int32_t slot)
+{
+    GameValue v;
+    Game_GetTargetSlot(Camera(hero), slot, v.p());
+    return !Hero_Holds(v.p()) ? 0 : rvalue_real(v.p());
+}
+
+// Writes a camera variable.
+void Hero_CameraSet(QXObjectBase* hero, int32_t slot, double v)
+{
+    GameValue value(v);
+    Game_SetTargetSlot(Camera(hero), slot, value.p());
+}
+
+// audio_play_sound_2(sound, 1, loop, name).
+double Hero_Play(QXObjectBase* self, QXObjectBase* other, int32_t sound, bool loop)
+{
+    GameValue s{double(sound)}, priority(1.0), looping(loop ? 1.0 : 0.0), name(SoundName(sound));
+    return Game_ScriptReal(cll_Script_audio_play_sound_2, self, other, {s.p(), priority.p(), looping.p(), name.p()});
+}
+
+// audio_is_playing_id_2(voice) as a condition.
+bool Hero_Playing(QXObjectBase* self, QXObjectBase* other, double voice)
+{
+    GameValue v(voice);
+    return Game_ScriptReal(cll_Script_audio_is_playing_id_2, self, other, {v.p()}) > 0.5;
+}
+
+// The touchdown sound of a stride or a landing.
+void Hero_TouchdownSound(QXObjectBase* self, QXObjectBase* other, bool ice)
+{
+    if (!Game_Greater(Hero_Global(gv::effects_vol), 0) || !Hero_Is(Hero_Get(self, iv::my_hop_sound), -1))
+        return;
+    int32_t sound = kSndLand;
+    if (ice) {
+        sound = kSndIceHop;
+    } else {
+        GameValue x(Hero_Builtin(self, bv::x)), y(Hero_Builtin(self, bv::y)), puddle{double(kObjRainPuddle)};
+        if (Game_CallReal(bf::place_meeting, self, other, {x.p(), y.p(), puddle.p()}) > 0.5)
+            sound = kSndRainPuddle;
+    }
+    Hero_Set(self, iv::my_hop_sound, Hero_Play(self, other, sound, false));
+}
+
+// scr_create_snow_track().
+void Hero_SnowTrack(QXObjectBase* self, QXObjectBase* other) { Game_Script(g_NeighbourScripts.create_snow_track, self, other); }

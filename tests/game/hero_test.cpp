@@ -1,0 +1,839 @@
+// tests/game/hero_test.cpp: the hero's movement in the hero test room (tests/content) on the
+// injected clock, with lag set per test: the jump, fall and landing with their sounds, the
+// collision rule for solids, the wall blocking of scr_hit_wall, steering, the analogue sticks, the
+// pause hold, the timers, the facing, the glide onto a leaf and the same motion per second at 30
+// and 60 frames per second. The input comes through the hero's variables, written in the Step
+// phase by a test stand-in for the in-game input object.
+#include "game_fixture.h"
+
+#include "core/value_getters.h"
+#include "framework/game_assets.h"
+#include "framework/neighbour_scripts.h"
+#include "object/event.h"
+#include "object/game_object.h"
+#include "object/instance.h"
+#include "objects/obj_player/hero.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace {
+constexpr int32_t kHeroId = 100001, kHudId = 100002, kLeafId = 100003, kInputId = 100004;
+constexpr int32_t kStackIds[4] = {100010, 100011, 100012, 100013};  // four platforms on one footprint
+constexpr int32_t kLedgeId = 100014, kStickId = 100020, kTreeId = 100021, kWallId = 100030, kSnowWallId = 100031,
+                  kShortWallId = 100032, kLongWallId = 100033, kHeightWallId = 100040;
+// Where the stack of platforms stands (16 x 16 from its top-left corner), and the open field.
+constexpr double kStackX = 608, kStackY = 108, kFieldX = 100, kFieldY = 100;
+
+// The input the stand-in writes into the hero in every Step phase.
+struct Input {
+    double forward = 0, sideways = 0, control = 0;
+    bool jump = false;     // the jump control is active in this step
+    bool onIce = false;    // stands in for the ice collision's flag
+};
+Input s_input;
+// Snow tracks asked for, and the neighbour scripts' answers for the sticks.
+int s_tracks = 0;
+double s_axes[3] = {0, 0, 0};  // lh, lv, rh by axis number
+bool s_pad = false;            // the gamepad slot belongs to the hero's player
+
+// The in-game input object's Step, as the input scripts would write the hero.
+void InputStep(QXObjectBase*, QXObjectBase*)
+{
+    CInstance* hero = InstanceIdMap_Find(kHeroId);
+    if (!hero)
+        return;
+    if (s_input.control != 0) {
+        Hero_Set(hero, iv::forward, s_input.forward);
+        Hero_Set(hero, iv::sideways, s_input.sideways);
+        Hero_Set(hero, iv::control_speed, s_input.control);
+    }
+    if (s_input.jump) {
+        if (!Game_True(Game_Instance(hero, iv::jumping)) && !Game_True(Game_Instance(hero, iv::was_pressing_jump))) {
+            Hero_Set(hero, iv::jumping, 1);
+            Hero_Set(hero, iv::was_pressing_jump, 1);
+        }
+        Hero_Set(hero, iv::pressing_jump, 1);
+    }
+    if (s_input.onIce)
+        Hero_Set(hero, iv::on_ice, 1);
+}
+const CompiledCodeEntry kInputEntry = {"cll_Object_obj_in_game_input_Step_0", InputStep, nullptr};
+
+RValue* SnowTrack(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**)
+{
+    ++s_tracks;
+    return Game_ResultZero(result);
+}
+RValue* NoScript(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**) { return Game_ResultZero(result); }
+RValue* IsCorrectDevice(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**)
+{
+    rvalue_set_real(result, s_pad ? 1 : 0);
+    return result;
+}
+RValue* AxisValue(QXObjectBase*, QXObjectBase*, RValue* result, int32_t argc, RValue** args)
+{
+    const int32_t axis = argc > 1 ? int32_t(rvalue_real(args[1])) : -1;
+    rvalue_set_real(result, axis >= 0 && axis < 3 ? s_axes[axis] : 0);
+    return result;
+}
+
+// The bytes of the hero rooms' data file.
+std::vector<uint8_t> HeroRooms()
+{
+    std::ifstream in(SQ_HERO_ROOMS, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class HeroTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        s_input = Input{};
+        s_tracks = 0;
+        s_pad = false;
+        s_axes[0] = s_axes[1] = s_axes[2] = 0;
+        NeighbourScripts& t = g_NeighbourScripts;
+        t = NeighbourScripts_Compiled();
+        t.create_snow_track = SnowTrack;
+        t.deactivate_far_away_objects = NoScript;
+        t.is_correct_device = IsCorrectDevice;
+        t.gamepad_axis_value = AxisValue;
+
+        const std::vector<uint8_t> file = HeroRooms();
+        ASSERT_FALSE(file.empty()) << "no hero rooms at " << SQ_HERO_ROOMS;
+        ASSERT_TRUE(LoadGameBytes(file));
+        CEvent* step = Object_Get(kObjInGameInput)->FindEvent(EV_STEP, 0);
+        ASSERT_TRUE(step && step->code);
+        step->code->compiled = &kInputEntry;
+        ASSERT_TRUE(StartGame());
+        hero = InstanceIdMap_Find(kHeroId);
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(InstanceIdMap_Find(kInputId), nullptr);
+        camera = InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection)));
+        ASSERT_NE(camera, nullptr);
+        SetGlobal(gv::lag, 1);
+        SetGlobal(gv::pause, 0);
+        SetGlobal(gv::effects_vol, 1);
+        SetGlobal(gv::is_odd_step, 0);
+        SetGlobal(gv::gamepad_devices, 0);
+        Hero_Set(camera, iv::camera_direction, 90);  // forward input walks up the room
+        Hero_Set(Instance(kHudId), iv::jump_count, 0);
+        // The solids as their Create events would leave them: on the ground, 16 high.
+        for (int32_t id : {kStackIds[0], kStackIds[1], kStackIds[2], kStackIds[3], kLedgeId})
+            SolidHeights(id, 0, 16);
+        for (int32_t id : {kStickId, kTreeId}) {
+            Hero_Set(Instance(id), iv::z, 0);
+            Hero_Set(Instance(id), gv::height, 16);
+        }
+        Place(kFieldX, kFieldY, 0);
+        Calls().clear();
+    }
+    void TearDown() override
+    {
+        g_NeighbourScripts = NeighbourScripts_Compiled();
+        GameTest::TearDown();
+    }
+
+    static CInstance* Instance(int32_t id)
+    {
+        CInstance* i = InstanceIdMap_Find(id);
+        EXPECT_NE(i, nullptr) << id;
+        return i;
+    }
+    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
+    static void SolidHeights(int32_t id, double z, double z2)
+    {
+        Hero_Set(Instance(id), iv::z, z);
+        Hero_Set(Instance(id), iv::z2, z2);
+    }
+    // Puts the hero at a place and height, at rest on the ground of that height.
+    void Place(double x, double y, double z)
+    {
+        Hero_SetBuiltin(hero, bv::x, x);
+        Hero_SetBuiltin(hero, bv::y, y);
+        Hero_SetBuiltin(hero, bv::xprevious, x);
+        Hero_SetBuiltin(hero, bv::yprevious, y);
+        Hero_SetBuiltin(hero, bv::speed, 0);
+        Hero_Set(hero, iv::z, z);
+        Hero_Set(hero, iv::z2, z + 16);
+    }
+    double Get(int32_t slot) const { return Hero_Get(hero, slot); }
+    double X() const { return Hero_Builtin(hero, bv::x); }
+    double Y() const { return Hero_Builtin(hero, bv::y); }
+    double Speed() const { return Hero_Builtin(hero, bv::speed); }
+    // The sounds started so far (audio_play_sound through the game's wrapper).
+    int Plays(int32_t sound = -1) const
+    {
+        int n = 0;
+        for (const RecordedCall& c : Calls())
+            if (c.name == "audio_play_sound" && (sound < 0 || (!c.args.empty() && c.args[0] == std::to_string(sound))))
+                ++n;
+        return n;
+    }
+    // One jump from the ground: the control held for one step.
+    void Jump()
+    {
+        s_input.jump = true;
+        Frames(1);
+        s_input.jump = false;
+    }
+
+    CInstance* hero = nullptr;
+    CInstance* camera = nullptr;
+};
+}  // namespace
+
+// A plain jump rises by a fifth of the way left each step, ten steps to about 42.85, with one
+// count and one jump sound; the fall's speed grows by 0.35 to its cap of 5 in fifteen steps and
+// the landing plays the landing sound and starts the squash.
+TEST_F(HeroTest, JumpRiseFallAndLanding)
+{
+    Jump();
+    EXPECT_NEAR(Get(iv::z_jump), 9.6, 1e-9);
+    Frames(1);
+    EXPECT_NEAR(Get(iv::z_jump), 9.6 + 7.68, 1e-9);
+    Frames(1);
+    EXPECT_NEAR(Get(iv::z_jump), 9.6 + 7.68 + 6.144, 1e-9);
+    Frames(7);
+    EXPECT_NEAR(Get(iv::z_jump), 42.85, 0.01);
+    EXPECT_NEAR(Get(iv::z), Get(iv::z_jump), 1e-9);
+    EXPECT_EQ(Get(iv::jump_or_fall), 1);
+    EXPECT_EQ(Hero_Get(Instance(kHudId), iv::jump_count), 1);
+    EXPECT_EQ(Plays(kSndJump) + Plays(kSndJump2), 1);
+    EXPECT_EQ(s_tracks, 1);
+    Frames(1);  // the rise ends without a ceiling sound
+    EXPECT_EQ(Get(iv::jump_or_fall), -1);
+    EXPECT_NEAR(Get(iv::z_jump), 42.85, 0.01);
+    EXPECT_EQ(Plays(kSndCeilingHit), 0);
+    for (int n = 1; n <= 15; ++n) {
+        Frames(1);
+        EXPECT_NEAR(Get(iv::fall_gravity), std::min(0.35 * n, 5.0), 1e-9) << n;
+    }
+    EXPECT_EQ(Get(iv::jumping), 1);
+    EXPECT_EQ(Plays(kSndLand), 0);
+    Frames(1);
+    EXPECT_EQ(Get(iv::jumping), 0);
+    EXPECT_EQ(Get(iv::z), 0);
+    EXPECT_EQ(Get(iv::z2), 16);
+    EXPECT_EQ(Get(iv::landing_animation), 1);
+    EXPECT_EQ(Plays(kSndLand), 1);
+    EXPECT_EQ(s_tracks, 2);
+}
+
+// A bounce's boost 3 (as User Event 0 leaves the hero) rises twelve steps to about 74.5.
+TEST_F(HeroTest, BoostedJumpRisesTwelveSteps)
+{
+    Hero_Set(hero, iv::jumping, 1);
+    Hero_Set(hero, iv::jump_or_fall, 1);
+    Hero_Set(hero, iv::boost, 3);
+    Frames(12);
+    EXPECT_NEAR(Get(iv::z_jump), 74.5, 0.05);
+    EXPECT_EQ(Get(iv::jump_or_fall), 1);
+    Frames(1);
+    EXPECT_EQ(Get(iv::jump_or_fall), -1);
+    EXPECT_NEAR(Get(iv::z_jump), 74.5, 0.05);
+    Frames(1);
+    EXPECT_EQ(Get(iv::boost), 0);
+}
+
+// Under a leaf parachute the fall is a quarter as fast: its cap is 1.25 a step.
+TEST_F(HeroTest, ParachuteFallCap)
+{
+    Place(kFieldX, kFieldY, 200);
+    Hero_Set(hero, iv::parachute_mode, 1);
+    Hero_Set(hero, iv::jumping, 1);
+    Hero_Set(hero, iv::jump_or_fall, -1);
+    double before = 200;
+    for (int n = 1; n <= 16; ++n) {
+        Frames(1);
+        EXPECT_NEAR(before - Get(iv::z), std::min(0.35 * n, 5.0) * 0.25, 1e-9) << n;
+        before = Get(iv::z);
+    }
+    EXPECT_EQ(Get(iv::parachute_mode), 1);
+}
+
+// Walking off a ledge falls with no jump count and no jump sound; the landing plays the landing
+// sound.
+TEST_F(HeroTest, WalkingOffAnEdgeFalls)
+{
+    SolidHeights(kLedgeId, 0, 32);
+    Place(125, 616, 32);  // on the ledge's right edge
+    Frames(1);
+    EXPECT_EQ(Get(iv::fall_to), 32);
+    EXPECT_EQ(Get(iv::jumping), 0);
+    s_input = {0, 1, 1};  // right
+    int steps = 0;
+    while (Get(iv::jumping) == 0 && steps < 10) {
+        Frames(1);
+        ++steps;
+    }
+    ASSERT_EQ(Get(iv::jumping), 1);
+    EXPECT_EQ(Get(iv::jump_or_fall), -1);
+    EXPECT_EQ(Get(iv::z), 32);
+    s_input = {};
+    const int landings = Plays(kSndLand);
+    Frames(20);
+    EXPECT_EQ(Get(iv::jumping), 0);
+    EXPECT_EQ(Get(iv::z), 0);
+    EXPECT_EQ(Hero_Get(Instance(kHudId), iv::jump_count), 0);
+    EXPECT_EQ(Plays(kSndJump) + Plays(kSndJump2), 0);
+    EXPECT_EQ(Plays(kSndLand), landings + 1);
+}
+
+// A ceiling just above: the jump is counted with its sound, nothing rises, the ceiling sound plays
+// and the hero lands again in the same step.
+TEST_F(HeroTest, CeilingJustAbove)
+{
+    SolidHeights(kStackIds[0], 20, 36);
+    for (int i = 1; i < 4; ++i)
+        SolidHeights(kStackIds[i], 500, 516);
+    Place(kStackX, kStackY, 0);
+    Jump();
+    EXPECT_EQ(Get(iv::hit_above), 20);
+    EXPECT_EQ(Get(iv::z), 0);
+    EXPECT_EQ(Get(iv::jumping), 0);
+    EXPECT_EQ(Get(iv::jump_or_fall), 0);
+    EXPECT_EQ(Get(iv::landing_animation), 1);
+    EXPECT_EQ(Hero_Get(Instance(kHudId), iv::jump_count), 1);
+    EXPECT_EQ(Plays(kSndJump) + Plays(kSndJump2), 1);
+    EXPECT_EQ(Plays(kSndCeilingHit), 1);
+    EXPECT_EQ(Plays(kSndLand), 1);
+    EXPECT_EQ(X(), kStackX);  // the ceiling is no wall
+}
+
+// The collision rule over the stack of platforms: floors, ceilings and the highest and lowest of
+// them in either instance order, within the epsilon.
+TEST_F(HeroTest, FloorsAndCeilings)
+{
+    const double eps = 1e-11;
+    const struct {
+        const char* what;
+        double heroZ;
+        double solids[4][2];  // z, z2 of the four platforms
+        double fallTo, hitAbove;
+    } kCases[] = {
+        {"top at the feet is a floor", 32, {{16, 32 + eps}, {500, 516}, {500, 516}, {500, 516}}, 32 + eps, 500},
+        {"bottom at the head is a ceiling", 0, {{16 - eps, 40}, {500, 516}, {500, 516}, {500, 516}}, 0, 16 - eps},
+        {"two floors, higher first", 40, {{0, 30}, {0, 20}, {500, 516}, {500, 516}}, 30, 500},
+        {"two floors, higher last", 40, {{0, 20}, {0, 30}, {500, 516}, {500, 516}}, 30, 500},
+        {"two ceilings, lower first", 0, {{40, 50}, {60, 70}, {1000, 1016}, {1000, 1016}}, 0, 40},
+        {"two ceilings, lower last", 0, {{60, 70}, {40, 50}, {1000, 1016}, {1000, 1016}}, 0, 40},
+        {"floor and ceiling", 20, {{0, 20}, {36, 50}, {1000, 1016}, {1000, 1016}}, 20, 36},
+    };
+    for (const auto& c : kCases) {
+        for (int i = 0; i < 4; ++i)
+            SolidHeights(kStackIds[i], c.solids[i][0], c.solids[i][1]);
+        Place(kStackX, kStackY, c.heroZ);
+        Frames(1);
+        EXPECT_EQ(Get(iv::fall_to), c.fallTo) << c.what;
+        EXPECT_EQ(Get(iv::hit_above), c.hitAbove) << c.what;
+        EXPECT_EQ(X(), kStackX) << c.what;
+    }
+    // With nothing under or over it the hero has the floor 0 and the ceiling 1000.
+    Place(kFieldX, kFieldY, 50);
+    Frames(1);
+    EXPECT_EQ(Get(iv::fall_to), 0);
+    EXPECT_EQ(Get(iv::hit_above), 1000);
+}
+
+// Walls push the hero back at every height, also one standing on a short snow wall; a platform
+// at the hero's height pushes it back, one under its feet does not; a height wall is no solid for
+// the hero.
+TEST_F(HeroTest, WallsPushAtEveryHeight)
+{
+    const struct {
+        const char* what;
+        int32_t id;
+        double z;
+        bool pushed;
+    } kCases[] = {
+        {"wall", kWallId, 0, true},           {"wall, far above", kWallId, 300, true},
+        {"snow wall", kSnowWallId, 0, true},  {"on a short snow wall", kShortWallId, 32, true},
+        {"platform at its height", kStackIds[0], 8, true}, {"platform below its feet", kStackIds[0], 100, false},
+        {"height wall", kHeightWallId, 0, false},
+    };
+    for (int i = 1; i < 4; ++i)
+        SolidHeights(kStackIds[i], 500, 516);
+    for (const auto& c : kCases) {
+        CInstance* solid = Instance(c.id);
+        const double sx = Hero_Builtin(solid, bv::x) + 8, sy = Hero_Builtin(solid, bv::y) + 8;
+        Place(sx - 20, sy, c.z);
+        s_input = {0, 1, 1};  // right, into the solid
+        Frames(8);
+        s_input = {};
+        Frames(1);
+        EXPECT_EQ(X() + 6 > Hero_Builtin(solid, bv::x) + 1, !c.pushed) << c.what << " at x " << X();
+    }
+}
+
+// A stick and a big tree have their top at z + height, never z2; a stick floor clears on_ice
+// (which an ice block may have set in the same step), a tree floor does not.
+TEST_F(HeroTest, StickAndTreeTops)
+{
+    for (int32_t id : {kStickId, kTreeId}) {
+        CInstance* plant = Instance(id);
+        Hero_Set(plant, iv::z, 10);
+        Hero_Set(plant, gv::height, 20);
+        Hero_Set(plant, iv::z2, 999);
+    }
+    s_input.onIce = true;
+    s_input.control = 0;
+    const struct {
+        int32_t id;
+        double onIce;
+    } kCases[] = {{kStickId, 0}, {kTreeId, 1}};
+    for (const auto& c : kCases) {
+        CInstance* plant = Instance(c.id);
+        Place(Hero_Builtin(plant, bv::x) + 8, Hero_Builtin(plant, bv::y) + 8, 30);
+        Frames(1);
+        EXPECT_EQ(Get(iv::fall_to), 30) << c.id;
+        EXPECT_EQ(Get(iv::on_ice), c.onIce) << c.id;
+        Place(Hero_Builtin(plant, bv::x) + 8, Hero_Builtin(plant, bv::y) + 8, 0);
+        Hero_Set(hero, iv::z2, -5);  // a head under the bottom makes the plant a ceiling at z
+        Frames(1);
+        EXPECT_EQ(Get(iv::hit_above), 10) << c.id;
+    }
+}
+
+// While paused the side of a solid pushes nothing (the hero keeps its speed), but floors and
+// ceilings are still recorded.
+TEST_F(HeroTest, PausedCollisionsRecordOnly)
+{
+    SolidHeights(kStackIds[0], 0, 30);   // a floor for a hero at 30
+    SolidHeights(kStackIds[1], 50, 60);  // a ceiling
+    SolidHeights(kStackIds[2], 20, 40);  // a side at the hero's height
+    SolidHeights(kStackIds[3], 500, 516);
+    Place(kStackX, kStackY, 30);
+    Hero_SetBuiltin(hero, bv::speed, 3);
+    SetGlobal(gv::pause, 1);
+    Frames(1);
+    EXPECT_EQ(Get(iv::fall_to), 30);
+    EXPECT_EQ(Get(iv::hit_above), 50);
+    EXPECT_NE(Speed(), 0);
+    EXPECT_EQ(X(), kStackX);
+}
+
+// scr_hit_wall against the long wall (x 1000 to 1015, y 700 to 763) for a hero 12 wide: back to
+// the step's start, then the whole, half or no step on x and then on y.
+TEST_F(HeroTest, HitWallSteps)
+{
+    CInstance* wall = Instance(kLongWallId);
+    const struct {
+        const char* what;
+        double x, y, hspeed, vspeed, endX, endY;
+    } kCases[] = {
+        {"blocked whole step, free half step", 990, 730, 8, 0, 994, 730},
+        {"half step blocked too", 992, 730, 8, 0, 992, 730},
+        {"free step", 980, 730, 8, 0, 988, 730},
+        {"corner: x whole, y half", 990, 690, 8, 8, 998, 694},
+        {"corner: x whole, y none", 990, 692, 8, 8, 998, 692},
+        {"from below, y half", 1008, 775, 0, -8, 1008, 771},
+    };
+    for (const auto& c : kCases) {
+        Place(c.x, c.y, 0);
+        Hero_SetBuiltin(hero, bv::hspeed, c.hspeed);
+        Hero_SetBuiltin(hero, bv::vspeed, c.vspeed);
+        Hero_SetBuiltin(hero, bv::x, c.x + c.hspeed);
+        Hero_SetBuiltin(hero, bv::y, c.y + c.vspeed);
+        RValue result{};
+        cll_Script_scr_hit_wall(hero, wall, &result, 0, nullptr);
+        EXPECT_EQ(rvalue_real(&result), 0) << c.what;
+        EXPECT_EQ(X(), c.endX) << c.what;
+        EXPECT_EQ(Y(), c.endY) << c.what;
+        EXPECT_EQ(Speed(), 0) << c.what;
+        EXPECT_EQ(Hero_Builtin(hero, bv::hspeed), 0) << c.what;
+        EXPECT_EQ(Hero_Builtin(hero, bv::vspeed), 0) << c.what;
+        // A second blocking solid in the same step adds nothing.
+        cll_Script_scr_hit_wall(hero, Instance(kWallId), &result, 0, nullptr);
+        EXPECT_EQ(X(), c.x) << c.what;
+        EXPECT_EQ(Y(), c.y) << c.what;
+    }
+    // A moving platform's carry stays.
+    Place(990, 730, 0);
+    Hero_Set(hero, iv::x_moving_platform, 2);
+    Hero_Set(hero, iv::y_moving_platform, -3);
+    RValue result{};
+    cll_Script_scr_hit_wall(hero, wall, &result, 0, nullptr);
+    EXPECT_EQ(X(), 992);
+    EXPECT_EQ(Y(), 727);
+}
+
+// Steering: full input walks 3.5 x lag along the camera's yaw plus the input's direction less 90;
+// keyboard diagonals keep full speed; control_speed above 1 counts as 1; friction = lag stops the
+// hero within four frames.
+TEST_F(HeroTest, SteeringRelativeToTheCamera)
+{
+    Hero_Set(camera, iv::camera_direction, 30);
+    const struct {
+        double forward, sideways, control, controlDirection;
+    } kCases[] = {
+        {1, 0, 1, 90}, {1, 1, 1, 45}, {1, -1, 1, 135}, {-1, -1, 1, 225}, {-1, 1, 1, 315}, {0, 1, 2.5, 0},
+    };
+    for (double lag : {0.5, 1.0, 2.0}) {
+        SetGlobal(gv::lag, lag);
+        for (const auto& c : kCases) {
+            Place(kFieldX, kFieldY, 0);
+            s_input = {c.forward, c.sideways, c.control};
+            Frames(1);
+            EXPECT_NEAR(Get(iv::control_direction), c.controlDirection, 1e-9) << lag;
+            EXPECT_NEAR(Hero_Builtin(hero, bv::direction), std::fmod(c.controlDirection + 30 - 90 + 360, 360), 1e-3) << lag;
+            EXPECT_NEAR(Speed(), 3.5 * lag, 1e-6) << lag;
+            EXPECT_EQ(Get(iv::base_speed), 3.5);
+            EXPECT_EQ(Hero_Builtin(hero, bv::friction), lag);
+        }
+    }
+    SetGlobal(gv::lag, 1);
+    Frames(1);
+    s_input = {};
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_GT(Speed(), 0) << n;
+        Frames(1);
+    }
+    EXPECT_EQ(Speed(), 0);
+}
+
+// On ice without input the slide keeps 0.96^n of the steered speed (about half after 17 steps)
+// and never stops; in the air over the ice the speed is kept.
+TEST_F(HeroTest, IceSlide)
+{
+    s_input = {1, 0, 1, false, true};
+    Frames(1);
+    s_input.control = 0;
+    for (int n = 1; n <= 17; ++n)
+        Frames(1);
+    EXPECT_NEAR(Speed(), 3.5 * std::pow(0.96, 17), 1e-5);
+    EXPECT_NEAR(Speed() / 3.5, 0.5, 0.01);
+    EXPECT_EQ(Hero_Builtin(hero, bv::friction), 0);
+    Frames(200);
+    EXPECT_GT(Speed(), 0);
+    // In the air over ice.
+    const double speed = Speed();
+    Hero_Set(hero, iv::z, 30);
+    Hero_Set(hero, iv::jumping, 1);
+    Hero_Set(hero, iv::jump_or_fall, -1);
+    Frames(1);
+    EXPECT_NEAR(Speed(), speed, 1e-6);
+}
+
+// Gliding decays 4 % a step but stays within 1.5 x lag and 3.5 x lag.
+TEST_F(HeroTest, GlideSpeedBand)
+{
+    Hero_Set(hero, iv::parachute_mode, 1);
+    Hero_SetBuiltin(hero, bv::speed, 3.5);
+    Hero_SetBuiltin(hero, bv::friction, 0);
+    Frames(1);
+    EXPECT_NEAR(Speed(), 3.5 * 0.96, 1e-5);
+    EXPECT_EQ(Hero_Builtin(hero, bv::friction), 0);
+    Frames(60);
+    EXPECT_NEAR(Speed(), 1.5, 1e-6);
+    Hero_SetBuiltin(hero, bv::speed, 6);
+    Frames(1);
+    EXPECT_NEAR(Speed(), 3.5, 1e-6);
+    SetGlobal(gv::lag, 2);
+    Hero_SetBuiltin(hero, bv::speed, 1);
+    Frames(1);
+    EXPECT_NEAR(Speed(), 3, 1e-6);
+}
+
+// The analogue sticks of the hero's gamepad: 0.3/0.3 is not in use, lh 0.4 steers sideways by
+// about 0.302 at control 0.4, lv -1 is full forward; without gamepad slots every step sets
+// gamepad_mode 0.
+TEST_F(HeroTest, AnalogueSticks)
+{
+    SetGlobal(gv::gamepad_devices, 1);
+    for (int32_t table : {gv::gp_axislh_2, gv::gp_axislv_2, gv::gp_axisrh_2}) {
+        GameValue axis(double(table == gv::gp_axislh_2 ? 0 : table == gv::gp_axislv_2 ? 1 : 2));
+        rvalue_assign(array_lvalue(Game_Global(table), 0), axis.p());
+    }
+    s_pad = true;
+    CInstance* hud = Instance(kHudId);
+    rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), 0), 0);
+    const struct {
+        double lh, lv;
+        double forward, sideways, control, mode;
+    } kCases[] = {
+        {0.3, 0.3, 0, 0, 0, 0},
+        {0.4, 0, 0, (0.4 - 0.14) * 1.16279069767442, 0.4, 1},
+        {0, -1, 1, 0, 1, 1},
+    };
+    for (const auto& c : kCases) {
+        SetGlobal(gv::gamepad_mode, 0);
+        s_axes[0] = c.lh;
+        s_axes[1] = c.lv;
+        Frames(1);
+        EXPECT_NEAR(Get(iv::forward), c.forward, 1e-9) << c.lh << " " << c.lv;
+        EXPECT_NEAR(Get(iv::sideways), c.sideways, 1e-9) << c.lh << " " << c.lv;
+        EXPECT_NEAR(Get(iv::control_speed), c.control, 1e-6) << c.lh << " " << c.lv;
+        EXPECT_EQ(Hero_Global(gv::gamepad_mode), c.mode) << c.lh << " " << c.lv;
+    }
+    EXPECT_NEAR((0.4 - 0.14) * 1.16279069767442, 0.302, 0.001);
+    EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(hud, iv::tutorial_spot), 0)), 1);  // moving done
+    EXPECT_EQ(Hero_Get(camera, iv::move_to_players_direction), 1);
+    rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), 0), 2);
+    // The right stick turns the camera.
+    s_axes[0] = s_axes[1] = 0;
+    s_axes[2] = 0.5;
+    rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 0), 1);
+    rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 0), 1);
+    Frames(1);
+    EXPECT_NEAR(Hero_Get(camera, iv::camera_direction), 90 - 2, 1e-9);
+    EXPECT_EQ(Hero_Get(camera, iv::move_to_players_direction), 0);
+    EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(hud, iv::tutorial_spot), 0)), 3);  // turning done
+    // No gamepad slots.
+    SetGlobal(gv::gamepad_devices, 0);
+    for (int n = 0; n < 3; ++n) {
+        SetGlobal(gv::gamepad_mode, 1);
+        Frames(1);
+        EXPECT_EQ(Hero_Global(gv::gamepad_mode), 0);
+    }
+}
+
+// The pause hold keeps x, y, z and the animation; alarms 1 and 3 are held unless at 1 or less;
+// after the pause the hero goes on at its pre-pause speed.
+TEST_F(HeroTest, PauseHold)
+{
+    s_input = {1, 0, 1};
+    Frames(4);
+    s_input = {};
+    const double x = X(), y = Y(), z = Get(iv::z), spot = Get(iv::hop_spot), zHop = Get(iv::z_hop);
+    const double speed = Speed();
+    Hero_SetBuiltin(hero, bv::alarm, 1, 1);
+    Hero_SetBuiltin(hero, bv::alarm, 50, 3);
+    Hero_Set(hero, iv::can_play_jump_sound, 0);
+    SetGlobal(gv::pause, 1);
+    Frames(10);
+    EXPECT_EQ(X(), x);
+    EXPECT_EQ(Y(), y);
+    EXPECT_EQ(Get(iv::z), z);
+    EXPECT_EQ(Get(iv::hop_spot), spot);
+    EXPECT_EQ(Get(iv::z_hop), zHop);
+    EXPECT_EQ(Hero_Builtin(hero, bv::alarm, 3), 49);  // as the first paused step found it
+    EXPECT_EQ(Get(iv::can_play_jump_sound), 1);  // alarm 1 at 1 fired during the pause
+    EXPECT_LT(Speed(), speed);                   // friction went on meanwhile
+    SetGlobal(gv::pause, 0);
+    Frames(1);
+    // The speed the first paused step saved (after that step's friction) is given back, although
+    // friction brought the hero to rest meanwhile; it moves on from the next step.
+    EXPECT_NEAR(Speed(), speed - 1, 1e-6);
+    EXPECT_EQ(Get(iv::unpause_speed), -1000);
+    Frames(1);
+    EXPECT_NE(Y(), y);
+}
+
+// Timers: the first blink after 60 to 180 steps whatever the lag; re-arms of 30 to 90 steps at
+// lag 2 and 120 to 360 at lag 0.5; no blink in the air; the jump sound's six steps; blink_frame
+// within 0 to 2; finished voices forgotten.
+TEST_F(HeroTest, Timers)
+{
+    for (double lag : {0.5, 2.0}) {
+        SetGlobal(gv::lag, lag);
+        for (int n = 0; n < 40; ++n) {
+            cll_Object_obj_player_Create_0(hero, hero);
+            const double first = Hero_Builtin(hero, bv::alarm, 3);
+            EXPECT_GE(first, 60);
+            EXPECT_LE(first, 180);
+            cll_Object_obj_player_Alarm_3(hero, hero);
+            const double next = Hero_Builtin(hero, bv::alarm, 3);
+            EXPECT_GE(next, 60 / lag - 1) << lag;
+            EXPECT_LE(next, 180 / lag + 1) << lag;
+        }
+    }
+    SetGlobal(gv::lag, 1);
+    Hero_Set(hero, iv::blink_direction, 0);
+    Hero_Set(hero, iv::jumping, 1);
+    cll_Object_obj_player_Alarm_3(hero, hero);
+    EXPECT_EQ(Get(iv::blink_direction), 0);
+    Hero_Set(hero, iv::jumping, 0);
+    cll_Object_obj_player_Alarm_3(hero, hero);
+    EXPECT_EQ(Get(iv::blink_direction), 1);
+
+    // The blink runs 0 .. 2 and back, clamped at both ends.
+    Hero_Set(hero, iv::blink_frame, 1.9);
+    Frames(1);
+    EXPECT_EQ(Get(iv::blink_frame), 2);
+    EXPECT_EQ(Get(iv::blink_direction), -1);
+    Frames(3);
+    EXPECT_EQ(Get(iv::blink_frame), 0);
+    EXPECT_EQ(Get(iv::blink_direction), 0);
+
+    // The jump sound and track come at most once per six steps.
+    Jump();
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(Get(iv::can_play_jump_sound), 0) << n;
+        Frames(1);
+    }
+    EXPECT_EQ(Get(iv::can_play_jump_sound), 0);
+    Frames(1);
+    EXPECT_EQ(Get(iv::can_play_jump_sound), 1);
+
+    // A voice that still plays is kept, a finished one forgotten.
+    Hero_Set(hero, iv::my_hop_sound, 7);
+    Answer() = 1;
+    Frames(1);
+    EXPECT_EQ(Get(iv::my_hop_sound), 7);
+    Answer() = 0;
+    Frames(1);
+    EXPECT_EQ(Get(iv::my_hop_sound), -1);
+}
+
+// Rooms 34 and 38 look down on a hero whose feet are below 48, not at 48.
+TEST_F(HeroTest, TopDownRooms)
+{
+    const struct {
+        double room, z, topDown;
+    } kCases[] = {{kRoomLevel2_2, 47.5, 1}, {kRoomLevel2_6, 47.5, 1}, {kRoomLevel2_2, 48, 0}, {kRoomLevel2_2 + 1, 0, 0}};
+    for (const auto& c : kCases) {
+        SetRoom(c.room);
+        Place(kFieldX, kFieldY, c.z);
+        Frames(1);
+        EXPECT_EQ(Hero_Get(camera, iv::top_down), c.topDown) << c.room << " " << c.z;
+    }
+    SetRoom(NAN);
+}
+
+// The facing covers a fifth of the turn a step: a 90 degree turn within 0.05 after 35 steps (then
+// equal), the short way across 0/360; pressing_jump runs 1, 0, -1.
+TEST_F(HeroTest, FacingAndJumpControl)
+{
+    Hero_SetBuiltin(hero, bv::direction, 90);
+    Hero_Set(hero, iv::animate_direction, 0);
+    int steps = 0;
+    while (Get(iv::animate_direction) != 90 && steps < 100) {
+        Frames(1);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 35);
+    Hero_SetBuiltin(hero, bv::direction, 350);
+    Hero_Set(hero, iv::animate_direction, 10);
+    Frames(1);
+    EXPECT_NEAR(Get(iv::animate_direction), 6, 1e-9);
+
+    s_input.jump = true;
+    Frames(1);
+    s_input.jump = false;
+    EXPECT_EQ(Get(iv::pressing_jump), 0);
+    Frames(1);
+    EXPECT_EQ(Get(iv::pressing_jump), -1);
+}
+
+// A leaf 31 units away along x and 4 below is reached, and the hero snapped onto it, in the
+// fifteenth step; z arrives in the second.
+TEST_F(HeroTest, GlideOntoALeaf)
+{
+    CInstance* leaf = Instance(kLeafId);
+    const double lx = Hero_Builtin(leaf, bv::x), ly = Hero_Builtin(leaf, bv::y);
+    Hero_Set(leaf, iv::z, 100);
+    Place(lx + 31, ly, 104);
+    Hero_Set(hero, iv::move_to_object, kLeafId);
+    Frames(2);
+    EXPECT_EQ(Get(iv::z), 100);
+    Frames(12);
+    EXPECT_EQ(Get(iv::move_to_object), kLeafId);
+    EXPECT_EQ(X(), lx + 3);
+    Frames(1);
+    EXPECT_EQ(Get(iv::move_to_object), -1);
+    EXPECT_EQ(X(), lx);
+    EXPECT_EQ(Y(), ly);
+    EXPECT_EQ(Get(iv::z), 100);
+}
+
+// The same scripted walk and jump at lag 0.5 for 60 steps and at lag 1 for 30 ends within 1 unit
+// of the same place and height.
+TEST_F(HeroTest, SameMotionPerSecond)
+{
+    double end[2][3];
+    int k = 0;
+    for (double lag : {1.0, 0.5}) {
+        SetGlobal(gv::lag, lag);
+        Place(kFieldX, kFieldY + 400, 0);
+        Hero_SetBuiltin(hero, bv::direction, 0);
+        Hero_SetBuiltin(hero, bv::speed, 3.5 * lag);  // already walking
+        Hero_SetBuiltin(hero, bv::friction, lag);
+        const int steps = int(30 / lag);
+        for (int n = 0; n < steps; ++n) {
+            s_input = {0, 1, 1, n < 2 / lag};  // right, the jump held for 1/15 s
+            Frames(1);
+        }
+        s_input = {};
+        end[k][0] = X();
+        end[k][1] = Y();
+        end[k][2] = Get(iv::z);
+        ++k;
+    }
+    EXPECT_GT(end[0][0], kFieldX + 50);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(end[0][i], end[1][i], 1.0) << i;
+}
+
+// With effects_vol 0 no stride, jump, ceiling or landing sound starts (tracks are still left).
+TEST_F(HeroTest, NoMovementSoundWithoutEffects)
+{
+    for (double effects : {1.0, 0.0}) {
+        SetGlobal(gv::effects_vol, effects);
+        Calls().clear();
+        s_tracks = 0;
+        SolidHeights(kStackIds[0], 20, 36);
+        for (int i = 1; i < 4; ++i)
+            SolidHeights(kStackIds[i], 500, 516);
+        Place(kStackX, kStackY, 0);
+        Jump();  // against the ceiling
+        Frames(6);
+        Place(kFieldX, kFieldY, 0);
+        s_input = {1, 0, 1};
+        Frames(20);  // strides
+        s_input.jump = true;
+        Frames(1);
+        s_input = {};
+        Frames(40);  // a jump and its landing
+        EXPECT_GT(s_tracks, 2) << effects;
+        if (effects > 0)
+            EXPECT_GT(Plays(), 3);
+        else
+            EXPECT_EQ(Plays(), 0);
+    }
+}
+
+// The skating loop starts with a slide on ice without input, as loud as the effects at walking
+// speed and fading with the slide, and stops when the hero steers again; the parachute loop starts
+// with a glide and fades over 60 / lag milliseconds after it; with effects_vol 0 neither starts
+// and a playing parachute voice is not faded.
+TEST_F(HeroTest, SkatingAndParachuteLoops)
+{
+    s_input = {1, 0, 1, false, true};
+    Frames(1);
+    s_input.control = 0;
+    Frames(1);  // sliding at 3.5 x 0.96
+    EXPECT_TRUE(Called("audio_play_sound", {std::to_string(kSndIceSkate), "1", "1"}));
+    EXPECT_TRUE(Called("audio_sound_gain", {"0", "0.96", "0"}));
+    EXPECT_EQ(Get(iv::my_ice_sound), 0);
+    Answer() = 1;  // the voice plays
+    s_input.control = 1;
+    Frames(1);
+    EXPECT_TRUE(Called("audio_stop_sound", {"0"}));
+
+    s_input = {};
+    Calls().clear();
+    Hero_Set(hero, iv::parachute_mode, 1);
+    Frames(1);
+    EXPECT_TRUE(Called("audio_play_sound", {std::to_string(kSndParachute), "1", "1"}));
+    EXPECT_EQ(Get(iv::my_parachute_sound), 1);
+    Hero_Set(hero, iv::parachute_mode, 0);
+    SetGlobal(gv::lag, 2);
+    Frames(1);
+    EXPECT_TRUE(Called("audio_sound_gain", {"1", "0", "30"}));
+
+    SetGlobal(gv::effects_vol, 0);
+    Calls().clear();
+    Frames(1);
+    EXPECT_EQ(Plays(), 0);
+    EXPECT_FALSE(Called("audio_sound_gain", {"1", "0", "30"}));
+    Hero_Set(hero, iv::parachute_mode, 1);
+    s_input = {1, 0, 1, false, true};
+    Frames(1);
+    s_input.control = 0;
+    Frames(2);
+    EXPECT_EQ(Plays(), 0);
+}
