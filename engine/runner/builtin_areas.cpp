@@ -24,6 +24,7 @@
 #include "io/file_builtins.h"
 #include "io/http_builtins.h"
 #include "net/network_builtins.h"
+#include "particles/particle_builtins.h"
 #include "runner/action_builtins.h"
 #include "runner/collision_builtins.h"
 #include "runner/commands.h"
@@ -101,7 +102,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Resource..", {RegisterResources}},  // RegisterResourceBuiltins: font, path, script, timeline, object, room
     {"Interaction..", {RegisterInteraction}},  // dialogs, keyboard, mouse, virtual keys, gestures
     {"3D..", {Register3D, RegisterGpuBuiltins, RegisterCameraBuiltins}},  // d3d, matrix, models, lights, gpu, cameras
-    {"Particle..", {}},
+    {"Particle..", {RegisterParticleBuiltins}},
     {"Misc..", {RegisterMiscBuiltins}},  // event, external, debug, alarm, variable, date, game speed
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},

@@ -13,6 +13,7 @@
 #include "object/instance.h"
 #include "object/object_lists.h"
 #include "assets/sprite.h"
+#include "particles/particle_system.h"
 #include "runner/collision_pass.h"
 #include "runner/event_phases.h"
 #include "runner/game_save.h"
@@ -151,6 +152,7 @@ void RunFrame()
     Run_StepEvents(2);
     if (!PhaseDone())
         return;
+    ParticleSystem_UpdateAll();
 
     // Drawing is not an event phase: a room change asked for in a draw event still lets the
     // backgrounds scroll and the frame count.

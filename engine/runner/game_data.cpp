@@ -16,6 +16,7 @@
 #include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/script.h"
+#include "particles/particle_draw.h"
 #include "runner/asset_chunks.h"
 #include "runner/builtin_areas.h"
 #include "runner/code_chunks.h"
@@ -103,7 +104,8 @@ bool KeepPageEntries(ImageReader& img, const GameChunk& c)
 // EMBI: the embedded images (another version is ignored).
 bool ReadEmbeddedImages(ImageReader& img, const GameChunk& c)
 {
-    EmbeddedImages_Load(img.base, img.size, img.base + c.offset, c.length);
+    if (EmbeddedImages_Load(img.base, img.size, img.base + c.offset, c.length))
+        Particle_InitShapes();
     return true;
 }
 

@@ -1,6 +1,8 @@
-// runner/room_particles.h: what room drawing needs of the particle systems, as a table the
-// particle area's wiring fills: the depths that hold drawn systems (from the highest down) and
-// drawing the systems of one depth or one system. The default table has no particle systems.
+// runner/room_particles.h: the meeting of the room with the particle systems: what room drawing
+// needs of them, as a table (the depths that hold drawn systems from the highest down, drawing
+// the systems of one depth or one system) whose default is the particle area itself and that
+// tests replace with a recording one; and the room side of the particle area (the current room,
+// the measured frame rate, the layer elements of the layer mode), installed at start-up.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +18,9 @@ struct RoomParticles {
     void (*drawSystem)(int32_t system);
 };
 
-// The table in force, and its replacement (null: no particle systems).
+// The table in force, and its replacement (null: the particle systems themselves).
 const RoomParticles& Room_Particles();
 void Room_SetParticles(const RoomParticles* particles);
+
+// Installs the room side of the particle area (g_ParticleRoomHooks).
+void RoomParticles_InstallHooks();

@@ -21,6 +21,8 @@
 #include "object/globals.h"
 #include "object/instance.h"
 #include "object/object_lists.h"
+#include "particles/particle_effects.h"
+#include "particles/particle_system.h"
 #include "runner/collision_pass.h"
 #include "runner/command_line.h"
 #include "runner/extension.h"
@@ -232,6 +234,7 @@ void EndRoom(bool gameEnding)
         Room_SweepDestroyed(room);
     }
     Run_SetPendingRoom(saved);
+    ParticleSystem_DetachFromRoom();
 
     ClearCarried(false);
     for (CInstance* i = room->instances.activeFirst; i; i = i->i_next)
@@ -269,6 +272,7 @@ void EndRoom(bool gameEnding)
 void StartRoom(int32_t index, bool gameStart)
 {
     Run_SetPendingRoom(kPendingNone);
+    Effect_Clear();
     if (index >= s_stateCount)
         SizeStates(index + 1);
     if (index < 0)
@@ -296,6 +300,7 @@ void StartRoom(int32_t index, bool gameStart)
     }
     Spatial_RebuildIndex();
     Layer_RoomStart(&room->layers);
+    ParticleSystem_AttachToRoom();
     Room_CamerasRoomStart();
     Room_ApplyViews();
     InsertCarried(room);

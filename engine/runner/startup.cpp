@@ -43,6 +43,8 @@
 #include "object/path.h"
 #include "object/script.h"
 #include "object/spatial_index.h"
+#include "particles/particle_draw.h"
+#include "particles/particle_system.h"
 #include "runner/asset_chunks.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
@@ -60,6 +62,7 @@
 #include "runner/resource_builtins.h"
 #include "runner/run_variables.h"
 #include "runner/room.h"
+#include "runner/room_particles.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
 #include "runner/runner_app.h"
@@ -169,8 +172,8 @@ const PrepareStep kPrepareSteps[] = {
 };
 }  // namespace
 
-// The areas' start-up order. The areas not built yet (circle table, window, particles, run
-// state, paths, deferred changes, camera builtins) join this list where their names stand.
+// The areas' start-up order. The areas not built yet (circle table, window, run state, paths,
+// deferred changes, camera builtins) join this list where their names stand.
 bool InitRunnerSubsystems()
 {
     Resources_SetTable(Resources_BuiltinTable());
@@ -178,6 +181,8 @@ bool InitRunnerSubsystems()
     InitCrc32Table();
     init_builtin_constants();
     Tavo_RegisterConstants();
+    Particle_Init();
+    RoomParticles_InstallHooks();
     Sound_Startup();
     Command_ResetRunState();
     ObjectArea_Init();  // the builtin variables, object-base tables and script lookup
@@ -266,6 +271,8 @@ bool RunnerStartGame()
     g_DebugConsole->Output("IO Init\n");
     Input_Start();
     g_DebugConsole->Output("Splash!\n");
+    g_DebugConsole->Output("Part Create Textures\n");
+    Particle_CreateShapeTextures();
     g_DebugConsole->Output("Create Score Form\n");
     g_DebugConsole->Output("Create Load Form\n");
     g_DebugConsole->Output("Do The Work\n");
@@ -342,6 +349,7 @@ void RunnerFreeAreas()
     Language_Free();
     CloseAllFiles();
     Timeline_FreeAll();
+    Particle_FreeAll();  // before the textures and the embedded images of the data image go
     AssetChunks_Free();  // sprites and backgrounds use the data image in place
     GameData_Free();
     Sound_Free();
