@@ -7,8 +7,6 @@
 #include "object/instance.h"
 #include "object/with_list.h"
 
-#include <initializer_list>
-
 namespace {
 // Live: neither marked nor deactivated.
 bool Live(const CInstance* i) { return i && !i->i_marked && !i->i_deactivated; }
@@ -26,6 +24,14 @@ int32_t HandOver(WithState* s, CInstance** self, CInstance** other)
     s->cursor = n;
     *other = s->savedSelf;
     return n;
+}
+
+// Appends the live instances of a queue with the object index.
+void AddQueued(InstanceQueue* q, int32_t objectIndex)
+{
+    for (int32_t k = 0; k < q->count; k++)
+        if (q->items[k]->i_objindex == objectIndex && Live(q->items[k]))
+            WithList_Append(q->items[k]);
 }
 
 // A list of one empty entry.
@@ -130,16 +136,26 @@ void Object_InstanceIteratorNext(InstanceIterator* it)
 int32_t With_BuildObjectList(WithState* s, CInstance** self, CInstance** other, int32_t objectIndex)
 {
     WithList_Reset();
+    With_AddObjectInstances(objectIndex);
+    With_AddChangedInstances(objectIndex);
+    With_AddActivatedInstances(objectIndex);
+    return HandOver(s, self, other);
+}
+
+// The live instances of the object's all-instances list (its own and its descendants').
+void With_AddObjectInstances(int32_t objectIndex)
+{
     if (CGameObject* o = Object_Get(objectIndex))
         for (InstanceListNode* n = o->allInstances.head; n; n = n->next)
             if (Live(n->instance))
                 WithList_Append(n->instance);
-    for (InstanceQueue* q : {Frame_ObjectChangeQueue(), Frame_ActivationQueue()})
-        for (int32_t k = 0; k < q->count; k++)
-            if (q->items[k]->i_objindex == objectIndex && Live(q->items[k]))
-                WithList_Append(q->items[k]);
-    return HandOver(s, self, other);
 }
+
+// The live instances of the object-change queue whose object index is the object's.
+void With_AddChangedInstances(int32_t objectIndex) { AddQueued(Frame_ObjectChangeQueue(), objectIndex); }
+
+// The live instances of the pending-activation list whose object index is the object's.
+void With_AddActivatedInstances(int32_t objectIndex) { AddQueued(Frame_ActivationQueue(), objectIndex); }
 
 // Starts a with block.
 int32_t With_Begin(WithState* s, CInstance** self, CInstance** other, int32_t target)

@@ -59,3 +59,9 @@ bool With_Next(WithState* state, CInstance** self);
 void With_End(WithState* state, CInstance** self, CInstance** other);
 // Collects the live instances of an object (with descendants) and the queues' matches.
 int32_t With_BuildObjectList(WithState* state, CInstance** self, CInstance** other, int32_t objectIndex);
+// The gathering steps of an object's with list, each appending to it (object/with_list.h):
+// the live instances of its all-instances list, those of the object-change queue with its
+// index, and those of the pending-activation list with its index.
+void With_AddObjectInstances(int32_t objectIndex);
+void With_AddChangedInstances(int32_t objectIndex);
+void With_AddActivatedInstances(int32_t objectIndex);

@@ -67,12 +67,8 @@ VMHandler Choose(uint32_t word, const uint8_t* operand)
 const char* CheckInstruction(const VMBuffer* b, const char* name, int32_t o, uint32_t word)
 {
     const uint32_t op = VM_Opcode(word);
-    if (VM_IsBreakWord(word)) {
-        if (!g_VMBreak)
-            return Refuse(name, o, "the break instruction is not supported by this interpreter yet");
-    } else if (!g_VMOpcodes[op].handler) {
-        return Refuse(name, o, "opcode %u (%s) is not supported by this interpreter yet", op, g_VMOpcodes[op].name);
-    }
+    if (!VM_IsBreakWord(word) && !g_VMOpcodes[op].handler)
+        return Refuse(name, o, "opcode %u (%s) is not supported by this interpreter", op, g_VMOpcodes[op].name);
     const int32_t size = VM_InstructionSize(word);
     if (int64_t(o) + size > b->size)
         return Refuse(name, o, "the operand runs past the end of the code (%d bytes)", b->size);
@@ -87,12 +83,22 @@ const char* CheckInstruction(const VMBuffer* b, const char* name, int32_t o, uin
     return nullptr;
 }
 
-// The branch target of a branch at o (the handler's own rule: next instruction + 4 * count - 4).
-int64_t BranchTarget(int32_t o, uint32_t word)
+}  // namespace
+
+// The handlers' own rule: next instruction + 4 * count - 4.
+int64_t VM_BranchTarget(int32_t o, uint32_t word)
 {
     return int64_t(o) + VM_InstructionSize(word) + 4 * int64_t(VM_BranchCount(word)) - 4;
 }
-}  // namespace
+
+// Branches, with blocks' two ends (the drop form aside).
+bool VM_HasBranchTarget(uint32_t word)
+{
+    if (VM_IsBreakWord(word))
+        return false;
+    const uint32_t op = VM_Opcode(word);
+    return (op >= OP_BRANCH && op <= OP_BRANCH_FALSE) || op == OP_PUSH_ENV || (op == OP_POP_ENV && !VM_IsDropEnv(word));
+}
 
 // Start of an instruction, or the end of the code.
 bool VM_IsInstructionStart(const VMBuffer* b, int32_t offset)
@@ -128,9 +134,8 @@ const char* VM_PrepareCode(VMBuffer* b, const char* name)
     b->handlerIndex[b->size / 4] = i;
     for (int32_t o = 0; o < b->size;) {
         const uint32_t word = VMS_Word(b->code + o);
-        const uint32_t op = VM_Opcode(word);
-        if (!VM_IsBreakWord(word) && op >= OP_BRANCH && op <= OP_BRANCH_FALSE) {
-            const int64_t target = BranchTarget(o, word);
+        if (VM_HasBranchTarget(word)) {
+            const int64_t target = VM_BranchTarget(o, word);
             if (target < 0 || target > b->size || !VM_IsInstructionStart(b, int32_t(target))) {
                 b->Unprepare();
                 return Refuse(name, o, "the branch to %lld lies outside the code or inside an instruction",

@@ -229,5 +229,13 @@ bool VMScript_StrictEquals(const RValue* x, const RValue* y)
     }
 }
 
+// Reported, nothing popped.
+uint8_t* VMScript_OperatorMode(const char* handler, uint32_t word, uint8_t* sp, VMExec* e)
+{
+    VM_Error(e, "%s :: Execution Error - operator mode %u needs the script-object runtime, which this build does not have",
+             handler, (word >> 8) & 15);
+    return sp;
+}
+
 // Try records come only from the runtime's try hook.
 void VMScript_ReleaseTryRecord(void*) {}

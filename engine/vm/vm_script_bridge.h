@@ -13,6 +13,7 @@
 
 struct QXObjectBase;
 struct RValue;
+struct VMExec;
 
 // Throws an error of the type with the text; the interpreter then unwinds to its handler.
 void VMScript_ThrowTypeError(const char* text);
@@ -46,5 +47,9 @@ int VMScript_CompareRelational(RValue* result, const RValue* x, const RValue* y,
 int VMScript_LooseEquals(RValue* result, const RValue* x, const RValue* y);
 // ECMAScript x === y.
 bool VMScript_StrictEquals(const RValue* x, const RValue* y);
+// The ECMAScript mode of an arithmetic, bit, unary or conversion instruction (its word's mode
+// field chose it): the new stack pointer. The runtime's conversions are not in this build, so
+// the instruction reports that it cannot run and the code stops.
+uint8_t* VMScript_OperatorMode(const char* handler, uint32_t word, uint8_t* sp, VMExec* exec);
 // Releases a call frame's try record.
 void VMScript_ReleaseTryRecord(void* record);

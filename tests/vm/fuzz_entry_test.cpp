@@ -1,8 +1,12 @@
-// tests/vm/fuzz_entry_test.cpp: the interpreter's fuzz entry over generated inputs: bytecode
-// words of every opcode and type with hostile operands and branches, and source texts with
-// markers and cut characters.
+// tests/vm/fuzz_entry_test.cpp: the interpreter's fuzz entries over generated inputs: bytecode
+// words of every opcode and type with hostile operands and branches, source texts with markers
+// and cut characters, and generated programs run to their end.
+#include "fuzz_vm_exec.h"
 #include "fuzz_vm_prepare.h"
+#include "object/active_list.h"
+#include "object/instance.h"
 #include "vm/vm_buffer.h"
+#include "vm/vm_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -36,4 +40,23 @@ TEST(FuzzEntry, BytecodePreparationAndSourceLines)
                 input.insert(0, 1, char(rng() % 8));
             FuzzVMPrepare_Run(reinterpret_cast<const uint8_t*>(input.data()), input.size());
         }
+}
+
+// Generated programs run under the sanitizers: no fault, no leak, whatever they report. Two
+// live instances of object 0 (one of them a with target by id too), one destroyed.
+TEST_F(VMTest, FuzzEntryExecution)
+{
+    Instance_Create(0, 0, 0);
+    Instance_Create(0, 0, 0)->i_marked = 1;
+    Instance_Create(0, 0, 0);
+    std::mt19937 rng(55);
+    std::vector<uint8_t> bytes;
+    for (int n = 0; n < 3000; n++) {
+        bytes.resize(rng() % 400);
+        for (uint8_t& b : bytes)
+            b = uint8_t(rng());
+        FuzzVMExec_Run(bytes.data(), bytes.size());
+        errors->Clear();
+    }
+    ActiveList_Clear();
 }

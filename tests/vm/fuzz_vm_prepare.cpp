@@ -31,11 +31,9 @@ void CheckPrepared(const VMBuffer& b)
         Require(b.handlers[count] != nullptr);
         const int32_t size = VM_InstructionSize(word);
         Require(o + size <= b.size);
-        const uint32_t op = VM_Opcode(word);
-        if (op >= OP_BRANCH && op <= OP_BRANCH_FALSE) {
-            const int64_t target = int64_t(o) + size + 4 * int64_t(VM_BranchCount(word)) - 4;
-            Require(VM_IsInstructionStart(&b, int32_t(target)));
-        }
+        // Branches and both ends of with blocks land on instructions.
+        if (VM_HasBranchTarget(word))
+            Require(VM_IsInstructionStart(&b, int32_t(VM_BranchTarget(o, word))));
         o += size;
     }
     Require(b.handlerIndex[b.size / 4] == count);

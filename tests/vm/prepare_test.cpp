@@ -128,10 +128,11 @@ TEST_F(VMTest, MalformedCodeIsRefused)
         {"operand past the end", [](Asm& a) { a.Ret().Word(VM_Word(OP_PUSH, VMT_DOUBLE, 0, 0, true)).Word(0); },
          "offset 4: the operand runs past the end"},
         {"missing operand", [](Asm& a) { a.Word(VM_Word(OP_PUSH, VMT_INT32)); }, "offset 0: Push needs an operand"},
-        {"opcode of a later family", [](Asm& a) { a.Immediate(1).Immediate(2).Word(VM_Word(OP_ADD, 2, 2)); },
-         "offset 8: opcode 12 (DoAdd) is not supported by this interpreter yet"},
-        {"with statement", [](Asm& a) { a.Word(VM_BranchWord(OP_PUSH_ENV, 1)); }, "opcode 26 (DoPushEnv)"},
-        {"break word", [](Asm& a) { a.Word(0xFF000000u).Word(0); }, "offset 0: the break instruction"},
+        {"with block ending past the code", [](Asm& a) { a.Immediate(-1).Word(VM_BranchWord(OP_PUSH_ENV, 5)); },
+         "offset 4: the branch to 24"},
+        {"with loop back before the start", [](Asm& a) { a.Word(VM_BranchWord(OP_POP_ENV, -1)); }, "offset 0: the branch to -4"},
+        {"break word with a cut operand", [](Asm& a) { a.Word(0xFF000000u).Word(0); },
+         "offset 0: the operand runs past the end"},
     };
     for (const Case& c : cases) {
         Asm a;

@@ -154,7 +154,8 @@ int32_t Asm::Branch(uint32_t opcode)
 void Asm::Aim(int32_t at, int32_t target)
 {
     const uint32_t word = VMS_Word(buffer_->start + at);
-    buffer_->Patch(at, VM_BranchWord(VM_Opcode(word), (target - at) / 4));
+    // The count changes; bit 23 (DoPushEnv's stack-top form) stays.
+    buffer_->Patch(at, VM_BranchWord(VM_Opcode(word), (target - at) / 4) | (word & 0x800000u));
 }
 
 VMWriteBuffer* Asm::Take()
