@@ -43,6 +43,7 @@ NeighbourScripts NeighbourScripts_Compiled()
         cll_Script_gamepad_axis_value_2,
         cll_Script_scr_deactivate_far_away_objects,
         cll_Script_scr_create_snow_track,
+        cll_Script_scr_display_text_dialog,
     };
 }
 

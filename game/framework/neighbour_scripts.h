@@ -20,6 +20,8 @@ struct NeighbourScripts {
     // What the hero asks of the input, camera and level layers: whether a pad is its player's, a
     // pad axis, the cameras' culling pass, a snow track.
     CompiledScriptFn is_correct_device, gamepad_axis_value, deactivate_far_away_objects, create_snow_track;
+    // The one-button message dialog (menu layer).
+    CompiledScriptFn display_text_dialog;
 };
 
 // The table in force.

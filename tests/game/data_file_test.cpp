@@ -362,6 +362,25 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
     EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
     EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
+    // The menu kit: the 128 x 32 button face, the keyboard prompts (Q, E) and the three pads'
+    // four face buttons; the present marker and the four level badges.
+    const struct {
+        int32_t index, width, height, frames;
+    } kMenuSprites[] = {{3, 128, 32, 1}, {44, 48, 48, 2}, {45, 48, 48, 4}, {46, 48, 48, 4}, {47, 48, 48, 4}};
+    for (const auto& m : kMenuSprites) {
+        const CSprite* sprite = Sprite_Get(m.index);
+        ASSERT_NE(sprite, nullptr) << m.index;
+        EXPECT_EQ(sprite->width, m.width) << m.index;
+        EXPECT_EQ(sprite->height, m.height) << m.index;
+        EXPECT_EQ(sprite->numFrames, m.frames) << m.index;
+    }
+    const std::pair<int32_t, const char*> kMenuBackgrounds[] = {{33, "bg_present"},
+                                                                {75, "bg_badge_least_jumps"},
+                                                                {76, "bg_badge_time"},
+                                                                {77, "bg_badge_completed"},
+                                                                {78, "bg_badge_model"}};
+    for (const auto& [index, name] : kMenuBackgrounds)
+        EXPECT_STREQ(Background_GetName(index), name);
     const std::pair<int32_t, const char*> shaders[] = {{kShaderFog, "sh_fog_level"},         {kShaderFogOther, "sh_fog_level_other"},
                                                        {kShaderPlainFog, "sh_fog_plain"},     {kShaderPlainFogOther, "sh_fog_plain_other"},
                                                        {kShaderPassthrough, "sh_picture"},    {kShaderSurface, "sh_picture_surface"}};

@@ -14,5 +14,7 @@ struct Picture {
 
 // Every generated picture; `font_dir` holds the DejaVu fonts. Empty when a font is missing.
 std::vector<Picture> Pictures_Make(const std::string& font_dir, std::string& error);
+// The menu kit (menu_kit.png): button face, badges, present marker and input prompts.
+std::vector<Picture> MenuPictures_Make(const std::string& font_dir, std::string& error);
 
 }  // namespace sqgen

@@ -1,0 +1,23 @@
+// game/objects/obj_button/button.h: what the menu button's events share: the pointer against the
+// button's rectangle and its two arrow triangles, the kind of pointer, and whether the button's
+// input is live under the game's pause flags.
+#pragma once
+#include "framework/game_code.h"
+
+// A number of the button.
+inline double Button_Own(QXObjectBase* self, int32_t slot) { return rvalue_real(Game_Instance(self, slot)); }
+inline void Button_Set(QXObjectBase* self, int32_t slot, double v) { rvalue_set_real(Game_Instance(self, slot), v); }
+
+// The pointer (cursor_x, cursor_y) strictly inside the button's rectangle: a pointer on an edge,
+// within the comparison epsilon, is outside.
+bool Button_Inside(QXObjectBase* self);
+// The pointer on the right or the left arrow's triangle, beside the button's ends.
+bool Button_OnRightArrow(QXObjectBase* self, QXObjectBase* other);
+bool Button_OnLeftArrow(QXObjectBase* self, QXObjectBase* other);
+// A touch platform: its pointer cannot hover (device_has_mouse_hoover).
+bool Button_Touch(QXObjectBase* self, QXObjectBase* other);
+// The button acts and shows its look: the game is not paused, or a dialog (not a room change)
+// pauses it and the button belongs to that dialog.
+bool Button_InputLive(QXObjectBase* self);
+// Clears highlighted (and, when press is set, pressed) on every menu item.
+void Button_ClearItems(QXObjectBase* self, QXObjectBase* other, bool press);

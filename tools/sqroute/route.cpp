@@ -1,0 +1,208 @@
+// sqroute/route.cpp: reading a route and writing its frames in the engine's input record layout.
+#include "sqroute/route.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace sqroute {
+
+namespace {
+// The named keys (engine key codes).
+const std::map<std::string, int>& Keys()
+{
+    static const std::map<std::string, int> keys = [] {
+        std::map<std::string, int> k = {
+            {"vk_nokey", 0},      {"vk_anykey", 1},    {"vk_backspace", 8}, {"vk_tab", 9},       {"vk_enter", 13},
+            {"vk_shift", 16},     {"vk_control", 17},  {"vk_alt", 18},      {"vk_pause", 19},    {"vk_escape", 27},
+            {"vk_space", 32},     {"vk_pageup", 33},   {"vk_pagedown", 34}, {"vk_end", 35},      {"vk_home", 36},
+            {"vk_left", 37},      {"vk_up", 38},       {"vk_right", 39},    {"vk_down", 40},     {"vk_insert", 45},
+            {"vk_delete", 46},    {"vk_multiply", 106}, {"vk_add", 107},    {"vk_subtract", 109}, {"vk_decimal", 110},
+            {"vk_divide", 111},
+        };
+        for (int i = 0; i <= 9; ++i)
+            k["vk_numpad" + std::to_string(i)] = 96 + i;
+        for (int i = 1; i <= 12; ++i)
+            k["vk_f" + std::to_string(i)] = 111 + i;
+        return k;
+    }();
+    return keys;
+}
+
+// Little-endian 32-bit write.
+void Put32(uint8_t* p, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(uint32_t(v) >> (8 * i));
+}
+
+// One event of the route, at its frame.
+struct Event {
+    long frame;
+    enum Kind { Key, Button, Pointer, End } kind;
+    int code;  // key code, or mouse button 1-3
+    bool down;
+    int x, y;
+};
+
+// The state carried from frame to frame.
+struct State {
+    uint8_t keyDown[256] = {};
+    uint8_t mouseDown[3] = {};
+    int lastKey = 0, currentKey = 0, mouseButton = 0, mouseLastButton = 0, x = 0, y = 0;
+};
+
+// Applies one event to the state and the frame's edges.
+void Apply(const Event& e, State& s, uint8_t* record)
+{
+    switch (e.kind) {
+    case Event::Key:
+        if (e.down) {
+            s.keyDown[e.code] = 1;
+            record[kKeyPressedAt + e.code] = 1;
+            s.lastKey = s.currentKey = e.code;
+        } else {
+            s.keyDown[e.code] = 0;
+            record[kKeyReleasedAt + e.code] = 1;
+            if (s.currentKey == e.code)
+                s.currentKey = 0;
+        }
+        break;
+    case Event::Button:
+        s.mouseDown[e.code - 1] = e.down ? 1 : 0;
+        record[(e.down ? kMousePressedAt : kMouseReleasedAt) + e.code - 1] = 1;
+        if (e.down)
+            s.mouseButton = s.mouseLastButton = e.code;
+        else if (s.mouseButton == e.code)
+            s.mouseButton = 0;
+        break;
+    case Event::Pointer:
+        s.x = e.x;
+        s.y = e.y;
+        break;
+    case Event::End:
+        break;
+    }
+}
+
+// Writes the carried state into a frame record (the edges are already in it).
+void Finish(const State& s, uint8_t* record)
+{
+    Put32(record + kLastKeyAt, s.lastKey);
+    Put32(record + kCurrentKeyAt, s.currentKey);
+    std::copy(std::begin(s.keyDown), std::end(s.keyDown), record + kKeyDownAt);
+    Put32(record + kMouseLastButtonAt, s.mouseLastButton);
+    Put32(record + kMouseButtonAt, s.mouseButton);
+    std::copy(std::begin(s.mouseDown), std::end(s.mouseDown), record + kMouseDownAt);
+    Put32(record + kPointerXAt, s.x);
+    Put32(record + kPointerYAt, s.y);
+}
+
+// A whole number of the text, or false.
+bool Whole(const std::string& t, int& v)
+{
+    if (t.empty())
+        return false;
+    char* end = nullptr;
+    const long n = std::strtol(t.c_str(), &end, 10);
+    if (*end || n < -1000000 || n > 1000000)
+        return false;
+    v = int(n);
+    return true;
+}
+}  // namespace
+
+int Route_KeyCode(const std::string& name)
+{
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (const auto it = Keys().find(lower); it != Keys().end())
+        return it->second;
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return std::toupper(static_cast<unsigned char>(name[0]));
+    int code = 0;
+    if (Whole(name, code) && code >= 0 && code <= 255)
+        return code;
+    return -1;
+}
+
+std::vector<std::string> Route_KeyNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, code] : Keys())
+        names.push_back(name);
+    return names;
+}
+
+bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out, std::string& error)
+{
+    if (!(fps > 0 && fps <= 1000)) {
+        error = "the frame rate must lie above 0 and at most 1000";
+        return false;
+    }
+    std::vector<Event> events;
+    std::istringstream in(text);
+    std::string line;
+    long lastFrame = -1, endFrame = -1;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty())
+            continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        char* end = nullptr;
+        const double seconds = std::strtod(w[0].c_str(), &end);
+        if (*end || !(seconds >= 0 && seconds <= 86400)) {
+            error = where + "\"" + w[0] + "\" is no time in seconds (0 to 86400)";
+            return false;
+        }
+        Event e{std::lround(seconds * fps), Event::Key, 0, false, 0, 0};
+        if (w.size() == 2 && w[1] == "end") {
+            e.kind = Event::End;
+            endFrame = std::max(endFrame, e.frame);
+        } else if (w.size() == 4 && w[1] == "mouse") {
+            e.kind = Event::Pointer;
+            if (!Whole(w[2], e.x) || !Whole(w[3], e.y)) {
+                error = where + "the pointer needs two whole numbers";
+                return false;
+            }
+        } else if (w.size() == 3 && (w[2] == "down" || w[2] == "up")) {
+            e.down = w[2] == "down";
+            const int button = w[1] == "mb_left" ? 1 : w[1] == "mb_right" ? 2 : w[1] == "mb_middle" ? 3 : 0;
+            if (button) {
+                e.kind = Event::Button;
+                e.code = button;
+            } else if ((e.code = Route_KeyCode(w[1])) < 0) {
+                error = where + "unknown key \"" + w[1] + "\"";
+                return false;
+            }
+        } else {
+            error = where + "expected \"<seconds> <key> down|up\", \"<seconds> mouse <x> <y>\" or \"<seconds> end\"";
+            return false;
+        }
+        lastFrame = std::max(lastFrame, e.frame);
+        events.push_back(e);
+    }
+    // Events of one frame keep the file's order.
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    const long frames = endFrame >= 0 ? endFrame + 1 : lastFrame + 2;
+    out.assign(size_t(std::max(frames, 0L)) * kRecordSize, 0);
+    State state;
+    size_t next = 0;
+    for (long f = 0; f < frames; ++f) {
+        uint8_t* record = out.data() + size_t(f) * kRecordSize;
+        for (; next < events.size() && events[next].frame == f; ++next)
+            Apply(events[next], state, record);
+        Finish(state, record);
+    }
+    return true;
+}
+
+}  // namespace sqroute
