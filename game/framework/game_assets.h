@@ -20,6 +20,7 @@ constexpr int32_t kObjLeafParachute = 44;
 constexpr int32_t kObjWall = 46;
 constexpr int32_t kObjHeightWall = 47;
 constexpr int32_t kObjPlatform = 48;
+constexpr int32_t kObjMovingPlatform = 51;
 constexpr int32_t kObjBigTree = 57;
 constexpr int32_t kObjStick = 58;
 constexpr int32_t kObjSnowWall = 61;
