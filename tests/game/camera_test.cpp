@@ -294,3 +294,159 @@ TEST_F(CameraTest, ParkedBehindLevelDialog)
     Place();
     EXPECT_EQ(Cam(iv::show_player_view), 1);
 }
+
+namespace {
+constexpr int32_t kTeleporters[3] = {200030, 200031, 200032};
+constexpr int32_t kOrbId = 200040, kMushroomId = 200041, kButterflyId = 200042, kBigRockId = 200043,
+                  kIceIds[2] = {200044, 200045};
+
+class CullingTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The camera stands in the room's top-left corner looking away from everything (-x).
+        Aim(camera, 100, 100, 180);
+        for (int32_t id : {kTeleporters[0], kTeleporters[1], kTeleporters[2], kOrbId, kMushroomId, kButterflyId,
+                           kBigRockId, kIceIds[0], kIceIds[1]})
+            Hero_Set(InstanceIdMap_Find(id), iv::z, 0);
+        Hero_Set(InstanceIdMap_Find(kOrbId), iv::skip_z_test, 0);
+        Hero_SetBuiltin(InstanceIdMap_Find(kOrbId), bv::alarm, -1, 0);
+        Pass();  // view_range settles
+    }
+    // Puts a camera's eye (and its own position) at (x, y), 100 up, looking along dir, unmoved.
+    static void Aim(CInstance* cam, double x, double y, double dir)
+    {
+        Hero_SetBuiltin(cam, bv::x, x);
+        Hero_SetBuiltin(cam, bv::y, y);
+        for (auto [slot, v] : {std::pair{iv::cam_x, x}, {iv::cam_y, y}, {iv::cam_z, 100.0}, {iv::camera_direction, dir},
+                               {iv::old_cam_x, x}, {iv::old_cam_y, y}, {iv::old_cam_z, 100.0}, {iv::old_cam_dir, dir},
+                               {iv::cam_angle, 1.0}, {iv::cam_distance, 144.0}, {iv::top_down, 0.0},
+                               {iv::show_player_view, 1.0}})
+            Hero_Set(cam, slot, v);
+    }
+    void Pass() { Game_Script(cll_Script_scr_deactivate_far_away_objects, camera, camera); }
+    static double Visible(int32_t id) { return Hero_Builtin(InstanceIdMap_Find(id), bv::visible); }
+    // Marks every object of the pass visible, so that a test that ran shows as 0 (no camera sees).
+    static void MarkAll()
+    {
+        for (int32_t id : {kTeleporters[0], kTeleporters[1], kTeleporters[2], kOrbId, kMushroomId, kButterflyId,
+                           kBigRockId, kIceIds[0], kIceIds[1]})
+            Hero_SetBuiltin(InstanceIdMap_Find(id), bv::visible, 1);
+    }
+    // The block test of one instance.
+    static void BlockTest(int32_t id)
+    {
+        CInstance* i = InstanceIdMap_Find(id);
+        Game_Script(cll_Script_scr_block_obj_behind_camera, i, i);
+    }
+    static double MyVisible(int32_t id, int32_t p)
+    {
+        return rvalue_real(rvalue_array_ref(Game_Instance(InstanceIdMap_Find(id), iv::my_visible), p));
+    }
+};
+}  // namespace
+
+// view_range: half the horizontal angle of the projection plus 20 degrees.
+TEST_F(CullingTest, ViewRange)
+{
+    struct Case {
+        double fov, ratio, range;
+    };
+    for (const Case& c : {Case{0, 16.0 / 9, 56.37}, Case{0, 4.0 / 3, 48.91}, Case{-1, 16.0 / 9, 53.96}}) {
+        SetGlobal(gv::fov, c.fov);
+        SetGlobal(gv::ratio, c.ratio);
+        Pass();
+        EXPECT_NEAR(rvalue_real(Game_Global(gv::view_range)), c.range, 0.01) << c.fov << " " << c.ratio;
+    }
+}
+
+// Unmoved cameras and no moving platform: only the critters (and moving kinds) are re-tested; an
+// idle orb and the small decor join them while a moving platform exists; everything after a
+// camera moved, except an orb whose alarm 0 runs or that skips the height test; of the
+// teleporters and ice blocks only the first visited stays visible.
+TEST_F(CullingTest, WhatEachRunRetests)
+{
+    MarkAll();
+    Pass();
+    EXPECT_EQ(Visible(kButterflyId), 0);
+    for (int32_t id : {kMushroomId, kOrbId, kBigRockId, kTeleporters[1], kIceIds[1]})
+        EXPECT_EQ(Visible(id), 1) << id;
+
+    MarkAll();
+    const double platform = Game_NativeReal(bn::instance_create, camera, camera, {50, 50, double(kObjMovingPlatform)});
+    Hero_Set(InstanceIdMap_Find(int32_t(platform)), iv::z, 0);
+    Pass();
+    for (int32_t id : {kButterflyId, kMushroomId, kOrbId})
+        EXPECT_EQ(Visible(id), 0) << id;
+    for (int32_t id : {kBigRockId, kTeleporters[1], kIceIds[1]})
+        EXPECT_EQ(Visible(id), 1) << id;
+
+    MarkAll();
+    Hero_SetBuiltin(InstanceIdMap_Find(kOrbId), bv::alarm, 5, 0);
+    SetCam(iv::old_cam_dir, 170);  // the camera turned in its last placement
+    Pass();
+    for (int32_t id : {kButterflyId, kMushroomId, kBigRockId})
+        EXPECT_EQ(Visible(id), 0) << id;
+    EXPECT_EQ(Visible(kOrbId), 1);
+    // One teleporter and one ice block stay visible (the first in instance order), though no
+    // camera sees any.
+    EXPECT_EQ(Visible(kTeleporters[0]) + Visible(kTeleporters[1]) + Visible(kTeleporters[2]), 1);
+    EXPECT_EQ(Visible(kIceIds[0]) + Visible(kIceIds[1]), 1);
+    EXPECT_EQ(MyVisible(kIceIds[0], 0) + MyVisible(kIceIds[1], 0), 0);
+
+    MarkAll();
+    Hero_SetBuiltin(InstanceIdMap_Find(kOrbId), bv::alarm, -1, 0);
+    Hero_Set(InstanceIdMap_Find(kOrbId), iv::skip_z_test, 1);
+    Pass();
+    EXPECT_EQ(Visible(kOrbId), 1);
+}
+
+// Two cameras of which only the second sees a block: visible, and my_visible by the heroes'
+// players; the top-down far cut at 400 applies at tilt 0.7 only.
+TEST_F(CullingTest, TwoCamerasAndTheTopDownCut)
+{
+    const double hero2 = Game_NativeReal(bn::instance_create, camera, camera, {100, 40, double(kObjPlayer)});
+    CInstance* h2 = InstanceIdMap_Find(int32_t(hero2));
+    ASSERT_NE(h2, nullptr);
+    Hero_Set(h2, iv::player, 2);
+    Hero_Set(h2, iv::z, 0);
+    CInstance* cam2 = InstanceIdMap_Find(int32_t(Hero_Get(h2, iv::my_projection)));
+    ASSERT_NE(cam2, nullptr);
+    Hero_Set(cam2, iv::my_player, hero2);
+    Aim(cam2, 100, 40, 0);  // looking along +x at the wall at (900, 40)
+    Hero_Set(InstanceIdMap_Find(kWallId), iv::z, 0);
+    BlockTest(kWallId);
+    EXPECT_EQ(Visible(kWallId), 1);
+    EXPECT_EQ(MyVisible(kWallId, 0), 0);
+    EXPECT_EQ(MyVisible(kWallId, 1), 1);
+
+    Hero_Set(cam2, iv::cam_angle, 0.7);
+    BlockTest(kWallId);
+    EXPECT_EQ(Visible(kWallId), 0);
+    Hero_Set(cam2, iv::cam_angle, 0.75);
+    BlockTest(kWallId);
+    EXPECT_EQ(Visible(kWallId), 1);
+    // Within the near distance every direction is seen.
+    Aim(cam2, 850, 40, 180);
+    BlockTest(kWallId);
+    EXPECT_EQ(MyVisible(kWallId, 1), 1);
+}
+
+// The geometry scripts: a viewer inside the rectangle sees it; segments touching at an end meet,
+// parallel and collinear ones never do.
+TEST_F(CullingTest, GeometryScripts)
+{
+    EXPECT_EQ(CallReal(cll_Script_rectagle_in_arc, {50, 50, 0, 30, 0, 0, 100, 100}), 1);
+    EXPECT_EQ(CallReal(cll_Script_rectagle_in_arc, {-200, 50, 0, 30, 0, 0, 100, 100}), 1);
+    EXPECT_EQ(CallReal(cll_Script_rectagle_in_arc, {-200, 50, 180, 30, 0, 0, 100, 100}), 0);
+    EXPECT_EQ(CallReal(cll_Script_rectagle_in_arc, {0, -300, 0, 30, 100, 0, 200, 100}), 0);
+    EXPECT_EQ(CallReal(cll_Script_rectagle_in_arc, {0, -300, 0, 80, 100, 0, 200, 100}), 1);
+    EXPECT_EQ(CallReal(cll_Script_line_intersects_line, {0, 0, 10, 0, 10, 0, 10, 10}), 1);
+    EXPECT_EQ(CallReal(cll_Script_line_intersects_line, {0, 0, 10, 10, 0, 10, 10, 0}), 1);
+    EXPECT_EQ(CallReal(cll_Script_line_intersects_line, {0, 0, 10, 0, 0, 5, 10, 5}), 0);
+    EXPECT_EQ(CallReal(cll_Script_line_intersects_line, {0, 0, 10, 0, 5, 0, 15, 0}), 0);
+    EXPECT_EQ(CallReal(cll_Script_line_intersects_line, {0, 0, 10, 0, 11, -5, 11, 5}), 0);
+}
