@@ -14,6 +14,7 @@ constexpr int32_t kObjHud = 10;
 constexpr int32_t kObjProjection = 11;
 constexpr int32_t kObjInGameInput = 12;
 constexpr int32_t kObjBackground = 13;
+constexpr int32_t kObjSnowFloor = 15;
 constexpr int32_t kObjRainPuddle = 22;
 constexpr int32_t kObjPlayer = 39;
 constexpr int32_t kObjLeafParachute = 44;

@@ -7,9 +7,12 @@
 #include "framework/game_assets.h"
 #include "framework/neighbour_scripts.h"
 #include "object/instance.h"
+#include "graphics/vertex_builder.h"
 #include "objects/obj_player/hero.h"
+#include "support/mesh_check.h"
 
 #include <cmath>
+#include <tuple>
 #include <fstream>
 #include <iterator>
 
@@ -449,4 +452,193 @@ TEST_F(CullingTest, GeometryScripts)
     EXPECT_EQ(CallReal(cll_Script_line_intersects_line, {0, 0, 10, 0, 0, 5, 10, 5}), 0);
     EXPECT_EQ(CallReal(cll_Script_line_intersects_line, {0, 0, 10, 0, 5, 0, 15, 0}), 0);
     EXPECT_EQ(CallReal(cll_Script_line_intersects_line, {0, 0, 10, 0, 11, -5, 11, 5}), 0);
+}
+
+namespace {
+void Yes(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1); }
+
+class CameraDrawTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Record("d3d_set_projection_ext");
+        Record("d3d_set_fog");
+        Stand("shaders_are_supported", Yes);
+        Stand("shader_is_compiled", Yes);
+        SetPlatform(1, 167796745);
+        SetGlobal(gv::width, 1280);
+        SetGlobal(gv::height, 720);
+        for (int32_t slot : {gv::level_fog, gv::level_rain, gv::level_snow, gv::fog_set})
+            SetGlobal(slot, 0);
+        for (int32_t slot : {gv::brightness, gv::saturation, gv::contrast})
+            SetGlobal(slot, 5);
+        SetGlobal(gv::uni_shader_params, 7);
+        SetGlobal(gv::uni_shader_params_passthrough, 9);
+        Record("shader_set_uniform_matrix_array");
+        Record("shader_set");
+        Record("shader_reset");
+        SetCam(iv::show_player_view, 1);
+        SetCam(iv::cam_x, 356);
+        SetCam(iv::cam_y, 400);
+        SetCam(iv::cam_z, 105.6);
+        Hero_Set(hero, iv::z, 32);
+        Hero_Set(hero, iv::z_hop, 2);
+        Hero_Set(hero, iv::fall_to, 32);
+        for (int32_t i = 8; i < 16; ++i)
+            rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), i), -7);
+        Calls().clear();
+    }
+    // The arguments of the last projection set, as numbers.
+    std::vector<double> Projection() const
+    {
+        std::vector<double> args;
+        for (const RecordedCall& c : Calls())
+            if (c.name == "d3d_set_projection_ext") {
+                args.clear();
+                for (const std::string& a : c.args)
+                    args.push_back(std::stod(a));
+            }
+        return args;
+    }
+    void Draw()
+    {
+        Calls().clear();
+        cll_Object_obj_projection_Draw_0(camera, camera);
+    }
+    static double Param(int32_t i) { return rvalue_real(rvalue_array_ref(Game_Global(gv::shader_params), i)); }
+    // The number of live vertex buffers.
+    static int LiveBuffers()
+    {
+        int live = 0;
+        for (int i = 0; i < vertex_buffer_table_capacity(); ++i)
+            live += vertex_buffer_get(i) != nullptr;
+        return live;
+    }
+};
+}  // namespace
+
+// The live view looks from the eye at 16 above the hero (1 less in y) with the fov's angle and
+// the window's aspect, halved per view with two players; the start pose looks along the yaw.
+TEST_F(CameraDrawTest, Projection)
+{
+    Draw();
+    std::vector<double> p = Projection();
+    ASSERT_EQ(p.size(), 13u);
+    const std::vector<double> live = {356, 400, 105.6, 500, 399, 48, 0, 0, 1, 45, 1280.0 / 720, 7, 1350};
+    for (size_t i = 0; i < 13; ++i)
+        EXPECT_NEAR(p[i], live[i], 1e-4) << i;
+
+    SetGlobal(gv::fov, -1);
+    SetGlobal(gv::two_player, 1);
+    Draw();
+    p = Projection();
+    ASSERT_EQ(p.size(), 13u);
+    EXPECT_NEAR(p[9], 41.5, 1e-9);
+    EXPECT_NEAR(p[10], 640.0 / 720, 1e-4);
+
+    SetCam(iv::show_player_view, 0);
+    SetCam(iv::camera_direction, 0);
+    Draw();
+    p = Projection();
+    ASSERT_EQ(p.size(), 13u);
+    EXPECT_NEAR(p[3], 357, 1e-9);
+    EXPECT_NEAR(p[4], 400, 1e-9);
+    EXPECT_NEAR(p[5], 105.3, 1e-9);
+    EXPECT_NEAR(p[10], 1280.0 / 720, 1e-4);  // the parked view is full width
+
+    // Player 2's camera draws nothing while parked, nor in a view not its own.
+    Hero_Set(hero, iv::player, 2);
+    Draw();
+    EXPECT_TRUE(Projection().empty());
+    SetCam(iv::show_player_view, 1);
+    Draw();
+    EXPECT_TRUE(Projection().empty());
+}
+
+// The fog shader's camera and hero values: written from 10.6.9 on, not on 10.6.8; Draw Begin names
+// the view's camera; every view ends with the fog off.
+TEST_F(CameraDrawTest, ShaderParamsAndFogOff)
+{
+    SetPlatform(1, 167796744);
+    Draw();
+    EXPECT_EQ(Projection().size(), 13u);
+    for (int32_t i = 8; i < 16; ++i)
+        EXPECT_EQ(Param(i), -7) << i;
+    SetPlatform(1, 167796745);
+    Draw();
+    const double expected[8] = {356, 400, 105.6, 1, 500, 400, 34, 28};
+    for (int32_t i = 8; i < 16; ++i)
+        EXPECT_NEAR(Param(i), expected[i - 8], 1e-9) << i;
+
+    rvalue_set_real(Game_Global(gv::cur_proj), -1);
+    cll_Object_obj_projection_Draw_72(camera, camera);
+    EXPECT_EQ(rvalue_real(Game_Global(gv::cur_proj)), Hero_Builtin(camera, bv::id));
+    Calls().clear();
+    cll_Object_obj_projection_Draw_73(camera, camera);
+    // With the fog shader in use, fog off binds the passthrough shader.
+    EXPECT_TRUE(Called("shader_set", {std::to_string(kShaderPassthrough)}));
+    EXPECT_EQ(rvalue_real(Game_Global(gv::fog_set)), 0);
+}
+
+// The sky's colours by the level's weather, floor and room, and the rebuild on a resize.
+TEST_F(CameraDrawTest, SkyColours)
+{
+    const double id = Game_NativeReal(bn::instance_create, camera, camera, {0, 0, double(kObjBackground)});
+    CInstance* sky = InstanceIdMap_Find(int32_t(id));
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(Hero_Get(sky, iv::my_buffer), -1);
+    struct Case {
+        double snow, rain, fog, room;
+        uint32_t top, bottom;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 26, 2687247, 411078},    {0, 0, 1, 32, 2687247, 411078},     {0, 0, 0, 32, 3628253, 8200224},
+        {0, 0, 0, 59, 3628253, 8200224},   {0, 0, 0, 63, 3628253, 8200224},    {0, 1, 1, 63, 2433042, 3945502},
+        {0, 1, 0, 26, 8294213, 5989433},   {1, 0, 0, 26, 14938718, 12305958},
+    };
+    double previous = -1;
+    int live = 0;
+    for (const Case& c : cases) {
+        SetGlobal(gv::level_snow, c.snow);
+        SetGlobal(gv::level_rain, c.rain);
+        SetGlobal(gv::level_fog, c.fog);
+        SetRoom(c.room);
+        cll_Object_obj_background_Other_10(sky, sky);
+        const double handle = Hero_Get(sky, iv::my_buffer);
+        Mesh mesh;
+        ASSERT_TRUE(Mesh_ReadVertexBuffer(int(handle), 6, &mesh)) << mesh.error;
+        ASSERT_EQ(mesh.vertices.size(), 4u);
+        EXPECT_EQ(mesh.vertices[0].colour & 0xFFFFFFu, c.top) << c.room;
+        EXPECT_EQ(mesh.vertices[2].colour & 0xFFFFFFu, c.bottom) << c.room;
+        EXPECT_NEAR(mesh.vertices[2].p.x, 1282, 1e-4);
+        if (previous >= 0) {
+            EXPECT_EQ(LiveBuffers(), live) << "the previous sky is destroyed";
+        }
+        previous = handle;
+        live = LiveBuffers();
+    }
+    // With a snow floor only snow and fog count.
+    Game_NativeReal(bn::instance_create, camera, camera, {0, 0, double(kObjSnowFloor)});
+    for (auto [fog, top, bottom] : {std::tuple{1.0, 14536646u, 13613999u}, {0.0, 4535592u, 9189481u}}) {
+        SetGlobal(gv::level_snow, 1);
+        SetGlobal(gv::level_rain, 1);
+        SetGlobal(gv::level_fog, fog);
+        cll_Object_obj_background_Other_10(sky, sky);
+        Mesh mesh;
+        ASSERT_TRUE(Mesh_ReadVertexBuffer(int(Hero_Get(sky, iv::my_buffer)), 6, &mesh)) << mesh.error;
+        ASSERT_EQ(mesh.vertices.size(), 4u);
+        EXPECT_EQ(mesh.vertices[0].colour & 0xFFFFFFu, top);
+        EXPECT_EQ(mesh.vertices[2].colour & 0xFFFFFFu, bottom);
+    }
+    // A resize builds the quad at the new size.
+    SetGlobal(gv::width, 800);
+    cll_Object_obj_background_Other_10(sky, sky);
+    Mesh mesh;
+    ASSERT_TRUE(Mesh_ReadVertexBuffer(int(Hero_Get(sky, iv::my_buffer)), 6, &mesh)) << mesh.error;
+    ASSERT_EQ(mesh.vertices.size(), 4u);
+    EXPECT_NEAR(mesh.vertices[2].p.x, 802, 1e-4);
+    SetRoom(std::nan(""));
 }
