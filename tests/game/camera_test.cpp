@@ -25,6 +25,7 @@ RValue* MouseGuiX(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue*
     rvalue_set_real(result, s_mouseGuiX);
     return result;
 }
+void No(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
 void DisplayWidth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1440); }
 
 std::vector<uint8_t> CameraRooms()
@@ -44,6 +45,7 @@ protected:
         ASSERT_FALSE(file.empty()) << "no camera rooms at " << SQ_CAMERA_ROOMS;
         ASSERT_TRUE(LoadGameBytes(file));
         Stand("display_get_width", DisplayWidth);
+        Stand("shaders_are_supported", No);  // the test room's data file has no shaders
         Record("window_mouse_set");
         // What the global controller's game start would have set.
         for (int32_t slot : {gv::pause, gv::two_player, gv::is_odd_step, gv::dialog_exists, gv::fov, gv::view_range})
@@ -51,6 +53,7 @@ protected:
         SetGlobal(gv::lag, 1);
         SetGlobal(gv::ratio, 16.0 / 9);
         SetGlobal(gv::width, 1280);
+        SetGlobal(gv::height, 720);
         for (int32_t slot : {gv::cam_mouse, gv::gp_1, gv::gp_2, gv::hud_exists, gv::effects_vol, gv::gamepad_devices})
             SetGlobal(slot, 0);
         for (int32_t slot : {gv::cam_auto_speed, gv::cam_invert, gv::cam_manual_speed})
@@ -641,4 +644,48 @@ TEST_F(CameraDrawTest, SkyColours)
     ASSERT_EQ(mesh.vertices.size(), 4u);
     EXPECT_NEAR(mesh.vertices[2].p.x, 802, 1e-4);
     SetRoom(std::nan(""));
+}
+
+// With no camera at all nothing is seen: visible 0 everywhere, except the first teleporter and
+// the first ice block, which draw their kinds.
+TEST_F(CullingTest, NoCameraSeesNothing)
+{
+    Game_NativeReal(bn::instance_destroy, camera, camera, {});
+    camera = nullptr;
+    MarkAll();
+    Game_Script(cll_Script_scr_deactivate_far_away_objects, hero, hero);
+    // No camera moved and the view range is unchanged: only the critters were tested.
+    EXPECT_EQ(Visible(kButterflyId), 0);
+    EXPECT_EQ(Visible(kBigRockId), 1);
+    SetGlobal(gv::fov, 2);  // a new view range re-tests everything
+    MarkAll();
+    Game_Script(cll_Script_scr_deactivate_far_away_objects, hero, hero);
+    for (int32_t id : {kButterflyId, kMushroomId, kOrbId, kBigRockId})
+        EXPECT_EQ(Visible(id), 0) << id;
+    EXPECT_EQ(Visible(kTeleporters[0]) + Visible(kTeleporters[1]) + Visible(kTeleporters[2]), 1);
+    EXPECT_EQ(Visible(kIceIds[0]) + Visible(kIceIds[1]), 1);
+}
+
+// The End Step fades a daisy-like flower whose top comes within 48 of the eye from below in this
+// player's view; farther ones, and all in top-down areas, are left or reset.
+TEST_F(CullingTest, FlowersNearTheEyeFade)
+{
+    const double id = Game_NativeReal(bn::instance_create, camera, camera, {110, 100, 55});  // obj_daisy
+    CInstance* daisy = InstanceIdMap_Find(int32_t(id));
+    ASSERT_NE(daisy, nullptr);
+    Hero_Set(daisy, iv::z, 60);
+    Hero_Set(daisy, gv::height, 10);
+    rvalue_set_real(array_lvalue(Game_Instance(daisy, iv::my_visible), 0), 1);
+    auto alpha = [daisy] { return rvalue_real(rvalue_array_ref(Game_Instance(daisy, iv::alpha), 0)); };
+    cll_Object_obj_projection_Step_2(camera, camera);  // top 70, eye 100 up, 31.6 away
+    EXPECT_EQ(alpha(), 0.5);
+    EXPECT_EQ(Hero_Builtin(daisy, bv::depth), -26);
+    Hero_Set(daisy, iv::z, 10);  // top 20: 80 away
+    cll_Object_obj_projection_Step_2(camera, camera);
+    EXPECT_EQ(alpha(), 1);
+    EXPECT_EQ(Hero_Builtin(daisy, bv::depth), 0);
+    Hero_Set(daisy, iv::z, 60);
+    SetCam(iv::top_down, 1);
+    cll_Object_obj_projection_Step_2(camera, camera);
+    EXPECT_EQ(alpha(), 1);
 }
