@@ -171,6 +171,29 @@ TEST_F(CameraTest, MouseLook)
     EXPECT_EQ(MouseSets(), 3);
 }
 
+// Which camera takes the mouse: player 1's unless player 1 plays on the letter keys in two-player
+// play; player 2's only while player 2 plays on the arrow keys.
+TEST_F(CameraTest, MouseOwnership)
+{
+    SetGlobal(gv::cam_mouse, 1);
+    s_mouseGuiX = 640 - 50;
+    struct Case {
+        double player, two, gp1, gp2;
+        bool turns;
+    };
+    for (const Case& c : {Case{1, 0, -3, 0, true}, Case{1, 1, -3, 0, false}, Case{1, 1, 0, 0, true},
+                          Case{2, 1, -3, 0, false}, Case{2, 1, -3, -4, true}}) {
+        Hero_Set(hero, iv::player, c.player);
+        SetGlobal(gv::two_player, c.two);
+        SetGlobal(gv::gp_1, c.gp1);
+        SetGlobal(gv::gp_2, c.gp2);
+        SetCam(iv::camera_direction, 10);
+        SetCam(iv::just_unpaused, 0);
+        cll_Object_obj_projection_Step_1(camera, camera);
+        EXPECT_EQ(Game_Greater(Cam(iv::camera_direction), 10), c.turns) << c.player << " " << c.two << " " << c.gp1;
+    }
+}
+
 // The eye formula for the table's cases.
 TEST_F(CameraTest, EyeTable)
 {

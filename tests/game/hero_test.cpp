@@ -61,6 +61,7 @@ void InputStep(QXObjectBase*, QXObjectBase*)
 }
 const CompiledCodeEntry kInputEntry = {"cll_Object_obj_in_game_input_Step_0", InputStep, nullptr};
 void StillCamera(QXObjectBase*, QXObjectBase*) {}
+void NoShaders(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
 const CompiledCodeEntry kStillCameraEntry = {"cll_Object_obj_projection_Other_10", StillCamera, nullptr};
 
 RValue* SnowTrack(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**)
@@ -115,8 +116,11 @@ protected:
         ASSERT_TRUE(place && place->code);
         place->code->compiled = &kStillCameraEntry;
         // What the global controller's game start would have set, read by the camera's Create.
-        for (int32_t slot : {gv::two_player, gv::cam_mouse, gv::pause})
+        for (int32_t slot : {gv::two_player, gv::cam_mouse, gv::pause, gv::fov})
             SetGlobal(slot, 0);
+        SetGlobal(gv::width, 1280);  // the camera's Draw sets the view's projection
+        SetGlobal(gv::height, 720);
+        Stand("shaders_are_supported", NoShaders);  // the rooms' data file has none
         ASSERT_TRUE(StartGame());
         hero = InstanceIdMap_Find(kHeroId);
         ASSERT_NE(hero, nullptr);
