@@ -7,6 +7,7 @@ uniform mat4 u_params;
 varying vec4 v_colour;
 varying vec2 v_texcoord;
 varying float v_depth;
+varying vec3 v_world;
 
 // The picture settings packed as brightness * 100 + saturation * 10 + contrast (5 neutral; 0:
 // nothing uploaded, the colour is kept).
@@ -24,11 +25,30 @@ vec3 Adjust(vec3 c, float settings)
     return clamp(c, 0.0, 1.0);
 }
 
+// The hero's blob shadow: with the camera's values in place (entry 11 at 1), surfaces at the
+// height of the floor under the hero (entry 15 + 4) within 10 units of the hero's feet (entries
+// 12, 13) darken towards the middle, less as the hero rises above the floor (entry 14).
+vec3 Shadow(vec3 c)
+{
+    if (u_params[2][3] < 0.5)
+        return c;
+    float floorZ = u_params[3][3] + 4.0;
+    if (abs(v_world.z - floorZ) > 1.5 || u_params[3][2] < floorZ - 1.0)
+        return c;
+    float d = length(v_world.xy - vec2(u_params[3][0], u_params[3][1]));
+    float lift = clamp((u_params[3][2] - floorZ) / 120.0, 0.0, 1.0);
+    float r = 10.0 * (1.0 - 0.5 * lift);
+    if (d >= r)
+        return c;
+    return c * (1.0 - 0.45 * (1.0 - lift) * (1.0 - d / r));
+}
+
 void main()
 {
     vec4 c = v_colour * texture2D(cl_BaseTexture, v_texcoord);
     if (cl_AlphaTestEnabled && c.a <= cl_AlphaRefValue)
         discard;
+    c.rgb = Shadow(c.rgb);
     vec3 fogColour = u_params[0].rgb;
     float range = max(u_params[1][1] - u_params[1][0], 0.0001);
     float f = clamp((v_depth - u_params[1][0]) / range, 0.0, 1.0);

@@ -60,6 +60,9 @@ void InputStep(QXObjectBase*, QXObjectBase*)
         Hero_Set(hero, iv::on_ice, 1);
 }
 const CompiledCodeEntry kInputEntry = {"cll_Object_obj_in_game_input_Step_0", InputStep, nullptr};
+void StillCamera(QXObjectBase*, QXObjectBase*) {}
+void NoShaders(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
+const CompiledCodeEntry kStillCameraEntry = {"cll_Object_obj_projection_Other_10", StillCamera, nullptr};
 
 RValue* SnowTrack(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**)
 {
@@ -108,6 +111,16 @@ protected:
         CEvent* step = Object_Get(kObjInGameInput)->FindEvent(EV_STEP, 0);
         ASSERT_TRUE(step && step->code);
         step->code->compiled = &kInputEntry;
+        // The camera stays where a test puts it: its placement (User Event 0) does nothing here.
+        CEvent* place = Object_Get(kObjProjection)->FindEvent(EV_OTHER, 10);
+        ASSERT_TRUE(place && place->code);
+        place->code->compiled = &kStillCameraEntry;
+        // What the global controller's game start would have set, read by the camera's Create.
+        for (int32_t slot : {gv::two_player, gv::cam_mouse, gv::pause, gv::fov})
+            SetGlobal(slot, 0);
+        SetGlobal(gv::width, 1280);  // the camera's Draw sets the view's projection
+        SetGlobal(gv::height, 720);
+        Stand("shaders_are_supported", NoShaders);  // the rooms' data file has none
         ASSERT_TRUE(StartGame());
         hero = InstanceIdMap_Find(kHeroId);
         ASSERT_NE(hero, nullptr);

@@ -96,11 +96,17 @@ protected:
     // the pixel in the middle.
     uint32_t Draw(uint32_t colour, double packed)
     {
-        Call("shader_set", 0);
         RValue params{};
         rvalue_set_real(array_lvalue(&params, 15), 0);
         rvalue_set_real(array_lvalue(&params, 0), packed);
-        Call("shader_set_uniform_matrix_array", Num("shader_get_uniform", 0, "u_params"), params);
+        return DrawThrough(0, colour, params, 8, 8);
+    }
+    // Draws the whole window (world x and y 0 to 16 at z 0) in colour through a program with the
+    // 16 parameters (freed); the pixel at (px, py).
+    uint32_t DrawThrough(int shader, uint32_t colour, RValue& params, int px, int py)
+    {
+        Call("shader_set", shader);
+        Call("shader_set_uniform_matrix_array", Num("shader_get_uniform", shader, "u_params"), params);
         rvalue_free(&params);
         auto* v = static_cast<V24*>(VertexBatch_Alloc(4, nullptr, 24, 6));
         const float xs[6] = {0, 16, 0, 16, 16, 0}, ys[6] = {0, 0, 16, 0, 16, 16};
@@ -108,7 +114,7 @@ protected:
             v[i] = V24{xs[i], ys[i], 0, colour, 0.5f, 0.5f};
         VertexBatch_Flush();
         Call("shader_reset");
-        return gl_.Pixel(8, 8);
+        return gl_.Pixel(px, py);
     }
     GLOffscreen gl_;
     std::vector<std::string> sources_;
@@ -134,4 +140,35 @@ TEST_F(PictureShader, SettingsChangeAKnownColourAsTheFormulaSays)
     }
     // Brightness 9 lifts every channel by a fifth of the range.
     EXPECT_NEAR(double(Draw(colour, 955) >> 24), 128 + 51, 2);
+}
+
+// The fog programs' blob shadow from the camera's entries 8 to 15: with mode 1 the floor under the
+// hero darkens by 45 % at the hero's feet and not beyond 10 units; mode 0 draws none; a hero
+// 60 above the floor casts a lighter one.
+TEST_F(PictureShader, FogProgramsDrawTheHerosShadowOnTheFloor)
+{
+    const uint32_t grey = 0xFFC8C8C8u;  // 200 on every channel
+    struct Case {
+        double mode, heroZ;
+        int px, py;
+        double expected;
+    };
+    const double d = std::sqrt(0.5);  // the middle pixel's centre from the hero's feet
+    const Case cases[] = {
+        {1, 0, 8, 8, 200 * (1 - 0.45 * (1 - d / 10))},
+        {0, 0, 8, 8, 200},
+        {1, 0, 0, 0, 200},
+        {1, 60, 8, 8, 200 * (1 - 0.45 * 0.5 * (1 - d / 5))},
+    };
+    for (int shader : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << shader << " " << c.mode << " " << c.heroZ << " " << c.px);
+            RValue params{};
+            const double values[16] = {0, 0, 0, 0, 1e6, 2e6, 1, 0, 8, 8, 200, c.mode, 8, 8, c.heroZ, -4};
+            for (int i = 15; i >= 0; --i)
+                rvalue_set_real(array_lvalue(&params, i), values[i]);
+            const uint32_t p = DrawThrough(shader, grey, params, c.px, c.py);
+            EXPECT_NEAR(double(p >> 24), c.expected, 3);
+        }
+    }
 }

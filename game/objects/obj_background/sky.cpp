@@ -1,0 +1,90 @@
+// game/objects/obj_background/sky.cpp: the sky behind a level: one screen-filling quad shaded
+// from a top to a bottom colour chosen by the level's weather and floor, built at room start,
+// rebuilt when the display size changes, drawn first in every view without depth, and freed at
+// room end.
+#include "framework/game_assets.h"
+#include "objects/obj_player/hero.h"
+
+namespace {
+// The rooms with the evening sky: rm_level_1_8, rm_level_b_3, rm_level_b_7.
+constexpr int32_t kEveningRooms[3] = {kRoomFirstLevel + 7, kRoomFirstBonus + 2, kRoomFirstBonus + 6};
+
+struct SkyColours {
+    double top, bottom;
+};
+
+// The sky's colours: the first row of the weather table whose condition holds.
+SkyColours PickColours(QXObjectBase* self, QXObjectBase* other)
+{
+    const bool snow = Hero_Global(gv::level_snow) > 0.5, rain = Hero_Global(gv::level_rain) > 0.5,
+               fog = Hero_Global(gv::level_fog) > 0.5;
+    if (Game_NativeReal(bn::instance_exists, self, other, {double(kObjSnowFloor)}) > 0.5)
+        return snow && fog ? SkyColours{14536646, 13613999} : SkyColours{4535592, 9189481};
+    if (rain)
+        return fog ? SkyColours{2433042, 3945502} : SkyColours{8294213, 5989433};
+    if (fog)
+        return {2687247, 411078};
+    const double room = Hero_Builtin(self, bv::room);
+    for (int32_t evening : kEveningRooms)
+        if (Game_Equal(room, evening))
+            return {3628253, 8200224};
+    return {14938718, 12305958};
+}
+
+// d3d_model_destroy_2(my_buffer).
+void DestroySky(QXObjectBase* self, QXObjectBase* other)
+{
+    Game_Script(cll_Script_d3d_model_destroy_2, self, other, {Game_Instance(self, iv::my_buffer)});
+}
+}  // namespace
+
+// Create.
+void cll_Object_obj_background_Create_0(QXObjectBase* self, QXObjectBase*)
+{
+    ScopedStackFrame frame("cll_Object_obj_background_Create_0", 0);
+    Hero_Set(self, iv::my_buffer, -1);
+}
+
+// Room Start: the first sky.
+void cll_Object_obj_background_Other_4(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Object_obj_background_Other_4", 0);
+    Game_NativeReal(bn::event_user, self, other, {0});
+}
+
+// User Event 0: the sky quad for the current display size, replacing the previous one.
+void cll_Object_obj_background_Other_10(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Object_obj_background_Other_10", 0);
+    if (!Hero_Is(Hero_Get(self, iv::my_buffer), -1))
+        DestroySky(self, other);
+    const SkyColours c = PickColours(self, other);
+    const double w = Hero_Global(gv::width), h = Hero_Global(gv::height);
+    GameValue x1(-2.0), y1(-2.0), x2(w + 2), y2(h + 2), t1(c.top), t2(c.top), b1(c.bottom), b2(c.bottom), filled(0.0);
+    GameValue model;
+    RValue* args[9] = {x1.p(), y1.p(), x2.p(), y2.p(), t1.p(), t2.p(), b1.p(), b2.p(), filled.p()};
+    cll_Script_rectangle_colour_create(self, other, model.p(), 9, args);
+    rvalue_assign(Game_Instance(self, iv::my_buffer), model.p());
+}
+
+// Room End: the sky freed.
+void cll_Object_obj_background_Other_5(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Object_obj_background_Other_5", 0);
+    DestroySky(self, other);
+}
+
+// Draw Begin: the sky first in every view, flat, without fog and without depth.
+void cll_Object_obj_background_Draw_72(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Object_obj_background_Draw_72", 0);
+    Game_CallNumbers(bf::d3d_transform_set_identity, self, other, {});
+    Game_CallNumbers(bf::d3d_set_zwriteenable, self, other, {0});
+    GameValue off(0.0), preset(0.0);
+    Game_Script(cll_Script_d3d_fog_enabled, self, other, {off.p(), preset.p()});
+    Game_CallNumbers(bf::d3d_set_projection_ortho, self, other, {0, 0, Hero_Global(gv::width), Hero_Global(gv::height), 0});
+    GameValue fan(6.0), texture(-1.0);
+    Game_Script(cll_Script_d3d_model_draw_2, self, other, {Game_Instance(self, iv::my_buffer), fan.p(), texture.p()});
+    Game_CallNumbers(bf::d3d_set_zwriteenable, self, other, {1});
+    Game_Script(cll_Script_scr_fog_setup, self, other);
+}
