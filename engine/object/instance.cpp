@@ -212,9 +212,11 @@ void CInstance::SetImageAngle(CInstance* i, float v)
 }
 
 // Frame count of the sprite.
-int32_t CInstance::GetImageNumber(CInstance* i)
+int32_t CInstance::GetImageNumber(CInstance* i) { return GetImageNumber(i, Sprite_Get(i->i_spriteindex)); }
+
+// Frame count of the instance's sprite, already looked up by the caller.
+int32_t CInstance::GetImageNumber(CInstance* i, const CSprite* s)
 {
-    const CSprite* s = Sprite_Get(i->i_spriteindex);
     if (s && s->type == SPRITE_SKELETON)
         if (auto* state = static_cast<CSkeletonInstance*>(GetSkeleton(i)))
             return state->GetFrame(0);

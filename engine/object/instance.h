@@ -9,6 +9,7 @@
 
 struct CCode;
 struct CGameObject;
+struct CSprite;
 class IBuffer;
 
 // A membership link of an intrusive list (spatial index lists, with-lists being built).
@@ -113,6 +114,7 @@ struct CInstance : QXObjectBase {
     static void SetImageYScale(CInstance* instance, float value);
     static void SetImageAngle(CInstance* instance, float value);
     static int32_t GetImageNumber(CInstance* instance);
+    static int32_t GetImageNumber(CInstance* instance, const CSprite* sprite);
     static void* GetSkeleton(CInstance* instance);
     static void SetPosition(CInstance* instance, float x, float y);
     static int32_t GetAlarm(CInstance* instance, int32_t n);

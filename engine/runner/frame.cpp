@@ -70,7 +70,7 @@ void Run_AdvanceAnimation(CInstance* i)
     } else {
         i->i_imageindex += i->i_imagespeed;
     }
-    const int32_t n = !s ? 0 : s->type == SPRITE_SKELETON ? CInstance::GetImageNumber(i) : s->numFrames;
+    const int32_t n = CInstance::GetImageNumber(i, s);
     bool ended = false;
     if (Value_DoubleToInt32(i->i_imageindex) >= n) {
         i->i_imageindex -= float(n);
