@@ -28,7 +28,8 @@ function(sq_test name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(test_${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/sanitizer_options.cpp)
+  add_executable(test_${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/sanitizer_options.cpp
+    ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} sq_testsupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # Every test case starts the binary anew: linked at a fixed address, it starts without the
   # loader first relocating its millions of pointers (most of a start-up under the sanitizers).
@@ -36,7 +37,7 @@ function(sq_test name dir)
   # gtest.h dominates the parse time of a test file: parse it once per binary.
   target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SQ_SHARED_TESTDATA=${SQ_SHARED_TESTDATA};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SQ_SHARED_TESTDATA=${SQ_SHARED_TESTDATA}")
 endfunction()
 
 # sq_bench(<name> <dir> [DEPS libs...]): one Google Benchmark binary bench_<name>; never a test.
