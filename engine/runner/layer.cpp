@@ -442,6 +442,13 @@ void Layer_NoteDataLayerId(int32_t id)
         s_maxDataLayerId = id;
 }
 
+// Raises the last created layer id to a layer id read from a save, so later layers never reuse it.
+void Layer_NoteLoadedLayerId(int32_t id)
+{
+    if (id > s_lastCreatedLayerId)
+        s_lastCreatedLayerId = id;
+}
+
 // The version-2 switch.
 bool Layer_SystemOn() { return g_ObjectSettings.usesLayers; }
 

@@ -198,6 +198,8 @@ int32_t Layer_NextElementId();
 // The largest layer id read from the game data, and the last id given to a created layer.
 int32_t Layer_MaxDataLayerId();
 void Layer_NoteDataLayerId(int32_t id);
+// Raises the created-layer counter past a layer id read from a save.
+void Layer_NoteLoadedLayerId(int32_t id);
 // Whether the version-2 layer system is on (the game data's switch).
 bool Layer_SystemOn();
 // The one instance layer scripts run in (made on demand), or null.

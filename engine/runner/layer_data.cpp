@@ -325,6 +325,7 @@ void Layer_ReadFromSave(RoomLayers* room, IBuffer* b, bool bindNow)
 {
     CLayer* l = Layer_NewLayer();
     l->id = SaveIO_ReadS32(b);
+    Layer_NoteLoadedLayerId(l->id);
     char* name = b->ReadString();
     l->name = name;
     l->ownsName = name != nullptr;

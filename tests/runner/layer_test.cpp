@@ -372,6 +372,21 @@ TEST_F(LayerTest, SaveBlockRestoresLayersWithNewElementIds)
     EXPECT_STREQ(dynamic->name, "\x04");
 }
 
+// A save made by another run may hold layer ids this run never gave: a layer created after
+// loading it must not take one of them.
+TEST_F(LayerTest, LayersCreatedAfterALoadTakeIdsAboveTheLoadedOnes)
+{
+    ScratchLayers s;
+    Layer_Create(&s.room, 5, "Saved")->id = 500;
+    Buffer_Standard buffer(16, buffer_grow, 1);
+    Layer_WriteRoomToSave(&s.room, &buffer);
+    buffer.Seek(buffer_seek_start, 0);
+    ScratchLayers back;
+    ASSERT_EQ(SaveIO_ReadS32(&buffer), 1);
+    Layer_ReadFromSave(&back.room, &buffer, false);
+    EXPECT_EQ(Layer_Create(&back.room, 0, "After")->id, 501);
+}
+
 TEST_F(LayerTest, LayerVariableNamesNamedLayersOnly)
 {
     w.AddObject(GameObject("obj_a", {}));
