@@ -65,6 +65,7 @@ void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKno
     s.noAudio = false;
     s.inAWindow = false;
     s.debugFlags = 0;
+    g_DebuggerSettings = DebuggerSettings{};
     if (args.empty())
         return;
     s_parameters.clear();

@@ -109,6 +109,21 @@ uint32_t IdOf(QXObjectBase* o)
     return inst ? uint32_t(inst->i_id) : 0;
 }
 
+// Visits every variable of an object: its slot array, or the used entries of its map in
+// entry-array order.
+template <class Visit>
+void ForEachVariable(QXObjectBase* o, Visit&& visit)
+{
+    if (o->slots) {
+        for (uint32_t i = 0; i < o->slotCount; ++i)
+            visit(int32_t(i), &o->slots[i]);
+    } else if (o->map) {
+        for (uint32_t i = 0; i < o->map->capacity; ++i)
+            if (o->map->buckets[i].hash > 0)
+                visit(o->map->buckets[i].key, o->map->buckets[i].cell);
+    }
+}
+
 // A slot list: every slot or map entry of an object, key and value.
 void WriteSlotList(DebugWriter& w, QXObjectBase* o, bool enabled, int32_t idBase, bool skipUnset)
 {
@@ -124,14 +139,7 @@ void WriteSlotList(DebugWriter& w, QXObjectBase* o, bool enabled, int32_t idBase
         Debug_WriteValue(w, v);
         count++;
     };
-    if (o->slots) {
-        for (uint32_t i = 0; i < o->slotCount; ++i)
-            entry(int32_t(i), &o->slots[i]);
-    } else if (o->map) {
-        for (uint32_t i = 0; i < o->map->capacity; ++i)
-            if (o->map->buckets[i].hash > 0)
-                entry(o->map->buckets[i].key, o->map->buckets[i].cell);
-    }
+    ForEachVariable(o, entry);
     w.PatchU32(at, count);
 }
 
@@ -153,14 +161,7 @@ void WriteGlobals(DebugWriter& w, bool enabled)
         Debug_WriteValue(w, v);
         count++;
     };
-    if (g->slots) {
-        for (uint32_t i = 0; i < g->slotCount; ++i)
-            entry(int32_t(i), &g->slots[i]);
-    } else if (g->map) {
-        for (uint32_t i = 0; i < g->map->capacity; ++i)
-            if (g->map->buckets[i].hash > 0)
-                entry(g->map->buckets[i].key, g->map->buckets[i].cell);
-    }
+    ForEachVariable(g, entry);
     w.PatchU32(at, count);
 }
 

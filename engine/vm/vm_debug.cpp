@@ -17,13 +17,17 @@ bool g_VMDebugLoop = false;
 
 namespace {
 VMBreakpoint s_table[kVMBreakpointSlots];
+bool s_armed = false;  // the break words are in the code
 double (*s_evaluate)(const uint8_t*, int32_t) = nullptr;
 void (*s_pause)() = nullptr;
 
 uint8_t* Address(const VMBreakpoint& b) { return b.buffer->code + b.offset; }
 
+// An entry emptied; while armed, its instruction gets its own word back first.
 void Free(VMBreakpoint* b)
 {
+    if (s_armed && b->buffer)
+        std::memcpy(Address(*b), &b->saved, 4);
     MemFree(b->condition);
     *b = VMBreakpoint{};
 }
@@ -112,6 +116,7 @@ const VMBreakpoint* VM_FindBreakpoint(const uint8_t* address)
 // The break word over every used entry.
 void VM_ArmBreakpoints()
 {
+    s_armed = true;
     for (const VMBreakpoint& b : s_table)
         if (b.buffer) {
             const uint32_t word = kVMBreakpointWord;
@@ -122,12 +127,14 @@ void VM_ArmBreakpoints()
 // The saved words back, last entry first.
 void VM_DisarmBreakpoints()
 {
+    s_armed = false;
     for (int32_t i = kVMBreakpointSlots - 1; i >= 0; --i)
         if (s_table[i].buffer)
             std::memcpy(Address(s_table[i]), &s_table[i].saved, 4);
 }
 
-// Entries of a dying buffer dropped.
+// Entries of a dying buffer dropped (their words restored while armed: the bytes may be the
+// game data's, which outlive the buffer).
 void VM_ForgetBreakpoints(const VMBuffer* buffer)
 {
     for (VMBreakpoint& b : s_table)

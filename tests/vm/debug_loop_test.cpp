@@ -103,6 +103,30 @@ TEST_F(VMDebugLoop, TableHoldsTwoHundredFiftyFiveBreakpoints)
         EXPECT_EQ(VM_Breakpoint(i)->buffer, nullptr) << i;
 }
 
+// A buffer over bytes it does not own (the game data's) that goes away while armed leaves
+// those bytes as they were; so does clearing an armed table.
+TEST_F(VMDebugLoop, ArmedBreakpointsLeaveForeignBytesIntact)
+{
+    const uint32_t words[] = {VM_Word(OP_PUSH, VMT_INT16, 0, 1), VM_Word(OP_RET, VMT_INT32)};
+    uint8_t bytes[8];
+    std::memcpy(bytes, words, 8);
+    auto* b = new VMBuffer(bytes, 8);
+    ASSERT_TRUE(Breakpoint_Add(b, 4, nullptr, 0));
+    VM_ArmBreakpoints();
+    EXPECT_EQ(VMS_Word(bytes + 4), kVMBreakpointWord);
+    delete b;
+    EXPECT_EQ(std::memcmp(bytes, words, 8), 0);
+    VM_DisarmBreakpoints();
+
+    b = new VMBuffer(bytes, 8);
+    ASSERT_TRUE(Breakpoint_Add(b, 0, nullptr, 0));
+    VM_ArmBreakpoints();
+    Breakpoint_ClearAll();
+    EXPECT_EQ(std::memcmp(bytes, words, 8), 0);
+    VM_DisarmBreakpoints();
+    delete b;
+}
+
 // Only instruction starts take breakpoints; a second add keeps the first condition.
 TEST_F(VMDebugLoop, BreakpointsOnlyOnInstructions)
 {
