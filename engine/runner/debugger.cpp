@@ -54,12 +54,14 @@ qxSocket* Client()
     return nullptr;
 }
 
+// The server's login hook: the client is the debugger now.
 void LoggedIn()
 {
     s_connected = true;
     g_ErrorConsole->Output("Debugger connected\n");
 }
 
+// The client went away: breakpoints cleared, the game running, frame pacing and profiling back.
 void Disconnected()
 {
     Breakpoint_ClearAll();
@@ -77,6 +79,7 @@ void Disconnected()
 // Whether a peer address is the loopback network.
 bool Loopback(const char* peer) { return std::strncmp(peer, "127.", 4) == 0; }
 
+// The server's packet hook: requests of loopback peers only, unless widened.
 void Packet(qxSocket* client, const uint8_t* bytes, int32_t length)
 {
     if (!g_DebuggerSettings.remotePeers && !Loopback(client->peer)) {
@@ -89,6 +92,7 @@ void Packet(qxSocket* client, const uint8_t* bytes, int32_t length)
 // A breakpoint condition's value for the break instruction.
 double EvaluateCondition(const uint8_t* condition, int32_t length) { return Debug_EvaluateCondition(condition, length); }
 
+// The break instruction's pause: the debugger served until it resumes or steps.
 void PauseAtBreak()
 {
     if (s_server)
@@ -234,6 +238,7 @@ void Debug_Close()
     Debug_ReleaseHandles();
 }
 
+// The server's state.
 bool Debug_ServerExists() { return s_server != nullptr; }
 int32_t Debug_Port() { return s_port; }
 bool Debug_IsConnected() { return s_connected; }

@@ -1174,6 +1174,7 @@ double Debug_EvaluateCondition(const uint8_t* condition, int32_t length)
     return value;
 }
 
+// The message the next paused state carries.
 void Debug_SetPendingMessage(const char* text) { s_pendingMessage = text ? text : ""; }
 
 // The code handle of a buffer: its code object's entry index + 1 above the offset's 32 bits.
@@ -1227,6 +1228,7 @@ void Debug_AddFrameSample(float fps)
     }
 }
 
+// The debug-information file's bytes, copied.
 void Debug_SetDebugInfo(const uint8_t* bytes, int32_t length)
 {
     g_Debugger.debugInfo.assign(bytes, bytes + (bytes && length > 0 ? length : 0));

@@ -21,6 +21,7 @@ bool s_armed = false;  // the break words are in the code
 double (*s_evaluate)(const uint8_t*, int32_t) = nullptr;
 void (*s_pause)() = nullptr;
 
+// The instruction word of an entry.
 uint8_t* Address(const VMBreakpoint& b) { return b.buffer->code + b.offset; }
 
 // An entry emptied; while armed, its instruction gets its own word back first.
@@ -32,6 +33,7 @@ void Free(VMBreakpoint* b)
     *b = VMBreakpoint{};
 }
 
+// The usable entry of an instruction, or null.
 VMBreakpoint* Find(const VMBuffer* buffer, int32_t offset)
 {
     for (int32_t i = 0; i < kVMBreakpointUsable; ++i)
@@ -40,6 +42,7 @@ VMBreakpoint* Find(const VMBuffer* buffer, int32_t offset)
     return nullptr;
 }
 
+// The break instruction's hooks over the table and the installed evaluator and pause.
 bool HookFind(const uint8_t* address, const uint8_t** condition, int32_t* length)
 {
     const VMBreakpoint* b = VM_FindBreakpoint(address);
