@@ -76,6 +76,12 @@ void AcceptClient(qxServer* server)
         return;
     }
     if (listener->debugger) {
+        // A debugger drives the game: only a peer on this machine may, unless widened.
+        Socket_ReadPeerAddress(client);
+        if (!g_NetworkSettings.debuggerRemote && std::strncmp(client->peer, "127.", 4) != 0) {
+            Refuse(client);
+            return;
+        }
         client->debugger = true;
         client->id = -1;
     } else {

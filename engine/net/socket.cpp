@@ -17,7 +17,12 @@ namespace {
 int32_t s_lastResolveError = 0;
 
 // The address servers and bound sockets listen on.
-uint32_t ListenHost() { return g_NetworkSettings.loopbackOnly ? kPlatformLoopbackHost : kPlatformAnyHost; }
+uint32_t ListenHost(const qxSocket* s)
+{
+    // The debugger's server stays on the loopback address unless it was widened on purpose.
+    const bool loopback = s->debugger ? !g_NetworkSettings.debuggerRemote : g_NetworkSettings.loopbackOnly;
+    return loopback ? kPlatformLoopbackHost : kPlatformAnyHost;
+}
 
 // Whether a pending connect's time has run out.
 bool ConnectExpired(int64_t started)
@@ -142,7 +147,7 @@ int32_t Socket_Open(qxSocket* s)
 int32_t Socket_Bind(qxSocket* s, int32_t port)
 {
     PlatformAddress a;
-    a.host = ListenHost();
+    a.host = ListenHost(s);
     a.port = uint16_t(port);
     const int32_t r = Platform_SocketBind(s->descriptor, a);
     if (r != 0)

@@ -35,6 +35,7 @@ struct NetworkSettings {
     bool debug = false;                // -networkdebug: hex dumps of what is sent and received
     bool loopbackOnly = false;         // servers and bound sockets listen on 127.0.0.1 only
     int32_t maxPacketBytes = 16 << 20; // the largest framed payload a peer may announce
+    bool debuggerRemote = false;       // the debugger's server listens on every interface and takes any peer
 };
 extern NetworkSettings g_NetworkSettings;
 

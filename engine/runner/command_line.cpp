@@ -2,7 +2,9 @@
 #include "runner/command_line.h"
 
 #include "io/file_builtins.h"
+#include "runner/debugger.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +65,7 @@ void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKno
     s.noAudio = false;
     s.inAWindow = false;
     s.debugFlags = 0;
+    g_DebuggerSettings = DebuggerSettings{};
     if (args.empty())
         return;
     s_parameters.clear();
@@ -101,6 +104,19 @@ void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKno
                 s.debugMode = true;
                 s.debugFlags = 2;
             }
+        } else if (tok == "-debugger" || tok.compare(0, 10, "-debugger=") == 0) {
+            g_DebuggerSettings.enabled = true;
+            g_DebuggerSettings.port = kDebuggerDefaultPort;
+            if (tok.size() > 10) {
+                const int port = std::atoi(tok.c_str() + 10);
+                if (port > 0 && port <= 65535 - (kDebuggerPortTries - 1))
+                    g_DebuggerSettings.port = port;
+                else
+                    std::fprintf(stderr, "-debugger: port %s is not usable, %d is used\n", tok.c_str() + 10,
+                                 kDebuggerDefaultPort);
+            }
+        } else if (tok == "-debuggerremote") {
+            g_DebuggerSettings.remotePeers = true;
         } else if (tok == "-audiodebug") {
             s.debugFlags |= 0x10;
         } else if (tok == "-sleepmargin") {

@@ -16,6 +16,7 @@
 #include "input/input_builtins.h"
 #include "input/io_state.h"
 #include "runner/command_line.h"
+#include "runner/debugger.h"
 #include "runner/file_dialogs.h"
 #include "runner/header.h"
 #include "runner/highscore.h"
@@ -105,9 +106,18 @@ void Deprecated(const char* name, const char* instead)
 BUILTIN(F_ShowMessage)
 {
     const std::string text = TextOf(&args[0]);
+    // A connected debugger keeps getting its keep-alives while the message waits.
+    const bool debugger = Debug_IsConnected();
+    if (debugger) {
+        if (Debug_EventTagsOn())
+            Debug_AddEventTag(1, "Show modal dialog");
+        Debug_StartPollThread();
+    }
     // Without a window (headless, no display) the text goes to the output console.
     if (g_RunnerSettings.headless || !Panel_ShowError(g_GameHeader.displayName ? g_GameHeader.displayName : "", text.c_str()))
         g_OutputConsole->Output("%s\n", text.c_str());
+    if (debugger)
+        Debug_StopPollThread();
     IO_Clear();
 }
 BUILTIN(F_ShowMessageAsync)

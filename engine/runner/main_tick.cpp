@@ -13,6 +13,7 @@
 #include "io/profiler.h"
 #include "object/game_settings.h"
 #include "runner/command_line.h"
+#include "runner/debugger.h"
 #include "runner/display_services.h"
 #include "runner/frame.h"
 #include "runner/game_save.h"
@@ -193,6 +194,7 @@ int32_t Tick()
             return 60;
         }
     }
+    Debug_Tick();
     bool ignored;
     return CurrentSpeed(&ignored);
 }

@@ -47,6 +47,7 @@
 #include "particles/particle_system.h"
 #include "runner/asset_chunks.h"
 #include "runner/code_chunks.h"
+#include "runner/debugger.h"
 #include "runner/command_line.h"
 #include "runner/extension.h"
 #include "runner/steam.h"
@@ -232,6 +233,7 @@ bool RunnerStartup(const std::vector<std::string>& args)
         Time_SetSleepMargin(g_RunnerSettings.sleepMarginMs);
     g_NetworkSettings.debug = g_RunnerSettings.networkDebug;
     g_NetworkSettings.loopbackOnly = g_RunnerSettings.networkLoopback;
+    g_NetworkSettings.debuggerRemote = g_DebuggerSettings.remotePeers;
     if (g_RunnerSettings.networkMaxPacket > 0)
         g_NetworkSettings.maxPacketBytes = g_RunnerSettings.networkMaxPacket;
     g_OutputConsole->Output("\n***************************************\n*     Tavo Games Mac Runner V0.1      *\n"
@@ -292,6 +294,11 @@ bool PrepareGame()
     g_DebugConsole->Output("PrepareGame()\n");
     if (!Resources_Prepare())
         return false;
+    if (g_DebuggerSettings.enabled && g_GameHeader.debugDisabled != 0)
+        g_ErrorConsole->Output("The game data disables the debugger: -debugger is ignored\n");
+    else if (!Debug_InitRemoteInterface())
+        g_ErrorConsole->Output("Debugger server could not listen on ports %d to %d\n", g_DebuggerSettings.port,
+                               g_DebuggerSettings.port + kDebuggerPortTries - 1);
     g_DebugConsole->Output("Run_Start\n");
     if (g_GameHeader.version2)
         Timing_SetFrameRate(&g_GameTiming, double(g_GameHeader.gameSpeed));
@@ -321,6 +328,7 @@ void RunnerFreeAreas()
     Profiler_Free();
     Input_Stop();
     Async_FreeAll();
+    Debug_Close();
     Network_Shutdown();
     DsFreeAll();
     Highscore_Save();

@@ -2,6 +2,7 @@
 #include "vm/vm_buffer.h"
 
 #include "core/mem.h"
+#include "vm/vm_debug.h"
 
 #include <cstring>
 
@@ -28,6 +29,7 @@ VMBuffer::VMBuffer(const uint8_t* bytes, int32_t length, int32_t locals, int32_t
 // Releases the prepared arrays and an owned code block.
 VMBuffer::~VMBuffer()
 {
+    VM_ForgetBreakpoints(this);
     Unprepare();
     if (ownsCode)
         MemFree(code);

@@ -11,6 +11,7 @@
 #include "object/object_base.h"
 #include "object/script.h"
 #include "vm/vm_context.h"
+#include "vm/vm_debug.h"
 #include "vm/vm_debug_info.h"
 #include "vm/vm_handlers.h"
 #include "vm/vm_script_bridge.h"
@@ -98,6 +99,23 @@ bool ResumeAtHandler(VMExec* e, uint8_t** sp)
     return true;
 }
 
+// One instruction of the debug loop: the word read afresh (armed break words take effect), the
+// step break word in its place when a stop is due, the plain handler table; the prepared
+// position kept in step so the fast loop can take over again.
+uint8_t* DebugStep(VMExec* e, uint8_t* sp, int32_t at)
+{
+    uint32_t word = VMS_Word(e->code + at);
+    if (VM_DebugStopDue(e, at))
+        word = kVMStepBreakWord;
+    e->codeOffset = at + VM_InstructionSize(word);
+    VM_CurrentExec = e;
+    sp = g_VMOpcodes[VM_Opcode(word)].handler(word, sp, e->code + at + 4, e);
+    VM_CurrentExec = e;
+    if (e->handlerIndex && e->codeOffset >= 0 && e->codeOffset <= e->codeSize)
+        e->nextHandler = e->handlerIndex[e->codeOffset / 4];
+    return sp;
+}
+
 // Runs the record from its code offset until its top-level code ends; the stack pointer left.
 uint8_t* RunLoop(VMExec* e)
 {
@@ -109,10 +127,14 @@ uint8_t* RunLoop(VMExec* e)
                 break;
             const int32_t at = e->codeOffset;
             e->currentInstruction = at;
-            const uint32_t word = VMS_Word(e->code + at);
-            e->codeOffset = at + VM_InstructionSize(word);
-            const VMHandler handler = e->handlers[e->nextHandler++];
-            sp = handler(word, sp, e->code + at + 4, e);
+            if (g_VMDebugLoop) {
+                sp = DebugStep(e, sp, at);
+            } else {
+                const uint32_t word = VMS_Word(e->code + at);
+                e->codeOffset = at + VM_InstructionSize(word);
+                const VMHandler handler = e->handlers[e->nextHandler++];
+                sp = handler(word, sp, e->code + at + 4, e);
+            }
             if (g_VMException.pending) {
                 if (g_VMException.catcher != e) {
                     e->stopped = true;  // an outer run catches it: this one ends here
@@ -392,6 +414,7 @@ void VM_ClearException()
 void VM_Init()
 {
     g_VMException.value = RValue{{0.0}, 0, VALUE_UNDEFINED};
+    Breakpoint_ClearAll();
     Code_SetInterpreter(RunCodeObject);
     Error_SetSourcePositionHook(SourcePosition);
 }

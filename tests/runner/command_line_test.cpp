@@ -1,5 +1,6 @@
 // tests/runner/command_line_test.cpp: the command-line options into the start-up settings.
 #include "runner/command_line.h"
+#include "runner/debugger.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +101,30 @@ TEST(CommandLine, NetworkOptions)
     EXPECT_EQ(s.networkMaxPacket, 4096);
     EXPECT_EQ(Parse({"-netmaxpacket", "-5"}).networkMaxPacket, 0);
     EXPECT_FALSE(Parse({"-game", "g"}).networkLoopback);
+}
+
+// -debugger switches the remote debugger on, with its default port or the one given (an
+// unusable one keeps the default); -debuggerremote widens it; a parse without them turns it off.
+TEST(CommandLine, DebuggerOption)
+{
+    struct Row {
+        std::vector<std::string> args;
+        bool enabled;
+        int port;
+        bool remote;
+    } rows[] = {
+        {{"-debugger"}, true, 6502, false},
+        {{"-debugger=7010"}, true, 7010, false},
+        {{"-debugger=abc"}, true, 6502, false},
+        {{"-debugger=65534"}, true, 6502, false},
+        {{"-debugger", "-debuggerremote"}, true, 6502, true},
+        {{"-noaudio"}, false, 6502, false},
+    };
+    for (const Row& r : rows) {
+        CommandLine_Parse(r.args);
+        EXPECT_EQ(g_DebuggerSettings.enabled, r.enabled) << r.args[0];
+        EXPECT_EQ(g_DebuggerSettings.port, r.port) << r.args[0];
+        EXPECT_EQ(g_DebuggerSettings.remotePeers, r.remote) << r.args[0];
+    }
+    CommandLine_Parse({"-noaudio"});
 }

@@ -1,0 +1,81 @@
+// tests/runner/fuzz_debugger.cpp: the fuzz entry over the debugger's requests. The first byte
+// picks the command (the inspection and batch commands, breakpoints, step, keep-alive and any
+// other number), the rest is the payload after the 16-byte head, whose size word is the true
+// length. The replies are captured, not sent; a few live data structures, a buffer and an array
+// handle give the handles something to find. Nothing may crash, read past the request, or
+// leave the game paused or stepping. Built alone with -fsanitize=fuzzer (SQ_FUZZ) as
+// fuzz_debugger; the runner tests call FuzzDebugger_Run over generated inputs.
+#include "fuzz_debugger.h"
+
+#include "core/refarray.h"
+#include "core/rvalue.h"
+#include "ds/ds_handles.h"
+#include "ds/ds_list.h"
+#include "io/buffer_table.h"
+#include "runner/debugger.h"
+#include "runner/debugger_internal.h"
+#include "runner/main_tick.h"
+#include "vm/vm_debug.h"
+
+#include <vector>
+
+namespace {
+const uint32_t kCommands[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 21, 5, 0, 99};
+
+// A list, a buffer and an array for the handles of the requests to name.
+void MakeTargets()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    const int32_t h = AllocDsListSlot();
+    if (h >= 0) {
+        CDS_List* list = new CDS_List();
+        RValue v{};
+        v.kind = VALUE_NUMBER;
+        for (int i = 0; i < 60; ++i) {
+            v.val = i;
+            list->Add(&v);
+        }
+        g_DsLists.Put(h, list);
+    }
+    buffer_new(3000, 0, 1);
+}
+}  // namespace
+
+// One request.
+int FuzzDebugger_Run(const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > 65536)
+        return 0;
+    MakeTargets();
+    std::vector<uint8_t> request(16 + size - 1);
+    const uint32_t head[4] = {0xBE11C0DEu, 44, uint32_t(request.size()),
+                              kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])]};
+    for (int w = 0; w < 4; ++w)
+        for (int b = 0; b < 4; ++b)
+            request[size_t(w * 4 + b)] = uint8_t(head[w] >> (8 * b));
+    for (size_t i = 1; i < size; ++i)
+        request[15 + i] = data[i];
+    // Every handle this request is given is one of the run's own.
+    RValue array{};
+    array.kind = VALUE_UNDEFINED;
+    RValue cell{};
+    cell.kind = VALUE_NUMBER;
+    for (int32_t row = 0; row < 3; ++row)
+        Array_SetElement(&array, &cell, row * ARRAY_ROW_STRIDE + 2);
+    Debug_ArrayHandle(array.pArr);
+    ProcessDebugPacket(nullptr, request.data(), int32_t(request.size()));
+    Debug_TakeReplies();
+    Debug_ReleaseHandles();
+    rvalue_free(&array);
+    Debug_SetPaused(false);
+    g_VMStep = VMStepState{};
+    Breakpoint_ClearAll();
+    return 0;
+}
+
+#ifdef SQ_FUZZ_DEBUGGER_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzDebugger_Run(data, size); }
+#endif
