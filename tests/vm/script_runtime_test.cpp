@@ -42,6 +42,13 @@ void Probe(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue*)
     rvalue_set_real(r, VM_CurrentArgCount);
 }
 
+// Calls its first argument as a function object through the runtime; the call's code.
+int s_callCode = -1;
+void CallFirst(RValue* r, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
+{
+    s_callCode = argc > 0 ? JS_CallFunction(self, r, args[0].pObj, 0, nullptr) : -1;
+}
+
 // Returns a new plain object.
 void NewObject(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*)
 {
@@ -153,6 +160,37 @@ TEST_F(ScriptVMTest, FinallyRethrowsToTheOuterCatch)
     Val r = Run(code.get());
     EXPECT_EQ(s_probeCalls, 1);
     EXPECT_EQ(r.v.val, 6);
+    EXPECT_EQ(Errors(), "");
+}
+
+// A throw in a script function that native code called (a run of its own) reaches the catch
+// of the interpreted code around the native call; the native call sees code 2.
+TEST_F(ScriptVMTest, CatchAcrossANativeCall)
+{
+    MakeScripts(1);
+    Asm callee;
+    Throw(callee, 2);
+    callee.Double(5).Ret(VMT_DOUBLE);
+    SetScript(0, MakeCode("thrower", callee));
+    RValue index{{100000.0}, 0, VALUE_NUMBER};
+    RValue fn = JS_Undefined();
+    JS_ScriptRef(&fn, nullptr, nullptr, 1, &index);
+    Variable_SetGlobalSlot(G(4), ARRAY_INDEX_WHOLE, &fn);
+    Asm a;
+    SetGlobal(1, -1);
+    SetGlobal(2, 7);
+    Hook(a, 0, 1);
+    a.Read(-5, G(4)).Call(TestBuiltin("script_call_first", CallFirst, 1), 1).PopNull(VMT_VARIABLE);
+    a.Double(99).Ret(VMT_DOUBLE);
+    SetGlobal(0, a.Here());
+    CallPop(a, tryUnhook);
+    CallPop(a, finishCatch);
+    a.Ret(VMT_VARIABLE);
+    std::unique_ptr<CCode> code(MakeCode("catch_native", a));
+    s_callCode = -1;
+    Val r = Run(code.get());
+    EXPECT_EQ(s_callCode, 2);
+    EXPECT_EQ(r.v.val, 7);
     EXPECT_EQ(Errors(), "");
 }
 
