@@ -17,8 +17,8 @@
 #include "vm/vm_stack.h"
 
 #include <cinttypes>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
