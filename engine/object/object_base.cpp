@@ -260,6 +260,9 @@ RValue* QXObjectBase::PeekSlot(int32_t slot) const
     return map ? MapFind(map, slot) : nullptr;
 }
 
+// The map's cell of a slot, even when the object has a slot array.
+RValue* QXObjectBase::PeekMapSlot(int32_t slot) const { return map ? MapFind(map, slot) : nullptr; }
+
 // A registered object base.
 QXObjectBase* QXObjectBase::Alloc(uint32_t count, uint32_t kindOfNewCells, bool wantSlotArray)
 {
@@ -452,6 +455,7 @@ void QXObjectBase::Dispose(QXObjectBase* o)
         ObjectBase_CallDispose(o);
     o->classText = nullptr;
     o->prototype = nullptr;
+    o->hookGetOwn = o->hookDefine = o->hookDelete = nullptr;  // a reused object starts plain
     FreeSlots(o);
     o->freeLink = g_FreeList;
     o->secondLink = nullptr;

@@ -49,7 +49,7 @@ struct QXObjectBase : CInstanceBase {
     int32_t kind = OBJKIND_PLAIN;
     void* hookGetOwn = nullptr;           // script runtime property operations
     void* hookDefine = nullptr;
-    void* hookPut = nullptr;
+    void* hookDelete = nullptr;
     uint32_t defaultKind = 0xFFFFFF;
     uint32_t reserved = 0;
     PropertyMap* map = nullptr;
@@ -65,6 +65,8 @@ struct QXObjectBase : CInstanceBase {
     RValue* FindSlot(int32_t slot);
     // The cell of a slot without creating it (null when absent).
     RValue* PeekSlot(int32_t slot) const;
+    // The cell of a slot in the property map only (null when absent or without a map).
+    RValue* PeekMapSlot(int32_t slot) const;
     // The cell a variable access uses: slot array element, else FindSlot.
     RValue* SlotCell(int32_t slot) { return slots ? &slots[slot] : FindSlot(slot); }
 

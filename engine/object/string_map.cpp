@@ -59,7 +59,12 @@ uint32_t StringMap_Murmur3(const char* text)
 }
 
 // Bucket hash of a key.
-int32_t StringMap_Hash(const char* key) { return int32_t(StringMap_Murmur3(key) & 0x7FFFFFFF); }
+int32_t StringMap_Hash(const char* key)
+{
+    // 0 marks an empty bucket: a key hashing there (the empty name does) takes 1 instead.
+    const int32_t h = int32_t(StringMap_Murmur3(key) & 0x7FFFFFFF);
+    return h ? h : 1;
+}
 
 // Sets up a map of the given capacity.
 static void StringMap_InitCapacity(StringMap* map, int32_t capacity)

@@ -19,7 +19,7 @@ struct StringMap {
 
 // MurmurHash3 x86 32-bit with seed 0 over the text up to its terminating zero.
 uint32_t StringMap_Murmur3(const char* text);
-// The bucket hash of a key: Murmur3 & 0x7FFFFFFF.
+// The bucket hash of a key: Murmur3 & 0x7FFFFFFF, 1 in place of 0 (the empty-bucket mark).
 int32_t StringMap_Hash(const char* key);
 // Makes an empty map of 128 buckets.
 void StringMap_Init(StringMap* map);

@@ -283,6 +283,8 @@ void VM_ExecuteCode(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue
     VM_SetLocalsArguments(exec.locals, argumentsObject);
 
     uint8_t* sp = RunLoop(&exec);
+    if (void* tryRecords = ReadFrame(exec.frame).tryRecord)
+        VMScript_ReleaseTryRecord(tryRecords);  // records the top-level code left hooked
 
     if (result && !exec.stopped && exec.frame - sp >= 16) {
         RValue value = VMS_Value(sp);
@@ -417,6 +419,7 @@ void VM_Init()
     Breakpoint_ClearAll();
     Code_SetInterpreter(RunCodeObject);
     Error_SetSourcePositionHook(SourcePosition);
+    VMScript_InstallHooks();
 }
 
 // Nothing to free: pages live as long as the process.

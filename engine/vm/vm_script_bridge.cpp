@@ -1,5 +1,7 @@
-// vm/vm_script_bridge.cpp: the interpreter's calls into the script-object runtime, answered
-// here with the behaviour of a program without script objects until the runtime exists.
+// vm/vm_script_bridge.cpp: the interpreter's calls into the script-object runtime. While the
+// runtime runs (a game with script objects, JS_RuntimeInit) they go to it; otherwise they keep
+// the behaviour of a program without script objects. Also the hooks the runtime needs of the
+// interpreter: running code, the try-record lists of the calls and the hand-off of exceptions.
 #include "vm/vm_script_bridge.h"
 
 #include "core/dtoa.h"
@@ -8,10 +10,15 @@
 #include "core/value_convert.h"
 #include "object/object_base.h"
 #include "object/variable_names.h"
+#include "script/js_convert.h"
+#include "script/js_function.h"
+#include "script/js_object.h"
 #include "vm/vm_exec.h"
+#include "vm/vm_stack.h"
 
 #include <cinttypes>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -57,9 +64,22 @@ double NumberOf(const RValue* v)
 const char* TextOf(const RValue* v) { return v->pStr && v->pStr->m_text ? v->pStr->m_text : ""; }
 }  // namespace
 
-void VMScript_ThrowTypeError(const char* text) { Unhandled("TypeError", text); }
+// The runtime's throw, or the unhandled report without it.
+void VMScript_ThrowTypeError(const char* text)
+{
+    if (g_JS.running)
+        JS_ThrowTypeError(text);
+    else
+        Unhandled("TypeError", text);
+}
 
-void VMScript_ThrowReferenceError(const char* text) { Unhandled("ReferenceError", text); }
+void VMScript_ThrowReferenceError(const char* text)
+{
+    if (g_JS.running)
+        JS_ThrowReferenceError(text);
+    else
+        Unhandled("ReferenceError", text);
+}
 
 // Only object values are objects without the runtime's wrappers.
 QXObjectBase* VMScript_ToObject(const RValue* value, RValue* made)
@@ -67,12 +87,21 @@ QXObjectBase* VMScript_ToObject(const RValue* value, RValue* made)
     made->v64 = 0;
     made->flags = 0;
     made->kind = VALUE_UNDEFINED;
+    if (g_JS.running && rvalue_kind(value) != VALUE_OBJECT) {
+        RValue object = JS_Unset();
+        if (F_JS_ToObject(&object, value) != 0 || rvalue_kind(&object) != VALUE_OBJECT)
+            return nullptr;
+        *made = object;
+        return object.pObj;
+    }
     return rvalue_kind(value) == VALUE_OBJECT ? value->pObj : nullptr;
 }
 
 // ToString of primitives; objects give no primitive.
 int VMScript_ToString(RValue* out, const RValue* value)
 {
+    if (g_JS.running)
+        return F_JS_ToString(out, value);
     char text[64];
     switch (rvalue_kind(value)) {
     case VALUE_STRING: RValue_InitString(out, TextOf(value)); return 0;
@@ -104,6 +133,10 @@ bool VMScript_IsAccessor(const RValue* value)
 // Element storage in slot 1, element i in its slot i.
 void VMScript_GetIndexed(const RValue* container, const RValue* key, RValue* result)
 {
+    if (g_JS.running) {
+        JS_GetIndexedProperty(container, key, result);
+        return;
+    }
     QXObjectBase* array = rvalue_kind(container) == VALUE_OBJECT ? container->pObj : nullptr;
     const RValue* storage = array ? array->PeekSlot(1) : nullptr;
     const double d = NumberOf(key);
@@ -115,6 +148,16 @@ void VMScript_GetIndexed(const RValue* container, const RValue* key, RValue* res
 
 void VMScript_GetPropertyValue(QXObjectBase* object, RValue* result, const char* name)
 {
+    if (g_JS.running) {
+        // A getter's result is the caller's; a property found is copied with a count.
+        RValue found;
+        JS_GetProperty(object, &found, name);
+        if (JS_IsAccessorDescriptor(&found))
+            JS_GetPropertyValue(object, result, name);
+        else if (!JS_IsUnset(&found))
+            rvalue_init_copy(result, &found);
+        return;
+    }
     RValue* cell = FindCell(object, name);
     if (!cell)
         return;
@@ -126,28 +169,47 @@ void VMScript_GetPropertyValue(QXObjectBase* object, RValue* result, const char*
 
 void VMScript_GetProperty(QXObjectBase* object, RValue* result, const char* name)
 {
+    if (g_JS.running) {
+        RValue found;
+        JS_GetProperty(object, &found, name);
+        if (!JS_IsUnset(&found))
+            rvalue_init_copy(result, &found);
+        return;
+    }
     if (RValue* cell = FindCell(object, name))
         rvalue_init_copy(result, cell);
 }
 
 // Accessor functions run in the runtime: without it a getter reads undefined.
-void VMScript_CallGetter(QXObjectBase*, RValue* result, const RValue*)
+void VMScript_CallGetter(QXObjectBase* object, RValue* result, const RValue* accessor)
 {
     rvalue_set_undefined(result);
+    if (g_JS.running)
+        JS_CallGetter(object, result, accessor);
 }
 
 // Without the runtime a setter ignores the write.
-void VMScript_CallSetter(QXObjectBase*, const RValue*, const RValue*) {}
+void VMScript_CallSetter(QXObjectBase* object, const RValue* value, const RValue* accessor)
+{
+    if (g_JS.running)
+        JS_CallSetter(object, value, accessor);
+}
 
 // A plain object takes any name while it is extensible or has the name.
 bool VMScript_CanPut(QXObjectBase* object, const char* name)
 {
+    if (g_JS.running)
+        return JS_CanPut(object, name);
     return object->IsExtensible() || OwnCell(object, name);
 }
 
 // Stores a copy under the name (a new property gets the attribute word 7).
 void VMScript_Put(QXObjectBase* object, const RValue* value, const char* name)
 {
+    if (g_JS.running) {
+        JS_Put(object, value, name, false);
+        return;
+    }
     if (!VMScript_CanPut(object, name))
         return;
     RValue* cell = object->FindOrAddProperty(name);
@@ -163,6 +225,10 @@ void VMScript_Put(QXObjectBase* object, const RValue* value, const char* name)
 // false, any other is made unset and gives true.
 void VMScript_DeleteProperty(QXObjectBase* object, RValue* result, const char* name)
 {
+    if (g_JS.running) {
+        JS_DeleteProperty(object, result, name, false);
+        return;
+    }
     RValue* cell = OwnCell(object, name);
     bool deleted = true;
     if (cell && rvalue_kind(cell) != VALUE_UNSET) {
@@ -176,7 +242,14 @@ void VMScript_DeleteProperty(QXObjectBase* object, RValue* result, const char* n
     rvalue_set_bool(result, deleted);
 }
 
-QXObjectBase* VMScript_CreateArgumentsObject(QXObjectBase*, int32_t, const RValue*) { return nullptr; }
+// The runtime's Arguments object (none without the runtime).
+QXObjectBase* VMScript_CreateArgumentsObject(QXObjectBase* function, int32_t argc, const RValue* args)
+{
+    if (!g_JS.running)
+        return nullptr;
+    RValue made;
+    return JS_CreateArgumentsObject(&made, function, argc, args, false);
+}
 
 // The abstract relational comparison of primitives: two strings by their bytes, anything else
 // by number (NaN gives undefined).
@@ -229,13 +302,100 @@ bool VMScript_StrictEquals(const RValue* x, const RValue* y)
     }
 }
 
-// Reported, nothing popped.
+// Without the runtime: reported, nothing popped.
 uint8_t* VMScript_OperatorMode(const char* handler, uint32_t word, uint8_t* sp, VMExec* e)
 {
-    VM_Error(e, "%s :: Execution Error - operator mode %u needs the script-object runtime, which this build does not have",
+    if (g_JS.running)
+        return VM_ScriptOperator(handler, word, sp, e);
+    VM_Error(e, "%s :: Execution Error - operator mode %u needs the script-object runtime, which is not running",
              handler, (word >> 8) & 15);
     return sp;
 }
 
-// Try records come only from the runtime's try hook.
-void VMScript_ReleaseTryRecord(void*) {}
+// A call's whole try-record list.
+void VMScript_ReleaseTryRecord(void* record) { JS_FreeTryRecords(static_cast<JSTryRecord*>(record)); }
+
+namespace {
+// The running call's frame record.
+VMCallFrame FrameOf(const VMExec* e)
+{
+    VMCallFrame f;
+    std::memcpy(static_cast<void*>(&f), e->frame, sizeof f);
+    return f;
+}
+
+// The running call's try-record list (false without a running call), and its replacement.
+bool GetTryList(JSTryRecord** head)
+{
+    VMExec* e = VM_CurrentExec;
+    if (!e || !e->frame)
+        return false;
+    *head = static_cast<JSTryRecord*>(FrameOf(e).tryRecord);
+    return true;
+}
+
+void SetTryList(JSTryRecord* head)
+{
+    VMExec* e = VM_CurrentExec;
+    if (!e || !e->frame)
+        return;
+    void* p = head;
+    std::memcpy(e->frame + offsetof(VMCallFrame, tryRecord), &p, sizeof p);
+}
+
+// Searches the records of the running runs, innermost call first, leaving the calls that
+// have none; the first record with a catch or finally offset takes the value.
+bool Raise(const RValue* value)
+{
+    for (VMExec* e = VM_CurrentExec; e; e = e->parent) {
+        if (!e->frame || e->stopped)
+            continue;
+        uint8_t* resume = nullptr;
+        JSTryRecord* record = static_cast<JSTryRecord*>(FrameOf(e).tryRecord);
+        while (!record && e->callDepth > 0) {
+            resume = VM_ReturnFromCall(e);
+            record = static_cast<JSTryRecord*>(FrameOf(e).tryRecord);
+        }
+        if (!record)
+            continue;
+        const int32_t offset = record->catchOffset != -1 ? record->catchOffset : record->finallyOffset;
+        if (offset == -1)
+            continue;
+        VM_RaiseException(e, resume, offset, value);
+        return true;
+    }
+    return false;
+}
+
+bool Unwinding() { return g_VMException.pending; }
+
+void StopRunning() { VM_Stop(VM_CurrentExec); }
+
+// The running locals object, counted as captured (its code keeps it after the call).
+QXObjectBase* CaptureLocals()
+{
+    VMExec* e = VM_CurrentExec;
+    if (!e || !e->locals)
+        return nullptr;
+    e->localsSupplied = 1;
+    return e->locals;
+}
+
+void Execute(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, QXObjectBase* locals, int32_t argc,
+             const RValue* args, QXObjectBase* argumentsObject)
+{
+    VM_ExecuteCode(code, self, other, result, locals, argc, args, 0, argumentsObject);
+}
+}  // namespace
+
+// Gives the runtime its view of the interpreter.
+void VMScript_InstallHooks()
+{
+    g_JSInterpreter.execute = Execute;
+    g_JSInterpreter.get_try_list = GetTryList;
+    g_JSInterpreter.set_try_list = SetTryList;
+    g_JSInterpreter.raise = Raise;
+    g_JSInterpreter.unwinding = Unwinding;
+    g_JSInterpreter.stop = StopRunning;
+    g_JSInterpreter.capture_locals = CaptureLocals;
+}

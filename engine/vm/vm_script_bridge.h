@@ -2,12 +2,12 @@
 // TypeError and ReferenceError, conversions to objects and texts, property reads, writes and
 // deletes with accessors, arguments objects and the ECMAScript comparisons.
 //
-// The runtime is not part of this build yet. Until it is, these calls keep the interpreter's
-// own paths whole with the plain behaviour a program without script objects sees: a throw has
-// no handler and ends in the unhandled-exception report, only object values are objects,
-// accessors read undefined and ignore writes, properties are plain named slots, and the
-// comparisons follow the ECMAScript rules for primitive values (objects by identity). The
-// runtime replaces the bodies in vm_script_bridge.cpp; no other interpreter file changes.
+// While the runtime runs (script/, started by JS_RuntimeInit) these calls go to it. Otherwise
+// they keep the plain behaviour a program without script objects sees: a throw has no handler
+// and ends in the unhandled-exception report, only object values are objects, accessors read
+// undefined and ignore writes, properties are plain named slots, and the ECMAScript operator
+// modes report that they cannot run. The comparisons follow the ECMAScript rules for
+// primitive values (objects by identity) either way.
 #pragma once
 #include <cstdint>
 
@@ -51,5 +51,9 @@ bool VMScript_StrictEquals(const RValue* x, const RValue* y);
 // field chose it): the new stack pointer. The runtime's conversions are not in this build, so
 // the instruction reports that it cannot run and the code stops.
 uint8_t* VMScript_OperatorMode(const char* handler, uint32_t word, uint8_t* sp, VMExec* exec);
-// Releases a call frame's try record.
+// Releases a call frame's try-record list.
 void VMScript_ReleaseTryRecord(void* record);
+// The ECMAScript mode of an instruction with the runtime running (vm_script_ops.cpp).
+uint8_t* VM_ScriptOperator(const char* handler, uint32_t word, uint8_t* sp, VMExec* exec);
+// Installs the interpreter's hooks for the runtime (running code, try records, exceptions).
+void VMScript_InstallHooks();

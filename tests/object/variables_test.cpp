@@ -304,6 +304,19 @@ TEST(StringMap, GrowthAndKeyIdentity)
     StringMap_Free(&m);
 }
 
+// The empty key hashes to the empty-bucket mark: it must still be found once inserted.
+TEST(StringMap, EmptyKey)
+{
+    StringMap m{};
+    StringMap_Init(&m);
+    StringMap_Insert(&m, "", 7);
+    int32_t v = -1;
+    EXPECT_TRUE(StringMap_Find(&m, "", &v));
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(m.count, 1);
+    StringMap_Free(&m);
+}
+
 // Name tables: slots beyond the tables, global slots from the data checked, unknown names.
 TEST(VariableNames, SetNameAndGetName)
 {

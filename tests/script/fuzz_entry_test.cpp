@@ -1,0 +1,31 @@
+// tests/script/fuzz_entry_test.cpp: the script runtime's text fuzz entry over generated inputs:
+// cut and malformed UTF-8 of every length, number texts with signs, exponents, hexadecimal
+// prefixes and white space.
+#include "fuzz_script_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+TEST(FuzzEntry, ScriptTexts)
+{
+    std::mt19937 rng(56);
+    const std::vector<std::string> pieces = {"0x", "0X", "-", "+", ".", "e", "E", "Infinity", "inf", "nan", "1", "9",
+                                             "00", " ", "\t", "\xC2\xA0", "\xE2\x80\xA8", "\xE3\x80\x80", "\xF0\x9F\x98\x80",
+                                             "\xC3", "\xE2\x82", "\xF0\x9F", "\x80", "\xFF", "\xED\xA0\x80", "\xC0\x80", "A",
+                                             "f", "1e308", "1e-400", "5e-324", "123456789012345678901234567890"};
+    for (int n = 0; n < 20000; n++) {
+        std::string text;
+        const int count = int(rng() % 6);
+        for (int k = 0; k < count; k++) {
+            if (rng() % 5 == 0)
+                text += char(rng() % 256);
+            else
+                text += pieces[rng() % pieces.size()];
+        }
+        FuzzScriptText_Run(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+    SUCCEED();
+}

@@ -1,0 +1,69 @@
+// tests/script/fuzz_script_text.cpp: the fuzz entry over the script runtime's text readers.
+// The text lies in a buffer of exactly its size, so a read past its zero is caught. Built alone
+// with -fsanitize=fuzzer (SQ_FUZZ) as fuzz_script_text; the script tests call it over
+// generated inputs.
+#include "fuzz_script_text.h"
+
+#include "core/error.h"
+#include "script/js_convert.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+// A broken promise ends the run where a fuzzer sees it.
+void Require(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+}  // namespace
+
+int FuzzScriptText_Run(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 16))
+        return 0;
+    const size_t length = strnlen(reinterpret_cast<const char*>(data), size);
+    std::unique_ptr<char[]> text(new char[length + 1]);
+    std::memcpy(text.get(), data, length);
+    text[length] = 0;
+
+    // The decoder stops at the zero, and every step consumes at least one byte before it.
+    int32_t units = 0;
+    const char* p = text.get();
+    for (uint32_t cp; (cp = JS_DecodeUTF8(&p)) != 0;) {
+        Require(p <= text.get() + length && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF));
+        units += cp > 0xFFFF ? 2 : 1;
+    }
+    Require(p == text.get() + length);
+
+    // The UTF-16 copy has as many units, surrogates only in well-formed pairs.
+    C_UTF16String copy(text.get());
+    Require(copy.count == units);
+    for (int32_t k = 0; k < copy.count; k++) {
+        const uint16_t u = copy.units[k];
+        if (u >= 0xD800 && u <= 0xDBFF)
+            Require(k + 1 < copy.count && copy.units[++k] >= 0xDC00 && copy.units[k] <= 0xDFFF);
+        else
+            Require(!(u >= 0xDC00 && u <= 0xDFFF));
+    }
+
+    // A number read from the text prints as a text that reads back as the same number.
+    const double d = JS_StringToNumber(text.get());
+    char printed[64];
+    JS_NumberToText(d, printed, sizeof printed);
+    const double again = JS_StringToNumber(printed);
+    Require(std::isnan(d) ? std::isnan(again) : again == d);
+    return 0;
+}
+
+#ifdef SQ_FUZZ_SCRIPT_TEXT_ENTRY
+// The fuzz target's entry.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Error_SetHeadless(true);
+    return FuzzScriptText_Run(data, size);
+}
+#endif
