@@ -116,17 +116,25 @@ void PhysicsParticles_Step(PhysicsParticles* p, float dt)
     for (PhysicsParticle& q : p->particles)
         if (!(q.flags & PHYP_WALL))
             q.velocity += dt * gravity;
-    // Neighbours closer than a diameter push apart (pressure) and lose their closing speed
-    // (damping).
+    // Neighbours closer than a diameter: each particle's weight is the sum of (1 - distance /
+    // diameter) over them (about 1 on the lattice a group is filled on); a particle packed
+    // tighter than that pushes its neighbours away (pressure), and closing neighbours lose part
+    // of their closing speed (damping).
     const float diameter = 2 * p->radius;
     std::unordered_map<int64_t, std::vector<int32_t>> grid;
     grid.reserve(n);
     for (size_t k = 0; k < n; k++)
         grid[Cell(p->particles[k].position, diameter)].push_back(int32_t(k));
-    const float push = 0.25f / dt;
+    struct Pair {
+        int32_t a, b;
+        float weight;
+        b2Vec2 normal;
+    };
+    std::vector<Pair> pairs;
+    std::vector<float> weight(n, 0);
     for (size_t a = 0; a < n; a++) {
-        PhysicsParticle& pa = p->particles[a];
-        const int64_t cx = int64_t(std::floor(pa.position.x / diameter)), cy = int64_t(std::floor(pa.position.y / diameter));
+        const b2Vec2 pa = p->particles[a].position;
+        const int64_t cx = int64_t(std::floor(pa.x / diameter)), cy = int64_t(std::floor(pa.y / diameter));
         for (int64_t dx = -1; dx <= 1; dx++)
             for (int64_t dy = -1; dy <= 1; dy++) {
                 auto it = grid.find(((cx + dx) << 32) ^ ((cy + dy) & 0xFFFFFFFF));
@@ -135,23 +143,32 @@ void PhysicsParticles_Step(PhysicsParticles* p, float dt)
                 for (int32_t b : it->second) {
                     if (size_t(b) <= a)
                         continue;
-                    PhysicsParticle& pb = p->particles[size_t(b)];
-                    b2Vec2 d = pb.position - pa.position;
+                    const b2Vec2 d = p->particles[size_t(b)].position - pa;
                     const float dist = d.Length();
                     if (dist >= diameter)
                         continue;
-                    const b2Vec2 normal = dist > b2_epsilon ? (1 / dist) * d : b2Vec2(0, 1);
-                    const float closing = b2Dot(pb.velocity - pa.velocity, normal);
-                    float dv = push * (diameter - dist) * 0.5f;
-                    if (closing < 0)
-                        dv -= std::min(1.0f, p->damping) * closing * 0.5f;
-                    const bool wa = pa.flags & PHYP_WALL, wb = pb.flags & PHYP_WALL;
-                    if (!wa)
-                        pa.velocity -= (wb ? 2 * dv : dv) * normal;
-                    if (!wb)
-                        pb.velocity += (wa ? 2 * dv : dv) * normal;
+                    const float w = 1 - dist / diameter;
+                    pairs.push_back({int32_t(a), b, w, dist > b2_epsilon ? (1 / dist) * d : b2Vec2(0, 1)});
+                    weight[a] += w;
+                    weight[size_t(b)] += w;
                 }
             }
+    }
+    const float pressurePerWeight = 0.005f * diameter / dt;
+    for (const Pair& q : pairs) {
+        PhysicsParticle& pa = p->particles[size_t(q.a)];
+        PhysicsParticle& pb = p->particles[size_t(q.b)];
+        const float pressure = pressurePerWeight * (std::max(0.0f, weight[size_t(q.a)] - 1) +
+                                                    std::max(0.0f, weight[size_t(q.b)] - 1));
+        float dv = 0.5f * pressure * q.weight;
+        const float closing = b2Dot(pb.velocity - pa.velocity, q.normal);
+        if (closing < 0)
+            dv -= 0.5f * std::min(0.5f, p->damping * q.weight) * closing;
+        const bool wa = pa.flags & PHYP_WALL, wb = pb.flags & PHYP_WALL;
+        if (!wa)
+            pa.velocity -= (wb ? 2 * dv : dv) * q.normal;
+        if (!wb)
+            pb.velocity += (wa ? 2 * dv : dv) * q.normal;
     }
     // Moves, stopped by fixtures on the way (a ray from the old position to the new one).
     const float mass = PhysicsParticles_Mass(p);
@@ -170,7 +187,7 @@ void PhysicsParticles_Step(PhysicsParticles* p, float dt)
         box.lowerBound = b2Min(from, to) - b2Vec2(b2_linearSlop, b2_linearSlop);
         box.upperBound = b2Max(from, to) + b2Vec2(b2_linearSlop, b2_linearSlop);
         p->world->world->QueryAABB(&query, box);
-        float best = 1;
+        float best = 2;  // a ray ending exactly on a surface hits it at fraction 1
         b2Vec2 normal(0, 0);
         b2Fixture* hit = nullptr;
         if ((to - from).LengthSquared() > 0) {
@@ -187,10 +204,13 @@ void PhysicsParticles_Step(PhysicsParticles* p, float dt)
             continue;
         }
         q.position = from + best * (to - from) + b2_linearSlop * normal;
+        // The closing speed is lost; the fixture's friction takes its share of the sliding.
         const float vn = b2Dot(q.velocity, normal);
         if (vn < 0) {
-            const b2Vec2 lost = vn * normal;
-            q.velocity -= lost;
+            const b2Vec2 sliding = q.velocity - vn * normal;
+            const b2Vec2 before = q.velocity;
+            q.velocity = std::max(0.0f, 1 - hit->GetFriction()) * sliding;
+            const b2Vec2 lost = before - q.velocity;
             b2Body* body = hit->GetBody();
             if (body->GetType() == b2_dynamicBody)
                 body->ApplyLinearImpulse(mass * lost, q.position, true);
