@@ -377,21 +377,26 @@ bool Selected(const PhysicsParticle& q, uint32_t mask, int32_t category)
     return (q.flags == 0 || (q.flags & mask) != 0) && (category == 0 || q.category == category);
 }
 
-// The frame a particle draw uses, or null when the sprite, frame or texture is missing.
-const QXTPageEntry* DrawFrame(int32_t sprite, int32_t frame, Texture** texture, float* texelW, float* texelH)
+// The texture and quad (natural size, relative to the particle) of a sprite frame; false when
+// the sprite, frame or texture is missing. A crop size of 0 counts as 1 without changing the
+// shared page entry.
+bool DrawFrame(int32_t sprite, int32_t frame, Texture** texture, BatchQuadRect* rect)
 {
     CSprite* s = Sprite_Get(sprite);
     if (!s || s->pageEntries.empty())
-        return nullptr;
+        return false;
     const int32_t n = int32_t(s->pageEntries.size());
     const QXTPageEntry* e = s->pageEntries[size_t(((frame % n) + n) % n)];
     if (!e || !GR_Texture_Exists(e->texture))
-        return nullptr;
+        return false;
     *texture = GR_Texture_GetTexture(e->texture);
     const TextureEntry* t = GR_Texture_GetEntry(e->texture);
-    *texelW = t ? t->texelWidth : 1;
-    *texelH = t ? t->texelHeight : 1;
-    return e;
+    const float tw = t ? t->texelWidth : 1, th = t ? t->texelHeight : 1;
+    const float cw = e->targetWidth ? e->targetWidth : 1, ch = e->targetHeight ? e->targetHeight : 1;
+    const float left = float(e->xOffset - s->xOrigin), top = float(e->yOffset - s->yOrigin);
+    *rect = BatchQuadRect{left, top, left + cw, top + ch, e->x * tw, e->y * th, (e->x + e->width) * tw,
+                          (e->y + e->height) * th};
+    return true;
 }
 
 // Writes the selected particles' quads in chunks of whole quads the batch can take.
@@ -418,20 +423,13 @@ void DrawQuads(PhysicsParticles* p, uint32_t mask, int32_t category, Texture* te
 }
 }  // namespace
 
-// Each selected particle as the frame at its natural size, in its own colour. A crop size of 0
-// draws 1 pixel wide without changing the shared page entry.
+// Each selected particle as the frame at its natural size, in its own colour.
 void PhysicsParticles_Draw(PhysicsParticles* p, uint32_t mask, int32_t category, int32_t sprite, int32_t frame)
 {
     Texture* texture = nullptr;
-    float tw = 1, th = 1;
-    const QXTPageEntry* e = DrawFrame(sprite, frame, &texture, &tw, &th);
-    if (!e)
+    BatchQuadRect rect;
+    if (!DrawFrame(sprite, frame, &texture, &rect))
         return;
-    const CSprite* s = Sprite_Get(sprite);
-    const float cw = e->targetWidth ? e->targetWidth : 1, ch = e->targetHeight ? e->targetHeight : 1;
-    const float left = float(e->xOffset - s->xOrigin), top = float(e->yOffset - s->yOrigin);
-    const BatchQuadRect rect{left, top, left + cw, top + ch, e->x * tw, e->y * th, (e->x + e->width) * tw,
-                             (e->y + e->height) * th};
     const float scale = p->world->scale;
     DrawQuads(p, mask, category, texture, [&](BatchVertexUV* v, const PhysicsParticle& q) {
         const uint32_t c = q.colour[0] | q.colour[1] << 8 | q.colour[2] << 16 | uint32_t(q.colour[3]) << 24;
@@ -444,15 +442,10 @@ void PhysicsParticles_DrawExt(PhysicsParticles* p, uint32_t mask, int32_t catego
                               float xscale, float yscale, float angle, uint32_t colour, float alpha)
 {
     Texture* texture = nullptr;
-    float tw = 1, th = 1;
-    const QXTPageEntry* e = DrawFrame(sprite, frame, &texture, &tw, &th);
-    if (!e)
+    BatchQuadRect rect;
+    if (!DrawFrame(sprite, frame, &texture, &rect))
         return;
-    const CSprite* s = Sprite_Get(sprite);
-    const float cw = e->targetWidth ? e->targetWidth : 1, ch = e->targetHeight ? e->targetHeight : 1;
-    const float left = float(e->xOffset - s->xOrigin), top = float(e->yOffset - s->yOrigin);
-    const BatchQuadRect rect{left * xscale, top * yscale, (left + cw) * xscale, (top + ch) * yscale,
-                             e->x * tw, e->y * th, (e->x + e->width) * tw, (e->y + e->height) * th};
+    rect.left *= xscale, rect.right *= xscale, rect.top *= yscale, rect.bottom *= yscale;
     const BatchQuadTurn turn = std::fabs(angle) >= 0.001f ? BatchQuad_Turn(angle) : BatchQuadTurn{};
     const float a = std::clamp(std::trunc(alpha * 255), 0.0f, 255.0f);
     const uint32_t c = (colour & 0xFFFFFF) | uint32_t(a) << 24;
