@@ -163,6 +163,24 @@ TEST_F(PhysicsRoomTest, APausedWorldNeitherFallsNorRaisesEvents)
     EXPECT_GT(Body(100001)->GetLinearVelocity().y, 0);
 }
 
+TEST_F(PhysicsRoomTest, APausedWorldStillMovesStaticBodiesAlongPaths)
+{
+    w.AddObject(Sprited("obj", {}));
+    Room({{0, 100, 100}, {0, 100, 300}});
+    ASSERT_TRUE(StartGame());
+    Call("physics_fixture_bind", Fixture(true, 0), 100001);  // static, on a path
+    Call("physics_fixture_bind", Fixture(true, 1), 100002);  // dynamic
+    const double path = Num("path_add");
+    Call("path_add_point", path, 100, 100, 100);
+    Call("path_add_point", path, 300, 100, 100);
+    CallOn(Instance(100001), "path_start", path, 4, 0, 1);
+    Call("physics_pause_enable", 1);
+    Frames(3);
+    EXPECT_GT(Instance(100001)->i_x, 100);
+    EXPECT_NEAR(Body(100001)->GetPosition().x, Instance(100001)->i_x * 0.1, 1e-4);
+    EXPECT_FLOAT_EQ(Instance(100002)->i_y, 300);
+}
+
 TEST_F(PhysicsRoomTest, GravityZeroLeavesSleepersAsleepOtherValuesWakeThem)
 {
     w.AddObject(Sprited("obj", {}));
