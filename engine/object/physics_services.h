@@ -1,35 +1,46 @@
-// object/physics_services.h: what instances need of the physics layer until the particles and
-// physics area provides it. Without that area no room has a physics world, so every body
-// operation does nothing.
+// object/physics_services.h: what instances need of the physics layer (engine/physics provides
+// it): the room's world, fixture records and binding, and the body hooks of the phy_ variables.
 #pragma once
 #include <cstdint>
 
 struct CInstance;
 
+// Shape kinds of a fixture record.
+enum PhysicsShapeKind : int32_t { PHYS_NONE = 0, PHYS_CIRCLE, PHYS_BOX, PHYS_EDGE, PHYS_POLYGON, PHYS_CHAIN };
+
+// A fixture record: a reusable description of a shape (in metres) and its material; binding it
+// to an instance makes a Box2D fixture from it, building the shape fresh each time.
 struct PhysicsFixture {
     int32_t id;
     float linearDamping, angularDamping;
-    bool awake, kinematic;
-    bool sensor;
+    bool awake, kinematic, loop, sensor;
     int16_t group;
     float density, restitution, friction;
-    int32_t shape;  // 0 none, 1 circle, 2 polygon
-    float radius;
-    int32_t pointCount;
+    int32_t shape;             // PhysicsShapeKind
+    float radius;              // circle
+    float halfWidth, halfHeight;  // box
+    float* points;             // x, y pairs (edge, polygon, chain)
+    int32_t pointCount, pointCapacity;
 };
 
-// The physics world of a room, or null (always null until the physics area lands).
+// The physics world of a room (null: the current room), or null.
 void* Physics_RoomWorld(void* room);
 // Pixel-to-metre scale of a world.
 float Physics_WorldScale(void* world);
+// A new record (ids count from 1, never reused) with the library's defaults.
 PhysicsFixture* PhysicsFixture_Create();
-void PhysicsFixture_Delete(int32_t id);
+PhysicsFixture* PhysicsFixture_Find(int32_t id);
+// False when no record has the id.
+bool PhysicsFixture_Delete(int32_t id);
 void PhysicsFixture_SetPolygonShape(PhysicsFixture* fixture);
-void PhysicsFixture_AddPoint(PhysicsFixture* fixture, float x, float y);
+// Whether the point (metres) was taken; a polygon point breaking convexity or the clockwise
+// order is reported and refused.
+bool PhysicsFixture_AddPoint(PhysicsFixture* fixture, float x, float y);
 void PhysicsFixture_SetCircleShape(PhysicsFixture* fixture, float radius);
-// Creates the instance's body with the fixture at an offset.
-void PhysicsWorld_BindFixture(void* world, PhysicsFixture* fixture, CInstance* instance, float xoffset, float yoffset);
-// Destroys an instance's body.
+// Binds the record to an instance (creating its body); the fixture's number, or -1.
+int32_t PhysicsWorld_BindFixture(void* world, PhysicsFixture* fixture, CInstance* instance, float xoffset,
+                                 float yoffset);
+// Destroys an instance's body (in the world it lives in) and frees its physics object.
 void PhysicsWorld_DestroyBody(void* world, void* physicsObject);
 
 // The body fields the physics variables read and write, in the world's units (metres, radians,

@@ -25,6 +25,7 @@
 #include "io/http_builtins.h"
 #include "net/network_builtins.h"
 #include "particles/particle_builtins.h"
+#include "physics/physics_world.h"
 #include "runner/action_builtins.h"
 #include "runner/collision_builtins.h"
 #include "runner/commands.h"
@@ -106,7 +107,7 @@ const BuiltinAreaHooks g_BuiltinAreas[] = {
     {"Misc..", {RegisterMiscBuiltins}},  // event, external, debug, alarm, variable, date, game speed
     {"DS..", {RegisterDsBuiltins, RegisterDsSecureBuiltins}},
     {"Sound..", {RegisterSoundBuiltins}},
-    {"Physics..", {}},
+    {"Physics..", {RegisterPhysicsBuiltins}},
     {"Gamepad..", {RegisterGamepadBuiltins}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferConversions, RegisterBufferCompressionBuiltins, RegisterVertexBuiltins}},
     {"Networking..", {RegisterNetworkBuiltins}},

@@ -18,6 +18,7 @@
 #include "runner/platform_builtins.h"
 #include "runner/room_switch.h"
 #include "runner/timeline.h"
+#include "physics/physics_world.h"
 
 #include <cmath>
 
@@ -248,8 +249,12 @@ static bool StandsStill(const CInstance* i)
 }
 
 // Motion of every instance of the active list.
-bool Run_Motion(bool)
+bool Run_Motion(bool anyPath)
 {
+    if (CRoom* room = Run_Room(); room && room->physics) {
+        PhysicsWorld_Update(room->physics, PhysicsWorld_FrameRate(), anyPath);
+        return true;
+    }
     ProfileSection mark(PROF_HANDLE_INSTANCE_MOVEMENT);
     const int64_t g = g_EventDispatchCounter++;
     for (CInstance* i = ActiveList_First(); i;) {

@@ -15,6 +15,7 @@
 #include "runner/header.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
+#include "physics/physics_world.h"
 
 #include <cstring>
 
@@ -148,6 +149,8 @@ void CRoom::Clear()
     gravityX = gravityY = 0;
     FreeInstances();
     FreeInactive();
+    PhysicsWorld_Destroy(physics);
+    physics = nullptr;
     MemFree(tiles);
     tiles = nullptr;
     tileCount = tileCapacity = 0;

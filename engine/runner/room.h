@@ -77,6 +77,8 @@ struct RoomTileRecord {
     uint32_t colour;
 };
 
+struct CPhysicsWorld;
+
 struct CRoom {
     int32_t lastTileIndex = -1;
     char* caption = nullptr;
@@ -100,6 +102,7 @@ struct CRoom {
     bool physicsWorld = false;
     int32_t gravityX = 0, gravityY = 0;
     float pixelsToMetres = 0.1f;
+    CPhysicsWorld* physics = nullptr;   // the live room's world (owned), made when physicsWorld is set
     // Live instances (filled when a room is entered).
     InstanceLists instances;            // active (by depth) and deactivated lists
     RoomLayers layers;                  // layers, their id maps and the last-element cache

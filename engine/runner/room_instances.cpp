@@ -15,6 +15,7 @@
 
 #include "object/game_settings.h"
 #include "runner/room_cameras.h"
+#include "physics/physics_world.h"
 
 #include <cstring>
 #include <vector>
@@ -125,6 +126,12 @@ void CRoom::Instantiate(CRoom* tmpl, bool clearFirst, bool createInstances)
     gravityX = tmpl->gravityX;
     gravityY = tmpl->gravityY;
     pixelsToMetres = tmpl->pixelsToMetres;
+    PhysicsWorld_Destroy(physics);
+    physics = nullptr;
+    if (physicsWorld) {
+        physics = PhysicsWorld_Create(int32_t(PhysicsWorld_FrameRate()), pixelsToMetres);
+        PhysicsWorld_SetGravity(physics, float(gravityX), float(gravityY));
+    }
     for (int k = 0; k < kRoomBackgrounds; k++)
         backgrounds[k] = tmpl->backgrounds[k];
     viewsEnabled = tmpl->viewsEnabled;

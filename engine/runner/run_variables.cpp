@@ -25,6 +25,7 @@
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
 #include "runner/run_state.h"
+#include "physics/physics_world.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -424,6 +425,9 @@ void Run_InstallVariables()
     };
     for (const Entry& e : kList)
         Variable_SetBuiltinAccess(e.name, e.get, e.set);
+    g_PhysicsRoomHooks.currentRoom = []() -> void* { return Run_Room(); };
+    g_PhysicsRoomHooks.worldOf = [](void* room) { return static_cast<CRoom*>(room)->physics; };
+    g_PhysicsRoomHooks.attachWorld = [](void* room, CPhysicsWorld* w) { static_cast<CRoom*>(room)->physics = w; };
     g_PhysicsBodyHooks.currentWorld = []() { return Run_Room() ? Physics_RoomWorld(Run_Room()) : nullptr; };
     g_PhysicsBodyHooks.gameSpeed = []() {
         if (g_GameHeader.version2)
