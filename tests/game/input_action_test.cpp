@@ -1,0 +1,169 @@
+// tests/game/input_action_test.cpp: the on-screen control actions (scr_input_perform_action) on
+// the heroes and cameras of the camera test room: steering, jump, camera turn and snap, by device.
+#include "game_fixture.h"
+
+#include "core/refarray.h"
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "object/instance.h"
+#include "objects/obj_player/hero.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+constexpr int32_t kHeroId = 200001;
+
+void No(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
+
+class InputAction : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        std::ifstream in(SQ_CAMERA_ROOMS, std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_TRUE(LoadGameBytes(file));
+        Stand("shaders_are_supported", No);
+        Record("window_mouse_set");
+        for (int32_t slot : {gv::pause, gv::two_player, gv::dialog_exists, gv::fov, gv::cam_mouse, gv::hud_exists,
+                             gv::effects_vol, gv::gamepad_devices, gv::is_odd_step, gv::view_range})
+            SetGlobal(slot, 0);
+        SetGlobal(gv::ratio, 16.0 / 9);
+        SetGlobal(gv::width, 1280);
+        SetGlobal(gv::height, 720);
+        SetGlobal(gv::gp_1, -1);
+        SetGlobal(gv::gp_2, -1);
+        SetGlobal(gv::lag, 1);
+        for (int32_t slot : {gv::cam_auto_speed, gv::cam_invert, gv::cam_manual_speed})
+            for (int32_t p : {0, 1})
+                rvalue_set_real(array_lvalue(Game_Global(slot), p), 1);
+        ASSERT_TRUE(StartGame());
+        heroes[0] = InstanceIdMap_Find(kHeroId);
+        ASSERT_NE(heroes[0], nullptr);
+        const double second = Game_NativeReal(bn::instance_create, self, self, {100, 100, double(kObjPlayer)});
+        heroes[1] = InstanceIdMap_Find(int32_t(second));
+        ASSERT_NE(heroes[1], nullptr);
+        Hero_Set(heroes[1], iv::player, 2);
+        Hero_CameraSet(heroes[1], iv::my_player, second);  // as the camera's Room Start pairs them
+        const double id = Game_NativeReal(bn::instance_create, self, self, {0, 0, double(kObjInGameInput)});
+        control = InstanceIdMap_Find(int32_t(id));
+        ASSERT_NE(control, nullptr);
+        Hero_Set(control, iv::disabled, 0);
+        for (CInstance* h : heroes) {
+            Hero_CameraSet(h, iv::camera_direction, 100);
+            Hero_CameraSet(h, iv::move_to_players_direction, 1);
+            Hero_CameraSet(h, iv::snap_cam, 0);
+            for (int32_t slot : {iv::sideways, iv::forward, iv::control_speed, iv::jumping, iv::was_pressing_jump,
+                                 iv::pressing_jump, iv::can_release_parachute, iv::parachute_mode})
+                Hero_Set(h, slot, 0);
+        }
+    }
+    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
+    // One step of the control with action index, answered by device.
+    void Act(double index, double device)
+    {
+        Hero_Set(control, iv::index, index);
+        GameValue d(device);
+        Game_Script(cll_Script_scr_input_perform_action, control, control, {d.p()});
+    }
+    double CamDir(int p) const { return Hero_CameraGet(heroes[p], iv::camera_direction); }
+
+    CInstance* heroes[2] = {};
+    CInstance* control = nullptr;
+};
+}  // namespace
+
+// Single player: any device (a touch too) reaches every hero; the side controls steer at full
+// deflection and make the camera follow; forward and backward likewise.
+TEST_F(InputAction, SteeringReachesTheOwnersHeroes)
+{
+    Act(0, -1);
+    for (CInstance* h : heroes) {
+        EXPECT_EQ(Hero_Get(h, iv::sideways), -1);
+        EXPECT_EQ(Hero_Get(h, iv::control_speed), 1);
+    }
+    Hero_CameraSet(heroes[0], iv::snap_cam, 1);
+    Act(1, 0);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 1);
+    EXPECT_EQ(Hero_CameraGet(heroes[0], iv::snap_cam), 0);
+    Act(3, -2);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::forward), -1);
+
+    // Two players on pads 0 and 1: a touch reaches only a player assigned -1.
+    SetGlobal(gv::two_player, 1);
+    SetGlobal(gv::gp_1, 0);
+    SetGlobal(gv::gp_2, -1);
+    Act(2, -1);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::forward), -1);
+    EXPECT_EQ(Hero_Get(heroes[1], iv::forward), 1);
+}
+
+// Disabled or paused controls do nothing, the pause control included.
+TEST_F(InputAction, DisabledOrPausedDoesNothing)
+{
+    Hero_Set(control, iv::disabled, 1);
+    Act(0, -1);
+    Act(5, -1);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
+    Hero_Set(control, iv::disabled, 0);
+    SetGlobal(gv::pause, 1);
+    Act(6, -1);
+    EXPECT_EQ(CamDir(0), 100);
+    SetGlobal(gv::pause, 0);
+    // An index beyond the nine does nothing at all.
+    Act(-1, -1);
+    EXPECT_EQ(CamDir(0), 100);
+}
+
+// Camera turns: 5 x lag x invert x manual speed of the camera's own player; two players, device 1
+// turns only player 2's camera; a gliding hero is steered instead; inverted, left turns right; the
+// snap asks the camera to snap behind.
+TEST_F(InputAction, CameraTurnAndSnap)
+{
+    SetGlobal(gv::two_player, 1);
+    SetGlobal(gv::gp_1, 0);
+    SetGlobal(gv::gp_2, 1);
+    SetGlobal(gv::lag, 1.5);
+    rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 1), 0.5);
+    rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 1), -1);
+    Act(6, 1);
+    EXPECT_EQ(CamDir(0), 100);
+    EXPECT_DOUBLE_EQ(CamDir(1), 100 + 5 * 1.5 * -1 * 0.5);
+    EXPECT_EQ(Hero_CameraGet(heroes[1], iv::move_to_players_direction), 0);
+
+    SetGlobal(gv::two_player, 0);
+    SetGlobal(gv::lag, 1);
+    rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 0), -1);
+    Act(6, -2);
+    EXPECT_EQ(CamDir(0), 95);
+    Act(7, -2);
+    EXPECT_EQ(CamDir(0), 100);
+
+    Hero_Set(heroes[0], iv::parachute_mode, 1);
+    Act(6, -2);
+    EXPECT_EQ(CamDir(0), 100);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), -1);
+    EXPECT_EQ(Hero_CameraGet(heroes[0], iv::move_to_players_direction), 1);
+
+    Act(8, 0);
+    EXPECT_EQ(Hero_CameraGet(heroes[0], iv::snap_cam), 1);
+    EXPECT_EQ(Hero_CameraGet(heroes[1], iv::snap_cam), 1);
+}
+
+// A held jump starts one jump; pressing_jump is set every step, and the parachute may be released
+// only in a step where it was -1.
+TEST_F(InputAction, HeldJumpStartsOneJump)
+{
+    Hero_Set(heroes[0], iv::pressing_jump, -1);
+    Act(4, -2);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 1);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::was_pressing_jump), 1);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::can_release_parachute), 1);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::pressing_jump), 1);
+    Hero_Set(heroes[0], iv::jumping, 0);  // landed, the jump input still held
+    Hero_Set(heroes[0], iv::can_release_parachute, 0);
+    Act(4, -2);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 0);
+    EXPECT_EQ(Hero_Get(heroes[0], iv::can_release_parachute), 0);
+}
