@@ -8,6 +8,8 @@
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -166,4 +168,140 @@ TEST_F(InputAction, HeldJumpStartsOneJump)
     Act(4, -2);
     EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 0);
     EXPECT_EQ(Hero_Get(heroes[0], iv::can_release_parachute), 0);
+}
+
+namespace {
+// Touch devices 0-5 as the pointer builtins answer them.
+struct Touch {
+    double x = 0, y = 0;
+    bool down = false;
+};
+Touch s_touch[6];
+const Touch& TouchOf(RValue* args) { return s_touch[std::clamp(int(rvalue_real(&args[0])), 0, 5)]; }
+void TouchX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).x); }
+void TouchY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).y); }
+void TouchDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).down); }
+void DisplayWidth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1000); }
+void DisplayDpi(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 200); }  // 5 inches: k 1
+
+class TouchInput : public InputAction {
+protected:
+    void SetUp() override
+    {
+        InputAction::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (Touch& t : s_touch)
+            t = Touch{};
+        Stand("device_mouse_x_to_gui", TouchX);
+        Stand("device_mouse_y_to_gui", TouchY);
+        Stand("device_mouse_check_button", TouchDown);
+        Stand("display_get_width", DisplayWidth);
+        Stand("display_get_dpi_x", DisplayDpi);
+        SetGlobal(gv::has_touch, 1);
+        SetGlobal(gv::width, 1000);
+        SetGlobal(gv::s, 1);
+        hud = InstanceIdMap_Find(int32_t(Game_NativeReal(bn::instance_create, self, self, {0, 0, double(kObjHud)})));
+        ASSERT_NE(hud, nullptr);
+        for (auto [slot, v] : {std::pair{iv::current_mouse, -1.0}, {iv::current_mouse_cam, -1.0}, {iv::control_start, 0.0},
+                               {iv::control_start_cam, 0.0}, {iv::cam_x, 0.0}})
+            Hero_Set(hud, slot, v);
+        Hero_Set(control, iv::pressed, 0);
+        for (int32_t p : {0, 1}) {  // every HUD of the room, as their Create sets them
+            GameValue zero(0.0);
+            Game_SetTargetSlot(kObjHud, iv::tutorial_spot, zero.p(), p);
+        }
+    }
+    // One step of both touch scripts.
+    void Step()
+    {
+        Game_Script(cll_Script_scr_touch_stick_sp, hud, hud);
+        Game_Script(cll_Script_scr_touch_cam_sp, hud, hud);
+    }
+    static void Put(int device, double x, double y, bool down = true) { s_touch[device] = {x, y, down}; }
+    double Own(int32_t slot) const { return Hero_Get(hud, slot); }
+
+    CInstance* hud = nullptr;
+};
+}  // namespace
+
+// Claims: neither half takes a touch on the middle line, at (<= 1, <= 1), on device 4 or one
+// holding an on-screen button; of two new left touches the higher device wins; a claim crossing
+// the middle is released.
+TEST_F(TouchInput, WhichTouchIsClaimed)
+{
+    Put(0, 500, 300);
+    Step();
+    EXPECT_EQ(Own(iv::current_mouse), -1);
+    EXPECT_EQ(Own(iv::current_mouse_cam), -1);
+    Put(0, 1, 1);
+    Put(4, 200, 300);
+    Step();
+    EXPECT_EQ(Own(iv::current_mouse), -1);
+    Put(0, 200, 300);
+    Hero_Set(control, iv::pressed, 1);
+    Hero_Set(control, iv::what_mouse, 0);
+    Step();
+    EXPECT_EQ(Own(iv::current_mouse), -1);
+    Hero_Set(control, iv::pressed, 0);
+    Put(1, 100, 300);
+    Put(2, 150, 300);
+    Step();
+    EXPECT_EQ(Own(iv::current_mouse), 2);
+    EXPECT_EQ(Own(iv::mx), 150);
+    Put(2, 500, 300);  // onto the middle line: kept, but a new touch on the half may take its place
+    Step();
+    EXPECT_EQ(Own(iv::current_mouse), 1);
+    Put(0, 600, 300);
+    Put(1, 0, 0, false);
+    Step();
+    EXPECT_EQ(Own(iv::current_mouse), -1);
+    EXPECT_EQ(Own(iv::current_mouse_cam), 0);  // the crossing touch is now the swipe's
+}
+
+// The stick: nothing inside the dead zone, about 0.21 just outside, full deflection at the rim,
+// a dead band on the sideways part.
+TEST_F(TouchInput, StickDeflection)
+{
+    Put(0, 200, 300);
+    Step();
+    ASSERT_EQ(Own(iv::current_mouse), 0);
+    Put(0, 219, 300);
+    Step();
+    EXPECT_EQ(Hero_Get(heroes[0], iv::control_speed), 0);
+    Put(0, 220.5, 300);
+    Step();
+    EXPECT_NEAR(Hero_Get(heroes[0], iv::control_speed), 0.21, 0.01);
+    Put(0, 400, 300);
+    Step();
+    EXPECT_EQ(Own(iv::ms), 96);
+    for (CInstance* h : heroes) {
+        EXPECT_EQ(Hero_Get(h, iv::control_speed), 1);
+        EXPECT_NEAR(Hero_Get(h, iv::sideways), 1, 1e-9);
+        EXPECT_NEAR(Hero_Get(h, iv::forward), 0, 1e-9);
+    }
+    const double a = std::acos(0.03);  // up the screen, a little to the right
+    Put(0, 200 + 50 * std::cos(a), 300 - 50 * std::sin(a));
+    Step();
+    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
+    EXPECT_NEAR(Hero_Get(heroes[0], iv::forward), 1, 0.01);
+    EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(hud, iv::tutorial_spot), 0)), 1);
+}
+
+// The swipe: half a degree per pixel of horizontal motion to the left, for every camera; idle
+// while the hero glides.
+TEST_F(TouchInput, SwipeTurnsTheCameras)
+{
+    Put(0, 800, 300);
+    Step();
+    ASSERT_EQ(Own(iv::current_mouse_cam), 0);
+    Put(0, 780, 320);
+    Step();
+    EXPECT_EQ(CamDir(0), 110);
+    EXPECT_EQ(CamDir(1), 110);
+    EXPECT_EQ(Hero_CameraGet(heroes[0], iv::move_to_players_direction), 0);
+    Hero_Set(heroes[0], iv::parachute_mode, 1);
+    Put(0, 700, 320);
+    Step();
+    EXPECT_EQ(CamDir(0), 110);
 }
