@@ -5,10 +5,12 @@
 #include "core/refarray.h"
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "input/io_state.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -174,13 +176,15 @@ namespace {
 // Touch devices 0-5 as the pointer builtins answer them.
 struct Touch {
     double x = 0, y = 0;
-    bool down = false;
+    bool down = false, pressed = false, released = false;
 };
 Touch s_touch[6];
 const Touch& TouchOf(RValue* args) { return s_touch[std::clamp(int(rvalue_real(&args[0])), 0, 5)]; }
 void TouchX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).x); }
 void TouchY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).y); }
 void TouchDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).down); }
+void TouchPressed(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).pressed); }
+void TouchReleased(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).released); }
 void DisplayWidth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1000); }
 void DisplayDpi(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 200); }  // 5 inches: k 1
 
@@ -196,6 +200,8 @@ protected:
         Stand("device_mouse_x_to_gui", TouchX);
         Stand("device_mouse_y_to_gui", TouchY);
         Stand("device_mouse_check_button", TouchDown);
+        Stand("device_mouse_check_button_pressed", TouchPressed);
+        Stand("device_mouse_check_button_released", TouchReleased);
         Stand("display_get_width", DisplayWidth);
         Stand("display_get_dpi_x", DisplayDpi);
         SetGlobal(gv::has_touch, 1);
@@ -304,4 +310,99 @@ TEST_F(TouchInput, SwipeTurnsTheCameras)
     Put(0, 700, 320);
     Step();
     EXPECT_EQ(CamDir(0), 110);
+}
+
+namespace {
+// The on-screen controls on a 1000 x 600 GUI, the test's control made a touch button.
+class OnScreenControls : public TouchInput {
+protected:
+    void SetUp() override
+    {
+        TouchInput::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetGlobal(gv::height, 600);
+        SetGlobal(gv::show_touch, 1);
+        for (int32_t slot : {gv::in_menu_room, gv::key_nav})
+            SetGlobal(slot, 0);
+        Keys({});
+    }
+    // The control as one of the game's buttons: index, trigger script number, box in percent.
+    void Button(double index, double trigger, double xp, double yp, double wp, double hp, bool clicker = false)
+    {
+        for (auto [slot, v] : {std::pair{iv::index, index}, {iv::trigger, trigger}, {iv::xp, xp}, {iv::yp, yp},
+                               {iv::wp, wp}, {iv::hp, hp}, {iv::for_touch, 1.0}, {iv::button_is_clicker, clicker ? 1.0 : 0.0},
+                               {iv::button_must_release, clicker ? 1.0 : 0.0}})
+            Hero_Set(control, slot, v);
+        ControlStep();
+        ControlStep();  // the box's far corner follows a step later
+    }
+    void ControlStep() { cll_Object_obj_in_game_input_Step_0(control, control); }
+    static void Keys(std::initializer_list<int> held)
+    {
+        std::memset(g_Io.keyDown, 0, sizeof g_Io.keyDown);
+        for (int k : held)
+            g_Io.keyDown[k] = 1;
+    }
+    void Land() const
+    {
+        for (int32_t slot : {iv::jumping, iv::was_pressing_jump})
+            Hero_Set(heroes[0], slot, 0);
+    }
+};
+}  // namespace
+
+// The jump button's box: 200 x 120 at (750, 450); a finger inside jumps, one on the edge does not;
+// hidden touch controls, no touch screen or two players ignore it while Space still jumps.
+TEST_F(OnScreenControls, JumpButton)
+{
+    Button(4, 68, 75, 75, 20, 20);
+    EXPECT_EQ(Hero_Get(control, iv::x1), 750);
+    EXPECT_EQ(Hero_Get(control, iv::y1), 450);
+    EXPECT_EQ(Hero_Get(control, iv::x2), 950);
+    EXPECT_EQ(Hero_Get(control, iv::y2), 570);
+    Put(0, 750, 500);
+    ControlStep();
+    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 0);
+    EXPECT_EQ(Hero_Get(control, iv::pressed), 0);
+    Put(0, 850, 500);
+    ControlStep();
+    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 1);
+    EXPECT_EQ(Hero_Get(control, iv::pressed), 1);
+    EXPECT_EQ(Hero_Get(control, iv::what_mouse), 0);
+
+    for (int32_t off : {gv::show_touch, gv::has_touch}) {
+        Land();
+        SetGlobal(off, 0);
+        ControlStep();
+        EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 0) << off;
+        SetGlobal(off, 1);
+    }
+    SetGlobal(gv::show_touch, 0);
+    Keys({32});
+    ControlStep();
+    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 1);
+    Keys({});
+}
+
+// A clicker that must be released acts once, when the finger is lifted inside its box; held or
+// lifted outside it does nothing; nothing acts while paused.
+TEST_F(OnScreenControls, ReleaseButtonActsOnce)
+{
+    Button(0, -1, 85, 15.3, 10, 20, true);  // the pause button's box, with the move-left action
+    Put(0, 900, 150);
+    for (int step = 0; step < 3; ++step)
+        ControlStep();
+    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
+    s_touch[0] = {900, 150, false, false, true};
+    ControlStep();
+    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), -1);
+    Hero_Set(heroes[0], iv::sideways, 0);
+    s_touch[0] = {10, 150, false, false, true};
+    ControlStep();
+    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
+    s_touch[0] = {900, 150, false, false, true};
+    SetGlobal(gv::pause, 1);
+    ControlStep();
+    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
 }
