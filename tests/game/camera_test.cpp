@@ -3,6 +3,7 @@
 // out, the parked start pose behind a level dialog, and the block occlusion walk.
 #include "game_fixture.h"
 
+#include "assets/sprite.h"
 #include "core/refarray.h"
 #include "framework/game_assets.h"
 #include "framework/neighbour_scripts.h"
@@ -462,6 +463,32 @@ TEST_F(CullingTest, TwoCamerasAndTheTopDownCut)
     Aim(cam2, 850, 40, 180);
     BlockTest(kWallId);
     EXPECT_EQ(MyVisible(kWallId, 1), 1);
+}
+
+// The small-object wedge widens by the object's size over 17, up to 85 degrees each side: with a
+// view range of 75 the test room's 340-wide sprite sees at 84 degrees off the yaw, not at 86,
+// and the mushroom without a sprite of its own sees only within the view range.
+TEST_F(CullingTest, SmallObjectWedgeGrowsWithItsSprite)
+{
+    const int32_t wide = Sprite_Find("spr_wide_test");
+    ASSERT_GE(wide, 0);
+    CInstance* mushroom = InstanceIdMap_Find(kMushroomId);
+    const double ownSprite = Hero_Builtin(mushroom, bv::sprite_index);
+    const auto seenAt = [&](double sprite, double off) {
+        SetGlobal(gv::view_range, 75);
+        Hero_SetBuiltin(mushroom, bv::sprite_index, sprite);
+        // 300 from the eye at (100, 100), off degrees from its yaw of 180; the sprite's box stays
+        // beyond the near distance.
+        Hero_SetBuiltin(mushroom, bv::x, 100 + 300 * std::cos((180 - off) * M_PI / 180));
+        Hero_SetBuiltin(mushroom, bv::y, 100 - 300 * std::sin((180 - off) * M_PI / 180));
+        Game_Script(cll_Script_scr_small_object_behind_camera, mushroom, mushroom);
+        return Visible(kMushroomId);
+    };
+    EXPECT_EQ(seenAt(wide, 84), 1);
+    EXPECT_EQ(seenAt(wide, 86), 0);
+    EXPECT_EQ(seenAt(wide, -84), 1);
+    EXPECT_EQ(seenAt(ownSprite, 77), 0);
+    EXPECT_EQ(seenAt(ownSprite, 73), 1);
 }
 
 // The geometry scripts: a viewer inside the rectangle sees it; segments touching at an end meet,

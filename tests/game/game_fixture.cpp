@@ -4,6 +4,7 @@
 
 #include "core/builtin_table.h"
 #include "core/clock.h"
+#include "core/vblank_wait.h"
 #include "framework/game_code.h"
 #include "runner/command_line.h"
 #include "runner/main_tick.h"
@@ -133,6 +134,7 @@ void GameTest::SetUp()
     s_room = NAN;
     s_clock = 1000000;
     Time_SetSource(FakeNow, FakeSleep);
+    VBlank_Reset();  // the blank count follows the clock, which starts again here
     Time_SetSleepMargin(0);
     g_RunnerSettings = RunnerSettings{};
 }

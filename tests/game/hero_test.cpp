@@ -13,7 +13,10 @@
 #include "object/game_object.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
+#include "input/io_state.h"
+#include "sqroute/route.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -110,6 +113,7 @@ protected:
         ASSERT_TRUE(LoadGameBytes(file));
         CEvent* step = Object_Get(kObjInGameInput)->FindEvent(EV_STEP, 0);
         ASSERT_TRUE(step && step->code);
+        realInputStep = step->code->compiled;
         step->code->compiled = &kInputEntry;
         // The camera stays where a test puts it: its placement (User Event 0) does nothing here.
         CEvent* place = Object_Get(kObjProjection)->FindEvent(EV_OTHER, 10);
@@ -118,6 +122,7 @@ protected:
         // What the global controller's game start would have set, read by the camera's Create.
         for (int32_t slot : {gv::two_player, gv::cam_mouse, gv::pause, gv::fov})
             SetGlobal(slot, 0);
+        SetGlobal(gv::in_menu_room, 0);  // the in-game input object's Draw reads it
         SetGlobal(gv::width, 1280);  // the camera's Draw sets the view's projection
         SetGlobal(gv::height, 720);
         Stand("shaders_are_supported", NoShaders);  // the rooms' data file has none
@@ -196,6 +201,7 @@ protected:
 
     CInstance* hero = nullptr;
     CInstance* camera = nullptr;
+    const CompiledCodeEntry* realInputStep = nullptr;  // the on-screen controls' own Step
 };
 }  // namespace
 
@@ -849,4 +855,85 @@ TEST_F(HeroTest, SkatingAndParachuteLoops)
     s_input.control = 0;
     Frames(2);
     EXPECT_EQ(Plays(), 0);
+}
+
+namespace {
+// The hero driven by the game's own on-screen controls (their Step, query scripts and actions)
+// from a keyboard route played back through the engine's input; the camera held still at yaw 90,
+// a 128 x 128 platform 16 high up the room from the hero.
+class HeroRoute : public HeroTest {
+protected:
+    void SetUp() override
+    {
+        HeroTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Object_Get(kObjInGameInput)->FindEvent(EV_STEP, 0)->code->compiled = realInputStep;
+        // The eight controls beside the room's one, as the game start makes them (off screen).
+        const double kControls[9][2] = {{0, 64}, {1, 65}, {2, 66}, {3, 67}, {4, 68}, {6, 69}, {7, 70}, {8, 71}, {5, -1}};
+        for (int i = 0; i < 9; ++i) {
+            CInstance* c = i == 0 ? Instance(kInputId)
+                                  : InstanceIdMap_Find(int32_t(Game_NativeReal(bn::instance_create, self, self,
+                                                                                {-1000, -1000, double(kObjInGameInput)})));
+            ASSERT_NE(c, nullptr);
+            for (auto [slot, v] : {std::pair{iv::index, kControls[i][0]}, {iv::trigger, kControls[i][1]},
+                                   {iv::disabled, 0.0}, {iv::for_touch, 0.0}})
+                Hero_Set(c, slot, v);
+        }
+        for (int32_t slot : {gv::two_player, gv::in_menu_room, gv::show_touch, gv::has_touch, gv::key_nav, gv::hud_exists})
+            SetGlobal(slot, 0);
+        SetGlobal(gv::gp_1, -1);
+        SetGlobal(gv::gp_2, -1);
+        for (int32_t slot : {gv::cam_invert, gv::cam_manual_speed})
+            rvalue_set_real(array_lvalue(Game_Global(slot), 0), 1);
+        SolidHeights(kStackIds[0], 0, 16);
+        for (int i = 1; i < 4; ++i)
+            SolidHeights(kStackIds[i], 500, 516);
+        Hero_SetBuiltin(Instance(kStackIds[0]), bv::image_xscale, 8);
+        Hero_SetBuiltin(Instance(kStackIds[0]), bv::image_yscale, 8);
+    }
+    void TearDown() override
+    {
+        IO_SetRecording("", false, false);
+        HeroTest::TearDown();
+    }
+    // Plays the route at a frame rate from the hero at (640, 300); the end position and height.
+    std::array<double, 3> Run(int fps)
+    {
+        std::ifstream in(std::string(SQ_TEST_ROUTES) + "/hero_platform.route");
+        const std::string route((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_FALSE(route.empty());
+        std::vector<uint8_t> frames;
+        std::string error;
+        EXPECT_TRUE(sqroute::Route_Build(route, fps, frames, error)) << error;
+        const std::string path = SavePath("hero_route.rec");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
+        SetGlobal(gv::lag, 30.0 / fps);
+        Place(640, 300, 0);
+        Hero_SetBuiltin(hero, bv::direction, 90);
+        Hero_Set(camera, iv::camera_direction, 90);
+        IO_SetRecording(path.c_str(), false, true);
+        IO_Init();
+        double turned = 90;
+        for (size_t n = 0; n < frames.size() / kIoRecordSize; ++n) {
+            Frames(1);
+            turned = std::max(turned, Hero_Get(camera, iv::camera_direction));
+        }
+        IO_SetRecording("", false, false);
+        EXPECT_GT(turned, 100);  // the camera turned left on the way
+        return {X(), Y(), Get(iv::z)};
+    }
+};
+}  // namespace
+
+// Two runs at 30 frames per second end at the same place on the platform; at 60 within 1 unit.
+TEST_F(HeroRoute, WalkTurnAndJumpOntoThePlatform)
+{
+    const std::array<double, 3> first = Run(30);
+    EXPECT_EQ(first[2], 16);
+    EXPECT_LT(first[1], 228);  // over the platform (y 100 to 228)
+    EXPECT_EQ(Run(30), first);
+    const std::array<double, 3> fast = Run(60);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(fast[i], first[i], 1.0) << i;
 }
