@@ -2,7 +2,7 @@
 // processes (CPU time of the child, user and system): the headless demo for 600 frames at
 // 60 fps against a loop written here that only sleeps to absolute deadlines for 600 frames;
 // and the game's first room (the company logo) in an offscreen OpenGL window against a program
-// written here that only clears and swaps at 60 Hz. Per-frame figures of the windowed pair are
+// written here that only clears and swaps at 60 Hz (at 640 x 480 and at the game's window size). Per-frame figures of the windowed pair are
 // the difference between a long and a short run over the difference in frames, so that start-up
 // and the splash cancel out. Each run is one iteration (the wall time is the paced time).
 #include "platform/gl_functions.h"
@@ -133,11 +133,11 @@ void ReportDifference(benchmark::State& state, const ChildCost& shortRun, const 
 }
 
 // The baseline of the windowed pair: an offscreen window cleared and swapped at 60 Hz.
-int ClearAndSwap(int frames)
+int ClearAndSwap(int frames, int width, int height)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* why = "";
-    if (!Platform_Window_Open("bench", 640, 480, false, &why))
+    if (!Platform_Window_Open("bench", width, height, false, &why))
         return 1;
     Platform_Window_SetSwapInterval(0);
     const PlatformGL& gl = *Platform_GL();
@@ -154,15 +154,23 @@ int ClearAndSwap(int frames)
     return 0;
 }
 
+// At 640 x 480, and at the game's window size (1024 x 768, the logo room's size).
 void BM_ClearAndSwap60Hz(benchmark::State& state)
 {
+    const int w = int(state.range(0)), h = int(state.range(1));
     for (auto _ : state) {
-        const ChildCost a = MeasureChild([]() { return ClearAndSwap(kShortFrames); });
-        const ChildCost b = MeasureChild([]() { return ClearAndSwap(kLongFrames); });
+        const ChildCost a = MeasureChild([w, h]() { return ClearAndSwap(kShortFrames, w, h); });
+        const ChildCost b = MeasureChild([w, h]() { return ClearAndSwap(kLongFrames, w, h); });
         ReportDifference(state, a, b);
     }
 }
-BENCHMARK(BM_ClearAndSwap60Hz)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAndSwap60Hz)
+    ->Args({640, 480})
+    ->Args({1024, 768})
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The game's logo room in an offscreen window, paced by the runner.
 void BM_LogoRoomOffscreen(benchmark::State& state)

@@ -139,6 +139,8 @@ bool LoadFromChunk(ChunkView& v, CSprite* s, uint32_t e, bool newer)
     if (!v.Has(e, newer ? 76 : 68))
         return v.Fail("a sprite entry lies outside the file");
     s->type = v.I32(e + 64);
+    if (s->type == SPRITE_SKELETON)
+        Sprite_NoteSkeleton();
     s->numFrames = 0;
     if (newer) {
         const uint32_t bits = v.U32(e + 68);
@@ -404,6 +406,16 @@ bool Sprite_Exists(int32_t index) { return Sprite_Get(index) != nullptr; }
 
 // The sprite of an index, or null.
 CSprite* Sprite_Get(int32_t index) { return g_Sprites.Get(index); }
+
+namespace {
+bool s_skeletonsSeen = false;
+}
+
+// Whether any sprite has been a skeleton sprite (never cleared: a deleted one may be remade).
+bool Sprite_SkeletonsSeen() { return s_skeletonsSeen; }
+
+// Records a skeleton sprite.
+void Sprite_NoteSkeleton() { s_skeletonsSeen = true; }
 
 // The name, or "<undefined>".
 const char* Sprite_GetName(int32_t index) { return g_Sprites.Name(index); }

@@ -117,6 +117,11 @@ int32_t Sprite_AddEmpty();
 bool Sprite_Delete(int32_t index);
 int32_t Sprite_Duplicate(int32_t index);
 bool Sprite_Assign(int32_t destination, int32_t source);
+// Whether a skeleton sprite was ever read or made (the motion phase walks instances only when
+// one may need posing).
+bool Sprite_SkeletonsSeen();
+// Records that a sprite became a skeleton sprite.
+void Sprite_NoteSkeleton();
 // Table internals of the creation code: names a slot (entering the name into the look-up),
 // gives up the last slot, puts a new sprite into an empty slot.
 void Sprite_NameSlot(int32_t index, const char* name);

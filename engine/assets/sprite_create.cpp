@@ -182,6 +182,7 @@ int32_t Sprite_Add(const char* name, int32_t frames, bool precise, bool transpar
             return KeepOrDrop(index, false);
         s->skeleton = std::move(skeleton);
         s->type = SPRITE_SKELETON;
+        Sprite_NoteSkeleton();
         s->numFrames = kSkeletonFrames;
         s->xOrigin = xo, s->yOrigin = yo;
         return KeepOrDrop(index, true);

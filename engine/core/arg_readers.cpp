@@ -114,7 +114,8 @@ int64_t arg_int64(const RValue* args, int pos)
     return 0;
 }
 
-double arg_real(const RValue* args, int pos)
+// arg_real of an argument that is not a number.
+double arg_real_converted(const RValue* args, int pos)
 {
     const RValue* v = &args[pos];
     double d;
@@ -178,6 +179,7 @@ const char* arg_string(const RValue* args, int pos)
         text[0] = '\0';
         rvalue_to_text(&cursor, &text, &capacity, v);
         s_scratch.push_back(text);
+        g_ArgScratchCount = s_scratch.size();
         return text;
     }
     default:
@@ -210,12 +212,14 @@ int64_t arg_number_or_pointer(const RValue* args, int pos)
     return -1;
 }
 
-size_t arg_scratch_mark() { return s_scratch.size(); }
+size_t g_ArgScratchCount = 0;
 
-void arg_scratch_release(size_t mark)
+// Frees the scratch texts past mark.
+void arg_scratch_free(size_t mark)
 {
     while (s_scratch.size() > mark) {
         MemFree(s_scratch.back());
         s_scratch.pop_back();
     }
+    g_ArgScratchCount = s_scratch.size();
 }

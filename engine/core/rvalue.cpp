@@ -103,13 +103,6 @@ const char* rvalue_kind_name(const RValue* v)
     return k < sizeof kKindNames / sizeof kKindNames[0] ? kKindNames[k] : "unknown";
 }
 
-void rvalue_set_real(RValue* v, double d)
-{
-    rvalue_set_undefined(v);
-    v->val = d;
-    v->kind = VALUE_NUMBER;
-}
-
 void rvalue_set_bool(RValue* v, bool b)
 {
     rvalue_set_undefined(v);

@@ -213,8 +213,13 @@ void RValue_SetStringRecord(RValue* v, const RefString* record);
 // The name of v's kind: "number", "string", ... "method" for a function object, "unknown".
 const char* rvalue_kind_name(const RValue* v);
 
-// Frees v and makes it the number d.
-void rvalue_set_real(RValue* v, double d);
+// Frees v and makes it the number d (inline: most builtins end with it).
+inline void rvalue_set_real(RValue* v, double d)
+{
+    rvalue_set_undefined(v);
+    v->val = d;
+    v->kind = VALUE_NUMBER;
+}
 // Frees v and makes it the bool b (the double 1.0 or 0.0).
 void rvalue_set_bool(RValue* v, bool b);
 // Frees v and makes it the int32 n.

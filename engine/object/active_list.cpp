@@ -35,7 +35,11 @@ void LinkActiveAfter(InstanceLists* l, CInstance* i, CInstance* after)
 InstanceLists* ActiveList_Lists() { return g_Lists; }
 
 // Switches the current lists.
-void ActiveList_UseLists(InstanceLists* lists) { g_Lists = lists ? lists : &g_RoomlessLists; }
+void ActiveList_UseLists(InstanceLists* lists)
+{
+    g_Lists = lists ? lists : &g_RoomlessLists;
+    g_InstanceMotionPending = true;  // another room's instances may be moving
+}
 
 // The id counter.
 int32_t Instance_LastId() { return g_LastId; }
@@ -95,6 +99,7 @@ void InstanceLists_Insert(InstanceLists* l, CInstance* i)
         after = after->i_prev;
     LinkActiveAfter(l, i, after);
     i->i_sortdepth = i->i_depth;
+    g_InstanceMotionPending = true;  // it may arrive moving (made, copied, re-activated)
 }
 
 // Unlinks from whichever of the lists holds the instance (nothing when they do not).

@@ -15,6 +15,7 @@
 #include <cmath>
 
 int64_t g_EventDispatchCounter = 0;
+bool g_InstanceMotionPending = true;
 
 namespace {
 // Snaps a value within 0.0001 of an integer to it.
@@ -228,8 +229,10 @@ void* CInstance::GetSkeleton(CInstance* i)
 {
     if (!i->i_skeleton) {
         const CSprite* s = Sprite_Get(i->i_spriteindex);
-        if (s && s->type == SPRITE_SKELETON && s->skeleton && s->skeleton->IsValid())
+        if (s && s->type == SPRITE_SKELETON && s->skeleton && s->skeleton->IsValid()) {
             i->i_skeleton = new CSkeletonInstance(s->skeleton.get());
+            g_InstanceMotionPending = true;
+        }
     }
     return i->i_skeleton;
 }
@@ -241,6 +244,8 @@ void CInstance::SetPosition(CInstance* i, float x, float y)
         return;
     i->i_x = x;
     i->i_y = y;
+    if (std::isnan(x) || std::isnan(y))
+        g_InstanceMotionPending = true;  // the motion phase sets such a position again every step
     Moved(i);
 }
 
@@ -260,6 +265,7 @@ void CInstance::UpdateVelocityFromDirection(CInstance* i)
     const float r = i->i_direction * 0.017453292f;
     i->i_hspeed = Snap(std::cos(r) * i->i_speed);
     i->i_vspeed = Snap(-(std::sin(r) * i->i_speed));
+    g_InstanceMotionPending = true;
     Moved(i);
 }
 
@@ -275,6 +281,7 @@ void CInstance::UpdateDirectionFromVelocity(CInstance* i)
     }
     i->i_direction = float(std::fmod(double(Snap(d)), 360.0));
     i->i_speed = Snap(std::sqrt(i->i_hspeed * i->i_hspeed + i->i_vspeed * i->i_vspeed));
+    g_InstanceMotionPending = true;
     Moved(i);
 }
 
@@ -335,6 +342,7 @@ void CInstance::Copy(CInstance* d, const CInstance* s, bool addToLists)
 {
     SkeletonInstance_Free(static_cast<CSkeletonInstance*>(d->i_skeleton));
     d->i_skeleton = nullptr;
+    g_InstanceMotionPending = true;  // the copy takes the speeds, forces and path
     if (d->i_object)
         d->i_object->RemoveInstance(d);
     d->i_object = nullptr;

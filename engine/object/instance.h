@@ -22,6 +22,11 @@ struct InstanceLink {
 // The event-dispatch counter: every dispatch pass reads and increments it.
 extern int64_t g_EventDispatchCounter;
 
+// Set whenever an instance may have been given motion: speeds, friction, gravity, a path, a
+// position that is not a number, a skeleton, or its arrival in an active list. The motion phase
+// walks the instances only while it is set and clears it when a walk found nothing to move.
+extern bool g_InstanceMotionPending;
+
 struct CInstance : QXObjectBase {
     // What a dispatch pass tests of every instance shares one 32-byte-aligned block, never split
     // across cache lines.

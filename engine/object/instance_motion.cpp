@@ -63,6 +63,7 @@ void CInstance::StartPath(CInstance* i, int32_t path, bool relative, int32_t end
                           float orientation)
 {
     i->i_pathindex = path < 0 ? -1 : path;
+    g_InstanceMotionPending = true;
     if (path < 0)
         return;
     CPath* p = UsablePath(path);

@@ -103,6 +103,7 @@ void CInstance::LoadState(CInstance* i, IBuffer* b, bool addToLists)
         t = SaveIO_ReadS32(b);
     i->i_marked = SaveIO_ReadBool(b);
     i->i_pathindex = SaveIO_ReadS32(b);
+    g_InstanceMotionPending = true;  // speeds, forces and the path all come from the record
     for (float* f : {&i->i_pathposition, &i->i_pathpositionprevious, &i->i_pathspeed, &i->i_pathscale,
                      &i->i_pathorientation})
         *f = SaveIO_ReadF32(b);

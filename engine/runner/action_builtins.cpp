@@ -118,13 +118,16 @@ ACTION(A_SetGravity)
     if (CInstance* i = action::Caller(self)) {
         i->i_gravitydir = F(args, 0) + (Rel() ? i->i_gravitydir : 0.0f);
         i->i_gravity = F(args, 1) + (Rel() ? i->i_gravity : 0.0f);
+        g_InstanceMotionPending = true;
     }
 }
 ACTION(A_SetFriction)
 {
     (void)result, (void)other, (void)argc;
-    if (CInstance* i = action::Caller(self))
+    if (CInstance* i = action::Caller(self)) {
         i->i_friction = F(args, 0) + (Rel() ? i->i_friction : 0.0f);
+        g_InstanceMotionPending = true;
+    }
 }
 ACTION(A_MovePoint)
 {

@@ -248,7 +248,10 @@ static bool StandsStill(const CInstance* i)
     return !s || s->type != SPRITE_SKELETON;
 }
 
-// Motion of every instance of the active list.
+// Motion of every instance of the active list (a room with a physics world steps the world
+// instead). The walk is skipped while no instance can have
+// been given motion since a walk that found every instance at rest (with skeleton sprites about,
+// every position is set again each step, so it always walks).
 bool Run_Motion(bool anyPath)
 {
     if (CRoom* room = Run_Room(); room && room->physics) {
@@ -257,16 +260,24 @@ bool Run_Motion(bool anyPath)
     }
     ProfileSection mark(PROF_HANDLE_INSTANCE_MOVEMENT);
     const int64_t g = g_EventDispatchCounter++;
+    if (!g_InstanceMotionPending && !Sprite_SkeletonsSeen())
+        return false;
+    g_InstanceMotionPending = false;  // set again by any change during the walk
+    bool moving = false;
     for (CInstance* i = ActiveList_First(); i;) {
         CInstance* next = i->i_next;
         if (i->i_friction != 0 || i->i_gravity != 0)  // else friction and gravity change nothing
             CInstance::ApplyFrictionGravity(i);
         if (i->i_pathindex >= 0 && CInstance::AdvancePath(i) && i->i_createstamp <= g)
             PerformEventOnInstance(i, i, EV_OTHER, 8);
-        if (!StandsStill(i))
+        const bool still = StandsStill(i);
+        if (!still)
             CInstance::SetPosition(i, i->i_x + i->i_hspeed, i->i_y + i->i_vspeed);
+        moving = moving || !still || i->i_friction != 0 || i->i_gravity != 0 || i->i_pathindex >= 0;
         i = next;
     }
+    if (moving)
+        g_InstanceMotionPending = true;
     return false;
 }
 

@@ -58,11 +58,18 @@ void Run_SetFrameStart(int64_t now)
     s_delta = 0;
 }
 
-// One frame of animation.
-void Run_AdvanceAnimation(CInstance* i)
+namespace {
+// One frame of an instance's image index; true when it passed either end of the frames.
+inline bool AdvanceImage(CInstance* i)
 {
-    const CSprite* s = Sprite_Get(i->i_spriteindex);
-    if (g_ObjectSettings.usesLayers && s) {
+    const CSprite* s = i->i_spriteindex < 0 ? nullptr : Sprite_Get(i->i_spriteindex);
+    if (!s) {
+        // No frames: the index runs on by the image speed and every step ends the animation
+        // (the general rule below with a frame count of 0, for an index within the int range).
+        i->i_imageindex += i->i_imagespeed;
+        if (std::fabs(i->i_imageindex) < 2147483648.0f)
+            return true;
+    } else if (g_ObjectSettings.usesLayers) {
         if (s->playbackSpeedType == 1)
             i->i_imageindex += s->playbackSpeed * i->i_imagespeed;
         else if (g_GameTiming.rate != 0)
@@ -71,16 +78,26 @@ void Run_AdvanceAnimation(CInstance* i)
         i->i_imageindex += i->i_imagespeed;
     }
     const int32_t n = CInstance::GetImageNumber(i, s);
-    bool ended = false;
     if (Value_DoubleToInt32(i->i_imageindex) >= n) {
         i->i_imageindex -= float(n);
-        ended = true;
-    } else if (i->i_imageindex < 0) {
-        i->i_imageindex += float(n);
-        ended = true;
+        return true;
     }
+    if (i->i_imageindex < 0) {
+        i->i_imageindex += float(n);
+        return true;
+    }
+    return false;
+}
+
+// Whether any object handles animation end.
+bool AnimationEndHandled() { return Object_Lists_Get(EV_OTHER, 7)->count > 0; }
+}  // namespace
+
+// One frame of animation.
+void Run_AdvanceAnimation(CInstance* i)
+{
     // No dispatch at all when no object handles animation end (the common case).
-    if (ended && Object_Lists_Get(EV_OTHER, 7)->count > 0)
+    if (AdvanceImage(i) && AnimationEndHandled())
         PerformEventOnInstance(i, i, EV_OTHER, 7);
 }
 
@@ -97,13 +114,26 @@ void RunFrame()
     PauseEvent_Update();
 
     bool anyTimeline = false, anyPath = false;
+    // Only an animation end event can change the handler lists during the walk.
+    bool animationEnd = AnimationEndHandled();
     for (CInstance* i = ActiveList_First(); i;) {
         CInstance* next = i->i_next;
+        if (next) {
+            // The next instance's fields load while this one is done (the list is walked by
+            // pointer, so nothing else runs ahead).
+            __builtin_prefetch(&next->i_createstamp, 1);
+            __builtin_prefetch(&next->i_x, 1);
+            __builtin_prefetch(&next->i_pathposition, 1);
+            __builtin_prefetch(&next->i_next);
+        }
         if (!i->i_marked) {
             i->i_xprevious = i->i_x;
             i->i_yprevious = i->i_y;
             i->i_pathpositionprevious = i->i_pathposition;
-            Run_AdvanceAnimation(i);
+            if (AdvanceImage(i) && animationEnd) {
+                PerformEventOnInstance(i, i, EV_OTHER, 7);
+                animationEnd = AnimationEndHandled();
+            }
             anyTimeline = anyTimeline || (i->i_timelinerunning && i->i_timelineindex >= 0);
             anyPath = anyPath || i->i_pathindex >= 0;
         }

@@ -542,6 +542,7 @@ void Layer_PushFront(CLayer* layer, CLayerElement* e)
     layer->firstElement = e;
     e->layer = layer;
     layer->elementCount++;
+    layer->instanceElementCount += e->kind == LAYER_ELEMENT_INSTANCE;
 }
 
 // Places an element last in a layer.
@@ -553,6 +554,7 @@ void Layer_PushBack(CLayer* layer, CLayerElement* e)
     layer->lastElement = e;
     e->layer = layer;
     layer->elementCount++;
+    layer->instanceElementCount += e->kind == LAYER_ELEMENT_INSTANCE;
 }
 
 // Takes an element out of a layer's list.
@@ -562,6 +564,7 @@ void Layer_Unlink(CLayer* layer, CLayerElement* e)
     (e->next ? e->next->prev : layer->lastElement) = e->prev;
     e->next = e->prev = nullptr;
     layer->elementCount--;
+    layer->instanceElementCount -= e->kind == LAYER_ELEMENT_INSTANCE;
 }
 
 // Converts the tile list into run-time tiles, 32 to a block.

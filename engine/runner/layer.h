@@ -151,6 +151,7 @@ struct CLayer {
     CLayerElement* firstElement = nullptr;
     CLayerElement* lastElement = nullptr;
     int32_t elementCount = 0;
+    int32_t instanceElementCount = 0;  // the instance elements among them
     CLayer* next = nullptr;
     CLayer* prev = nullptr;
 };

@@ -190,6 +190,9 @@ void Layer_DrawElements(CRoom* room, const RoomBounds& bounds)
         Layer_RunScript(layer->id, layer->beginScript, 8, 0);
         for (CLayerElement* e = layer->firstElement; e;) {
             CLayerElement* next = e->next;
+            if (next && next->kind == LAYER_ELEMENT_INSTANCE)  // its instance loads while this one draws
+                if (const CInstance* ahead = static_cast<CLayerInstanceElement*>(next)->instance)
+                    __builtin_prefetch(&ahead->i_createstamp);
             if (e->kind == LAYER_ELEMENT_BACKGROUND) {
                 Layer_DrawBackground(bounds, layer, static_cast<CLayerBackgroundElement*>(e));
             } else if (e->kind == LAYER_ELEMENT_INSTANCE) {

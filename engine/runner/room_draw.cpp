@@ -100,15 +100,31 @@ void LeaveLayer(const CLayer* layer, int32_t type, int32_t subtype)
         R().resetShader();
 }
 
+// Whether an instance of an object that handles the event exists (none: no instance performs it).
+// An instance changed into another object in this frame joins that object's instances only
+// after the phase, so while a change waits every walk is made.
+bool AnyPerformer(int32_t type, int32_t subtype)
+{
+    if (Frame_ObjectChangeQueue()->count > 0)
+        return true;
+    const ObjectList* list = Object_Lists_Get(type, subtype);
+    for (int32_t k = 0; k < list->count; k++)
+        if (const CGameObject* o = Object_Get(list->objects[k]); o && o->ownInstances.count > 0)
+            return true;
+    return false;
+}
+
 // The full walk: every visible layer from the deepest, its instance elements from the first,
-// stopping at the first deactivated instance.
+// stopping at the first deactivated instance. A layer's elements are passed over while no
+// instance can perform the event (asked again at each layer: a begin script may make one).
 void WalkLayers(CRoom* room, int32_t type, int32_t subtype, WalkClear* wc)
 {
     for (CLayer* layer = room->layers.last; layer;) {
         CLayer* prev = layer->prev;
         if (layer->visible) {
             EnterLayer(layer, type, subtype);
-            for (CLayerElement* e = layer->firstElement; e;) {
+            const bool any = layer->instanceElementCount > 0 && AnyPerformer(type, subtype);
+            for (CLayerElement* e = any ? layer->firstElement : nullptr; e;) {
                 CLayerElement* next = e->next;
                 if (e->kind == LAYER_ELEMENT_INSTANCE) {
                     CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
@@ -140,14 +156,9 @@ void WalkInstances(int32_t type, int32_t subtype, WalkClear* wc)
 // true when the shortcut decided the whole walk.
 bool SingleInstanceShortcut(CRoom* room, int32_t type, int32_t subtype)
 {
-    const ObjectList* list = Object_Lists_Get(type, subtype);
-    bool any = false;
-    for (int32_t k = 0; k < list->count && !any; k++) {
-        const CGameObject* o = Object_Get(list->objects[k]);
-        any = o && o->ownInstances.count > 0;
-    }
-    if (!any)
+    if (!AnyPerformer(type, subtype))
         return true;
+    const ObjectList* list = Object_Lists_Get(type, subtype);
     if (list->count != 1)
         return false;
     const CGameObject* o = Object_Get(list->objects[0]);
@@ -525,6 +536,8 @@ void Room_ScrollLayers()
     for (CLayer* layer = room->layers.first; layer; layer = layer->next) {
         layer->x += layer->hspeed;
         layer->y += layer->vspeed;
+        if (layer->instanceElementCount == layer->elementCount)
+            continue;  // instance elements do not scroll
         for (CLayerElement* e = layer->firstElement; e; e = e->next) {
             if (e->kind == LAYER_ELEMENT_BACKGROUND) {
                 LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background;

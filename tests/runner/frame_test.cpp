@@ -2,8 +2,12 @@
 // animation, outside room, timelines, motion) and the main tick's pacing.
 #include "game_support.h"
 
+#include "core/refarray.h"
+#include "core/rvalue.h"
+#include "object/builtin_vars.h"
 #include "object/instance.h"
 #include "runner/commands.h"
+#include "runner/instance_builtins.h"
 #include "runner/frame.h"
 #include "runner/main_tick.h"
 #include "runner/room.h"
@@ -126,6 +130,95 @@ TEST_F(GameTest, FrictionAndGravityMoveEveryStep)
     EXPECT_FLOAT_EQ(i->i_x, 100.f + 2 + 1);  // speeds 2, 1, then rest
     EXPECT_FLOAT_EQ(i->i_speed, 0.f);
     EXPECT_FLOAT_EQ(i->i_xprevious, i->i_x);
+}
+
+// The motion phase passes over the instances while none can move: each way of starting
+// motion after frames at rest moves the instance in the step it was started.
+struct MotionStart {
+    const char* name;
+    void (*start)(CInstance*);
+    float dx, dy;
+};
+
+class MotionAfterRestTest : public GameTest, public ::testing::WithParamInterface<MotionStart> {};
+
+TEST_P(MotionAfterRestTest, MovesInTheStepItStarts)
+{
+    static void (*s_start)(CInstance*);
+    static int s_steps;
+    s_start = GetParam().start;
+    s_steps = 0;
+    const int32_t step = Code("step");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvStep, 0, step}}));
+    w.AddRoom(OneInstanceRoom());
+    TestCode_On(step, [](QXObjectBase* self, QXObjectBase*) {
+        if (++s_steps == 4)
+            s_start(Self(self));
+    });
+    ASSERT_TRUE(StartGame());
+    Frames(3);
+    CInstance* i = Instance(100001);
+    const float x = i->i_x, y = i->i_y;
+    Frames(1);
+    EXPECT_NEAR(i->i_x, x + GetParam().dx, 1e-4);  // motion along an angle rounds in single precision
+    EXPECT_NEAR(i->i_y, y + GetParam().dy, 1e-4);
+    Frames(1);  // and goes on moving
+    EXPECT_NE(i->i_x + i->i_y, x + y + GetParam().dx + GetParam().dy);
+}
+
+namespace {
+// Writes a number to a builtin variable of an instance, as a script's assignment does.
+void WriteVariable(CInstance* i, const char* name, double d)
+{
+    RValue v{};
+    rvalue_set_real(&v, d);
+    Variable_SetSelf(i, BuiltinName_Find(name), ARRAY_INDEX_WHOLE, &v);
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, MotionAfterRestTest,
+    ::testing::Values(MotionStart{"hspeed", [](CInstance* i) { CInstance::SetHSpeed(i, 3); }, 3, 0},
+                      MotionStart{"speed",
+                                  [](CInstance* i) {
+                                      WriteVariable(i, "direction", 270);
+                                      WriteVariable(i, "speed", 2);
+                                  },
+                                  0, 2},
+                      MotionStart{"motion_add", [](CInstance* i) { CInstance::AddMotion(i, 180, 5); }, -5, 0},
+                      MotionStart{"gravity", [](CInstance* i) { WriteVariable(i, "gravity", 2); }, 0, 2}),
+    [](const ::testing::TestParamInfo<MotionStart>& info) { return std::string(info.param.name); });
+
+// A moving instance deactivated while nothing else moves keeps moving once re-activated.
+TEST_F(GameTest, ReactivatedInstanceMovesAgainAfterFramesAtRest)
+{
+    static int s_steps;
+    s_steps = 0;
+    const int32_t create = Code("create"), step = Code("step");
+    w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create}}));
+    w.AddObject(GameObject("obj_switch", {{datafile::kEvStep, 0, step}}));
+    datafile::Room room = OneInstanceRoom();
+    datafile::RoomInstance s;
+    s.object = 1;
+    s.id = 100002;
+    room.instances.push_back(s);
+    w.AddRoom(room);
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) { CInstance::SetHSpeed(Self(self), 2); });
+    TestCode_On(step, [](QXObjectBase*, QXObjectBase*) {
+        CInstance* mover = InstanceIdMap_Find(100001);
+        if (++s_steps == 2)
+            Instance_SetActivation(mover, true);
+        else if (s_steps == 5)
+            Instance_SetActivation(mover, false);
+    });
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    CInstance* i = InstanceIdMap_Find(100001);
+    const float x = i->i_x;
+    Frames(3);  // deactivated in the second, at rest through the third and fourth
+    EXPECT_FLOAT_EQ(i->i_x, x);
+    Frames(1);  // re-activated in the fifth step, moved in its motion phase
+    EXPECT_FLOAT_EQ(i->i_x, x + 2);
 }
 
 struct TimelineCase {

@@ -7,6 +7,7 @@
 #include "core/rvalue.h"
 #include "datafile/png.h"
 #include "object/instance.h"
+#include "runner/commands.h"
 #include "runner/layer.h"
 #include "runner/layer_draw.h"
 #include "runner/room.h"
@@ -188,6 +189,18 @@ protected:
         datafile::RoomInstance i;
         i.object = object, i.x = x, i.y = y, i.id = id;
         return i;
+    }
+    // A room with one layer ("Front", id 5, scrolling by hspeed) holding instance 100001 of object.
+    datafile::Room FrontLayerRoom(int32_t object, float hspeed = 0)
+    {
+        datafile::Room room;
+        room.name = "rm";
+        datafile::Layer front;
+        front.name = "Front", front.id = 5, front.hspeed = hspeed, front.instance_ids = {100001};
+        room.layers = {front};
+        room.instances.push_back(At(object, 0, 0, 100001));
+        room.instances.back().layer = "Front";
+        return room;
     }
 };
 }  // namespace
@@ -450,4 +463,56 @@ TEST_F(RoomDraw, ScrollingLayersAndLegacyBackgrounds)
     EXPECT_FLOAT_EQ(moving->x, 4);
     EXPECT_FLOAT_EQ(moving->y, -2);
     EXPECT_FLOAT_EQ(live->backgrounds[0].x, 3);  // invisible backgrounds move too
+}
+
+// The pre-draw walk passes over a layer's instances while no object that handles the event has
+// an instance; one made after such a frame performs it in the next.
+TEST_F(RoomDraw, PreDrawOfAnInstanceMadeAfterAFrameWithoutPerformers)
+{
+    const int32_t plain = DrawObject("obj_plain", {});
+    const int32_t pre = DrawObject("obj_pre", {76});
+    w.AddRoom(FrontLayerRoom(plain));
+    ASSERT_TRUE(StartGame());
+    DrawOnce();
+    EXPECT_TRUE(Only({"event 76"}).empty());
+    CInstance* made = Command_InstanceCreateLayer(pre, 5, 0, 0);
+    ASSERT_NE(made, nullptr);
+    DrawOnce();
+    EXPECT_EQ(Only({"event 76"}), std::vector<std::string>{"event 76 " + std::to_string(made->i_id) + " view 0"});
+}
+
+// A layer of instances scrolls by its speeds; an element of another kind on it still animates.
+TEST_F(RoomDraw, SpriteElementAmongInstancesAnimates)
+{
+    UseBoxSprite(w);
+    const int32_t plain = DrawObject("obj_plain", {});
+    w.AddRoom(FrontLayerRoom(plain, 1));
+    ASSERT_TRUE(StartGame());
+    CLayer* layer = Layer_FindById(&Run_Room()->layers, 5);
+    ASSERT_NE(layer, nullptr);
+    Room_ScrollLayers();
+    EXPECT_FLOAT_EQ(layer->x, 1);
+    CLayerSpriteElement* s = Layer_NewSpriteElement();
+    s->sprite = 0, s->imageSpeed = 0.25f, s->speedType = 1;
+    Layer_PushBack(layer, s);
+    Room_ScrollLayers();
+    Room_ScrollLayers();
+    EXPECT_FLOAT_EQ(s->imageIndex, 0.5f);
+    EXPECT_FLOAT_EQ(layer->x, 3);
+}
+
+// An instance changed during drawing into an object whose other instances are none performs
+// that object's later draw events in the same frame (its object takes it in only afterwards).
+TEST_F(RoomDraw, InstanceChangedDuringDrawingPerformsItsNewObjectsEvents)
+{
+    const int32_t changer = Code("changer");
+    const int32_t b = DrawObject("obj_b", {73});
+    const int32_t a = w.AddObject(GameObject("obj_a", {{datafile::kEvDraw, 72, changer}}));
+    TestCode_On(changer, [b](QXObjectBase* self, QXObjectBase*) {
+        Command_InstanceChange(static_cast<CInstance*>(self), b, false);
+    });
+    w.AddRoom(FrontLayerRoom(a));
+    ASSERT_TRUE(StartGame());
+    DrawOnce();
+    EXPECT_EQ(Only({"event 73"}), std::vector<std::string>{"event 73 100001 view 0"});
 }
