@@ -58,3 +58,7 @@ struct ModelSet {
 // The summer (grass floor) and winter (snow floor) sets.
 extern const ModelSet kGrassModelSet;
 extern const ModelSet kSnowModelSet;
+
+// Forgets what the loads built without freeing it: a new load of the game data starts with no
+// level set built (the previous load's buffers went with it).
+void ModelSets_Forget();

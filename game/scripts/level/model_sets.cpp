@@ -166,6 +166,12 @@ void Destroy(const ModelSet& set, QXObjectBase* self, QXObjectBase* other)
 }
 }  // namespace
 
+void ModelSets_Forget()
+{
+    for (std::vector<BuiltModel>& built : s_built)
+        built.clear();
+}
+
 // () -> 0: the summer set for self's room.
 RValue* cll_Script_scr_grass_models_load(QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t, RValue**)
 {
