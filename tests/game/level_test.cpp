@@ -4,15 +4,23 @@
 // placement, rebuilds and glints, and the platforms' matrices, baked fringe, sparkles and draws.
 #include "game_fixture.h"
 
+#include "core/builtin_table.h"
 #include "core/refarray.h"
 #include "framework/game_assets.h"
+#include "graphics/d3d_mode.h"
+#include "graphics/draw_colour.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
+#include "graphics/vertex_batch.h"
 #include "graphics/vertex_builder.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
 #include "scripts/level/model_set_rows.h"
+#include "support/gl_offscreen.h"
 #include "support/mesh_check.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -675,4 +683,162 @@ TEST_F(PlatformTest, Draw)
                                       Hero_Global(gv::mod_platform_side_north_snow), Hero_Global(gv::mod_platform_side_south_snow)};
     EXPECT_EQ(Submits(), snow);
     SnowFree(snowFloor);
+}
+
+namespace {
+constexpr int kWidth = 160, kHeight = 120;
+
+// Makes the first builtin of a name call the last one registered under it: the engine's own, where
+// the fixture put a recording stand-in in front of a legacy 3D builtin.
+void UseEngineEntry(const char* name)
+{
+    TBuiltinFunction engine = nullptr;
+    const char* entry = nullptr;
+    for (int32_t i = 0; builtin_get_info(i, &entry, nullptr, nullptr); ++i) {
+        TBuiltinFunction fn = nullptr;
+        if (std::strcmp(entry, name) == 0 && builtin_get_info(i, &entry, &fn, nullptr))
+            engine = fn;
+    }
+    if (engine)
+        replace_builtin(name, engine);
+}
+
+// The level drawn on a real OpenGL context, looking straight down from the camera stand-in.
+class LevelPixels : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!gl_.Open(kWidth, kHeight))
+            GTEST_SKIP() << gl_.why;
+        GPUState_Reset();
+        GR_D3D_ResetMode();
+        GR_SetColour(0xFFFFFF);
+        GR_SetAlpha(1);
+        GR_D3D_StartFrame();
+        for (int32_t i = 0; i < bf::kCount; ++i)
+            if (std::strncmp(g_GameBuiltins[i].name, "d3d_", 4) == 0)
+                UseEngineEntry(g_GameBuiltins[i].name);
+        Game_CallNumbers(bf::d3d_start, floor, floor, {});
+        Game_CallNumbers(bf::cll_release_mode, floor, floor, {1});  // as the game does at its start
+        Game_CallNumbers(bf::texture_set_repeat, floor, floor, {1});
+        GameValue grass{double(kBackgroundGrass)}, snow{double(kBackgroundSnow)};
+        Game_Call(bf::background_get_texture, floor, floor, Game_Global(gv::txt_grass), {grass.p()});
+        Game_Call(bf::background_get_texture, floor, floor, Game_Global(gv::txt_snow), {snow.p()});
+    }
+    void TearDown() override
+    {
+        if (g_GRDevice.ready) {
+            Game_CallNumbers(bf::cll_release_mode, floor, floor, {0});
+            Game_CallNumbers(bf::d3d_end, floor, floor, {});
+            GR_D3D_EndFrame(false);
+            GPUState_Reset();
+        }
+        PlatformTest::TearDown();
+    }
+    // The camera (and the view) at (x, y, z) looking straight down.
+    void LookDown(double x, double y, double z)
+    {
+        Hero_Set(camera, iv::cam_x, x);
+        Hero_Set(camera, iv::cam_y, y);
+        Hero_Set(camera, iv::cam_z, z);
+        GR_D3D_SetProjectionExt(float(x), float(y), float(z), float(x), float(y), 0, 0, -1, 0, 40,
+                                float(kWidth) / kHeight, 1, 4000);
+    }
+    static void Clear(uint32_t argb) { GR_Clear(argb, 0, 3, 1.0f); }
+    uint32_t At(int x, int y)
+    {
+        VertexBatch_Flush();
+        return gl_.Pixel(x, y);
+    }
+    static int Red(uint32_t p) { return int(p >> 24); }
+    static int Green(uint32_t p) { return int((p >> 16) & 255); }
+    static int Blue(uint32_t p) { return int((p >> 8) & 255); }
+    static bool Greenish(uint32_t p) { return Green(p) > Red(p) + 20 && Green(p) > Blue(p) + 20; }
+
+    GLOffscreen gl_;
+};
+}  // namespace
+
+// Summer: the grass texture tiles the ground, and the grass rim covers the earth band at the
+// platform's edge (green where the band alone would show its brown slope).
+TEST_F(LevelPixels, SummerGroundAndFringedPlatform)
+{
+    GrassLoad();
+    cll_Object_obj_grass_floor_Other_4(floor, floor);
+    CInstance* p = Platform(kWidePlatformId, 3, 2, 32);
+    // The ground from high above: green, and not one flat colour.
+    LookDown(640, 320, 300);
+    Clear(0xFF000000u);
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    std::set<uint32_t> seen;
+    for (int x = 10; x < kWidth; x += 30)
+        for (int y = 10; y < kHeight; y += 30) {
+            EXPECT_TRUE(Greenish(At(x, y))) << std::hex << At(x, y);
+            seen.insert(At(x, y));
+        }
+    EXPECT_GT(seen.size(), 3u);
+    // Over the right edge of the top, 1.5 inside the block: the rim's green band, 4 pixels a unit.
+    LookDown(146.5, 216, 72);
+    Clear(0xFF000000u);
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    cll_Object_obj_platform_Draw_0(p, p);
+    const uint32_t band = At(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Greenish(band)) << std::hex << band;
+    EXPECT_LT(Red(band), 100) << std::hex << band;
+    // Without its rim the same spot shows the earth band.
+    Clear(0xFF000000u);
+    GameValue none(-1.0);
+    rvalue_assign(Game_Instance(p, iv::baked_model), none.p());
+    cll_Object_obj_platform_Draw_0(p, p);
+    EXPECT_GT(Red(At(kWidth / 2, kHeight / 2)), 100) << std::hex << At(kWidth / 2, kHeight / 2);
+    GrassFree();
+}
+
+// Winter: the snow cap on the top, and a glint where a sparkle marker lay once its set is drawn.
+TEST_F(LevelPixels, WinterSnowTopsAndGlints)
+{
+    SetGlobal(gv::level_snow, 1);
+    CInstance* snow = Create(kObjSnowFloor);
+    SnowLoad(snow);
+    cll_Object_obj_snow_floor_Other_4(snow, snow);
+    CInstance* p = Platform(kWidePlatformId, 3, 2, 32, true);
+    LookDown(124, 216, 72);
+    Clear(0xFF000000u);
+    cll_Object_obj_snow_floor_Draw_0(snow, snow);
+    cll_Object_obj_platform_Draw_0(p, p);
+    const uint32_t cap = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(Red(cap), 170) << std::hex << cap;
+    EXPECT_GT(Green(cap), 190) << std::hex << cap;
+    // A marker on the ground at (600, 300) lands in set 0, which an eye at height 16 above it picks.
+    Hero_Set(Create(kObjSnowSparkle, 600, 300), iv::z, 0);
+    cll_Object_obj_snow_floor_Alarm_2(snow, snow);
+    LookDown(600, 300, 16);
+    Clear(0xFF000000u);
+    Hero_Set(snow, iv::sparkles_setup, 0);
+    cll_Object_obj_snow_floor_Draw_0(snow, snow);
+    const uint32_t ground = At(kWidth / 2, kHeight / 2);
+    Hero_Set(snow, iv::sparkles_setup, 1);
+    cll_Object_obj_snow_floor_Draw_0(snow, snow);
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), 0xFFFFFFFFu) << std::hex << ground;
+    EXPECT_NE(ground, 0xFFFFFFFFu);
+    cll_Object_obj_snow_floor_Other_5(snow, snow);
+}
+
+// Night fog: a high eye sees only the black underlay; a low one the grass patch on it.
+TEST_F(LevelPixels, NightFogUnderlay)
+{
+    SetGlobal(gv::level_fog, 1);
+    cll_Object_obj_grass_floor_Other_4(floor, floor);
+    LookDown(640, 320, 400);
+    Clear(0xFFFF0000u);
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), 0x000000FFu);
+    LookDown(640, 320, 100);
+    Clear(0xFFFF0000u);
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    EXPECT_TRUE(Greenish(At(kWidth / 2, kHeight / 2))) << std::hex << At(kWidth / 2, kHeight / 2);
+    cll_Object_obj_grass_floor_Other_5(floor, floor);
 }
