@@ -2,7 +2,7 @@
 // in the level test room (tests/content): which models a room start builds by its objects,
 // hidden model, weather and size, that the destroys free exactly what was built, the floors'
 // placement, rebuilds and glints, and the platforms' matrices, baked fringe, sparkles and draws.
-#include "game_fixture.h"
+#include "model_fixture.h"
 
 #include "core/builtin_table.h"
 #include "core/refarray.h"
@@ -688,20 +688,6 @@ TEST_F(PlatformTest, Draw)
 namespace {
 constexpr int kWidth = 160, kHeight = 120;
 
-// Makes the first builtin of a name call the last one registered under it: the engine's own, where
-// the fixture put a recording stand-in in front of a legacy 3D builtin.
-void UseEngineEntry(const char* name)
-{
-    TBuiltinFunction engine = nullptr;
-    const char* entry = nullptr;
-    for (int32_t i = 0; builtin_get_info(i, &entry, nullptr, nullptr); ++i) {
-        TBuiltinFunction fn = nullptr;
-        if (std::strcmp(entry, name) == 0 && builtin_get_info(i, &entry, &fn, nullptr))
-            engine = fn;
-    }
-    if (engine)
-        replace_builtin(name, engine);
-}
 
 // The level drawn on a real OpenGL context, looking straight down from the camera stand-in.
 class LevelPixels : public PlatformTest {
@@ -720,7 +706,7 @@ protected:
         GR_D3D_StartFrame();
         for (int32_t i = 0; i < bf::kCount; ++i)
             if (std::strncmp(g_GameBuiltins[i].name, "d3d_", 4) == 0)
-                UseEngineEntry(g_GameBuiltins[i].name);
+                ModelTest_UseEngineEntry(g_GameBuiltins[i].name);
         Game_CallNumbers(bf::d3d_start, floor, floor, {});
         Game_CallNumbers(bf::cll_release_mode, floor, floor, {1});  // as the game does at its start
         Game_CallNumbers(bf::texture_set_repeat, floor, floor, {1});

@@ -87,13 +87,7 @@ void cll_Object_obj_grass_floor_Other_10(QXObjectBase* self, QXObjectBase* other
     if (!NightFog())
         return;
     RValue* model = Game_Instance(self, iv::my_model);
-    GameValue created, format, fan(6.0);
-    cll_Script_d3d_model_create_2(self, other, created.p(), 0, nullptr);
-    rvalue_assign(model, created.p());
-    GameValue zero(0.0), one(1.0);
-    RValue* formatArgs[3] = {zero.p(), one.p(), zero.p()};
-    cll_Script_d3d_model_create_format_2(self, other, format.p(), 3, formatArgs);
-    Game_Script(cll_Script_d3d_model_primitive_begin_2, self, other, {model, format.p(), fan.p()});
+    Level_BeginModel(self, other, model, 6);
     const double w = Hero_Builtin(self, bv::room_width), h = Hero_Builtin(self, bv::room_height);
     const double corners[4][2] = {{-16, h + 16}, {-16, -16}, {w + 16, -16}, {w + 16, h + 16}};
     for (const auto& c : corners) {

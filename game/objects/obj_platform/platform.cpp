@@ -67,13 +67,7 @@ void cll_Object_obj_platform_Create_0(QXObjectBase* self, QXObjectBase* other)
     Level_SetAlarm(self, 0, 2);
     rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 1), Hero_Global(gv::two_player));
     rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 0), 1);
-    RValue* model = Game_Instance(self, iv::baked_model);
-    GameValue created, format, list(4.0), zero(0.0), one(1.0);
-    cll_Script_d3d_model_create_2(self, other, created.p(), 0, nullptr);
-    rvalue_assign(model, created.p());
-    RValue* formatArgs[3] = {zero.p(), one.p(), zero.p()};
-    cll_Script_d3d_model_create_format_2(self, other, format.p(), 3, formatArgs);
-    Game_Script(cll_Script_d3d_model_primitive_begin_2, self, other, {model, format.p(), list.p()});
+    Level_BeginModel(self, other, Game_Instance(self, iv::baked_model), 4);
 }
 
 // Room Start: the face matrices, the fringe baked around the top, the fringe model closed.

@@ -83,12 +83,7 @@ void cll_Object_obj_snow_floor_Alarm_2(QXObjectBase* self, QXObjectBase* other)
     const double count = std::trunc(w * h / 1024 / 5);
     for (int32_t i = 0; i < kGlintSets; ++i) {
         RValue* set = GlintSet(self, i);
-        GameValue created, format, list(4.0), zero(0.0), one(1.0);
-        cll_Script_d3d_model_create_2(self, other, created.p(), 0, nullptr);
-        rvalue_assign(set, created.p());
-        RValue* formatArgs[3] = {zero.p(), one.p(), zero.p()};
-        cll_Script_d3d_model_create_format_2(self, other, format.p(), 3, formatArgs);
-        Game_Script(cll_Script_d3d_model_primitive_begin_2, self, other, {set, format.p(), list.p()});
+        Level_BeginModel(self, other, set, 4);
         for (double k = 0; k < count; ++k) {
             const double px = Game_NativeReal(bn::random, self, other, {w});
             const double py = Game_NativeReal(bn::random, self, other, {h});

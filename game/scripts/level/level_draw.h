@@ -79,3 +79,13 @@ inline void Level_ArmRebuilds(QXObjectBase* self, QXObjectBase* other)
         Level_SetAlarm(self, 1, 120);
     }
 }
+// cell = d3d_model_create_2(), begun in the position-and-colour format as primitives of kind.
+inline void Level_BeginModel(QXObjectBase* self, QXObjectBase* other, RValue* cell, double kind)
+{
+    GameValue created, format, k(kind), zero(0.0), one(1.0);
+    cll_Script_d3d_model_create_2(self, other, created.p(), 0, nullptr);
+    rvalue_assign(cell, created.p());
+    RValue* formatArgs[3] = {zero.p(), one.p(), zero.p()};
+    cll_Script_d3d_model_create_format_2(self, other, format.p(), 3, formatArgs);
+    Game_Script(cll_Script_d3d_model_primitive_begin_2, self, other, {cell, format.p(), k.p()});
+}
