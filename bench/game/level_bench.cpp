@@ -27,7 +27,8 @@ namespace {
 constexpr int32_t kPlatforms = 100, kFloorId = 400001, kFirstPlatformId = 400010;
 constexpr int32_t kObjectCount = 63, kObjGrassFloor = 14;
 
-// The game with its objects by index and one 1280 x 640 room: a grass floor and 100 platforms.
+// The game with its objects by index (no events bound: the benchmark runs them) and one
+// 1280 x 640 room: a grass floor and 100 platforms.
 bool Level()
 {
     static const bool loaded = [] {
@@ -105,9 +106,7 @@ void BM_LevelRoomStartThroughGame(benchmark::State& state)
     std::vector<CInstance*> platforms;
     for (int32_t i = 0; i < kPlatforms; ++i)
         platforms.push_back(InstanceIdMap_Find(kFirstPlatformId + i));
-    for (CInstance* p : platforms)
-        cll_Object_obj_platform_Other_5(p, p);  // the room's own start is over: its fringes go
-    cll_Object_obj_grass_floor_Other_5(floor, floor);
+    cll_Object_obj_grass_floor_Create_0(floor, floor);
     for (auto _ : state) {
         cll_Object_obj_grass_floor_Other_4(floor, floor);
         for (CInstance* p : platforms) {
