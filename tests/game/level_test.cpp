@@ -4,7 +4,6 @@
 // placement, rebuilds and glints, and the platforms' matrices, baked fringe, sparkles and draws.
 #include "model_fixture.h"
 
-#include "core/builtin_table.h"
 #include "core/refarray.h"
 #include "framework/game_assets.h"
 #include "graphics/d3d_mode.h"

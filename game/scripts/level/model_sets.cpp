@@ -41,8 +41,6 @@ bool Exists(const RowState& s, int32_t object)
 }
 bool Item(const RowState& s, int32_t item) { return item >= 0 && Hero_Is(s.hidden, item); }
 
-// The room extent below 1800.
-bool SmallRoom(QXObjectBase* self) { return Level_SmallFloor(self); }
 // Snow without fog: the winter floor is the room-sized 1000 square.
 bool ClearSnow()
 {
@@ -79,11 +77,11 @@ bool Picked(const SetModel& m, const SetRow& row, const RowState& s)
     case SetPick::Any: return true;
     case SetPick::RedFlower: return s.bouncy || Item(s, 5);
     case SetPick::Daisy: return s.daisy || Item(s, 4);
-    case SetPick::SmallRoom: return SmallRoom(s.self);
-    case SetPick::LargeRoom: return !SmallRoom(s.self);
+    case SetPick::SmallRoom: return Level_SmallFloor(s.self);
+    case SetPick::LargeRoom: return !Level_SmallFloor(s.self);
     case SetPick::ClearSnow: return ClearSnow();
-    case SetPick::FoggySmall: return !ClearSnow() && SmallRoom(s.self);
-    case SetPick::FoggyLarge: return !ClearSnow() && !SmallRoom(s.self);
+    case SetPick::FoggySmall: return !ClearSnow() && Level_SmallFloor(s.self);
+    case SetPick::FoggyLarge: return !ClearSnow() && !Level_SmallFloor(s.self);
     case SetPick::SnowyFirst: return FirstSnowy(row.objects[0]);
     case SetPick::PlainFirst: return !FirstSnowy(row.objects[0]);
     }
