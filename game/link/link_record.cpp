@@ -1,6 +1,7 @@
 // game/link/link_record.cpp: the compiled game's link record: its code table, the 833 variable
 // records and the 178 builtin references, and the cell of the script stack-trace chain.
 #include "link/game_link.h"
+#include "scripts/level/model_set_rows.h"
 
 #include "core/stack_trace.h"
 #include "object/code.h"
@@ -50,6 +51,7 @@ void InitCompiledCodeLink(CompiledCodeLink* record)
         s_builtinPointers[i] = &g_GameBuiltins[i];
     }
     s_builtinPointers[bf::kCount] = nullptr;
+    ModelSets_Forget();
     *record = CompiledCodeLink{};
     record->embeddedLength = 3873340;  // read only with embedded data, which this build has none of
     record->globalSlotCount = kGameSlotCount;

@@ -15,6 +15,7 @@
 #include "objects/obj_player/hero.h"
 #include "input/io_state.h"
 #include "sqroute/route.h"
+#include "scripts/level/model_set_rows.h"
 
 #include <array>
 #include <cmath>
@@ -126,6 +127,11 @@ protected:
         SetGlobal(gv::width, 1280);  // the camera's Draw sets the view's projection
         SetGlobal(gv::height, 720);
         Stand("shaders_are_supported", NoShaders);  // the rooms' data file has none
+        // The room has no floor, so no level model set: the platforms draw models of -1 (nothing).
+        for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
+            for (const SetRow& row : set->rows)
+                for (const SetModel& m : row.models)
+                    SetGlobal(m.slot, -1);
         ASSERT_TRUE(StartGame());
         hero = InstanceIdMap_Find(kHeroId);
         ASSERT_NE(hero, nullptr);

@@ -28,19 +28,6 @@ bool GetDepth(QXObjectBase*, int32_t, RValue* out)
     return true;
 }
 
-// Makes the first builtin of a name call the last one registered under it (the engine's own).
-void UseEngineEntry(const char* name)
-{
-    TBuiltinFunction engine = nullptr;
-    const char* entry = nullptr;
-    for (int32_t i = 0; builtin_get_info(i, &entry, nullptr, nullptr); ++i) {
-        TBuiltinFunction fn = nullptr;
-        if (std::strcmp(entry, name) == 0 && builtin_get_info(i, &entry, &fn, nullptr))
-            engine = fn;
-    }
-    if (engine)
-        replace_builtin(name, engine);
-}
 
 // Number arguments for a script call.
 struct Args {
@@ -56,6 +43,20 @@ struct Args {
     }
 };
 }  // namespace
+
+// Makes the first builtin of a name call the last one registered under it (the engine's own).
+void ModelTest_UseEngineEntry(const char* name)
+{
+    TBuiltinFunction engine = nullptr;
+    const char* entry = nullptr;
+    for (int32_t i = 0; builtin_get_info(i, &entry, nullptr, nullptr); ++i) {
+        TBuiltinFunction fn = nullptr;
+        if (std::strcmp(entry, name) == 0 && builtin_get_info(i, &entry, &fn, nullptr))
+            engine = fn;
+    }
+    if (engine)
+        replace_builtin(name, engine);
+}
 
 RValue& ModelTest_Os()
 {
@@ -92,7 +93,7 @@ void ModelTest::SetUp()
     ASSERT_TRUE(LoadGame("", [](datafile::Writer& w) { w.header.major_version = 1; }));
     for (int32_t i = 0; i < bf::kCount; ++i)
         if (std::strncmp(g_GameBuiltins[i].name, "d3d_model_", 10) == 0)
-            UseEngineEntry(g_GameBuiltins[i].name);
+            ModelTest_UseEngineEntry(g_GameBuiltins[i].name);
     Os(1);
     ModelTest_OsReads() = 0;
     ModelTest_Depth() = 0;

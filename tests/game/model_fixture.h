@@ -10,6 +10,9 @@
 
 #include <vector>
 
+// Makes the first builtin of a name call the last one registered under it: the engine's own,
+// where the game fixture put a recording stand-in in front of it (the legacy 3D builtins).
+void ModelTest_UseEngineEntry(const char* name);
 // os_type as the wrappers read it, and the number of reads so far.
 RValue& ModelTest_Os();
 int& ModelTest_OsReads();

@@ -7,6 +7,9 @@
 #include "core/refarray.h"
 #include "framework/game_code.h"
 
+#include <iterator>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +31,58 @@ struct ModelRow {
 
 constexpr double kSkyTop = 0x8B4513, kSkyBottom = 0xF0E0D0;
 
+// A floor square of half side h: a fan of four white corners facing up.
+#define FLOOR(side, h)                                                                                     \
+    ModelRow{cll_Script_scr_mod_floor_##side,                                                              \
+             {},                                                                                           \
+             Lands::Global,                                                                                \
+             gv::mod_floor_##side,                                                                         \
+             {.name = "mod_floor_" #side,                                                                  \
+              .kind = 6,                                                                                   \
+              .vertices = 4,                                                                               \
+              .triangles = 2,                                                                              \
+              .distinct = 4,                                                                               \
+              .bounds = MeshBox{{-h, -h, 0}, {h, h, 0}},                                                   \
+              .palette = {{0xFFFFFF, 255, 4}},                                                             \
+              .named = {{"first", 0, {-h, -h, 0}}, {"third", 2, {h, h, 0}}},                               \
+              .winding = MeshWinding::Facing,                                                              \
+              .facing = {0, 0, 1}}}
+// A platform face piece with its bounds, outward direction and palette.
+#define FACE(model, box, out, colours)                                                                      \
+    ModelRow{cll_Script_scr_##model,                                                                       \
+             {},                                                                                           \
+             Lands::Global,                                                                                \
+             gv::model,                                                                                    \
+             {.name = #model,                                                                              \
+              .kind = 4,                                                                                   \
+              .vertices = 30,                                                                              \
+              .triangles = 10,                                                                             \
+              .distinct = 8,                                                                               \
+              .bounds = MeshBox box,                                                                       \
+              .palette = colours,                                                                                                       \
+              .winding = MeshWinding::Facing,                                                              \
+              .facing = MeshPoint out}}
+// A grass rim piece: band and flaps in their two greens.
+#define RIM(model, box, wind)                                                                               \
+    ModelRow{cll_Script_scr_##model,                                                                       \
+             {},                                                                                           \
+             Lands::Baked,                                                                                 \
+             -1,                                                                                           \
+             {.name = #model,                                                                              \
+              .kind = 4,                                                                                   \
+              .vertices = 39,                                                                              \
+              .triangles = 13,                                                                             \
+              .distinct = 15,                                                                              \
+              .bounds = MeshBox box,                                                                       \
+              .palette = {{2851901, 255, 27}, {2321714, 255, 12}},                                         \
+              .winding = wind,                                                                             \
+              .facing = {0, 0, 1}}}
+const std::vector<MeshColourCount> kSummerSide = {{2314335, 255, 15}, {3636629, 255, 8}, {3834778, 255, 7}};
+const std::vector<MeshColourCount> kSummerEnd = {{2314335, 255, 5}, {2842995, 255, 10}, {3636629, 255, 8},
+                                                 {3834778, 255, 7}};
+const std::vector<MeshColourCount> kWinterSide = {{3298145, 255, 15}, {4814731, 255, 15}};
+const std::vector<MeshColourCount> kWinterEnd = {{3298145, 255, 5}, {4023156, 255, 10}, {4814731, 255, 15}};
+
 const ModelRow kRows[] = {
     // The sky background's quad at its caller's depth (0 here), drawn as a fan.
     {cll_Script_rectangle_colour_create,
@@ -44,6 +99,121 @@ const ModelRow kRows[] = {
       .named = {{"top left", 0, {-2, -2, 0}}, {"bottom left", 3, {-2, 722, 0}}},
       .winding = MeshWinding::Facing,
       .facing = {0, 0, 1}}},
+    FLOOR(1000, 500),
+    FLOOR(1500, 750),
+    FLOOR(2500, 1250),
+    // The platform's bottom and walls: one template, 30 vertices, every triangle out of the block;
+    // the walls shade their lower raised corners apart (north and south) or with the rim.
+    FACE(mod_platform_bottom, ({{0, 0, -1}, {16, 16, 0}}), ({0, 0, -1}), (std::vector<MeshColourCount>{{1587267, 255, 18}, {2314335, 255, 12}})),
+    FACE(mod_platform_side_left, ({{-1, 0, 0}, {0, 16, 16}}), ({-1, 0, 0}), kSummerSide),
+    FACE(mod_platform_side_right, ({{0, 0, 0}, {1, 16, 16}}), ({1, 0, 0}), kSummerSide),
+    FACE(mod_platform_side_north, ({{0, -1, 0}, {16, 0, 16}}), ({0, -1, 0}), kSummerEnd),
+    FACE(mod_platform_side_south, ({{0, 0, 0}, {16, 1, 16}}), ({0, 1, 0}), kSummerEnd),
+    FACE(mod_platform_bottom_snow, ({{0, 0, -1}, {16, 16, 0}}), ({0, 0, -1}), (std::vector<MeshColourCount>{{2572878, 255, 18}, {3298145, 255, 12}})),
+    FACE(mod_platform_left_snow, ({{-1, 0, 0}, {0, 16, 16}}), ({-1, 0, 0}), kWinterSide),
+    FACE(mod_platform_right_snow, ({{0, 0, 0}, {1, 16, 16}}), ({1, 0, 0}), kWinterSide),
+    FACE(mod_platform_side_north_snow, ({{0, -1, 0}, {16, 0, 16}}), ({0, -1, 0}), kWinterEnd),
+    FACE(mod_platform_side_south_snow, ({{0, 0, 0}, {16, 1, 16}}), ({0, 1, 0}), kWinterEnd),
+    // The grass face: a fan about its darker centre, closed on its second vertex.
+    {cll_Script_scr_mod_platform_top,
+     {},
+     Lands::Global,
+     gv::mod_platform_top,
+     {.name = "mod_platform_top",
+      .kind = 6,
+      .vertices = 6,
+      .triangles = 4,
+      .distinct = 5,
+      .bounds = MeshBox{{0, 0, 0}, {1, 1, 0}},
+      .palette = {{2387763, 255, 1}, {2851901, 255, 5}},
+      .named = {{"centre", 0, {0.5, 0.5, 0}}, {"second", 1, {0, 1, 0}}, {"closing", 5, {0, 1, 0}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The earth band: a strip closed on its first pair, open inside.
+    {cll_Script_scr_mod_platform_top_dirt,
+     {},
+     Lands::Global,
+     gv::mod_platform_top_dirt,
+     {.name = "mod_platform_top_dirt",
+      .kind = 5,
+      .vertices = 10,
+      .triangles = 8,
+      .distinct = 8,
+      .bounds = MeshBox{{0, 0, 0}, {16, 16, 0.8f}},
+      .palette = {{3834778, 255, 5}, {3239298, 255, 5}},
+      .named = {{"first outer", 0, {0, 16, 0}}, {"last inner", 9, {0.85f, 14.7f, 0.8f}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The winter top: earth, cap and four drifts over 40 points.
+    {cll_Script_scr_mod_platform_top_snow,
+     {},
+     Lands::Global,
+     gv::mod_platform_top_snow,
+     {.name = "mod_platform_top_snow",
+      .kind = 4,
+      .vertices = 120,
+      .triangles = 40,
+      .distinct = 40,
+      .bounds = MeshBox{{0, 0, 0}, {16, 16, 1}},
+      .palette = {{14342850, 255, 44}, {3298145, 255, 18}, {13684673, 255, 16}, {12105869, 255, 16},
+                  {14605777, 255, 14}, {4814731, 255, 12}},
+      .named = {{"cap", 0, {1.35f, 1.2f, 1}}, {"last", 119, {4, 0.5f, 0.75f}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The grass rim's pieces, baked under the identity: 39 vertices over 15 points each.
+    RIM(mod_platform_top_left, ({{-1, 0, 0.4738f}, {1, 15.75f, 1}}), MeshWinding::Facing),
+    RIM(mod_platform_top_right, ({{15, -0.5f, 0.5f}, {17.75f, 15.875f, 1}}), MeshWinding::Facing),
+    RIM(mod_platform_top_top, ({{-0.65f, -1, 0.5f}, {16.25f, 1, 1}}), MeshWinding::Facing),
+    // The bottom piece's second triangle, a sliver, faces down.
+    RIM(mod_platform_top_bottom, ({{-0.65f, 15, 0.4738f}, {16.9f, 16.4579f, 1}}), MeshWinding::Unchecked),
+    // The big rock: five rings and a pole, open below its lowest ring, every face out.
+    {cll_Script_scr_mod_big_rock,
+     {},
+     Lands::Global,
+     gv::mod_big_rock,
+     {.name = "mod_big_rock",
+      .vertices = 432,
+      .triangles = 144,
+      .distinct = 81,
+      .bounds = MeshBox{{-19.5091f, -13.4f, -1.6105f}, {18.9f, 17, 14.1989f}},
+      .palette = {{4210752, 255, 48}, {5723991, 255, 96}, {6776679, 255, 96}, {8421504, 255, 96}, {10066329, 255, 80},
+                  {11316396, 255, 16}},
+      .named = {{"first", 0, {17.4537f, 2.5f, -1.2268f}, 4210752},
+                {"second", 1, {16.1175f, 7.6265f, -1.2268f}, 4210752},
+                {"third", 2, {17.4537f, 8.0489f, 2.6f}, 5723991},
+                {"last", 431, {11.3123f, -2.1237f, 9.1711f}, 8421504}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{-0.1f, 2.5f, 2.6f}}},
+    // The two low stones, fanned up to their tips.
+    {cll_Script_scr_mod_rock,
+     {},
+     Lands::Global,
+     gv::mod_rock,
+     {.name = "mod_rock",
+      .vertices = 66,
+      .triangles = 22,
+      .distinct = 24,
+      .bounds = MeshBox{{-8.4f, -9, 0}, {11.9f, 10, 3}},
+      .palette = {{8421504, 255, 44}, {10658466, 255, 22}},
+      .named = {{"first", 0, {5.6f, -7, 0}}, {"last", 65, {4.5f, 8.5f, 1.5f}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The rock chunk: closed, 26 positions.
+    {cll_Script_scr_mod_rock_chunk,
+     {},
+     Lands::Global,
+     gv::mod_rock_chunk,
+     {.name = "mod_rock_chunk",
+      .vertices = 144,
+      .triangles = 48,
+      .distinct = 26,
+      .bounds = MeshBox{{-5, -6, -6}, {5, 5, 6}},
+      .palette = {{3813164, 255, 22}, {4076079, 255, 8}, {4667958, 255, 30}, {5193788, 255, 36}, {5851716, 255, 40},
+                  {6968913, 255, 8}},
+      .named = {{"first", 0, {4, 0, -4}}, {"third", 2, {5, 4, 1}}, {"last", 143, {3, -5, 0}}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0, 0, 0},
+      .closed = true}},
 };
 
 class ModelRows : public ModelTest {
@@ -77,4 +247,74 @@ TEST_F(ModelRows, EveryModelMatchesItsRow)
 {
     for (const ModelRow& row : kRows)
         EXPECT_MESH_OK(Build(row), row.expect);
+}
+
+// Each winter face piece has its summer piece's positions in the same order; only colours differ.
+TEST_F(ModelRows, WinterFacesRepeatTheSummerGeometry)
+{
+    const std::pair<CompiledScriptFn, CompiledScriptFn> pairs[] = {
+        {cll_Script_scr_mod_platform_bottom, cll_Script_scr_mod_platform_bottom_snow},
+        {cll_Script_scr_mod_platform_side_left, cll_Script_scr_mod_platform_left_snow},
+        {cll_Script_scr_mod_platform_side_right, cll_Script_scr_mod_platform_right_snow},
+        {cll_Script_scr_mod_platform_side_north, cll_Script_scr_mod_platform_side_north_snow},
+        {cll_Script_scr_mod_platform_side_south, cll_Script_scr_mod_platform_side_south_snow}};
+    const int32_t slots[][2] = {{gv::mod_platform_bottom, gv::mod_platform_bottom_snow},
+                                {gv::mod_platform_side_left, gv::mod_platform_left_snow},
+                                {gv::mod_platform_side_right, gv::mod_platform_right_snow},
+                                {gv::mod_platform_side_north, gv::mod_platform_side_north_snow},
+                                {gv::mod_platform_side_south, gv::mod_platform_side_south_snow}};
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        RunReal(pairs[i].first);
+        RunReal(pairs[i].second);
+        const Mesh summer = BufferMesh(rvalue_real(Game_Global(slots[i][0])));
+        const Mesh winter = BufferMesh(rvalue_real(Game_Global(slots[i][1])));
+        ASSERT_EQ(summer.vertices.size(), 30u);
+        ASSERT_EQ(winter.vertices.size(), 30u);
+        for (size_t k = 0; k < 30; ++k) {
+            EXPECT_EQ(summer.vertices[k].p.x, winter.vertices[k].p.x) << i << " " << k;
+            EXPECT_EQ(summer.vertices[k].p.y, winter.vertices[k].p.y) << i << " " << k;
+            EXPECT_EQ(summer.vertices[k].p.z, winter.vertices[k].p.z) << i << " " << k;
+        }
+    }
+}
+
+// The four rim pieces baked in one model under the identity: top, bottom, left, right.
+TEST_F(ModelRows, RimOfOneTile)
+{
+    RValue* m = Game_Global(gv::cur_matrix);
+    for (int32_t i = 0; i < 16; ++i)
+        rvalue_set_real(array_lvalue(m, i), i % 5 == 0 ? 1 : 0);
+    const double model = RunReal(cll_Script_d3d_model_create_2);
+    RunReal(cll_Script_d3d_model_primitive_begin_2, {model, RunReal(cll_Script_d3d_model_create_format_2, {0, 1, 0}), 4});
+    rvalue_set_real(Game_Instance(self, iv::baked_model), model);
+    for (CompiledScriptFn piece : {cll_Script_scr_mod_platform_top_top, cll_Script_scr_mod_platform_top_bottom,
+                                   cll_Script_scr_mod_platform_top_left, cll_Script_scr_mod_platform_top_right})
+        RunReal(piece);
+    RunReal(cll_Script_d3d_model_primitive_end_2, {model});
+    const MeshExpect rim = {.name = "rim of one tile",
+                            .vertices = 156,
+                            .triangles = 52,
+                            .bounds = MeshBox{{-1, -1, 0.4738f}, {17.75f, 16.4579f, 1}},
+                            .palette = {{2851901, 255, 108}, {2321714, 255, 48}},
+                            .named = {{"first", 0, {16.25f, 0, 1}, 2851901}}};
+    EXPECT_MESH_OK(BufferMesh(model), rim);
+}
+
+// The floor squares' texture repeats once every 1000 / 60 units: 60, 90 and 150 across.
+TEST_F(ModelRows, FloorTextureRepeats)
+{
+    const std::tuple<CompiledScriptFn, int32_t, float> floors[] = {{cll_Script_scr_mod_floor_1000, gv::mod_floor_1000, 60},
+                                                                   {cll_Script_scr_mod_floor_1500, gv::mod_floor_1500, 90},
+                                                                   {cll_Script_scr_mod_floor_2500, gv::mod_floor_2500, 150}};
+    for (const auto& [script, slot, n] : floors) {
+        RunReal(script);
+        const Mesh mesh = BufferMesh(rvalue_real(Game_Global(slot)), 6);
+        ASSERT_EQ(mesh.vertices.size(), 4u);
+        const float uv[4][2] = {{0, 0}, {n, 0}, {n, n}, {0, n}};
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_TRUE(mesh.vertices[k].hasUV);
+            EXPECT_EQ(mesh.vertices[k].u, uv[k][0]) << n << " " << k;
+            EXPECT_EQ(mesh.vertices[k].v, uv[k][1]) << n << " " << k;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // game/scripts/model/d3d_model_draw_2.cpp: d3d_model_draw_2: draws a model under the current
 // world transform: a vertex buffer as primitives of the kind given here, a legacy model at
-// (0, 0, 0) with the kind it recorded.
+// (0, 0, 0) with the kind it recorded. The handle -1 (a model its level set did not build, or
+// one its destroyer freed) draws nothing.
 #include "scripts/model/model_layer.h"
 
 // (model, kind, texture) -> 0.
@@ -10,6 +11,8 @@ RValue* cll_Script_d3d_model_draw_2(QXObjectBase* self, QXObjectBase* other, RVa
     ModelLayerFrame frame("cll_Script_d3d_model_draw_2", result);
     frame.Line(1);
     RValue* model = ModelLayer_Arg(argc, args, 0);
+    if (rvalue_kind(model) == VALUE_NUMBER && model->val == -1)
+        return result;
     if (ModelLayer_Legacy(self)) {
         frame.Line(4);
         GameValue zero(0.0);

@@ -1,0 +1,829 @@
+// tests/game/level_test.cpp: the level model sets, the grass and snow floors and the platforms
+// in the level test room (tests/content): which models a room start builds by its objects,
+// hidden model, weather and size, that the destroys free exactly what was built, the floors'
+// placement, rebuilds and glints, and the platforms' matrices, baked fringe, sparkles and draws.
+#include "model_fixture.h"
+
+#include "core/refarray.h"
+#include "framework/game_assets.h"
+#include "graphics/d3d_mode.h"
+#include "graphics/draw_colour.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
+#include "graphics/vertex_batch.h"
+#include "graphics/vertex_builder.h"
+#include "object/instance.h"
+#include "objects/obj_player/hero.h"
+#include "scripts/level/model_set_rows.h"
+#include "support/gl_offscreen.h"
+#include "support/mesh_check.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32_t kFloorId = 300001, kCameraId = 300002, kSmallPlatformId = 300010, kWidePlatformId = 300011;
+constexpr int32_t kObjMushroom = 17, kObjFallenLeaf = 20, kObjSnowSparkle = 23, kObjHiddenModel = 45;
+
+std::vector<uint8_t> LevelRooms()
+{
+    std::ifstream in(SQ_LEVEL_ROOMS, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+void No(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
+// The translations d3d_transform_add_translation was asked for, at full precision.
+std::vector<std::vector<double>> s_moves;
+void Move(RValue* r, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+{
+    s_moves.emplace_back();
+    for (int i = 0; i < argc; ++i)
+        s_moves.back().push_back(rvalue_real(&args[i]));
+    rvalue_set_real(r, 0);
+}
+void Yes(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1); }
+
+class LevelTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        const std::vector<uint8_t> file = LevelRooms();
+        ASSERT_FALSE(file.empty()) << "no level rooms at " << SQ_LEVEL_ROOMS;
+        ASSERT_TRUE(LoadGameBytes(file));
+        Stand("shaders_are_supported", No);
+        Stand("os_is_paused", No);
+        for (int32_t slot : {gv::two_player, gv::level_fog, gv::level_snow, gv::level_rain, gv::pause})
+            SetGlobal(slot, 0);
+        SetGlobal(gv::fov, 45);
+        SetGlobal(gv::lag, 1);
+        SetGlobal(gv::txt_grass, -1);
+        SetGlobal(gv::txt_snow, -1);
+        ASSERT_TRUE(StartGame());
+        floor = Find(kFloorId);
+        camera = Find(kCameraId);
+        SetGlobal(gv::cur_proj, kCameraId);
+        Hero_Set(camera, iv::cam_x, 640);
+        Hero_Set(camera, iv::cam_y, 320);
+        Hero_Set(camera, iv::cam_z, 100);
+        // Start every test from an empty set: what the room start built freed, every global -1.
+        Game_Script(cll_Script_scr_grass_models_destroy, floor, floor);
+        ClearModelGlobals();
+        Calls().clear();
+    }
+    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
+    static CInstance* Find(int32_t id)
+    {
+        CInstance* i = InstanceIdMap_Find(id);
+        EXPECT_NE(i, nullptr) << id;
+        return i;
+    }
+    // Every model global of both sets to -1.
+    static void ClearModelGlobals()
+    {
+        for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
+            for (const SetRow& row : set->rows)
+                for (const SetModel& m : row.models)
+                    SetGlobal(m.slot, -1);
+    }
+    // The model globals that hold something other than -1.
+    static std::set<int32_t> Built()
+    {
+        std::set<int32_t> built;
+        for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
+            for (const SetRow& row : set->rows)
+                for (const SetModel& m : row.models)
+                    if (Hero_Global(m.slot) != -1)
+                        built.insert(m.slot);
+        return built;
+    }
+    static bool Has(int32_t slot) { return Hero_Global(slot) != -1; }
+    void RoomSize(double w, double h)
+    {
+        Hero_SetBuiltin(floor, bv::room_width, w);
+        Hero_SetBuiltin(floor, bv::room_height, h);
+    }
+    // A new instance of object at (x, y).
+    CInstance* Create(int32_t object, double x = 0, double y = 0)
+    {
+        const double id = Game_NativeReal(bn::instance_create, floor, floor, {x, y, double(object)});
+        return Find(int32_t(id));
+    }
+    void Destroy(CInstance* i) { Game_NativeReal(bn::instance_destroy, i, i, {}); }
+    // A grass load and its destroy around a check.
+    void GrassLoad() { Game_Script(cll_Script_scr_grass_models_load, floor, floor); }
+    void GrassFree() { Game_Script(cll_Script_scr_grass_models_destroy, floor, floor); }
+    void SnowLoad(CInstance* snowFloor) { Game_Script(cll_Script_scr_snow_models_load, snowFloor, snowFloor); }
+    void SnowFree(CInstance* snowFloor) { Game_Script(cll_Script_scr_snow_models_destroy, snowFloor, snowFloor); }
+    static int LiveBuffers()
+    {
+        int live = 0;
+        for (int i = 0; i < vertex_buffer_table_capacity(); ++i)
+            live += vertex_buffer_get(i) != nullptr;
+        return live;
+    }
+    // The handles of the vertex_submit calls recorded so far.
+    std::vector<double> Submits() const
+    {
+        std::vector<double> handles;
+        for (const RecordedCall& c : Calls())
+            if (c.name == "vertex_submit")
+                handles.push_back(std::stod(c.args.at(0)));
+        return handles;
+    }
+    std::vector<std::vector<double>> CallsOf(const std::string& name) const
+    {
+        std::vector<std::vector<double>> out;
+        for (const RecordedCall& c : Calls())
+            if (c.name == name) {
+                out.emplace_back();
+                for (const std::string& a : c.args)
+                    out.back().push_back(std::stod(a));
+            }
+        return out;
+    }
+    static double Matrix(CInstance* i, int32_t slot, int32_t k)
+    {
+        return rvalue_real(rvalue_array_ref(Game_Instance(i, slot), k));
+    }
+
+    CInstance* floor = nullptr;
+    CInstance* camera = nullptr;
+};
+}  // namespace
+
+// A grass room without a hidden model: 24 models, the 1500 floor for 1280 x 640, the hidden model
+// settled to -1 and no shine (which the destroy then leaves alone).
+TEST_F(LevelTest, GrassCore)
+{
+    Hero_Set(floor, iv::hidden_model, -2);
+    const int live = LiveBuffers();
+    GrassLoad();
+    EXPECT_EQ(Hero_Get(floor, iv::hidden_model), -1);
+    EXPECT_EQ(Hero_Global(gv::mod_shine), -1);
+    const std::set<int32_t> built = Built();
+    EXPECT_EQ(built.size(), 24u);
+    for (int32_t slot : {gv::mod_grass_wall, gv::mod_platform_top, gv::mod_platform_top_dirt, gv::mod_tree_wall,
+                         gv::mod_floor_1000, gv::mod_floor_1500, gv::mod_spory_blink_2, gv::mod_stop_watch_outline})
+        EXPECT_TRUE(built.count(slot)) << slot;
+    for (int32_t slot : {gv::mod_floor_2500, gv::mod_snow_wall, gv::mod_rain_drop, gv::mod_sporra, gv::mod_moving_platform,
+                         gv::mod_platform_top_snow})
+        EXPECT_FALSE(built.count(slot)) << slot;
+    EXPECT_EQ(LiveBuffers(), live + 24);
+    GrassFree();
+    EXPECT_EQ(LiveBuffers(), live);
+    EXPECT_TRUE(Built().empty());
+}
+
+// A snow room: 21 models at least; the winter platform pieces, the snow walls; no bush for item 34.
+TEST_F(LevelTest, SnowCoreAndItems)
+{
+    CInstance* snow = Create(kObjSnowFloor);
+    EXPECT_EQ(Hero_Get(snow, iv::hidden_model), -2);
+    CInstance* hidden = Create(kObjHiddenModel, 50, 50);
+    Hero_Set(hidden, iv::item, 34);
+    SetGlobal(gv::level_snow, 1);
+    const int live = LiveBuffers();
+    SnowLoad(snow);
+    EXPECT_EQ(Hero_Get(snow, iv::hidden_model), 34);
+    EXPECT_TRUE(Has(gv::mod_shine));
+    EXPECT_FALSE(Has(gv::mod_bush));
+    // The shine and the 21 of every snow room (the legacy snow track holds a handle of its own table).
+    EXPECT_EQ(Built().size(), 22u);
+    for (int32_t slot : {gv::mod_platform_top_snow, gv::mod_platform_left_snow, gv::mod_snow_wall_big, gv::mod_floor_1000})
+        EXPECT_TRUE(Has(slot)) << slot;
+    EXPECT_FALSE(Has(gv::mod_grass_wall));
+    SnowFree(snow);
+    EXPECT_EQ(LiveBuffers(), live);
+    EXPECT_TRUE(Built().empty());
+}
+
+// The item and weather conditions: item 23 gives the grass set the snow wall, rain only on grass,
+// two players only from a whole 1, item 19 still builds the moving platform once its hidden
+// model was collected (the shine then -1).
+TEST_F(LevelTest, ConditionsOfTheRows)
+{
+    CInstance* hidden = Create(kObjHiddenModel, 50, 50);
+    Hero_Set(hidden, iv::item, 23);
+    Hero_Set(floor, iv::hidden_model, -2);
+    GrassLoad();
+    EXPECT_EQ(Hero_Get(floor, iv::hidden_model), 23);
+    EXPECT_TRUE(Has(gv::mod_snow_wall));
+    EXPECT_TRUE(Has(gv::mod_shine));
+    GrassFree();
+
+    SetGlobal(gv::level_rain, 1);
+    GrassLoad();
+    for (int32_t slot : {gv::mod_rain_drop, gv::mod_rain_puddle, gv::mod_rain_drop_splat})
+        EXPECT_TRUE(Has(slot)) << slot;
+    GrassFree();
+    CInstance* snow = Create(kObjSnowFloor);
+    SnowLoad(snow);
+    EXPECT_FALSE(Has(gv::mod_rain_drop));
+    SnowFree(snow);
+    SetGlobal(gv::level_rain, 0);
+
+    SetGlobal(gv::two_player, 0.9);
+    GrassLoad();
+    EXPECT_FALSE(Has(gv::mod_sporra));
+    GrassFree();
+    SetGlobal(gv::two_player, 1);
+    GrassLoad();
+    EXPECT_TRUE(Has(gv::mod_sporra) && Has(gv::mod_sporra_blink_1) && Has(gv::mod_sporra_blink_2));
+    GrassFree();
+    SetGlobal(gv::two_player, 0);
+
+    // Item 19, collected between two loads: its row stays, the shine goes.
+    Hero_Set(hidden, iv::item, 19);
+    Hero_Set(floor, iv::hidden_model, -2);
+    GrassLoad();
+    EXPECT_TRUE(Has(gv::mod_moving_platform));
+    GrassFree();
+    Destroy(hidden);
+    GrassLoad();
+    EXPECT_EQ(Hero_Get(floor, iv::hidden_model), 19);
+    EXPECT_TRUE(Has(gv::mod_moving_platform));
+    EXPECT_EQ(Hero_Global(gv::mod_shine), -1);
+    GrassFree();
+}
+
+// The floor squares by the room's larger side, and the winter floor by fog and snow.
+TEST_F(LevelTest, FloorModelsByRoomSize)
+{
+    struct Case {
+        double width, fog, snow;
+        bool grass;
+        int32_t floor;
+    };
+    const Case cases[] = {
+        {1287, 0, 0, true, gv::mod_floor_1500}, {1288, 0, 0, true, gv::mod_floor_2500},
+        {1287, 1, 1, false, gv::mod_floor_1500}, {1288, 1, 1, false, gv::mod_floor_2500},
+        {1287, 0.5, 1, false, gv::mod_floor_1000}, {1288, 0, 0, false, gv::mod_floor_2500},
+    };
+    CInstance* snow = Create(kObjSnowFloor);
+    for (const Case& c : cases) {
+        RoomSize(c.width, 640);
+        SetGlobal(gv::level_fog, c.fog);
+        SetGlobal(gv::level_snow, c.snow);
+        c.grass ? GrassLoad() : SnowLoad(snow);
+        int floors = 0;
+        for (int32_t slot : {gv::mod_floor_1000, gv::mod_floor_1500, gv::mod_floor_2500})
+            floors += Has(slot);
+        EXPECT_TRUE(Has(c.floor)) << c.width << " " << c.fog;
+        EXPECT_EQ(floors, c.grass ? 2 : 1) << c.width << " " << c.fog;
+        c.grass ? GrassFree() : SnowFree(snow);
+    }
+}
+
+// The first mushroom decides the snowy or plain model; with none neither is built.
+TEST_F(LevelTest, SnowyFirstInstance)
+{
+    CInstance* snow = Create(kObjSnowFloor);
+    SnowLoad(snow);
+    EXPECT_FALSE(Has(gv::mod_mushroom) || Has(gv::mod_mushroom_snow));
+    SnowFree(snow);
+    CInstance* first = Create(kObjMushroom);
+    CInstance* second = Create(kObjMushroom);
+    Hero_Set(first, iv::snow, 1);
+    Hero_Set(second, iv::snow, 0);
+    SnowLoad(snow);
+    EXPECT_TRUE(Has(gv::mod_mushroom_snow));
+    EXPECT_FALSE(Has(gv::mod_mushroom));
+    SnowFree(snow);
+}
+
+// Fixed faults: a row whose objects are gone by room end is still freed, a second load without
+// a destroy leaks nothing, and every freed global reads -1.
+TEST_F(LevelTest, DestroyFreesWhatWasBuilt)
+{
+    const int live = LiveBuffers();
+    CInstance* leaf = Create(kObjFallenLeaf);
+    GrassLoad();
+    EXPECT_TRUE(Has(gv::mod_fallen_leaf));
+    Destroy(leaf);
+    GrassLoad();  // a second copy of everything
+    GrassFree();
+    EXPECT_EQ(LiveBuffers(), live);
+    EXPECT_FALSE(Has(gv::mod_fallen_leaf));
+    EXPECT_TRUE(Built().empty());
+    // A freed global draws nothing and reports nothing.
+    Record("vertex_submit");
+    GameValue model(Hero_Global(gv::mod_orb)), kind(4.0), texture(-1.0);
+    Game_Script(cll_Script_d3d_model_draw_2, floor, floor, {model.p(), kind.p(), texture.p()});
+    EXPECT_TRUE(Submits().empty());
+}
+
+// Twenty room starts and ends of both floors and the platforms leave as many buffers as before.
+TEST_F(LevelTest, RoomStartsAndEndsBalance)
+{
+    CInstance* snow = Create(kObjSnowFloor);
+    CInstance* platforms[2] = {Find(kSmallPlatformId), Find(kWidePlatformId)};
+    for (CInstance* p : platforms)
+        cll_Object_obj_platform_Other_5(p, p);
+    const int live = LiveBuffers();
+    for (int i = 0; i < 20; ++i) {
+        SetGlobal(gv::level_fog, i % 3 == 0 ? 1 : 0);
+        SetGlobal(gv::level_snow, i % 2);
+        SetGlobal(gv::level_rain, i % 4 == 1 ? 1 : 0);
+        // Each room creates its floor and platforms anew.
+        for (CInstance* p : platforms)
+            cll_Object_obj_platform_Create_0(p, p);
+        if (i % 2) {
+            cll_Object_obj_snow_floor_Create_0(snow, snow);
+            cll_Object_obj_snow_floor_Other_4(snow, snow);
+        } else {
+            cll_Object_obj_grass_floor_Create_0(floor, floor);
+            cll_Object_obj_grass_floor_Other_4(floor, floor);
+        }
+        for (CInstance* p : platforms)
+            cll_Object_obj_platform_Other_4(p, p);
+        if (i % 4 == 1)
+            cll_Object_obj_snow_floor_Alarm_2(snow, snow);
+        if (i % 2)
+            cll_Object_obj_snow_floor_Other_5(snow, snow);
+        else
+            cll_Object_obj_grass_floor_Other_5(floor, floor);
+        for (CInstance* p : platforms)
+            cll_Object_obj_platform_Other_5(p, p);
+        EXPECT_EQ(LiveBuffers(), live) << i;
+    }
+}
+
+// The grass floor's square: 1280 x 640 gives S 1792 on the 1500 square, 1300 x 640 S 1812 on the
+// 2500, S 1800 the 2500; a fog of 0.7 is no night fog.
+TEST_F(LevelTest, GrassFloorSquare)
+{
+    Record("vertex_submit");
+    struct Case {
+        double width, s;
+        int32_t model;
+    };
+    for (const Case& c : {Case{1280, 1792, gv::mod_floor_1500}, Case{1300, 1812, gv::mod_floor_2500},
+                          Case{1288, 1800, gv::mod_floor_2500}}) {
+        RoomSize(c.width, 640);
+        SetGlobal(gv::level_fog, 0.7);
+        cll_Object_obj_grass_floor_Other_4(floor, floor);
+        const double side = c.model == gv::mod_floor_1500 ? 1500 : 2500;
+        // Matrices hold floats.
+        EXPECT_NEAR(std::hypot(Matrix(floor, iv::my_matrix, 0), Matrix(floor, iv::my_matrix, 1)), c.s / side, 1e-6);
+        EXPECT_NEAR(std::fabs(Matrix(floor, iv::my_matrix, 0)), std::fabs(Matrix(floor, iv::my_matrix, 1)), 1e-6);
+        EXPECT_NEAR(Matrix(floor, iv::my_matrix, 12), c.width / 2, 1e-4);
+        EXPECT_NEAR(Matrix(floor, iv::my_matrix, 13), 320, 1e-4);
+        Calls().clear();
+        cll_Object_obj_grass_floor_Draw_0(floor, floor);
+        EXPECT_EQ(Submits(), std::vector<double>{Hero_Global(c.model)}) << c.width;
+        cll_Object_obj_grass_floor_Other_5(floor, floor);
+    }
+}
+
+// Night fog: the black underlay over the room and a margin, and the camera's grass patch stepped
+// in whole texture periods while the eye is below 350.
+TEST_F(LevelTest, GrassFloorNightFog)
+{
+    Record("vertex_submit");
+    Stand("d3d_transform_add_translation", Move);
+    s_moves.clear();
+    SetGlobal(gv::level_fog, 1);
+    cll_Object_obj_grass_floor_Other_4(floor, floor);
+    const double underlay = Hero_Get(floor, iv::my_model);
+    Mesh mesh;
+    ASSERT_TRUE(Mesh_ReadVertexBuffer(int(underlay), 6, &mesh)) << mesh.error;
+    const MeshExpect row = {.name = "underlay",
+                            .kind = 6,
+                            .vertices = 4,
+                            .triangles = 2,
+                            .bounds = MeshBox{{-16, -16, -0.5f}, {1296, 656, -0.5f}},
+                            .palette = {{0, 255, 4}},
+                            .named = {{"first", 0, {-16, 656, -0.5f}}},
+                            .winding = MeshWinding::Facing,
+                            .facing = {0, 0, 1}};
+    EXPECT_MESH_OK(mesh, row);
+    Hero_Set(camera, iv::cam_x, -5);
+    Hero_Set(camera, iv::cam_y, 40);
+    Hero_Set(camera, iv::cam_z, 349.9);
+    Calls().clear();
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    EXPECT_EQ(Submits(), (std::vector<double>{underlay, Hero_Global(gv::mod_floor_1000)}));
+    ASSERT_EQ(s_moves.size(), 1u);
+    EXPECT_EQ(s_moves[0][0], -16.66667);
+    EXPECT_EQ(s_moves[0][1], 2 * 16.66667);
+    Hero_Set(camera, iv::cam_z, 350);
+    Calls().clear();
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    EXPECT_EQ(Submits(), std::vector<double>{underlay});
+    const int live = LiveBuffers();
+    cll_Object_obj_grass_floor_Other_5(floor, floor);
+    EXPECT_EQ(LiveBuffers(), live - 25);  // the 24 of the set and the underlay
+}
+
+// A focus loss arms rebuilds 60 and 120 steps on; another 30 steps later moves them to 90 and 150
+// from the first; each rebuild replaces the set without leaking.
+TEST_F(LevelTest, FocusLossRebuilds)
+{
+    cll_Object_obj_grass_floor_Other_4(floor, floor);
+    Stand("os_is_paused", Yes);
+    cll_Object_obj_grass_floor_Step_0(floor, floor);
+    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 60);
+    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 1), 120);
+    Stand("os_is_paused", No);
+    cll_Object_obj_grass_floor_Step_0(floor, floor);
+    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 60);
+    Frames(30);
+    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 30);
+    Stand("os_is_paused", Yes);
+    cll_Object_obj_grass_floor_Step_0(floor, floor);
+    Stand("os_is_paused", No);
+    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 60);  // 30 + 60 = 90 steps after the first loss
+    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 1), 120);  // 30 + 120 = 150
+    // A rebuild's load answers the room's missing hidden model with a shine of -1.
+    const int live = LiveBuffers();
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        SetGlobal(gv::mod_shine, 777);
+        Frames(59);
+        EXPECT_EQ(Hero_Global(gv::mod_shine), 777) << rebuild;
+        Frames(1);
+        EXPECT_EQ(Hero_Global(gv::mod_shine), -1) << rebuild;
+        EXPECT_EQ(LiveBuffers(), live);
+    }
+}
+
+// Glints: N per set from the room's area, the sparkle markers dealt to sets 0, 1, 2, 3, 4, 0, 1
+// and removed; the set drawn by the camera's position.
+TEST_F(LevelTest, SnowGlints)
+{
+    RoomSize(640, 480);
+    SetGlobal(gv::level_snow, 1);
+    CInstance* snow = Create(kObjSnowFloor);
+    for (int k = 0; k < 7; ++k) {
+        CInstance* s = Create(kObjSnowSparkle, 10 * k, 20);
+        Hero_Set(s, iv::z, 32);
+    }
+    SnowLoad(snow);
+    cll_Object_obj_snow_floor_Alarm_2(snow, snow);
+    EXPECT_EQ(Hero_Get(snow, iv::sparkles_setup), 1);
+    EXPECT_EQ(Game_NativeReal(bn::instance_number, snow, snow, {double(kObjSnowSparkle)}), 0);
+    const int extra[5] = {2, 2, 1, 1, 1};
+    double sets[5];
+    for (int i = 0; i < 5; ++i) {
+        sets[i] = rvalue_real(rvalue_array_ref(Game_Instance(snow, iv::mod_all_snow_sparkles), i));
+        Mesh mesh;
+        ASSERT_TRUE(Mesh_ReadVertexBuffer(int(sets[i]), 4, &mesh)) << mesh.error;
+        EXPECT_EQ(mesh.vertices.size(), size_t(3 * (60 + extra[i]))) << i;
+        // The markers' glints, last in the set, lie 0.25 above their platform tops.
+        EXPECT_NEAR(mesh.vertices.back().p.z, 32.25, 1e-5) << i;
+        EXPECT_NEAR(mesh.vertices.front().p.z, 0.25, 1e-5) << i;
+    }
+    Record("vertex_submit");
+    struct Case {
+        double sum;
+        int set;  // -1: none
+    };
+    for (const Case& c : {Case{4.8, 1}, Case{23.99, 4}, Case{0, 0}, Case{-24.5, -1}, Case{48 + 10, 2}}) {
+        Hero_Set(camera, iv::cam_x, c.sum);
+        Hero_Set(camera, iv::cam_y, 0);
+        Hero_Set(camera, iv::cam_z, 0);
+        Calls().clear();
+        cll_Object_obj_snow_floor_Draw_0(snow, snow);
+        std::vector<double> want = {Hero_Global(gv::mod_floor_1000)};
+        if (c.set >= 0)
+            want.push_back(sets[c.set]);
+        EXPECT_EQ(Submits(), want) << c.sum;
+    }
+    cll_Object_obj_snow_floor_Other_5(snow, snow);
+    RoomSize(1000, 1000);
+    CInstance* big = Create(kObjSnowFloor);
+    cll_Object_obj_snow_floor_Alarm_2(big, big);
+    Mesh mesh;
+    ASSERT_TRUE(Mesh_ReadVertexBuffer(int(rvalue_real(rvalue_array_ref(Game_Instance(big, iv::mod_all_snow_sparkles), 0))),
+                                      4, &mesh));
+    EXPECT_EQ(mesh.vertices.size(), 3u * 195);
+    cll_Object_obj_snow_floor_Other_5(big, big);
+}
+
+// A snow room left within its first three steps frees no glint sets it never made.
+TEST_F(LevelTest, SnowRoomLeftEarly)
+{
+    const int live = LiveBuffers();
+    CInstance* snow = Create(kObjSnowFloor);
+    cll_Object_obj_snow_floor_Other_4(snow, snow);
+    cll_Object_obj_snow_floor_Other_5(snow, snow);
+    EXPECT_EQ(LiveBuffers(), live);
+    EXPECT_TRUE(Built().empty());
+}
+
+// rm_level_2_1 forces fog and snow, rm_level_3_1 night fog.
+TEST_F(LevelTest, ForcedWeather)
+{
+    CInstance* snow = Create(kObjSnowFloor);
+    SetRoom(33);
+    cll_Object_obj_snow_floor_Other_4(snow, snow);
+    EXPECT_EQ(Hero_Global(gv::level_fog), 1);
+    EXPECT_EQ(Hero_Global(gv::level_snow), 1);
+    cll_Object_obj_snow_floor_Other_5(snow, snow);
+    SetRoom(41);
+    cll_Object_obj_grass_floor_Other_4(floor, floor);
+    EXPECT_EQ(Hero_Global(gv::level_fog), 1);
+    EXPECT_EQ(Hero_Global(gv::level_snow), 0);
+    EXPECT_GE(Hero_Get(floor, iv::my_model), 0);
+    cll_Object_obj_grass_floor_Other_5(floor, floor);
+    SetRoom(std::nan(""));
+}
+
+namespace {
+class PlatformTest : public LevelTest {
+protected:
+    // The platform re-created with a size and heights and put through its room start.
+    CInstance* Platform(int32_t id, double xs, double ys, double z2, bool snowy = false)
+    {
+        CInstance* p = Find(id);
+        cll_Object_obj_platform_Other_5(p, p);
+        Hero_SetBuiltin(p, bv::image_xscale, xs);
+        Hero_SetBuiltin(p, bv::image_yscale, ys);
+        cll_Object_obj_platform_Create_0(p, p);
+        Hero_Set(p, iv::z2, z2);
+        Hero_Set(p, iv::snow, snowy ? 1 : 0);
+        cll_Object_obj_platform_Other_4(p, p);
+        return p;
+    }
+    static Mesh Baked(CInstance* p)
+    {
+        Mesh mesh;
+        EXPECT_TRUE(Mesh_ReadVertexBuffer(int(Hero_Get(p, iv::baked_model)), 4, &mesh)) << mesh.error;
+        return mesh;
+    }
+};
+}  // namespace
+
+// A platform at (100, 200), 3 x 2, top 32: ten rim pieces, 390 vertices in room coordinates.
+TEST_F(PlatformTest, BakedRim)
+{
+    CInstance* p = Platform(kWidePlatformId, 3, 2, 32);
+    const Mesh mesh = Baked(p);
+    ASSERT_EQ(mesh.vertices.size(), 390u);
+    const MeshPoint first = mesh.vertices.front().p, last = mesh.vertices.back().p;
+    EXPECT_NEAR(first.x, 102, 1e-4);
+    EXPECT_NEAR(first.y, 230.75, 1e-4);
+    EXPECT_NEAR(first.z, 32, 1e-4);
+    EXPECT_NEAR(last.x, 102.7, 1e-4);
+    EXPECT_NEAR(last.y, 230.5652, 1e-4);
+    EXPECT_NEAR(last.z, 31.7987, 1e-4);
+}
+
+// The left edge's pieces by the platform's depth: one shrunk piece up to 1, then ceil(ys)
+// overlapping pieces from the far end back. Each piece's first vertex is its corner (1, 15.75, 1):
+// at x + 2 and top height whatever the placement.
+TEST_F(PlatformTest, FringePiecesAlongAnEdge)
+{
+    struct Case {
+        double ys;
+        std::vector<double> firstY;  // per left piece, from y
+        size_t vertices;
+    };
+    const double shrunk = 1.14285714285714 + 0.857142857142857 * 15.75;
+    const Case cases[] = {{1, {shrunk}, 156}, {0.5, {shrunk}, 156}, {1.5, {7 + 15.75, 1 + 15.75}, 234},
+                          {3, {31 + 15.75, 16 + 15.75, 1 + 15.75}, 312}};
+    for (const Case& c : cases) {
+        CInstance* p = Platform(kSmallPlatformId, 1, c.ys, 16);
+        const Mesh mesh = Baked(p);
+        ASSERT_EQ(mesh.vertices.size(), c.vertices) << c.ys;
+        for (size_t i = 0; i < c.firstY.size(); ++i) {
+            const MeshPoint a = mesh.vertices[78 * i].p;  // per step a left piece, then a right one
+            EXPECT_NEAR(a.x, 402, 1e-4) << c.ys;
+            EXPECT_NEAR(a.y, 300 + c.firstY[i], 1e-4) << c.ys << " " << i;
+            EXPECT_NEAR(a.z, 16, 1e-4) << c.ys;
+        }
+    }
+}
+
+// The face matrices: insets of 1, walls (z2 - z - 2) / 16 high; a snowy platform has no grass top.
+TEST_F(PlatformTest, FaceMatrices)
+{
+    CInstance* p = Platform(kWidePlatformId, 3, 2, 16);
+    EXPECT_NEAR(Matrix(p, iv::my_matrix_l, 10), 0.875, 1e-12);
+    EXPECT_NEAR(Matrix(p, iv::my_matrix_r, 12), 100 + 48 - 1, 1e-12);
+    EXPECT_NEAR(Matrix(p, iv::my_matrix_sth, 13), 200 + 32 - 1, 1e-12);
+    EXPECT_NEAR(Matrix(p, iv::my_matrix_t_grass, 0), 44, 1e-12);
+    EXPECT_NEAR(Matrix(p, iv::my_matrix_t_grass, 5), 28, 1e-12);
+    EXPECT_NEAR(Matrix(p, iv::my_matrix_t, 14), 15, 1e-12);
+    EXPECT_NEAR(Matrix(p, iv::my_matrix_b, 0), 2.875, 1e-12);
+    CInstance* s = Create(kObjPlatform, 40, 40);
+    Hero_Set(s, iv::snow, 1);
+    cll_Object_obj_platform_Other_4(s, s);
+    EXPECT_FALSE(Hero_Holds(Game_Instance(s, iv::my_matrix_t_grass)));
+    EXPECT_TRUE(Hero_Holds(Game_Instance(s, iv::my_matrix_t)));
+    cll_Object_obj_platform_Other_5(s, s);
+}
+
+// Sparkle markers: xs * ys * 0.667 of them on a snowy top (none on grass), each told its platform.
+TEST_F(PlatformTest, SnowSparkles)
+{
+    struct Case {
+        double xs, ys;
+        bool snowy;
+        int count;
+    };
+    for (const Case& c : {Case{1, 1, true, 0}, Case{2, 2, true, 2}, Case{3, 4, true, 8}, Case{3, 4, false, 0}}) {
+        CInstance* p = Platform(kWidePlatformId, c.xs, c.ys, 16, c.snowy);
+        cll_Object_obj_platform_Alarm_0(p, p);
+        EXPECT_EQ(Game_NativeReal(bn::instance_number, p, p, {double(kObjSnowSparkle)}), c.count) << c.xs << "x" << c.ys;
+        Game_With(kObjSnowSparkle, p, p, [&](QXObjectBase* s, QXObjectBase*) {
+            EXPECT_EQ(Hero_Get(s, iv::master), kWidePlatformId);
+            const double x = Hero_Builtin(s, bv::x), y = Hero_Builtin(s, bv::y);
+            EXPECT_TRUE(x >= 100 + 2 * c.xs && x <= 100 + 14 * c.xs) << x;
+            EXPECT_TRUE(y >= 200 + 2 * c.ys && y <= 200 + 14 * c.ys) << y;
+        });
+        Game_NativeReal(bn::instance_destroy, p, p, {double(kObjSnowSparkle)});
+    }
+}
+
+// Drawing: the grass look's eight submissions (top, rim, band, bottom, walls), the snow look's six
+// and no rim; nothing in a view that may not see it; culling off around the top only when the
+// eye is below it with a perspective view.
+TEST_F(PlatformTest, Draw)
+{
+    Record("vertex_submit");
+    Record("d3d_set_culling");
+    GrassLoad();
+    CInstance* p = Platform(kWidePlatformId, 3, 2, 32);
+    Calls().clear();
+    cll_Object_obj_platform_Draw_0(p, p);
+    const std::vector<double> grass = {Hero_Global(gv::mod_platform_top),       Hero_Get(p, iv::baked_model),
+                                       Hero_Global(gv::mod_platform_top_dirt),  Hero_Global(gv::mod_platform_bottom),
+                                       Hero_Global(gv::mod_platform_side_left), Hero_Global(gv::mod_platform_side_right),
+                                       Hero_Global(gv::mod_platform_side_north), Hero_Global(gv::mod_platform_side_south)};
+    EXPECT_EQ(Submits(), grass);
+    EXPECT_TRUE(CallsOf("d3d_set_culling").empty());  // the eye (100) above the top (32)
+    Hero_Set(camera, iv::cam_z, 20);
+    Calls().clear();
+    cll_Object_obj_platform_Draw_0(p, p);
+    EXPECT_EQ(CallsOf("d3d_set_culling"), (std::vector<std::vector<double>>{{0}, {1}}));
+    SetGlobal(gv::fov, 0);
+    Calls().clear();
+    cll_Object_obj_platform_Draw_0(p, p);
+    EXPECT_TRUE(CallsOf("d3d_set_culling").empty());
+    rvalue_set_real(array_lvalue(Game_Instance(p, iv::my_visible), 0), 0.5);
+    Calls().clear();
+    cll_Object_obj_platform_Draw_0(p, p);
+    EXPECT_TRUE(Submits().empty());
+    rvalue_set_real(array_lvalue(Game_Instance(p, iv::my_visible), 0), 1);
+    GrassFree();
+
+    CInstance* snowFloor = Create(kObjSnowFloor);
+    SnowLoad(snowFloor);
+    CInstance* s = Platform(kWidePlatformId, 3, 2, 32, true);
+    Calls().clear();
+    cll_Object_obj_platform_Draw_0(s, s);
+    const std::vector<double> snow = {Hero_Global(gv::mod_platform_bottom_snow),    Hero_Global(gv::mod_platform_top_snow),
+                                      Hero_Global(gv::mod_platform_left_snow),      Hero_Global(gv::mod_platform_right_snow),
+                                      Hero_Global(gv::mod_platform_side_north_snow), Hero_Global(gv::mod_platform_side_south_snow)};
+    EXPECT_EQ(Submits(), snow);
+    SnowFree(snowFloor);
+}
+
+namespace {
+constexpr int kWidth = 160, kHeight = 120;
+
+
+// The level drawn on a real OpenGL context, looking straight down from the camera stand-in.
+class LevelPixels : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!gl_.Open(kWidth, kHeight))
+            GTEST_SKIP() << gl_.why;
+        GPUState_Reset();
+        GR_D3D_ResetMode();
+        GR_SetColour(0xFFFFFF);
+        GR_SetAlpha(1);
+        GR_D3D_StartFrame();
+        for (int32_t i = 0; i < bf::kCount; ++i)
+            if (std::strncmp(g_GameBuiltins[i].name, "d3d_", 4) == 0)
+                ModelTest_UseEngineEntry(g_GameBuiltins[i].name);
+        Game_CallNumbers(bf::d3d_start, floor, floor, {});
+        Game_CallNumbers(bf::cll_release_mode, floor, floor, {1});  // as the game does at its start
+        Game_CallNumbers(bf::texture_set_repeat, floor, floor, {1});
+        GameValue grass{double(kBackgroundGrass)}, snow{double(kBackgroundSnow)};
+        Game_Call(bf::background_get_texture, floor, floor, Game_Global(gv::txt_grass), {grass.p()});
+        Game_Call(bf::background_get_texture, floor, floor, Game_Global(gv::txt_snow), {snow.p()});
+    }
+    void TearDown() override
+    {
+        if (g_GRDevice.ready) {
+            Game_CallNumbers(bf::cll_release_mode, floor, floor, {0});
+            Game_CallNumbers(bf::d3d_end, floor, floor, {});
+            GR_D3D_EndFrame(false);
+            GPUState_Reset();
+        }
+        PlatformTest::TearDown();
+    }
+    // The camera (and the view) at (x, y, z) looking straight down.
+    void LookDown(double x, double y, double z)
+    {
+        Hero_Set(camera, iv::cam_x, x);
+        Hero_Set(camera, iv::cam_y, y);
+        Hero_Set(camera, iv::cam_z, z);
+        GR_D3D_SetProjectionExt(float(x), float(y), float(z), float(x), float(y), 0, 0, -1, 0, 40,
+                                float(kWidth) / kHeight, 1, 4000);
+    }
+    static void Clear(uint32_t argb) { GR_Clear(argb, 0, 3, 1.0f); }
+    uint32_t At(int x, int y)
+    {
+        VertexBatch_Flush();
+        return gl_.Pixel(x, y);
+    }
+    static int Red(uint32_t p) { return int(p >> 24); }
+    static int Green(uint32_t p) { return int((p >> 16) & 255); }
+    static int Blue(uint32_t p) { return int((p >> 8) & 255); }
+    static bool Greenish(uint32_t p) { return Green(p) > Red(p) + 20 && Green(p) > Blue(p) + 20; }
+
+    GLOffscreen gl_;
+};
+}  // namespace
+
+// Summer: the grass texture tiles the ground, and the grass rim covers the earth band at the
+// platform's edge (green where the band alone would show its brown slope).
+TEST_F(LevelPixels, SummerGroundAndFringedPlatform)
+{
+    GrassLoad();
+    cll_Object_obj_grass_floor_Other_4(floor, floor);
+    CInstance* p = Platform(kWidePlatformId, 3, 2, 32);
+    // The ground from high above: green, and not one flat colour.
+    LookDown(640, 320, 300);
+    Clear(0xFF000000u);
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    std::set<uint32_t> seen;
+    for (int x = 10; x < kWidth; x += 30)
+        for (int y = 10; y < kHeight; y += 30) {
+            EXPECT_TRUE(Greenish(At(x, y))) << std::hex << At(x, y);
+            seen.insert(At(x, y));
+        }
+    EXPECT_GT(seen.size(), 3u);
+    // Over the right edge of the top, 1.5 inside the block: the rim's green band, 4 pixels a unit.
+    LookDown(146.5, 216, 72);
+    Clear(0xFF000000u);
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    cll_Object_obj_platform_Draw_0(p, p);
+    const uint32_t band = At(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Greenish(band)) << std::hex << band;
+    EXPECT_LT(Red(band), 100) << std::hex << band;
+    // Without its rim the same spot shows the earth band.
+    Clear(0xFF000000u);
+    GameValue none(-1.0);
+    rvalue_assign(Game_Instance(p, iv::baked_model), none.p());
+    cll_Object_obj_platform_Draw_0(p, p);
+    EXPECT_GT(Red(At(kWidth / 2, kHeight / 2)), 100) << std::hex << At(kWidth / 2, kHeight / 2);
+    GrassFree();
+}
+
+// Winter: the snow cap on the top, and a glint where a sparkle marker lay once its set is drawn.
+TEST_F(LevelPixels, WinterSnowTopsAndGlints)
+{
+    SetGlobal(gv::level_snow, 1);
+    CInstance* snow = Create(kObjSnowFloor);
+    SnowLoad(snow);
+    cll_Object_obj_snow_floor_Other_4(snow, snow);
+    CInstance* p = Platform(kWidePlatformId, 3, 2, 32, true);
+    LookDown(124, 216, 72);
+    Clear(0xFF000000u);
+    cll_Object_obj_snow_floor_Draw_0(snow, snow);
+    cll_Object_obj_platform_Draw_0(p, p);
+    const uint32_t cap = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(Red(cap), 170) << std::hex << cap;
+    EXPECT_GT(Green(cap), 190) << std::hex << cap;
+    // A marker on the ground at (600, 300) lands in set 0, which an eye at height 16 above it picks.
+    Hero_Set(Create(kObjSnowSparkle, 600, 300), iv::z, 0);
+    cll_Object_obj_snow_floor_Alarm_2(snow, snow);
+    LookDown(600, 300, 16);
+    Clear(0xFF000000u);
+    Hero_Set(snow, iv::sparkles_setup, 0);
+    cll_Object_obj_snow_floor_Draw_0(snow, snow);
+    const uint32_t ground = At(kWidth / 2, kHeight / 2);
+    Hero_Set(snow, iv::sparkles_setup, 1);
+    cll_Object_obj_snow_floor_Draw_0(snow, snow);
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), 0xFFFFFFFFu) << std::hex << ground;
+    EXPECT_NE(ground, 0xFFFFFFFFu);
+    cll_Object_obj_snow_floor_Other_5(snow, snow);
+}
+
+// Night fog: a high eye sees only the black underlay; a low one the grass patch on it.
+TEST_F(LevelPixels, NightFogUnderlay)
+{
+    SetGlobal(gv::level_fog, 1);
+    cll_Object_obj_grass_floor_Other_4(floor, floor);
+    LookDown(640, 320, 400);
+    Clear(0xFFFF0000u);
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), 0x000000FFu);
+    LookDown(640, 320, 100);
+    Clear(0xFFFF0000u);
+    cll_Object_obj_grass_floor_Draw_0(floor, floor);
+    EXPECT_TRUE(Greenish(At(kWidth / 2, kHeight / 2))) << std::hex << At(kWidth / 2, kHeight / 2);
+    cll_Object_obj_grass_floor_Other_5(floor, floor);
+}
