@@ -60,6 +60,11 @@ protected:
         for (int32_t slot : {gv::cam_auto_speed, gv::cam_invert, gv::cam_manual_speed})
             rvalue_set_real(array_lvalue(Game_Global(slot), 0), 1);
         ASSERT_TRUE(StartGame());
+        // The room's dialog stands for one the tests open and close themselves: its Create's
+        // pause is lifted, and it is not drawn (the room has no menu style globals).
+        for (int32_t slot : {gv::pause, gv::pause_for_dialog, gv::dialog_exists, gv::pause_for_transition, gv::key_nav})
+            SetGlobal(slot, 0);
+        Hero_SetBuiltin(InstanceIdMap_Find(kDialogId), bv::visible, 0);
         hero = InstanceIdMap_Find(kHeroId);
         ASSERT_NE(hero, nullptr);
         camera = InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection)));
@@ -323,6 +328,38 @@ TEST_F(CameraTest, ParkedBehindLevelDialog)
     Hero_Set(InstanceIdMap_Find(kDialogId), iv::level_start, 0);
     Place();
     EXPECT_EQ(Cam(iv::show_player_view), 1);
+}
+
+// Closing the level-start panel starts play: each camera turns to its hero's facing, and over
+// levels 2-2 and 2-6 it looks down at the top-down angle.
+int s_culls = 0;
+RValue* CountCull(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**)
+{
+    ++s_culls;
+    rvalue_set_real(result, 0);
+    return result;
+}
+
+TEST_F(CameraTest, LevelStartPanelClosing)
+{
+    s_culls = 0;
+    g_NeighbourScripts.deactivate_far_away_objects = CountCull;  // the culling pass has tests of its own
+    for (double room : {34.0, 38.0, 27.0}) {
+        SetRoom(room);
+        if (room != 34.0)  // the room's own dialog first, then new ones
+            Game_NativeReal(bn::instance_create, hero, hero, {0, 0, double(kObjDialog)});
+        Game_SetTargetSlot(kObjDialog, iv::level_start, GameValue(1.0).p());
+        SetCam(iv::cam_angle, 0.3);
+        SetCam(iv::top_down, 0);
+        SetCam(iv::camera_direction, 10);
+        Hero_SetBuiltin(hero, bv::direction, 135);
+        Game_Script(cll_Script_scr_dismiss_dialog, hero, hero);
+        EXPECT_EQ(Cam(iv::camera_direction), 135) << room;
+        EXPECT_EQ(Cam(iv::cam_angle), room == 27 ? 0.3 : 0.7) << room;
+        EXPECT_EQ(Cam(iv::top_down), room == 27 ? 0 : 1) << room;
+    }
+    EXPECT_EQ(s_culls, 3);
+    SetRoom(std::nan(""));
 }
 
 namespace {

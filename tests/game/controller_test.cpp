@@ -326,6 +326,8 @@ TEST_F(ControllerTest, SplitScreenViewsOnAnOddWidth)
 TEST_F(ControllerTest, FadeTimeline)
 {
     Start();
+    GameValue noQuestion(-1.0);  // the empty save area's language question stays away
+    Game_SetBuiltinVar(controller, bv::alarm, noQuestion.p(), 4);
     struct Case {
         double lag;
         int32_t room;  // where the fade starts
