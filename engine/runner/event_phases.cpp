@@ -249,9 +249,9 @@ static bool StandsStill(const CInstance* i)
 }
 
 // Motion of every instance of the active list (a room with a physics world steps the world
-// instead). The walk is skipped while no instance can have
-// been given motion since a walk that found every instance at rest (with skeleton sprites about,
-// every position is set again each step, so it always walks).
+// instead). The walk is skipped while no instance can have been given motion since a walk that
+// found every instance at rest (with skeleton sprites about, every position is set again each
+// step, so it always walks).
 bool Run_Motion(bool anyPath)
 {
     if (CRoom* room = Run_Room(); room && room->physics) {
