@@ -7,7 +7,7 @@
 
 struct CRoom;
 struct CCamera;
-class CInstance;
+struct CInstance;
 
 // What a view or camera follows: an instance id above 99999, else the first live, active instance
 // of an object; null when there is none.

@@ -24,6 +24,9 @@ extern const VMHandler g_VMBreak;
 const char* VM_PrepareCode(VMBuffer* buffer, const char* name);
 // True when offset is the start of an instruction of a prepared buffer, or its end.
 bool VM_IsInstructionStart(const VMBuffer* buffer, int32_t offset);
+// Checks one instruction at an offset on its own (opcode, operand, builtin index); null when it
+// may run, else the refusal text.
+const char* VM_CheckInstruction(const VMBuffer* buffer, const char* name, int32_t offset, uint32_t word);
 // The code offset a branch-like word (branches, DoPushEnv, DoPopEnv) at offset continues at:
 // the following instruction plus 4 * count - 4.
 int64_t VM_BranchTarget(int32_t offset, uint32_t word);

@@ -63,8 +63,10 @@ VMHandler Choose(uint32_t word, const uint8_t* operand)
     return g_VMOpcodes[op].handler;
 }
 
+}  // namespace
+
 // Checks one instruction at offset o on its own; null when it may run.
-const char* CheckInstruction(const VMBuffer* b, const char* name, int32_t o, uint32_t word)
+const char* VM_CheckInstruction(const VMBuffer* b, const char* name, int32_t o, uint32_t word)
 {
     const uint32_t op = VM_Opcode(word);
     if (!VM_IsBreakWord(word) && !g_VMOpcodes[op].handler)
@@ -82,8 +84,6 @@ const char* CheckInstruction(const VMBuffer* b, const char* name, int32_t o, uin
     }
     return nullptr;
 }
-
-}  // namespace
 
 // The handlers' own rule: next instruction + 4 * count - 4.
 int64_t VM_BranchTarget(int32_t o, uint32_t word)
@@ -118,7 +118,7 @@ const char* VM_PrepareCode(VMBuffer* b, const char* name)
     int32_t count = 0;
     for (int32_t o = 0; o < b->size; count++) {
         const uint32_t word = VMS_Word(b->code + o);
-        if (const char* why = CheckInstruction(b, name, o, word))
+        if (const char* why = VM_CheckInstruction(b, name, o, word))
             return why;
         o += VM_InstructionSize(word);
     }
