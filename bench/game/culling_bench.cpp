@@ -2,6 +2,7 @@
 // over 2,000 mixed level objects in the camera test room, every kind re-tested (the camera moves
 // each run), against the same distance and angle tests in a plain C++ loop over an array, same
 // run.
+#include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
 #include "core/error.h"
@@ -60,25 +61,13 @@ std::vector<uint8_t> EmptyGame()
     return file;
 }
 
-// Loads a data file's bytes.
-bool LoadImage(const std::vector<uint8_t>& file)
-{
-    uint8_t* image = static_cast<uint8_t*>(MEM_ALLOC(file.empty() ? 1 : file.size()));
-    if (!file.empty())
-        std::memcpy(image, file.data(), file.size());
-    GameData_SetImage(image, uint32_t(file.size()), true);
-    return Code_CreateLink() && GameData_ReadHeaderPrePass() && LoadGameData();
-}
-
 // The camera test room loaded, started, and filled with the mix; its camera.
 CInstance* Camera()
 {
     static CInstance* camera = [] {
-        Console_Configure(true, nullptr, nullptr);
-        Error_SetHeadless(true);
         // A first load of an empty game registers what the areas have; the rest stand in.
-        InitRunnerSubsystems();
-        LoadImage(EmptyGame());
+        BenchGame_StartHeadless();
+        BenchGame_Load(EmptyGame());
         std::vector<const char*> missing;
         for (int32_t i = 0; i < bf::kCount; ++i)
             if (int32_t n = -1; !find_function(g_GameBuiltins[i].name, &n))
@@ -92,7 +81,7 @@ CInstance* Camera()
             register_builtin(name, Zero, -1);
         Code_SetLinkInit(InitCompiledCodeLink);
         std::ifstream in(SQ_BENCH_CAMERA_ROOMS, std::ios::binary);
-        bool started = LoadImage(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+        bool started = BenchGame_Load(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
         if (started)
             Variable_InitGlobalSlots();
         if (!(started && Resources_Prepare() && Run_Start())) {

@@ -2,6 +2,7 @@
 // the grass floor's model set and every platform's Create and Room Start (the fringe baked, 390
 // vertices each), then the room end that frees it all; against the same numbers of buffers and
 // vertices written with the engine's vertex natives, same run.
+#include "bench_game_data.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
@@ -32,15 +33,9 @@ constexpr int32_t kObjectCount = 63, kObjGrassFloor = 14;
 bool Level()
 {
     static const bool loaded = [] {
-        Console_Configure(true, nullptr, nullptr);
-        Error_SetHeadless(true);
-        InitRunnerSubsystems();
+        BenchGame_StartHeadless();
         Code_SetLinkInit(InitCompiledCodeLink);
-        datafile::Writer w;
-        w.header.format_version = 15;
-        w.header.major_version = 1;
-        for (int32_t i = 0; i < kGameCodeEntryCount; ++i)
-            w.AddCode(g_GameCodeTable[i].name);
+        datafile::Writer w = BenchGame_Writer();
         for (int32_t i = 0; i < kObjectCount; ++i) {
             datafile::Object o;
             char name[16];
@@ -67,19 +62,8 @@ bool Level()
             room.instances.push_back(p);
         }
         w.AddRoom(room);
-        std::vector<uint8_t> file;
-        std::string error;
-        if (!w.Build(file, error)) {
-            std::fprintf(stderr, "bench: %s\n", error.c_str());
+        if (!BenchGame_BuildAndLoad(w))
             return false;
-        }
-        uint8_t* image = static_cast<uint8_t*>(MEM_ALLOC(file.size()));
-        std::memcpy(image, file.data(), file.size());
-        GameData_SetImage(image, uint32_t(file.size()), true);
-        if (!(Code_CreateLink() && GameData_ReadHeaderPrePass() && LoadGameData())) {
-            std::fprintf(stderr, "bench: the game did not load\n");
-            return false;
-        }
         Variable_InitGlobalSlots();
         for (int32_t slot : {gv::two_player, gv::level_fog, gv::level_snow, gv::level_rain})
             rvalue_set_real(Game_Global(slot), 0);

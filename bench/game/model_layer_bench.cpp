@@ -4,6 +4,7 @@
 // and for comparison with the vertex builtins through the dispatcher, same run. Each
 // build is the whole life of a model: buffer, format, begin, vertices, end, freeze, delete (the
 // freeze keeps the buffer in memory here: there is no graphics device).
+#include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
 #include "core/error.h"
@@ -52,24 +53,10 @@ const ModelScript kHeroSized = {"cll_Script_bench_model", ModelVariant::Global, 
 QXObjectBase* Game()
 {
     static QXObjectBase* self = [] {
-        Console_Configure(true, nullptr, nullptr);
-        Error_SetHeadless(true);
-        InitRunnerSubsystems();
+        BenchGame_StartHeadless();
         Code_SetLinkInit(InitCompiledCodeLink);
-        datafile::Writer w;
-        w.header.format_version = 15;
-        w.header.major_version = 1;  // the game's own: its table has the legacy model builtins
-        for (int32_t i = 0; i < kGameCodeEntryCount; ++i)
-            w.AddCode(g_GameCodeTable[i].name);
-        std::vector<uint8_t> file;
-        std::string error;
-        if (!w.Build(file, error))
-            std::fprintf(stderr, "bench: %s\n", error.c_str());
-        uint8_t* image = static_cast<uint8_t*>(MEM_ALLOC(file.size()));
-        std::memcpy(image, file.data(), file.size());
-        GameData_SetImage(image, uint32_t(file.size()), true);
-        if (!(Code_CreateLink() && GameData_ReadHeaderPrePass() && LoadGameData()))
-            std::fprintf(stderr, "bench: the game did not load\n");
+        datafile::Writer w = BenchGame_Writer();
+        BenchGame_BuildAndLoad(w);
         return Variable_GlobalObject();
     }();
     return self;

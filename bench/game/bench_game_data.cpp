@@ -1,0 +1,59 @@
+// bench/game/bench_game_data.cpp: loading the compiled game for the game benchmarks.
+#include "bench_game_data.h"
+
+#include "core/console.h"
+#include "core/error.h"
+#include "core/mem.h"
+#include "framework/game_code.h"
+#include "runner/code_chunks.h"
+#include "runner/game_data.h"
+#include "runner/startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// Quiet console, no error windows, the runner's areas.
+void BenchGame_StartHeadless()
+{
+    Console_Configure(true, nullptr, nullptr);
+    Error_SetHeadless(true);
+    InitRunnerSubsystems();
+}
+
+// The compiled game's code entries in a writer of the game's format.
+datafile::Writer BenchGame_Writer()
+{
+    datafile::Writer w;
+    w.header.format_version = 15;
+    w.header.major_version = 1;
+    for (int32_t i = 0; i < kGameCodeEntryCount; ++i)
+        w.AddCode(g_GameCodeTable[i].name);
+    return w;
+}
+
+// The bytes copied into the game data image, then the link, header and chunks read.
+bool BenchGame_Load(const std::vector<uint8_t>& file)
+{
+    uint8_t* image = static_cast<uint8_t*>(MEM_ALLOC(file.empty() ? 1 : file.size()));
+    if (!file.empty())
+        std::memcpy(image, file.data(), file.size());
+    GameData_SetImage(image, uint32_t(file.size()), true);
+    return Code_CreateLink() && GameData_ReadHeaderPrePass() && LoadGameData();
+}
+
+// Build, then load, each failure reported.
+bool BenchGame_BuildAndLoad(datafile::Writer& w)
+{
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!w.Build(file, error)) {
+        std::fprintf(stderr, "bench: %s\n", error.c_str());
+        return false;
+    }
+    if (!BenchGame_Load(file)) {
+        std::fprintf(stderr, "bench: the game did not load\n");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,18 @@
+// bench/game/bench_game_data.h: what the game benchmarks share to load the compiled game from a
+// data file the writer builds, with no window and no error dialogs.
+#pragma once
+
+#include "datafile/writer.h"
+
+#include <cstdint>
+#include <vector>
+
+// Quiets the console, turns error windows off and sets the runner's areas up.
+void BenchGame_StartHeadless();
+// A writer holding the compiled game's code entries, in the game's own format and version
+// (its builtin table has the legacy model builtins); the link record binds them by name.
+datafile::Writer BenchGame_Writer();
+// Loads a data file's bytes as the running game; false when it does not load.
+bool BenchGame_Load(const std::vector<uint8_t>& file);
+// Builds the writer's data file and loads it; false, with a message, when either fails.
+bool BenchGame_BuildAndLoad(datafile::Writer& w);
