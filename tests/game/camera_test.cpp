@@ -60,11 +60,7 @@ protected:
         for (int32_t slot : {gv::cam_auto_speed, gv::cam_invert, gv::cam_manual_speed})
             rvalue_set_real(array_lvalue(Game_Global(slot), 0), 1);
         ASSERT_TRUE(StartGame());
-        // The room's dialog stands for one the tests open and close themselves: its Create's
-        // pause is lifted, and it is not drawn (the room has no menu style globals).
-        for (int32_t slot : {gv::pause, gv::pause_for_dialog, gv::dialog_exists, gv::pause_for_transition, gv::key_nav})
-            SetGlobal(slot, 0);
-        Hero_SetBuiltin(InstanceIdMap_Find(kDialogId), bv::visible, 0);
+        SetRoomDialogAside(kDialogId);  // the tests open and close dialogs themselves
         hero = InstanceIdMap_Find(kHeroId);
         ASSERT_NE(hero, nullptr);
         camera = InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection)));

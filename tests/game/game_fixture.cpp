@@ -15,6 +15,8 @@
 #include "object/builtin_vars.h"
 #include "object/code.h"
 #include "object/globals.h"
+#include "object/instance.h"
+#include "objects/obj_player/hero.h"
 
 #include <cmath>
 #include <cstdio>
@@ -162,6 +164,14 @@ void GameTest::Stand(const char* name, void (*fn)(RValue*, QXObjectBase*, QXObje
 }
 
 void GameTest::Record(const char* name) { Stand(name, Recorder); }
+
+// The dialog's pause lifted and the dialog hidden.
+void GameTest::SetRoomDialogAside(int32_t dialogId)
+{
+    for (int32_t slot : {gv::pause, gv::pause_for_dialog, gv::dialog_exists, gv::pause_for_transition, gv::key_nav})
+        rvalue_set_real(Game_Global(slot), 0);
+    Hero_SetBuiltin(InstanceIdMap_Find(dialogId), bv::visible, 0);
+}
 
 bool GameTest::StartGame()
 {

@@ -39,6 +39,9 @@ protected:
     static void Stand(const char* name, void (*fn)(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*));
     // Makes builtin name record its calls and answer Answer().
     static void Record(const char* name);
+    // A room's dialog that stands for one a test opens and closes itself: the pause its Create
+    // set is lifted and it is hidden, so the level runs.
+    static void SetRoomDialogAside(int32_t dialogId);
     // The injected clock, in microseconds.
     static int64_t& Clock();
     void TearDown() override;

@@ -43,10 +43,7 @@ protected:
             for (int32_t p : {0, 1})
                 rvalue_set_real(array_lvalue(Game_Global(slot), p), 1);
         ASSERT_TRUE(StartGame());
-        // The room's dialog pauses the game from its Create: these tests act on a running level.
-        for (int32_t slot : {gv::pause, gv::pause_for_dialog, gv::dialog_exists, gv::pause_for_transition, gv::key_nav})
-            SetGlobal(slot, 0);
-        Hero_SetBuiltin(InstanceIdMap_Find(kDialogId), bv::visible, 0);
+        SetRoomDialogAside(kDialogId);  // these tests act on a running level
         heroes[0] = InstanceIdMap_Find(kHeroId);
         ASSERT_NE(heroes[0], nullptr);
         const double second = Game_NativeReal(bn::instance_create, self, self, {100, 100, double(kObjPlayer)});
