@@ -741,18 +741,32 @@ void ArrayReduce(RValue* r, QXObjectBase* s, QXObjectBase*, int n, RValue* a) { 
 void ArrayReduceRight(RValue* r, QXObjectBase* s, QXObjectBase*, int n, RValue* a) { Reduce(true, r, s, n, a); }
 }  // namespace
 
+namespace {
+// A method called without a this object (a callback's missing this) throws TypeError, as
+// ToObject of undefined does.
+template <void (*F)(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*)>
+void WithThis(RValue* result, QXObjectBase* self, QXObjectBase* other, int argc, RValue* args)
+{
+    if (!self) {
+        JS_ThrowTypeError("Array.prototype method called on null or undefined");
+        return;
+    }
+    F(result, self, other, argc, args);
+}
+}  // namespace
+
 const JSMethod g_JSArrayMethods[] = {
-    {"toString", ArrayToString, 0},       {"toLocaleString", ArrayToLocaleString, 0},
-    {"concat", ArrayConcat, 1},           {"join", ArrayJoin, 0},
-    {"pop", ArrayPop, 0},                 {"push", ArrayPush, 1},
-    {"reverse", ArrayReverse, 0},         {"shift", ArrayShift, 0},
-    {"slice", ArraySlice, 2},             {"sort", ArraySort, 1},
-    {"splice", ArraySplice, 2},           {"unshift", ArrayUnshift, 1},
-    {"indexOf", ArrayIndexOf, 1},         {"lastIndexOf", ArrayLastIndexOf, 1},
-    {"every", ArrayEvery, 1},             {"some", ArraySome, 1},
-    {"forEach", ArrayForEach, 1},         {"map", ArrayMap, 1},
-    {"filter", ArrayFilter, 1},           {"reduce", ArrayReduce, 1},
-    {"reduceRight", ArrayReduceRight, 1},
+    {"toString", WithThis<ArrayToString>, 0},       {"toLocaleString", WithThis<ArrayToLocaleString>, 0},
+    {"concat", WithThis<ArrayConcat>, 1},           {"join", WithThis<ArrayJoin>, 0},
+    {"pop", WithThis<ArrayPop>, 0},                 {"push", WithThis<ArrayPush>, 1},
+    {"reverse", WithThis<ArrayReverse>, 0},         {"shift", WithThis<ArrayShift>, 0},
+    {"slice", WithThis<ArraySlice>, 2},             {"sort", WithThis<ArraySort>, 1},
+    {"splice", WithThis<ArraySplice>, 2},           {"unshift", WithThis<ArrayUnshift>, 1},
+    {"indexOf", WithThis<ArrayIndexOf>, 1},         {"lastIndexOf", WithThis<ArrayLastIndexOf>, 1},
+    {"every", WithThis<ArrayEvery>, 1},             {"some", WithThis<ArraySome>, 1},
+    {"forEach", WithThis<ArrayForEach>, 1},         {"map", WithThis<ArrayMap>, 1},
+    {"filter", WithThis<ArrayFilter>, 1},           {"reduce", WithThis<ArrayReduce>, 1},
+    {"reduceRight", WithThis<ArrayReduceRight>, 1},
 };
 const int32_t g_JSArrayMethodCount = int32_t(sizeof g_JSArrayMethods / sizeof g_JSArrayMethods[0]);
 

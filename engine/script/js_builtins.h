@@ -13,8 +13,12 @@ struct QXObjectBase;
 // global values and the engine object, Object, Array, String, Math, Boolean, the Error family,
 // Number, Date, RegExp, JSON. Needs JS_RuntimeInit over the global object first.
 void JS_GlobalInit();
-// The "resource" object naming every asset with its index (after every chunk is read).
-void JS_CreateResourceObject();
+// The "resource" object naming every asset with its index (after every chunk is read): made
+// empty and published on the global object, then one JS_AddResource per asset in the order of
+// the kinds (objects, sprites, sounds, audio sounds, backgrounds, paths, fonts, timelines,
+// scripts, rooms, shaders); a later equal name overwrites an earlier one.
+QXObjectBase* JS_CreateResourceObject();
+void JS_AddResource(QXObjectBase* resources, const char* name, int32_t index);
 // True for a builtin variable that lives on the engine object, not on instances.
 bool JS_IsNonAccessorVariable(const char* name);
 // Gives an instance the accessors of the instance builtin variables (when it is extensible).

@@ -370,6 +370,24 @@ void JS_Unimplemented(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue*
     JS_ThrowReferenceError("unimplemented function");
 }
 
+// An empty "resource" object on the global object (attribute word 1).
+QXObjectBase* JS_CreateResourceObject()
+{
+    if (!g_JS.running || !g_JS.global)
+        return nullptr;
+    RValue v;
+    QXObjectBase* resources = JS_NewPlainObject(&v);
+    JS_SetObject(g_JS.global, "resource", resources, JS_ENUMERABLE);
+    return resources;
+}
+
+// One asset's name with its index (attribute word 1).
+void JS_AddResource(QXObjectBase* resources, const char* name, int32_t index)
+{
+    if (resources && name)
+        JS_SetNumber(resources, name, index, JS_ENUMERABLE);
+}
+
 // Whether a name is one of the global builtin variables.
 bool JS_IsNonAccessorVariable(const char* name)
 {

@@ -186,6 +186,12 @@ TEST_F(JSGlobalTest, ArrayCallbacks)
     EXPECT_EQ(Method(a, "every", {Fn(Odd)}).val, 0);
     Method(a, "forEach", {N(3)});
     EXPECT_EQ(Text(g_JSException.pending.pObj, "message"), "Could not call comparison function from Array.prototype.forEach");
+    // A method given as a callback runs without a this object: TypeError, nothing written.
+    RValue push;
+    JS_GetPropertyValue(g_JS.arrayPrototype, &push, "push");
+    Method(a, "forEach", {push});
+    EXPECT_EQ(Text(g_JSException.pending.pObj, "message"), "Array.prototype method called on null or undefined");
+    EXPECT_EQ(Join(a), "1,2,3");
 }
 
 // The storage methods on an object that is not an Array touch nothing: they see an empty array.
