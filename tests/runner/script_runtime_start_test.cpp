@@ -8,6 +8,7 @@
 #include "object/game_settings.h"
 #include "object/object_base.h"
 #include "script/js_builtins.h"
+#include "script/js_convert.h"
 #include "script/js_function.h"
 #include "script/js_object.h"
 #include "support/builtin_calls.h"
