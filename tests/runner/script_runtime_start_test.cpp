@@ -15,18 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
-int32_t BuiltinIndex(const char* wanted)
-{
-    for (int32_t n = 0; n < builtin_count(); n++) {
-        const char* name = nullptr;
-        if (builtin_get_info(n, &name, nullptr, nullptr) && std::strcmp(name, wanted) == 0)
-            return n;
-    }
-    return -1;
-}
 QXObjectBase* s_created = nullptr;
 }  // namespace
 
@@ -79,14 +71,26 @@ TEST_F(GameTest, WithoutTheFlagTheRuntimeStaysOff)
     EXPECT_NE(std::string(Error_GetLastError()).find("the script-object runtime is not running"), std::string::npos);
 }
 
-// The 26 internal builtins follow the platform services' own and precede the next area's.
+// The 26 internal builtins, in their order and with flag 1, follow the platform services' own
+// and precede the next area's.
 TEST_F(GameTest, InternalBuiltinsAreThePlatformServicesLastStep)
 {
     w.AddRoom(RoomWith({}));
     ASSERT_TRUE(StartGame());
-    const int32_t first = BuiltinIndex("$PRINT");
+    const std::pair<const char*, int> entries[] = {
+        {"$PRINT", 1}, {"$FAIL", 1}, {"$ERROR", 1}, {"ERROR", 1}, {"testFailed", 1}, {"@@typeof@@", 1},
+        {"@@new@@", 1}, {"@@delete@@", 1}, {"@@try_hook@@", 2}, {"@@try_unhook@@", 0}, {"@@throw@@", 1},
+        {"@@finish_catch@@", 0}, {"@@finish_finally@@", 0}, {"@@script_ref@@", 0}, {"@@instanceof@@", 2},
+        {"@@This@@", 0}, {"@@Null@@", 0}, {"@@Other@@", 0}, {"@@GlobalScope@@", 0}, {"@@NewCLLArray@@", 0},
+        {"@@NewArray@@", 0}, {"@@NewObject@@", 0}, {"@@NewProperty@@", 0}, {"@@ForInIterator@@", 0},
+        {"@@ForInIteratorGetNext@@", 0}, {"@@ForInIteratorDelete@@", 0}};
+    const int32_t first = Builtin_ExpectRegisteredInOrder(entries);
     ASSERT_GE(first, 0);
-    EXPECT_EQ(BuiltinIndex("@@ForInIteratorDelete@@"), first + 25);
+    for (int32_t k = 0; k < 26; k++) {
+        uint8_t flags = 0;
+        ASSERT_TRUE(builtin_get_info(first + k, nullptr, nullptr, nullptr, &flags));
+        EXPECT_EQ(flags, 1) << entries[k].first;
+    }
     const char* next = nullptr;
     ASSERT_TRUE(builtin_get_info(first + 26, &next, nullptr, nullptr));
     EXPECT_STREQ(next, "win8_livetile_tile_notification");

@@ -1,6 +1,5 @@
 // tests/script/global_test.cpp: the global object and the built-ins JS_GlobalInit makes, the
-// engine object's builtins, constants and variables, and the registration of the runtime's
-// internal builtins.
+// engine object's builtins, constants and variables.
 #include "js_fixture.h"
 
 #include "core/builtin_table.h"
@@ -115,26 +114,4 @@ TEST(JSGlobal, NonAccessorVariables)
     EXPECT_TRUE(JS_IsNonAccessorVariable("argument15"));
     EXPECT_FALSE(JS_IsNonAccessorVariable("x"));
     EXPECT_FALSE(JS_IsNonAccessorVariable("argument16"));
-}
-
-// The 26 internal builtins, in their order, all with flag 1, at the end of the table.
-TEST(JSRegistration, TwentySixWithFlagOne)
-{
-    const int32_t before = builtin_count();
-    JS_RegisterBuiltins();
-    const char* const order[] = {"$PRINT", "$FAIL", "$ERROR", "ERROR", "testFailed", "@@typeof@@", "@@new@@",
-                                 "@@delete@@", "@@try_hook@@", "@@try_unhook@@", "@@throw@@", "@@finish_catch@@",
-                                 "@@finish_finally@@", "@@script_ref@@", "@@instanceof@@", "@@This@@", "@@Null@@",
-                                 "@@Other@@", "@@GlobalScope@@", "@@NewCLLArray@@", "@@NewArray@@", "@@NewObject@@",
-                                 "@@NewProperty@@", "@@ForInIterator@@", "@@ForInIteratorGetNext@@",
-                                 "@@ForInIteratorDelete@@"};
-    ASSERT_EQ(builtin_count() - before, 26);
-    for (int32_t k = 0; k < 26; k++) {
-        const char* name = nullptr;
-        uint8_t flags = 0;
-        ASSERT_TRUE(builtin_get_info(before + k, &name, nullptr, nullptr, &flags));
-        EXPECT_STREQ(name, order[k]);
-        EXPECT_EQ(flags, 1);
-    }
-    free_builtins();
 }
