@@ -297,6 +297,16 @@ bool resolve_name(const char* name, RValue* out)
 
 int constant_count() { return s_count; }
 
+// Entry n's name and value (borrowed), or false outside the table.
+bool constant_get_info(int n, const char** name, const RValue** value)
+{
+    if (n < 0 || n >= s_count)
+        return false;
+    *name = s_names[n];
+    *value = &s_values[n];
+    return true;
+}
+
 void free_constants()
 {
     for (int i = 0; i < s_count; ++i) {

@@ -34,5 +34,7 @@ extern AssetNameLookup g_AssetNameLookups[ASSET_LOOKUP_COUNT];
 void Constant_SetAssetLookup(AssetLookupKind kind, AssetNameLookup lookup);
 // Number of entries in the table.
 int constant_count();
+// Entry n's name and value (borrowed), in registration order; false outside the table.
+bool constant_get_info(int n, const char** name, const RValue** value);
 // Frees every entry.
 void free_constants();

@@ -11,4 +11,5 @@ ScriptObjectHooks g_ScriptObjectHooks = {
     nullptr,         // method_call
     nullptr,         // visit_stamp
     nullptr,         // note_reference
+    nullptr,         // instance_created
 };

@@ -22,6 +22,8 @@ struct ScriptObjectHooks {
     int64_t* (*visit_stamp)(QXObjectBase* obj);
     // The object collector's note of a new reference to obj.
     void (*note_reference)(QXObjectBase* obj);
+    // A game instance was made (the runtime gives it its builtin-variable accessors).
+    void (*instance_created)(QXObjectBase* instance);
 };
 
 // The installed hooks; fields other than to_number may be null (service not there yet).

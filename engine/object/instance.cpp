@@ -2,6 +2,7 @@
 // and image state, motion setters, copying and the id.
 #include "object/instance.h"
 #include "core/value_convert.h"
+#include "core/script_hooks.h"
 
 #include "object/active_list.h"
 #include "object/game_object.h"
@@ -52,6 +53,8 @@ CInstance::CInstance(int32_t id, int32_t objectIndex, bool addToLists, float x, 
     kind = OBJKIND_INSTANCE;
     allocTag = nullptr;
     traceText = nullptr;
+    if (g_ScriptObjectHooks.instance_created)
+        g_ScriptObjectHooks.instance_created(this);
 }
 
 // Destruction: queues, physics, lists, table.

@@ -25,6 +25,13 @@
 #include "runner/options.h"
 #include "runner/room_table.h"
 #include "runner/timeline.h"
+#include "assets/background.h"
+#include "assets/font.h"
+#include "assets/sprite.h"
+#include "audio/audio_system.h"
+#include "audio/sound_table.h"
+#include "object/path.h"
+#include "script/js_builtins.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -295,6 +302,40 @@ bool GameData_IndexChunks(const uint8_t* image, uint32_t size, std::vector<GameC
     return true;
 }
 
+namespace {
+// The script runtime's "resource" object: every asset's name with its index, kind by kind.
+void PublishResourceNames()
+{
+    QXObjectBase* resources = JS_CreateResourceObject();
+    if (!resources)
+        return;
+    const struct {
+        int32_t (*count)();
+        bool (*exists)(int32_t);
+        const char* (*name)(int32_t);
+    } kinds[] = {
+        {Object_Count, Object_Exists, Object_GetName},
+        {Sprite_Count, Sprite_Exists, Sprite_GetName},
+        {Sound_Count, Sound_Exists, Sound_Name},
+        {Audio_SoundCount, Audio_Exists, Audio_GetName},
+        {Background_Count, Background_Exists, Background_GetName},
+        {Path_Count, Path_Exists, Path_GetName},
+        {Font_Count, Font_Exists, Font_GetName},
+        {Timeline_Count, Timeline_Exists, Timeline_GetName},
+        {Script_Count, Script_Exists, Script_GetName},
+        {Room_Count, Room_Exists, Room_GetName},
+        {Shader_Count, Shader_Exists, [](int32_t i) -> const char* {
+             const Shader* s = Shader_Get(i);
+             return s ? s->name.c_str() : nullptr;
+         }},
+    };
+    for (const auto& kind : kinds)
+        for (int32_t i = 0; i < kind.count(); i++)
+            if (kind.exists(i))
+                JS_AddResource(resources, kind.name(i), i);
+}
+}  // namespace
+
 // The header pre-pass: header, CODE, STRG, VARI, then the builtins.
 bool GameData_ReadHeaderPrePass()
 {
@@ -414,9 +455,11 @@ bool GameData_ProcessChunks()
             ok = false;
         }
     }
-    if (!ok)
+    if (!ok || !Code_BindLinkAfterChunks())
         return false;
-    return Code_BindLinkAfterChunks();
+    if (g_GameHeader.scriptObjects)
+        PublishResourceNames();
+    return true;
 }
 
 // "LoadGameData()" and the chunk pass.

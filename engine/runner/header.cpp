@@ -6,9 +6,12 @@
 #include "core/console.h"
 #include "core/string_util.h"
 #include "object/game_settings.h"
+#include "object/globals.h"
 #include "runner/command_line.h"
 #include "runner/room_table.h"
 #include "runner/startup.h"
+#include "script/js_builtins.h"
+#include "script/js_function.h"
 
 #include <cmath>
 #include <cstring>
@@ -121,5 +124,10 @@ bool Header_ReadGeneral(ImageReader& image, const GameChunk& chunk)
     // The game-speed timing record runs at the game speed (0, real time, when absent).
     Timing_SetFrameRate(&g_GameTiming, h.gameSpeed);
     g_GameHeader = h;
+    // A game with script objects gets the runtime's global object and built-ins now.
+    if (h.scriptObjects) {
+        JS_RuntimeInit(Variable_GlobalObject());
+        JS_GlobalInit();
+    }
     return true;
 }

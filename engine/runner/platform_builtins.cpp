@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "runner/achievements.h"
 #include "runner/gui_space.h"
+#include "script/js_builtins.h"
 
 #include <set>
 #include <string>
@@ -613,6 +614,7 @@ void Tavo_RegisterFunctions()
         register_builtin(e.name, e.function, e.argc, e.flags);
     for (const auto& e : kOtherPlatforms)
         register_builtin(e.name, F_OtherPlatform, e.argc, 1);
+    JS_RegisterBuiltins();  // the script-object runtime's internal builtins come last
 }
 
 // The constants.

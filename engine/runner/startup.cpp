@@ -74,6 +74,7 @@
 
 #include "input/io_state.h"
 #include "runner/input_start.h"
+#include "script/js_function.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -335,6 +336,7 @@ void RunnerFreeAreas()
     Highscore_Free();
     Steam_Shutdown();
     Tavo_Shutdown();
+    JS_RuntimeShutdown();  // the runtime's objects go with the object area below
     Extension_Free();
     free_constants();
     free_builtins();

@@ -110,7 +110,7 @@ void CallAccessorPart(QXObjectBase* self, RValue* result, const RValue* accessor
         if (slot == 0)
             reinterpret_cast<JSVariableGetter>(builtin.ptr)(self, 0, result);
         else
-            reinterpret_cast<JSVariableSetter>(builtin.ptr)(self, 0, value);
+            reinterpret_cast<JSVariableSetter>(builtin.ptr)(self, 0, const_cast<RValue*>(value));
         return;
     }
     RunScript(f, self, result, argc, argc ? &argument : nullptr);

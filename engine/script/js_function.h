@@ -85,8 +85,9 @@ CScriptRef* JS_NewFunctionObject(RValue* result);
 // construct hook.
 CScriptRef* JS_CreateBuiltinFunction(RValue* result, JSBuiltin builtin, int32_t argc, bool constructible);
 // Accessors: of builtin-variable getters and setters, and of native builtins.
-using JSVariableGetter = void (*)(QXObjectBase* self, int32_t index, RValue* result);
-using JSVariableSetter = void (*)(QXObjectBase* self, int32_t index, const RValue* value);
+// (the builtin-variable registry's getter and setter types; the accessors pass array index 0)
+using JSVariableGetter = bool (*)(QXObjectBase* self, int32_t index, RValue* result);
+using JSVariableSetter = bool (*)(QXObjectBase* self, int32_t index, RValue* value);
 QXObjectBase* JS_CreateAccessor(RValue* result, JSVariableGetter getter, JSVariableSetter setter);
 CScriptRef* JS_CreateVariableAccessorFunction(RValue* result, void* function, int32_t length);
 QXObjectBase* JS_CreateNativeAccessor(RValue* result, JSBuiltin getter, JSBuiltin setter);

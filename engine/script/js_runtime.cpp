@@ -4,6 +4,7 @@
 #include "object/context_stack.h"
 #include "object/object_base.h"
 #include "object/variable_names.h"
+#include "script/js_builtins.h"
 #include "script/js_convert.h"
 #include "script/js_function.h"
 #include "script/js_object.h"
@@ -87,6 +88,7 @@ void JS_RuntimeInit(QXObjectBase* globalObject)
     g_ScriptObjectHooks.get_property = GetPropertyHook;
     g_ScriptObjectHooks.is_callable = IsCallableHook;
     g_ScriptObjectHooks.method_call = MethodCallHook;
+    g_ScriptObjectHooks.instance_created = JS_AddInstanceAccessors;
 }
 
 // Drops the held objects (they stay with the collector or the pool) and the hooks.

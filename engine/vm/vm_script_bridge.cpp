@@ -10,6 +10,7 @@
 #include "core/value_convert.h"
 #include "object/object_base.h"
 #include "object/variable_names.h"
+#include "script/js_builtins.h"
 #include "script/js_convert.h"
 #include "script/js_function.h"
 #include "script/js_object.h"
@@ -251,10 +252,19 @@ QXObjectBase* VMScript_CreateArgumentsObject(QXObjectBase* function, int32_t arg
     return JS_CreateArgumentsObject(&made, function, argc, args, false);
 }
 
-// The abstract relational comparison of primitives: two strings by their bytes, anything else
-// by number (NaN gives undefined).
-int VMScript_CompareRelational(RValue* result, const RValue* x, const RValue* y, bool)
+// The abstract relational comparison: the runtime's while it runs (a bool, or undefined when a
+// NaN took part); without it, two strings by their bytes and anything else by number.
+int VMScript_CompareRelational(RValue* result, const RValue* x, const RValue* y, bool leftFirst)
 {
+    if (g_JS.running) {
+        RValue answer = JS_Undefined();
+        const int status = JS_CompareRelational(&answer, x, y, leftFirst);
+        if (status == 0 && rvalue_kind(&answer) == VALUE_NUMBER)
+            rvalue_set_bool(result, answer.val != 0.0);
+        else
+            rvalue_set_undefined(result);
+        return status;
+    }
     if (rvalue_kind(x) == VALUE_STRING && rvalue_kind(y) == VALUE_STRING) {
         rvalue_set_bool(result, std::strcmp(TextOf(x), TextOf(y)) < 0);
         return 0;
@@ -267,9 +277,14 @@ int VMScript_CompareRelational(RValue* result, const RValue* x, const RValue* y,
     return 0;
 }
 
-// The abstract equality of primitives; objects equal only themselves.
+// The abstract equality: the runtime's while it runs; without it, primitives by value and
+// objects equal only themselves.
 int VMScript_LooseEquals(RValue* result, const RValue* x, const RValue* y)
 {
+    if (g_JS.running) {
+        rvalue_set_bool(result, false);
+        return JS_LooseEquals(result, x, y);
+    }
     const uint32_t a = rvalue_kind(x), b = rvalue_kind(y);
     bool equal;
     if (a == b || (IsNumberKind(a) && IsNumberKind(b)))
@@ -288,6 +303,8 @@ int VMScript_LooseEquals(RValue* result, const RValue* x, const RValue* y)
 // Same kind (the number kinds counting as one) and same value.
 bool VMScript_StrictEquals(const RValue* x, const RValue* y)
 {
+    if (g_JS.running)
+        return JS_StrictEquals(x, y);
     const uint32_t a = rvalue_kind(x), b = rvalue_kind(y);
     if (IsNumberKind(a) && IsNumberKind(b))
         return NumberOf(x) == NumberOf(y);

@@ -128,6 +128,10 @@ TEST_F(GameTest, CollectorRunsFirstInEveryFrame)
         cell->pObj = s_held;
         s_withDispose = {s_loose, s_held};
     });
+    s_disposeCalls.clear();
+    ASSERT_TRUE(StartGame());
+    ASSERT_TRUE(g_ObjectSettings.collectorSwitch);
+    // The flag started the script runtime, whose hooks these stand in for until the end.
     const ScriptObjectHooks saved = g_ScriptObjectHooks;
     g_ScriptObjectHooks.get_property = [](QXObjectBase* o, RValue* r, const char*) {
         if (s_withDispose.count(o))
@@ -138,9 +142,6 @@ TEST_F(GameTest, CollectorRunsFirstInEveryFrame)
         s_disposeCalls.push_back(o);
         return 0;
     };
-    s_disposeCalls.clear();
-    ASSERT_TRUE(StartGame());
-    ASSERT_TRUE(g_ObjectSettings.collectorSwitch);
     EXPECT_GE(s_loose->tableIndex, 0);
     Frames(1);
     EXPECT_LT(s_loose->tableIndex, 0);

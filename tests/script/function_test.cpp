@@ -11,8 +11,16 @@ void RecordSelf(RValue* r, QXObjectBase* self, QXObjectBase*, int argc, RValue*)
 }
 
 double s_variable = 0;
-void GetVariable(QXObjectBase*, int32_t, RValue* result) { rvalue_set_real(result, s_variable); }
-void SetVariable(QXObjectBase*, int32_t, const RValue* value) { s_variable = value->val; }
+bool GetVariable(QXObjectBase*, int32_t, RValue* result)
+{
+    rvalue_set_real(result, s_variable);
+    return true;
+}
+bool SetVariable(QXObjectBase*, int32_t, RValue* value)
+{
+    s_variable = value->val;
+    return true;
+}
 }  // namespace
 
 TEST_F(JSTest, BoundThisReplacesTheCallsThis)

@@ -1,16 +1,19 @@
-// tests/script/fuzz_script_text.cpp: the fuzz entry over the script runtime's text readers.
+// tests/script/fuzz_script_text.cpp: the fuzz entry over the script runtime's text readers
+// (number texts, the UTF-8 decoder, the UTF-16 copy, the code-point order of comparisons).
 // The text lies in a buffer of exactly its size, so a read past its zero is caught. Built alone
 // with -fsanitize=fuzzer (SQ_FUZZ) as fuzz_script_text; the script tests call it over
 // generated inputs.
 #include "fuzz_script_text.h"
 
 #include "core/error.h"
+#include "script/js_builtins.h"
 #include "script/js_convert.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 // A broken promise ends the run where a fuzzer sees it.
@@ -56,6 +59,25 @@ int FuzzScriptText_Run(const uint8_t* data, size_t size)
     JS_NumberToText(d, printed, sizeof printed);
     const double again = JS_StringToNumber(printed);
     Require(std::isnan(d) ? std::isnan(again) : again == d);
+
+    // The relational order of texts (any bytes) is a strict order: never both ways, never a
+    // text before itself, and a proper prefix always first.
+    const size_t half = length / 2;
+    RValue a, b, whole;
+    RValue_InitString(&a, std::string(text.get(), half).c_str());
+    RValue_InitString(&b, text.get() + half);
+    RValue_InitString(&whole, text.get());
+    auto less = [](const RValue& x, const RValue& y) {
+        RValue r{{0.0}, 0, VALUE_UNDEFINED};
+        Require(JS_CompareRelational(&r, &x, &y, true) == 0 && rvalue_kind(&r) == VALUE_NUMBER);
+        return r.val != 0;
+    };
+    Require(!(less(a, b) && less(b, a)));
+    Require(!less(whole, whole));
+    Require(half == length || less(a, whole));
+    rvalue_destroy(&a);
+    rvalue_destroy(&b);
+    rvalue_destroy(&whole);
     return 0;
 }
 

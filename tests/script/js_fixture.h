@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "object/globals.h"
 #include "object/object_base.h"
+#include "script/js_builtins.h"
 #include "script/js_convert.h"
 #include "script/js_function.h"
 #include "script/js_object.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 class JSTest : public ::testing::Test {
 protected:
@@ -62,4 +65,62 @@ protected:
 
     ObjectWorld* world = nullptr;
     ErrorCapture* errors = nullptr;
+};
+
+// The runtime with its global object and built-ins made (JS_GlobalInit), and call helpers.
+class JSGlobalTest : public JSTest {
+protected:
+    void SetUp() override
+    {
+        JSTest::SetUp();
+        JS_GlobalInit();
+    }
+    // Calls holder's method name with self as this; the result (owned by the caller) and the
+    // call's code in *code when asked.
+    static RValue Call(QXObjectBase* holder, const char* name, QXObjectBase* self, std::vector<RValue> args = {},
+                       int* code = nullptr)
+    {
+        RValue f;
+        JS_GetPropertyValue(holder, &f, name);
+        RValue result = JS_Undefined();
+        const int c = JS_IsCallable(&f) ? JS_CallFunction(self, &result, f.pObj, int32_t(args.size()), args.data()) : -1;
+        if (code)
+            *code = c;
+        return result;
+    }
+    // An Array literal of the values (as @@NewArray@@ makes it).
+    static QXObjectBase* Array(std::initializer_list<RValue> values)
+    {
+        std::vector<RValue> v(values);
+        RValue result = JS_Undefined();
+        JS_NewArrayBuiltin(&result, nullptr, nullptr, int(v.size()), v.data());
+        return result.pObj;
+    }
+    // Array.prototype's method on an Array.
+    static RValue Method(QXObjectBase* array, const char* name, std::vector<RValue> args = {}, int* code = nullptr)
+    {
+        return Call(array, name, array, std::move(args), code);
+    }
+    // join() of an object through Array.prototype.join.
+    static std::string Join(QXObjectBase* o)
+    {
+        RValue r = Call(g_JS.arrayPrototype, "join", o);
+        const std::string text = StringOf(&r);
+        rvalue_destroy(&r);
+        return text;
+    }
+    static RValue N(double d) { return RValue{{d}, 0, VALUE_NUMBER}; }
+    static RValue Obj(QXObjectBase* o)
+    {
+        RValue v{{0.0}, 0, VALUE_OBJECT};
+        v.pObj = o;
+        return v;
+    }
+    // A native function object.
+    static RValue Fn(JSBuiltin builtin)
+    {
+        RValue f;
+        JS_CreateBuiltinFunction(&f, builtin, 0, true);
+        return f;
+    }
 };

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -408,4 +409,30 @@ TEST_F(ScriptVMTest, OperatorModeErrors)
     t.sp = VM_DoMul(VM_Word(OP_MUL, VMT_DOUBLE, VMT_VARIABLE, 0x100), t.sp, nullptr, &t.exec);
     EXPECT_NE(Errors().find("TypeError: Could not convert left-hand-side of '*' operator to a number"), std::string::npos)
         << Errors();
+}
+
+// With the runtime running, the compare instruction's script kinds use its comparisons: an
+// object converts through valueOf, texts order by code point, an int32 equals its number, and
+// a NaN makes every relational form false.
+TEST_F(ScriptVMTest, CompareUsesTheRuntime)
+{
+    RValue valueOf = JS_Undefined(), object = JS_Undefined();
+    JS_CreateBuiltinFunction(&valueOf, [](RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 5); }, 0,
+                             false);
+    JS_NewPlainObject(&object);
+    JS_SetValue(object.pObj, "valueOf", &valueOf, 6);
+    auto compare = [](uint32_t kind, uint32_t rightType, uint32_t leftType, const std::function<void(OpStack&)>& push) {
+        OpStack s;
+        push(s);
+        s.sp = VM_DoCompare(VM_Word(OP_COMPARE, rightType, leftType, kind << 8), s.sp, nullptr, &s.exec);
+        return VMS_Int32(s.sp);
+    };
+    EXPECT_EQ(compare(12, VMT_DOUBLE, VMT_VARIABLE, [&](OpStack& s) { s.Value(object), s.Double(5); }), 1);
+    RefString* ten = RefString::Create("10");
+    RefString* nine = RefString::Create("9");
+    EXPECT_EQ(compare(7, VMT_STRING, VMT_STRING, [&](OpStack& s) { s.Text(ten), s.Text(nine); }), 1);
+    EXPECT_EQ(compare(12, VMT_DOUBLE, VMT_INT32, [](OpStack& s) { s.Int(7), s.Double(7); }), 1);
+    for (uint32_t kind : {7u, 8u, 9u, 10u})
+        EXPECT_EQ(compare(kind, VMT_DOUBLE, VMT_DOUBLE, [](OpStack& s) { s.Double(1), s.Double(JS_NaN()); }), 0) << kind;
+    EXPECT_EQ(Errors(), "");
 }
