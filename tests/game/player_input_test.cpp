@@ -245,6 +245,11 @@ TEST_F(PlayerInput, TurnAndSnap)
     Keys({});
     g_Io.mousePressed[1] = 1;  // the right button went down
     EXPECT_EQ(Ask(cll_Script_scr_input_cam_snap), -2);
+    g_Io.mousePressed[1] = 0;  // and is held: one snap per press
+    g_Io.mouseDown[1] = 1;
+    EXPECT_EQ(Ask(cll_Script_scr_input_cam_snap), -1);
+    g_Io.mouseDown[1] = 0;
+    g_Io.mousePressed[1] = 1;
     TwoPlayers(-2, 0);
     EXPECT_EQ(Ask(cll_Script_scr_input_cam_snap, 1), -2);
     TwoPlayers(0, 1);
