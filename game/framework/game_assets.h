@@ -59,6 +59,7 @@ constexpr int32_t kBackgroundLogo = 3;
 constexpr int32_t kBackgroundMenu = 125;
 constexpr int32_t kBackgroundGrass = 1;
 constexpr int32_t kBackgroundSnow = 2;
+constexpr int32_t kSpriteControls = 2;  // the on-screen control icons
 constexpr int32_t kSpriteGamepad = 45;
 
 // Sound effects the hero plays, by index.

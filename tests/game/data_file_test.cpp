@@ -358,15 +358,31 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     for (int32_t b : {kBackgroundGrass, kBackgroundSnow, kBackgroundLogo, kBackgroundMenu, kBackgroundCursor})
         EXPECT_NE(Background_GetName(b), nullptr) << b;
     EXPECT_STREQ(Background_GetName(kBackgroundLogo), "bg_company_logo");
-    EXPECT_EQ(Sprite_Count(), 50);
+    EXPECT_EQ(Sprite_Count(), 51);
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
     EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
     EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
-    // The menu kit: the 128 x 32 button face, the keyboard prompts (Q, E) and the three pads'
-    // four face buttons; the present marker and the four level badges.
+    // The on-screen controls' mask: one pixel from the top-left corner, so the scaled mask is the
+    // control's box.
+    const int32_t inputMask = Object_Get(kObjInGameInput)->maskIndex;
+    EXPECT_STREQ(Sprite_GetName(inputMask), "spr_mask_input");
+    if (const CSprite* mask = Sprite_Get(inputMask)) {
+        EXPECT_EQ(mask->width, 1);
+        EXPECT_EQ(mask->height, 1);
+        EXPECT_EQ(mask->xOrigin, 0);
+        EXPECT_EQ(mask->yOrigin, 0);
+        EXPECT_EQ(mask->bbox.left, 0);
+        EXPECT_EQ(mask->bbox.right, 0);
+        EXPECT_EQ(mask->bbox.top, 0);
+        EXPECT_EQ(mask->bbox.bottom, 0);
+    }
+    // The control icons (pause, jump, drop the parachute, jump and drop in Spanish); the menu
+    // kit: the 128 x 32 button face, the keyboard prompts (Q, E) and the three pads' four face
+    // buttons; the present marker and the four level badges.
     const struct {
         int32_t index, width, height, frames;
-    } kMenuSprites[] = {{3, 128, 32, 1}, {44, 48, 48, 2}, {45, 48, 48, 4}, {46, 48, 48, 4}, {47, 48, 48, 4}};
+    } kMenuSprites[] = {{kSpriteControls, 128, 128, 5}, {3, 128, 32, 1}, {44, 48, 48, 2},
+                        {45, 48, 48, 4},               {46, 48, 48, 4}, {47, 48, 48, 4}};
     for (const auto& m : kMenuSprites) {
         const CSprite* sprite = Sprite_Get(m.index);
         ASSERT_NE(sprite, nullptr) << m.index;

@@ -10,6 +10,7 @@
 #include "objects/obj_player/hero.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cmath>
 #include <fstream>
@@ -406,4 +407,176 @@ TEST_F(OnScreenControls, ReleaseButtonActsOnce)
     SetGlobal(gv::pause, 1);
     ControlStep();
     EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
+}
+
+// The game's pause button (a clicker acting on release, top right): held or lifted outside its
+// box nothing happens; lifted inside it opens the pause dialog once; while paused it is idle.
+TEST_F(OnScreenControls, PauseButtonPausesOnce)
+{
+    SetGlobal(gv::music_vol, 0);
+    SetGlobal(gv::is_spanish, 0);
+    SetGlobal(gv::user, 1);
+    rvalue_assign_cstring(Game_Global(gv::str_save_file_name), "Spory_Quon_Save_%%");  // as the game's start sets them
+    Game_Script(cll_Script_scr_load_strings_en, self, self);
+    for (auto [slot, v] : {std::pair{iv::jump_count, 4.0}, {iv::level, 1.0}}) {  // what the pause dialog shows
+        GameValue value(v);
+        Game_SetTargetSlot(kObjHud, slot, value.p());
+    }
+    const auto dialogs = [] { return Game_NativeReal(bn::instance_number, nullptr, nullptr, {double(kObjDialog)}); };
+    const double before = dialogs();
+    Button(5, -1, 85, 15.3, 10, 20, true);
+    Put(0, 900, 150);
+    for (int step = 0; step < 3; ++step)
+        ControlStep();
+    s_touch[0] = {10, 150, false, false, true};
+    ControlStep();
+    EXPECT_EQ(rvalue_real(Game_Global(gv::pause)), 0);
+    EXPECT_EQ(dialogs(), before);
+    s_touch[0] = {900, 150, false, false, true};
+    ControlStep();
+    EXPECT_EQ(rvalue_real(Game_Global(gv::pause)), 1);
+    EXPECT_EQ(dialogs(), before + 1);
+    EXPECT_EQ(rvalue_real(Game_Global(gv::pause_for_dialog)), 1);
+    std::vector<std::string> titles;
+    Game_With(kObjDialog, self, self, [&](QXObjectBase* s, QXObjectBase*) { titles.push_back(ValueText(Game_Instance(s, iv::title))); });
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Paused"), titles.end());
+    ControlStep();
+    EXPECT_EQ(rvalue_real(Game_Global(gv::pause)), 1);
+    EXPECT_EQ(dialogs(), before + 1);
+}
+
+namespace {
+// scr_draw_input's calls for one control: the style is the pressed set's values (border colour
+// 2236962, border size 0 unless given, face colours 2706975, face alpha 0.8).
+class ControlDrawing : public OnScreenControls {
+protected:
+    void SetUp() override
+    {
+        OnScreenControls::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* name : {"draw_roundrect_colour_ext", "draw_sprite_stretched_ext", "draw_text_ext_transformed_colour"})
+            Record(name);
+        SetGlobal(gv::input_roundness, 16);
+        SetGlobal(gv::input_padding, 10);
+        SetGlobal(gv::in_menu_room, 1);
+        SetGlobal(gv::is_spanish, 0);
+        Hero_Set(control, iv::shown, 1);
+        Hero_Set(control, iv::image, 1);
+        Button(4, -1, 75, 75, 20, 20);  // the jump button: 200 x 120 at (750, 450)
+    }
+    void TearDown() override
+    {
+        SetRoom(std::nan(""));
+        OnScreenControls::TearDown();
+    }
+    // Draws the control; the calls it made.
+    std::vector<RecordedCall> Draw(double borderSize = 0)
+    {
+        Calls().clear();
+        Game_Script(cll_Script_scr_draw_input, control, control,
+                    {GameValue(2236962.0).p(), GameValue(borderSize).p(), GameValue(16777215.0).p(), GameValue(1.0).p(),
+                     GameValue(2706975.0).p(), GameValue(2706975.0).p(), GameValue(16777215.0).p(), GameValue(0.5).p(),
+                     GameValue(0.0).p(), GameValue(0.8).p()});
+        return Calls();
+    }
+    // A number as the recorder writes it.
+    static std::string G(double v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return text;
+    }
+    // The icon call's arguments (sprite, frame, x, y, width, height, colour, alpha); empty when none.
+    std::vector<std::string> Icon()
+    {
+        for (const RecordedCall& c : Draw())
+            if (c.name == "draw_sprite_stretched_ext")
+                return c.args;
+        return {};
+    }
+};
+}  // namespace
+
+// A touch control is drawn while usable and shown; in the layout editor always; never one that is
+// not a touch control.
+TEST_F(ControlDrawing, WhenAControlIsDrawn)
+{
+    const struct {
+        int32_t slot;
+        bool global;
+        double value;
+        bool drawn, inEditor;
+    } kCases[] = {
+        {iv::for_touch, false, 0, false, false}, {iv::disabled, false, 1, false, true}, {iv::shown, false, 0, false, true},
+        {gv::pause, true, 1, false, true},       {gv::key_nav, true, 1, false, true},   {gv::has_touch, true, 0, false, true},
+    };
+    EXPECT_EQ(Draw().size(), 3u);  // border, face, icon
+    for (const auto& c : kCases) {
+        const double before = c.global ? rvalue_real(Game_Global(c.slot)) : Hero_Get(control, c.slot);
+        const auto set = [&](double v) { c.global ? SetGlobal(c.slot, v) : Hero_Set(control, c.slot, v); };
+        set(c.value);
+        EXPECT_EQ(!Draw().empty(), c.drawn) << c.slot;
+        SetRoom(kRoomTouchCustomize);
+        EXPECT_EQ(!Draw().empty(), c.inEditor) << c.slot;
+        SetRoom(std::nan(""));
+        set(before);
+    }
+    // Key navigation and a device without a touch screen: only controls enabled for them.
+    SetGlobal(gv::key_nav, 1);
+    Hero_Set(control, iv::enabled_for_key_nav, 1);
+    EXPECT_FALSE(Draw().empty());
+    SetGlobal(gv::key_nav, 0);
+    SetGlobal(gv::has_touch, 0);
+    Hero_Set(control, iv::enabled_for_mouse, 1);
+    EXPECT_FALSE(Draw().empty());
+}
+
+// The border and face over the box, the label at its centre, the icon a square of the inner
+// height centred across a wide box (of the inner width down a tall one), inside border and padding.
+TEST_F(ControlDrawing, BoxLabelAndIcon)
+{
+    const std::vector<RecordedCall> calls = Draw(2);
+    ASSERT_EQ(calls.size(), 3u);
+    const std::string border = G(2236962), face = G(2706975), white = G(16777215);
+    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"750", "450", "950", "570", "16", "16", border, border, "0"}));
+    EXPECT_EQ(calls[1].args, (std::vector<std::string>{"752", "452", "948", "568", "16", "16", face, face, "0"}));
+    EXPECT_EQ(calls[2].args, (std::vector<std::string>{"2", "1", "802", "462", "96", "96", white, "0.5"}));
+    EXPECT_EQ(Icon(), (std::vector<std::string>{"2", "1", "800", "460", "100", "100", white, "0.5"}));
+
+    Hero_Set(control, iv::hp, 40);  // 200 x 240: the icon 180 wide, centred down
+    ControlStep();
+    ControlStep();
+    EXPECT_EQ(Icon(), (std::vector<std::string>{"2", "1", "760", "480", "180", "180", white, "0.5"}));
+
+    rvalue_assign_cstring(Game_Instance(control, iv::text), "Go");
+    Hero_Set(control, iv::image, -1);
+    const std::vector<RecordedCall> label = Draw();
+    ASSERT_EQ(label.size(), 3u);
+    EXPECT_EQ(label[2].name, "draw_text_ext_transformed_colour");
+    EXPECT_EQ(std::vector<std::string>(label[2].args.begin(), label[2].args.begin() + 3),
+              (std::vector<std::string>{"850", "570", "Go"}));
+}
+
+// The icon's frame: in Spanish the worded frames two further on (frame 0 stays); outside menu
+// rooms the jump control shows the parachute's state and keeps it.
+TEST_F(ControlDrawing, IconFrames)
+{
+    SetGlobal(gv::is_spanish, 1);
+    EXPECT_EQ(Icon()[1], "3");
+    Hero_Set(control, iv::image, 0);
+    EXPECT_EQ(Icon()[1], "0");
+    SetGlobal(gv::is_spanish, 0);
+
+    Hero_Set(control, iv::image, 1);
+    Hero_Set(heroes[0], iv::parachute_mode, 1);
+    EXPECT_EQ(Icon()[1], "1");  // a menu room: as set
+    SetGlobal(gv::in_menu_room, 0);
+    EXPECT_EQ(Icon()[1], "2");
+    EXPECT_EQ(Hero_Get(control, iv::image), 2);
+    SetGlobal(gv::is_spanish, 1);
+    EXPECT_EQ(Icon()[1], "4");
+    Hero_Set(heroes[0], iv::parachute_mode, 0);
+    EXPECT_EQ(Icon()[1], "3");
+    EXPECT_EQ(Hero_Get(control, iv::image), 1);
 }

@@ -169,3 +169,85 @@ TEST_F(MenuScreen, ButtonLooksInPixels)
     Frames(1);
     EXPECT_TRUE(Near(gl.Pixel(620, 174), 31, 61, 41)) << std::hex << gl.Pixel(620, 174);   // pressed face
 }
+
+namespace {
+// A finger held on the touch screen at (850, 510) while s_fingerDown is set.
+bool s_fingerDown = false;
+void FingerDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args)
+{
+    rvalue_set_real(r, s_fingerDown && rvalue_real(&args[0]) == 0 ? 1 : 0);
+}
+void FingerX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 850); }
+void FingerY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 510); }
+}  // namespace
+
+// The nine on-screen controls that the game's start creates, drawn in a menu room on a 1000 x 600
+// GUI of a touch device: the jump button (lower right) and the pause button (upper right) at their
+// boxes, half-dark faces with their icons, the seven key-only controls nowhere; the jump button
+// held by a finger shows the pressed face.
+TEST_F(MenuScreen, OnScreenControlsInPixels)
+{
+    GLOffscreen gl;
+    if (!gl.Open(1000, 600))
+        GTEST_SKIP() << gl.why;
+    Runner_UseWindowDisplay();
+    SetPlatform(kOsIos, 0);  // a device with a touch screen
+    s_fingerDown = false;
+    Start();
+    Stand("device_mouse_check_button", FingerDown);
+    Stand("device_mouse_x_to_gui", FingerX);
+    Stand("device_mouse_y_to_gui", FingerY);
+    // The room entered again at the GUI's size, as the game sizes the rooms it goes to; the test
+    // buttons out of the way.
+    Game_CallNumbers(bf::room_set_width, self, self, {0, 1000});
+    Game_CallNumbers(bf::room_set_height, self, self, {0, 600});
+    Game_CallNumbers(bf::room_goto, self, self, {0});
+    Frames(1);
+    Game_With(kObjButton, self, self, [](QXObjectBase* s, QXObjectBase* o) { Game_NativeReal(bn::instance_destroy, s, o); });
+    GameValue grey(double(0x808080));
+    Game_SetBuiltinVar(self, bv::background_colour, grey.p());
+    std::vector<CInstance*> controls;
+    Game_With(kObjInGameInput, self, self, [&controls](QXObjectBase* s, QXObjectBase*) { controls.push_back(dynamic_cast<CInstance*>(s)); });
+    ASSERT_EQ(controls.size(), 9u);
+    for (CInstance* c : controls)  // as a level's HUD enables them
+        rvalue_set_real(Game_Instance(c, iv::disabled), 0);
+    rvalue_set_real(Game_Global(gv::key_nav), 0);
+    rvalue_set_real(Game_Global(gv::show_touch), 1);
+    rvalue_set_real(Game_Global(gv::in_menu_room), 1);  // the test room stands for a menu screen
+    GameValue on(1.0);
+    Game_Script(cll_Script_draw_allow_alpha, self, self, {on.p()});  // blending, as a menu screen's buttons leave it
+    Frames(2);
+    ASSERT_EQ(rvalue_real(Game_Global(gv::width)), 1000);
+    ASSERT_EQ(rvalue_real(Game_Global(gv::height)), 600);
+
+    // Probes: the jump box is (750, 450)-(950, 570), its icon a square of 104 from (798, 458); the
+    // pause box (850, 92)-(950, 212), its icon a square of 84 from (858, 110).
+    const struct {
+        int x, y, r, g, b;
+        const char* what;
+    } kProbes[] = {
+        {850, 507, 255, 255, 255, "jump arrow"}, {770, 500, 64, 64, 64, "jump face"},
+        {740, 500, 128, 128, 128, "left of jump"}, {850, 580, 128, 128, 128, "below jump"},
+        {887, 152, 255, 255, 255, "pause bar"},  {900, 152, 64, 64, 64, "between the bars"},
+        {900, 98, 64, 64, 64, "pause face"},      {840, 150, 128, 128, 128, "left of pause"},
+        {900, 85, 128, 128, 128, "above pause"},
+    };
+    for (const auto& p : kProbes)
+        EXPECT_TRUE(Near(gl.Pixel(p.x, p.y), p.r, p.g, p.b)) << p.what << std::hex << " " << gl.Pixel(p.x, p.y);
+    // Nothing else anywhere (the cursor aside, top left): the key-only controls draw nothing.
+    int stray = 0;
+    for (int y = 30; y < 600; y += 10)
+        for (int x = 0; x < 1000; x += 10) {
+            const bool jump = x >= 748 && x <= 952 && y >= 448 && y <= 572;
+            const bool pause = x >= 848 && x <= 952 && y >= 90 && y <= 214;
+            stray += !jump && !pause && !Near(gl.Pixel(x, y), 128, 128, 128);
+        }
+    EXPECT_EQ(stray, 0);
+
+    s_fingerDown = true;  // (31, 78, 41) at 0.8 over the grey
+    Frames(2);
+    EXPECT_TRUE(Near(gl.Pixel(770, 500), 50, 88, 58)) << std::hex << gl.Pixel(770, 500);
+    EXPECT_TRUE(Near(gl.Pixel(900, 98), 64, 64, 64)) << std::hex << gl.Pixel(900, 98);
+    EXPECT_TRUE(Near(gl.Pixel(850, 507), 255, 255, 255)) << std::hex << gl.Pixel(850, 507);
+    s_fingerDown = false;
+}

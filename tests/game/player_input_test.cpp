@@ -19,6 +19,14 @@ constexpr int kPadLeft = 19, kPadRight = 20, kPadUp = 17, kPadDown = 18, kFace1 
 
 double s_deviceCount = 0;  // gamepad_get_device_count's answer
 void DeviceCount(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, s_deviceCount); }
+// gamepad_is_connected: pads in slots 0 and 2; the slots asked about.
+std::vector<double> s_slotsAsked;
+void PadsZeroAndTwo(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args)
+{
+    const double slot = rvalue_real(&args[0]);
+    s_slotsAsked.push_back(slot);
+    rvalue_set_real(r, slot == 0 || slot == 2 ? 1 : 0);
+}
 
 class PlayerInput : public MenuTest {
 protected:
@@ -212,6 +220,20 @@ TEST_F(PlayerInput, DevicesAndPadCount)
         EXPECT_EQ(CallReal(cll_Script_device_gamepad_last), 2) << count;
         EXPECT_EQ(Global(gv::total_gamepads), 2) << count;
     }
+
+    // A count above the pads found: the scan goes on to slot 32 and no further.
+    Stand("gamepad_is_connected", PadsZeroAndTwo);
+    s_slotsAsked.clear();
+    s_deviceCount = 4;
+    EXPECT_EQ(CallReal(cll_Script_device_gamepad_last), 2);
+    EXPECT_EQ(Global(gv::total_gamepads), 2);
+    ASSERT_FALSE(s_slotsAsked.empty());
+    EXPECT_EQ(s_slotsAsked.back(), 32);
+    EXPECT_EQ(s_slotsAsked.size(), 33u);
+    s_slotsAsked.clear();
+    s_deviceCount = 2;
+    EXPECT_EQ(CallReal(cll_Script_device_gamepad_last), 2);
+    EXPECT_EQ(s_slotsAsked, (std::vector<double>{0, 1, 2}));  // ends once two pads are seen
 }
 
 // Turns answer while held (pads first), snaps only in the step of the press (keys first, the right
@@ -245,6 +267,11 @@ TEST_F(PlayerInput, TurnAndSnap)
     Keys({});
     g_Io.mousePressed[1] = 1;  // the right button went down
     EXPECT_EQ(Ask(cll_Script_scr_input_cam_snap), -2);
+    g_Io.mousePressed[1] = 0;  // and is held: one snap per press
+    g_Io.mouseDown[1] = 1;
+    EXPECT_EQ(Ask(cll_Script_scr_input_cam_snap), -1);
+    g_Io.mouseDown[1] = 0;
+    g_Io.mousePressed[1] = 1;
     TwoPlayers(-2, 0);
     EXPECT_EQ(Ask(cll_Script_scr_input_cam_snap, 1), -2);
     TwoPlayers(0, 1);

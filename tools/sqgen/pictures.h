@@ -16,5 +16,7 @@ struct Picture {
 std::vector<Picture> Pictures_Make(const std::string& font_dir, std::string& error);
 // The menu kit (menu_kit.png): button face, badges, present marker and input prompts.
 std::vector<Picture> MenuPictures_Make(const std::string& font_dir, std::string& error);
+// The on-screen control icons (controls.png): pause, jump, drop the parachute, and the Spanish words.
+std::vector<Picture> ControlPictures_Make(const std::string& font_dir, std::string& error);
 
 }  // namespace sqgen

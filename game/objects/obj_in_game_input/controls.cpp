@@ -3,6 +3,8 @@
 // every control asks its query script (by number) for player 2 and then player 1 and performs its
 // action for each answering device, and the touch boxes follow the layout's percentages of the
 // GUI; in menu rooms a control draws itself.
+#include "objects/obj_in_game_input/controls.h"
+
 #include "framework/game_assets.h"
 #include "objects/obj_player/hero.h"
 
@@ -40,10 +42,7 @@ void Touches(QXObjectBase* self, QXObjectBase* other)
     Hero_Set(self, iv::what_mouse, -1);
     if (Game_Equal(Hero_Builtin(self, bv::room), kRoomTouchCustomize))
         return;
-    if (True(Hero_Global(gv::pause)) || True(Hero_Get(self, iv::disabled)) ||
-        (True(Hero_Global(gv::key_nav)) && !Flag(Hero_Get(self, iv::enabled_for_key_nav))) ||
-        (!Flag(Hero_Global(gv::has_touch)) && !Flag(Hero_Get(self, iv::enabled_for_mouse))) ||
-        True(Hero_Global(gv::two_player)))
+    if (!Controls_Usable(self) || True(Hero_Global(gv::two_player)))
         return;
     const bool clicker = Flag(Hero_Get(self, iv::button_is_clicker));
     const bool onRelease = Flag(Hero_Get(self, iv::button_must_release));
@@ -97,6 +96,14 @@ void UpdateBox(QXObjectBase* self)
     Hero_SetBuiltin(self, bv::image_yscale, Hero_Get(self, iv::hp) / 100 * h);
 }
 }  // namespace
+
+// Not paused or disabled, and allowed under key navigation and on this device.
+bool Controls_Usable(QXObjectBase* self)
+{
+    return !True(Hero_Global(gv::pause)) && !True(Hero_Get(self, iv::disabled)) &&
+           (!True(Hero_Global(gv::key_nav)) || Flag(Hero_Get(self, iv::enabled_for_key_nav))) &&
+           (Flag(Hero_Global(gv::has_touch)) || Flag(Hero_Get(self, iv::enabled_for_mouse)));
+}
 
 // Create.
 void cll_Object_obj_in_game_input_Create_0(QXObjectBase* self, QXObjectBase*)
