@@ -542,7 +542,7 @@ TEST_F(RoomDraw, InstancesGivenSomethingToDrawAfterFramesWithoutAreDrawnInTheirF
         CInstance* i = static_cast<CInstance*>(self);
         switch (++s_steps) {
         case 2: Command_SetSprite(i, 0); break;
-        case 3: Command_SetSprite(i, -1); break;
+        case 3: CInstance::SetSprite(i, -1); break;  // sprite_index = -1
         case 4: s_made = Command_InstanceCreateLayer(withSprite, 5, 20, 0); break;
         case 5: Command_InstanceDestroy(s_made); break;
         case 6: Instance_SetActivation(InstanceIdMap_Find(100002), false); break;
