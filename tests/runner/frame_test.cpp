@@ -36,6 +36,17 @@ datafile::Room OneInstanceRoom(int32_t speed = 30, int32_t width = 640)
     return r;
 }
 
+// OneInstanceRoom with a second instance (id 100002) of another object.
+datafile::Room TwoInstanceRoom(int32_t secondObject)
+{
+    datafile::Room r = OneInstanceRoom();
+    datafile::RoomInstance i;
+    i.object = secondObject;
+    i.id = 100002;
+    r.instances.push_back(i);
+    return r;
+}
+
 // The instance of a code run's self.
 CInstance* Self(QXObjectBase* self) { return static_cast<CInstance*>(self); }
 }  // namespace
@@ -197,12 +208,7 @@ TEST_F(GameTest, ReactivatedInstanceMovesAgainAfterFramesAtRest)
     const int32_t create = Code("create"), step = Code("step");
     w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create}}));
     w.AddObject(GameObject("obj_switch", {{datafile::kEvStep, 0, step}}));
-    datafile::Room room = OneInstanceRoom();
-    datafile::RoomInstance s;
-    s.object = 1;
-    s.id = 100002;
-    room.instances.push_back(s);
-    w.AddRoom(room);
+    w.AddRoom(TwoInstanceRoom(1));
     TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) { CInstance::SetHSpeed(Self(self), 2); });
     TestCode_On(step, [](QXObjectBase*, QXObjectBase*) {
         CInstance* mover = InstanceIdMap_Find(100001);
@@ -232,12 +238,7 @@ TEST_F(GameTest, WalkBeforeTheStepTakesEachActiveInstanceOnceAFrame)
     w.AddObject(GameObject("obj_a", {}));
     w.AddObject(GameObject("obj_b", {}));
     w.AddObject(GameObject("obj_control", {{datafile::kEvStep, 0, step}}));
-    datafile::Room room = OneInstanceRoom();
-    datafile::RoomInstance control;
-    control.object = 2;
-    control.id = 100002;
-    room.instances.push_back(control);
-    w.AddRoom(room);
+    w.AddRoom(TwoInstanceRoom(2));
     TestCode_On(step, [](QXObjectBase*, QXObjectBase*) {
         ++s_steps;
         if (s_steps == 2) {
