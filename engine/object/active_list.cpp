@@ -17,6 +17,11 @@ bool g_RoomPersistent = false;
 InstanceQueue g_ObjectChanges;
 InstanceQueue g_DepthChanges;
 InstanceQueue g_Activations;
+// Bumped by every change of an active list and of the current lists; the array copy of the
+// active list is good while it holds the value it was made at.
+uint64_t g_ActiveChanges = 1;
+InstanceQueue g_ActiveArray;
+uint64_t g_ActiveArrayChanges = 0;
 
 // Links an instance after another in the active list (first when after is null).
 void LinkActiveAfter(InstanceLists* l, CInstance* i, CInstance* after)
@@ -28,6 +33,7 @@ void LinkActiveAfter(InstanceLists* l, CInstance* i, CInstance* after)
     i->i_lists = l;
     i->i_listkind = LIST_ACTIVE;
     l->activeCount++;
+    g_ActiveChanges++;
 }
 }  // namespace
 
@@ -38,7 +44,9 @@ InstanceLists* ActiveList_Lists() { return g_Lists; }
 void ActiveList_UseLists(InstanceLists* lists)
 {
     g_Lists = lists ? lists : &g_RoomlessLists;
+    g_ActiveChanges++;
     g_InstanceMotionPending = true;  // another room's instances may be moving
+    g_InstanceSpritePending = true;  // or have sprites
 }
 
 // The id counter.
@@ -83,6 +91,25 @@ CInstance* ActiveList_Last() { return g_Lists->activeLast; }
 // Number of instances in the active list.
 int32_t ActiveList_Count() { return g_Lists->activeCount; }
 
+// The array copy of the active list, made again when the lists changed since.
+CInstance* const* ActiveList_Array(int32_t* count)
+{
+    if (g_ActiveArrayChanges != g_ActiveChanges) {
+        InstanceQueue& a = g_ActiveArray;
+        if (a.capacity < g_Lists->activeCount) {
+            a.capacity = g_Lists->activeCount;
+            MemFree(a.items);
+            a.items = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * size_t(a.capacity)));
+        }
+        a.count = 0;
+        for (CInstance* i = g_Lists->activeFirst; i && a.count < a.capacity; i = i->i_next)
+            a.items[a.count++] = i;
+        g_ActiveArrayChanges = g_ActiveChanges;
+    }
+    *count = g_ActiveArray.count;
+    return g_ActiveArray.items;
+}
+
 // Files into the current active list.
 void ActiveList_Insert(CInstance* i) { InstanceLists_Insert(g_Lists, i); }
 
@@ -100,6 +127,7 @@ void InstanceLists_Insert(InstanceLists* l, CInstance* i)
     LinkActiveAfter(l, i, after);
     i->i_sortdepth = i->i_depth;
     g_InstanceMotionPending = true;  // it may arrive moving (made, copied, re-activated)
+    g_InstanceSpritePending = g_InstanceSpritePending || i->i_spriteindex >= 0;  // or with a sprite
 }
 
 // Unlinks from whichever of the lists holds the instance (nothing when they do not).
@@ -114,6 +142,7 @@ void InstanceLists_Unlink(InstanceLists* l, CInstance* i)
     (i->i_next ? i->i_next->i_prev : last) = i->i_prev;
     i->i_next = i->i_prev = nullptr;
     (active ? l->activeCount : l->deactivatedCount)--;
+    g_ActiveChanges += active;
     i->i_lists = nullptr;
     i->i_listkind = LIST_NONE;
 }
@@ -250,7 +279,8 @@ void Frame_ResetQueues()
 // Frees the queues.
 void Frame_FreeQueues()
 {
-    for (InstanceQueue* q : {&g_ObjectChanges, &g_DepthChanges, &g_Activations}) {
+    g_ActiveArrayChanges = 0;
+    for (InstanceQueue* q : {&g_ObjectChanges, &g_DepthChanges, &g_Activations, &g_ActiveArray}) {
         MemFree(q->items);
         *q = InstanceQueue{};
     }

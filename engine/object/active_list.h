@@ -46,6 +46,9 @@ void ActiveList_Clear();
 CInstance* ActiveList_First();
 CInstance* ActiveList_Last();
 int32_t ActiveList_Count();
+// The active list as an array in list order (count in *count), made again only after the list
+// changed; valid until the next change of any instance list. For walks that run no code.
+CInstance* const* ActiveList_Array(int32_t* count);
 // Files an instance into the active list by depth (after the last one not deeper); an
 // instance already in a list of these lists is taken out first.
 void ActiveList_Insert(CInstance* instance);

@@ -48,7 +48,7 @@ int32_t InstanceArray_Find(const InstanceArray& array, const CInstance* instance
 // when the instance it was to go to next has been removed. ahead, when given, is shown the
 // instance kInstanceLookAhead places further on before each visit (so a pass can prefetch what
 // it will test).
-constexpr int32_t kInstanceLookAhead = 8;
+constexpr int32_t kInstanceLookAhead = 16;
 struct InstanceNoLookAhead {
     void operator()(CInstance*) const {}
 };

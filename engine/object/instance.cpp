@@ -14,9 +14,19 @@
 #include "object/spatial_index.h"
 
 #include <cmath>
+#include <cstddef>
+
+// The first cache line holds what every frame reads and writes of each instance.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(CInstance, i_createstamp) % 64 == 0 &&
+                  offsetof(CInstance, i_timelineindex) + sizeof(int32_t) <= offsetof(CInstance, i_createstamp) + 64,
+              "the frame's fields of an instance left its first cache line");
+#pragma GCC diagnostic pop
 
 int64_t g_EventDispatchCounter = 0;
 bool g_InstanceMotionPending = true;
+bool g_InstanceSpritePending = true;
 
 namespace {
 // Snaps a value within 0.0001 of an integer to it.
@@ -172,6 +182,7 @@ void CInstance::SetSprite(CInstance* i, int32_t sprite)
         i->i_skeleton = nullptr;
     }
     i->i_spriteindex = sprite;
+    g_InstanceSpritePending = g_InstanceSpritePending || sprite >= 0;
     const CSprite* s = Sprite_Get(sprite);
     const int32_t frames = s ? s->numFrames : 0;
     if (Value_DoubleToInt32(i->i_imageindex) >= frames)
@@ -352,6 +363,7 @@ void CInstance::Copy(CInstance* d, const CInstance* s, bool addToLists)
     d->i_carriedover = 0;
     d->i_id = s->i_id;
     d->i_spriteindex = s->i_spriteindex;
+    g_InstanceSpritePending = g_InstanceSpritePending || d->i_spriteindex >= 0;
     d->i_imageindex = s->i_imageindex;
     d->i_imagespeed = s->i_imagespeed;
     d->i_imagescalex = s->i_imagescalex;

@@ -27,17 +27,33 @@ extern int64_t g_EventDispatchCounter;
 // walks the instances only while it is set and clears it when a walk found nothing to move.
 extern bool g_InstanceMotionPending;
 
+// Set whenever an instance may have a sprite: a sprite index of 0 or more set, copied or loaded,
+// or an instance's arrival in an active list. The frame's walk of the active list clears it when
+// no instance there has one; while it is clear, instances draw nothing but their draw events.
+extern bool g_InstanceSpritePending;
+
 struct CInstance : QXObjectBase {
-    // What a dispatch pass tests of every instance shares one 32-byte-aligned block, never split
-    // across cache lines.
-    alignas(32) int64_t i_createstamp = 0;
+    // What a dispatch pass tests of every instance, and all the walk before the step reads and
+    // writes, fill the first cache line (checked in instance.cpp): one line per instance in a
+    // frame of instances without sprites.
+    alignas(64) int64_t i_createstamp = 0;
     int32_t i_id = 0;
     int32_t i_objindex = 0;
     uint8_t i_marked = 0;
     uint8_t i_deactivated = 0;
+    uint8_t i_visible = 0;
+    uint8_t i_timelinerunning = 0;
+    int32_t i_spriteindex = -1;
+    float i_imageindex = 0;
+    float i_imagespeed = 1;
+    float i_x = 0, i_y = 0;
+    float i_xprevious = 0, i_yprevious = 0;
+    int32_t i_pathindex = -1;
+    float i_pathposition = 0;
+    float i_pathpositionprevious = 0;
+    int32_t i_timelineindex = -1;
     uint8_t i_persistent = 0;
     uint8_t i_bboxdirty = 0;
-    uint8_t i_visible = 0;
     uint8_t i_solid = 0;
     uint8_t i_destroydone = 0;
     uint8_t i_carriedover = 0;
@@ -45,9 +61,6 @@ struct CInstance : QXObjectBase {
     CGameObject* i_object = nullptr;
     void* i_physics = nullptr;
     void* i_skeleton = nullptr;
-    int32_t i_spriteindex = -1;
-    float i_imageindex = 0;
-    float i_imagespeed = 1;
     float i_imagescalex = 1;
     float i_imagescaley = 1;
     float i_imageangle = 0;
@@ -55,9 +68,7 @@ struct CInstance : QXObjectBase {
     uint32_t i_imageblend = 0xFFFFFF;
     int32_t i_maskindex = -1;
     uint8_t i_precise = 0;
-    float i_x = 0, i_y = 0;
     float i_xstart = 0, i_ystart = 0;
-    float i_xprevious = 0, i_yprevious = 0;
     float i_direction = 0;
     float i_speed = 0;
     float i_friction = 0;
@@ -66,19 +77,14 @@ struct CInstance : QXObjectBase {
     float i_hspeed = 0, i_vspeed = 0;
     int32_t i_bbox[4] = {0, 0, 0, 0};  // left, top, right, bottom (inclusive)
     int32_t i_timer[12];
-    int32_t i_pathindex = -1;
-    float i_pathposition = 0;
-    float i_pathpositionprevious = 0;
     float i_pathspeed = 0;
     float i_pathscale = 1;
     float i_pathorientation = 0;
     int32_t i_pathend = 0;
     float i_pathxstart = 0, i_pathystart = 0;
-    int32_t i_timelineindex = -1;
     float i_timelineprevposition = 0;
     float i_timelineposition = 0;
     float i_timelinespeed = 1;
-    uint8_t i_timelinerunning = 0;
     uint8_t i_timelineloop = 0;
     uint8_t i_outsideroom = 0;
     CCode* i_creationcode = nullptr;

@@ -84,6 +84,7 @@ void CInstance::LoadState(CInstance* i, IBuffer* b, bool addToLists)
     const int32_t objectIndex = SaveIO_ReadS32(b);
     i->SetObject(objectIndex, addToLists && !i->i_deactivated);
     i->i_spriteindex = SaveIO_ReadS32(b);
+    g_InstanceSpritePending = g_InstanceSpritePending || i->i_spriteindex >= 0;
     for (float* f : {&i->i_imageindex, &i->i_imagespeed, &i->i_imagescalex, &i->i_imagescaley, &i->i_imageangle,
                      &i->i_imagealpha})
         *f = SaveIO_ReadF32(b);

@@ -89,6 +89,20 @@ inline bool AdvanceImage(CInstance* i)
     return false;
 }
 
+// How many instances ahead the array walk before the step loads.
+constexpr int32_t kPreStepAhead = 16;
+
+// Asks for the line of an instance the walk before the step reads and writes.
+inline void PrefetchPreStep(const CInstance* i) { __builtin_prefetch(&i->i_createstamp, 1); }
+
+// The previous position and path position of the step about to start.
+inline void PreStep(CInstance* i)
+{
+    i->i_xprevious = i->i_x;
+    i->i_yprevious = i->i_y;
+    i->i_pathpositionprevious = i->i_pathposition;
+}
+
 // Whether any object handles animation end.
 bool AnimationEndHandled() { return Object_Lists_Get(EV_OTHER, 7)->count > 0; }
 }  // namespace
@@ -113,23 +127,36 @@ void RunFrame()
     IO_Update();
     PauseEvent_Update();
 
-    bool anyTimeline = false, anyPath = false;
-    // Only an animation end event can change the handler lists during the walk.
+    bool anyTimeline = false, anyPath = false, anySprite = false;
+    // Only an animation end event can change the handler lists or the active list during the walk.
     bool animationEnd = AnimationEndHandled();
-    for (CInstance* i = ActiveList_First(); i;) {
+    if (!animationEnd) {
+        // No code runs: the list stays as it is, so it is walked as an array, loading ahead.
+        int32_t count;
+        CInstance* const* all = ActiveList_Array(&count);
+        for (int32_t k = 0; k < count; k++) {
+            if (k + kPreStepAhead < count)
+                PrefetchPreStep(all[k + kPreStepAhead]);
+            CInstance* i = all[k];
+            anySprite = anySprite || i->i_spriteindex >= 0;
+            if (!i->i_marked) {
+                PreStep(i);
+                AdvanceImage(i);
+                anyTimeline = anyTimeline || (i->i_timelinerunning && i->i_timelineindex >= 0);
+                anyPath = anyPath || i->i_pathindex >= 0;
+            }
+        }
+        if (!anySprite)
+            g_InstanceSpritePending = false;
+    }
+    for (CInstance* i = animationEnd ? ActiveList_First() : nullptr; i;) {
         CInstance* next = i->i_next;
-        if (next) {
-            // The next instance's fields load while this one is done (the list is walked by
-            // pointer, so nothing else runs ahead).
-            __builtin_prefetch(&next->i_createstamp, 1);
-            __builtin_prefetch(&next->i_x, 1);
-            __builtin_prefetch(&next->i_pathposition, 1);
+        if (next) {  // the next instance loads while this one is done
+            PrefetchPreStep(next);
             __builtin_prefetch(&next->i_next);
         }
         if (!i->i_marked) {
-            i->i_xprevious = i->i_x;
-            i->i_yprevious = i->i_y;
-            i->i_pathpositionprevious = i->i_pathposition;
+            PreStep(i);
             if (AdvanceImage(i) && animationEnd) {
                 PerformEventOnInstance(i, i, EV_OTHER, 7);
                 animationEnd = AnimationEndHandled();

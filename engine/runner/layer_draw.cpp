@@ -188,7 +188,10 @@ void Layer_DrawElements(CRoom* room, const RoomBounds& bounds)
         if (layer->shader != -1)
             r.setShader(layer->shader);
         Layer_RunScript(layer->id, layer->beginScript, 8, 0);
-        for (CLayerElement* e = layer->firstElement; e;) {
+        // A layer of instances alone is passed over while no instance can draw (asked after
+        // the begin script, which may change that).
+        const bool skip = layer->instanceElementCount == layer->elementCount && !Room_InstancesMayDraw();
+        for (CLayerElement* e = skip ? nullptr : layer->firstElement; e;) {
             CLayerElement* next = e->next;
             if (next && next->kind == LAYER_ELEMENT_INSTANCE)  // its instance loads while this one draws
                 if (const CInstance* ahead = static_cast<CLayerInstanceElement*>(next)->instance)

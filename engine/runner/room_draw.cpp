@@ -412,6 +412,9 @@ void Room_DrawInstance(CInstance* i, bool truncate)
     g_InstanceBeingDrawn = previous;
 }
 
+// Any sprite, or any instance performing the draw event.
+bool Room_InstancesMayDraw() { return g_InstanceSpritePending || AnyPerformer(EV_DRAW, 0); }
+
 // Every instance from the deepest (the depth set only in 3D mode).
 void Room_DrawInstances()
 {

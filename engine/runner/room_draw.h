@@ -23,6 +23,9 @@ bool Room_PerformPreDrawEvent(const RoomBounds& bounds, int32_t type, int32_t su
 // Draws one instance: its draw event, else its sprite (frame by truncation when truncate is
 // set, else by floor, for the plain unscaled draw).
 void Room_DrawInstance(CInstance* instance, bool truncate);
+// Whether drawing the instances can draw anything: an instance may have a sprite, or an object
+// with instances has a draw event.
+bool Room_InstancesMayDraw();
 // The legacy depth drawing of rooms without layers.
 void Room_DrawByDepthWithBackgrounds(const RoomBounds& bounds);
 void Room_DrawByDepth();

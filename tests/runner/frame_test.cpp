@@ -36,6 +36,17 @@ datafile::Room OneInstanceRoom(int32_t speed = 30, int32_t width = 640)
     return r;
 }
 
+// OneInstanceRoom with a second instance (id 100002) of another object.
+datafile::Room TwoInstanceRoom(int32_t secondObject)
+{
+    datafile::Room r = OneInstanceRoom();
+    datafile::RoomInstance i;
+    i.object = secondObject;
+    i.id = 100002;
+    r.instances.push_back(i);
+    return r;
+}
+
 // The instance of a code run's self.
 CInstance* Self(QXObjectBase* self) { return static_cast<CInstance*>(self); }
 }  // namespace
@@ -197,12 +208,7 @@ TEST_F(GameTest, ReactivatedInstanceMovesAgainAfterFramesAtRest)
     const int32_t create = Code("create"), step = Code("step");
     w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create}}));
     w.AddObject(GameObject("obj_switch", {{datafile::kEvStep, 0, step}}));
-    datafile::Room room = OneInstanceRoom();
-    datafile::RoomInstance s;
-    s.object = 1;
-    s.id = 100002;
-    room.instances.push_back(s);
-    w.AddRoom(room);
+    w.AddRoom(TwoInstanceRoom(1));
     TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) { CInstance::SetHSpeed(Self(self), 2); });
     TestCode_On(step, [](QXObjectBase*, QXObjectBase*) {
         CInstance* mover = InstanceIdMap_Find(100001);
@@ -219,6 +225,57 @@ TEST_F(GameTest, ReactivatedInstanceMovesAgainAfterFramesAtRest)
     EXPECT_FLOAT_EQ(i->i_x, x);
     Frames(1);  // re-activated in the fifth step, moved in its motion phase
     EXPECT_FLOAT_EQ(i->i_x, x + 2);
+}
+
+// The walk before the step (made over an array copy of the active list while no object handles
+// animation end) takes every active instance once a frame through creations, destructions,
+// object and depth changes, deactivations and re-activations made in the frames between.
+TEST_F(GameTest, WalkBeforeTheStepTakesEachActiveInstanceOnceAFrame)
+{
+    static int s_steps;
+    s_steps = 0;
+    const int32_t step = Code("step");
+    w.AddObject(GameObject("obj_a", {}));
+    w.AddObject(GameObject("obj_b", {}));
+    w.AddObject(GameObject("obj_control", {{datafile::kEvStep, 0, step}}));
+    w.AddRoom(TwoInstanceRoom(2));
+    TestCode_On(step, [](QXObjectBase*, QXObjectBase*) {
+        ++s_steps;
+        if (s_steps == 2) {
+            for (int k = 0; k < 3; k++)  // 100003 to 100005
+                Command_InstanceCreate(0, float(k), 0);
+        } else if (s_steps == 3) {
+            Command_InstanceDestroy(InstanceIdMap_Find(100003));
+            Command_InstanceChange(InstanceIdMap_Find(100004), 1, false);
+            WriteVariable(InstanceIdMap_Find(100005), "depth", -10);
+            CInstance::SetPosition(InstanceIdMap_Find(100005), 50, 60);
+            Instance_SetActivation(InstanceIdMap_Find(100001), true);
+        } else if (s_steps == 5) {
+            Instance_SetActivation(InstanceIdMap_Find(100001), false);
+            Command_InstanceCreate(0, 0, 0);  // 100006
+        }
+    });
+    ASSERT_TRUE(StartGame());
+    // Without a sprite the image index counts the walks that took the instance.
+    const std::vector<int32_t> ids = {100001, 100002, 100004, 100005, 100006};
+    Frames(3);
+    std::vector<float> before;
+    for (int32_t id : ids)
+        before.push_back(Instance(id) ? Instance(id)->i_imageindex : 0.f);
+    EXPECT_FLOAT_EQ(before[0], 3);
+    EXPECT_FLOAT_EQ(before[1], 3);
+    EXPECT_FLOAT_EQ(before[3], 1);
+    Frames(3);
+    const std::vector<float> walks = {1, 3, 3, 3, 1};  // 100001 deactivated in frames 4 and 5
+    for (size_t k = 0; k < ids.size(); k++) {
+        CInstance* i = Instance(ids[k]);
+        ASSERT_NE(i, nullptr) << ids[k];
+        EXPECT_FLOAT_EQ(i->i_imageindex - before[k], walks[k]) << ids[k];
+    }
+    EXPECT_EQ(Instance(100003), nullptr);
+    EXPECT_EQ(Instance(100004)->i_objindex, 1);
+    EXPECT_FLOAT_EQ(Instance(100005)->i_xprevious, 50);
+    EXPECT_FLOAT_EQ(Instance(100005)->i_yprevious, 60);
 }
 
 struct TimelineCase {

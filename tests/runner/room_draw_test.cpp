@@ -8,6 +8,7 @@
 #include "datafile/png.h"
 #include "object/instance.h"
 #include "runner/commands.h"
+#include "runner/instance_builtins.h"
 #include "runner/layer.h"
 #include "runner/layer_draw.h"
 #include "runner/room.h"
@@ -515,4 +516,51 @@ TEST_F(RoomDraw, InstanceChangedDuringDrawingPerformsItsNewObjectsEvents)
     ASSERT_TRUE(StartGame());
     DrawOnce();
     EXPECT_EQ(Only({"event 73"}), std::vector<std::string>{"event 73 100001 view 0"});
+}
+
+// A layer of instances without sprites or draw events is passed over in drawing; an instance
+// given a sprite, made with one, re-activated with one, or made of an object with a draw event
+// in a step after such frames is drawn in that frame.
+TEST_F(RoomDraw, InstancesGivenSomethingToDrawAfterFramesWithoutAreDrawnInTheirFrame)
+{
+    static int s_steps;
+    static CInstance* s_made;
+    s_steps = 0;
+    UseBoxSprite(w);
+    const int32_t step = Code("step");
+    const int32_t plain = w.AddObject(GameObject("obj_plain", {{datafile::kEvStep, 0, step}}));
+    datafile::Object sprited = GameObject("obj_sprited", {});
+    sprited.sprite = 0;
+    const int32_t withSprite = w.AddObject(sprited);
+    const int32_t drawer = DrawObject("obj_drawer", {0});
+    datafile::Room room = FrontLayerRoom(plain);
+    room.layers[0].instance_ids.push_back(100002);
+    room.instances.push_back(At(withSprite, 40, 0, 100002));
+    room.instances.back().layer = "Front";
+    w.AddRoom(room);
+    TestCode_On(step, [withSprite, drawer](QXObjectBase* self, QXObjectBase*) {
+        CInstance* i = static_cast<CInstance*>(self);
+        switch (++s_steps) {
+        case 2: Command_SetSprite(i, 0); break;
+        case 3: CInstance::SetSprite(i, -1); break;  // sprite_index = -1
+        case 4: s_made = Command_InstanceCreateLayer(withSprite, 5, 20, 0); break;
+        case 5: Command_InstanceDestroy(s_made); break;
+        case 6: Instance_SetActivation(InstanceIdMap_Find(100002), false); break;
+        case 7: Instance_SetActivation(InstanceIdMap_Find(100002), true); break;
+        case 8: s_made = Command_InstanceCreateLayer(drawer, 5, 0, 0); break;
+        }
+    });
+    ASSERT_TRUE(StartGame());
+    Instance_SetActivation(Instance(100002), true);
+    std::vector<std::vector<std::string>> drawn;
+    for (int frame = 1; frame <= 8; frame++) {
+        s_log.clear();
+        Frames(1);
+        drawn.push_back(Only({"sprite", "event 0"}));
+    }
+    using Entries = std::vector<std::string>;
+    const std::vector<Entries> expected = {
+        {}, {"sprite 0 0 0 0"}, {}, {"sprite 0 0 20 0"}, {}, {"sprite 0 0 40 0"}, {},
+        {"event 0 " + std::to_string(s_made->i_id) + " view 0"}};
+    EXPECT_EQ(drawn, expected);
 }
