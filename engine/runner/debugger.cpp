@@ -233,7 +233,6 @@ bool Debug_InitRemoteInterface()
 
 // The wait-for-debugger flag.
 bool Debug_WaitingForDebugger() { return s_waitForDebugger; }
-void Debug_SetWaitForDebugger(bool wait) { s_waitForDebugger = wait && s_server; }
 
 // The discovery socket made (a datagram socket of the debugger's own) and the ping started.
 void DebuggerCreateIPSocket(const char* host, int32_t port)

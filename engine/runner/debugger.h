@@ -41,7 +41,6 @@ bool Debug_InitRemoteInterface();
 // The wait-for-debugger start: while set, the game's first room is not entered; the first tick
 // that finds the game unpaused (the debugger resumed or stepped) clears it and enters the room.
 bool Debug_WaitingForDebugger();
-void Debug_SetWaitForDebugger(bool wait);
 // The discovery ping: an 8-byte "CLV:Ping" datagram to host:port every half second from a
 // datagram socket of the debugger's own, until a client logs in or the server goes.
 void DebuggerCreateIPSocket(const char* host, int32_t port);

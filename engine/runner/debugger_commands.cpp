@@ -40,6 +40,7 @@
 #include "runner/debugger_internal.h"
 #include "runner/main_tick.h"
 #include "script/js_object.h"
+#include "vm/vm_break.h"
 #include "vm/vm_debug.h"
 #include "vm/vm_exec.h"
 #include "vm/vm_handlers.h"
@@ -850,6 +851,26 @@ bool EvalString(int32_t index, const char** text, int32_t* length)
     return true;
 }
 
+// Why prepared expression code may not run, or null: a branch to itself or back (a loop, which
+// would hold the game inside the debugger's request for ever) or a breakpoint stop (which would
+// pause inside the request).
+const char* WatchRefusal(const VMBuffer* b)
+{
+    for (int32_t at = 0; at + 4 <= b->size; at += 4) {
+        if (!VM_IsInstructionStart(b, at))
+            continue;
+        uint32_t word;
+        std::memcpy(&word, b->code + at, 4);
+        const uint32_t op = VM_Opcode(word);
+        if (VM_IsBreakWord(word) && (word & 0xFFFF) == kVMBreakStop)
+            return "it holds a breakpoint stop";
+        if (!VM_IsBreakWord(word) && (op == OP_BRANCH || op == OP_BRANCH_TRUE || op == OP_BRANCH_FALSE) &&
+            VM_BranchCount(word) <= 0)
+            return "it branches back, and an expression never loops";
+    }
+    return nullptr;
+}
+
 // Runs compiled expression code as the running code's self, other and locals (a plain object
 // for both outside code), errors continued without windows; "Unable to evaluate" on failure.
 void RunWatchCode(EvalItem* item, bool sound, RValue* result)
@@ -877,6 +898,9 @@ void RunWatchCode(EvalItem* item, bool sound, RValue* result)
     g_VMStep.mode = -1;
     if (const char* refusal = VM_PrepareCode(static_cast<VMBuffer*>(code.vmBuffer), "watch")) {
         g_DebugConsole->Output("Debugger expression refused: %s\n", refusal);
+        Error_SetCodeErrorFlag(true);
+    } else if (const char* why = WatchRefusal(static_cast<const VMBuffer*>(code.vmBuffer))) {
+        g_DebugConsole->Output("Debugger expression refused: %s\n", why);
         Error_SetCodeErrorFlag(true);
     } else {
         QXObjectBase* self = running ? running->self : s_dummy;
@@ -972,7 +996,6 @@ void WritePhysicsBlock(DebugWriter& w, CInstance* i)
     w.F32(float(field(PHYB_MASS)));
     w.U32(field(PHYB_AWAKE) == 0 ? 1u : 0u);
 }
-
 }  // namespace
 
 // The value encoding.

@@ -43,6 +43,7 @@ void WriteCodeObject(const CCode* c, void* user)
     }
     out->second++;
 }
+
 // A code object's index and code address (0 for compiled code); 0xFFFFFFFF alone for none.
 void WriteCodeRef(DebugWriter& w, const CCode* code)
 {

@@ -492,13 +492,15 @@ TEST_F(Debugger, Evaluate)
     ObjectWorld world;
     const uint32_t push = VM_Word(OP_PUSH, VMT_INT32, 0, 0, true), ret = VM_Word(OP_RET, VMT_INT32);
     Request q(10);
-    q.w.U32(3);
+    q.w.U32(4);
     EvalItem(q.w, 11, {push, uint32_t(-1), 0xFFFFFFFFu, ret});  // the index check fails
     EvalItem(q.w, 12, {push, 42, ret});
     EvalItem(q.w, 13, {push, 42, ret}, 12);  // a fix-up at the end of the code
+    // Found by the fuzzer: a branch to itself held the game in the request for ever.
+    EvalItem(q.w, 14, {push, 42, VM_BranchWord(OP_BRANCH, 0), ret});
     const Bytes p = Payload(Ask(q.Done()));
     ASSERT_GE(p.size(), 4u);
-    EXPECT_EQ(U32At(p, 0), 3u);
+    EXPECT_EQ(U32At(p, 0), 4u);
     EXPECT_EQ(U32At(p, 4), 11u);
     EXPECT_EQ(U32At(p, 8), uint32_t(VALUE_STRING));
     const std::string unable = "Unable to evaluate";
@@ -511,6 +513,10 @@ TEST_F(Debugger, Evaluate)
     const size_t third = second + 8 + (kind == VALUE_INT32 ? 4 : 8);
     EXPECT_EQ(U32At(p, third), 13u);
     EXPECT_EQ(U32At(p, third + 4), uint32_t(VALUE_STRING)) << "the fix-up outside the code is refused";
+    const size_t fourth = third + 12 + unable.size() + 1;
+    EXPECT_EQ(U32At(p, fourth), 14u);
+    EXPECT_EQ(U32At(p, fourth + 4), uint32_t(VALUE_STRING)) << "a loop is refused";
+    EXPECT_EQ(fourth + 12 + unable.size() + 1, p.size());
 }
 
 // Breakpoint addresses that name no live instruction are ignored; a step with a mode above 2 too.
@@ -792,6 +798,15 @@ TEST(FuzzEntry, DebuggerRequests)
         0x70, 0x00, 0x32,
     };
     FuzzDebugger_Run(kFound, sizeof kFound);
+    // Found by the fuzzer: watch code of a stop word with the operand flag, whose operand word is
+    // a branch far before the code; the stop ran that word as the replaced instruction.
+    static const uint8_t kFoundStop[] = {
+        0x08, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0xD4, 0xFF, 0xFE, 0xFD, 0xFF, 0x16, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x7E, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0x2A, 0x00,
+    };
+    FuzzDebugger_Run(kFoundStop, sizeof kFoundStop);
     g_ErrorConsole = saved[0];
     g_OutputConsole = saved[1];
     g_DebugConsole = saved[2];
