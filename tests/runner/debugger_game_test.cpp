@@ -270,11 +270,8 @@ TEST_F(DebuggerGameTest, WaitForDebuggerHoldsTheFirstRoom)
     datafile::Room room = RoomWith({{0, 10, 10}});
     room.creation_code = roomCode;
     w.AddRoom(room);
-    const int probe = ListenOn(0);
-    const int port = PortOf(probe);
-    close(probe);
-    g_DebuggerSettings.enabled = true;
-    g_DebuggerSettings.port = port;
+    const int port = FreePort();
+    g_DebuggerSettings = EnabledOn(port);
     g_DebuggerSettings.waitForClient = true;
     ASSERT_TRUE(Debug_InitRemoteInterface());
     ASSERT_TRUE(StartGame());

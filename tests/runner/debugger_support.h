@@ -145,4 +145,21 @@ inline int PortOf(int fd)
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
     return ntohs(a.sin_port);
 }
+// A loopback port that was free a moment ago.
+inline int FreePort()
+{
+    const int probe = ListenOn(0);
+    const int port = PortOf(probe);
+    close(probe);
+    return port;
+}
+
+// Debugger settings that open the server on a port.
+inline DebuggerSettings EnabledOn(int port)
+{
+    DebuggerSettings s;
+    s.enabled = true;
+    s.port = port;
+    return s;
+}
 }  // namespace dbgtest

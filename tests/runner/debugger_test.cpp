@@ -153,9 +153,7 @@ TEST_F(Debugger, FirstFreeOfFivePortsOnLoopback)
 // server once the client has gone.
 TEST_F(Debugger, ClientLogsInAndIsKeptAlive)
 {
-    const int probe = ListenOn(0);
-    const int port = PortOf(probe);
-    close(probe);
+    const int port = FreePort();
     ASSERT_TRUE(Debug_Open(port));
     Client c(Debug_Port());
     ASSERT_GE(c.fd, 0);
@@ -193,9 +191,7 @@ TEST_F(Debugger, ClientLogsInAndIsKeptAlive)
 // thread's next tick.
 TEST_F(Debugger, PollThreadOnlyKeepsAlive)
 {
-    const int probe = ListenOn(0);
-    const int port = PortOf(probe);
-    close(probe);
+    const int port = FreePort();
     ASSERT_TRUE(Debug_Open(port));
     Client c(Debug_Port());
     ASSERT_EQ(c.Receive(18).size(), 18u);
@@ -228,9 +224,7 @@ TEST_F(Debugger, PollThreadOnlyKeepsAlive)
 // A packet from a peer that is not on this machine is refused unanswered.
 TEST_F(Debugger, NonLoopbackPeerRefused)
 {
-    const int probe = ListenOn(0);
-    const int port = PortOf(probe);
-    close(probe);
+    const int port = FreePort();
     ASSERT_TRUE(Debug_Open(port));
     qxSocket* stranger = Socket_New(kSocketTcp);
     std::strcpy(stranger->peer, "192.0.2.7");
@@ -668,12 +662,8 @@ TEST_F(Debugger, DiscoveryPingUntilLogin)
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     const int pingPort = PortOf(listener);
-    const int probe = ListenOn(0);
-    const int port = PortOf(probe);
-    close(probe);
-    g_DebuggerSettings = DebuggerSettings{};
-    g_DebuggerSettings.enabled = true;
-    g_DebuggerSettings.port = port;
+    const int port = FreePort();
+    g_DebuggerSettings = EnabledOn(port);
     g_DebuggerSettings.pingHost = "127.0.0.1";
     g_DebuggerSettings.pingPort = pingPort;
     ASSERT_TRUE(Debug_InitRemoteInterface());
@@ -711,12 +701,8 @@ TEST_F(Debugger, DiscoveryPingUntilLogin)
 // The console-copy switch: the output console's text reaches the debugger's update reply once.
 TEST_F(Debugger, ConsoleCopySwitch)
 {
-    const int probe = ListenOn(0);
-    const int port = PortOf(probe);
-    close(probe);
-    g_DebuggerSettings = DebuggerSettings{};
-    g_DebuggerSettings.enabled = true;
-    g_DebuggerSettings.port = port;
+    const int port = FreePort();
+    g_DebuggerSettings = EnabledOn(port);
     g_DebuggerSettings.consoleCopy = true;
     ASSERT_TRUE(Debug_InitRemoteInterface());
     g_DebuggerSettings = DebuggerSettings{};
