@@ -290,6 +290,14 @@ int32_t Variable_SlotOfOrAdd(QXObjectBase* object, const char* name)
     return g >= 0 ? g : AddToTable(&g_GlobalNames, name);
 }
 
+// Every locals record in order.
+void Variable_ForEachCodeLocals(void (*visit)(const char* codeName, int32_t count, char* const* names, void* user),
+                                void* user)
+{
+    for (const LocalsRecord& r : g_Locals)
+        visit(r.codeName, r.count, r.names, user);
+}
+
 // Reads the locals block: N, then records {n, code name, n x {number, name}}.
 bool Variable_ReadCodeLocals(DataImage* image, uint32_t blockOffset)
 {

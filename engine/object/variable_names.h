@@ -41,6 +41,10 @@ int32_t Variable_SlotOf(QXObjectBase* object, const char* name);
 int32_t Variable_SlotOfOrAdd(QXObjectBase* object, const char* name);
 // Reads the locals block of the function chunk; false (and nothing kept) on bad data.
 bool Variable_ReadCodeLocals(DataImage* image, uint32_t blockOffset);
+// Visits the locals record of every code entry that has one, in the data's order: the code
+// name, the count and the names of locals 0 .. count - 1.
+void Variable_ForEachCodeLocals(void (*visit)(const char* codeName, int32_t count, char* const* names, void* user),
+                                void* user);
 // The name of a variable id; "<unknown variable>" when it names nothing.
 const char* Variable_GetName(const char* codeName, int32_t kind, int32_t id);
 // The name of an instance variable slot (from the instance name table or map, whatever the

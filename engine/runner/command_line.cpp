@@ -117,6 +117,22 @@ void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKno
             }
         } else if (tok == "-debuggerremote") {
             g_DebuggerSettings.remotePeers = true;
+        } else if (tok == "-debuggerwait") {
+            g_DebuggerSettings.waitForClient = true;
+        } else if (tok == "-debuggerconsole") {
+            g_DebuggerSettings.consoleCopy = true;
+        } else if (tok.compare(0, 14, "-debuggerping=") == 0 || tok == "-debuggerping") {
+            // host:port; the last colon splits them, so the host part may be any name.
+            const std::string value = tok.size() > 14 ? tok.substr(14) : std::string();
+            const size_t colon = value.rfind(':');
+            const int port = colon == std::string::npos ? 0 : std::atoi(value.c_str() + colon + 1);
+            if (colon != std::string::npos && colon > 0 && port > 0 && port <= 65535) {
+                g_DebuggerSettings.pingHost = value.substr(0, colon);
+                g_DebuggerSettings.pingPort = port;
+            } else {
+                std::fprintf(stderr, "-debuggerping: \"%s\" is not host:port, no discovery ping is sent\n",
+                             value.c_str());
+            }
         } else if (tok == "-audiodebug") {
             s.debugFlags |= 0x10;
         } else if (tok == "-sleepmargin") {

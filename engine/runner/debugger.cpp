@@ -4,7 +4,9 @@
 // data are in debugger_commands.cpp.
 #include "runner/debugger.h"
 
+#include "core/clock.h"
 #include "core/console.h"
+#include "core/debug_tags.h"
 #include "core/error.h"
 #include "core/mutex.h"
 #include "core/thread.h"
@@ -18,6 +20,7 @@
 #include "runner/commands.h"
 #include "runner/debugger_internal.h"
 #include "runner/main_tick.h"
+#include "runner/room_switch.h"
 #include "vm/vm_break.h"
 #include "vm/vm_debug.h"
 #include "vm/vm_exec.h"
@@ -43,6 +46,15 @@ std::mutex s_deferredLock;
 std::vector<std::vector<uint8_t>> s_deferred;
 qxSocket* s_deferredClient = nullptr;
 
+// The wait-for-debugger start and the discovery ping.
+bool s_waitForDebugger = false;
+qxSocket* s_pingSocket = nullptr;
+std::string s_pingHost;
+int32_t s_pingPort = 0;
+bool s_pingActive = false;
+int64_t s_lastPing = 0;
+constexpr int64_t kPingInterval = 500000;  // microseconds
+
 // The connected client (the server's one slot after the listener's).
 qxSocket* Client()
 {
@@ -54,11 +66,19 @@ qxSocket* Client()
     return nullptr;
 }
 
-// The server's login hook: the client is the debugger now.
+// The server's login hook: the client is the debugger now (no more announcing).
 void LoggedIn()
 {
+    DebuggerDestroyIPSocket();
     s_connected = true;
     g_ErrorConsole->Output("Debugger connected\n");
+}
+
+// Global names count as unsent again: the next client has heard none of them.
+void ForgetGlobalNames()
+{
+    g_Debugger.globalNameTable = false;
+    g_Debugger.globalNameSent.clear();
 }
 
 // The client went away: breakpoints cleared, the game running, frame pacing and profiling back.
@@ -72,6 +92,7 @@ void Disconnected()
     g_MainLoop.frameLimit = true;
     Profiler_SetActive(false);
     Debug_ReleaseHandles();
+    ForgetGlobalNames();
     std::lock_guard<std::mutex> lock(s_deferredLock);
     s_deferred.clear();
 }
@@ -119,6 +140,21 @@ int PollThreadMain(Thread* t)
         Thread_SleepMs(16);
     }
     return 0;
+}
+
+// One discovery datagram, at most every half second.
+void PingIP()
+{
+    const int64_t now = Time_Now();
+    if (now - s_lastPing <= kPingInterval)
+        return;
+    s_lastPing = now;
+    g_ErrorConsole->Output("PingIP %s Port:%d\n", s_pingHost.c_str(), s_pingPort);
+    if (!s_pingSocket)
+        return;
+    static const char kPing[8] = {'C', 'L', 'V', ':', 'P', 'i', 'n', 'g'};
+    const int32_t sent = Socket_SendDatagram(s_pingSocket, s_pingHost.c_str(), s_pingPort, kPing, 8, true);
+    g_OutputConsole->Output("---sent= %d\n", sent);
 }
 
 // Requests the poll thread left for the main thread.
@@ -182,10 +218,51 @@ void SetBreakpoints(DebugReader& r)
 // Opens the server when -debugger asked for it.
 bool Debug_InitRemoteInterface()
 {
-    if (!g_DebuggerSettings.enabled)
+    const DebuggerSettings& s = g_DebuggerSettings;
+    if (!s.enabled)
         return true;
-    return Debug_Open(g_DebuggerSettings.port);
+    if (!Debug_Open(s.port))
+        return false;
+    s_waitForDebugger = s.waitForClient;
+    if (s.consoleCopy)
+        g_DebugConsoleCopy = true;
+    if (!s.pingHost.empty())
+        DebuggerCreateIPSocket(s.pingHost.c_str(), s.pingPort);
+    return true;
 }
+
+// The wait-for-debugger flag.
+bool Debug_WaitingForDebugger() { return s_waitForDebugger; }
+
+// The discovery socket made (a datagram socket of the debugger's own) and the ping started.
+void DebuggerCreateIPSocket(const char* host, int32_t port)
+{
+    if (!host || !*host || !s_server)
+        return;
+    DebuggerDestroyIPSocket();
+    g_ErrorConsole->Output("DebuggerCreateIPSocket\n");
+    s_pingHost = host;
+    s_pingPort = port;
+    s_pingSocket = Socket_New(kSocketUdp);
+    if (Socket_CreateDescriptor(s_pingSocket) < 0) {
+        Socket_Destroy(s_pingSocket);
+        s_pingSocket = nullptr;
+    }
+    s_pingActive = s_pingSocket != nullptr;
+    s_lastPing = Time_Now() - kPingInterval - 1;  // the first tick announces at once
+}
+
+// The ping ended and its socket destroyed.
+void DebuggerDestroyIPSocket()
+{
+    if (s_pingSocket) {
+        g_ErrorConsole->Output("DebuggerDestroyIPSocket %d\n", s_pingSocket->descriptor);
+        Socket_Destroy(s_pingSocket);
+        s_pingSocket = nullptr;
+    }
+    s_pingActive = false;
+}
+bool Debug_PingActive() { return s_pingActive; }
 
 // Five ports from port on; the server record kept only when one listens.
 bool Debug_Open(int32_t port)
@@ -219,6 +296,10 @@ bool Debug_Open(int32_t port)
 void Debug_Close()
 {
     Debug_StopPollThread();
+    DebuggerDestroyIPSocket();
+    s_waitForDebugger = false;
+    g_DebugConsoleCopy = false;
+    ForgetGlobalNames();
     if (!s_server)
         return;
     if (qxSocket* client = Client()) {
@@ -265,6 +346,13 @@ void Debug_Tick()
     if (s_server)
         Server_Process(s_server);
     VM_ArmBreakpoints();
+    if (s_waitForDebugger && !g_MainLoop.paused) {
+        // Resumed or stepped: the game starts in its first room now.
+        s_waitForDebugger = false;
+        Run_EnterFirstRoom();
+    }
+    if (s_pingActive)
+        PingIP();
     if (!g_MainLoop.paused)
         Debug_AddFrameSample(float(g_MainLoop.frameWork > 0 ? 1000000.0 / double(g_MainLoop.frameWork) : 1000000.0));
     if (!s_connected && s_quitRequested) {

@@ -3,7 +3,9 @@
 // data structures, buffers and surfaces, evaluates compiled expressions and receives the
 // game's structure. Nothing listens unless the runner is started with -debugger[=port]; the
 // server then binds the loopback address (ports 6502 to 6506 by default, the first free one)
-// and refuses peers from elsewhere unless -debuggerremote widens it.
+// and refuses peers from elsewhere unless -debuggerremote widens it. With it, -debuggerwait
+// holds the first room until the debugger resumes the game, -debuggerconsole copies the output
+// console into the debugger's replies, -debuggerping=host:port announces the server by UDP.
 //
 // Everything a peer sends is read through a bounds-checked reader; addresses it sends back
 // (code, arrays, objects) are handles this server gave out, checked against live tables
@@ -13,6 +15,7 @@
 //     Debug_Tick();               // once a main tick
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct qxSocket;
@@ -22,14 +25,27 @@ struct DebuggerSettings {
     bool enabled = false;       // -debugger[=port]
     int32_t port = 6502;        // the first port tried
     bool remotePeers = false;   // -debuggerremote: listen on every interface, take any peer
+    bool waitForClient = false; // -debuggerwait: the first room waits until the debugger resumes
+    bool consoleCopy = false;   // -debuggerconsole: the output console's text goes to the debugger
+    std::string pingHost;       // -debuggerping=host:port: announce the server there until a login
+    int32_t pingPort = 0;
 };
 extern DebuggerSettings g_DebuggerSettings;
 
 inline constexpr int32_t kDebuggerDefaultPort = 6502;
 inline constexpr int32_t kDebuggerPortTries = 5;
 
-// Start-up: opens the server when the settings ask for it; false when asked and it failed.
+// Start-up: opens the server when the settings ask for it (with the settings' wait, console
+// copy and discovery ping); false when asked and it failed.
 bool Debug_InitRemoteInterface();
+// The wait-for-debugger start: while set, the game's first room is not entered; the first tick
+// that finds the game unpaused (the debugger resumed or stepped) clears it and enters the room.
+bool Debug_WaitingForDebugger();
+// The discovery ping: an 8-byte "CLV:Ping" datagram to host:port every half second from a
+// datagram socket of the debugger's own, until a client logs in or the server goes.
+void DebuggerCreateIPSocket(const char* host, int32_t port);
+void DebuggerDestroyIPSocket();
+bool Debug_PingActive();
 // Makes and opens the server from port up to port + 4; false (no server) when none listens.
 bool Debug_Open(int32_t port);
 // Destroys the server (its client dropped) and forgets every breakpoint.

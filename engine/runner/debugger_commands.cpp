@@ -28,17 +28,19 @@
 #include "io/profiler.h"
 #include "net/socket_framing.h"
 #include "object/active_list.h"
+#include "object/builtin_vars.h"
 #include "object/code.h"
-#include "object/game_object.h"
 #include "object/game_settings.h"
 #include "object/globals.h"
 #include "object/instance.h"
 #include "object/object_base.h"
-#include "object/script.h"
+#include "object/physics_services.h"
 #include "object/variable_names.h"
 #include "runner/debugger.h"
 #include "runner/debugger_internal.h"
 #include "runner/main_tick.h"
+#include "script/js_object.h"
+#include "vm/vm_break.h"
 #include "vm/vm_debug.h"
 #include "vm/vm_exec.h"
 #include "vm/vm_handlers.h"
@@ -46,6 +48,7 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -60,6 +63,12 @@ constexpr size_t kHandleLimit = 65536;
 constexpr int32_t kSurfaceProbe = 4096;
 
 std::vector<RefArray*> s_arrays;  // handle h names s_arrays[h - 1]
+// An object named to the client: live while the object-base table still holds it where it was.
+struct NamedObject {
+    QXObjectBase* object;
+    int32_t tableIndex;
+};
+std::vector<NamedObject> s_objects;  // handle h names s_objects[h - 1]
 std::string s_pendingMessage;
 std::vector<std::string> s_evalStrings;
 
@@ -156,8 +165,15 @@ void WriteGlobals(DebugWriter& w, bool enabled)
         if (!v || (v->kind & VALUE_KIND_MASK) == VALUE_UNSET)
             return;
         w.S32(slot);
-        if (g_Version2Mode)
-            w.String(GlobalName(slot));
+        if (g_Version2Mode) {
+            if (Debug_MarkGlobalNameSent(slot)) {
+                const char* name = GlobalName(slot);
+                w.String(name);
+                g_DebugConsole->Output("Sending global name: varind:%d name:%s\n", slot, name ? name : "<null>");
+            } else {
+                w.U32(0);
+            }
+        }
         Debug_WriteValue(w, v);
         count++;
     };
@@ -417,14 +433,21 @@ void CmdInstances(DebugWriter& w, DebugReader& r)
     }
 }
 
-// Sub-command 8: object handles are not resolved to objects (no property is ever sent).
+// Sub-command 8: the properties of objects named by handle; 0 for a handle that names none.
 void CmdObjectProperties(DebugWriter& w, DebugReader& r)
 {
     const int32_t n = r.Count(8);
     w.U32(uint32_t(n > 0 ? n : 0));
     for (int32_t k = 0; k < n; ++k) {
-        w.U64(r.U64());
-        w.U32(0);
+        const uint64_t handle = r.U64();
+        w.U64(handle);
+        QXObjectBase* o = Debug_ObjectOfHandle(handle);
+        if (!o) {
+            w.U32(0);
+            continue;
+        }
+        w.U32(1);
+        Debug_WriteObjectProperties(w, o, true);
     }
 }
 
@@ -828,6 +851,26 @@ bool EvalString(int32_t index, const char** text, int32_t* length)
     return true;
 }
 
+// Why prepared expression code may not run, or null: a branch to itself or back (a loop, which
+// would hold the game inside the debugger's request for ever) or a breakpoint stop (which would
+// pause inside the request).
+const char* WatchRefusal(const VMBuffer* b)
+{
+    for (int32_t at = 0; at + 4 <= b->size; at += 4) {
+        if (!VM_IsInstructionStart(b, at))
+            continue;
+        uint32_t word;
+        std::memcpy(&word, b->code + at, 4);
+        const uint32_t op = VM_Opcode(word);
+        if (VM_IsBreakWord(word) && (word & 0xFFFF) == kVMBreakStop)
+            return "it holds a breakpoint stop";
+        if (!VM_IsBreakWord(word) && (op == OP_BRANCH || op == OP_BRANCH_TRUE || op == OP_BRANCH_FALSE) &&
+            VM_BranchCount(word) <= 0)
+            return "it branches back, and an expression never loops";
+    }
+    return nullptr;
+}
+
 // Runs compiled expression code as the running code's self, other and locals (a plain object
 // for both outside code), errors continued without windows; "Unable to evaluate" on failure.
 void RunWatchCode(EvalItem* item, bool sound, RValue* result)
@@ -855,6 +898,9 @@ void RunWatchCode(EvalItem* item, bool sound, RValue* result)
     g_VMStep.mode = -1;
     if (const char* refusal = VM_PrepareCode(static_cast<VMBuffer*>(code.vmBuffer), "watch")) {
         g_DebugConsole->Output("Debugger expression refused: %s\n", refusal);
+        Error_SetCodeErrorFlag(true);
+    } else if (const char* why = WatchRefusal(static_cast<const VMBuffer*>(code.vmBuffer))) {
+        g_DebugConsole->Output("Debugger expression refused: %s\n", why);
         Error_SetCodeErrorFlag(true);
     } else {
         QXObjectBase* self = running ? running->self : s_dummy;
@@ -911,23 +957,44 @@ void ReadCommand(uint32_t command, DebugWriter& w, DebugReader& r)
     }
 }
 
-// A code object's id, name and bytecode block (empty for compiled code and sub-functions).
-void WriteCodeObject(const CCode* c, void* user)
+// A phy_ builtin variable of an instance narrowed to single precision; 0 when it gives no number.
+float PhysicsVariable(CInstance* i, const char* name)
 {
-    auto* out = static_cast<std::pair<DebugWriter*, uint32_t>*>(user);
-    DebugWriter& w = *out->first;
-    w.U32(uint32_t(c->index));
-    w.String(c->name);
-    const VMBuffer* b = static_cast<const VMBuffer*>(c->vmBuffer);
-    if (!b || !b->code || c->entryOffset != 0) {
-        w.U32(0);
-    } else {
-        w.U32(uint32_t(b->size));
-        w.Raw(b->code, b->size);
-        while (w.Pos() % 4)
-            w.U8(0);
+    const BuiltinVarRecord* record = Variable_BuiltinRecord(BuiltinName_Find(name));
+    RValue v{};
+    v.kind = VALUE_UNDEFINED;
+    if (!record || !record->getter || !record->getter(i, 0, &v) || !rvalue_is_real(&v))
+        return 0.0f;
+    return float(v.val);
+}
+
+// The eighteen physics fields from the instance's body; zero words without one.
+void WritePhysicsBlock(DebugWriter& w, CInstance* i)
+{
+    void* body = i->i_physics && g_PhysicsBodyHooks.get ? i->i_physics : nullptr;
+    if (!body) {
+        for (int32_t n = 0; n < 18; ++n)
+            w.U32(0);
+        return;
     }
-    out->second++;
+    constexpr float kDegrees = 57.29578f;
+    auto field = [body](int32_t f) { return g_PhysicsBodyHooks.get(body, f); };
+    auto flag = [&](int32_t f) { return field(f) != 0 ? 1u : 0u; };
+    w.U32(flag(PHYB_ACTIVE));
+    w.U32(flag(PHYB_FIXED_ROTATION));
+    w.F32(float(field(PHYB_ANGULAR_VELOCITY) * double(kDegrees)));
+    for (const char* name : {"phy_linear_velocity_x", "phy_linear_velocity_y", "phy_speed_x", "phy_speed_y",
+                             "phy_position_x", "phy_position_y"})
+        w.F32(PhysicsVariable(i, name));
+    w.F32(float(field(PHYB_ANGLE) * double(kDegrees)));
+    w.U32(flag(PHYB_BULLET));
+    w.F32(PhysicsVariable(i, "phy_com_x"));
+    w.F32(PhysicsVariable(i, "phy_com_y"));
+    w.U32(flag(PHYB_DYNAMIC));
+    w.U32(flag(PHYB_KINEMATIC));
+    w.F32(float(field(PHYB_INERTIA)));  // about the body's origin: centre inertia + mass * |centre|^2
+    w.F32(float(field(PHYB_MASS)));
+    w.U32(field(PHYB_AWAKE) == 0 ? 1u : 0u);
 }
 }  // namespace
 
@@ -944,8 +1011,8 @@ void Debug_WriteValue(DebugWriter& w, const RValue* v)
     case VALUE_BOOL: w.F64(v->val); break;
     case VALUE_STRING: w.String(v->pStr ? v->pStr->m_text : nullptr); break;
     case VALUE_ARRAY: w.U64(Debug_ArrayHandle(v->pArr)); break;
-    case VALUE_PTR:
-    case VALUE_OBJECT: w.U64(0); break;  // pointers are never sent
+    case VALUE_PTR: w.U64(0); break;  // pointers are never sent
+    case VALUE_OBJECT: w.U64(Debug_ObjectHandle(v->pObj)); break;
     case VALUE_INT64: w.U64(uint64_t(v->v64)); break;
     case VALUE_INT32: w.S32(v->v32); break;
     default: break;
@@ -973,9 +1040,71 @@ RefArray* Debug_ArrayOfHandle(uint64_t handle)
     return handle >= 1 && handle <= s_arrays.size() ? s_arrays[size_t(handle - 1)] : nullptr;
 }
 
-// References given back.
+// An object's handle: its place in the handle list, the object kept where the table holds it.
+uint64_t Debug_ObjectHandle(QXObjectBase* object)
+{
+    if (!object || object->tableIndex < 0 || ObjectBase_TableEntry(object->tableIndex) != object)
+        return 0;
+    for (size_t i = 0; i < s_objects.size(); ++i)
+        if (s_objects[i].object == object && s_objects[i].tableIndex == object->tableIndex)
+            return i + 1;
+    if (s_objects.size() >= kHandleLimit)
+        return 0;
+    s_objects.push_back({object, object->tableIndex});
+    return s_objects.size();
+}
+
+// The object of a handle while the table still holds it where it was named, or null.
+QXObjectBase* Debug_ObjectOfHandle(uint64_t handle)
+{
+    if (handle < 1 || handle > s_objects.size())
+        return nullptr;
+    const NamedObject& n = s_objects[size_t(handle - 1)];
+    return ObjectBase_TableEntry(n.tableIndex) == n.object ? n.object : nullptr;
+}
+
+// The property list.
+void Debug_WriteObjectProperties(DebugWriter& w, QXObjectBase* o, bool enabled)
+{
+    const int32_t at = w.Pos();
+    w.U32(0);
+    if (!o || !enabled)
+        return;
+    uint32_t count = 0;
+    const bool global = o == Variable_GlobalObject();
+    auto entry = [&](int32_t key, const RValue* v) {
+        if (!v || (v->kind & VALUE_KIND_MASK) == VALUE_UNSET)
+            return;
+        const char* name = global ? GlobalName(key)
+                                  : Variable_InstanceSlotHasName(key) ? Variable_InstanceSlotName(key) : nullptr;
+        if (name) {
+            w.String(name);
+        } else {
+            char internal[32];
+            std::snprintf(internal, sizeof internal, "[[slot %d]]", key);
+            w.String(internal);
+        }
+        Debug_WriteValue(w, v);
+        count++;
+    };
+    ForEachVariable(o, entry);
+    // An Array's elements by index, after its named properties.
+    if (QXObjectBase* storage = JS_HasClass(o, "Array") ? JS_ArrayStorage(o) : nullptr) {
+        for (uint32_t i = 0; storage->slots && i < storage->slotCount; ++i) {
+            if ((storage->slots[i].kind & VALUE_KIND_MASK) == VALUE_UNSET)
+                continue;
+            w.String(std::to_string(i).c_str());
+            Debug_WriteValue(w, &storage->slots[i]);
+            count++;
+        }
+    }
+    w.PatchU32(at, count);
+}
+
+// References given back, object handles forgotten.
 void Debug_ReleaseHandles()
 {
+    s_objects.clear();
     for (RefArray* a : s_arrays) {
         RValue holder{};
         holder.kind = VALUE_ARRAY;
@@ -1029,9 +1158,7 @@ void Debug_WriteInstance(DebugWriter& w, CInstance* i)
     w.F32(sprite ? float(sprite->height) * i->i_imagescaley : 0.0f);
     w.F32(sprite ? float(sprite->xOrigin) * i->i_imagescalex : 0.0f);
     w.F32(sprite ? float(sprite->yOrigin) * i->i_imagescaley : 0.0f);
-    // The physics block: eighteen zero words (bodies are not read by the debugger yet).
-    for (int32_t n = 0; n < 18; ++n)
-        w.U32(0);
+    WritePhysicsBlock(w, i);
     w.U32(uint32_t(i->i_timelineindex));
     w.U32(i->i_timelinerunning ? 1 : 0);
     w.F32(i->i_timelinespeed);
@@ -1064,93 +1191,6 @@ void Debug_HandleCommandPacket(uint32_t command, qxSocket* client, DebugReader& 
     }
     if (r.bad)
         g_ErrorConsole->Output("Debugger request %u is shorter than its fields: answered as far as it went\n", command);
-    Debug_SendBytes(client, w);
-}
-
-// The game-structure packet.
-void Debug_SendGameStructure(qxSocket* client)
-{
-    DebugWriter w;
-    w.U32(kDebugPacketMagic);
-    w.U32(0);
-    w.U32(2);
-    w.U32(0x5645525Fu);  // VER_
-    w.U32(9);
-    w.U32(1);            // os_type
-    w.U32(0x434F4445u);  // CODE
-    const int32_t codeCount = w.Pos();
-    w.U32(0);
-    std::pair<DebugWriter*, uint32_t> code{&w, 0};
-    Code_ForEach(WriteCodeObject, &code);
-    w.PatchU32(codeCount, code.second);
-    g_OutputConsole->Output("%d code buffers added (%d)\n", int32_t(code.second), w.Pos());
-    w.U32(0x4F424A5Fu);  // OBJ_
-    const int32_t objectCount = w.Pos();
-    w.U32(0);
-    uint32_t objects = 0;
-    for (int32_t o = 0; o < Object_Count(); ++o) {
-        CGameObject* obj = Object_Get(o);
-        if (!obj)
-            continue;
-        w.U32(uint32_t(o));
-        w.U32(obj->flags);
-        w.U32(uint32_t(obj->spriteIndex));
-        w.U32(uint32_t(obj->maskIndex));
-        w.U32(uint32_t(obj->depth));
-        w.U32(uint32_t(obj->parentIndex));
-        w.String(Object_GetName(o));
-        for (int32_t t = 0; t < 15; ++t)
-            w.U32(0);  // handlers are compiled code: no bytecode to name
-        objects++;
-    }
-    w.PatchU32(objectCount, objects);
-    w.U32(0x53435254u);  // SCRT
-    const int32_t scripts = Script_Count() > 0 ? Script_Count() : 0;
-    w.U32(uint32_t(scripts));
-    for (int32_t s = 0; s < scripts; ++s) {
-        w.U32(0xFFFFFFFFu);  // compiled: no code object
-        w.String(Script_GetName(s));
-    }
-    w.U32(0x46554E43u);  // FUNC
-    const int32_t builtins = builtin_count();
-    w.U32(uint32_t(builtins > 0 ? builtins : 0));
-    for (int32_t b = 0; b < builtins; ++b) {
-        const char* name = nullptr;
-        builtin_get_info(b, &name, nullptr, nullptr);
-        w.String(name);
-    }
-    for (const NameTable* t : {Variable_GlobalNames(), Variable_InstanceNames()}) {
-        const int32_t at = w.Pos();
-        w.U32(0);
-        uint32_t named = 0;
-        for (int32_t slot = 0; t && slot < t->count; ++slot)
-            if (t->names[slot]) {
-                w.S32(slot + (t == Variable_InstanceNames() ? 100000 : 0));
-                w.String(t->names[slot]);
-                named++;
-            }
-        w.PatchU32(at, named);
-    }
-    w.U32(0);            // no code entry has local names
-    w.U32(0x43434F44u);  // CCOD
-    w.U32(0);
-    w.U32(0x544D4C4Eu);  // TMLN
-    w.U32(0);
-    g_OutputConsole->Output("Debug_SendGameStructure: packet size %d\n", w.Pos());
-    Debug_SendBytes(client, w);
-}
-
-// The debug-information packet: the file as loaded, or u32 0.
-void Debug_SendDebugInfo(qxSocket* client)
-{
-    DebugWriter w;
-    w.U32(kDebugPacketMagic);
-    w.U32(0);
-    if (g_Debugger.debugInfo.empty())
-        w.U32(0);
-    else
-        w.Raw(g_Debugger.debugInfo.data(), int32_t(g_Debugger.debugInfo.size()));
-    g_OutputConsole->Output("Debug_SendQXDebug: packet size %d\n", w.Pos());
     Debug_SendBytes(client, w);
 }
 

@@ -97,6 +97,10 @@ bool Run_Start()
     }
     g_RunState.running = m.running;
     m.paused = false;
+    if (Debug_WaitingForDebugger()) {
+        m.paused = true;
+        g_ErrorConsole->Output("...Waiting for debugger to connect...\n");
+    }
     m.lastFrame = m.fpsSecondStart = Time_Now();
     m.deadline = 0;
     m.fps = 0;

@@ -25,6 +25,7 @@
 #include "particles/particle_system.h"
 #include "runner/collision_pass.h"
 #include "runner/command_line.h"
+#include "runner/debugger.h"
 #include "runner/extension.h"
 #include "runner/object_hooks.h"
 #include "runner/room.h"
@@ -352,12 +353,23 @@ bool Run_StartGame()
         Error_Show(text, true);
         return false;
     }
+    // A game started for a debugger that has yet to resume it enters its room then.
+    if (!Debug_WaitingForDebugger())
+        Run_EnterFirstRoom();
+    return true;
+}
+
+// The first room entered with the game start, then any room it asked for at once.
+void Run_EnterFirstRoom()
+{
+    const int32_t first = Room_First();
+    if (!Room_Exists(first))
+        return;
     Run_SetPendingRoom(first);
     StartRoom(first, true);
     const int pending = Run_GetPendingRoom();
     if (pending >= 0)
         SwitchRoom(pending);
-    return true;
 }
 
 // The room-state table.

@@ -21,6 +21,8 @@ void StartRoom(int32_t room, bool gameStart);
 void EndRoom(bool gameEnding);
 // Starts the game in the first room of the room order; false when it cannot start.
 bool Run_StartGame();
+// Enters the room order's first room with the game start (nothing when it does not exist).
+void Run_EnterFirstRoom();
 // Ends the game: room end and game end, every room state deleted.
 void Run_EndGame();
 // The room-state table: kept rooms by room number (the current room among them).

@@ -55,9 +55,10 @@ uint8_t* Stop(uint8_t* sp, VMExec* e, bool redispatch)
     const int32_t size = VM_InstructionSize(word);
     const VMHandler handler = VM_IsBreakWord(word) ? nullptr : g_VMOpcodes[VM_Opcode(word)].handler;
     // The word is checked as the preparation checks code: a stop word the code itself holds
-    // (not a breakpoint's) may be followed by anything.
-    if (!handler || int64_t(at) + size > e->codeSize || !VM_IsInstructionStart(e->buffer, at + size) ||
-        VM_CheckInstruction(e->buffer, "DoBreak", at, word)) {
+    // (not a breakpoint's) may be followed by anything, and one with an operand flag leaves its
+    // own operand word here, which no preparation checked (a branch there jumps anywhere).
+    if (!handler || !VM_IsInstructionStart(e->buffer, at) || int64_t(at) + size > e->codeSize ||
+        !VM_IsInstructionStart(e->buffer, at + size) || VM_CheckInstruction(e->buffer, "DoBreak", at, word)) {
         VM_Error(e, "DoBreak :: Execution Error - the replaced instruction at offset %d cannot run", at);
         return sp;
     }

@@ -74,7 +74,8 @@ const char* VM_CheckInstruction(const VMBuffer* b, const char* name, int32_t o, 
     const int32_t size = VM_InstructionSize(word);
     if (int64_t(o) + size > b->size)
         return Refuse(name, o, "the operand runs past the end of the code (%d bytes)", b->size);
-    if (NeedsOperand(word) && !VM_HasOperand(word))
+    // An operand type without bytes (8 to 15) is no operand to an instruction that reads one.
+    if (NeedsOperand(word) && (!VM_HasOperand(word) || VM_InstructionSize(word) < 8))
         return Refuse(name, o, "%s needs an operand", g_VMOpcodes[op].name);
     if (op == OP_CALL && VM_Type1(word) == VMT_INT32) {
         const int32_t index = VMS_Int32(b->code + o + 4);

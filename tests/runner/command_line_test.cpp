@@ -126,5 +126,30 @@ TEST(CommandLine, DebuggerOption)
         EXPECT_EQ(g_DebuggerSettings.port, r.port) << r.args[0];
         EXPECT_EQ(g_DebuggerSettings.remotePeers, r.remote) << r.args[0];
     }
+    // The wait, console-copy and discovery switches; a ping target must be host:port.
+    struct PingRow {
+        std::string arg;
+        std::string host;
+        int port;
+    } pings[] = {
+        {"-debuggerping=127.0.0.1:6510", "127.0.0.1", 6510},
+        {"-debuggerping=tools.local:7000", "tools.local", 7000},
+        {"-debuggerping=127.0.0.1", "", 0},
+        {"-debuggerping=:7000", "", 0},
+        {"-debuggerping=host:0", "", 0},
+        {"-debuggerping=host:70000", "", 0},
+        {"-debuggerping", "", 0},
+    };
+    for (const PingRow& r : pings) {
+        CommandLine_Parse({"-debugger", r.arg});
+        EXPECT_EQ(g_DebuggerSettings.pingHost, r.host) << r.arg;
+        EXPECT_EQ(g_DebuggerSettings.pingPort, r.port) << r.arg;
+    }
+    CommandLine_Parse({"-debugger", "-debuggerwait", "-debuggerconsole"});
+    EXPECT_TRUE(g_DebuggerSettings.waitForClient);
+    EXPECT_TRUE(g_DebuggerSettings.consoleCopy);
     CommandLine_Parse({"-noaudio"});
+    EXPECT_FALSE(g_DebuggerSettings.waitForClient);
+    EXPECT_FALSE(g_DebuggerSettings.consoleCopy);
+    EXPECT_TRUE(g_DebuggerSettings.pingHost.empty());
 }

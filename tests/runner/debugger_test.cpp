@@ -4,17 +4,22 @@
 // instance records, state bodies and windows; and hostile requests that must be refused or
 // answered in shape, never followed outside the request or into memory they name.
 #include "core/console.h"
+#include "core/debug_tags.h"
 #include "core/refarray.h"
 #include "core/rvalue.h"
 #include "ds/ds_handles.h"
 #include "ds/ds_list.h"
+#include "debugger_support.h"
 #include "fuzz_debugger.h"
 #include "io/buffer_table.h"
 #include "net/network.h"
 #include "net/socket.h"
 #include "graphics/d3d_mode.h"
 #include "object/active_list.h"
+#include "object/globals.h"
 #include "object/instance.h"
+#include "object/object_base.h"
+#include "object/variable_names.h"
 #include "runner/debugger.h"
 #include "runner/debugger_internal.h"
 #include "runner/main_tick.h"
@@ -31,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -39,136 +45,10 @@
 #include <string>
 #include <vector>
 
+using namespace dbgtest;
+
 namespace {
-using Bytes = std::vector<uint8_t>;
-
-// A little-endian u32 of bytes at an offset.
-uint32_t U32At(const Bytes& b, size_t at)
-{
-    return at + 4 <= b.size() ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                                    uint32_t(b[at + 3]) << 24
-                              : 0xDEADDEADu;
-}
-
-// A request: the head and a payload of fields.
-struct Request {
-    DebugWriter w;
-    explicit Request(uint32_t command)
-    {
-        w.U32(0xBE11C0DEu);
-        w.U32(44);
-        w.U32(0);
-        w.U32(command);
-    }
-    Bytes Done()
-    {
-        w.PatchU32(8, uint32_t(w.Pos()));
-        return w.bytes;
-    }
-};
-
-// The replies of one request handled without a client.
-std::vector<Bytes> Ask(const Bytes& request)
-{
-    Debug_TakeReplies();
-    ProcessDebugPacket(nullptr, request.data(), int32_t(request.size()));
-    return Debug_TakeReplies();
-}
-
-// The one reply's payload after its 12-byte head.
-Bytes Payload(const std::vector<Bytes>& replies)
-{
-    if (replies.size() != 1 || replies[0].size() < 12)
-        return {};
-    return Bytes(replies[0].begin() + 12, replies[0].end());
-}
-
-// A loopback TCP client.
-struct Client {
-    int fd = -1;
-    explicit Client(int port)
-    {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            close(fd);
-            fd = -1;
-        }
-    }
-    ~Client()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    void Send(const Bytes& b) { ASSERT_EQ(send(fd, b.data(), b.size(), 0), ssize_t(b.size())); }
-    // The login answer, and its confirmation awaited.
-    void LogIn()
-    {
-        DebugWriter answer;
-        for (uint32_t word : {0xC1A55E5Du, 0x5D0A7A11u, 16u, 0u})
-            answer.U32(word);
-        Send(answer.bytes);
-        EXPECT_EQ(Receive(12).size(), 12u);
-    }
-    // A request without a reply, followed by a keep-alive whose reply shows it was handled.
-    void SendAndSync(const Bytes& b)
-    {
-        Bytes both = b;
-        DebugWriter keepAlive;
-        for (uint32_t word : {0xBE11C0DEu, 44u, 16u, 15u})
-            keepAlive.U32(word);
-        both.insert(both.end(), keepAlive.bytes.begin(), keepAlive.bytes.end());
-        Send(both);
-        EXPECT_EQ(Receive(16).size(), 16u);
-    }
-    // Bytes that arrive while ticking the debugger, until n are there or two seconds pass.
-    Bytes Receive(size_t n)
-    {
-        Bytes got;
-        for (int i = 0; i < 400 && got.size() < n; ++i) {
-            Debug_Tick();
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 5) > 0) {
-                uint8_t buf[4096];
-                const ssize_t r = recv(fd, buf, sizeof buf, 0);
-                if (r <= 0)
-                    break;
-                got.insert(got.end(), buf, buf + r);
-            }
-        }
-        return got;
-    }
-};
-
-// A listening loopback socket on a port (-1 when the port is taken).
-int ListenOn(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 1) != 0) {
-        close(fd);
-        return -1;
-    }
-    if (port == 0) {
-        socklen_t n = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    }
-    return fd;
-}
-int PortOf(int fd)
-{
-    sockaddr_in a{};
-    socklen_t n = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    return ntohs(a.sin_port);
-}
-
+using Bytes = DebugBytes;
 // The local address (hex, as /proc/net/tcp writes it) a listener on the port is bound to.
 std::string ListenAddressOf(int port)
 {
@@ -273,9 +153,7 @@ TEST_F(Debugger, FirstFreeOfFivePortsOnLoopback)
 // server once the client has gone.
 TEST_F(Debugger, ClientLogsInAndIsKeptAlive)
 {
-    const int probe = ListenOn(0);
-    const int port = PortOf(probe);
-    close(probe);
+    const int port = FreePort();
     ASSERT_TRUE(Debug_Open(port));
     Client c(Debug_Port());
     ASSERT_GE(c.fd, 0);
@@ -313,9 +191,7 @@ TEST_F(Debugger, ClientLogsInAndIsKeptAlive)
 // thread's next tick.
 TEST_F(Debugger, PollThreadOnlyKeepsAlive)
 {
-    const int probe = ListenOn(0);
-    const int port = PortOf(probe);
-    close(probe);
+    const int port = FreePort();
     ASSERT_TRUE(Debug_Open(port));
     Client c(Debug_Port());
     ASSERT_EQ(c.Receive(18).size(), 18u);
@@ -348,9 +224,7 @@ TEST_F(Debugger, PollThreadOnlyKeepsAlive)
 // A packet from a peer that is not on this machine is refused unanswered.
 TEST_F(Debugger, NonLoopbackPeerRefused)
 {
-    const int probe = ListenOn(0);
-    const int port = PortOf(probe);
-    close(probe);
+    const int port = FreePort();
     ASSERT_TRUE(Debug_Open(port));
     qxSocket* stranger = Socket_New(kSocketTcp);
     std::strcpy(stranger->peer, "192.0.2.7");
@@ -612,13 +486,15 @@ TEST_F(Debugger, Evaluate)
     ObjectWorld world;
     const uint32_t push = VM_Word(OP_PUSH, VMT_INT32, 0, 0, true), ret = VM_Word(OP_RET, VMT_INT32);
     Request q(10);
-    q.w.U32(3);
+    q.w.U32(4);
     EvalItem(q.w, 11, {push, uint32_t(-1), 0xFFFFFFFFu, ret});  // the index check fails
     EvalItem(q.w, 12, {push, 42, ret});
     EvalItem(q.w, 13, {push, 42, ret}, 12);  // a fix-up at the end of the code
+    // Found by the fuzzer: a branch to itself held the game in the request for ever.
+    EvalItem(q.w, 14, {push, 42, VM_BranchWord(OP_BRANCH, 0), ret});
     const Bytes p = Payload(Ask(q.Done()));
     ASSERT_GE(p.size(), 4u);
-    EXPECT_EQ(U32At(p, 0), 3u);
+    EXPECT_EQ(U32At(p, 0), 4u);
     EXPECT_EQ(U32At(p, 4), 11u);
     EXPECT_EQ(U32At(p, 8), uint32_t(VALUE_STRING));
     const std::string unable = "Unable to evaluate";
@@ -631,6 +507,10 @@ TEST_F(Debugger, Evaluate)
     const size_t third = second + 8 + (kind == VALUE_INT32 ? 4 : 8);
     EXPECT_EQ(U32At(p, third), 13u);
     EXPECT_EQ(U32At(p, third + 4), uint32_t(VALUE_STRING)) << "the fix-up outside the code is refused";
+    const size_t fourth = third + 12 + unable.size() + 1;
+    EXPECT_EQ(U32At(p, fourth), 14u);
+    EXPECT_EQ(U32At(p, fourth + 4), uint32_t(VALUE_STRING)) << "a loop is refused";
+    EXPECT_EQ(fourth + 12 + unable.size() + 1, p.size());
 }
 
 // Breakpoint addresses that name no live instruction are ignored; a step with a mode above 2 too.
@@ -659,6 +539,187 @@ TEST_F(Debugger, BreakpointAddressesAreHandles)
     EXPECT_EQ(g_VMStep.line, -1);
     EXPECT_EQ(g_VMStep.depth, 0);
     EXPECT_FALSE(g_MainLoop.paused);
+}
+
+// The string form of a text, as a reply carries it.
+Bytes StringForm(const std::string& text)
+{
+    DebugWriter w;
+    w.String(text.c_str());
+    return w.bytes;
+}
+
+// An object value goes out as a handle; command 8 answers the properties of the objects its
+// handles name, and 0 for a handle never issued, one of a freed object or one forgotten at resume.
+TEST_F(Debugger, ObjectPropertiesByHandle)
+{
+    ObjectWorld world;
+    QXObjectBase* o = QXObjectBase::Alloc(0, VALUE_UNSET, false);
+    rvalue_set_real(o->FindOrAddProperty("hp"), 7);
+    RValue_SetString(o->FindOrAddProperty("tag"), "ok");
+    RValue value{};
+    value.kind = VALUE_OBJECT;
+    value.pObj = o;
+    DebugWriter encoded;
+    Debug_WriteValue(encoded, &value);
+    ASSERT_EQ(encoded.bytes.size(), 12u);
+    EXPECT_EQ(U32At(encoded.bytes, 0), uint32_t(VALUE_OBJECT));
+    uint64_t handle;
+    std::memcpy(&handle, &encoded.bytes[4], 8);
+    ASSERT_NE(handle, 0u);
+    EXPECT_NE(handle, uint64_t(reinterpret_cast<uintptr_t>(o))) << "no address leaves the process";
+
+    auto ask = [](std::vector<uint64_t> handles) {
+        Request q(8);
+        q.w.U32(uint32_t(handles.size()));
+        for (uint64_t h : handles)
+            q.w.U64(h);
+        return Payload(Ask(q.Done()));
+    };
+    Bytes want;
+    DebugWriter w;
+    w.U32(3);
+    w.U64(handle);
+    w.U32(1);
+    w.U32(2);
+    w.Raw(StringForm("hp").data(), int32_t(StringForm("hp").size()));
+    w.U32(VALUE_NUMBER);
+    w.F64(7);
+    w.Raw(StringForm("tag").data(), int32_t(StringForm("tag").size()));
+    w.U32(VALUE_STRING);
+    w.String("ok");
+    w.U64(999);
+    w.U32(0);
+    w.U64(0);
+    w.U32(0);
+    EXPECT_EQ(ask({handle, 999, 0}), w.bytes);
+
+    // An instance's variables by name.
+    CInstance* inst = Instance_Create(0, 3, 4);
+    rvalue_set_real(inst->FindOrAddProperty("hp"), 2);
+    value.pObj = inst;
+    DebugWriter again;
+    Debug_WriteValue(again, &value);
+    uint64_t instanceHandle;
+    std::memcpy(&instanceHandle, &again.bytes[4], 8);
+    const Bytes p = ask({instanceHandle});
+    EXPECT_EQ(U32At(p, 12), 1u);
+    EXPECT_EQ(U32At(p, 16), 1u) << "one variable";
+    EXPECT_EQ(Bytes(p.begin() + 20, p.begin() + 27), StringForm("hp"));
+
+    QXObjectBase::Dispose(o);
+    EXPECT_EQ(U32At(ask({handle}), 12), 0u) << "a freed object's handle names nothing";
+    Debug_SetPaused(true);
+    Debug_SetPaused(false);
+    EXPECT_EQ(U32At(ask({instanceHandle}), 12), 0u) << "handles are forgotten when the game resumes";
+}
+
+// With version 2 a global's name goes out once: the game-structure packet names every global it
+// knows, later replies give u32 0 in their place; a global named after it, once, then 0.
+TEST_F(Debugger, GlobalNamesTravelOnce)
+{
+    ObjectWorld world;
+    QXObjectBase* g = Variable_CreateGlobalObject();
+    ASSERT_NE(g, nullptr);
+    rvalue_set_real(g->FindOrAddProperty("score"), 1);
+    const int32_t score = Variable_SlotOf(g, "score");
+    ASSERT_GE(score, 0);
+    Request state(11);
+    state.w.S32(8);
+    const Bytes request = state.Done();
+    // Before any structure packet every reply names its globals.
+    for (int round = 0; round < 2; ++round) {
+        const Bytes p = Payload(Ask(request));
+        EXPECT_EQ(U32At(p, 4), 1u);
+        EXPECT_EQ(U32At(p, 8), uint32_t(score));
+        EXPECT_EQ(Bytes(p.begin() + 12, p.begin() + 22), StringForm("score"));
+    }
+    Ask(Request(2).Done());
+    EXPECT_FALSE(Debug_MarkGlobalNameSent(score));
+    const Bytes after = Payload(Ask(request));
+    EXPECT_EQ(U32At(after, 8), uint32_t(score));
+    EXPECT_EQ(U32At(after, 12), 0u) << "the name was in the structure packet";
+    EXPECT_EQ(U32At(after, 16), uint32_t(VALUE_NUMBER));
+
+    rvalue_set_real(g->FindOrAddProperty("lives"), 3);
+    const int32_t lives = Variable_SlotOf(g, "lives");
+    const Bytes first = Payload(Ask(request));
+    const Bytes second = Payload(Ask(request));
+    const Bytes livesName = StringForm("lives");
+    auto names = [&](const Bytes& p) { return std::search(p.begin(), p.end(), livesName.begin(), livesName.end()) != p.end(); };
+    EXPECT_TRUE(names(first)) << "a global added later is named in the first reply that lists it";
+    EXPECT_FALSE(names(second)) << "and never again";
+    EXPECT_FALSE(Debug_MarkGlobalNameSent(lives));
+    EXPECT_TRUE(Debug_MarkGlobalNameSent(100000)) << "slots above 99999 are not tracked";
+}
+
+// The discovery ping: "CLV:Ping" framed, at most once each half second, until a client logs in.
+TEST_F(Debugger, DiscoveryPingUntilLogin)
+{
+    const int listener = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const int pingPort = PortOf(listener);
+    const int port = FreePort();
+    g_DebuggerSettings = EnabledOn(port);
+    g_DebuggerSettings.pingHost = "127.0.0.1";
+    g_DebuggerSettings.pingPort = pingPort;
+    ASSERT_TRUE(Debug_InitRemoteInterface());
+    g_DebuggerSettings = DebuggerSettings{};
+    EXPECT_TRUE(Debug_PingActive());
+    EXPECT_TRUE(errorLog_.Contains("DebuggerCreateIPSocket"));
+    Debug_Tick();
+    Debug_Tick();
+    std::vector<Bytes> datagrams;
+    for (;;) {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            break;
+        uint8_t buf[64];
+        const ssize_t r = recv(listener, buf, sizeof buf, 0);
+        if (r <= 0)
+            break;
+        datagrams.emplace_back(buf, buf + r);
+    }
+    ASSERT_EQ(datagrams.size(), 1u) << "two ticks within half a second send one ping";
+    const Bytes& d = datagrams[0];
+    ASSERT_EQ(d.size(), 12u + 8u) << "the framing header and the eight bytes";
+    EXPECT_EQ(std::string(d.end() - 8, d.end()), "CLV:Ping");
+    EXPECT_TRUE(errorLog_.Contains("PingIP 127.0.0.1 Port:" + std::to_string(pingPort)));
+    EXPECT_TRUE(outputLog_.Contains("---sent= 20"));
+
+    Client c(Debug_Port());
+    ASSERT_EQ(c.Receive(18).size(), 18u);
+    c.LogIn();
+    EXPECT_FALSE(Debug_PingActive()) << "a client that logged in ends the announcing";
+    EXPECT_TRUE(errorLog_.Contains("DebuggerDestroyIPSocket"));
+    close(listener);
+}
+
+// The console-copy switch: the output console's text reaches the debugger's update reply once.
+TEST_F(Debugger, ConsoleCopySwitch)
+{
+    const int port = FreePort();
+    g_DebuggerSettings = EnabledOn(port);
+    g_DebuggerSettings.consoleCopy = true;
+    ASSERT_TRUE(Debug_InitRemoteInterface());
+    g_DebuggerSettings = DebuggerSettings{};
+    EXPECT_TRUE(g_DebugConsoleCopy);
+    Debug_ClearCapture();
+    savedOutput_->Output("copied %d\n", 42);
+    Request update(1);
+    update.w.U32(1);
+    update.w.S32(0);
+    const Bytes bytes = update.Done();
+    const Bytes text = StringForm("copied 42\n");
+    const Bytes first = Payload(Ask(bytes));
+    const Bytes second = Payload(Ask(bytes));
+    EXPECT_NE(std::search(first.begin(), first.end(), text.begin(), text.end()), first.end());
+    EXPECT_EQ(std::search(second.begin(), second.end(), text.begin(), text.end()), second.end()) << "sent once";
+    Debug_Close();
+    EXPECT_FALSE(g_DebugConsoleCopy) << "the copy ends with the server";
 }
 
 // Hostile requests: truncated, counts beyond the bytes, texts without their zero, lying size
@@ -723,6 +784,15 @@ TEST(FuzzEntry, DebuggerRequests)
         0x70, 0x00, 0x32,
     };
     FuzzDebugger_Run(kFound, sizeof kFound);
+    // Found by the fuzzer: watch code of a stop word with the operand flag, whose operand word is
+    // a branch far before the code; the stop ran that word as the replaced instruction.
+    static const uint8_t kFoundStop[] = {
+        0x08, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0xD4, 0xFF, 0xFE, 0xFD, 0xFF, 0x16, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x7E, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0x2A, 0x00,
+    };
+    FuzzDebugger_Run(kFoundStop, sizeof kFoundStop);
     g_ErrorConsole = saved[0];
     g_OutputConsole = saved[1];
     g_DebugConsole = saved[2];

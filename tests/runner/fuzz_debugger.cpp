@@ -1,10 +1,10 @@
 // tests/runner/fuzz_debugger.cpp: the fuzz entry over the debugger's requests. The first byte
 // picks the command (the inspection and batch commands, breakpoints, step, keep-alive and any
 // other number), the rest is the payload after the 16-byte head, whose size word is the true
-// length. The replies are captured, not sent; a few live data structures, a buffer and an array
-// handle give the handles something to find. Nothing may crash, read past the request, or
-// leave the game paused or stepping. Built alone with -fsanitize=fuzzer (SQ_FUZZ) as
-// fuzz_debugger; the runner tests call FuzzDebugger_Run over generated inputs.
+// length. The replies are captured, not sent; a few live data structures, a buffer, an object
+// handle and an array handle give the handles something to find. Nothing may crash, read past
+// the request, or leave the game paused or stepping. Built alone with -fsanitize=fuzzer (SQ_FUZZ)
+// as fuzz_debugger; the runner tests call FuzzDebugger_Run over generated inputs.
 #include "fuzz_debugger.h"
 
 #include "core/refarray.h"
@@ -12,6 +12,7 @@
 #include "ds/ds_handles.h"
 #include "ds/ds_list.h"
 #include "io/buffer_table.h"
+#include "object/object_base.h"
 #include "runner/debugger.h"
 #include "runner/debugger_internal.h"
 #include "runner/main_tick.h"
@@ -22,7 +23,22 @@
 namespace {
 const uint32_t kCommands[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 21, 5, 0, 99};
 
-// A list, a buffer and an array for the handles of the requests to name.
+// An object with two properties for object handles to name, made again when the objects area
+// was reset since (the old pointer is compared, never followed).
+QXObjectBase* s_object = nullptr;
+int32_t s_objectIndex = -1;
+QXObjectBase* NamedObject()
+{
+    if (!s_object || ObjectBase_TableEntry(s_objectIndex) != s_object) {
+        s_object = QXObjectBase::Alloc(0, VALUE_UNSET, false);
+        s_objectIndex = s_object->tableIndex;
+        rvalue_set_real(s_object->FindOrAddProperty("hp"), 3);
+        RValue_SetString(s_object->FindOrAddProperty("tag"), "t");
+    }
+    return s_object;
+}
+
+// A list and a buffer for the handles of the requests to name.
 void MakeTargets()
 {
     static bool made = false;
@@ -66,6 +82,7 @@ int FuzzDebugger_Run(const uint8_t* data, size_t size)
     for (int32_t row = 0; row < 3; ++row)
         Array_SetElement(&array, &cell, row * ARRAY_ROW_STRIDE + 2);
     Debug_ArrayHandle(array.pArr);
+    Debug_ObjectHandle(NamedObject());
     ProcessDebugPacket(nullptr, request.data(), int32_t(request.size()));
     Debug_TakeReplies();
     Debug_ReleaseHandles();

@@ -11,12 +11,14 @@
 #include "object/instance.h"
 #include "object/physics_services.h"
 #include "physics/physics_world.h"
+#include "runner/debugger_internal.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -467,4 +469,56 @@ TEST_F(PhysicsRoomTest, DebugColoursAndFlagsDoNotPersist)
     Call("physics_world_draw_debug", 1 + 2);
     EXPECT_EQ(World()->debug->GetFlags(), 0u);
     EXPECT_TRUE(Errors().empty());
+}
+
+// The debugger's instance record reads the body: its flags, angles in degrees, the phy_
+// variables' values, inertia about the origin and mass; an instance without a body sends zeros.
+TEST_F(PhysicsRoomTest, DebuggerInstanceRecordReadsTheBody)
+{
+    w.AddObject(Sprited("obj", {}));
+    Room({{0, 100, 100}, {0, 300, 100}});
+    ASSERT_TRUE(StartGame());
+    Call("physics_fixture_bind", Fixture(false, 1), 100001);
+    Frames(2);
+    b2Body* b = Body(100001);
+    ASSERT_NE(b, nullptr);
+    b->SetAngularVelocity(0.5f);
+    b->SetBullet(true);
+    b->SetAwake(true);
+    auto f32 = [](const DebugWriter& record, size_t field) {
+        float v;
+        std::memcpy(&v, &record.bytes[4 * (field - 1)], 4);
+        return v;
+    };
+    auto u32 = [](const DebugWriter& record, size_t field) {
+        uint32_t v;
+        std::memcpy(&v, &record.bytes[4 * (field - 1)], 4);
+        return v;
+    };
+    DebugWriter record;
+    Debug_WriteInstance(record, Instance(100001));
+    EXPECT_EQ(u32(record, 57), 1u) << "phy_active";
+    EXPECT_EQ(u32(record, 58), 0u) << "phy_fixed_rotation";
+    EXPECT_FLOAT_EQ(f32(record, 59), 0.5f * 57.29578f);
+    EXPECT_NEAR(f32(record, 61), b->GetLinearVelocity().y / 0.1, 1e-3) << "phy_linear_velocity_y";
+    EXPECT_NEAR(f32(record, 64), b->GetPosition().x / 0.1, 1e-3) << "phy_position_x";
+    EXPECT_NEAR(f32(record, 65), b->GetPosition().y / 0.1, 1e-3) << "phy_position_y";
+    EXPECT_NEAR(f32(record, 66), b->GetAngle() * 57.29578f, 1e-4);
+    EXPECT_EQ(u32(record, 67), 1u) << "phy_bullet";
+    EXPECT_NEAR(f32(record, 68), b->GetWorldCenter().x / 0.1, 1e-3) << "phy_com_x";
+    EXPECT_EQ(u32(record, 70), 1u) << "phy_dynamic";
+    EXPECT_EQ(u32(record, 71), 0u) << "phy_kinematic";
+    EXPECT_FLOAT_EQ(f32(record, 72), b->GetInertia()) << "about the origin, as phy_inertia";
+    EXPECT_FLOAT_EQ(f32(record, 73), b->GetMass());
+    EXPECT_GT(f32(record, 73), 0.0f);
+    EXPECT_EQ(u32(record, 74), 0u) << "an awake body is not sleeping";
+    b->SetAwake(false);
+    DebugWriter asleep;
+    Debug_WriteInstance(asleep, Instance(100001));
+    EXPECT_EQ(u32(asleep, 74), 1u);
+
+    DebugWriter none;
+    Debug_WriteInstance(none, Instance(100002));
+    for (size_t field = 57; field <= 74; ++field)
+        EXPECT_EQ(u32(none, field), 0u) << field;
 }

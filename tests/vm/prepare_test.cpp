@@ -128,6 +128,11 @@ TEST_F(VMTest, MalformedCodeIsRefused)
         {"operand past the end", [](Asm& a) { a.Ret().Word(VM_Word(OP_PUSH, VMT_DOUBLE, 0, 0, true)).Word(0); },
          "offset 4: the operand runs past the end"},
         {"missing operand", [](Asm& a) { a.Word(VM_Word(OP_PUSH, VMT_INT32)); }, "offset 0: Push needs an operand"},
+        // Found by the debugger's fuzz entry: the flag with a type of no bytes, the id read past the code.
+        {"local push with an empty operand type", [](Asm& a) { a.Word(VM_Word(OP_PUSH_LOCAL, 9, 0, 0, true)); },
+         "offset 0: DoPushLocal needs an operand"},
+        {"global push with an empty operand type", [](Asm& a) { a.Ret().Word(VM_Word(OP_PUSH_GLOBAL, 12, 0, 0, true)); },
+         "offset 4: DoPushGlobal needs an operand"},
         {"with block ending past the code", [](Asm& a) { a.Immediate(-1).Word(VM_BranchWord(OP_PUSH_ENV, 5)); },
          "offset 4: the branch to 24"},
         {"with loop back before the start", [](Asm& a) { a.Word(VM_BranchWord(OP_POP_ENV, -1)); }, "offset 0: the branch to -4"},

@@ -271,6 +271,17 @@ TEST_F(VMBreak, OtherSubCodesChangeNothing)
     EXPECT_EQ(Errors(), "");
 }
 
+// Found by the debugger's fuzz entry: a stop word with the operand flag redispatches its own
+// operand word, here a branch far before the code; it is refused, never run.
+TEST_F(VMBreak, AStopWordsOperandNeverRunsAsAnInstruction)
+{
+    Asm a;
+    a.Word(0xFFD40000u).Word(VM_BranchWord(OP_BRANCH, -131074));
+    std::unique_ptr<CCode> code(MakeCode("stop", a));
+    Run(code.get());
+    EXPECT_NE(Errors().find("the replaced instruction at offset 4 cannot run"), std::string::npos) << Errors();
+}
+
 // The debugger double: one breakpoint over a code word, its condition's value, and counts.
 struct Debugger {
     uint8_t* at = nullptr;
