@@ -205,6 +205,24 @@ protected:
                        45, double(wport) / kHeight, p, xport, wport, kHeight, sx, sy);
     }
     static CInstance* CameraOf(CInstance* hero) { return InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection))); }
+    // A two-player game: the second hero at (500, y) with its camera, the views split; null
+    // when the hero or its camera is missing.
+    CInstance* SecondPlayer(double y)
+    {
+        SetGlobal(gv::two_player, 1);
+        const double second = Game_NativeReal(bn::instance_create, self, self, {500, y, double(kObjPlayer)});
+        CInstance* hero2 = InstanceIdMap_Find(int32_t(second));
+        if (!hero2)
+            return nullptr;
+        Hero_Set(hero2, iv::player, 2);
+        Game_SetBuiltinVar(self, bv::view_visible, GameValue(1.0).p(), 1);
+        Game_Script(cll_Script_scr_splitscreen_views, self, self);
+        CInstance* cam2 = CameraOf(hero2);
+        if (!cam2)
+            return nullptr;
+        Hero_Set(cam2, iv::my_player, second);  // as the camera's Room Start would pair them
+        return hero2;
+    }
 
     GLOffscreen gl_;
 };
@@ -238,16 +256,8 @@ TEST_F(CameraFrameTest, OnePlayerFrame)
 // hero stands apart, so the two places differ), over the sky.
 TEST_F(CameraFrameTest, TwoPlayerFrame)
 {
-    SetGlobal(gv::two_player, 1);
-    const double second = Game_NativeReal(bn::instance_create, self, self, {500, 360, double(kObjPlayer)});
-    CInstance* hero2 = InstanceIdMap_Find(int32_t(second));
+    CInstance* hero2 = SecondPlayer(360);
     ASSERT_NE(hero2, nullptr);
-    Hero_Set(hero2, iv::player, 2);
-    Game_SetBuiltinVar(self, bv::view_visible, GameValue(1.0).p(), 1);
-    Game_Script(cll_Script_scr_splitscreen_views, self, self);
-    CInstance* cam2 = CameraOf(hero2);
-    ASSERT_NE(cam2, nullptr);
-    Hero_Set(cam2, iv::my_player, second);  // as the camera's Room Start would pair them
     Frames(4);
     const int half = kWidth / 2;
     int n = 0;
@@ -412,16 +422,8 @@ TEST_F(HeroPixels, BlinkFramesDarkenTheEyes)
 TEST_F(CameraFrameTest, TwoPlayerFrameShowsBothHeroes)
 {
     BuildHeroModels(self);
-    SetGlobal(gv::two_player, 1);
-    const double second = Game_NativeReal(bn::instance_create, self, self, {500, 330, double(kObjPlayer)});
-    CInstance* hero2 = InstanceIdMap_Find(int32_t(second));
+    CInstance* hero2 = SecondPlayer(330);
     ASSERT_NE(hero2, nullptr);
-    Hero_Set(hero2, iv::player, 2);
-    Game_SetBuiltinVar(self, bv::view_visible, GameValue(1.0).p(), 1);
-    Game_Script(cll_Script_scr_splitscreen_views, self, self);
-    CInstance* cam2 = CameraOf(hero2);
-    ASSERT_NE(cam2, nullptr);
-    Hero_Set(cam2, iv::my_player, second);
     Frames(4);
     const int half = kWidth / 2;
     int n = 0;
