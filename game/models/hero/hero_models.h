@@ -1,5 +1,5 @@
 // game/models/hero/hero_models.h: the vertex streams of the heroes' six models: each hero's base
-// model (the frozen table hero_vertices.inc, in the first hero's colours where its cap differs)
+// model (the frozen table hero_vertices.inc, its cap recoloured for the first hero)
 // and its two blink frames, derived from the base by moving the eye run behind the middle run:
 // half-closed lids recolour the eyes' end fans, closed lids replace the whites and drop the
 // pupils. The model scripts build from these; tests and the model viewer read them.

@@ -66,6 +66,7 @@ std::vector<ModelVertex> Blink(const std::vector<ModelVertex>& base, int frame)
     return out;
 }
 
+// The six streams, in the order of HeroModel, made once.
 struct HeroStreams {
     std::vector<ModelVertex> model[6];
     HeroStreams()
@@ -78,18 +79,19 @@ struct HeroStreams {
         }
     }
 };
+// The streams, made at the first use.
 const HeroStreams& Streams()
 {
     static const HeroStreams streams;
     return streams;
 }
 
+// The vertices of model M, as a model script's description asks for them.
 template <HeroModel M>
 std::span<const ModelVertex> Vertices()
 {
     return HeroModel_Vertices(M);
 }
-
 }  // namespace
 
 std::span<const ModelVertex> HeroModel_Vertices(HeroModel model) { return Streams().model[size_t(model)]; }
