@@ -2,6 +2,8 @@
 // in their order, with their frame lines, scratch resets and argument lists.
 #include "models/model_form.h"
 
+#include "scripts/model/model_layer.h"
+
 namespace {
 // Resets a scratch value: released when it holds something, then undefined.
 void Reset(RValue* v) { rvalue_set_undefined(v); }
@@ -47,10 +49,15 @@ struct FormRun {
         fn(self, other, scratch, argc, args);
         Reset(scratch);
     }
-    // The legacy break: the builtins end and begin the primitive on the model directly.
+    // The legacy break: the builtins end and begin the primitive on the model directly. A vertex
+    // buffer's number means nothing to the legacy model table and may name an unrelated legacy
+    // model there (a snow track, a teleporter), which the two builtins would change: through the
+    // model layer the break is made only on the legacy back end, where the handle is a legacy model.
     void Split()
     {
         frame.line = s.lines.split;
+        if (s.variant != ModelVariant::Legacy && !ModelLayer_Legacy(self))
+            return;
         Builtin(bf::d3d_model_primitive_end, {model});
         RValue kind{{double(s.kind)}, 0, VALUE_NUMBER};
         Builtin(bf::d3d_model_primitive_begin, {model, &kind});

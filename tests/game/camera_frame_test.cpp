@@ -2,6 +2,8 @@
 // drawn by the runner through the room's views (tests/content/camera_frame.json): the sky's
 // gradient behind everything, a cube built with the model kit where each view's camera puts it,
 // and the fog program's blob shadow on the floor under the hero; one player, then two side by side.
+// Then the heroes themselves, built by their model scripts and drawn by their Draw event: their
+// cap colours, the landing squash, the blink frames, and both heroes in each half of a frame.
 #include "game_fixture.h"
 
 #include "core/builtin_table.h"
@@ -9,11 +11,16 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "framework/neighbour_scripts.h"
+#include "graphics/d3d_mode.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
+#include "graphics/vertex_batch.h"
 #include "models/model_toolkit.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
+#include "runner/run_state.h"
 #include "runner/runner_app.h"
 #include "support/gl_offscreen.h"
 
@@ -98,6 +105,10 @@ void UseEngine3D()
     }
 }
 
+// The globals of every model the hero's Draw event draws.
+constexpr int32_t kHeroModels[] = {gv::mod_spory,        gv::mod_spory_blink_1,  gv::mod_spory_blink_2, gv::mod_sporra,
+                                   gv::mod_sporra_blink_1, gv::mod_sporra_blink_2, gv::mod_leaf_parachute, gv::mod_shadow};
+
 class CameraFrameTest : public GameTest {
 protected:
     void SetUp() override
@@ -133,6 +144,9 @@ protected:
                 rvalue_set_real(array_lvalue(Game_Global(slot), p), 1);
         for (int32_t i = 15; i >= 0; --i)
             rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), i), 0);
+        // A room without a level's model set: the heroes' models are not built.
+        for (int32_t slot : kHeroModels)
+            SetGlobal(slot, -1);
         Game_CallNumbers(bf::d3d_start, self, self, {});
         Game_CallNumbers(bf::cll_release_mode, self, self, {1});
         GameValue fog{double(kShaderFog)}, passthrough{double(kShaderPassthrough)}, name{"u_params"};
@@ -191,6 +205,24 @@ protected:
                        45, double(wport) / kHeight, p, xport, wport, kHeight, sx, sy);
     }
     static CInstance* CameraOf(CInstance* hero) { return InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection))); }
+    // A two-player game: the second hero at (500, y) with its camera, the views split; null
+    // when the hero or its camera is missing.
+    CInstance* SecondPlayer(double y)
+    {
+        SetGlobal(gv::two_player, 1);
+        const double second = Game_NativeReal(bn::instance_create, self, self, {500, y, double(kObjPlayer)});
+        CInstance* hero2 = InstanceIdMap_Find(int32_t(second));
+        if (!hero2)
+            return nullptr;
+        Hero_Set(hero2, iv::player, 2);
+        Game_SetBuiltinVar(self, bv::view_visible, GameValue(1.0).p(), 1);
+        Game_Script(cll_Script_scr_splitscreen_views, self, self);
+        CInstance* cam2 = CameraOf(hero2);
+        if (!cam2)
+            return nullptr;
+        Hero_Set(cam2, iv::my_player, second);  // as the camera's Room Start would pair them
+        return hero2;
+    }
 
     GLOffscreen gl_;
 };
@@ -224,16 +256,8 @@ TEST_F(CameraFrameTest, OnePlayerFrame)
 // hero stands apart, so the two places differ), over the sky.
 TEST_F(CameraFrameTest, TwoPlayerFrame)
 {
-    SetGlobal(gv::two_player, 1);
-    const double second = Game_NativeReal(bn::instance_create, self, self, {500, 360, double(kObjPlayer)});
-    CInstance* hero2 = InstanceIdMap_Find(int32_t(second));
+    CInstance* hero2 = SecondPlayer(360);
     ASSERT_NE(hero2, nullptr);
-    Hero_Set(hero2, iv::player, 2);
-    Game_SetBuiltinVar(self, bv::view_visible, GameValue(1.0).p(), 1);
-    Game_Script(cll_Script_scr_splitscreen_views, self, self);
-    CInstance* cam2 = CameraOf(hero2);
-    ASSERT_NE(cam2, nullptr);
-    Hero_Set(cam2, iv::my_player, second);  // as the camera's Room Start would pair them
     Frames(4);
     const int half = kWidth / 2;
     int n = 0;
@@ -248,5 +272,177 @@ TEST_F(CameraFrameTest, TwoPlayerFrame)
         EXPECT_LT(sx, xport + half);
         EXPECT_TRUE(Near(gl_.Pixel(sx, sy), kCubeColour, 40)) << n << ": " << sx << "," << sy << std::hex << " "
                                                               << gl_.Pixel(sx, sy);
+    }
+}
+
+namespace {
+// The heroes' models built by their scripts, as a level's model set builds them.
+void BuildHeroModels(QXObjectBase* self)
+{
+    for (CompiledScriptFn script : {cll_Script_scr_mod_spory, cll_Script_scr_mod_spory_blink_1, cll_Script_scr_mod_spory_blink_2,
+                                    cll_Script_scr_mod_sporra, cll_Script_scr_mod_sporra_blink_1,
+                                    cll_Script_scr_mod_sporra_blink_2, cll_Script_scr_mod_shadow})
+        Game_Script(script, self, self);
+}
+
+// The hero drawn by its Draw event alone, on black, seen from in front of it (from +x, 60 away,
+// a narrow field), in the other player's view: no fog shader takes part.
+class HeroPixels : public CameraFrameTest {
+protected:
+    void SetUp() override
+    {
+        CameraFrameTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        BuildHeroModels(self);
+        for (int32_t slot : {iv::blink_frame, iv::hop_spot, iv::z_hop, iv::parachute_mode, iv::on_ice,
+                             iv::animate_direction})
+            Hero_Set(s_hero, slot, 0);
+        Hero_Set(s_hero, iv::z, 0);
+        Hero_Set(s_hero, iv::fall_to, 0);
+        Hero_Set(s_hero, iv::player, 1);
+        g_RunState.viewCurrent = 1;
+    }
+    void TearDown() override
+    {
+        g_RunState.viewCurrent = 0;
+        CameraFrameTest::TearDown();
+    }
+    // Clears the frame and looks at (500, 300, 5.5) from 60 in front.
+    void Begin()
+    {
+        GPUState_Reset();
+        GR_D3D_ResetMode();
+        GR_D3D_StartFrame();
+        Game_CallNumbers(bf::d3d_start, self, self, {});
+        GR_Clear(0xFF000000u, 0, 3, 1.0f);
+        Game_CallNumbers(bf::d3d_set_projection_ext, self, self,
+                         {kEye[0], kEye[1], kEye[2], kAt[0], kAt[1], kAt[2], 0, 0, 1, kFov, double(kWidth) / kHeight, 1, 1000});
+    }
+    // Draws a hero with its event and flushes.
+    void DrawHero(CInstance* hero)
+    {
+        cll_Object_obj_player_Draw_0(hero, hero);
+        VertexBatch_Flush();
+    }
+    // Where a world point lands.
+    static std::pair<int, int> At(std::array<double, 3> p)
+    {
+        int sx = 0, sy = 0;
+        EXPECT_TRUE(Project(kEye, kAt, kFov, double(kWidth) / kHeight, p, 0, kWidth, kHeight, sx, sy));
+        return {sx, sy};
+    }
+    // The box of pixels that are not black: left, top, right, bottom.
+    std::array<int, 4> Silhouette() const
+    {
+        std::array<int, 4> box = {kWidth, kHeight, -1, -1};
+        for (int y = 0; y < kHeight; y += 1)
+            for (int x = 0; x < kWidth; x += 1)
+                if (Brightness(gl_.Pixel(x, y)) > 30) {
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+                }
+        return box;
+    }
+    // The summed brightness of the pixels inside the projected box of a world-space box.
+    int64_t BoxBrightness(std::array<double, 3> lo, std::array<double, 3> hi) const
+    {
+        int x0 = kWidth, y0 = kHeight, x1 = 0, y1 = 0;
+        for (int i = 0; i < 8; ++i) {
+            const auto [sx, sy] = At({i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]});
+            x0 = std::min(x0, sx), y0 = std::min(y0, sy), x1 = std::max(x1, sx), y1 = std::max(y1, sy);
+        }
+        int64_t sum = 0;
+        for (int y = std::max(y0, 0); y <= std::min(y1, kHeight - 1); ++y)
+            for (int x = std::max(x0, 0); x <= std::min(x1, kWidth - 1); ++x)
+                sum += Brightness(gl_.Pixel(x, y));
+        return sum;
+    }
+
+    static constexpr std::array<double, 3> kEye = {560, 300, 8}, kAt = {500, 300, 5.5};
+    static constexpr double kFov = 20;
+};
+}  // namespace
+
+// Side by side, each hero shows its own cap: the first hero's rim band violet (blue above red),
+// the second hero's orange (red far above blue).
+TEST_F(HeroPixels, EachHeroShowsItsCapColours)
+{
+    const double second = Game_NativeReal(bn::instance_create, self, self, {500, 315, double(kObjPlayer)});
+    CInstance* hero2 = InstanceIdMap_Find(int32_t(second));
+    ASSERT_NE(hero2, nullptr);
+    Hero_SetBuiltin(s_hero, bv::y, 285);
+    for (int32_t slot : {iv::blink_frame, iv::hop_spot, iv::z_hop, iv::parachute_mode, iv::on_ice, iv::animate_direction,
+                         iv::z, iv::fall_to})
+        Hero_Set(hero2, slot, 0);
+    Hero_Set(hero2, iv::player, 2);
+    Begin();
+    DrawHero(s_hero);
+    DrawHero(hero2);
+    const auto [x1, y1] = At({506.5, 285, 8.1});
+    const auto [x2, y2] = At({506.5, 315, 8.1});
+    const uint32_t first = gl_.Pixel(x1, y1), other = gl_.Pixel(x2, y2);
+    const auto r = [](uint32_t p) { return int(p >> 24); };
+    const auto b = [](uint32_t p) { return int((p >> 8) & 255); };
+    EXPECT_GT(b(first), r(first) + 50) << std::hex << first;
+    EXPECT_GT(r(other), b(other) + 100) << std::hex << other;
+}
+
+// The landing squash (a negative hop_spot) draws the hero wider and flatter than standing.
+TEST_F(HeroPixels, SquashIsWiderAndFlatter)
+{
+    Begin();
+    DrawHero(s_hero);
+    const std::array<int, 4> standing = Silhouette();
+    ASSERT_GE(standing[2], 0) << "no hero drawn";
+    Hero_Set(s_hero, iv::hop_spot, -2);
+    Begin();
+    DrawHero(s_hero);
+    const std::array<int, 4> squashed = Silhouette();
+    EXPECT_GT(squashed[2] - squashed[0], (standing[2] - standing[0]) * 11 / 10);
+    EXPECT_LT(squashed[3] - squashed[1], (standing[3] - standing[1]) * 9 / 10);
+}
+
+// The blink frames darken the +y eye: half-closed lids over its ends, closed lids over all of it.
+TEST_F(HeroPixels, BlinkFramesDarkenTheEyes)
+{
+    const std::array<double, 3> lo = {502.34, 300.1, 2.9}, hi = {503.56, 302.5, 6.9};
+    int64_t sums[3] = {};
+    for (int frame = 0; frame < 3; ++frame) {
+        Hero_Set(s_hero, iv::blink_frame, frame);
+        Begin();
+        DrawHero(s_hero);
+        sums[frame] = BoxBrightness(lo, hi);
+    }
+    EXPECT_LT(sums[1], sums[0] * 99 / 100);
+    EXPECT_LT(sums[2], sums[1] * 97 / 100) << sums[0] << " " << sums[1];
+}
+
+// Two players: each half of the frame shows both heroes, each in its own cap colour, where that
+// half's camera puts them.
+TEST_F(CameraFrameTest, TwoPlayerFrameShowsBothHeroes)
+{
+    BuildHeroModels(self);
+    CInstance* hero2 = SecondPlayer(330);
+    ASSERT_NE(hero2, nullptr);
+    Frames(4);
+    const int half = kWidth / 2;
+    int n = 0;
+    for (CInstance* h : {s_hero, hero2}) {
+        CInstance* cam = CameraOf(h);
+        ASSERT_NE(cam, nullptr);
+        const int xport = n++ * half;
+        for (CInstance* shown : {s_hero, hero2}) {
+            int sx = 0, sy = 0;
+            const double hx = Hero_Builtin(shown, bv::x), hy = Hero_Builtin(shown, bv::y);
+            ASSERT_TRUE(Screen(cam, {hx - 2, hy, Hero_Get(shown, iv::z) + 11}, xport, half, sx, sy));
+            ASSERT_GE(sx, xport);
+            ASSERT_LT(sx, xport + half);
+            const uint32_t p = gl_.Pixel(sx, sy);
+            const int r = int(p >> 24), g = int((p >> 16) & 255), b = int((p >> 8) & 255);
+            if (shown == s_hero)
+                EXPECT_TRUE(b > g + 40 && b > r) << "view " << n << " first hero " << std::hex << p;
+            else
+                EXPECT_TRUE(r > g && r > b + 60) << "view " << n << " second hero " << std::hex << p;
+        }
     }
 }

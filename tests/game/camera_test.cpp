@@ -1,6 +1,7 @@
 // tests/game/camera_test.cpp: the chase camera in the camera test room (tests/content): its
 // Create and mouse look, the eye formula, the placement's follow, snap, wrap, pull-in and ease
-// out, the parked start pose behind a level dialog, and the block occlusion walk.
+// out, the parked start pose behind a level dialog, and the block occlusion walk; and the hero's
+// Draw event in each view (its model, blink frame, placement and shadow) beside the camera's.
 #include "game_fixture.h"
 
 #include "assets/sprite.h"
@@ -8,6 +9,7 @@
 #include "framework/game_assets.h"
 #include "framework/neighbour_scripts.h"
 #include "object/instance.h"
+#include "runner/run_state.h"
 #include "graphics/vertex_builder.h"
 #include "objects/obj_player/hero.h"
 #include "support/mesh_check.h"
@@ -771,4 +773,192 @@ TEST_F(CullingTest, FlowersNearTheEyeFade)
     SetCam(iv::top_down, 1);
     cll_Object_obj_projection_Step_2(camera, camera);
     EXPECT_EQ(alpha(), 1);
+}
+
+namespace {
+// The hero's Draw with its builtins recorded: each model a number of its own, so the submits
+// name what was drawn.
+class HeroDrawTest : public CameraDrawTest {
+protected:
+    void SetUp() override
+    {
+        CameraDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* name : {"vertex_submit", "matrix_build", "matrix_set", "d3d_transform_set_scaling",
+                                 "d3d_transform_add_rotation_z", "d3d_transform_add_translation",
+                                 "d3d_transform_set_rotation_z", "d3d_transform_add_scaling", "draw_enable_alphablend"})
+            Record(name);
+        const std::pair<int32_t, double> models[] = {{gv::mod_spory, 11},  {gv::mod_spory_blink_1, 12},  {gv::mod_spory_blink_2, 13},
+                                                     {gv::mod_sporra, 21}, {gv::mod_sporra_blink_1, 22}, {gv::mod_sporra_blink_2, 23},
+                                                     {gv::mod_leaf_parachute, 31}, {gv::mod_shadow, 41}};
+        for (auto [slot, n] : models)
+            SetGlobal(slot, n);
+        Hero_Set(hero, iv::player, 1);
+        for (int32_t slot : {iv::blink_frame, iv::hop_spot, iv::z_hop, iv::parachute_mode, iv::parachute_x,
+                             iv::parachute_y, iv::on_ice, iv::animate_direction})
+            Hero_Set(hero, slot, 0);
+        Hero_Set(hero, iv::z, 32);
+        Hero_Set(hero, iv::fall_to, 32);
+        rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), 11), -7);
+    }
+    void TearDown() override
+    {
+        g_RunState.viewCurrent = 0;
+        CameraDrawTest::TearDown();
+    }
+    // The hero's Draw in a view, with a fresh record.
+    void DrawHero(int view)
+    {
+        g_RunState.viewCurrent = view;
+        Calls().clear();
+        cll_Object_obj_player_Draw_0(hero, hero);
+    }
+    // The models drawn, in order.
+    std::vector<double> Submits() const
+    {
+        std::vector<double> models;
+        for (const RecordedCall& c : Calls())
+            if (c.name == "vertex_submit")
+                models.push_back(std::stod(c.args.at(0)));
+        return models;
+    }
+    // The arguments of the n-th call of a builtin (from 0) as numbers; none when it was not made.
+    std::vector<double> Args(const std::string& name, int n = 0) const
+    {
+        for (const RecordedCall& c : Calls())
+            if (c.name == name && n-- == 0) {
+                std::vector<double> args;
+                for (const std::string& a : c.args)
+                    args.push_back(std::stod(a));
+                return args;
+            }
+        return {};
+    }
+    // The shadow's scale, or -1 when no shadow was drawn.
+    double ShadowScale() const
+    {
+        const std::vector<double> s = Args("d3d_transform_add_scaling");
+        return Submits().empty() || Submits().back() != 41 || s.size() != 3 ? -1 : s[0];
+    }
+};
+}  // namespace
+
+// The blink frame picks the model: the open eyes at 0, the half-closed lids above 0 up to 1, the
+// closed lids above 1; player 1 draws the first hero's models, any other player the second's.
+TEST_F(HeroDrawTest, BlinkFramePicksTheModel)
+{
+    const struct {
+        double player, blink, model;
+    } cases[] = {{1, 0, 11}, {1, 0.8, 12}, {1, 1, 12}, {1, 1.6, 13}, {1, 2, 13},
+                 {2, 0, 21}, {2, 0.8, 22}, {2, 1, 22}, {2, 1.6, 23}, {2, 2, 23}};
+    for (const auto& c : cases) {
+        Hero_Set(hero, iv::player, c.player);
+        Hero_Set(hero, iv::blink_frame, c.blink);
+        DrawHero(0);
+        EXPECT_EQ(Submits(), std::vector<double>{c.model}) << c.player << " " << c.blink;
+        EXPECT_EQ(Args("vertex_submit"), (std::vector<double>{c.model, 4, -1}));
+    }
+}
+
+// The hop squash: scaled by (1 - hop/7, 1 - hop/7, 1 + hop/7), turned, moved up by a positive
+// bounce only; gliding builds one tilted matrix and draws the parachute under it.
+TEST_F(HeroDrawTest, PlacementSquashAndGlide)
+{
+    Hero_Set(hero, iv::hop_spot, 3.5);
+    Hero_Set(hero, iv::animate_direction, 30);
+    Hero_Set(hero, iv::z_hop, -2);
+    DrawHero(0);
+    EXPECT_EQ(Args("d3d_transform_set_scaling"), (std::vector<double>{0.5, 0.5, 1.5}));
+    EXPECT_EQ(Args("d3d_transform_add_rotation_z"), std::vector<double>{30});
+    EXPECT_EQ(Args("d3d_transform_add_translation"), (std::vector<double>{500, 400, 32}));
+    Hero_Set(hero, iv::hop_spot, -7);
+    Hero_Set(hero, iv::z_hop, 3);
+    DrawHero(0);
+    EXPECT_EQ(Args("d3d_transform_set_scaling"), (std::vector<double>{2, 2, 0}));
+    EXPECT_EQ(Args("d3d_transform_add_translation"), (std::vector<double>{500, 400, 35}));
+    EXPECT_TRUE(Args("matrix_build").empty());
+
+    Hero_Set(hero, iv::parachute_mode, 1);
+    Hero_Set(hero, iv::parachute_x, 10);
+    Hero_Set(hero, iv::parachute_y, 20);
+    Hero_Set(hero, iv::hop_spot, 0);
+    Hero_Set(hero, iv::z_hop, 0);
+    DrawHero(0);
+    EXPECT_EQ(Args("matrix_build"), (std::vector<double>{500, 400, 32, 10, -20, 30, 1, 1, 1}));
+    EXPECT_EQ(Args("matrix_set").at(0), 2);  // the world matrix
+    EXPECT_TRUE(Args("d3d_transform_set_scaling").empty());
+    EXPECT_EQ(Submits(), (std::vector<double>{11, 31}));
+}
+
+// The model shadow: none standing on a plain floor, always on ice (1 lower); half size at the
+// floor, 0.3 at 12.8 above it, 0.1 from 25.6 up; drawn with alpha on, untilted while gliding.
+TEST_F(HeroDrawTest, ShadowHeightAndIce)
+{
+    DrawHero(1);  // the other player's view, where the model shadow is drawn
+    EXPECT_EQ(Submits(), std::vector<double>{11});
+    const struct {
+        double drop, hop, onIce, scale, height;
+    } cases[] = {{0, 0, 1, 0.5, 31.4}, {12.8, 0, 0, 0.3, 32.4}, {10.8, 2, 0, 0.3, 32.4},
+                 {25.6, 0, 0, 0.1, 32.4}, {40, 0, 0, 0.1, 32.4}, {0.5, 0, 0, 0.5 - 0.5 / 64, 32.4}, {0, 0.5, 0, 0.5 - 0.5 / 64, 32.4}};
+    for (const auto& c : cases) {
+        Hero_Set(hero, iv::z, 32 + c.drop);
+        Hero_Set(hero, iv::z_hop, c.hop);
+        Hero_Set(hero, iv::on_ice, c.onIce);
+        DrawHero(1);
+        EXPECT_NEAR(ShadowScale(), c.scale, 1e-6) << c.drop << " " << c.hop;  // recorded to 6 decimals
+        const std::vector<double> at = Args("d3d_transform_add_translation", 1);
+        ASSERT_EQ(at.size(), 3u);
+        EXPECT_NEAR(at[2], c.height, 1e-6);
+        EXPECT_EQ(Args("draw_enable_alphablend"), std::vector<double>{1});
+        EXPECT_EQ(Args("draw_enable_alphablend", 1), std::vector<double>{0});
+    }
+    // Just 0.4 up, no bounce, off the ice: no shadow.
+    Hero_Set(hero, iv::z, 32.4);
+    Hero_Set(hero, iv::on_ice, 0);
+    Hero_Set(hero, iv::z_hop, 0.4);
+    DrawHero(1);
+    EXPECT_EQ(Submits(), std::vector<double>{11});
+    // Gliding: the shadow turns with the facing but is not tilted.
+    Hero_Set(hero, iv::z, 50);
+    Hero_Set(hero, iv::parachute_mode, 1);
+    Hero_Set(hero, iv::parachute_x, 15);
+    Hero_Set(hero, iv::animate_direction, 90);
+    DrawHero(1);
+    EXPECT_EQ(Submits(), (std::vector<double>{11, 31, 41}));
+    EXPECT_EQ(Args("d3d_transform_set_rotation_z"), std::vector<double>{90});
+}
+
+// In its own view with the fog shader the hero draws no model shadow (the shader draws one) and
+// tells the shader when its model is drawn; the other view, a system without shaders and 10.6.8
+// draw the model shadow and leave the shader's flag alone.
+TEST_F(HeroDrawTest, FogShaderShadowOnlyInTheOwnView)
+{
+    auto flag = [] { return rvalue_real(rvalue_array_ref(Game_Global(gv::shader_params), 11)); };
+    Hero_Set(hero, iv::on_ice, 1);
+    DrawHero(0);
+    EXPECT_EQ(Submits(), std::vector<double>{11});
+    EXPECT_EQ(flag(), 1);
+
+    rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), 11), -7);
+    DrawHero(1);
+    EXPECT_EQ(Submits(), (std::vector<double>{11, 41}));
+    EXPECT_EQ(flag(), -7);
+
+    Hero_Set(hero, iv::player, 2);  // the second hero in its own view (1) and player 1's (0)
+    DrawHero(1);
+    EXPECT_EQ(Submits(), std::vector<double>{21});
+    DrawHero(0);
+    EXPECT_EQ(Submits(), (std::vector<double>{21, 41}));
+
+    Hero_Set(hero, iv::player, 1);
+    rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), 11), -7);
+    SetPlatform(1, 167796744);
+    DrawHero(0);
+    EXPECT_EQ(Submits(), (std::vector<double>{11, 41}));
+    SetPlatform(1, 167796745);
+    Stand("shaders_are_supported", No);
+    DrawHero(0);
+    EXPECT_EQ(Submits(), (std::vector<double>{11, 41}));
+    EXPECT_EQ(flag(), -7);
 }

@@ -83,6 +83,48 @@ const std::vector<MeshColourCount> kSummerEnd = {{2314335, 255, 5}, {2842995, 25
 const std::vector<MeshColourCount> kWinterSide = {{3298145, 255, 15}, {4814731, 255, 15}};
 const std::vector<MeshColourCount> kWinterEnd = {{3298145, 255, 5}, {4023156, 255, 10}, {4814731, 255, 15}};
 
+// The heroes' palettes: the stem, underside and notch colours every frame has, the eye colours of
+// a frame (whites, off-whites, lids, the pupils or none) and the hero's cap colours.
+std::vector<MeshColourCount> HeroPalette(bool sporra, int whites, int greys, int lids, bool pupils)
+{
+    std::vector<MeshColourCount> p = {{0x9DBED0, 255, 86}, {0xB1D6E0, 255, 44}, {0xA6CFDD, 255, 48}, {0xACD2DF, 255, 18},
+                                      {0xBFDCE6, 255, 22}, {0xB7D9E3, 255, 22}, {0x3F6B83, 255, 20}, {0x81AAC0, 255, 100},
+                                      {0x86AEC4, 255, 60}, {0x6C9DB7, 255, 12}, {0x4E829E, 255, 12}};
+    for (const MeshColourCount c : {MeshColourCount{0xFFFFFF, 255, whites}, MeshColourCount{0xF0F0F0, 255, greys},
+                                    MeshColourCount{0x9ECBDA, 255, lids}, MeshColourCount{0x484848, 255, pupils ? 32 : 0},
+                                    MeshColourCount{0x000000, 255, pupils ? 16 : 0}})
+        if (c.count > 0)
+            p.push_back(c);
+    const std::vector<MeshColourCount> cap =
+        sporra ? std::vector<MeshColourCount>{{0x146FB1, 255, 60}, {0x1888DA, 255, 120}, {0x329BE9, 255, 112},
+                                              {0x53ACED, 255, 20}, {0x74D8F1, 255, 122}, {0x44CAEC, 255, 73}}
+               : std::vector<MeshColourCount>{{0xA92352, 255, 60}, {0xD32C66, 255, 120}, {0xD9487B, 255, 112},
+                                              {0xDC5A88, 255, 20}, {0xDC804E, 255, 120}, {0xCA6127, 255, 75}};
+    p.insert(p.end(), cap.begin(), cap.end());
+    return p;
+}
+// A hero model: one frozen list, the hero's bounds, a palette and its telling vertices.
+#define HERO(model, n, distinct_, palette_, ...)                                                           \
+    ModelRow{cll_Script_scr_##model,                                                                       \
+             {},                                                                                           \
+             Lands::Global,                                                                                \
+             gv::model,                                                                                    \
+             {.name = #model,                                                                              \
+              .vertices = n,                                                                               \
+              .triangles = n / 3,                                                                          \
+              .distinct = distinct_,                                                                       \
+              .bounds = MeshBox{{-6.6563f, -6.5754f, -1}, {6.5755f, 6.5755f, 12}},                         \
+              .palette = palette_,                                                                         \
+              .named = {{"first", 0, {3.14f, 1.25f, 2.86f}, 0xA6CFDD}, __VA_ARGS__}}}
+// The base model's telling vertices (from 0): where a part starts, the notches, the split.
+#define HERO_BASE_NAMED(rim, top, apex, spot)                                                              \
+    {"bottom fan", 42, {2.8284f, 0, -0.7071f}, 0x9DBED0}, {"pole", 44, {0, 0, -1}, 0x9DBED0},              \
+        {"front notch rim", 114, {5.0999f, -4.2793f, 7.632f}, rim}, {"top ring", 126, {2.9094f, -2.9094f, 11.118f}, top}, \
+        {"apex", 128, {0, 0, 12}, apex}, {"pupil", 283, {3.4092f, 1.2819f, 4.9574f}, 0},                     \
+        {"notch wall", 386, {-4.8138f, 0.6437f, 7.132f}, 0x4E829E}, {"before split", 899, {4.048f, -2.1039f, 7.25f}, 0x81AAC0}, \
+        {"after split", 902, {4.0638f, -0.6437f, 11.118f}, top}, {"first spot", 913, {-0.8738f, 2.1399f, 11.6632f}, spot}, \
+        {"last", 1106, {-2.7837f, -0.4786f, 11.5633f}, spot}
+
 const ModelRow kRows[] = {
     // The sky background's quad at its caller's depth (0 here), drawn as a fan.
     {cll_Script_rectangle_colour_create,
@@ -214,6 +256,33 @@ const ModelRow kRows[] = {
       .winding = MeshWinding::Outward,
       .centre = MeshPoint{0, 0, 0},
       .closed = true}},
+    // The two heroes' base models and their blink frames (eyes half closed, closed).
+    HERO(mod_spory, 1107, 232, HeroPalette(false, 64, 44, 0, true), HERO_BASE_NAMED(0xA92352, 0xD9487B, 0xDC5A88, 0xDC804E)),
+    HERO(mod_sporra, 1107, 232, HeroPalette(true, 64, 44, 0, true), HERO_BASE_NAMED(0x146FB1, 0x329BE9, 0x53ACED, 0x74D8F1)),
+    HERO(mod_spory_blink_1, 1107, 232, HeroPalette(false, 48, 24, 36, true),
+         {"notch", 228, {-6.5754f, 1.0414f, 8.618f}, 0x6C9DB7}, {"eye", 756, {3.4068f, 0.4376f, 3.5318f}, 0xF0F0F0},
+         {"lid", 760, {3.4068f, 0.4376f, 3.5318f}, 0x9ECBDA}, {"first spot", 913, {-0.8738f, 2.1399f, 11.6632f}, 0xDC804E}),
+    HERO(mod_spory_blink_2, 1059, 214, HeroPalette(false, 0, 0, 108, false),
+         {"notch", 228, {-6.5754f, 1.0414f, 8.618f}, 0x6C9DB7}, {"lid", 756, {3.4068f, 0.4376f, 3.7818f}, 0x9ECBDA},
+         {"upper lid", 768, {3.0588f, 0.437f, 6.0888f}, 0x9ECBDA}, {"first spot", 865, {-0.8738f, 2.1399f, 11.6632f}, 0xDC804E},
+         {"last", 1058, {-2.7837f, -0.4786f, 11.5633f}, 0xDC804E}),
+    HERO(mod_sporra_blink_1, 1107, 232, HeroPalette(true, 48, 24, 36, true), {"eye", 756, {3.4068f, 0.4376f, 3.5318f}, 0xF0F0F0}),
+    HERO(mod_sporra_blink_2, 1059, 214, HeroPalette(true, 0, 0, 108, false), {"lid", 756, {3.4068f, 0.4376f, 3.7818f}, 0x9ECBDA},
+         {"last", 1058, {-2.7837f, -0.4786f, 11.5633f}, 0x74D8F1}),
+    // The drop shadow: a disc at alpha 0.5 with a rim fading to 0, flat and facing up.
+    {cll_Script_scr_mod_shadow,
+     {},
+     Lands::Global,
+     gv::mod_shadow,
+     {.name = "mod_shadow",
+      .vertices = 102,
+      .triangles = 34,
+      .distinct = 24,
+      .bounds = MeshBox{{-8.8889f, -8.8889f, 0}, {8.8889f, 8.8889f, 0}},
+      .palette = {{0, 127, 66}, {0, 0, 36}},
+      .named = {{"fan", 1, {0, 8, 0}}, {"rim", 30, {-8, 0, 0}}, {"last", 101, {-8, 0, 0}}, {"outer", 100, {-8.8889f, 0, 0}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
 };
 
 class ModelRows : public ModelTest {
