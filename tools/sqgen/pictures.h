@@ -16,5 +16,9 @@ struct Picture {
 std::vector<Picture> Pictures_Make(const std::string& font_dir, std::string& error);
 // The menu kit (menu_kit.png): button face, badges, present marker and input prompts.
 std::vector<Picture> MenuPictures_Make(const std::string& font_dir, std::string& error);
+// The menu icons (menu_icons.png): 64 x 64 cells in rows of eight, holding the backgrounds of
+// MenuIcons_Order in turn.
+std::vector<Picture> MenuIcons_Make(const std::string& font_dir, std::string& error);
+const std::vector<int>& MenuIcons_Order();
 
 }  // namespace sqgen
