@@ -8,7 +8,6 @@
 #include "core/refarray.h"
 
 namespace {
-
 double Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
 bool Is(RValue* text, int32_t global) { return Game_ValueEqual(text, Game_Global(global)); }
 
