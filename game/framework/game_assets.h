@@ -8,6 +8,7 @@ constexpr int32_t kObjCompanyLogo = 1;
 constexpr int32_t kObjMenu = 2;
 constexpr int32_t kObjMenuItem = 3;
 constexpr int32_t kObjButton = 4;
+constexpr int32_t kObjMenuImage = 5;
 constexpr int32_t kObjMenuText = 6;
 constexpr int32_t kObjDialog = 8;
 constexpr int32_t kObjHud = 10;
@@ -30,10 +31,18 @@ constexpr int32_t kObjSnowWallShort = 62;
 // Rooms by their place in the room order.
 constexpr int32_t kRoomCompanyLogo = 0;
 constexpr int32_t kRoomTitleScreen = 1;
+constexpr int32_t kRoomProfileSelect = 2;
+constexpr int32_t kRoomMainMenu = 3;
+constexpr int32_t kRoomWorldSelect = 4;
+constexpr int32_t kRoomLevelSelect1 = 5;   // rm_level_select_1; worlds 2-4 follow
+constexpr int32_t kRoomLevelSelectBonus = 9;
 constexpr int32_t kRoomSettings = 11;
 constexpr int32_t kRoomSettingsDisplay = 13;
 constexpr int32_t kRoomViewControls = 16;
+constexpr int32_t kRoomMpSetup = 20;
 constexpr int32_t kRoomTouchCustomize = 21;
+constexpr int32_t kRoomNameSaveFile = 22;
+constexpr int32_t kRoomModelSelect = 23;
 constexpr int32_t kRoomModelViewer = 24;
 constexpr int32_t kRoomFirstLevel = 25;     // rm_level_1_1
 constexpr int32_t kRoomLevel2_2 = 34;       // rm_level_2_2
@@ -52,7 +61,9 @@ constexpr int32_t kShaderPassthrough = 4;
 constexpr int32_t kShaderSurface = 5;
 
 // Other assets by index: fonts, backgrounds (cursor, menu), sprites.
+constexpr int32_t kFontHeading = 1;
 constexpr int32_t kFontMain = 2;
+constexpr int32_t kFontBold = 3;
 constexpr int32_t kFontFps = 4;
 constexpr int32_t kBackgroundCursor = 126;
 constexpr int32_t kBackgroundLogo = 3;

@@ -113,7 +113,7 @@ TEST_F(GameStrings, TheSwitchChoosesByMoreThanAHalf)
         EXPECT_EQ(GlobalText(gv::str_start), c.start) << c.value;
     }
     EXPECT_EQ(GlobalText(gv::str_level_completed), "¡Nivel completado!");
-    EXPECT_EQ(GlobalText(gv::str_completion_both), "Progreso: %%%");  // no two-player device yet
+    EXPECT_EQ(GlobalText(gv::str_completion_both), "1J: %%%   2J: %%%");  // two can play on this device
     EXPECT_EQ(ValueText(rvalue_array_cell(self->SlotCell(gv::str_level_name), 8)), "%%. Fundas de hielo");
 }
 

@@ -18,5 +18,9 @@ std::vector<Picture> Pictures_Make(const std::string& font_dir, std::string& err
 std::vector<Picture> MenuPictures_Make(const std::string& font_dir, std::string& error);
 // The on-screen control icons (controls.png): pause, jump, drop the parachute, and the Spanish words.
 std::vector<Picture> ControlPictures_Make(const std::string& font_dir, std::string& error);
+// The menu icons (menu_icons.png): 64 x 64 cells in rows of eight, holding the backgrounds of
+// MenuIcons_Order in turn.
+std::vector<Picture> MenuIcons_Make(const std::string& font_dir, std::string& error);
+const std::vector<int>& MenuIcons_Order();
 
 }  // namespace sqgen

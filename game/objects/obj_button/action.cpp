@@ -8,8 +8,6 @@
 #include "core/refarray.h"
 
 namespace {
-constexpr int32_t kRoomMainMenu = 3, kRoomLevelSelect1 = 5, kRoomLevelSelectBonus = 9;
-
 double Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
 bool Is(RValue* text, int32_t global) { return Game_ValueEqual(text, Game_Global(global)); }
 
@@ -24,41 +22,13 @@ int32_t WorldOf(double room)
     return 0;
 }
 
-// Starts the fade to a room.
-void Goto(QXObjectBase* self, QXObjectBase* other, double room)
-{
-    GameValue r(room);
-    Game_Script(cll_Script_room_goto_2, self, other, {r.p()});
-}
-
-// Opens save n as the current ini document.
-void OpenSave(QXObjectBase* self, QXObjectBase* other, RValue* n)
-{
-    GameValue name;
-    cll_Script_save_file_name(self, other, name.p(), 1, &n);
-    Game_Script(cll_Script_open_savefile, self, other, {name.p()});
-}
-void CloseSave(QXObjectBase* self, QXObjectBase* other, double write)
-{
-    GameValue w(write);
-    Game_Script(cll_Script_close_savefile, self, other, {w.p()});
-}
-// Writes a number to section "Main" of save 0.
-void WriteSettingsFile(QXObjectBase* self, QXObjectBase* other, const char* key, RValue* value)
-{
-    GameValue zero(0.0), section("Main"), k(key);
-    OpenSave(self, other, zero.p());
-    Game_Script(cll_Script_ini_write_real2, self, other, {section.p(), k.p(), value});
-    CloseSave(self, other, 1);
-}
-
 // The language buttons: the texts switch, the choice goes to the settings file, the dialog closes
 // and the logo screen's timer runs again.
 void ChooseLanguage(QXObjectBase* self, QXObjectBase* other, bool spanish)
 {
     rvalue_set_real(Game_Global(gv::is_spanish), spanish ? 1 : 0);
     Game_Script(spanish ? cll_Script_scr_load_strings_es : cll_Script_scr_load_strings_en, self, other);
-    WriteSettingsFile(self, other, "Lang", Game_Global(gv::is_spanish));
+    Button_WriteMain(self, other, "Lang", Game_Global(gv::is_spanish));
     Game_Script(cll_Script_scr_dismiss_dialog, self, other);
     GameValue one(1.0);
     Game_SetTargetBuiltinVar(kObjGlobal, bv::alarm, one.p(), 5);
@@ -77,18 +47,18 @@ void ImportSave(QXObjectBase* self, QXObjectBase* other)
     Game_CallDiscard(bf::file_text_close, self, other, {file.p()});
     rvalue_assign_cstring(Game_Global(gv::result), "");
     Game_Script(cll_Script_scr_load_settings, self, other, {Game_Global(gv::user)});
-    Goto(self, other, Game_BuiltinReal(self, bv::room));
+    Button_Goto(self, other, Game_BuiltinReal(self, bv::room));
 }
 
 // Reset of the reset dialog: player 1's settings and touch layout back to their defaults.
 void ResetSettings(QXObjectBase* self, QXObjectBase* other)
 {
-    OpenSave(self, other, Game_Global(gv::user));
+    Button_OpenSave(self, other, Game_Global(gv::user));
     for (const char* section : {"Settings", "TouchControls"}) {
         GameValue s(section);
         Game_CallDiscard(bf::ini_section_delete, self, other, {s.p()});
     }
-    CloseSave(self, other, 1);
+    Button_CloseSave(self, other, 1);
     GameValue half(0.5);
     Game_Script(cll_Script_audio_set_music_volume, self, other, {half.p()});
     Game_Script(cll_Script_audio_set_effects_volume, self, other, {half.p()});
@@ -125,8 +95,8 @@ void DeleteSave(QXObjectBase* self, QXObjectBase* other)
     Game_Call(bf::string_replace, self, other, name.p(), {Game_Global(gv::str_save_file_name), placeholder.p(), number.p()});
     Game_CallDiscard(bf::file_delete, self, other, {name.p()});
     GameValue zero(0.0);
-    WriteSettingsFile(self, other, "Last_Used_Save", zero.p());
-    Goto(self, other, kRoomTitleScreen);
+    Button_WriteMain(self, other, "Last_Used_Save", zero.p());
+    Button_Goto(self, other, kRoomTitleScreen);
 }
 
 // The level-select screen of a world (the bonus screen for the bonus levels); none outside levels.
@@ -143,7 +113,7 @@ void NextLevel(QXObjectBase* self, QXObjectBase* other, int32_t world)
     if (world == 0)
         return;
     if (Game_Equal(room, kRoomLastWorldLevel) || Game_Equal(room, kRoomLastBonus)) {
-        Goto(self, other, kRoomLevelSelectBonus);
+        Button_Goto(self, other, kRoomLevelSelectBonus);
         return;
     }
     const double next = room + 1;
@@ -154,7 +124,7 @@ void NextLevel(QXObjectBase* self, QXObjectBase* other, int32_t world)
         rvalue_set_real(Game_Global(gv::next_level_fog), kFog[nextWorld]);
         rvalue_set_real(Game_Global(gv::next_level_snow), kSnow[nextWorld]);
     }
-    Goto(self, other, next);
+    Button_Goto(self, other, next);
 }
 
 // The actions of the dialog buttons; a dialog button without one does nothing.
@@ -178,7 +148,7 @@ void DialogButton(QXObjectBase* self, QXObjectBase* other, int32_t world)
         rvalue_set_real(Game_Global(gv::went_back), 1);
         Game_Script(cll_Script_scr_resume_music, self, other);
         const int32_t select = LevelSelectOf(world);
-        Goto(self, other, select >= 0 ? select : kRoomMainMenu);
+        Button_Goto(self, other, select >= 0 ? select : kRoomMainMenu);
     } else if (Is(text, gv::str_restart)) {
         Game_Script(cll_Script_scr_save_total_play_time, self, other);
         Game_Script(cll_Script_scr_resume_music, self, other);
@@ -191,7 +161,7 @@ void DialogButton(QXObjectBase* self, QXObjectBase* other, int32_t world)
         rvalue_set_real(Game_Global(gv::went_back), 1);
         const int32_t select = LevelSelectOf(world);
         if (select >= 0)
-            Goto(self, other, select);
+            Button_Goto(self, other, select);
     } else if (Is(text, gv::str_next_level)) {
         NextLevel(self, other, world);
     }
@@ -212,8 +182,8 @@ void cll_Object_obj_button_Other_10(QXObjectBase* self, QXObjectBase* other)
         return;
     rvalue_set_real(Game_Global(gv::went_back), 0);
     Button_Set(self, iv::push_crumb, 1);
-    // The screens' own actions (title, save slots, main menu, settings, level selection, naming)
-    // come with those screens; every press then reaches the common tail below.
+    // The screen's own action, then the common tail: the dialog buttons and the breadcrumb.
+    ButtonScreen_Act(self, other);
     if (Game_True(Game_Instance(self, iv::for_dialog)))
         DialogButton(self, other, world);
     if (!Game_True(Game_Global(gv::went_back)) && !Game_True(Game_Instance(self, iv::for_dialog)) &&

@@ -58,3 +58,30 @@ void Button_ClearItems(QXObjectBase* self, QXObjectBase* other, bool press)
             Button_Set(s, iv::pressed, 0);
     });
 }
+
+void Button_Goto(QXObjectBase* self, QXObjectBase* other, double room)
+{
+    GameValue r(room);
+    Game_Script(cll_Script_room_goto_2, self, other, {r.p()});
+}
+
+void Button_OpenSave(QXObjectBase* self, QXObjectBase* other, RValue* n)
+{
+    GameValue name;
+    cll_Script_save_file_name(self, other, name.p(), 1, &n);
+    Game_Script(cll_Script_open_savefile, self, other, {name.p()});
+}
+
+void Button_CloseSave(QXObjectBase* self, QXObjectBase* other, double write)
+{
+    GameValue w(write);
+    Game_Script(cll_Script_close_savefile, self, other, {w.p()});
+}
+
+void Button_WriteMain(QXObjectBase* self, QXObjectBase* other, const char* key, RValue* value)
+{
+    GameValue zero(0.0), section("Main"), k(key);
+    Button_OpenSave(self, other, zero.p());
+    Game_Script(cll_Script_ini_write_real2, self, other, {section.p(), k.p(), value});
+    Button_CloseSave(self, other, 1);
+}

@@ -21,3 +21,13 @@ bool Button_Touch(QXObjectBase* self, QXObjectBase* other);
 bool Button_InputLive(QXObjectBase* self);
 // Clears highlighted (and, when press is set, pressed) on every menu item.
 void Button_ClearItems(QXObjectBase* self, QXObjectBase* other, bool press);
+// Starts the fade to a room.
+void Button_Goto(QXObjectBase* self, QXObjectBase* other, double room);
+// Opens save n as the current ini document; closes it, written back when write is set.
+void Button_OpenSave(QXObjectBase* self, QXObjectBase* other, RValue* n);
+void Button_CloseSave(QXObjectBase* self, QXObjectBase* other, double write);
+// Writes a number under a key of section "Main" of save 0 (the settings file).
+void Button_WriteMain(QXObjectBase* self, QXObjectBase* other, const char* key, RValue* value);
+// The action of a pressed button on the front screens (title, save slots, models, main menu,
+// world and level selection), chosen by room and label; the other screens do nothing here.
+void ButtonScreen_Act(QXObjectBase* self, QXObjectBase* other);

@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-constexpr int32_t kRoomLevelSelect1 = 5, kRoomLevelSelectBonus = 9;
 constexpr double kBackgroundPresent = 33, kBadgeLeastJumps = 75, kBadgeTime = 76, kBadgeCompleted = 77, kBadgeModel = 78;
 constexpr double kBlinkBorder = 13421772, kSliderTrack = 13353142;
 

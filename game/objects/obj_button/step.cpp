@@ -12,7 +12,7 @@
 #include "core/refarray.h"
 
 namespace {
-constexpr int32_t kRoomMpKeyboard = 19, kRoomMpSetup = 20;
+constexpr int32_t kRoomMpKeyboard = 19;
 constexpr double kSpritePlayStationPrompts = 46, kSpriteXboxPrompts = 47;
 
 // The left mouse button of device 0: held, went down, came up.

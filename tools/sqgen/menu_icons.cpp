@@ -1,0 +1,190 @@
+// sqgen/menu_icons.cpp: the menu icons, one picture (menu_icons.png) of 64 x 64 cells in rows of
+// eight, in the order of kIconOrder: the screen and button icons (back, home, quit, delete, stats,
+// level select, main menu, about, save slots, settings, start, empty slot, multiplayer, model
+// viewer), the 32 level pictures (each its world's sky and ground with the level's number), the
+// bonus icon and the eight bonus-level pictures.
+#include "sqgen/pictures.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datafile/png.h"
+#include "sqgen/image.h"
+
+namespace sqgen {
+
+// The background numbers the cells of menu_icons.png hold, cell by cell.
+const std::vector<int>& MenuIcons_Order()
+{
+    static const std::vector<int> order = [] {
+        std::vector<int> o = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 21, 23, 31, 32};
+        for (int b = 34; b <= 74; ++b)
+            o.push_back(b);
+        return o;
+    }();
+    return order;
+}
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+const Rgb kInk = Image_Colour(40, 53, 69), kWhite = Image_Colour(255, 255, 255), kGold = Image_Colour(236, 190, 60);
+const Rgb kPlate = Image_Colour(70, 150, 90);
+
+Points At(const Points& p, double dx, double dy)
+{
+    Points out;
+    for (const auto& [x, y] : p)
+        out.push_back({x + dx, y + dy});
+    return out;
+}
+
+// The round plate every screen icon stands on.
+void Plate(Image& img, double x, double y, Rgb fill = kPlate)
+{
+    Image_Disc(img, x + 32, y + 32, 30, kInk);
+    Image_Disc(img, x + 32, y + 32, 27, fill);
+}
+
+// A screen icon by its background number, drawn on its plate in white.
+void Icon(Image& img, int number, double x, double y)
+{
+    switch (number) {
+    case 6:  // back: an arrow to the left
+        Plate(img, x, y);
+        Image_Polygon(img, At({{14, 32}, {32, 14}, {32, 25}, {50, 25}, {50, 39}, {32, 39}, {32, 50}}, x, y), kWhite);
+        break;
+    case 7:  // home
+    case 12:  // main menu: a house
+        Plate(img, x, y, number == 7 ? Image_Colour(90, 120, 200) : kPlate);
+        Image_Polygon(img, At({{32, 13}, {52, 32}, {46, 32}, {46, 50}, {18, 50}, {18, 32}, {12, 32}}, x, y), kWhite);
+        Image_RoundRect(img, x + 28, y + 38, x + 36, y + 50, 1, kInk);
+        break;
+    case 8:  // quit: a cross
+        Plate(img, x, y, Image_Colour(200, 70, 70));
+        Image_Polygon(img, At({{18, 22}, {22, 18}, {32, 28}, {42, 18}, {46, 22}, {36, 32}, {46, 42}, {42, 46}, {32, 36},
+                               {22, 46}, {18, 42}, {28, 32}},
+                              x, y),
+                      kWhite);
+        break;
+    case 9:  // delete: a bin
+        Plate(img, x, y, Image_Colour(200, 70, 70));
+        Image_RoundRect(img, x + 17, y + 16, x + 47, y + 21, 1, kWhite);
+        Image_RoundRect(img, x + 27, y + 12, x + 37, y + 17, 1, kWhite);
+        Image_Polygon(img, At({{20, 23}, {44, 23}, {41, 50}, {23, 50}}, x, y), kWhite);
+        break;
+    case 10:  // stats: bars
+        Plate(img, x, y, Image_Colour(90, 120, 200));
+        Image_RoundRect(img, x + 16, y + 34, x + 24, y + 48, 1, kWhite);
+        Image_RoundRect(img, x + 28, y + 22, x + 36, y + 48, 1, kWhite);
+        Image_RoundRect(img, x + 40, y + 14, x + 48, y + 48, 1, kWhite);
+        break;
+    case 11:  // level select: a flag
+        Plate(img, x, y);
+        Image_RoundRect(img, x + 18, y + 12, x + 22, y + 52, 1, kWhite);
+        Image_Polygon(img, At({{22, 13}, {48, 21}, {22, 30}}, x, y), kGold);
+        break;
+    case 13:  // about: an i
+        Plate(img, x, y, Image_Colour(90, 120, 200));
+        Image_Disc(img, x + 32, y + 18, 4.5, kWhite);
+        Image_RoundRect(img, x + 28, y + 26, x + 36, y + 50, 2, kWhite);
+        break;
+    case 14:  // save slots: a disk
+        Plate(img, x, y, Image_Colour(90, 120, 200));
+        Image_RoundRect(img, x + 15, y + 15, x + 49, y + 49, 3, kWhite);
+        Image_RoundRect(img, x + 22, y + 15, x + 42, y + 27, 1, kInk);
+        Image_RoundRect(img, x + 20, y + 34, x + 44, y + 49, 1, Image_Colour(200, 210, 225));
+        break;
+    case 15:  // settings: a cog
+        Plate(img, x, y, Image_Colour(110, 120, 135));
+        for (int t = 0; t < 8; ++t) {
+            const double a = t * M_PI / 4, c = std::cos(a), s = std::sin(a);
+            const auto p = [&](double along, double across) {
+                return std::pair<double, double>{x + 32 + c * along - s * across, y + 32 + s * along + c * across};
+            };
+            Image_Polygon(img, {p(10, -4), p(21, -4), p(21, 4), p(10, 4)}, kWhite);
+        }
+        Image_Disc(img, x + 32, y + 32, 14, kWhite);
+        Image_Disc(img, x + 32, y + 32, 6, Image_Colour(110, 120, 135));
+        break;
+    case 21:  // start: play
+        Plate(img, x, y);
+        Image_Polygon(img, At({{24, 16}, {48, 32}, {24, 48}}, x, y), kWhite);
+        break;
+    case 23:  // empty slot: a plus
+        Plate(img, x, y, Image_Colour(110, 120, 135));
+        Image_RoundRect(img, x + 28, y + 15, x + 36, y + 49, 2, kWhite);
+        Image_RoundRect(img, x + 15, y + 28, x + 49, y + 36, 2, kWhite);
+        break;
+    case 31:  // multiplayer: two heroes
+        Plate(img, x, y);
+        Image_Disc(img, x + 24, y + 24, 7, kWhite);
+        Image_Disc(img, x + 40, y + 24, 7, kGold);
+        Image_RoundRect(img, x + 15, y + 33, x + 31, y + 49, 6, kWhite);
+        Image_RoundRect(img, x + 33, y + 33, x + 49, y + 49, 6, kGold);
+        break;
+    case 32:  // model viewer: a gem
+        Plate(img, x, y, Image_Colour(150, 90, 200));
+        Image_Polygon(img, At({{20, 22}, {44, 22}, {52, 30}, {32, 52}, {12, 30}}, x, y), kWhite);
+        break;
+    case 66:  // bonus levels: a star
+    default: {
+        Plate(img, x, y, kGold);
+        Points star;
+        for (int k = 0; k < 10; ++k) {
+            const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 9 : 22;
+            star.push_back({32 + r * std::cos(a), 33 + r * std::sin(a)});
+        }
+        Image_Polygon(img, At(star, x, y), kWhite);
+        break;
+    }
+    }
+}
+
+// A level picture: the world's sky over its ground, the level's number in the middle. World 5 is
+// the bonus levels' gold.
+bool Level(Image& img, const std::string& bold, int world, int shown, double x, double y)
+{
+    const Rgb sky[6] = {{}, Image_Colour(94, 190, 235), Image_Colour(190, 210, 235), Image_Colour(30, 40, 90),
+                        Image_Colour(50, 40, 90), Image_Colour(240, 200, 90)};
+    const Rgb ground[6] = {{}, Image_Colour(70, 150, 60), Image_Colour(235, 240, 248), Image_Colour(40, 90, 50),
+                           Image_Colour(150, 160, 190), Image_Colour(200, 120, 40)};
+    Image_RoundRect(img, x + 1, y + 1, x + 63, y + 63, 8, kInk);
+    Image_RoundRect(img, x + 4, y + 4, x + 60, y + 60, 6, sky[world]);
+    Image_RoundRect(img, x + 4, y + 44, x + 60, y + 60, 6, ground[world]);
+    if (world == 3 || world == 4)
+        Image_Disc(img, x + 48, y + 15, 5, Image_Colour(240, 240, 210));
+    const std::string text = std::to_string(shown);
+    const int w = Image_TextWidth(bold, 26, text);
+    return Image_Text(img, bold, 26, x + (64 - w) / 2.0, y + 42, text, kWhite, kInk, 2);
+}
+
+}  // namespace
+
+std::vector<Picture> MenuIcons_Make(const std::string& font_dir, std::string& error)
+{
+    const std::string bold = font_dir + "/DejaVuSans-Bold.ttf";
+    Image sheet(512, 512);
+    bool ok = true;
+    const std::vector<int>& order = MenuIcons_Order();
+    for (size_t k = 0; k < order.size(); ++k) {
+        const double x = double(k % 8) * 64, y = double(k / 8) * 64;
+        const int b = order[k];
+        if (b >= 34 && b <= 65)
+            ok = ok && Level(sheet, bold, (b - 34) / 8 + 1, b - 33, x, y);
+        else if (b >= 67 && b <= 74)
+            ok = ok && Level(sheet, bold, 5, b - 34, x, y);
+        else
+            Icon(sheet, b, x, y);
+    }
+    if (!ok) {
+        error = "cannot read the font " + bold;
+        return {};
+    }
+    return {{"menu_icons.png", datafile::Png_Encode(uint32_t(sheet.width), uint32_t(sheet.height), sheet.Bytes())}};
+}
+
+}  // namespace sqgen
