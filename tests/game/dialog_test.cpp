@@ -179,6 +179,9 @@ protected:
         Set(h, iv::level, level);
         Set(h, iv::jump_count, jumps);
         Set(h, iv::level_time, time);
+        // No level model set here: the HUD's icons draw models of -1 (nothing).
+        for (int32_t slot : {gv::mod_orb, gv::mod_orb_outline, gv::mod_stop_watch_outline, gv::mod_stop_watch_shaded})
+            SetGlobal(slot, -1);
         return h;
     }
 };

@@ -5,6 +5,7 @@
 #include "core/builtin_table.h"
 #include "core/clock.h"
 #include "core/vblank_wait.h"
+#include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "runner/command_line.h"
 #include "runner/main_tick.h"
@@ -14,6 +15,8 @@
 #include "io/save_area.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
+#include "object/event.h"
+#include "object/game_object.h"
 #include "object/globals.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
@@ -171,6 +174,22 @@ void GameTest::SetRoomDialogAside(int32_t dialogId)
     for (int32_t slot : {gv::pause, gv::pause_for_dialog, gv::dialog_exists, gv::pause_for_transition, gv::key_nav})
         rvalue_set_real(Game_Global(slot), 0);
     Hero_SetBuiltin(InstanceIdMap_Find(dialogId), bv::visible, 0);
+}
+
+namespace {
+void HudStandIn(QXObjectBase*, QXObjectBase*) {}
+const CompiledCodeEntry kHudStandIn = {"obj_hud stand-in", HudStandIn, nullptr};
+}  // namespace
+
+void GameTest::StandInHud()
+{
+    CGameObject* hud = Object_Get(kObjHud);
+    if (!hud)
+        return;
+    for (auto [type, subtype] : {std::pair{EV_CREATE, 0}, {EV_ALARM, 0}, {EV_ALARM, 1}, {EV_STEP, 0}, {EV_STEP, 1},
+                                 {EV_OTHER, 4}, {EV_OTHER, 10}, {EV_DRAW, 0}})
+        if (CEvent* e = hud->FindEvent(type, subtype); e && e->code)
+            e->code->compiled = &kHudStandIn;
 }
 
 bool GameTest::StartGame()

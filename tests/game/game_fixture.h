@@ -42,6 +42,9 @@ protected:
     // A room's dialog that stands for one a test opens and closes itself: the pause its Create
     // set is lifted and it is hidden, so the level runs.
     static void SetRoomDialogAside(int32_t dialogId);
+    // After a load: every event of the HUD object does nothing (its level start, timers, finish
+    // and drawing), for tests of other level objects that only need its variables.
+    static void StandInHud();
     // The injected clock, in microseconds.
     static int64_t& Clock();
     void TearDown() override;
