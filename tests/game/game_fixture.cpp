@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/vblank_wait.h"
 #include "framework/game_assets.h"
+#include "io/base64.h"
 #include "framework/game_code.h"
 #include "runner/command_line.h"
 #include "runner/main_tick.h"
@@ -21,6 +22,8 @@
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
 
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -334,6 +337,28 @@ std::string GameTest::GlobalText(int32_t slot)
 {
     RValue* v = Variable_GlobalObject()->SlotCell(slot);
     return rvalue_kind(v) == VALUE_STRING ? ValueText(v) : "";
+}
+
+void GameTest::WriteSaveFile(const std::string& name, const std::string& ini) const
+{
+    const std::string path = SavePath(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::string line(Base64_EncodedSize(ini.size()), '\0');
+    Base64Encode(ini.data(), ini.size(), line.data());
+    std::ofstream(path) << line.c_str() << "\n";
+}
+
+std::string GameTest::ReadSaveFile(const std::string& name) const
+{
+    std::ifstream in(SavePath(name));
+    if (!in)
+        return "";
+    std::string all, line;
+    while (std::getline(in, line))
+        all += line;
+    std::vector<uint8_t> bytes(all.size());
+    const size_t n = Base64Decode(all.c_str(), bytes.size(), bytes.data(), false);
+    return std::string(bytes.begin(), bytes.begin() + std::min(n, bytes.size()));
 }
 
 std::string GameTest::SavePath(const std::string& name) const { return SaveArea_SaveDirectory() + name; }

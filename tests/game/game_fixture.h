@@ -70,6 +70,10 @@ protected:
     static std::string GlobalText(int32_t slot);
     // The save area path of a file.
     std::string SavePath(const std::string& name) const;
+    // A save file of the save area holding an ini text (base64 on one line, as the game keeps it).
+    void WriteSaveFile(const std::string& name, const std::string& ini) const;
+    // The ini text of a save file ("" when it is missing).
+    std::string ReadSaveFile(const std::string& name) const;
 
 private:
     // Records the missing builtins and installs the game's link record and test variables.
