@@ -36,6 +36,7 @@ protected:
         std::ifstream in(SQ_MENU_SCREEN, std::ios::binary);
         const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
         ASSERT_TRUE(LoadGameBytes(file));
+        StandInHud();  // a HUD here only holds the level's numbers the dialogs show
         Record("surface_resize");
         WriteSaveFile("Spory_Quon_Temp", "[Main]\nLang=0\n");
         ASSERT_TRUE(StartGame());
@@ -153,7 +154,7 @@ protected:
         Set(h, iv::level, level);
         Set(h, iv::jump_count, jumps);
         Set(h, iv::level_time, time);
-        // No level model set here: the HUD's icons draw models of -1 (nothing).
+        // No level model set here: the HUD's icons (drawn over a dialog) draw models of -1 (nothing).
         for (int32_t slot : {gv::mod_orb, gv::mod_orb_outline, gv::mod_stop_watch_outline, gv::mod_stop_watch_shaded})
             SetGlobal(slot, -1);
         return h;
