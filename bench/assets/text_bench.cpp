@@ -9,14 +9,14 @@
 #include "graphics/graphics_device.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_device.h"
-#include "graphics/window_state.h"
 #include "io/save_area.h"
 #include "platform/gl_functions.h"
 #include "platform/window.h"
 
+#include "support/bench_window.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <malloc.h>
 #include <cstring>
 #include <string>
@@ -57,22 +57,14 @@ void DrawFrame()
 // its programs for this drawing before the timing starts.
 int32_t Open(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // Mesa's software driver takes and frees large blocks every frame. Left to itself, glibc
     // serves them by mmap, or from the heap once the process has freed a block as large (as the
     // baseline's capture does), and the two runs would time different allocators. One fixed
     // threshold for both.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    const char* why = "";
-    if (!Platform_Window_Open("bench", kWidth, kHeight, false, &why)) {
-        state.SkipWithError(why);
+    if (!BenchWindow_Open(state, kWidth, kHeight))
         return -1;
-    }
-    int w, h;
-    Platform_Window_GetDrawableSize(&w, &h);
-    GR_Window_Init(w, h);
-    GR_D3D_Init(Platform_GL(), w, h, 0);
     SaveArea_SetProgramDirectory("/usr/share/fonts/truetype/dejavu");
     Font_Init();
     const int32_t font = Font_Add("DejaVuSans.ttf", 12, false, false, 32, 127);
@@ -95,8 +87,7 @@ void Close(benchmark::State& state, int64_t calls)
     state.counters["glyphs_per_second"] = benchmark::Counter(double(state.iterations()) * kGlyphs, benchmark::Counter::kIsRate);
     Font_Init();
     SaveArea_Reset();
-    GR_D3D_Finish();
-    Platform_Window_Close();
+    BenchWindow_Close();
 }
 
 // draw_text with a cached FreeType font.

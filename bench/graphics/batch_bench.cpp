@@ -8,13 +8,13 @@
 #include "graphics/matrices.h"
 #include "graphics/shader_program.h"
 #include "graphics/vertex_batch.h"
-#include "graphics/window_state.h"
 #include "platform/gl_functions.h"
 #include "platform/window.h"
 
+#include "support/bench_window.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -41,25 +41,14 @@ inline void Quad(V24* v, int i)
 // Opens the window and starts the device; false (with the state skipped) without a context.
 bool Open(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* why = "";
-    if (!Platform_Window_Open("bench", kWidth, kHeight, false, &why)) {
-        state.SkipWithError(why);
-        return false;
-    }
-    int w, h;
-    Platform_Window_GetDrawableSize(&w, &h);
-    GR_Window_Init(w, h);
-    GR_D3D_Init(Platform_GL(), w, h, 0);
-    return true;
+    return BenchWindow_Open(state, kWidth, kHeight);
 }
 
 // Device off, window closed.
 void Close(benchmark::State& state)
 {
     state.counters["quads_per_second"] = benchmark::Counter(double(state.iterations()) * kQuads, benchmark::Counter::kIsRate);
-    GR_D3D_Finish();
-    Platform_Window_Close();
+    BenchWindow_Close();
 }
 
 // The batch: every quad reserved and written in place.

@@ -10,13 +10,13 @@
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_format.h"
-#include "graphics/window_state.h"
 #include "platform/gl_functions.h"
 #include "platform/window.h"
 
+#include "support/bench_window.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -45,17 +45,7 @@ std::vector<V24> Vertices()
 // Opens the window and starts the device; false (with the state skipped) without a context.
 bool Open(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* why = "";
-    if (!Platform_Window_Open("bench", kWidth, kHeight, false, &why)) {
-        state.SkipWithError(why);
-        return false;
-    }
-    int w, h;
-    Platform_Window_GetDrawableSize(&w, &h);
-    GR_Window_Init(w, h);
-    GR_D3D_Init(Platform_GL(), w, h, 0);
-    return true;
+    return BenchWindow_Open(state, kWidth, kHeight);
 }
 
 // Device off, window closed, the rate recorded.
@@ -63,8 +53,7 @@ void Close(benchmark::State& state)
 {
     state.counters["triangles_per_second"] =
         benchmark::Counter(double(state.iterations()) * kTriangles, benchmark::Counter::kIsRate);
-    GR_D3D_Finish();
-    Platform_Window_Close();
+    BenchWindow_Close();
 }
 
 // The engine: a user format and a frozen buffer, drawn each frame.

@@ -14,18 +14,18 @@
 #include "graphics/shader_program.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_device.h"
-#include "graphics/window_state.h"
 #include "particles/particle_draw.h"
 #include "particles/particle_system.h"
 #include "particles/particle_type.h"
 #include "platform/gl_functions.h"
 #include "platform/window.h"
 
+#include "support/bench_window.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -44,17 +44,7 @@ struct V24 {
 // Opens the window and starts the device; false (with the state skipped) without a context.
 bool Open(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* why = "";
-    if (!Platform_Window_Open("bench", kWidth, kHeight, false, &why)) {
-        state.SkipWithError(why);
-        return false;
-    }
-    int w, h;
-    Platform_Window_GetDrawableSize(&w, &h);
-    GR_Window_Init(w, h);
-    GR_D3D_Init(Platform_GL(), w, h, 0);
-    return true;
+    return BenchWindow_Open(state, kWidth, kHeight);
 }
 
 // Device off, window closed.
@@ -62,8 +52,7 @@ void Close(benchmark::State& state)
 {
     state.counters["particles_per_second"] =
         benchmark::Counter(double(state.iterations()) * kParticles, benchmark::Counter::kIsRate);
-    GR_D3D_Finish();
-    Platform_Window_Close();
+    BenchWindow_Close();
 }
 
 // The type both sides follow: a small disk wobbling in place, red to blue, fading.

@@ -188,25 +188,18 @@ const std::pair<const char*, int> kOrder[] = {
 
 TEST_F(LayerBuiltinTest, EveryLayerBuiltinIsRegisteredInOrderLastOfAll)
 {
-    int32_t first = -1;
-    ASSERT_TRUE(find_function("layer_get_id", &first));
     const int32_t n = int32_t(sizeof kOrder / sizeof kOrder[0]);
     EXPECT_EQ(n, 153);
+    const int32_t first = Builtin_ExpectRegisteredInOrder(kOrder);
+    ASSERT_GE(first, 0);
     EXPECT_EQ(first + n, builtin_count());
-    TBuiltinFunction sprite = nullptr, change = nullptr;
-    for (int32_t k = 0; k < n; k++) {
-        const char* name = nullptr;
-        TBuiltinFunction fn = nullptr;
-        int32_t argc = -2;
-        ASSERT_TRUE(builtin_get_info(first + k, &name, &fn, &argc));
-        EXPECT_STREQ(name, kOrder[k].first);
-        EXPECT_EQ(argc, kOrder[k].second) << name;
-        if (std::strcmp(name, "layer_background_sprite") == 0)
-            sprite = fn;
-        if (std::strcmp(name, "layer_background_change") == 0)
-            change = fn;
-    }
-    EXPECT_EQ(sprite, change);
+    int32_t sprite = -1, change = -1;
+    ASSERT_TRUE(find_function("layer_background_sprite", &sprite));
+    ASSERT_TRUE(find_function("layer_background_change", &change));
+    TBuiltinFunction spriteFn = nullptr, changeFn = nullptr;
+    builtin_get_info(sprite, nullptr, &spriteFn, nullptr);
+    builtin_get_info(change, nullptr, &changeFn, nullptr);
+    EXPECT_EQ(spriteFn, changeFn);
 }
 
 TEST_F(LayerBuiltinTest, WrongArgumentCountsAreReportedInEachBuiltinsWords)

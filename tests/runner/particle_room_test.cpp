@@ -93,17 +93,7 @@ protected:
 TEST_F(ParticleRoomTest, EveryParticleBuiltinIsRegisteredInOrder)
 {
     ASSERT_TRUE(StartGame());
-    int32_t first = -1;
-    ASSERT_TRUE(find_function("part_type_create", &first));
-    const int32_t n = int32_t(sizeof kOrder / sizeof kOrder[0]);
-    for (int32_t k = 0; k < n; k++) {
-        const char* name = nullptr;
-        TBuiltinFunction fn = nullptr;
-        int32_t argc = -2;
-        ASSERT_TRUE(builtin_get_info(first + k, &name, &fn, &argc));
-        EXPECT_STREQ(name, kOrder[k].first);
-        EXPECT_EQ(argc, kOrder[k].second) << name;
-    }
+    Builtin_ExpectRegisteredInOrder(kOrder);
 }
 
 TEST_F(ParticleRoomTest, WithoutLayersTheLayerBuiltinsAreNotRegistered)

@@ -109,16 +109,7 @@ TEST_F(PhysicsRoomTest, EveryPhysicsBuiltinIsRegisteredInOrder)
     w.AddObject(Sprited("obj", {}));
     Room({});
     ASSERT_TRUE(StartGame());
-    int32_t first = -1;
-    ASSERT_TRUE(find_function("physics_world_create", &first));
-    for (int32_t k = 0; k < int32_t(sizeof kOrder / sizeof kOrder[0]); k++) {
-        const char* name = nullptr;
-        TBuiltinFunction fn = nullptr;
-        int32_t argc = -2;
-        ASSERT_TRUE(builtin_get_info(first + k, &name, &fn, &argc));
-        EXPECT_STREQ(name, kOrder[k].first);
-        EXPECT_EQ(argc, kOrder[k].second) << name;
-    }
+    Builtin_ExpectRegisteredInOrder(kOrder);
 }
 
 TEST_F(PhysicsRoomTest, AFrameRunsSubStepsOfTheUpdateSpeed)

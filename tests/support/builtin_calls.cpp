@@ -62,3 +62,24 @@ double Builtin_Numeric(const Val& result)
     default: return std::nan("");
     }
 }
+
+// Compares the registered names and argument counts from the first entry's index on.
+int32_t Builtin_ExpectRegisteredInOrder(const std::pair<const char*, int>* entries, size_t n)
+{
+    int32_t first = -1;
+    if (n == 0 || !find_function(entries[0].first, &first)) {
+        ADD_FAILURE() << (n ? entries[0].first : "(no entries)") << " is not registered";
+        return -1;
+    }
+    for (size_t k = 0; k < n; k++) {
+        const char* name = nullptr;
+        int32_t argc = -2;
+        if (!builtin_get_info(first + int32_t(k), &name, nullptr, &argc)) {
+            ADD_FAILURE() << "no builtin at " << first + int32_t(k) << " for " << entries[k].first;
+            break;
+        }
+        EXPECT_STREQ(name, entries[k].first) << "position " << k;
+        EXPECT_EQ(argc, entries[k].second) << entries[k].first;
+    }
+    return first;
+}

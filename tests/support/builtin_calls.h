@@ -6,6 +6,8 @@
 #include "support/test_values.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -44,6 +46,16 @@ Val Builtin_CallAs(QXObjectBase* self, QXObjectBase* other, const char* name, st
 double Builtin_Number(const Val& result);
 // The numeric value of a number, bool, int32 or int64 result; NaN for any other kind.
 double Builtin_Numeric(const Val& result);
+
+// Checks that the n builtins of entries (name, argument count) are registered one after
+// another, in that order, from the first entry's index on; that index (-1 when the first
+// name is not registered, which fails the test).
+int32_t Builtin_ExpectRegisteredInOrder(const std::pair<const char*, int>* entries, size_t n);
+template <size_t N>
+int32_t Builtin_ExpectRegisteredInOrder(const std::pair<const char*, int> (&entries)[N])
+{
+    return Builtin_ExpectRegisteredInOrder(entries, N);
+}
 
 // The calls as members, for fixtures to inherit: Call("name", 1, "text", value).
 class BuiltinCaller {

@@ -73,7 +73,7 @@ void Touches(QXObjectBase* self, QXObjectBase* other)
 // The trigger script (by number) asked for a player; -1 when it answers nothing.
 double Ask(QXObjectBase* self, QXObjectBase* other, double player)
 {
-    RValue arg;
+    RValue arg = {{0.0}, 0, VALUE_UNDEFINED};
     rvalue_set_real(&arg, player);
     ScriptArguments arguments{1, &arg};
     GameValue answer;
