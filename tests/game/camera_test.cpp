@@ -61,6 +61,7 @@ protected:
             SetGlobal(slot, 0);
         for (int32_t slot : {gv::cam_auto_speed, gv::cam_invert, gv::cam_manual_speed})
             rvalue_set_real(array_lvalue(Game_Global(slot), 0), 1);
+        StandInHud();  // the HUD object only holds its variables here
         ASSERT_TRUE(StartGame());
         SetRoomDialogAside(kDialogId);  // the tests open and close dialogs themselves
         hero = InstanceIdMap_Find(kHeroId);

@@ -358,7 +358,7 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     for (int32_t b : {kBackgroundGrass, kBackgroundSnow, kBackgroundLogo, kBackgroundMenu, kBackgroundCursor})
         EXPECT_NE(Background_GetName(b), nullptr) << b;
     EXPECT_STREQ(Background_GetName(kBackgroundLogo), "bg_company_logo");
-    EXPECT_EQ(Sprite_Count(), 51);
+    EXPECT_EQ(Sprite_Count(), 52);
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
     EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
     EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
@@ -376,6 +376,7 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
         EXPECT_EQ(mask->bbox.top, 0);
         EXPECT_EQ(mask->bbox.bottom, 0);
     }
+    EXPECT_STREQ(Sprite_GetName(51), "spr_mask_orb");  // the orbs' collision mask, after the game's own
     // The control icons (pause, jump, drop the parachute, jump and drop in Spanish); the menu
     // kit: the 128 x 32 button face, the keyboard prompts (Q, E) and the three pads' four face
     // buttons; the present marker and the four level badges.

@@ -26,12 +26,6 @@
 namespace {
 constexpr int32_t kScreenButtons[4] = {100002, 100003, 100004, 100005};
 
-std::string Base64(const std::string& text)
-{
-    std::string line(Base64_EncodedSize(text.size()), '\0');
-    Base64Encode(text.data(), text.size(), line.data());
-    return line.c_str();
-}
 
 class DialogTest : public GameTest {
 protected:
@@ -42,8 +36,9 @@ protected:
         std::ifstream in(SQ_MENU_SCREEN, std::ios::binary);
         const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
         ASSERT_TRUE(LoadGameBytes(file));
+        StandInHud();  // a HUD here only holds the level's numbers the dialogs show
         Record("surface_resize");
-        WriteSave("Spory_Quon_Temp", "[Main]\nLang=0\n");
+        WriteSaveFile("Spory_Quon_Temp", "[Main]\nLang=0\n");
         ASSERT_TRUE(StartGame());
         SetGlobal(gv::cursor_x, -100);  // the pointer away from every button
         SetGlobal(gv::cursor_y, -100);
@@ -116,26 +111,6 @@ protected:
                 return b;
         return nullptr;
     }
-    // A save file of the save area holding an ini text.
-    void WriteSave(const std::string& name, const std::string& ini) const
-    {
-        const std::string path = SavePath(name);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path) << Base64(ini) << "\n";
-    }
-    // The ini text of a save file ("" when it is missing).
-    std::string ReadSave(const std::string& name) const
-    {
-        std::ifstream in(SavePath(name));
-        if (!in)
-            return "";
-        std::string all, line;
-        while (std::getline(in, line))
-            all += line;
-        std::vector<uint8_t> bytes(all.size());
-        const size_t n = Base64Decode(all.c_str(), bytes.size(), bytes.data(), false);
-        return std::string(bytes.begin(), bytes.begin() + std::min(n, bytes.size()));
-    }
     // The height of a text in a font, as the layout measures it.
     double Height(double font, const char* text, bool wrapped)
     {
@@ -179,6 +154,9 @@ protected:
         Set(h, iv::level, level);
         Set(h, iv::jump_count, jumps);
         Set(h, iv::level_time, time);
+        // No level model set here: the HUD's icons (drawn over a dialog) draw models of -1 (nothing).
+        for (int32_t slot : {gv::mod_orb, gv::mod_orb_outline, gv::mod_stop_watch_outline, gv::mod_stop_watch_shaded})
+            SetGlobal(slot, -1);
         return h;
     }
 };
@@ -402,7 +380,7 @@ TEST_F(DialogTest, PauseToggleAndRecords)
     EXPECT_EQ(Of("audio_resume_sound").size(), 13u);
 
     // Stored records: one-player and two-player sections, a time above the cap.
-    WriteSave("Spory_Quon_Save_1", "[LeastJumps1]\n2=9\n[BestTimes1]\n2=2000000\n[LeastJumps2]\n2=4\n[BestTimes2]\n2=33.7\n");
+    WriteSaveFile("Spory_Quon_Save_1", "[LeastJumps1]\n2=9\n[BestTimes1]\n2=2000000\n[LeastJumps2]\n2=4\n[BestTimes2]\n2=33.7\n");
     CallReal(cll_Script_scr_pause_game);
     EXPECT_EQ(dialog(iv::best_jumps), "9");
     Game_GetTargetSlot(kObjDialog, iv::best_time, v.p());
@@ -516,7 +494,7 @@ TEST_F(DialogTest, DialogButtonActions)
     Open("Language", "", "English", "", "Español");
     Press(ButtonLabelled("Español"));
     EXPECT_EQ(Global(gv::is_spanish), 1);
-    EXPECT_NE(ReadSave("Spory_Quon_Temp").find("Lang=\"1\""), std::string::npos) << ReadSave("Spory_Quon_Temp");
+    EXPECT_NE(ReadSaveFile("Spory_Quon_Temp").find("Lang=\"1\""), std::string::npos) << ReadSaveFile("Spory_Quon_Temp");
     EXPECT_EQ(Count(kObjDialog), 0);
     CallReal(cll_Script_scr_load_strings_en);
     SetGlobal(gv::is_spanish, 0);
@@ -526,11 +504,11 @@ TEST_F(DialogTest, DialogButtonActions)
     CInstance* controller = nullptr;
     Game_With(kObjGlobal, self, self, [&controller](QXObjectBase* s, QXObjectBase*) { controller = dynamic_cast<CInstance*>(s); });
     SetGlobal(gv::user, 2);
-    WriteSave("Spory_Quon_Save_2", "[Main]\nx=1\n");
+    WriteSaveFile("Spory_Quon_Save_2", "[Main]\nx=1\n");
     Open("Delete", "Sure?", "Delete", "", "Cancel");
     Press(ButtonLabelled("Delete"));
     EXPECT_FALSE(std::filesystem::exists(SavePath("Spory_Quon_Save_2")));
-    EXPECT_NE(ReadSave("Spory_Quon_Temp").find("Last_Used_Save=\"0\""), std::string::npos);
+    EXPECT_NE(ReadSaveFile("Spory_Quon_Temp").find("Last_Used_Save=\"0\""), std::string::npos);
     EXPECT_EQ(Get(controller, iv::next_room), kRoomTitleScreen);
     EXPECT_EQ(Global(gv::user), 2);
     EXPECT_EQ(Global(gv::went_back), 1);

@@ -5,6 +5,8 @@
 #include "core/builtin_table.h"
 #include "core/clock.h"
 #include "core/vblank_wait.h"
+#include "framework/game_assets.h"
+#include "io/base64.h"
 #include "framework/game_code.h"
 #include "runner/command_line.h"
 #include "runner/main_tick.h"
@@ -14,10 +16,14 @@
 #include "io/save_area.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
+#include "object/event.h"
+#include "object/game_object.h"
 #include "object/globals.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
 
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -173,6 +179,22 @@ void GameTest::SetRoomDialogAside(int32_t dialogId)
     Hero_SetBuiltin(InstanceIdMap_Find(dialogId), bv::visible, 0);
 }
 
+namespace {
+void HudStandIn(QXObjectBase*, QXObjectBase*) {}
+const CompiledCodeEntry kHudStandIn = {"obj_hud stand-in", HudStandIn, nullptr};
+}  // namespace
+
+void GameTest::StandInHud()
+{
+    CGameObject* hud = Object_Get(kObjHud);
+    if (!hud)
+        return;
+    for (auto [type, subtype] : {std::pair{EV_CREATE, 0}, {EV_ALARM, 0}, {EV_ALARM, 1}, {EV_STEP, 0}, {EV_STEP, 1},
+                                 {EV_OTHER, 4}, {EV_OTHER, 10}, {EV_DRAW, 0}})
+        if (CEvent* e = hud->FindEvent(type, subtype); e && e->code)
+            e->code->compiled = &kHudStandIn;
+}
+
 bool GameTest::StartGame()
 {
     Variable_InitGlobalSlots();
@@ -315,6 +337,28 @@ std::string GameTest::GlobalText(int32_t slot)
 {
     RValue* v = Variable_GlobalObject()->SlotCell(slot);
     return rvalue_kind(v) == VALUE_STRING ? ValueText(v) : "";
+}
+
+void GameTest::WriteSaveFile(const std::string& name, const std::string& ini) const
+{
+    const std::string path = SavePath(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::string line(Base64_EncodedSize(ini.size()), '\0');
+    Base64Encode(ini.data(), ini.size(), line.data());
+    std::ofstream(path) << line.c_str() << "\n";
+}
+
+std::string GameTest::ReadSaveFile(const std::string& name) const
+{
+    std::ifstream in(SavePath(name));
+    if (!in)
+        return "";
+    std::string all, line;
+    while (std::getline(in, line))
+        all += line;
+    std::vector<uint8_t> bytes(all.size());
+    const size_t n = Base64Decode(all.c_str(), bytes.size(), bytes.data(), false);
+    return std::string(bytes.begin(), bytes.begin() + std::min(n, bytes.size()));
 }
 
 std::string GameTest::SavePath(const std::string& name) const { return SaveArea_SaveDirectory() + name; }

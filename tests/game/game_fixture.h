@@ -42,6 +42,9 @@ protected:
     // A room's dialog that stands for one a test opens and closes itself: the pause its Create
     // set is lifted and it is hidden, so the level runs.
     static void SetRoomDialogAside(int32_t dialogId);
+    // After a load: every event of the HUD object does nothing (its level start, timers, finish
+    // and drawing), for tests of other level objects that only need its variables.
+    static void StandInHud();
     // The injected clock, in microseconds.
     static int64_t& Clock();
     void TearDown() override;
@@ -67,6 +70,10 @@ protected:
     static std::string GlobalText(int32_t slot);
     // The save area path of a file.
     std::string SavePath(const std::string& name) const;
+    // A save file of the save area holding an ini text (base64 on one line, as the game keeps it).
+    void WriteSaveFile(const std::string& name, const std::string& ini) const;
+    // The ini text of a save file ("" when it is missing).
+    std::string ReadSaveFile(const std::string& name) const;
 
 private:
     // Records the missing builtins and installs the game's link record and test variables.

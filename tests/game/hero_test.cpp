@@ -132,6 +132,7 @@ protected:
             for (const SetRow& row : set->rows)
                 for (const SetModel& m : row.models)
                     SetGlobal(m.slot, -1);
+        StandInHud();  // the HUD object only holds its variables here
         ASSERT_TRUE(StartGame());
         hero = InstanceIdMap_Find(kHeroId);
         ASSERT_NE(hero, nullptr);

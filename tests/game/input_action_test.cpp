@@ -43,6 +43,7 @@ protected:
         for (int32_t slot : {gv::cam_auto_speed, gv::cam_invert, gv::cam_manual_speed})
             for (int32_t p : {0, 1})
                 rvalue_set_real(array_lvalue(Game_Global(slot), p), 1);
+        StandInHud();  // the HUD object only holds its variables here
         ASSERT_TRUE(StartGame());
         SetRoomDialogAside(kDialogId);  // these tests act on a running level
         heroes[0] = InstanceIdMap_Find(kHeroId);

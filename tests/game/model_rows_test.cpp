@@ -7,6 +7,8 @@
 #include "core/refarray.h"
 #include "framework/game_code.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <tuple>
 #include <utility>
@@ -77,6 +79,35 @@ constexpr double kSkyTop = 0x8B4513, kSkyBottom = 0xF0E0D0;
               .palette = {{2851901, 255, 27}, {2321714, 255, 12}},                                         \
               .winding = wind,                                                                             \
               .facing = {0, 0, 1}}}
+// An orb: 360 vertices over 62 positions, closed, every face away from the centre, its poles
+// in the given colours.
+#define ORB(model, colours, low, high)                                                                     \
+    ModelRow{cll_Script_scr_##model,                                                                       \
+             {},                                                                                           \
+             Lands::Global,                                                                                \
+             gv::model,                                                                                    \
+             {.name = #model,                                                                              \
+              .vertices = 360,                                                                             \
+              .triangles = 120,                                                                            \
+              .distinct = 62,                                                                              \
+              .bounds = MeshBox{{-3, -3, -3}, {3, 3, 3}},                                                  \
+              .palette = colours,                                                                          \
+              .named = {{"first", 0, {1.5f, 0, -2.5981f}},                                                 \
+                        {"second", 1, {1.299f, 0.75f, -2.5981f}},                                          \
+                        {"third", 2, {2.25f, 1.299f, -1.5f}},                                              \
+                        {"low pole", 5, {0, 0, -3}, low},                                                  \
+                        {"high pole", 26, {0, 0, 3}, high},                                                \
+                        {"last", 359, {2.25f, -1.299f, 1.5f}}},                                            \
+              .winding = MeshWinding::Outward,                                                             \
+              .centre = MeshPoint{0, 0, 0},                                                                \
+              .closed = true}}
+const std::vector<MeshColourCount> kOrbPalette = {{831326, 255, 12},   {835173, 255, 60},   {903274, 255, 72},
+                                                 {905840, 255, 72},   {1042042, 255, 72},  {1437827, 255, 60},
+                                                 {2355594, 255, 12}};
+const std::vector<MeshColourCount> kOrb2Palette = {
+    {2464886, 255, 72}, {2598781, 255, 72}, {2864520, 255, 72}, {3065236, 255, 72}, {3526814, 255, 72}};
+const std::vector<MeshColourCount> kOrb3Palette = {
+    {1217668, 255, 72}, {1420441, 255, 72}, {1555367, 255, 72}, {1757883, 255, 72}, {2221260, 255, 72}};
 const std::vector<MeshColourCount> kSummerSide = {{2314335, 255, 15}, {3636629, 255, 8}, {3834778, 255, 7}};
 const std::vector<MeshColourCount> kSummerEnd = {{2314335, 255, 5}, {2842995, 255, 10}, {3636629, 255, 8},
                                                  {3834778, 255, 7}};
@@ -283,6 +314,67 @@ const ModelRow kRows[] = {
       .named = {{"fan", 1, {0, 8, 0}}, {"rim", 30, {-8, 0, 0}}, {"last", 101, {-8, 0, 0}}, {"outer", 100, {-8.8889f, 0, 0}}},
       .winding = MeshWinding::Facing,
       .facing = {0, 0, 1}}},
+    // The three orbs: one closed sphere of radius 3 in three sets of ring colours.
+    ORB(mod_orb, kOrbPalette, 831326, 2355594),
+    ORB(mod_orb_2, kOrb2Palette, 2464886, 3526814),
+    ORB(mod_orb_3, kOrb3Palette, 1217668, 2221260),
+    // The outlined orb: the first orb, then a black shell of radius 3.3; both closed.
+    {cll_Script_scr_mod_orb_outline,
+     {},
+     Lands::Global,
+     gv::mod_orb_outline,
+     {.name = "mod_orb_outline",
+      .vertices = 720,
+      .triangles = 240,
+      .distinct = 124,
+      .bounds = MeshBox{{-3.3f, -3.3f, -3.3f}, {3.3f, 3.3f, 3.3f}},
+      .palette = {{831326, 255, 12}, {835173, 255, 60}, {903274, 255, 72}, {905840, 255, 72}, {1042042, 255, 72},
+                  {1437827, 255, 60}, {2355594, 255, 12}, {0, 255, 360}},
+      .named = {{"first", 0, {1.5f, 0, -2.5981f}, 835173},
+                {"low pole", 5, {0, 0, -3}, 831326},
+                {"first shell", 360, {2.475f, 1.4289f, -1.65f}, 0},
+                {"shell pole", 363, {0, 0, -3.3f}, 0},
+                {"last", 719, {1.65f, 0, 2.8579f}, 0}},
+      .closed = true}},
+    // The stopwatch: case, dial, plate, recess, hands, glass, two stems and two pushers.
+    {cll_Script_scr_mod_stop_watch_shaded,
+     {},
+     Lands::Global,
+     gv::mod_stop_watch_shaded,
+     {.name = "mod_stop_watch_shaded",
+      .vertices = 582,
+      .triangles = 194,
+      .bounds = MeshBox{{-34.7733f, -46.8047f, -9}, {34.7733f, 34.7733f, 13.5f}},
+      .palette = {{12632256, 255, 162}, {4210752, 255, 156}, {11447982, 255, 84}, {65535, 255, 72}, {50372, 255, 72},
+                  {16776960, 127, 24}, {13553152, 127, 8}, {16777107, 127, 4}},
+      .named = {{"first", 0, {8.0692f, -30.1146f, -9}, 65535},
+                {"band equator", 2, {25.4558f, -25.4558f, 0}, 50372},
+                {"dial", 144, {-22.0454f, -22.0454f, 4.5f}, 4210752},
+                {"plate", 180, {-8.0692f, -30.1146f, -9}, 12632256},
+                {"plate centre", 182, {0, 0, -9}, 11447982},
+                {"recess", 218, {30.1146f, -8.0692f, 4.5f}, 4210752},
+                {"glass", 294, {-22.0454f, -22.0454f, 9}, 16777107},
+                {"apex", 296, {0, 0, 13.5f}, 16776960},
+                {"large stem", 331, {11.9667f, -36.3929f, 0.6953f}, 11447982},
+                {"large pusher", 362, {12.9734f, -36.1231f, 3.1819f}, 4210752},
+                {"small pusher", 488, {-7.449f, -37.0209f, 2.3864f}, 4210752}}}},
+    // Its outline: the case shell (closed) and two pusher shells open at their inner rings, all
+    // facing inward.
+    {cll_Script_scr_mod_stop_watch_outline,
+     {},
+     Lands::Global,
+     gv::mod_stop_watch_outline,
+     {.name = "mod_stop_watch_outline",
+      .vertices = 360,
+      .triangles = 120,
+      .bounds = MeshBox{{-38.155f, -50.1142f, -10.6549f}, {38.155f, 38.155f, 15.9823f}},
+      .palette = {{0, 255, 360}},
+      .named = {{"first", 0, {27.9314f, -27.9314f, 0}},
+                {"second", 1, {24.1893f, -24.1893f, -10.6549f}},
+                {"back cap", 145, {-24.1893f, -24.1893f, -10.6549f}},
+                {"dome", 180, {0, 0, 15.9823f}},
+                {"large shell", 218, {13.1774f, -48.5678f, 6.4462f}},
+                {"small shell", 288, {-5.1068f, -34.2062f, 3.7603f}}}}},
 };
 
 class ModelRows : public ModelTest {
@@ -386,4 +478,113 @@ TEST_F(ModelRows, FloorTextureRepeats)
             EXPECT_EQ(mesh.vertices[k].v, uv[k][1]) << n << " " << k;
         }
     }
+}
+
+namespace {
+// The unit normal (b - a) x (c - a) of a mesh triangle; dot product and difference.
+MeshPoint Cross(const Mesh& m, const MeshTriangle& t)
+{
+    const MeshPoint a = m.vertices[size_t(t.a)].p, b = m.vertices[size_t(t.b)].p, c = m.vertices[size_t(t.c)].p;
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    const MeshPoint n = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return length > 0 ? MeshPoint{n.x / length, n.y / length, n.z / length} : n;
+}
+float Dot(MeshPoint a, MeshPoint b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+MeshPoint Minus(MeshPoint a, MeshPoint b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+}  // namespace
+
+// The three orbs share every position; the longitudes 0, 90, 180 and 270 hold exact zeros.
+TEST_F(ModelRows, OrbsShareOneSphereWithExactZeros)
+{
+    RunReal(cll_Script_scr_mod_orb);
+    RunReal(cll_Script_scr_mod_orb_2);
+    RunReal(cll_Script_scr_mod_orb_3);
+    const Mesh orb = BufferMesh(rvalue_real(Game_Global(gv::mod_orb)));
+    ASSERT_EQ(orb.vertices.size(), 360u);
+    for (int32_t slot : {gv::mod_orb_2, gv::mod_orb_3}) {
+        const Mesh other = BufferMesh(rvalue_real(Game_Global(slot)));
+        ASSERT_EQ(other.vertices.size(), 360u);
+        for (size_t k = 0; k < 360; ++k) {
+            EXPECT_EQ(orb.vertices[k].p.x, other.vertices[k].p.x) << k;
+            EXPECT_EQ(orb.vertices[k].p.y, other.vertices[k].p.y) << k;
+            EXPECT_EQ(orb.vertices[k].p.z, other.vertices[k].p.z) << k;
+        }
+    }
+    int zeros = 0;
+    for (const MeshVertex& v : orb.vertices)
+        for (float c : {v.p.x, v.p.y})
+            if (std::fabs(c) < 1e-3f) {
+                EXPECT_EQ(c, 0.0f);
+                EXPECT_FALSE(std::signbit(c)) << "negative zero";
+                ++zeros;
+            }
+    EXPECT_GT(zeros, 0);
+}
+
+// The outline's first half is mod_orb one for one; its vertex 360 + 3t + k is the shell image of
+// sphere vertex 3t + 2 - k, on the listed magnitudes, and every shell triangle faces the centre.
+TEST_F(ModelRows, OrbOutlineShellMirrorsTheSphere)
+{
+    RunReal(cll_Script_scr_mod_orb);
+    RunReal(cll_Script_scr_mod_orb_outline);
+    const Mesh orb = BufferMesh(rvalue_real(Game_Global(gv::mod_orb)));
+    const Mesh outline = BufferMesh(rvalue_real(Game_Global(gv::mod_orb_outline)));
+    ASSERT_EQ(orb.vertices.size(), 360u);
+    ASSERT_EQ(outline.vertices.size(), 720u);
+    const float kMagnitudes[] = {0, 0.825f, 1.4289f, 1.65f, 2.475f, 2.8579f, 3.3f};
+    for (size_t k = 0; k < 360; ++k) {
+        EXPECT_EQ(outline.vertices[k].colour, orb.vertices[k].colour) << k;
+        const MeshPoint d = Minus(outline.vertices[k].p, orb.vertices[k].p);
+        EXPECT_EQ(Dot(d, d), 0) << k;
+        const MeshVertex& shell = outline.vertices[360 + k];
+        const MeshPoint image = orb.vertices[k / 3 * 3 + 2 - k % 3].p;
+        EXPECT_EQ(shell.colour, 0xFF000000u) << k;
+        for (auto [s, p] : {std::pair{shell.p.x, image.x}, {shell.p.y, image.y}, {shell.p.z, image.z}}) {
+            EXPECT_NEAR(s, 1.1f * p, 1e-4f) << k;
+            EXPECT_TRUE(std::find(std::begin(kMagnitudes), std::end(kMagnitudes), std::fabs(s)) != std::end(kMagnitudes))
+                << k << " " << s;
+        }
+    }
+    const std::vector<MeshTriangle> tris = Mesh_Triangles(outline);
+    ASSERT_EQ(tris.size(), 240u);
+    for (size_t t = 0; t < 240; ++t) {
+        const float d = Dot(Cross(outline, tris[t]), outline.vertices[size_t(tris[t].a)].p);
+        EXPECT_TRUE(t < 120 ? d > 0 : d < 0) << t;
+    }
+}
+
+// The outline faces inward everywhere and holds every vertex of the coloured stopwatch: each lies
+// inside the case shell or inside one of the pusher shells.
+TEST_F(ModelRows, StopwatchOutlineEnclosesTheStopwatch)
+{
+    RunReal(cll_Script_scr_mod_stop_watch_shaded);
+    RunReal(cll_Script_scr_mod_stop_watch_outline);
+    const Mesh watch = BufferMesh(rvalue_real(Game_Global(gv::mod_stop_watch_shaded)));
+    const Mesh outline = BufferMesh(rvalue_real(Game_Global(gv::mod_stop_watch_outline)));
+    const std::vector<MeshTriangle> tris = Mesh_Triangles(outline);
+    ASSERT_EQ(tris.size(), 120u);
+    // Inside the convex part made of triangles [first, last): on the inner side of every plane.
+    auto inside = [&](MeshPoint p, size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t)
+            if (Dot(Cross(outline, tris[t]), Minus(p, outline.vertices[size_t(tris[t].a)].p)) < -1e-2f)
+                return false;
+        return true;
+    };
+    // Every triangle faces the inside of its own shell: its far corners lie on its inner side.
+    for (auto [first, last] : {std::pair<size_t, size_t>{0, 72}, {72, 96}, {96, 120}})
+        for (size_t t = first; t < last; ++t)
+            for (size_t u = first; u < last; ++u)
+                EXPECT_GE(Dot(Cross(outline, tris[t]),
+                              Minus(outline.vertices[size_t(tris[u].b)].p, outline.vertices[size_t(tris[t].a)].p)),
+                          -1e-2f)
+                    << t << " " << u;
+    ASSERT_EQ(watch.vertices.size(), 582u);
+    for (size_t k = 0; k < watch.vertices.size(); ++k) {
+        const MeshPoint p = watch.vertices[k].p;
+        EXPECT_TRUE(inside(p, 0, 72) || inside(p, 72, 96) || inside(p, 96, 120)) << k;
+    }
+    // The glass is the only half-transparent part: triangles 98 to 109.
+    for (size_t k = 0; k < watch.vertices.size(); ++k)
+        EXPECT_EQ(watch.vertices[k].colour >> 24, (k >= 294 && k < 330) ? 127u : 255u) << k;
 }
