@@ -165,7 +165,6 @@ protected:
         g_NeighbourScripts = NeighbourScripts_Compiled();
         GameTest::TearDown();
     }
-    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
     // A 32-unit cube on (0, 0, 0), its faces outward, made with the model kit.
     static std::vector<ModelVertex> Cube()
     {

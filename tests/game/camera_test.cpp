@@ -82,7 +82,6 @@ protected:
         g_NeighbourScripts = NeighbourScripts_Compiled();
         GameTest::TearDown();
     }
-    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
     double Cam(int32_t slot) const { return Hero_Get(camera, slot); }
     void SetCam(int32_t slot, double v) { Hero_Set(camera, slot, v); }
     // One placement (User Event 0) of the camera.

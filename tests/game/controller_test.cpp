@@ -180,7 +180,6 @@ protected:
     }
     double Alarm(QXObjectBase* i, int32_t n) { return Game_BuiltinReal(i, bv::alarm, n); }
     static double Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
-    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
 
     // A menu item (or button) at a free position with its navigation fields.
     CInstance* Item(int32_t object, double index, bool highlighted)

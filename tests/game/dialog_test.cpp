@@ -68,7 +68,6 @@ protected:
     static void Set(QXObjectBase* i, int32_t slot, double v) { rvalue_set_real(Game_Instance(i, slot), v); }
     static void SetText(QXObjectBase* i, int32_t slot, const char* t) { rvalue_assign_cstring(Game_Instance(i, slot), t); }
     static double Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
-    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
     static double Builtin(QXObjectBase* i, int32_t bv, int32_t index = kGameNoIndex) { return Game_BuiltinReal(i, bv, index); }
     int Count(int32_t object) { return int(Game_NativeReal(bn::instance_number, self, self, {double(object)})); }
 

@@ -88,7 +88,6 @@ protected:
     static void Enter(int32_t room) { SwitchRoom(room); }
 
     static double Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
-    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
     static double Get(QXObjectBase* i, int32_t slot) { return rvalue_real(Game_Instance(i, slot)); }
     static void Set(QXObjectBase* i, int32_t slot, double v) { rvalue_set_real(Game_Instance(i, slot), v); }
     static std::string Text(QXObjectBase* i, int32_t slot) { return ValueText(Game_Instance(i, slot)); }

@@ -21,6 +21,7 @@
 #include "object/globals.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
+#include "scripts/level/model_set_rows.h"
 
 #include <filesystem>
 #include <fstream>
@@ -362,3 +363,15 @@ std::string GameTest::ReadSaveFile(const std::string& name) const
 }
 
 std::string GameTest::SavePath(const std::string& name) const { return SaveArea_SaveDirectory() + name; }
+
+// A global set to the number v.
+void GameTest::SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
+
+// Both level model sets' globals to -1.
+void GameTest::ClearLevelModelGlobals()
+{
+    for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
+        for (const SetRow& row : set->rows)
+            for (const SetModel& m : row.models)
+                SetGlobal(m.slot, -1);
+}

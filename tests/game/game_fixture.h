@@ -45,6 +45,11 @@ protected:
     // After a load: every event of the HUD object does nothing (its level start, timers, finish
     // and drawing), for tests of other level objects that only need its variables.
     static void StandInHud();
+    // Sets a global to a number.
+    static void SetGlobal(int32_t slot, double v);
+    // Every model global of both level model sets to -1, as a freed set leaves them: for rooms
+    // with no floor object, whose platforms and heroes then draw nothing.
+    static void ClearLevelModelGlobals();
     // The injected clock, in microseconds.
     static int64_t& Clock();
     void TearDown() override;

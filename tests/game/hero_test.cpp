@@ -128,10 +128,7 @@ protected:
         SetGlobal(gv::height, 720);
         Stand("shaders_are_supported", NoShaders);  // the rooms' data file has none
         // The room has no floor, so no level model set: the platforms draw models of -1 (nothing).
-        for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
-            for (const SetRow& row : set->rows)
-                for (const SetModel& m : row.models)
-                    SetGlobal(m.slot, -1);
+        ClearLevelModelGlobals();
         StandInHud();  // the HUD object only holds its variables here
         ASSERT_TRUE(StartGame());
         hero = InstanceIdMap_Find(kHeroId);
@@ -168,7 +165,6 @@ protected:
         EXPECT_NE(i, nullptr) << id;
         return i;
     }
-    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
     static void SolidHeights(int32_t id, double z, double z2)
     {
         Hero_Set(Instance(id), iv::z, z);

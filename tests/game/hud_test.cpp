@@ -58,10 +58,7 @@ protected:
             SetGlobal(slot, 0);
         SetGlobal(gv::width, 1280);
         SetGlobal(gv::height, 720);
-        for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
-            for (const SetRow& row : set->rows)
-                for (const SetModel& m : row.models)
-                    SetGlobal(m.slot, -1);
+        ClearLevelModelGlobals();
         ASSERT_TRUE(StartGame());
         hero = InstanceIdMap_Find(kHeroId);
         hud = InstanceIdMap_Find(kHudId);
@@ -79,7 +76,6 @@ protected:
         PlaceHero(100, 100, 0);
         Calls().clear();
     }
-    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
     static void Heights(int32_t id, double z, double z2)
     {
         Hero_Set(InstanceIdMap_Find(id), iv::z, z);

@@ -66,7 +66,6 @@ protected:
                 Hero_Set(h, slot, 0);
         }
     }
-    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
     // One step of the control with action index, answered by device.
     void Act(double index, double device)
     {

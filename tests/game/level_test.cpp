@@ -72,23 +72,14 @@ protected:
         Hero_Set(camera, iv::cam_z, 100);
         // Start every test from an empty set: what the room start built freed, every global -1.
         Game_Script(cll_Script_scr_grass_models_destroy, floor, floor);
-        ClearModelGlobals();
+        ClearLevelModelGlobals();
         Calls().clear();
     }
-    static void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
     static CInstance* Find(int32_t id)
     {
         CInstance* i = InstanceIdMap_Find(id);
         EXPECT_NE(i, nullptr) << id;
         return i;
-    }
-    // Every model global of both sets to -1.
-    static void ClearModelGlobals()
-    {
-        for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
-            for (const SetRow& row : set->rows)
-                for (const SetModel& m : row.models)
-                    SetGlobal(m.slot, -1);
     }
     // The model globals that hold something other than -1.
     static std::set<int32_t> Built()

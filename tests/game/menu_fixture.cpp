@@ -179,6 +179,5 @@ void MenuTest::PadAxis(int slot, int axis, float value) { Gamepad_Get(slot)->axe
 void MenuTest::PadDescription(int slot, const char* text) { Gamepad_Get(slot)->SetDeviceId(text); }
 
 double MenuTest::Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
-void MenuTest::SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
 double MenuTest::Own(QXObjectBase* i, int32_t slot) { return rvalue_real(Game_Instance(i, slot)); }
 void MenuTest::SetOwn(QXObjectBase* i, int32_t slot, double v) { rvalue_set_real(Game_Instance(i, slot), v); }

@@ -38,7 +38,6 @@ protected:
     static void PadDescription(int slot, const char* text);
 
     static double Global(int32_t slot);
-    static void SetGlobal(int32_t slot, double v);
     static double Own(QXObjectBase* i, int32_t slot);
     static void SetOwn(QXObjectBase* i, int32_t slot, double v);
 
