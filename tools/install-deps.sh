@@ -9,4 +9,5 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   libsdl2-dev libmpg123-dev libogg-dev libvorbisidec-dev libvorbis-dev libfreetype-dev fonts-dejavu-core vorbis-tools lame libgl1-mesa-dev libgl1-mesa-dri libegl1 libegl-mesa0 \
   libicu-dev \
   libbox2d-dev \
+  libpcre2-dev \
   >/dev/null

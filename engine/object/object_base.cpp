@@ -462,6 +462,8 @@ void QXObjectBase::Dispose(QXObjectBase* o)
     g_FreeList = o;
 }
 
+void (*g_ObjectPatternFree)(void* pattern, void* study) = nullptr;
+
 // Releases every cell and the map.
 void QXObjectBase::FreeSlots(QXObjectBase* o)
 {
@@ -482,6 +484,8 @@ void QXObjectBase::FreeSlots(QXObjectBase* o)
         MemFree(o->map);
         o->map = nullptr;
     }
+    if (o->pattern && g_ObjectPatternFree)
+        g_ObjectPatternFree(o->pattern, o->patternStudy);
     o->pattern = o->patternStudy = nullptr;
     o->prototype = nullptr;
 }

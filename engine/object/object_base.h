@@ -145,6 +145,9 @@ void RValue_MarkIfOlder(RValue* value, uint32_t* bits, int32_t count);
 void ObjectBase_NoteReference(QXObjectBase* object, QXObjectBase* holder);
 // Calls the object's "dispose" method, found along its prototypes, when it is callable.
 void ObjectBase_CallDispose(QXObjectBase* object);
+// Frees an object's compiled regular expression (pattern and study fields) when its slots are
+// freed; the script runtime installs it with its first RegExp object (null: nothing to free).
+extern void (*g_ObjectPatternFree)(void* pattern, void* study);
 
 // A generation record of the collector: a pointer set, a work list and an index range.
 struct PointerSetBucket {

@@ -12,6 +12,7 @@
 #include "script/js_convert.h"
 #include "script/js_function.h"
 #include "script/js_object.h"
+#include "script/js_strings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -185,7 +186,7 @@ void InitGlobalValues()
     QXObjectBase* g = g_JS.global;
     ContextStackScope receiving(g);
     static const Method kGlobalFunctions[] = {
-        {"isNaN", nullptr, 0}, {"isFinite", nullptr, 0}, {"parseInt", nullptr, 0}, {"parseFloat", nullptr, 0},
+        {"isNaN", JS_isNaN, 0}, {"isFinite", JS_isFinite, 0}, {"parseInt", JS_parseInt, 0}, {"parseFloat", JS_parseFloat, 0},
         {"decodeURI", nullptr, 0}, {"decodeURIComponent", nullptr, 0}, {"encodeURI", nullptr, 0},
         {"encodeURIComponent", nullptr, 0}};
     AddMethods(g, kGlobalFunctions, kCW);
@@ -256,16 +257,19 @@ void InitString()
     QXObjectBase* p = g_JS.stringPrototype;
     JS_SetString(p, "[[PrimitiveValue]]", "", 0);
     static const Method kMethods[] = {
-        {"toString", nullptr, 0},    {"valueOf", nullptr, 0},     {"charAt", nullptr, 1},
-        {"charCodeAt", nullptr, 1},  {"concat", nullptr, 1},      {"indexOf", nullptr, 1},
-        {"lastIndexOf", nullptr, 1}, {"localeCompare", nullptr, 1}, {"match", nullptr, 1},
-        {"replace", nullptr, 2},     {"search", nullptr, 1},      {"slice", nullptr, 2},
-        {"split", nullptr, 2},       {"substring", nullptr, 2},   {"toLowerCase", nullptr, 0},
-        {"toLocaleLowerCase", nullptr, 0}, {"toUpperCase", nullptr, 0}, {"toLocaleUpperCase", nullptr, 0},
-        {"trim", nullptr, 0}};
+        {"toString", JS_StringToString, 0},       {"valueOf", JS_StringToString, 0},
+        {"charAt", JS_StringCharAt, 1},           {"charCodeAt", JS_StringCharCodeAt, 1},
+        {"concat", JS_StringConcat, 1},           {"indexOf", JS_StringIndexOf, 1},
+        {"lastIndexOf", JS_StringLastIndexOf, 1}, {"localeCompare", JS_StringLocaleCompare, 1},
+        {"match", JS_StringMatch, 1},             {"replace", JS_StringReplace, 2},
+        {"search", JS_StringSearch, 1},           {"slice", JS_StringSlice, 2},
+        {"split", JS_StringSplit, 2},             {"substring", JS_StringSubstring, 2},
+        {"toLowerCase", JS_StringToLowerCase, 0}, {"toLocaleLowerCase", nullptr, 0},
+        {"toUpperCase", JS_StringToUpperCase, 0}, {"toLocaleUpperCase", nullptr, 0},
+        {"trim", JS_StringTrim, 0}};
     AddMethods(p, kMethods, kCW);
     CScriptRef* c = NewConstructor(StringCall, JS_NewStringObject, 1);
-    static const Method kOwn[] = {{"fromCharCode", nullptr, 1}};
+    static const Method kOwn[] = {{"fromCharCode", JS_StringFromCharCode, 1}};
     AddMethods(c, kOwn, 0);
     Link(c, p, 0, 0, "String");
 }
@@ -349,9 +353,9 @@ void InitRegExp()
 {
     QXObjectBase* p = g_JS.regexpPrototype;
     p->classText = "RegExp";
-    static const Method kMethods[] = {{"toString", nullptr, 0}, {"exec", nullptr, 1}, {"test", nullptr, 1}};
+    static const Method kMethods[] = {{"toString", JS_RegExpToString, 0}, {"exec", JS_RegExpExec, 1}, {"test", JS_RegExpTest, 1}};
     AddMethods(p, kMethods, kCW);
-    Link(NewConstructor(nullptr, nullptr, 2), p, 0, kCW, "RegExp");
+    Link(NewConstructor(JS_RegExpCall, JS_RegExpConstruct, 2), p, 0, kCW, "RegExp");
 }
 
 void InitJSON()

@@ -1,6 +1,6 @@
 // tests/script/fuzz_entry_test.cpp: the script runtime's text fuzz entry over generated inputs:
 // cut and malformed UTF-8 of every length, number texts with signs, exponents, hexadecimal
-// prefixes and white space.
+// prefixes and white space; regular-expression syntax of every kind, broken or not.
 #include "fuzz_script_text.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,24 @@ TEST(FuzzEntry, ScriptTexts)
             else
                 text += pieces[rng() % pieces.size()];
         }
+        FuzzScriptText_Run(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+    SUCCEED();
+}
+
+// The text entry over pattern syntax: groups, classes, escapes, quantifiers and backreferences
+// in any order (most do not compile; those that do are searched in themselves).
+TEST(FuzzEntry, ScriptPatterns)
+{
+    std::mt19937 rng(58);
+    const std::vector<std::string> pieces = {"(", ")", "[", "]", "[^", "\\", "\\]", "\\u00", "\\x4", "\\1", "\\b",
+                                             "\\d", "*", "+", "?", "{2,", "{1}", "|", "^", "$", ".", "(?:", "(?=",
+                                             "(?!", "a", "b", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xFF", "-", ":]", "[:alpha:"};
+    for (int n = 0; n < 5000; n++) {
+        std::string text;
+        const int count = int(rng() % 8);
+        for (int k = 0; k < count; k++)
+            text += pieces[rng() % pieces.size()];
         FuzzScriptText_Run(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     }
     SUCCEED();

@@ -1,5 +1,6 @@
 // tests/script/fuzz_script_text.cpp: the fuzz entry over the script runtime's text readers
-// (number texts, the UTF-8 decoder, the UTF-16 copy, the code-point order of comparisons).
+// (number texts, the UTF-8 decoder, the UTF-16 copy, the code-point order of comparisons, the
+// regular-expression compiler and matcher).
 // The text lies in a buffer of exactly its size, so a read past its zero is caught. Built alone
 // with -fsanitize=fuzzer (SQ_FUZZ) as fuzz_script_text; the script tests call it over
 // generated inputs.
@@ -8,6 +9,7 @@
 #include "core/error.h"
 #include "script/js_builtins.h"
 #include "script/js_convert.h"
+#include "script/js_regex.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -78,6 +80,25 @@ int FuzzScriptText_Run(const uint8_t* data, size_t size)
     rvalue_destroy(&a);
     rvalue_destroy(&b);
     rvalue_destroy(&whole);
+
+    // The text as a pattern (flags from the length): compiled or refused with a message; a
+    // compiled one searched in the text gives ordered pairs inside it, or an error result.
+    char error[320];
+    if (JSRegex* regex = JSRegex_Compile(text.get(), length % 2 == 1, length % 4 >= 2, error, sizeof error)) {
+        Require(JSRegex_CaptureCount(regex) >= 0);
+        int32_t offsets[2 * JSREGEX_MAX_PAIRS];
+        for (size_t start = 0; start <= length; start += length / 3 + 1) {
+            const int32_t pairs = JSRegex_Match(regex, text.get(), length, start, offsets, JSREGEX_MAX_PAIRS);
+            Require(pairs != 0 && pairs <= JSREGEX_MAX_PAIRS);
+            for (int32_t k = 0; k < pairs; k++)
+                Require(offsets[2 * k] < 0 ? offsets[2 * k + 1] < 0 && k > 0
+                                           : offsets[2 * k] <= offsets[2 * k + 1] && size_t(offsets[2 * k + 1]) <= length);
+            Require(pairs < 0 || size_t(offsets[0]) >= start);
+        }
+        JSRegex_Free(regex);
+    } else {
+        Require(error[0] != 0);
+    }
     return 0;
 }
 
