@@ -115,12 +115,12 @@ void AddVariableAccessor(QXObjectBase* o, const BuiltinVarRecord* record)
 void StringCall(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {
     rvalue_set_undefined(result);
-    if (argc < 1) {
+    if (argc < 1 || JS_IsUnset(&args[0])) {
         RValue_InitString(result, "");
         return;
     }
     if (F_JS_ToString(result, &args[0]) == 1)
-        JS_ThrowTypeError("Could not convert argument to a string");
+        JS_ThrowTypeError("NoMessage");
 }
 void BooleanCall(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {

@@ -152,3 +152,19 @@ TEST_F(JSTextTest, ConcatCompareAndPrimitive)
     Take(Call(g_JS.stringPrototype, "toString", Plain()));
     EXPECT_EQ(Thrown(), "TypeError: NoMessage");
 }
+
+// String(value) called as a function: the empty text without an argument or with an unset one.
+TEST_F(JSTextTest, StringCalledAsFunction)
+{
+    RValue ctor;
+    JS_GetPropertyValue(g_JS.global, &ctor, "String");
+    const auto call = [&](std::vector<RValue> args) {
+        RValue r = JS_Undefined();
+        JS_CallFunction(nullptr, &r, ctor.pObj, int32_t(args.size()), args.data());
+        return Take(r);
+    };
+    EXPECT_EQ(call({}), "");
+    EXPECT_EQ(call({JS_Unset()}), "");
+    EXPECT_EQ(call({N(2.5)}), "2.5");
+    EXPECT_EQ(call({Undef()}), "undefined");
+}
