@@ -21,19 +21,11 @@
 #include <vector>
 
 namespace {
-const RValue kUndefined = JS_Undefined();
 constexpr int32_t kVectorPairs = JSREGEX_MAX_PAIRS;  // a vector of 100 offsets
 constexpr int32_t kSearchPairs = 10;                 // a vector of 30 offsets (search, test)
 constexpr int32_t kMaxReplaceRecords = 100;
 const char kConvertPattern[] = "Could not convert pattern argument to a string in new RegExp";
 
-const RValue* Arg(int argc, const RValue* args, int k) { return k < argc ? &args[k] : &kUndefined; }
-bool IsAbsent(const RValue* v)
-{
-    const uint32_t k = rvalue_kind(v);
-    return k == VALUE_UNDEFINED || k == VALUE_UNSET;
-}
-const char* TextOf(const RValue* v) { return v->pStr && v->pStr->m_text ? v->pStr->m_text : ""; }
 RValue ObjectValue(QXObjectBase* o)
 {
     RValue v{{0.0}, 0, VALUE_OBJECT};
@@ -67,7 +59,7 @@ std::string GetText(QXObjectBase* o, const char* name)
 {
     RValue v;
     JS_GetPropertyValue(o, &v, name);
-    return rvalue_kind(&v) == VALUE_STRING ? TextOf(&v) : "";
+    return rvalue_kind(&v) == VALUE_STRING ? JS_TextOf(&v) : "";
 }
 void PutLastIndex(QXObjectBase* o, double n, bool throwFlag)
 {
@@ -167,7 +159,7 @@ void MakeRegExp(RValue* result, const char* source, const char* flags)
 // Exec's work on a subject from lastIndex (0 unless global): the match Array or null.
 void ExecText(RValue* result, QXObjectBase* self, const RValue* subject)
 {
-    const char* s = TextOf(subject);
+    const char* s = JS_TextOf(subject);
     const int32_t length = int32_t(std::strlen(s));
     const int32_t i = GetBool(self, "global") ? GetInt32(self, "lastIndex") : 0;
     int32_t offsets[2 * kVectorPairs];
@@ -198,13 +190,19 @@ void ExecText(RValue* result, QXObjectBase* self, const RValue* subject)
     }
 }
 
-// The search texts of exec and test: 0 done, else the status (1 has thrown).
-int SubjectArgument(int argc, RValue* args, RValue* subject)
+// this and the search text of exec and test: false (having thrown, or with an exception
+// pending) when this is not a RegExp or the text does not convert.
+bool RegExpAndSubject(RValue* result, QXObjectBase* self, int argc, RValue* args, RValue* subject)
 {
-    const int code = ToText(Arg(argc, args, 0), subject);
+    rvalue_set_undefined(result);
+    if (!JS_HasClass(self, "RegExp")) {
+        JS_ThrowTypeError("NoMessage");
+        return false;
+    }
+    const int code = ToText(JS_TextArg(argc, args, 0), subject);
     if (code == 1)
         JS_ThrowTypeError(kConvertPattern);
-    return code;
+    return code == 0;
 }
 
 // match, replace, search: the argument's RegExp object, else a new one made from it (null, with
@@ -249,7 +247,7 @@ bool AppendCallResult(std::string* out, QXObjectBase* function, std::vector<RVal
     if (status == 2)
         return false;
     if (status == 0)
-        *out += TextOf(&text);
+        *out += JS_TextOf(&text);
     rvalue_destroy(&text);
     return true;
 }
@@ -297,7 +295,7 @@ void Expand(std::string* out, const char* v, const char* s, int32_t length, cons
 // The regular-expression half of replace.
 void RegExpReplace(RValue* result, QXObjectBase* r, const RValue* subject, const RValue* replaceValue)
 {
-    const char* s = TextOf(subject);
+    const char* s = JS_TextOf(subject);
     const int32_t length = int32_t(std::strlen(s));
     const bool global = GetBool(r, "global");
     QXObjectBase* function = JS_IsCallable(replaceValue) ? JS_ObjectOf(replaceValue) : nullptr;
@@ -340,7 +338,7 @@ void RegExpReplace(RValue* result, QXObjectBase* r, const RValue* subject, const
             if (!AppendCallResult(&out, function, &args))
                 return;
         } else {
-            Expand(&out, TextOf(&replaceText), s, length, m, true);
+            Expand(&out, JS_TextOf(&replaceText), s, length, m, true);
         }
         p = m.end();
     }
@@ -394,10 +392,10 @@ void RegExpSplit(QXObjectBase* a, QXObjectBase* r, const char* s, uint32_t lim)
 void JS_RegExpConstruct(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {
     rvalue_set_undefined(result);
-    const RValue* pattern = Arg(argc, args, 0);
-    const RValue* flags = Arg(argc, args, 1);
+    const RValue* pattern = JS_TextArg(argc, args, 0);
+    const RValue* flags = JS_TextArg(argc, args, 1);
     if (QXObjectBase* from = RegExpOf(pattern)) {
-        if (!IsAbsent(flags)) {
+        if (!JS_IsAbsent(flags)) {
             JS_ThrowTypeError("flags is not undefined at RegExp construction");
             return;
         }
@@ -412,7 +410,7 @@ void JS_RegExpConstruct(RValue* result, QXObjectBase*, QXObjectBase*, int argc, 
         return;
     }
     RValue source = JS_Unset(), flagText = JS_Unset();
-    if (!IsAbsent(pattern)) {
+    if (!JS_IsAbsent(pattern)) {
         const int code = ToText(pattern, &source);
         if (code != 0) {
             if (code == 1)
@@ -420,7 +418,7 @@ void JS_RegExpConstruct(RValue* result, QXObjectBase*, QXObjectBase*, int argc, 
             return;
         }
     }
-    if (!IsAbsent(flags)) {
+    if (!JS_IsAbsent(flags)) {
         const int code = ToText(flags, &flagText);
         if (code != 0) {
             rvalue_destroy(&source);
@@ -429,7 +427,7 @@ void JS_RegExpConstruct(RValue* result, QXObjectBase*, QXObjectBase*, int argc, 
             return;
         }
     }
-    MakeRegExp(result, JS_IsUnset(&source) ? "" : TextOf(&source), JS_IsUnset(&flagText) ? "" : TextOf(&flagText));
+    MakeRegExp(result, JS_IsUnset(&source) ? "" : JS_TextOf(&source), JS_IsUnset(&flagText) ? "" : JS_TextOf(&flagText));
     rvalue_destroy(&source);
     rvalue_destroy(&flagText);
 }
@@ -443,13 +441,8 @@ void JS_RegExpCall(RValue* result, QXObjectBase*, QXObjectBase* other, int argc,
 // RegExp.prototype.exec(string).
 void JS_RegExpExec(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
 {
-    rvalue_set_undefined(result);
-    if (!JS_HasClass(self, "RegExp")) {
-        JS_ThrowTypeError("NoMessage");
-        return;
-    }
     RValue subject;
-    if (SubjectArgument(argc, args, &subject) != 0)
+    if (!RegExpAndSubject(result, self, argc, args, &subject))
         return;
     ExecText(result, self, &subject);
     rvalue_destroy(&subject);
@@ -475,15 +468,10 @@ int32_t JS_RegExpExecRaw(QXObjectBase* regexp, const char* subject, int32_t leng
 // lastIndex is left as it was.
 void JS_RegExpTest(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
 {
-    rvalue_set_undefined(result);
-    if (!JS_HasClass(self, "RegExp")) {
-        JS_ThrowTypeError("NoMessage");
-        return;
-    }
     RValue subject;
-    if (SubjectArgument(argc, args, &subject) != 0)
+    if (!RegExpAndSubject(result, self, argc, args, &subject))
         return;
-    const char* s = TextOf(&subject);
+    const char* s = JS_TextOf(&subject);
     const int32_t length = int32_t(std::strlen(s));
     const int32_t start = GetBool(self, "global") ? GetInt32(self, "lastIndex") : 0;
     int32_t offsets[2 * kSearchPairs];
@@ -518,7 +506,7 @@ void JS_StringMatch(RValue* result, QXObjectBase* self, QXObjectBase*, int argc,
     RValue s, made = JS_Undefined();
     if (ThisSubject(self, &s) != 0)
         return;
-    QXObjectBase* r = RegExpArgument(Arg(argc, args, 0), &made);
+    QXObjectBase* r = RegExpArgument(JS_TextArg(argc, args, 0), &made);
     if (!r) {
         rvalue_destroy(&s);
         return;
@@ -563,9 +551,9 @@ void JS_StringSearch(RValue* result, QXObjectBase* self, QXObjectBase*, int argc
     RValue s, made = JS_Undefined();
     if (ThisSubject(self, &s) != 0)
         return;
-    QXObjectBase* r = RegExpArgument(Arg(argc, args, 0), &made);
+    QXObjectBase* r = RegExpArgument(JS_TextArg(argc, args, 0), &made);
     if (r) {
-        const char* text = TextOf(&s);
+        const char* text = JS_TextOf(&s);
         int32_t offsets[2 * kSearchPairs];
         const bool found = Search(PatternOf(r), text, int32_t(std::strlen(text)), 0, offsets, kSearchPairs,
                                   g_OutputConsole, "unknown error\n") > 0;
@@ -582,29 +570,29 @@ void JS_StringReplace(RValue* result, QXObjectBase* self, QXObjectBase*, int arg
     RValue s;
     if (ThisSubject(self, &s) != 0)
         return;
-    const RValue* replaceValue = Arg(argc, args, 1);
-    if (QXObjectBase* r = RegExpOf(Arg(argc, args, 0))) {
+    const RValue* replaceValue = JS_TextArg(argc, args, 1);
+    if (QXObjectBase* r = RegExpOf(JS_TextArg(argc, args, 0))) {
         RegExpReplace(result, r, &s, replaceValue);
         rvalue_destroy(&s);
         return;
     }
     RValue t;
-    const int code = ToText(Arg(argc, args, 0), &t);
+    const int code = ToText(JS_TextArg(argc, args, 0), &t);
     if (code != 0) {
         rvalue_destroy(&s);
         return;
     }
-    const char* text = TextOf(&s);
-    const char* found = std::strstr(text, TextOf(&t));
+    const char* text = JS_TextOf(&s);
+    const char* found = std::strstr(text, JS_TextOf(&t));
     std::string out;
     if (!found) {
         out = text;
     } else {
         const int32_t length = int32_t(std::strlen(text));
-        MatchRecord m{{int32_t(found - text), int32_t(found - text + std::strlen(TextOf(&t)))}};
+        MatchRecord m{{int32_t(found - text), int32_t(found - text + std::strlen(JS_TextOf(&t)))}};
         out.assign(text, size_t(m.start()));
         if (JS_IsCallable(replaceValue)) {
-            std::vector<RValue> callArgs{StringValue(TextOf(&t)), NumberValue(m.start()), StringValue(text)};
+            std::vector<RValue> callArgs{StringValue(JS_TextOf(&t)), NumberValue(m.start()), StringValue(text)};
             if (!AppendCallResult(&out, JS_ObjectOf(replaceValue), &callArgs)) {
                 rvalue_destroy(&t);
                 rvalue_destroy(&s);
@@ -620,7 +608,7 @@ void JS_StringReplace(RValue* result, QXObjectBase* self, QXObjectBase*, int arg
                 rvalue_destroy(&s);
                 return;
             }
-            Expand(&out, TextOf(&v), text, length, m, false);
+            Expand(&out, JS_TextOf(&v), text, length, m, false);
             rvalue_destroy(&v);
         }
         out += text + m.end();
@@ -640,10 +628,10 @@ void JS_StringSplit(RValue* result, QXObjectBase* self, QXObjectBase*, int argc,
     if (ToText(&thisValue, &s) != 0)
         return;
     QXObjectBase* a = JS_CreateArray(result, 0);
-    const char* text = TextOf(&s);
-    const RValue* limit = Arg(argc, args, 1);
+    const char* text = JS_TextOf(&s);
+    const RValue* limit = JS_TextArg(argc, args, 1);
     uint32_t lim = 0xFFFFFFFFu;
-    if (!IsAbsent(limit)) {
+    if (!JS_IsAbsent(limit)) {
         RValue n = JS_Unset();
         const int code = F_JS_ToNumber(&n, limit);
         lim = code == 0 && rvalue_kind(&n) == VALUE_NUMBER ? JS_DoubleToUint32(n.val) : 0;
@@ -651,8 +639,8 @@ void JS_StringSplit(RValue* result, QXObjectBase* self, QXObjectBase*, int argc,
         if (lim >= 0x80000000u)
             lim = 0xFFFFFFFFu;
     }
-    const RValue* separator = Arg(argc, args, 0);
-    if (IsAbsent(separator)) {
+    const RValue* separator = JS_TextArg(argc, args, 0);
+    if (JS_IsAbsent(separator)) {
         AppendElement(a, text);
     } else if (QXObjectBase* r = RegExpOf(separator)) {
         if (lim > 0)
@@ -666,7 +654,7 @@ void JS_StringSplit(RValue* result, QXObjectBase* self, QXObjectBase*, int argc,
             rvalue_destroy(&s);
             return;
         }
-        const std::string sep = TextOf(&rt);
+        const std::string sep = JS_TextOf(&rt);
         rvalue_destroy(&rt);
         const size_t length = std::strlen(text), n = sep.size();
         if (lim == 0) {

@@ -17,17 +17,7 @@
 #include <string>
 
 namespace {
-const RValue kUndefined = JS_Undefined();
-
-// Argument k, undefined when missing.
-const RValue* Arg(int argc, const RValue* args, int k) { return k < argc ? &args[k] : &kUndefined; }
-bool IsAbsent(const RValue* v)
-{
-    const uint32_t k = rvalue_kind(v);
-    return k == VALUE_UNDEFINED || k == VALUE_UNSET;
-}
-const char* TextOf(const RValue* v) { return v->pStr && v->pStr->m_text ? v->pStr->m_text : ""; }
-
+// A string result.
 void SetText(RValue* result, const std::string& text) { RValue_SetString(result, text.c_str()); }
 
 // Appends a code point in UTF-8 (1 to 4 bytes, up to U+1FFFFF; larger values write nothing).
@@ -88,6 +78,16 @@ int ThisText(QXObjectBase* self, RValue* out, bool checked)
     return code;
 }
 
+// this as text, unchecked (the empty text when the conversion fails).
+std::string ThisString(QXObjectBase* self)
+{
+    RValue s;
+    ThisText(self, &s, false);
+    std::string text = rvalue_kind(&s) == VALUE_STRING ? JS_TextOf(&s) : "";
+    rvalue_destroy(&s);
+    return text;
+}
+
 // A text argument (the empty text when its conversion fails).
 std::string ArgText(const RValue* v, int* code = nullptr)
 {
@@ -95,7 +95,7 @@ std::string ArgText(const RValue* v, int* code = nullptr)
     const int c = F_JS_ToString(&t, v);
     if (code)
         *code = c;
-    std::string text = c == 0 && rvalue_kind(&t) == VALUE_STRING ? TextOf(&t) : "";
+    std::string text = c == 0 && rvalue_kind(&t) == VALUE_STRING ? JS_TextOf(&t) : "";
     rvalue_destroy(&t);
     return text;
 }
@@ -110,6 +110,23 @@ double ArgNumber(const RValue* v, int* code = nullptr)
     const double d = c == 0 && rvalue_kind(&n) == VALUE_NUMBER ? n.val : JS_NaN();
     rvalue_destroy(&n);
     return d;
+}
+
+// The text argument of parseInt and parseFloat, with NaN as the result so far: false when
+// there is none (a failed conversion has thrown its message).
+bool ParseArgument(RValue* result, int argc, RValue* args, RValue* text, const char* message)
+{
+    rvalue_set_real(result, JS_NaN());
+    *text = JS_Unset();
+    if (argc < 1)
+        return false;
+    const int code = F_JS_ToString(text, &args[0]);
+    if (code == 0)
+        return true;
+    rvalue_destroy(text);
+    if (code == 1)
+        JS_ThrowTypeError(message);
+    return false;
 }
 
 // The parse functions' white space: tab, line feed, form feed, carriage return, space.
@@ -152,41 +169,35 @@ int32_t JS_ToPosition(const RValue* value)
     return int32_t(std::trunc(d));
 }
 
-// isNaN(value): ToNumber, then whether it is NaN (0 read after a failed conversion).
-void JS_isNaN(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+namespace {
+// The first argument through ToNumber, 0 when the conversion fails.
+double TestedNumber(int argc, const RValue* args)
 {
     int code = 0;
-    double d = ArgNumber(Arg(argc, args, 0), &code);
-    if (code != 0)
-        d = 0;
-    rvalue_set_bool(result, std::isnan(d));
+    const double d = ArgNumber(JS_TextArg(argc, args, 0), &code);
+    return code == 0 ? d : 0;
+}
+}  // namespace
+
+// isNaN(value): ToNumber, then whether it is NaN.
+void JS_isNaN(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+{
+    rvalue_set_bool(result, std::isnan(TestedNumber(argc, args)));
 }
 
 // isFinite(value): neither NaN nor an infinity.
 void JS_isFinite(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {
-    int code = 0;
-    double d = ArgNumber(Arg(argc, args, 0), &code);
-    if (code != 0)
-        d = 0;
-    rvalue_set_bool(result, std::isfinite(d));
+    rvalue_set_bool(result, std::isfinite(TestedNumber(argc, args)));
 }
 
 // parseInt(text, radix): sign, "0x" for radix 0 or 16, digits summed in a wrapping 32-bit int.
 void JS_parseInt(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {
-    rvalue_set_real(result, JS_NaN());
-    if (argc < 1)
+    RValue text;
+    if (!ParseArgument(result, argc, args, &text, "parseInt expects a string as the first argument"))
         return;
-    RValue text = JS_Unset();
-    const int code = F_JS_ToString(&text, &args[0]);
-    if (code != 0) {
-        rvalue_destroy(&text);
-        if (code == 1)
-            JS_ThrowTypeError("parseInt expects a string as the first argument");
-        return;
-    }
-    const char* p = SkipParseSpace(TextOf(&text));
+    const char* p = SkipParseSpace(JS_TextOf(&text));
     int32_t sign = 1;
     if (*p == '+' || *p == '-')
         sign = *p++ == '-' ? -1 : 1;
@@ -219,18 +230,10 @@ void JS_parseInt(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue*
 // parseFloat(text): the longest prefix strtod reads; an overflow gives NaN.
 void JS_parseFloat(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {
-    rvalue_set_real(result, JS_NaN());
-    if (argc < 1)
+    RValue text;
+    if (!ParseArgument(result, argc, args, &text, "parseFloat expects a string as the first argument"))
         return;
-    RValue text = JS_Unset();
-    const int code = F_JS_ToString(&text, &args[0]);
-    if (code != 0) {
-        rvalue_destroy(&text);
-        if (code == 1)
-            JS_ThrowTypeError("parseFloat expects a string as the first argument");
-        return;
-    }
-    const char* p = SkipParseSpace(TextOf(&text));
+    const char* p = SkipParseSpace(JS_TextOf(&text));
     char* end = nullptr;
     errno = 0;
     const double d = std::strtod(p, &end);
@@ -250,7 +253,7 @@ void JS_StringToString(RValue* result, QXObjectBase* self, QXObjectBase*, int, R
     }
     RValue text;
     JS_GetPropertyValue(self, &text, "[[PrimitiveValue]]");
-    RValue_SetString(result, rvalue_kind(&text) == VALUE_STRING ? TextOf(&text) : "");
+    RValue_SetString(result, rvalue_kind(&text) == VALUE_STRING ? JS_TextOf(&text) : "");
 }
 
 // charAt(pos): the one-unit string at pos, or the empty string.
@@ -262,8 +265,8 @@ void JS_StringCharAt(RValue* result, QXObjectBase* self, QXObjectBase*, int argc
         rvalue_destroy(&s);
         return;
     }
-    const C_UTF16String units(TextOf(&s));
-    const int32_t pos = JS_ToPosition(Arg(argc, args, 0));
+    const C_UTF16String units(JS_TextOf(&s));
+    const int32_t pos = JS_ToPosition(JS_TextArg(argc, args, 0));
     SetText(result, pos >= 0 && pos < units.count ? FromUnits(&units.units[pos], 1) : std::string());
     rvalue_destroy(&s);
 }
@@ -277,8 +280,8 @@ void JS_StringCharCodeAt(RValue* result, QXObjectBase* self, QXObjectBase*, int 
         rvalue_destroy(&s);
         return;
     }
-    const C_UTF16String units(TextOf(&s));
-    const int32_t pos = JS_ToPosition(Arg(argc, args, 0));
+    const C_UTF16String units(JS_TextOf(&s));
+    const int32_t pos = JS_ToPosition(JS_TextArg(argc, args, 0));
     rvalue_set_real(result, pos >= 0 && pos < units.count ? units.units[pos] : 0);
     rvalue_destroy(&s);
 }
@@ -287,10 +290,7 @@ void JS_StringCharCodeAt(RValue* result, QXObjectBase* self, QXObjectBase*, int 
 void JS_StringConcat(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
 {
     rvalue_set_undefined(result);
-    RValue s;
-    ThisText(self, &s, false);
-    std::string out = rvalue_kind(&s) == VALUE_STRING ? TextOf(&s) : "";
-    rvalue_destroy(&s);
+    std::string out = ThisString(self);
     for (int k = 0; k < argc; k++)
         out += ArgText(&args[k]);
     SetText(result, out);
@@ -312,10 +312,7 @@ struct UnitPair {
 void JS_StringIndexOf(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
 {
     rvalue_set_undefined(result);
-    RValue s;
-    ThisText(self, &s, false);
-    const UnitPair p(rvalue_kind(&s) == VALUE_STRING ? TextOf(&s) : "", ArgText(Arg(argc, args, 0)));
-    rvalue_destroy(&s);
+    const UnitPair p(ThisString(self).c_str(), ArgText(JS_TextArg(argc, args, 0)));
     int32_t start = argc >= 2 ? JS_ToPosition(&args[1]) : 0;
     if (start < 0)
         start = 0;
@@ -337,10 +334,7 @@ void JS_StringIndexOf(RValue* result, QXObjectBase* self, QXObjectBase*, int arg
 void JS_StringLastIndexOf(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
 {
     rvalue_set_undefined(result);
-    RValue s;
-    ThisText(self, &s, false);
-    const UnitPair p(rvalue_kind(&s) == VALUE_STRING ? TextOf(&s) : "", ArgText(Arg(argc, args, 0)));
-    rvalue_destroy(&s);
+    const UnitPair p(ThisString(self).c_str(), ArgText(JS_TextArg(argc, args, 0)));
     const int32_t len = p.s.count, n = p.t.count;
     const int32_t b = argc >= 2 ? JS_ToPosition(&args[1]) : len;
     double found = -1;
@@ -356,10 +350,7 @@ void JS_StringLastIndexOf(RValue* result, QXObjectBase* self, QXObjectBase*, int
 void JS_StringLocaleCompare(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
 {
     rvalue_set_undefined(result);
-    RValue s;
-    ThisText(self, &s, false);
-    const int c = std::strcmp(rvalue_kind(&s) == VALUE_STRING ? TextOf(&s) : "", ArgText(Arg(argc, args, 0)).c_str());
-    rvalue_destroy(&s);
+    const int c = std::strcmp(ThisString(self).c_str(), ArgText(JS_TextArg(argc, args, 0)).c_str());
     rvalue_set_real(result, c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
@@ -368,13 +359,10 @@ namespace {
 void UnitRange(RValue* result, QXObjectBase* self, int argc, RValue* args, bool isSlice)
 {
     rvalue_set_undefined(result);
-    RValue s;
-    ThisText(self, &s, false);
-    const C_UTF16String units(rvalue_kind(&s) == VALUE_STRING ? TextOf(&s) : "");
-    rvalue_destroy(&s);
+    const C_UTF16String units(ThisString(self).c_str());
     const int64_t len = units.count;
-    int64_t a = JS_ToPosition(Arg(argc, args, 0));
-    int64_t e = IsAbsent(Arg(argc, args, 1)) ? len : JS_ToPosition(&args[1]);
+    int64_t a = JS_ToPosition(JS_TextArg(argc, args, 0));
+    int64_t e = JS_IsAbsent(JS_TextArg(argc, args, 1)) ? len : JS_ToPosition(&args[1]);
     int64_t from, count;
     if (isSlice) {
         a = a < 0 ? std::max<int64_t>(len + a, 0) : std::min(a, len);
@@ -392,13 +380,11 @@ void UnitRange(RValue* result, QXObjectBase* self, int argc, RValue* args, bool 
 void MapCodePoints(RValue* result, QXObjectBase* self, uint32_t (*map)(uint32_t))
 {
     rvalue_set_undefined(result);
-    RValue s;
-    ThisText(self, &s, false);
-    const char* p = rvalue_kind(&s) == VALUE_STRING ? TextOf(&s) : "";
+    const std::string text = ThisString(self);
+    const char* p = text.c_str();
     std::string out;
     for (uint32_t c; (c = JS_DecodeUTF8(&p)) != 0;)
         AppendCodePoint(&out, map(c));
-    rvalue_destroy(&s);
     SetText(result, out);
 }
 
@@ -431,9 +417,8 @@ void JS_StringToUpperCase(RValue* result, QXObjectBase* self, QXObjectBase*, int
 void JS_StringTrim(RValue* result, QXObjectBase* self, QXObjectBase*, int, RValue*)
 {
     rvalue_set_undefined(result);
-    RValue s;
-    ThisText(self, &s, false);
-    const char* p = rvalue_kind(&s) == VALUE_STRING ? TextOf(&s) : "";
+    const std::string text = ThisString(self);
+    const char* p = text.c_str();
     std::string out;
     size_t keep = 0;
     bool started = false;
@@ -445,7 +430,6 @@ void JS_StringTrim(RValue* result, QXObjectBase* self, QXObjectBase*, int, RValu
         if (!IsTrimSpace(c))
             keep = out.size();
     }
-    rvalue_destroy(&s);
     out.resize(keep);
     SetText(result, out);
 }

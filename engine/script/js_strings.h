@@ -55,3 +55,17 @@ int32_t JS_ToPosition(const RValue* value);
 // end offset of the match with its pairs in offsets and *pairs, or -1.
 int32_t JS_RegExpExecRaw(QXObjectBase* regexp, const char* subject, int32_t length, int32_t* offsets,
                          int32_t pairCapacity, int32_t* pairs, int32_t start);
+
+// Helpers of the text library's builtins: argument k (undefined when missing), whether a value
+// is undefined or unset, and the text of a string value ("" without one).
+inline const RValue* JS_TextArg(int argc, const RValue* args, int k)
+{
+    static const RValue undefined{{0.0}, 0, VALUE_UNDEFINED};
+    return k < argc ? &args[k] : &undefined;
+}
+inline bool JS_IsAbsent(const RValue* v)
+{
+    const uint32_t k = rvalue_kind(v);
+    return k == VALUE_UNDEFINED || k == VALUE_UNSET;
+}
+inline const char* JS_TextOf(const RValue* v) { return v->pStr && v->pStr->m_text ? v->pStr->m_text : ""; }
