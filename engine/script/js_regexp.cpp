@@ -9,6 +9,7 @@
 
 #include "core/arg_readers.h"
 #include "core/console.h"
+#include "core/error.h"
 #include "object/object_base.h"
 #include "script/js_convert.h"
 #include "script/js_function.h"
@@ -301,6 +302,11 @@ void RegExpReplace(RValue* result, QXObjectBase* r, const RValue* subject, const
     QXObjectBase* function = JS_IsCallable(replaceValue) ? JS_ObjectOf(replaceValue) : nullptr;
     RValue replaceText = JS_Unset();
     if (!function) {
+        switch (rvalue_kind(replaceValue)) {
+        case VALUE_NUMBER: case VALUE_STRING: case VALUE_UNDEFINED: case VALUE_INT32: case VALUE_INT64:
+        case VALUE_NULL: case VALUE_BOOL: case VALUE_UNSET: case VALUE_OBJECT: break;
+        default: Error_Formatted("unhandled type for JS_IsCallable %d", int(rvalue_kind(replaceValue)));
+        }
         const int code = ToText(replaceValue, &replaceText);
         if (code != 0) {
             if (code == 1)

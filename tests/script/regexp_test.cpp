@@ -162,6 +162,10 @@ TEST_F(JSRegExpTest, ReplaceWithRegExp)
         RValue_SetString(result, (text + ">").c_str());
     });
     EXPECT_EQ(Take(Str("\xC3\xA9x1", "replace", {ObjectValue(Re("x(\\d)")), fn})), "\xC3\xA9<x1,1,2,\xC3\xA9x1>");
+    // A replace value of an engine-only kind is reported, then used as text.
+    Val engineArray = Val::Kind(VALUE_PTR);
+    Take(Str("abc", "replace", {ObjectValue(Re("b")), engineArray.v}));
+    EXPECT_TRUE(errors->Contains("unhandled type for JS_IsCallable 3"));
 }
 
 // replace with a text: the first occurrence, $ patterns without captures, a function.
