@@ -34,6 +34,13 @@ RValue ObjectValue(QXObjectBase* o)
     return v;
 }
 RValue NumberValue(double d) { return RValue{{d}, 0, VALUE_NUMBER}; }
+// [[Get]] of a name as a number (0 when it is not one).
+double Number(QXObjectBase* o, const char* name)
+{
+    RValue v;
+    JS_GetPropertyValue(o, &v, name);
+    return rvalue_kind(&v) == VALUE_NUMBER ? v.val : 0;
+}
 
 // The RegExp object a value holds, or null.
 QXObjectBase* RegExpOf(const RValue* v)
@@ -321,7 +328,7 @@ void RegExpReplace(RValue* result, QXObjectBase* r, const RValue* subject, const
         for (int32_t start = 0, end; (end = JS_RegExpExecRaw(r, s, length, offsets, kVectorPairs, &pairs, start)) >= 0;) {
             if (int32_t(records.size()) < kMaxReplaceRecords)
                 records.push_back({std::vector<int32_t>(offsets, offsets + 2 * pairs)});
-            start = end == start ? end + 1 : end;
+            start = end == offsets[0] ? end + 1 : end;  // past an empty match, wherever it was
         }
     } else if (JS_RegExpExecRaw(r, s, length, offsets, kVectorPairs, &pairs, 0) >= 0) {
         records.push_back({std::vector<int32_t>(offsets, offsets + 2 * pairs)});
@@ -530,10 +537,11 @@ void JS_StringMatch(RValue* result, QXObjectBase* self, QXObjectBase*, int argc,
         ExecText(&m, r, &s);
         if (rvalue_kind(&m) != VALUE_OBJECT)
             break;
+        // Past an empty match, also one found beyond the previous end (a lookahead).
         const int32_t at = GetInt32(r, "lastIndex");
-        if (at == previous) {
-            PutLastIndex(r, previous + 1, false);
-            previous++;
+        if (at == previous || at == int32_t(Number(m.pObj, "index"))) {
+            previous = at + 1;
+            PutLastIndex(r, previous, false);
         } else {
             previous = at;
         }

@@ -123,6 +123,9 @@ TEST_F(JSRegExpTest, Match)
     RValue re = ObjectValue(Re("a(.)", "g"));
     EXPECT_EQ(Elements(Str("a1a2b", "match", {re})), (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(Elements(Str("aaa", "match", {ObjectValue(Re("a*", "g"))})), (std::vector<std::string>{"aaa", ""}));
+    // An empty match found beyond the previous end is taken once.
+    EXPECT_EQ(Elements(Str("ab", "match", {ObjectValue(Re("(?=b)", "g"))})), std::vector<std::string>{""});
+    EXPECT_EQ(Elements(Str("baaa", "match", {ObjectValue(Re("a*", "g"))})), (std::vector<std::string>{"", "aaa", ""}));
     EXPECT_EQ(Elements(Str("xa1", "match", {S("a(.)")})), (std::vector<std::string>{"a1", "1"}));
     EXPECT_EQ(Elements(Str("xyz", "match", {re})), std::vector<std::string>{"<null>"});
     Take(Str("abc", "match", {S("(")}));
@@ -142,6 +145,7 @@ TEST_F(JSRegExpTest, ReplaceWithRegExp)
     } kCases[] = {
         {"aaa", "a", "g", "x", "xxx"},          {"aaa", "x", "g", "y", "aaa"},
         {"aaa", "a*", "g", "-", "--"},          {"ab", "x*", "g", "-", "-a-b-"},
+        {"ab", "(?=b)", "g", "-", "a-b"},       {"a b", "\\b", "g", "|", "|a| |b|"},
         {"abc", "b", "", "[$&|$`|$'|$$]", "a[b|a|c|$]c"},
         {"john smith", "(\\w+)\\s(\\w+)", "", "$2, $1", "smith, john"},
         {"abc", "(b)", "", "$2$0$", "ab$c"},  {"abc", "(b)", "", "$x", "a$xc"},
