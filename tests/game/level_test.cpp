@@ -1,7 +1,8 @@
-// tests/game/level_test.cpp: the level model sets, the grass and snow floors and the platforms
-// in the level test room (tests/content): which models a room start builds by its objects,
-// hidden model, weather and size, that the destroys free exactly what was built, the floors'
-// placement, rebuilds and glints, and the platforms' matrices, baked fringe, sparkles and draws.
+// tests/game/level_test.cpp: the level model sets, the grass and snow floors, the platforms and
+// the boundary walls in the level test room (tests/content): which models a room start builds by
+// its objects, hidden model, weather and size, that the destroys free exactly what was built, the
+// floors' placement, rebuilds and glints, the platforms' matrices, baked fringe, sparkles and
+// draws, and the walls' segment rows, view-sector culling, heaps and settling.
 #include "model_fixture.h"
 
 #include "core/refarray.h"
