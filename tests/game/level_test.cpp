@@ -1,7 +1,8 @@
-// tests/game/level_test.cpp: the level model sets, the grass and snow floors and the platforms
-// in the level test room (tests/content): which models a room start builds by its objects,
-// hidden model, weather and size, that the destroys free exactly what was built, the floors'
-// placement, rebuilds and glints, and the platforms' matrices, baked fringe, sparkles and draws.
+// tests/game/level_test.cpp: the level model sets, the grass and snow floors, the platforms and
+// the boundary walls in the level test room (tests/content): which models a room start builds by
+// its objects, hidden model, weather and size, that the destroys free exactly what was built, the
+// floors' placement, rebuilds and glints, the platforms' matrices, baked fringe, sparkles and
+// draws, and the walls' segment rows, view-sector culling, heaps and settling.
 #include "model_fixture.h"
 
 #include "core/refarray.h"
@@ -676,6 +677,278 @@ TEST_F(PlatformTest, Draw)
 }
 
 namespace {
+constexpr int32_t kObjGrassWall = 59, kObjTreeWall = 60, kSprMaskSolid = 49;
+
+// The boundary walls as stand-in instances of the level room, put through their room start.
+class WallTest : public LevelTest {
+protected:
+    void SetUp() override
+    {
+        LevelTest::SetUp();
+        Record("vertex_submit");
+        Record("d3d_set_culling");
+        SetGlobal(gv::view_range, 40);
+        Hero_Set(camera, iv::camera_direction, 90);
+    }
+    // A wall of object at (x, y) with a horizontal scale and turn, its matrices built.
+    CInstance* Wall(int32_t object, double x, double y, double xscale, double angle = 0, double yscale = 1)
+    {
+        CInstance* w = Create(object, x, y);
+        Hero_SetBuiltin(w, bv::image_xscale, xscale);
+        Hero_SetBuiltin(w, bv::image_yscale, yscale);
+        Hero_SetBuiltin(w, bv::image_angle, angle);
+        RoomStart(w);
+        return w;
+    }
+    static void RoomStart(CInstance* w)
+    {
+        switch (w->i_objindex) {
+        case kObjGrassWall: cll_Object_obj_grass_wall_Other_4(w, w); break;
+        case kObjTreeWall: cll_Object_obj_tree_wall_Other_4(w, w); break;
+        case kObjSnowWall: cll_Object_obj_snow_wall_Other_4(w, w); break;
+        default: cll_Object_obj_snow_wall_short_Other_4(w, w); break;
+        }
+    }
+    static void DrawWall(CInstance* w)
+    {
+        switch (w->i_objindex) {
+        case kObjGrassWall: cll_Object_obj_grass_wall_Draw_0(w, w); break;
+        case kObjTreeWall: cll_Object_obj_tree_wall_Draw_0(w, w); break;
+        case kObjSnowWall: cll_Object_obj_snow_wall_Draw_0(w, w); break;
+        default: cll_Object_obj_snow_wall_short_Draw_0(w, w); break;
+        }
+    }
+    // The camera stand-in at (x, y) looking along direction (degrees, 90 towards smaller y).
+    void Look(double x, double y, double direction)
+    {
+        Hero_Set(camera, iv::cam_x, x);
+        Hero_Set(camera, iv::cam_y, y);
+        Hero_Set(camera, iv::camera_direction, direction);
+    }
+    // The draws of one Draw event: (model, kind) per submission.
+    std::vector<std::pair<double, double>> Draws(CInstance* w)
+    {
+        Calls().clear();
+        DrawWall(w);
+        std::vector<std::pair<double, double>> out;
+        for (const std::vector<double>& a : CallsOf("vertex_submit"))
+            out.emplace_back(a.at(0), a.at(1));
+        return out;
+    }
+    // The segment matrix of index i, or null when there is none.
+    static RValue* Segment(CInstance* w, int32_t i)
+    {
+        RValue* m = Game_Instance(w, iv::my_matrix);
+        return Hero_Holds(m) ? rvalue_array_cell(m, i) : nullptr;
+    }
+};
+}  // namespace
+
+// The segment rows: offsets by index along the wall's axis, centred on the instance, for the
+// grass wall's first index image_xscale - 1 and the tree wall's ceil of it; the tree wall three
+// times as deep; with image_angle 90 the row runs towards smaller y as the index grows.
+TEST_F(WallTest, SegmentOffsets)
+{
+    struct Case {
+        int32_t object;
+        double xscale, angle;
+        std::vector<double> offsets;  // by index
+    };
+    const Case cases[] = {
+        {kObjGrassWall, 5, 0, {-88, -44, 0, 44, 88}}, {kObjGrassWall, 2.5, 0, {-11, 33}}, {kObjGrassWall, 0.9, 0, {}},
+        {kObjGrassWall, 1, 0, {0}},                   {kObjTreeWall, 3, 0, {-64, 0, 64}}, {kObjTreeWall, 2.5, 0, {-48, 16, 80}},
+        {kObjTreeWall, 0.5, 0, {16}},                 {kObjTreeWall, 1, 0, {0}},          {kObjGrassWall, 5, 90, {-88, -44, 0, 44, 88}},
+    };
+    for (const Case& c : cases) {
+        CInstance* w = Create(c.object, 500, 400);
+        Hero_SetBuiltin(w, bv::image_xscale, c.xscale);
+        Hero_SetBuiltin(w, bv::image_angle, c.angle);
+        Hero_Set(w, iv::z, 24);
+        Hero_Set(w, iv::image_zscale, 1.5);
+        RoomStart(w);
+        const std::string what = std::to_string(c.object) + " x" + std::to_string(c.xscale) + " a" + std::to_string(c.angle);
+        for (size_t i = 0; i < c.offsets.size(); ++i) {
+            RValue* m = Segment(w, int32_t(i));
+            ASSERT_NE(m, nullptr) << what << " " << i;
+            const double d = c.offsets[i];
+            const bool turned = c.angle == 90;
+            EXPECT_NEAR(rvalue_real(rvalue_array_ref(m, 12)), turned ? 500 : 500 + d, 1e-3) << what << " " << i;
+            EXPECT_NEAR(rvalue_real(rvalue_array_ref(m, 13)), turned ? 400 - d : 400, 1e-3) << what << " " << i;
+            EXPECT_NEAR(rvalue_real(rvalue_array_ref(m, 14)), 24, 1e-6) << what;
+            EXPECT_NEAR(rvalue_real(rvalue_array_ref(m, 10)), 1.5, 1e-6) << what;
+            if (!turned) {
+                EXPECT_NEAR(rvalue_real(rvalue_array_ref(m, 5)), c.object == kObjTreeWall ? 3 : 1, 1e-6) << what;
+            }
+        }
+        EXPECT_EQ(Segment(w, int32_t(c.offsets.size())), nullptr) << what;
+        Destroy(w);
+    }
+}
+
+// Only the segments whose base centre lies in the camera's sector (view_range + 5 degrees to each
+// side) are drawn: all five from afar, the middle one from close by, none looking away; a turned
+// wall's segments stand where its matrices put them.
+TEST_F(WallTest, SegmentsInTheViewSector)
+{
+    GrassLoad();
+    CInstance* w = Wall(kObjGrassWall, 640, 320, 5);
+    const double model = Hero_Global(gv::mod_grass_wall);
+    Look(640, 600, 90);
+    EXPECT_EQ(Draws(w), (std::vector<std::pair<double, double>>(5, {model, 4})));
+    Look(640, 600, 270);
+    EXPECT_TRUE(Draws(w).empty());
+    SetGlobal(gv::view_range, 20);
+    Look(640, 340, 90);
+    EXPECT_EQ(Draws(w).size(), 1u);
+    // The segments at 44 and -44 lie 25.08 degrees off the axis from 94 away (outside the 25
+    // degrees), 24.85 from 95 away.
+    Look(640, 320 + 94, 90);
+    EXPECT_EQ(Draws(w).size(), 1u);
+    Look(640, 320 + 95, 90);
+    EXPECT_EQ(Draws(w).size(), 3u);
+    // Turned by 90, a row of 2.5 has its segments at y 320 - 33 and 320 + 11.
+    CInstance* turned = Wall(kObjGrassWall, 300, 320, 2.5, 90);
+    Look(320, 287, 180);
+    EXPECT_EQ(Draws(turned).size(), 1u);
+    Look(320, 331, 180);
+    EXPECT_EQ(Draws(turned).size(), 1u);
+    Look(320, 353, 180);
+    EXPECT_TRUE(Draws(turned).empty());
+    GrassFree();
+}
+
+// The tree wall draws its strips with kind 5 and, unless cull is set, switches culling off around
+// them and on after; the grass wall never touches culling. A model the room's set did not build
+// (-1) draws nothing.
+TEST_F(WallTest, TreeWallCullingAndMissingModels)
+{
+    GrassLoad();
+    Look(640, 600, 90);
+    CInstance* tree = Wall(kObjTreeWall, 640, 320, 3);
+    EXPECT_EQ(Draws(tree), (std::vector<std::pair<double, double>>(3, {Hero_Global(gv::mod_tree_wall), 5})));
+    EXPECT_EQ(CallsOf("d3d_set_culling"), (std::vector<std::vector<double>>{{0}, {1}}));
+    Hero_Set(tree, iv::cull, 1);
+    EXPECT_EQ(Draws(tree).size(), 3u);
+    EXPECT_TRUE(CallsOf("d3d_set_culling").empty());
+    CInstance* grass = Wall(kObjGrassWall, 640, 320, 2);
+    EXPECT_EQ(Draws(grass).size(), 2u);
+    EXPECT_TRUE(CallsOf("d3d_set_culling").empty());
+    GrassFree();
+    // A winter set builds no tree wall: the tree wall draws nothing.
+    CInstance* snowFloor = Create(kObjSnowFloor);
+    SnowLoad(snowFloor);
+    EXPECT_FALSE(Has(gv::mod_tree_wall));
+    EXPECT_TRUE(Draws(tree).empty());
+    EXPECT_EQ(Draws(grass).size(), 2u);  // an obj_grass_wall in the room has the winter set build its model
+    SnowFree(snowFloor);
+}
+
+// Snow walls: the big heap above 2 in either horizontal scale (by the epsilon rule), the plain one
+// at 2; height 0 whatever z holds; drawn only in the views whose flag is set; no big heap in a
+// summer set.
+TEST_F(WallTest, SnowWallModels)
+{
+    CInstance* snowFloor = Create(kObjSnowFloor);
+    SnowLoad(snowFloor);
+    const double plain = Hero_Global(gv::mod_snow_wall), big = Hero_Global(gv::mod_snow_wall_big);
+    struct Case {
+        double xs, ys;
+        bool big;
+    };
+    for (int32_t object : {kObjSnowWall, kObjSnowWallShort})
+        for (const Case& c : {Case{2, 2, false}, Case{2.01, 2, true}, Case{2, 2.01, true}, Case{1, 2.5, true},
+                              Case{2 + 1e-11, 1, false}, Case{0.5, 0.5, false}}) {
+            CInstance* w = Create(object, 200, 200);
+            Hero_Set(w, iv::z, 100);
+            Hero_SetBuiltin(w, bv::image_xscale, c.xs);
+            Hero_SetBuiltin(w, bv::image_yscale, c.ys);
+            RoomStart(w);
+            EXPECT_EQ(Draws(w), (std::vector<std::pair<double, double>>{{c.big ? big : plain, 4}})) << c.xs << " " << c.ys;
+            EXPECT_NEAR(Matrix(w, iv::my_matrix, 14), 0, 1e-6);
+            EXPECT_NEAR(Matrix(w, iv::my_matrix, 10), 10, 1e-6);
+            Destroy(w);
+        }
+    CInstance* w = Wall(kObjSnowWall, 200, 200, 1);
+    rvalue_set_real(array_lvalue(Game_Instance(w, iv::my_visible), 0), 0);
+    EXPECT_TRUE(Draws(w).empty());
+    rvalue_set_real(array_lvalue(Game_Instance(w, iv::my_visible), 0), 1);
+    EXPECT_EQ(Draws(w).size(), 1u);
+    SnowFree(snowFloor);
+    GrassLoad();  // no big heap in summer (and the plain one only for hidden model 23)
+    CInstance* wide = Wall(kObjSnowWall, 200, 200, 3);
+    EXPECT_TRUE(Draws(wide).empty());
+    GrassFree();
+}
+
+// Create values; in a one-player game only view 0 draws a snow wall, in two-player both.
+TEST_F(WallTest, CreateValues)
+{
+    for (int32_t object : {kObjGrassWall, kObjTreeWall}) {
+        CInstance* w = Create(object, 10, 10);
+        EXPECT_EQ(Hero_Get(w, iv::z), 0);
+        EXPECT_EQ(Hero_Get(w, iv::z_override), 0);
+        EXPECT_EQ(Hero_Get(w, iv::image_zscale), 1);
+        EXPECT_EQ(Hero_Builtin(w, bv::alarm, 0), 2);
+        EXPECT_EQ(Hero_Holds(Game_Instance(w, iv::cull)), object == kObjTreeWall);
+        Destroy(w);
+    }
+    for (double two : {0.0, 1.0}) {
+        SetGlobal(gv::two_player, two);
+        CInstance* w = Create(kObjSnowWallShort, 10, 10);
+        EXPECT_EQ(Hero_Get(w, iv::image_zscale), 10);
+        EXPECT_EQ(Matrix(w, iv::my_visible, 0), 1);
+        EXPECT_EQ(Matrix(w, iv::my_visible, 1), two);
+        Destroy(w);
+    }
+}
+
+// obj_snow_wall scales along the model's axes and then turns; obj_snow_wall_short turns and then
+// scales along the room's: with x scale 2 and a turn of 90 the first is 64 long along y, the
+// second along x.
+TEST_F(WallTest, SnowWallMatrixOrder)
+{
+    CInstance* along = Wall(kObjSnowWall, 200, 300, 2, 90);
+    CInstance* across = Wall(kObjSnowWallShort, 200, 300, 2, 90);
+    auto m = [](CInstance* w, int32_t k) { return Matrix(w, iv::my_matrix, k); };
+    // Row 0 is where the model's x axis goes, row 1 its y axis.
+    EXPECT_NEAR(std::fabs(m(along, 1)), 2, 1e-5);
+    EXPECT_NEAR(std::fabs(m(along, 4)), 1, 1e-5);
+    EXPECT_NEAR(std::fabs(m(across, 1)), 1, 1e-5);
+    EXPECT_NEAR(std::fabs(m(across, 4)), 2, 1e-5);
+    for (CInstance* w : {along, across}) {
+        EXPECT_NEAR(m(w, 12), 200, 1e-4);
+        EXPECT_NEAR(m(w, 13), 300, 1e-4);
+    }
+}
+
+// Settling: two steps after creation a wall takes the top of a platform above it whose mask meets
+// its own (here the solid mask given to the stand-in), unless z_override is set; the matrices
+// built at room start keep their height.
+TEST_F(WallTest, SettleOnPlatforms)
+{
+    CInstance* platform = Find(kSmallPlatformId);
+    Hero_Set(platform, iv::z2, 32);
+    struct Case {
+        double z, zOverride;
+        bool mask;
+        double settled;
+    };
+    for (const Case& c : {Case{0, 0, true, 32}, Case{0, 1, true, 0}, Case{40, 0, true, 40}, Case{0, 0, false, 0}})
+        for (int32_t object : {kObjGrassWall, kObjTreeWall}) {
+            CInstance* w = Create(object, 404, 304);
+            if (c.mask)
+                Hero_SetBuiltin(w, bv::sprite_index, kSprMaskSolid);
+            Hero_Set(w, iv::z, c.z);
+            Hero_Set(w, iv::z_override, c.zOverride);
+            RoomStart(w);
+            Frames(2);
+            EXPECT_EQ(Hero_Get(w, iv::z), c.settled) << object << " " << c.z << " " << c.zOverride << " " << c.mask;
+            EXPECT_NEAR(rvalue_real(rvalue_array_ref(Segment(w, 0), 14)), c.z, 1e-6);
+            Destroy(w);
+        }
+}
+
+namespace {
 constexpr int kWidth = 160, kHeight = 120;
 
 
@@ -817,4 +1090,42 @@ TEST_F(LevelPixels, NightFogUnderlay)
     cll_Object_obj_grass_floor_Draw_0(floor, floor);
     EXPECT_TRUE(Greenish(At(kWidth / 2, kHeight / 2))) << std::hex << At(kWidth / 2, kHeight / 2);
     cll_Object_obj_grass_floor_Other_5(floor, floor);
+}
+
+// The walls seen from the side at eye height 40, 100 in front: the tree wall's panel fills the
+// middle of the view and the grass wall's blades show green; a camera looking away draws neither.
+TEST_F(LevelPixels, BoundaryWallsFromTheSide)
+{
+    GrassLoad();
+    SetGlobal(gv::view_range, 40);
+    CInstance* tree = Create(kObjTreeWall, 640, 320);
+    cll_Object_obj_tree_wall_Other_4(tree, tree);
+    CInstance* grass = Create(kObjGrassWall, 640, 320);
+    cll_Object_obj_grass_wall_Other_4(grass, grass);
+    GR_D3D_SetProjectionExt(640, 420, 40, 640, 320, 40, 0, 0, 1, 40, float(kWidth) / kHeight, 1, 4000);
+    Hero_Set(camera, iv::cam_x, 640);
+    Hero_Set(camera, iv::cam_y, 420);
+    // Green pixels of the frame, every fourth column and row.
+    auto greens = [&] {
+        int n = 0;
+        for (int x = 0; x < kWidth; x += 4)
+            for (int y = 0; y < kHeight; y += 4)
+                n += Greenish(At(x, y));
+        return n;
+    };
+    for (double direction : {90.0, 270.0}) {
+        const bool seen = direction == 90;
+        Hero_Set(camera, iv::camera_direction, direction);
+        Clear(0xFF000000u);
+        cll_Object_obj_tree_wall_Draw_0(tree, tree);
+        const uint32_t middle = At(kWidth / 2, kHeight / 2);
+        EXPECT_EQ(Greenish(middle), seen) << std::hex << middle;
+        Clear(0xFF000000u);
+        cll_Object_obj_grass_wall_Draw_0(grass, grass);
+        if (seen)
+            EXPECT_GT(greens(), 20);
+        else
+            EXPECT_EQ(greens(), 0);
+    }
+    GrassFree();
 }

@@ -90,10 +90,10 @@ MODEL_SCRIPT(TestFloor, kTextured)
 // A builtin that throws, for the clean-up on an exception.
 void Thrower(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) { throw std::runtime_error("thrown"); }
 // A legacy vertex builtin that reports an error at its fifth call.
-int s_vertexCalls = 0;
+int s_vertexCalls = 0, s_failingCall = 5;
 void FailingFifth(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*)
 {
-    if (++s_vertexCalls == 5)
+    if (++s_vertexCalls == s_failingCall)
         runtime_error("test vertex refused", false);
 }
 
@@ -174,6 +174,45 @@ TEST_F(ModelForm, ReportsShowTheLineOfTheStatement)
     EXPECT_NE(wrapper, std::string::npos) << text;
     EXPECT_NE(script, std::string::npos) << text;
     EXPECT_LT(wrapper, script);
+}
+
+// The game's model scripts keep their own source lines: a report at vertex k names the line of
+// that vertex's statement.
+TEST_F(ModelForm, GameScriptsReportTheirVertexLines)
+{
+    struct Case {
+        CompiledScriptFn script;
+        const char* name;
+        int vertex;  // from 0
+        int line;
+    };
+    const Case cases[] = {
+        {cll_Script_scr_mod_grass_wall, "scr_mod_grass_wall", 30, 0},
+        {cll_Script_scr_mod_snow_wall, "scr_mod_snow_wall", 40, 2},
+        {cll_Script_scr_mod_snow_wall_big, "scr_mod_snow_wall_big", 40, 1},
+        {cll_Script_scr_mod_tree_trunk, "scr_mod_tree_trunk", 2, 5},
+        {cll_Script_scr_mod_tree_bottom_gray, "scr_mod_tree_bottom_gray", 4, 13},
+        {cll_Script_scr_mod_tree_trunk_gray, "scr_mod_tree_trunk_gray", 25, 96},
+        {cll_Script_scr_mod_tree_stump, "scr_mod_tree_stump", 3, 7},
+        {cll_Script_scr_mod_tree_stump_gray, "scr_mod_tree_stump_gray", 13, 47},
+        {cll_Script_scr_mod_tree_wall, "scr_mod_tree_wall", 3, 7},
+        {cll_Script_scr_mod_tree_wall, "scr_mod_tree_wall", 25, 95},
+    };
+    Os(9);
+    Stand("d3d_model_vertex_colour", FailingFifth);
+    for (const Case& c : cases) {
+        s_vertexCalls = 0;
+        s_failingCall = c.vertex + 1;
+        ErrorCapture errors;
+        RunReal(c.script);
+        std::string text;
+        for (const std::string& m : errors.messages())
+            if (m.find("test vertex refused") != std::string::npos)
+                text = m;
+        const std::string line = "called from - cll_Script_" + std::string(c.name) + " (line " + std::to_string(c.line) + ")";
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    s_failingCall = 5;
 }
 
 // The legacy break after a number of vertices splits a legacy model in two primitives and
@@ -258,7 +297,7 @@ TEST_F(ModelForm, TexturedFormWritesTextureCoordinates)
 TEST_F(ModelForm, EmptyEntriesBuildEmptyModels)
 {
     const std::span<const ModelEmptyEntry> entries = ModelForm_EmptyEntries();
-    EXPECT_EQ(entries.size(), 59u);
+    EXPECT_EQ(entries.size(), 49u);
     for (const ModelEmptyEntry& entry : entries) {
         const ModelScript& form = *entry.form;
         const std::string name = form.name;

@@ -114,6 +114,59 @@ const std::vector<MeshColourCount> kSummerEnd = {{2314335, 255, 5}, {2842995, 25
 const std::vector<MeshColourCount> kWinterSide = {{3298145, 255, 15}, {4814731, 255, 15}};
 const std::vector<MeshColourCount> kWinterEnd = {{3298145, 255, 5}, {4023156, 255, 10}, {4814731, 255, 15}};
 
+// A snow heap: 69 vertices over 17 positions in its four colours, the apex (vertex 50) at
+// (0, -1, 19), closed but for its base ring's edges, every face away from a point above its centre.
+#define SNOW_WALL(model, box, base, r1)                                                                     \
+    ModelRow{cll_Script_scr_##model,                                                                       \
+             {},                                                                                           \
+             Lands::Global,                                                                                \
+             gv::model,                                                                                    \
+             {.name = #model,                                                                              \
+              .vertices = 69,                                                                              \
+              .triangles = 23,                                                                             \
+              .distinct = 17,                                                                              \
+              .bounds = MeshBox box,                                                                       \
+              .palette = {{14672086, 255, 37}, {13356476, 255, 14}, {15198178, 255, 11}, {16119283, 255, 7}}, \
+              .named = {{"R1", 0, MeshPoint r1, 14672086}, {"apex", 50, {0, -1, 19}, 16119283}},           \
+              .winding = MeshWinding::Outward,                                                             \
+              .centre = MeshPoint{0, -1, 7},                                                               \
+              .closed = true,                                                                              \
+              .openEdges = std::vector<MeshEdge> base}}
+// A tree tube: a strip of 13 pairs over 24 positions in its set's two bark shades, facing out.
+#define TREE_TUBE(model, box, bark, first, firstColour)                                                     \
+    ModelRow{cll_Script_scr_##model,                                                                       \
+             {},                                                                                           \
+             Lands::Global,                                                                                \
+             gv::model,                                                                                    \
+             {.name = #model,                                                                              \
+              .kind = 5,                                                                                   \
+              .vertices = 26,                                                                              \
+              .triangles = 24,                                                                             \
+              .distinct = 24,                                                                              \
+              .bounds = MeshBox box,                                                                       \
+              .palette = bark,                                                                             \
+              .named = {{"first", 0, MeshPoint first, firstColour}},                                       \
+              .winding = MeshWinding::Outward,                                                             \
+              .centre = MeshPoint{0, 0, 4}}}
+// A tree disc: a fan of the centre and 13 rim vertices at radius 8, facing up.
+#define TREE_DISC(model, centreColour, rimColour)                                                           \
+    ModelRow{cll_Script_scr_##model,                                                                       \
+             {},                                                                                           \
+             Lands::Global,                                                                                \
+             gv::model,                                                                                    \
+             {.name = #model,                                                                              \
+              .kind = 6,                                                                                   \
+              .vertices = 14,                                                                              \
+              .triangles = 12,                                                                             \
+              .distinct = 13,                                                                              \
+              .bounds = MeshBox{{-8, -8, 0}, {8, 8, 0}},                                                   \
+              .palette = {{centreColour, 255, 1}, {rimColour, 255, 13}},                                   \
+              .named = {{"centre", 0, {0, 0, 0}, centreColour}, {"rim", 1, {8, 0, 0}}, {"closing", 13, {8, 0, 0}}}, \
+              .winding = MeshWinding::Facing,                                                              \
+              .facing = {0, 0, 1}}}
+const std::vector<MeshColourCount> kBrownBark = {{861244, 255, 14}, {1325148, 255, 12}};
+const std::vector<MeshColourCount> kGrayBark = {{5528165, 255, 14}, {2962233, 255, 12}};
+
 // The heroes' palettes: the stem, underside and notch colours every frame has, the eye colours of
 // a frame (whites, off-whites, lids, the pupils or none) and the hero's cap colours.
 std::vector<MeshColourCount> HeroPalette(bool sporra, int whites, int greys, int lids, bool pupils)
@@ -375,6 +428,62 @@ const ModelRow kRows[] = {
                 {"dome", 180, {0, 0, 15.9823f}},
                 {"large shell", 218, {13.1774f, -48.5678f, 6.4462f}},
                 {"small shell", 288, {-5.1068f, -34.2062f, 3.7603f}}}}},
+    // The grass wall section: five open blades, each tip used four times and each base corner twice.
+    {cll_Script_scr_mod_grass_wall,
+     {},
+     Lands::Global,
+     gv::mod_grass_wall,
+     {.name = "mod_grass_wall",
+      .vertices = 60,
+      .triangles = 20,
+      .distinct = 25,
+      .bounds = MeshBox{{-22.0568f, -4.2467f, 0}, {21.697f, 3.3093f, 74}},
+      .palette = {{2320683, 255, 24}, {2586674, 255, 16}, {2917172, 255, 12}, {3514176, 255, 8}},
+      .named = {{"first", 0, {-5.1324f, 1.5133f, 0}, 2586674},
+                {"second", 1, {-12.0261f, 0.2978f, 0}, 2586674},
+                {"first tip", 2, {-6.4645f, 3.3093f, 68}, 3514176},
+                {"highest", 11, {8.0837f, 3.2969f, 74}, 3514176},
+                {"highest back", 24, {8.0837f, 3.2969f, 74}},
+                {"highest right", 48, {8.0837f, 3.2969f, 74}},
+                {"highest left", 53, {8.0837f, 3.2969f, 74}},
+                {"last", 59, {21.6476f, -0.4416f, 68}, 2917172}}}},
+    // The snow heaps: closed but for the nine base edges, every face out of the heap.
+    SNOW_WALL(mod_snow_wall, ({{-16, -16, 0}, {16, 16, 19}}),
+              ({{{16, -1, 0}, {14.5622f, -14.8923f, 0}},   {{14.5622f, -14.8923f, 0}, {4.7679f, -15.9282f, 0}},
+                {{4.7679f, -15.9282f, 0}, {-10, -16, 0}},  {{-10, -16, 0}, {-16, -12, 0}},
+                {{-16, -12, 0}, {-16, 12, 0}},             {{-16, 12, 0}, {-10, 16, 0}},
+                {{-10, 16, 0}, {12, 16, 0}},               {{12, 16, 0}, {15.5f, 12, 0}},
+                {{15.5f, 12, 0}, {16, -1, 0}}}),
+              ({10.4641f, -12.9282f, 14})),
+    SNOW_WALL(mod_snow_wall_big, ({{-16, -16, 0}, {16, 16, 19}}),
+              ({{{16, -13, 0}, {15.0622f, -14.8923f, 0}},   {{15.0622f, -14.8923f, 0}, {13.2679f, -15.9282f, 0}},
+                {{13.2679f, -15.9282f, 0}, {-14.5f, -16, 0}}, {{-14.5f, -16, 0}, {-16, -14.5f, 0}},
+                {{-16, -14.5f, 0}, {-16, 14.5f, 0}},          {{-16, 14.5f, 0}, {-14.5f, 16, 0}},
+                {{-14.5f, 16, 0}, {14.5f, 16, 0}},            {{14.5f, 16, 0}, {16, 14.5f, 0}},
+                {{16, 14.5f, 0}, {16, -13, 0}}}),
+              ({10.9641f, -12.9282f, 14})),
+    // The tree pieces: open twelve-sided tubes facing out, flat discs facing up.
+    TREE_TUBE(mod_tree_trunk, ({{-8, -8, 0}, {8, 8, 8}}), kBrownBark, ({0, 8, 0}), 861244),
+    TREE_TUBE(mod_tree_trunk_gray, ({{-8, -8, 0}, {8, 8, 8}}), kGrayBark, ({0, 8, 0}), 5528165),
+    TREE_TUBE(mod_tree_bottom, ({{-11, -10.6603f, 0}, {12, 11.6603f, 8}}), kBrownBark, ({6.9282f, -4, 8}), 861244),
+    TREE_TUBE(mod_tree_bottom_gray, ({{-11, -12, 0}, {12, 12, 8}}), kGrayBark, ({6.9282f, -4, 8}), 5528165),
+    TREE_DISC(mod_tree_stump, 4630205, 6599880),
+    TREE_DISC(mod_tree_stump_gray, 6787484, 7904679),
+    // The tree wall segment: a wavy panel along x facing +y, olive below and green above.
+    {cll_Script_scr_mod_tree_wall,
+     {},
+     Lands::Global,
+     gv::mod_tree_wall,
+     {.name = "mod_tree_wall",
+      .kind = 5,
+      .vertices = 26,
+      .triangles = 24,
+      .distinct = 26,
+      .bounds = MeshBox{{-32, -2, 0}, {32, 2, 70}},
+      .palette = {{2179901, 255, 13}, {2646062, 255, 13}},
+      .named = {{"first", 0, {-32, 0, 0}, 2179901}, {"second", 1, {-32, 0, 67}, 2646062}, {"last", 25, {32, 0, 67}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 1, 0}}},
 };
 
 class ModelRows : public ModelTest {
@@ -587,4 +696,107 @@ TEST_F(ModelRows, StopwatchOutlineEnclosesTheStopwatch)
     // The glass is the only half-transparent part: triangles 98 to 109.
     for (size_t k = 0; k < watch.vertices.size(); ++k)
         EXPECT_EQ(watch.vertices[k].colour >> 24, (k >= 294 && k < 330) ? 127u : 255u) << k;
+}
+
+// Every grass-wall face points out of its blade: away from the mean of the blade's corners (each
+// triangle holds its blade's tip, which tells the blades apart).
+TEST_F(ModelRows, GrassWallBladesFaceOut)
+{
+    RunReal(cll_Script_scr_mod_grass_wall);
+    const Mesh mesh = BufferMesh(rvalue_real(Game_Global(gv::mod_grass_wall)));
+    const std::vector<MeshTriangle> tris = Mesh_Triangles(mesh);
+    ASSERT_EQ(tris.size(), 20u);
+    auto tipOf = [&](const MeshTriangle& t) {
+        for (int k : {t.a, t.b, t.c})
+            if (mesh.vertices[size_t(k)].p.z > 1)
+                return mesh.vertices[size_t(k)].p;
+        return MeshPoint{};
+    };
+    for (const MeshTriangle& t : tris) {
+        const MeshPoint tip = tipOf(t);
+        MeshPoint sum{};
+        int n = 0;
+        for (const MeshTriangle& u : tris)
+            if (Dot(Minus(tipOf(u), tip), Minus(tipOf(u), tip)) == 0)
+                for (int k : {u.a, u.b, u.c}) {
+                    const MeshPoint p = mesh.vertices[size_t(k)].p;
+                    sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
+                    ++n;
+                }
+        ASSERT_EQ(n, 12);  // four faces a blade
+        const MeshPoint mean = {sum.x / n, sum.y / n, sum.z / n};
+        const MeshPoint a = mesh.vertices[size_t(t.a)].p, b = mesh.vertices[size_t(t.b)].p, c = mesh.vertices[size_t(t.c)].p;
+        const MeshPoint centroid = {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
+        EXPECT_GT(Dot(Cross(mesh, t), Minus(centroid, mean)), 0) << t.a;
+    }
+}
+
+// The foot's upper ring, both trunk rings and the disc rim are the same twelve points of radius 8,
+// and the foot and trunk agree in shade at every rim position, in both sets.
+TEST_F(ModelRows, TreeRingsMeetAtRadiusEight)
+{
+    struct Set {
+        CompiledScriptFn foot, trunk, disc;
+        int32_t footSlot, trunkSlot, discSlot;
+    };
+    const Set sets[] = {{cll_Script_scr_mod_tree_bottom, cll_Script_scr_mod_tree_trunk, cll_Script_scr_mod_tree_stump,
+                         gv::mod_tree_bottom, gv::mod_tree_trunk, gv::mod_tree_stump},
+                        {cll_Script_scr_mod_tree_bottom_gray, cll_Script_scr_mod_tree_trunk_gray,
+                         cll_Script_scr_mod_tree_stump_gray, gv::mod_tree_bottom_gray, gv::mod_tree_trunk_gray,
+                         gv::mod_tree_stump_gray}};
+    for (const Set& s : sets) {
+        RunReal(s.foot);
+        RunReal(s.trunk);
+        RunReal(s.disc);
+        const Mesh foot = BufferMesh(rvalue_real(Game_Global(s.footSlot)), 5);
+        const Mesh trunk = BufferMesh(rvalue_real(Game_Global(s.trunkSlot)), 5);
+        const Mesh disc = BufferMesh(rvalue_real(Game_Global(s.discSlot)), 6);
+        ASSERT_EQ(foot.vertices.size(), 26u);
+        ASSERT_EQ(trunk.vertices.size(), 26u);
+        ASSERT_EQ(disc.vertices.size(), 14u);
+        // Rim points by their (x, y), with the shade each piece gives them.
+        std::vector<std::tuple<float, float, uint32_t>> footTop, trunkLow, trunkHigh, rim;
+        for (size_t k = 0; k < 26; k += 2) {
+            footTop.emplace_back(foot.vertices[k].p.x, foot.vertices[k].p.y, foot.vertices[k].colour);
+            EXPECT_EQ(foot.vertices[k].p.z, 8);
+            trunkLow.emplace_back(trunk.vertices[k].p.x, trunk.vertices[k].p.y, trunk.vertices[k].colour);
+            trunkHigh.emplace_back(trunk.vertices[k + 1].p.x, trunk.vertices[k + 1].p.y, trunk.vertices[k + 1].colour);
+            EXPECT_EQ(trunk.vertices[k].p.z, 0);
+            EXPECT_EQ(trunk.vertices[k + 1].p.z, 8);
+        }
+        for (size_t k = 1; k < 14; ++k)
+            rim.emplace_back(disc.vertices[k].p.x, disc.vertices[k].p.y, 0);
+        for (auto* ring : {&footTop, &trunkLow, &trunkHigh, &rim}) {
+            EXPECT_EQ(ring->front(), ring->back());  // the ring closes on its first point
+            for (const auto& [x, y, c] : *ring)
+                EXPECT_NEAR(std::sqrt(x * x + y * y), 8, 1e-4);
+            ring->pop_back();
+            std::sort(ring->begin(), ring->end());
+        }
+        EXPECT_EQ(footTop, trunkLow);  // same points and shades
+        EXPECT_EQ(trunkLow, trunkHigh);
+        for (size_t k = 0; k < 12; ++k) {
+            EXPECT_EQ(std::get<0>(rim[k]), std::get<0>(footTop[k]));
+            EXPECT_EQ(std::get<1>(rim[k]), std::get<1>(footTop[k]));
+        }
+    }
+}
+
+// Two wall segments 64 apart meet edge to edge: the last pair is the first moved 64 along x
+// (x -32 and 32, y 0, z 0 to 67).
+TEST_F(ModelRows, TreeWallSegmentsShareTheirEdge)
+{
+    RunReal(cll_Script_scr_mod_tree_wall);
+    const Mesh wall = BufferMesh(rvalue_real(Game_Global(gv::mod_tree_wall)), 5);
+    ASSERT_EQ(wall.vertices.size(), 26u);
+    for (size_t k : {0u, 1u}) {
+        const MeshPoint first = wall.vertices[k].p, last = wall.vertices[24 + k].p;
+        EXPECT_EQ(first.x, -32);
+        EXPECT_EQ(last.x, 32);
+        EXPECT_EQ(first.y, 0);
+        EXPECT_EQ(last.y, 0);
+        EXPECT_EQ(first.z, k == 0 ? 0 : 67);
+        EXPECT_EQ(last.z, first.z);
+        EXPECT_EQ(wall.vertices[k].colour, wall.vertices[24 + k].colour);
+    }
 }
