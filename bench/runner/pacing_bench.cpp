@@ -134,8 +134,10 @@ void ReportDifference(benchmark::State& state, const ChildCost& shortRun, const 
     state.counters["wall_us_per_frame"] = (longRun.wall - shortRun.wall) * 1e6 / frames;
 }
 
-// The baseline of the windowed pair: an offscreen window cleared and swapped at 60 Hz.
-int ClearAndSwap(int frames, int width, int height)
+// Opens an offscreen window, runs prepare once (false: give up) and frame once a frame, each frame
+// finished and swapped, at 60 Hz.
+template <class Prepare, class Frame>
+int PacedWindow(int frames, int width, int height, Prepare&& prepare, Frame&& frame)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* why = "";
@@ -143,10 +145,11 @@ int ClearAndSwap(int frames, int width, int height)
         return 1;
     Platform_Window_SetSwapInterval(0);
     const PlatformGL& gl = *Platform_GL();
+    if (!prepare(gl))
+        return 1;
     int64_t deadline = Platform_MonotonicMicros();
     for (int k = 0; k < frames; k++) {
-        gl.ClearColor(0.1f, 0.2f, 0.3f, 1.0f);
-        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
+        frame(gl);
         gl.Finish();
         Platform_Window_Swap();
         deadline += kPeriod;
@@ -156,16 +159,34 @@ int ClearAndSwap(int frames, int width, int height)
     return 0;
 }
 
-// At 640 x 480, and at the game's window size (1024 x 768, the logo room's size).
-void BM_ClearAndSwap60Hz(benchmark::State& state)
+// The window's colour, depth and stencil cleared.
+void ClearAll(const PlatformGL& gl, float grey)
+{
+    gl.ClearColor(grey, grey, grey, 1.0f);
+    gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
+}
+
+// The baseline of the windowed pair: an offscreen window cleared and swapped at 60 Hz.
+int ClearAndSwap(int frames, int width, int height)
+{
+    return PacedWindow(
+        frames, width, height, [](const PlatformGL&) { return true; },
+        [](const PlatformGL& gl) { ClearAll(gl, 0.2f); });
+}
+
+// A baseline program's short and long runs at the size in the state's arguments.
+void MeasureBaseline(benchmark::State& state, int (*program)(int frames, int width, int height))
 {
     const int w = int(state.range(0)), h = int(state.range(1));
     for (auto _ : state) {
-        const ChildCost a = MeasureChild([w, h]() { return ClearAndSwap(kShortFrames, w, h); });
-        const ChildCost b = MeasureChild([w, h]() { return ClearAndSwap(kLongFrames, w, h); });
+        const ChildCost a = MeasureChild([=]() { return program(kShortFrames, w, h); });
+        const ChildCost b = MeasureChild([=]() { return program(kLongFrames, w, h); });
         ReportDifference(state, a, b);
     }
 }
+
+// At 640 x 480, and at the game's window size (1024 x 768, the logo room's size).
+void BM_ClearAndSwap60Hz(benchmark::State& state) { MeasureBaseline(state, ClearAndSwap); }
 BENCHMARK(BM_ClearAndSwap60Hz)
     ->Args({640, 480})
     ->Args({1024, 768})
@@ -203,67 +224,48 @@ uint32_t CopyProgram(const PlatformGL& gl)
 // then swapped, at 60 Hz.
 int ClearCopyAndSwap(int frames, int width, int height)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* why = "";
-    if (!Platform_Window_Open("bench", width, height, false, &why))
-        return 1;
-    Platform_Window_SetSwapInterval(0);
-    const PlatformGL& gl = *Platform_GL();
-    uint32_t texture = 0, framebuffer = 0, depth = 0;
-    gl.GenTextures(1, &texture);
-    gl.BindTexture(gl::kTexture2D, texture);
-    gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), width, height, gl::kRgba, gl::kUnsignedByte, nullptr);
-    for (uint32_t filter : {gl::kTextureMinFilter, gl::kTextureMagFilter})
-        gl.TexParameteri(gl::kTexture2D, filter, int32_t(gl::kNearest));
-    for (uint32_t wrap : {gl::kTextureWrapS, gl::kTextureWrapT})
-        gl.TexParameteri(gl::kTexture2D, wrap, int32_t(gl::kClampToEdge));
-    gl.GenRenderbuffers(1, &depth);
-    gl.BindRenderbuffer(gl::kRenderbuffer, depth);
-    gl.RenderbufferStorage(gl::kRenderbuffer, gl::kDepth24Stencil8, width, height);
-    gl.GenFramebuffers(1, &framebuffer);
-    gl.BindFramebuffer(gl::kFramebuffer, framebuffer);
-    gl.FramebufferTexture2D(gl::kFramebuffer, gl::kColorAttachment0, gl::kTexture2D, texture, 0);
-    gl.FramebufferRenderbuffer(gl::kFramebuffer, gl::kDepthStencilAttachment, gl::kRenderbuffer, depth);
-    const uint32_t program = CopyProgram(gl);
-    if (gl.CheckFramebufferStatus(gl::kFramebuffer) != gl::kFramebufferComplete || !program)
-        return 1;
-    gl.UseProgram(program);
-    const int32_t position = gl.GetAttribLocation(program, "in_Position");
-    const int32_t coord = gl.GetAttribLocation(program, "in_TextureCoord");
-    static const float kQuad[] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
-    gl.EnableVertexAttribArray(uint32_t(position));
-    gl.EnableVertexAttribArray(uint32_t(coord));
-    gl.VertexAttribPointer(uint32_t(position), 2, gl::kFloat, 0, 4 * sizeof(float), kQuad);
-    gl.VertexAttribPointer(uint32_t(coord), 2, gl::kFloat, 0, 4 * sizeof(float), kQuad + 2);
-    gl.Viewport(0, 0, width, height);
-    int64_t deadline = Platform_MonotonicMicros();
-    for (int k = 0; k < frames; k++) {
+    uint32_t framebuffer = 0;
+    auto prepare = [&](const PlatformGL& gl) {
+        uint32_t texture = 0, depth = 0;
+        gl.GenTextures(1, &texture);
+        gl.BindTexture(gl::kTexture2D, texture);
+        gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), width, height, gl::kRgba, gl::kUnsignedByte, nullptr);
+        for (uint32_t filter : {gl::kTextureMinFilter, gl::kTextureMagFilter})
+            gl.TexParameteri(gl::kTexture2D, filter, int32_t(gl::kNearest));
+        for (uint32_t wrap : {gl::kTextureWrapS, gl::kTextureWrapT})
+            gl.TexParameteri(gl::kTexture2D, wrap, int32_t(gl::kClampToEdge));
+        gl.GenRenderbuffers(1, &depth);
+        gl.BindRenderbuffer(gl::kRenderbuffer, depth);
+        gl.RenderbufferStorage(gl::kRenderbuffer, gl::kDepth24Stencil8, width, height);
+        gl.GenFramebuffers(1, &framebuffer);
         gl.BindFramebuffer(gl::kFramebuffer, framebuffer);
-        gl.ClearColor(0.1f, 0.2f, 0.3f, 1.0f);
-        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
+        gl.FramebufferTexture2D(gl::kFramebuffer, gl::kColorAttachment0, gl::kTexture2D, texture, 0);
+        gl.FramebufferRenderbuffer(gl::kFramebuffer, gl::kDepthStencilAttachment, gl::kRenderbuffer, depth);
+        const uint32_t program = CopyProgram(gl);
+        if (gl.CheckFramebufferStatus(gl::kFramebuffer) != gl::kFramebufferComplete || !program)
+            return false;
+        gl.UseProgram(program);
+        const int32_t position = gl.GetAttribLocation(program, "in_Position");
+        const int32_t coord = gl.GetAttribLocation(program, "in_TextureCoord");
+        static const float kQuad[] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
+        gl.EnableVertexAttribArray(uint32_t(position));
+        gl.EnableVertexAttribArray(uint32_t(coord));
+        gl.VertexAttribPointer(uint32_t(position), 2, gl::kFloat, 0, 4 * sizeof(float), kQuad);
+        gl.VertexAttribPointer(uint32_t(coord), 2, gl::kFloat, 0, 4 * sizeof(float), kQuad + 2);
+        gl.Viewport(0, 0, width, height);
+        return true;
+    };
+    return PacedWindow(frames, width, height, prepare, [&](const PlatformGL& gl) {
+        gl.BindFramebuffer(gl::kFramebuffer, framebuffer);
+        ClearAll(gl, 0.2f);
         gl.BindFramebuffer(gl::kFramebuffer, 0);
-        gl.ClearColor(0, 0, 0, 1);
-        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
+        ClearAll(gl, 0.0f);
         gl.DrawArrays(gl::kTriangleFan, 0, 4);
-        gl.Finish();
-        Platform_Window_Swap();
-        deadline += kPeriod;
-        Platform_SleepUntilMonotonic(deadline);
-    }
-    Platform_Window_Close();
-    return 0;
+    });
 }
 
 // At the game's window size.
-void BM_ClearCopyAndSwap60Hz(benchmark::State& state)
-{
-    const int w = int(state.range(0)), h = int(state.range(1));
-    for (auto _ : state) {
-        const ChildCost a = MeasureChild([w, h]() { return ClearCopyAndSwap(kShortFrames, w, h); });
-        const ChildCost b = MeasureChild([w, h]() { return ClearCopyAndSwap(kLongFrames, w, h); });
-        ReportDifference(state, a, b);
-    }
-}
+void BM_ClearCopyAndSwap60Hz(benchmark::State& state) { MeasureBaseline(state, ClearCopyAndSwap); }
 BENCHMARK(BM_ClearCopyAndSwap60Hz)->Args({1024, 768})->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The game's logo room in an offscreen window, paced by the runner.
