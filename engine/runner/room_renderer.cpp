@@ -81,11 +81,15 @@ void DrawSurfaceStretched(int32_t id, float x, float y, float w, float h)
     GR_Surface_DrawStretched(id, 0xFFFFFF, x, y, w, h, 1.0f);
 }
 
-// The states that would spoil a plain copy of the application surface, off on the device.
-void PlainStates()
+// The states that would spoil a plain copy of the application surface, off on the device; a copy
+// pixel for pixel also samples stage 0 by point.
+void PlainStates(bool pixelForPixel)
 {
     for (int state : {kRSCullMode, kRSZTest, kRSLighting, kRSFogEnable, kRSBlendEnable, kRSAlphaTest, kRSStencilEnable})
         SetRenderState(state, 0);
+    if (pixelForPixel)
+        for (int value : {kSSMagFilter, kSSMinFilter})
+            SetSamplerState(0, value, 0);
 }
 // The copy drawn, then every wanted state applied again.
 void RestoreStates()

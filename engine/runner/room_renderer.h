@@ -49,9 +49,9 @@ struct RoomRenderer {
     void (*surfaceSize)(int32_t surface, int32_t* width, int32_t* height);
     bool (*surfaceHasTexture)(int32_t surface);
     void (*drawSurfaceStretched)(int32_t surface, float x, float y, float width, float height);
-    // Render states 8, 1, 21, 13, 12, 5 and 25 off before the application surface is copied;
-    // every state applied again after it.
-    void (*plainStates)();
+    // Render states 8, 1, 21, 13, 12, 5 and 25 off before the application surface is copied
+    // (and stage 0 point-sampled for a copy pixel for pixel); every state applied again after it.
+    void (*plainStates)(bool pixelForPixel);
     void (*restoreStates)();
     // Shaders (index -1 resets).
     void (*setShader)(int32_t shader);

@@ -137,8 +137,6 @@ void Room_DrawApplicationSurface(int32_t surface, int32_t x, int32_t y, int32_t 
     r.flush();
     if (!r.surfaceHasTexture(surface))
         return;
-    if (restoreStates)
-        r.plainStates();
     float dx = float(x), dy = float(y), dw = float(w), dh = float(h);
     int32_t sw, sh;
     r.surfaceSize(surface, &sw, &sh);
@@ -152,6 +150,10 @@ void Room_DrawApplicationSurface(int32_t surface, int32_t x, int32_t y, int32_t 
             dx += (float(w) - dw) / 2;
         }
     }
+    // Unscaled at a whole pixel, every pixel samples one texel's centre: point sampling gives the
+    // same picture as filtering, at a fraction of a software rasterizer's cost.
+    if (restoreStates)
+        r.plainStates(dw == float(sw) && dh == float(sh) && dx == std::floor(dx) && dy == std::floor(dy));
     r.drawSurfaceStretched(surface, dx, dy, dw, dh);
     if (restoreStates)
         r.restoreStates();

@@ -17,6 +17,7 @@
 #include "runner/room_renderer.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
+#include "runner/views.h"
 #include "support/console_capture.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ RoomRenderer Recorder()
     r.surfaceSize = [](int32_t, int32_t* w, int32_t* h) { *w = 640, *h = 480; };
     r.surfaceHasTexture = [](int32_t) { return true; };
     r.drawSurfaceStretched = [](int32_t, float x, float y, float w, float h) { Log("copy %g %g %g %g", x, y, w, h); };
-    r.plainStates = [] {};
+    r.plainStates = [](bool pixelForPixel) { Log("plain %d", pixelForPixel ? 1 : 0); };
     r.restoreStates = [] {};
     r.setShader = [](int32_t s) { Log("shader %d", s); };
     r.resetShader = [] { Log("shader reset"); };
@@ -222,6 +223,34 @@ TEST_F(RoomDraw, StagesOfAFrameWithoutViews)
         "event 74 100001 view 0", "event 64 100001 view 0", "event 75 100001 view 0"};
     EXPECT_EQ(Only({"event", "target", "reset", "copy", "clear"}), expected);
     EXPECT_EQ(g_RunState.viewCurrent, 0);
+}
+
+// The copy of the 640 x 480 surface is point-sampled exactly when it lands pixel for pixel.
+TEST_F(RoomDraw, ApplicationSurfaceCopyIsPointSampledOnlyPixelForPixel)
+{
+    struct Case {
+        int32_t x, y, w, h;
+        bool keepAspect;
+        const char* copy;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {0, 0, 640, 480, false, "copy 0 0 640 480", "plain 1"},
+        {10, 20, 640, 480, false, "copy 10 20 640 480", "plain 1"},
+        {0, 0, 1280, 960, false, "copy 0 0 1280 960", "plain 0"},
+        {0, 0, 640, 600, true, "copy 0 60 640 480", "plain 1"},
+        {0, 0, 800, 480, true, "copy 80 0 640 480", "plain 1"},
+        {0, 0, 641, 480, true, "copy 0.5 0 640 480", "plain 0"},
+        {0, 0, 1024, 768, true, "copy 0 0 1024 768", "plain 0"},
+    };
+    for (const Case& c : cases) {
+        s_log.clear();
+        Room_DrawApplicationSurface(1, c.x, c.y, c.w, c.h, c.keepAspect, true);
+        EXPECT_EQ(s_log, (std::vector<std::string>{c.plain, c.copy})) << c.copy;
+    }
+    s_log.clear();
+    Room_DrawApplicationSurface(1, 0, 0, 640, 480, false, false);  // no state change asked for
+    EXPECT_EQ(s_log, std::vector<std::string>{"copy 0 0 640 480"});
 }
 
 TEST_F(RoomDraw, LegacyMergeByDepthAndTheDeepestDrawingDepth)
