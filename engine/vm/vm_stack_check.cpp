@@ -289,8 +289,10 @@ bool Checker::PopInstruction(uint32_t word, const uint8_t* operand, Flow* flow)
         full.insert(full.end(), s.rbegin(), s.rend());
         uint8_t* p = full.data() + pre;
         const std::vector<uint8_t> saved(p, p + ss);
-        std::memmove(p + nn - ss, p + nn, size_t(nn));
-        std::memcpy(p + nn, saved.data(), size_t(ss));
+        if (nn > 0)
+            std::memmove(p + nn - ss, p + nn, size_t(nn));
+        if (ss > 0)
+            std::memcpy(p + nn, saved.data(), size_t(ss));
         const int64_t top = int64_t(pre) + mm;
         if (top > int64_t(full.size()))
             return (*flow = Flow::Ends, true);  // reported as malformed

@@ -98,6 +98,15 @@ TEST_F(VMTest, StackTypesAreChecked)
         {"keyed read without its containers", [](Asm& a) { a.Read(-10, 100000).Ret(); },
          "offset 0: Push reads below the values the code pushed"},
         // Kept.
+        // Found by the debugger's fuzz entry: the check itself copied from an empty stack.
+        {"swap form of no slot on an empty stack", [](Asm& a) { a.Word(VM_Word(OP_POP, VMT_INT16, VMT_UNDEFINED)).Exit(); },
+         ""},
+        {"swap form moving an int beneath another",
+         [](Asm& a) {
+             a.Immediate(1).Immediate(2).Word(VM_Word(OP_POP, VMT_INT16, VMT_INT32, 0x0001));
+             a.PopNull(VMT_INT32).PopNull(VMT_INT32).Exit();
+         },
+         ""},
         {"if and else with equal stacks",
          [](Asm& a) {
              a.Immediate(1);
