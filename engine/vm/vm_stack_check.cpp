@@ -73,7 +73,6 @@ enum class Flow { Next, Ends };
 
 struct Checker {
     const VMBuffer* b;
-    const char* name;
     int32_t at = 0;           // the instruction being checked
     char why[256] = {};       // the first failure
     Stack s;                  // the current path
@@ -121,6 +120,7 @@ struct Checker {
         return true;
     }
 
+    // Names of a slot class and of what a unit holds, for refusals.
     static const char* ClassName(Class c)
     {
         return c == C_RAW ? "a number" : c == C_STR ? "a string" : "a value";
@@ -175,29 +175,20 @@ struct Checker {
         return true;
     }
 
-    // The units of bytes from the top (none a with record), address order; false on failure.
-    bool Window(int64_t bytes, std::vector<uint8_t>* out, const char* what)
+    // Whether bytes from the top lie within the code's values and outside with records.
+    bool Reaches(int64_t bytes, const char* what)
     {
-        out->clear();
         for (int64_t k = 0; k < bytes; k += 4) {
             const int u = Unit(k);
             if (u < 0)
                 return Fail("%s reads below the values the code pushed", what);
             if (u == U_W)
                 return Fail("%s reads into a with block's record", what);
-            out->push_back(uint8_t(u));
         }
         return true;
     }
-    // Writes address-ordered units back over the top.
-    void PutWindow(const std::vector<uint8_t>& w)
-    {
-        for (size_t k = 0; k < w.size(); k++)
-            s[s.size() - 1 - k] = w[k];
-    }
 
-    bool VarRefPops(uint32_t word, const uint8_t* operand, int32_t* target, bool* known, const char* what);
-    bool PushVariable(uint32_t word, const uint8_t* operand);
+    bool VariableOperands(uint32_t word, const uint8_t* operand, const char* what);
     Flow TakeValue(uint32_t type, bool valueFirst, bool* ok);
     bool PopInstruction(uint32_t word, const uint8_t* operand, Flow* flow);
     bool Dup(uint32_t word, Flow* flow);
@@ -220,37 +211,25 @@ bool Checker::Fail(const char* format, ...)
     return false;
 }
 
-// The index and target a variable operand pops; the target when the word gives it.
-bool Checker::VarRefPops(uint32_t word, const uint8_t* operand, int32_t* target, bool* known, const char* what)
+// What a variable operand pops: the index and the target as its bits say, then the container(s)
+// of the stack-top and keyed forms (named only by the word: a target from the stack is neither).
+bool Checker::VariableOperands(uint32_t word, const uint8_t* operand, const char* what)
 {
-    *target = VM_Immediate(word);
-    *known = true;
-    if (!VM_HasOperand(word))
-        return true;
-    const uint32_t ref = VMS_Word(operand);
-    if (!(ref & 0x80000000u) && !Pop(kRaw4, what))
-        return false;
-    if (!(ref & 0x20000000u)) {
-        *known = false;
-        return Pop(kRaw4, what);
-    }
-    if (ref & 0x40000000u)
-        *target = int32_t(uint32_t(*target) + 100000u);
-    return true;
-}
-
-// A variable read: index and target, then the container(s) of the stack-top and keyed forms; a value.
-bool Checker::PushVariable(uint32_t word, const uint8_t* operand)
-{
-    int32_t target;
-    bool known;
-    if (!VarRefPops(word, operand, &target, &known, "Push"))
-        return false;
-    const int32_t containers = !known ? 0 : target == VMTARGET_KEYED ? 2 : target == VMTARGET_STACK_TOP ? 1 : 0;
-    for (int32_t k = 0; k < containers; k++)
-        if (!Pop(kValue, "Push"))
+    int32_t target = VM_Immediate(word);
+    if (VM_HasOperand(word)) {
+        const uint32_t ref = VMS_Word(operand);
+        if (!(ref & 0x80000000u) && !Pop(kRaw4, what))
             return false;
-    return Push(kValue);
+        if (!(ref & 0x20000000u))
+            return Pop(kRaw4, what);
+        if (ref & 0x40000000u)
+            target = int32_t(uint32_t(target) + 100000u);
+    }
+    const int32_t containers = target == VMTARGET_KEYED ? 2 : target == VMTARGET_STACK_TOP ? 1 : 0;
+    for (int32_t k = 0; k < containers; k++)
+        if (!Pop(kValue, what))
+            return false;
+    return true;
 }
 
 // A store's value of the second type: a slot of types 0 and 2 to 6; type 9 (unset, stores only)
@@ -278,14 +257,15 @@ bool Checker::PopInstruction(uint32_t word, const uint8_t* operand, Flow* flow)
         if (n < 0)
             return (*flow = Flow::Ends, true);
         const int64_t span = std::max({int64_t(2) * n, int64_t(n) + slot.bytes, int64_t(slot.bytes)});
-        std::vector<uint8_t> w;
-        if (!Window(span, &w, "Pop"))
+        if (!Reaches(span, "Pop"))
             return false;
         // The stack in address order from the top, with free units above it for the handler's
         // writes below the stack pointer and for a negative move.
         const int32_t ss = slot.bytes / 4, nn = n / 4, mm = move / 4;
         const size_t pre = size_t(std::max({ss, -mm, 0}));
-        std::vector<uint8_t> full(pre, U_RAW);
+        std::vector<uint8_t> full;
+        full.reserve(pre + s.size() + 1);  // never a null block, even empty
+        full.assign(pre, U_RAW);
         full.insert(full.end(), s.rbegin(), s.rend());
         uint8_t* p = full.data() + pre;
         const std::vector<uint8_t> saved(p, p + ss);
@@ -305,14 +285,8 @@ bool Checker::PopInstruction(uint32_t word, const uint8_t* operand, Flow* flow)
     bool ok = true;
     if (valueFirst && (TakeValue(type, true, &ok) == Flow::Ends || !ok))
         return ok ? (*flow = Flow::Ends, true) : false;
-    int32_t target;
-    bool known;
-    if (!VarRefPops(word, operand, &target, &known, "Pop"))
+    if (!VariableOperands(word, operand, "Pop"))
         return false;
-    const int32_t containers = !known ? 0 : target == VMTARGET_KEYED ? 2 : target == VMTARGET_STACK_TOP ? 1 : 0;
-    for (int32_t k = 0; k < containers; k++)
-        if (!Pop(kValue, "Pop"))
-            return false;
     if (valueFirst)
         return true;
     if (type == VMT_DELETE)
@@ -422,8 +396,8 @@ bool Checker::Step(int32_t o, uint32_t word, Flow* flow, int64_t* target)
     switch (op) {
     case OP_PUSH: {
         const uint32_t t = VM_Type1(word);
-        if (t == VMT_VARIABLE)
-            return PushVariable(word, operand);
+        if (t == VMT_VARIABLE)  // a variable read: its operands give way to the value
+            return VariableOperands(word, operand, "Push") && Push(kValue);
         if (t == VMT_EVAL_STRING)
             return Push(kString);
         if (t == VMT_INT16)
