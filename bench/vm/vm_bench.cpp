@@ -1,6 +1,8 @@
 // bench/vm/vm_bench.cpp: the interpreter against compiled code in the same run: a loop of
 // 1,000,000 additions and comparisons (sum += i; i += 1; while i < 1000000) as bytecode run by
-// VM_ExecuteCode, and the same loop as a compiled code entry over values.
+// VM_ExecuteCode, and the same loop as a compiled code entry over values. Also preparation of
+// a long code (1,000 statements with branches and with blocks) against its stack-type check
+// alone: the check's share of preparation.
 #include "core/error.h"
 #include "core/rvalue.h"
 #include "core/value_getters.h"
@@ -10,6 +12,7 @@
 #include "object/object_area.h"
 #include "vm/vm_buffer.h"
 #include "vm/vm_exec.h"
+#include "vm/vm_handlers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,5 +122,75 @@ void BM_LoopBytecode(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLoops);
 }
 BENCHMARK(BM_LoopBytecode)->Unit(benchmark::kMillisecond);
+
+// A long code: statements of locals read, added, compared, stored under an if, and a with
+// block over self around a store.
+VMWriteBuffer* MakeLongCode(int32_t statements)
+{
+    auto* b = new VMWriteBuffer(1 << 16);
+    for (int32_t k = 0; k < statements; k++) {
+        b->Word(VM_Word(OP_PUSH, VMT_VARIABLE, 0, uint16_t(-7), true));
+        b->Word(uint32_t(kLocalSum) | kRefBits);
+        b->Word(VM_Word(OP_PUSH, VMT_INT32, 0, 0, true));
+        b->Int32(k);
+        b->Word(VM_Word(OP_COMPARE, VMT_INT32, VMT_VARIABLE, 1 << 8));
+        const int32_t branch = b->Used();
+        b->Word(0);
+        b->Word(VM_Word(OP_PUSH, VMT_VARIABLE, 0, uint16_t(-7), true));
+        b->Word(uint32_t(kLocalI) | kRefBits);
+        b->Word(VM_Word(OP_PUSH_IMMEDIATE, VMT_INT16, 0, 1));
+        b->Word(VM_Word(OP_ADD, VMT_INT32, VMT_VARIABLE));
+        b->Word(VM_Word(OP_POP, VMT_VARIABLE, VMT_VARIABLE, uint16_t(-7), true));
+        b->Word(uint32_t(kLocalI) | kRefBits);
+        b->Patch(branch, VM_BranchWord(OP_BRANCH_FALSE, (b->Used() - branch) / 4));
+        b->Word(VM_Word(OP_PUSH_IMMEDIATE, VMT_INT16, 0, uint16_t(-1)));
+        const int32_t with = b->Used();
+        b->Word(0);
+        const int32_t body = b->Used();
+        b->Word(VM_Word(OP_PUSH_LOCAL, VMT_VARIABLE, 0, 0, true));
+        b->Word(uint32_t(kLocalSum));
+        b->Word(VM_Word(OP_POP_NULL, VMT_VARIABLE));
+        b->Patch(with, VM_BranchWord(OP_PUSH_ENV, (b->Used() - with) / 4));
+        b->Word(VM_BranchWord(OP_POP_ENV, (body - b->Used()) / 4));
+    }
+    b->Word(VM_Word(OP_EXIT, VMT_INT32));
+    b->localCount = 2;
+    return b;
+}
+
+// The whole preparation of the long code.
+void BM_PrepareLongCode(benchmark::State& state)
+{
+    Start();
+    VMWriteBuffer* b = MakeLongCode(1000);
+    for (auto _ : state) {
+        b->Unprepare();
+        if (VM_PrepareCode(b, "long"))
+            state.SkipWithError("the long code was refused");
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * b->size);
+    delete b;
+}
+BENCHMARK(BM_PrepareLongCode)->Unit(benchmark::kMicrosecond);
+
+// Its stack-type check alone (the rest of preparation is the difference).
+void BM_StackCheckLongCode(benchmark::State& state)
+{
+    Start();
+    VMWriteBuffer* b = MakeLongCode(1000);
+    if (VM_PrepareCode(b, "long"))
+        state.SkipWithError("the long code was refused");
+    int32_t offset = 0;
+    char why[256];
+    for (auto _ : state) {
+        if (!VM_CheckStackTypes(b, &offset, why, sizeof why))
+            state.SkipWithError(why);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * b->size);
+    delete b;
+}
+BENCHMARK(BM_StackCheckLongCode)->Unit(benchmark::kMicrosecond);
 }  // namespace
 

@@ -40,8 +40,10 @@ void VMBuffer::Unprepare()
 {
     MemFree(handlers);
     MemFree(handlerIndex);
+    MemFree(resumable);
     handlers = nullptr;
     handlerIndex = nullptr;
+    resumable = nullptr;
 }
 
 // Allocates the first block.

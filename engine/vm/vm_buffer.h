@@ -121,6 +121,7 @@ struct VMBuffer : CodeBuffer {
     uint8_t* code = nullptr;    // the bytecode (in the game data unless owned)
     VMHandler* handlers = nullptr;   // prepared: one per instruction plus one (owned)
     int32_t* handlerIndex = nullptr; // prepared: handler number per 4-byte word plus one (owned)
+    uint8_t* resumable = nullptr;    // prepared: per 4-byte word plus one, 1 where a thrown value may resume (owned)
     bool ownsCode = false;      // the code block is this buffer's to free
 
     VMBuffer() = default;

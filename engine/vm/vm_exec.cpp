@@ -79,7 +79,8 @@ void RunCodeObject(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue*
 }
 
 // Moves a pending exception's value onto the catching record's stack and continues at its
-// handler; false when the handler does not lie at an instruction of the running code.
+// handler; false when the handler does not lie at an instruction of the running code where
+// the stack check found exactly the thrown value (what lies beneath it is never read).
 bool ResumeAtHandler(VMExec* e, uint8_t** sp)
 {
     VMExceptionState& x = g_VMException;
@@ -87,7 +88,8 @@ bool ResumeAtHandler(VMExec* e, uint8_t** sp)
     x.pending = false;
     RValue value = x.value;
     x.value = RValue{{0.0}, 0, VALUE_UNDEFINED};
-    if (resume - 16 < e->stackBlock || resume > e->frame || !VM_IsInstructionStart(e->buffer, x.handlerOffset)) {
+    if (resume - 16 < e->stackBlock || resume > e->frame || !VM_IsInstructionStart(e->buffer, x.handlerOffset) ||
+        !VM_IsResumePoint(e->buffer, x.handlerOffset)) {
         rvalue_set_undefined(&value);
         VM_Error(e, "Exception handler at offset %d of %s cannot be resumed", x.handlerOffset, e->name);
         return false;

@@ -5,6 +5,8 @@
 #pragma once
 #include "vm/vm_buffer.h"
 
+#include <cstddef>
+
 // One opcode: the handler's name (for messages) and the handler.
 struct VMOpcodeInfo {
     const char* name;
@@ -18,10 +20,21 @@ extern const VMHandler g_VMBreak;
 
 // Prepares a buffer once: its handler array and handler index. Malformed code (an unknown or
 // unsupported opcode, an operand running past the end or missing, a branch outside the code or
-// into an operand, a builtin index outside the builtin table) is refused: null when prepared,
+// into an operand, a builtin index outside the builtin table, stack types that disagree with
+// the words) is refused: null when prepared,
 // else the refusal's text naming the code and the offset (a static text, valid until the next
 // refusal).
 const char* VM_PrepareCode(VMBuffer* buffer, const char* name);
+// The stack-type check preparation ends with (vm_stack_check.cpp): every path through the code
+// finds the slots each instruction's word names, paths agree where they meet, and none reads
+// below the code's own values. False with the offset and the reason of the first fault. Fills
+// the buffer's resume points (where exactly one value lies on the stack).
+bool VM_CheckStackTypes(VMBuffer* buffer, int32_t* offset, char* why, size_t size);
+// True when a thrown value may resume at offset of a prepared buffer.
+inline bool VM_IsResumePoint(const VMBuffer* b, int32_t offset)
+{
+    return b && b->resumable && offset >= 0 && offset <= b->size && !(offset & 3) && b->resumable[offset / 4];
+}
 // True when offset is the start of an instruction of a prepared buffer, or its end.
 bool VM_IsInstructionStart(const VMBuffer* buffer, int32_t offset);
 // Checks one instruction at an offset on its own (opcode, operand, builtin index); null when it

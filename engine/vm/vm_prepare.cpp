@@ -145,5 +145,11 @@ const char* VM_PrepareCode(VMBuffer* b, const char* name)
         }
         o += VM_InstructionSize(word);
     }
+    int32_t at = 0;
+    char why[256];
+    if (!VM_CheckStackTypes(b, &at, why, sizeof why)) {
+        b->Unprepare();
+        return Refuse(name, at, "%s", why);
+    }
     return nullptr;
 }

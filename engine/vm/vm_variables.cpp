@@ -38,6 +38,12 @@ bool VM_DecodeVarRef(uint32_t word, const uint8_t* operand, uint8_t** sp, VMExec
     }
     if (ref & 0x40000000u)
         out->target = int32_t(uint32_t(out->target) + 100000u);
+    // The stack-top and keyed forms take containers from the stack: only the word may name them,
+    // so the stack check knows what the instruction pops.
+    if (!(ref & 0x20000000u) && (out->target == VMTARGET_STACK_TOP || out->target == VMTARGET_KEYED)) {
+        VM_Error(e, "%s :: Execution Error - target %d cannot come from the stack", instruction, out->target);
+        return false;
+    }
     return true;
 }
 

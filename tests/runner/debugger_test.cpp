@@ -486,15 +486,17 @@ TEST_F(Debugger, Evaluate)
     ObjectWorld world;
     const uint32_t push = VM_Word(OP_PUSH, VMT_INT32, 0, 0, true), ret = VM_Word(OP_RET, VMT_INT32);
     Request q(10);
-    q.w.U32(4);
+    q.w.U32(5);
     EvalItem(q.w, 11, {push, uint32_t(-1), 0xFFFFFFFFu, ret});  // the index check fails
     EvalItem(q.w, 12, {push, 42, ret});
     EvalItem(q.w, 13, {push, 42, ret}, 12);  // a fix-up at the end of the code
     // Found by the fuzzer: a branch to itself held the game in the request for ever.
     EvalItem(q.w, 14, {push, 42, VM_BranchWord(OP_BRANCH, 0), ret});
+    // Found by the fuzzer: a compare of two numbers named as strings released a number.
+    EvalItem(q.w, 15, {push, 1, push, 2, VM_Word(OP_COMPARE, VMT_STRING, VMT_STRING, 3 << 8), ret});
     const Bytes p = Payload(Ask(q.Done()));
     ASSERT_GE(p.size(), 4u);
-    EXPECT_EQ(U32At(p, 0), 4u);
+    EXPECT_EQ(U32At(p, 0), 5u);
     EXPECT_EQ(U32At(p, 4), 11u);
     EXPECT_EQ(U32At(p, 8), uint32_t(VALUE_STRING));
     const std::string unable = "Unable to evaluate";
@@ -510,7 +512,10 @@ TEST_F(Debugger, Evaluate)
     const size_t fourth = third + 12 + unable.size() + 1;
     EXPECT_EQ(U32At(p, fourth), 14u);
     EXPECT_EQ(U32At(p, fourth + 4), uint32_t(VALUE_STRING)) << "a loop is refused";
-    EXPECT_EQ(fourth + 12 + unable.size() + 1, p.size());
+    const size_t fifth = fourth + 12 + unable.size() + 1;
+    EXPECT_EQ(U32At(p, fifth), 15u);
+    EXPECT_EQ(U32At(p, fifth + 4), uint32_t(VALUE_STRING)) << "confused stack types are refused";
+    EXPECT_EQ(fifth + 12 + unable.size() + 1, p.size());
 }
 
 // Breakpoint addresses that name no live instruction are ignored; a step with a mode above 2 too.
@@ -793,6 +798,16 @@ TEST(FuzzEntry, DebuggerRequests)
         0xFF, 0x2A, 0x00,
     };
     FuzzDebugger_Run(kFoundStop, sizeof kFoundStop);
+    // Found by the fuzzer: watch code whose compare named two strings where numbers lay; the
+    // compare released a number as a string. The stack-type check now refuses such code.
+    static const uint8_t kFoundCompare[] = {
+        0x08, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00,
+        0x00, 0x3C, 0x00, 0xFF, 0x00, 0x01, 0x60, 0xFF, 0x60, 0x9C, 0x61, 0x9C, 0x00, 0x9C, 0x9C, 0x69,
+        0xF5, 0x9C, 0x00, 0x11, 0x0F, 0x00, 0x61, 0xFF, 0xFF, 0xFF, 0x8F, 0x8F, 0x8F, 0x8F, 0x8F, 0x8F,
+        0x8F, 0x8F, 0x8F, 0x8F, 0x8F, 0x47, 0x8F, 0x8F, 0xFF, 0xD6, 0x9C, 0xDB, 0x31, 0x01, 0x8F, 0x00,
+        0x00,
+    };
+    FuzzDebugger_Run(kFoundCompare, sizeof kFoundCompare);
     g_ErrorConsole = saved[0];
     g_OutputConsole = saved[1];
     g_DebugConsole = saved[2];

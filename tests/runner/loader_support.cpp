@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/mem.h"
 #include "io/save_area.h"
+#include "object/code.h"
 #include "runner/code_chunks.h"
 #include "runner/game_data.h"
 #include "runner/header.h"
@@ -76,6 +77,7 @@ void LoaderTest::SetUp()
     Error_SetErrorsFatal(false);
     g_GameHeader = GameHeader{};
     Code_SetLinkInit(nullptr);
+    Code_SetCompiledTable(nullptr, 0);  // a table an earlier test's load installed
     TestAudio_UseSilentOutput();
     InitRunnerSubsystems();
 }
@@ -85,6 +87,7 @@ void LoaderTest::TearDown()
     Sound_Quit();
     RunnerFreeAreas();
     Code_SetLinkInit(nullptr);
+    Code_SetCompiledTable(nullptr, 0);  // the load's compiled table outlives the areas
     Error_SetReportsSuppressed(false);
     Error_SetErrorsFatal(false);
     Time_SetSleepMargin(10);
@@ -95,6 +98,7 @@ void LoaderTest::TearDown()
 void LoaderTest::Restart()
 {
     RunnerFreeAreas();
+    Code_SetCompiledTable(nullptr, 0);
     Error_SetReportsSuppressed(false);
     g_GameHeader = GameHeader{};
     InitRunnerSubsystems();

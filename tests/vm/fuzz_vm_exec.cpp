@@ -3,7 +3,8 @@
 // slots the instructions before it left, by size): hostile constants and variables, every
 // computing instruction over whatever types fit the slots, conversions to every target, the
 // array index check and nested with blocks over every kind of target. The program then runs
-// through preparation and execution; failures are reports, never faults.
+// through preparation (whose stack-type check must keep it) and execution; failures are
+// reports, never faults.
 #include "fuzz_vm_exec.h"
 
 #include "core/error.h"
@@ -15,8 +16,11 @@
 #include "object/variable_names.h"
 #include "vm/vm_buffer.h"
 #include "vm/vm_exec.h"
+#include "vm/vm_handlers.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -282,6 +286,11 @@ int FuzzVMExec_Run(const uint8_t* data, size_t size)
     CCode code;
     code.name = "fuzz";
     code.vmBuffer = g.Build();
+    // The generator keeps the slot discipline, so the stack-type check must keep its code.
+    if (const char* why = VM_PrepareCode(static_cast<VMBuffer*>(code.vmBuffer), "fuzz")) {
+        std::fprintf(stderr, "generated code refused: %s\n", why);
+        std::abort();
+    }
     VM_SetStringLookup(FuzzVMExec_Strings);
     RValue result{{0.0}, 0, VALUE_UNDEFINED};
     VM_ExecuteCode(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);

@@ -195,6 +195,27 @@ TEST_F(ScriptVMTest, CatchAcrossANativeCall)
     EXPECT_EQ(Errors(), "");
 }
 
+// A thrown value resumes only where the stack check found exactly one value: a catch offset
+// where other slots lie is refused (the handler would take the thrown value for them).
+TEST_F(ScriptVMTest, ResumesOnlyWhereTheThrownValueAloneLies)
+{
+    Asm a;
+    SetGlobal(1, -1);
+    SetGlobal(2, 3);
+    Hook(a, 0, 1);
+    a.Int64(1);
+    Throw(a, 2);
+    const int32_t inside = a.Here();  // two raw words lie here, not the thrown value
+    SetGlobal(0, inside);
+    a.PopNull(VMT_INT64);
+    a.Double(5).Ret(VMT_DOUBLE);
+    std::unique_ptr<CCode> code(MakeCode("catch_inside", a));
+    Run(code.get());
+    EXPECT_NE(Errors().find("Exception handler at offset " + std::to_string(inside) + " of catch_inside cannot be resumed"),
+              std::string::npos)
+        << Errors();
+}
+
 // No handler: the report names the value and "NO CALLSTACK", and the run stops there.
 TEST_F(ScriptVMTest, UnhandledThrowStopsTheRun)
 {

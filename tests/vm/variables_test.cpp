@@ -162,7 +162,18 @@ TEST_F(VMVariables, TargetsReadAndWrite)
          "!Pop :: Execution Error - Variable set failed id - read only variable?"},
         {"float value stored", [](Asm& a) { a.Float(1).Store(-5, G(6), VMT_FLOAT).Exit(); }, "!Pop :: Execution Engine"},
         {"malformed pop", [](Asm& a) { a.Word(VM_Word(OP_POP, VMT_DOUBLE, 0)).Exit(); }, "!Pop :: Execution Error - Instruction malformed"},
-        {"pop past the call's values", [](Asm& a) { a.Store(-5, G(6)).Exit(); }, "!Pop :: Execution Error - the instruction reaches past"},
+        {"pop past the call's values (refused before it runs)", [](Asm& a) { a.Store(-5, G(6)).Exit(); }, "!Pop reads below the values the code pushed"},
+        // The stack-top and keyed forms pop containers: only the word may name them.
+        {"keyed target from the stack",
+         [](Asm& a) {
+             for (int k = 0; k < 8; k++)
+                 a.Immediate(1);
+             a.Immediate(-10).Read(0, V(0), kRefNoIndex).Ret();
+         },
+         "!Push :: Execution Error - target -10 cannot come from the stack"},
+        {"stack-top target from the stack in a store",
+         [](Asm& a) { a.Read(-5, G(0)).Immediate(-9).Store(0, V(5), 5, kRefNoIndex).Exit(); },
+         "!Pop :: Execution Error - target -9 cannot come from the stack"},
         {"keyed read of undefined", [](Asm& a) { a.Read(-5, G(0)).Read(-5, G(9)).Exit(); }, "!not set before reading"},
     };
     SetTestStrings({"first", "second"});
