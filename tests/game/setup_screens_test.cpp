@@ -13,7 +13,6 @@
 #include "object/object_base.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
-#include "sqroute/route.h"
 #include "support/gl_offscreen.h"
 
 #include <algorithm>
@@ -534,6 +533,21 @@ TEST_F(SetupScreens, TouchLayoutEditor)
     EXPECT_EQ(Own(jump, iv::dragging), 0);
     EXPECT_EQ(Own(jump, iv::was_drug), 0);
     EXPECT_EQ(Own(Labelled("Save Changes"), iv::disabled), 0);
+    // Dragged onto pause, jump creeps towards the finger 2 pixels a step until it touches pause,
+    // never onto it.
+    SetOwn(jump, iv::xp, 40);
+    SetOwn(jump, iv::yp, 15.3);
+    Frames(2);
+    const double x0 = Own(jump, iv::x1), y0 = Own(jump, iv::y1);
+    step(x0 + 5, y0 + 5, true, true, false);
+    step(x0 + 405, y0 + 5, false, true, false);
+    EXPECT_NEAR(Own(jump, iv::x1), x0 + 2, 1e-6);
+    EXPECT_NEAR(Own(jump, iv::y1), y0, 1e-6);
+    for (int i = 0; i < 140; ++i)  // about 128 steps of 2 pixels to pause's edge
+        step(x0 + 405, y0 + 5, false, true, false);
+    EXPECT_LE(Own(jump, iv::x2), Own(pause, iv::x1) + 1e-6);
+    EXPECT_GT(Own(jump, iv::x2), Own(pause, iv::x1) - 3);
+    step(x0 + 405, y0 + 5, false, false, true);
 }
 
 // The editor's buttons: Reset then Cancel gives the layout of the room's start back; Reset then
@@ -644,20 +658,9 @@ TEST_F(SetupScreens, RouteNamesANewSave)
                               "12.2 vk_up down\n12.3 vk_up up\n12.4 vk_right down\n12.5 vk_right up\n"
                               "12.6 vk_enter down\n12.7 vk_enter up\n"
                               "14 end\n";
-    std::vector<uint8_t> frames;
     std::string error;
-    ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
-    const std::string path = SavePath("name_save.rec");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
-    IO_SetRecording(path.c_str(), false, true);
-    IO_Init();
-    std::vector<int32_t> rooms;
-    for (size_t i = 0; i < frames.size() / kIoRecordSize; ++i) {
-        Frames(1);
-        if (rooms.empty() || rooms.back() != Run_RoomIndex())
-            rooms.push_back(Run_RoomIndex());
-    }
-    IO_SetRecording("", false, false);
+    const std::vector<int32_t> rooms = PlayRoute(route, error);
+    ASSERT_EQ(error, "");
     EXPECT_EQ(rooms, (std::vector<int32_t>{kRoomCompanyLogo, kRoomTitleScreen, kRoomProfileSelect, kRoomNameSaveFile,
                                            kRoomMainMenu}));
     EXPECT_EQ(Global(gv::user), 1);

@@ -66,7 +66,8 @@ void Icon(Image& img, int number, double x, double y)
         Image_Polygon(img, At({{32, 13}, {52, 32}, {46, 32}, {46, 50}, {18, 50}, {18, 32}, {12, 32}}, x, y), kWhite);
         Image_RoundRect(img, x + 28, y + 38, x + 36, y + 50, 1, kInk);
         break;
-    case 8:  // quit: a cross
+    case 8:   // quit: a cross
+    case 29:  // cancel: the same cross
         Plate(img, x, y, Image_Colour(200, 70, 70));
         Image_Polygon(img, At({{18, 22}, {22, 18}, {32, 28}, {42, 18}, {46, 22}, {36, 32}, {46, 42}, {42, 46}, {32, 36},
                                {22, 46}, {18, 42}, {28, 32}},
@@ -158,13 +159,6 @@ void Icon(Image& img, int number, double x, double y)
     case 28:  // save changes: a check mark
         Plate(img, x, y);
         Image_Polygon(img, At({{14, 33}, {20, 27}, {28, 35}, {45, 17}, {51, 23}, {28, 47}}, x, y), kWhite);
-        break;
-    case 29:  // cancel: a cross
-        Plate(img, x, y, Image_Colour(200, 70, 70));
-        Image_Polygon(img, At({{18, 22}, {22, 18}, {32, 28}, {42, 18}, {46, 22}, {36, 32}, {46, 42}, {42, 46}, {32, 36},
-                               {22, 46}, {18, 42}, {28, 32}},
-                              x, y),
-                      kWhite);
         break;
     case 30: {  // reset defaults: a turning arrow
         Plate(img, x, y, Image_Colour(110, 120, 135));
