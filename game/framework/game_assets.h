@@ -10,6 +10,7 @@ constexpr int32_t kObjMenuItem = 3;
 constexpr int32_t kObjButton = 4;
 constexpr int32_t kObjMenuImage = 5;
 constexpr int32_t kObjMenuText = 6;
+constexpr int32_t kObjMenuTextEdit = 7;
 constexpr int32_t kObjDialog = 8;
 constexpr int32_t kObjHud = 10;
 constexpr int32_t kObjProjection = 11;

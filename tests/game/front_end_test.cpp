@@ -13,7 +13,6 @@
 #include "runner/room_switch.h"
 #include "object/game_object.h"
 #include "runner/runner_app.h"
-#include "sqroute/route.h"
 #include "support/gl_offscreen.h"
 
 #include <algorithm>
@@ -708,20 +707,9 @@ TEST_F(FrontEnd, RouteFromTheLogoToALevelAndBack)
                               "12.5 vk_enter down\n12.6 vk_enter up\n"
                               "13.5 vk_enter down\n13.6 vk_enter up\n"
                               "14.5 end\n";
-    std::vector<uint8_t> frames;
     std::string error;
-    ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
-    const std::string path = SavePath("front_end.rec");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
-    IO_SetRecording(path.c_str(), false, true);
-    IO_Init();
-    std::vector<int32_t> rooms;
-    for (size_t f = 0; f < frames.size() / kIoRecordSize; ++f) {
-        Frames(1);
-        if (rooms.empty() || rooms.back() != Run_RoomIndex())
-            rooms.push_back(Run_RoomIndex());
-    }
-    IO_SetRecording("", false, false);
+    const std::vector<int32_t> rooms = PlayRoute(route, error);
+    ASSERT_EQ(error, "");
     EXPECT_EQ(rooms, (std::vector<int32_t>{kRoomCompanyLogo, kRoomTitleScreen, kRoomProfileSelect, kRoomMainMenu,
                                            kRoomWorldSelect, kRoomLevelSelect1, kRoomFirstLevel}));
     EXPECT_EQ(Global(gv::user), 1);

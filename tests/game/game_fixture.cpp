@@ -12,6 +12,8 @@
 #include "runner/main_tick.h"
 #include "runner/room_switch.h"
 #include "runner/startup.h"
+#include "input/io_state.h"
+#include "sqroute/route.h"
 #include "core/value_getters.h"
 #include "io/save_area.h"
 #include "object/builtin_vars.h"
@@ -374,4 +376,23 @@ void GameTest::ClearLevelModelGlobals()
         for (const SetRow& row : set->rows)
             for (const SetModel& m : row.models)
                 SetGlobal(m.slot, -1);
+}
+
+std::vector<int32_t> GameTest::PlayRoute(const std::string& route, std::string& error)
+{
+    std::vector<uint8_t> frames;
+    if (!sqroute::Route_Build(route, 30, frames, error))
+        return {};
+    const std::string path = SavePath("route.rec");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
+    IO_SetRecording(path.c_str(), false, true);
+    IO_Init();
+    std::vector<int32_t> rooms;
+    for (size_t f = 0; f < frames.size() / kIoRecordSize; ++f) {
+        Frames(1);
+        if (rooms.empty() || rooms.back() != Run_RoomIndex())
+            rooms.push_back(Run_RoomIndex());
+    }
+    IO_SetRecording("", false, false);
+    return rooms;
 }

@@ -62,13 +62,19 @@ TEST_F(InputWrappers, PadFamilies)
         {"Wireless Controller", 64, 16, 0, 0}, {"Wireless Controller", 6, 14, 0, 0},  {"My Wireless Controller", 64, 14, 0, 0},
         {"Microsoft X-Box pad (Japan)", 4, 27, 0, 1}, {"NVIDIA Controller v01.04", 4, 27, 0, 1},
         {"xbox ps3 thing", 4, 27, 1, 1},      {"xboxps3", 4, 27, 0, 1},           {"", 4, 27, 0, 0},
+        {"PS2 USB", 4, 27, 1, 0},              {"Old Xbox pad", 4, 27, 0, 1},      {"Wireless Controller", 4, 27, 0, 0},
     };
     for (const auto& c : kCases) {
         const auto [ps, xb] = Families(c.description, c.axes, c.buttons);
         EXPECT_EQ(ps, c.ps) << c.description << " " << c.axes << "/" << c.buttons;
         EXPECT_EQ(xb, c.xb) << c.description;
     }
-    // A slot of -1 and an empty slot are no pad.
+    // A slot of -1 and an empty slot are no pad; for -1 the pad layer is not asked.
+    Record("gamepad_is_connected");
+    Record("gamepad_get_description");
+    Calls().clear();
     EXPECT_EQ(CallReal(cll_Script_gp_is_ps, {-1}), 0);
+    EXPECT_EQ(CallReal(cll_Script_gp_is_xb, {-1}), 0);
+    EXPECT_TRUE(Calls().empty()) << Calls().front().name;
     EXPECT_EQ(CallReal(cll_Script_gp_is_xb, {3}), 0);
 }

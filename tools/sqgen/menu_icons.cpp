@@ -2,7 +2,8 @@
 // eight, in the order of kIconOrder: the screen and button icons (back, home, quit, delete, stats,
 // level select, main menu, about, save slots, settings, start, empty slot, multiplayer, model
 // viewer), the 32 level pictures (each its world's sky and ground with the level's number), the
-// bonus icon and the eight bonus-level pictures.
+// bonus icon, the eight bonus-level pictures and the set-up screens' icons (export, import, save
+// naming, touch layout, save changes, cancel, reset defaults).
 #include "sqgen/pictures.h"
 
 #include <cmath>
@@ -21,6 +22,8 @@ const std::vector<int>& MenuIcons_Order()
     static const std::vector<int> order = [] {
         std::vector<int> o = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 21, 23, 31, 32};
         for (int b = 34; b <= 74; ++b)
+            o.push_back(b);
+        for (int b = 24; b <= 30; ++b)
             o.push_back(b);
         return o;
     }();
@@ -63,7 +66,8 @@ void Icon(Image& img, int number, double x, double y)
         Image_Polygon(img, At({{32, 13}, {52, 32}, {46, 32}, {46, 50}, {18, 50}, {18, 32}, {12, 32}}, x, y), kWhite);
         Image_RoundRect(img, x + 28, y + 38, x + 36, y + 50, 1, kInk);
         break;
-    case 8:  // quit: a cross
+    case 8:   // quit: a cross
+    case 29:  // cancel: the same cross
         Plate(img, x, y, Image_Colour(200, 70, 70));
         Image_Polygon(img, At({{18, 22}, {22, 18}, {32, 28}, {42, 18}, {46, 22}, {36, 32}, {46, 42}, {42, 46}, {32, 36},
                                {22, 46}, {18, 42}, {28, 32}},
@@ -130,6 +134,42 @@ void Icon(Image& img, int number, double x, double y)
         Plate(img, x, y, Image_Colour(150, 90, 200));
         Image_Polygon(img, At({{20, 22}, {44, 22}, {52, 30}, {32, 52}, {12, 30}}, x, y), kWhite);
         break;
+    case 24:  // export save: a disk with an arrow leaving it
+    case 25:  // import save: a disk with an arrow coming in
+        Plate(img, x, y, Image_Colour(90, 120, 200));
+        Image_RoundRect(img, x + 14, y + 26, x + 42, y + 50, 3, kWhite);
+        Image_RoundRect(img, x + 19, y + 26, x + 35, y + 34, 1, kInk);
+        if (number == 24)
+            Image_Polygon(img, At({{40, 12}, {52, 22}, {40, 32}, {40, 26}, {30, 26}, {30, 18}, {40, 18}}, x, y), kGold);
+        else
+            Image_Polygon(img, At({{42, 12}, {30, 22}, {42, 32}, {42, 26}, {52, 26}, {52, 18}, {42, 18}}, x, y), kGold);
+        break;
+    case 26:  // save naming: a pencil over a line
+        Plate(img, x, y, Image_Colour(90, 120, 200));
+        Image_Polygon(img, At({{18, 42}, {40, 16}, {48, 23}, {26, 49}, {16, 51}}, x, y), kWhite);
+        Image_Polygon(img, At({{40, 16}, {44, 12}, {52, 19}, {48, 23}}, x, y), kGold);
+        Image_RoundRect(img, x + 30, y + 47, x + 50, y + 51, 1, kWhite);
+        break;
+    case 27:  // touch layout: two buttons and a tap
+        Plate(img, x, y, Image_Colour(110, 120, 135));
+        Image_RoundRect(img, x + 14, y + 14, x + 30, y + 30, 4, kWhite, 0.6);
+        Image_RoundRect(img, x + 34, y + 34, x + 50, y + 50, 4, kWhite);
+        Image_Disc(img, x + 42, y + 42, 5, kGold);
+        break;
+    case 28:  // save changes: a check mark
+        Plate(img, x, y);
+        Image_Polygon(img, At({{14, 33}, {20, 27}, {28, 35}, {45, 17}, {51, 23}, {28, 47}}, x, y), kWhite);
+        break;
+    case 30: {  // reset defaults: a turning arrow
+        Plate(img, x, y, Image_Colour(110, 120, 135));
+        for (int k = 0; k < 28; ++k) {
+            const double a = M_PI * (0.1 + 1.5 * k / 27);
+            Image_Disc(img, x + 32 + 15 * std::cos(a), y + 32 - 15 * std::sin(a), 3.5, kWhite);
+        }
+        const double a = M_PI * 1.6, cx = x + 32 + 15 * std::cos(a), cy = y + 32 - 15 * std::sin(a);
+        Image_Polygon(img, {{cx - 8, cy - 2}, {cx + 8, cy - 2}, {cx, cy + 8}}, kWhite);
+        break;
+    }
     case 66:  // bonus levels: a star
     default: {
         Plate(img, x, y, kGold);

@@ -35,13 +35,15 @@ void Perform(QXObjectBase* self, QXObjectBase* other, double device)
     Game_Script(cll_Script_scr_input_perform_action, self, other, {d.p()});
 }
 
-// The touch phase (outside the layout editor, whose step is its own).
+// The touch phase (in the layout editor's room, the editor's step).
 void Touches(QXObjectBase* self, QXObjectBase* other)
 {
     Hero_Set(self, iv::pressed, 0);
     Hero_Set(self, iv::what_mouse, -1);
-    if (Game_Equal(Hero_Builtin(self, bv::room), kRoomTouchCustomize))
+    if (Game_Equal(Hero_Builtin(self, bv::room), kRoomTouchCustomize)) {
+        Controls_EditLayout(self, other);
         return;
+    }
     if (!Controls_Usable(self) || True(Hero_Global(gv::two_player)))
         return;
     const bool clicker = Flag(Hero_Get(self, iv::button_is_clicker));
