@@ -31,3 +31,6 @@ void Button_WriteMain(QXObjectBase* self, QXObjectBase* other, const char* key, 
 // The action of a pressed button on the front screens (title, save slots, models, main menu,
 // world and level selection), chosen by room and label; the other screens do nothing here.
 void ButtonScreen_Act(QXObjectBase* self, QXObjectBase* other);
+// The action of a pressed button on the settings, view-controls, about and stats screens; false
+// in any other room.
+bool ButtonSettings_Act(QXObjectBase* self, QXObjectBase* other);

@@ -224,6 +224,8 @@ void LevelSelect(QXObjectBase* self, QXObjectBase* other, int32_t screen)
 void ButtonScreen_Act(QXObjectBase* self, QXObjectBase* other)
 {
     const double room = Game_BuiltinReal(self, bv::room);
+    if (ButtonSettings_Act(self, other))
+        return;
     if (Game_Equal(room, kRoomTitleScreen))
         Title(self, other);
     else if (Game_Equal(room, kRoomProfileSelect))
