@@ -2,7 +2,7 @@
 // sliders' steps both ways and the settings actions, the field-of-view text, the rooms'
 // layouts for each set of platform conditions, the values shown on entry, the about and stats
 // screens, the display screen in pixels and the road from the main menu to a brightness change.
-#include "game_fixture.h"
+#include "front_end_fixture.h"
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
@@ -54,28 +54,18 @@ void Uniform(RValue* r, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
             g_uniform = rvalue_real(cell);
 }
 
-class SettingsScreens : public GameTest {
+class SettingsScreens : public FrontEndFixture {
 protected:
-    void TearDown() override
-    {
-        SetRoom(std::nan(""));
-        IO_SetRecording("", false, false);
-        GameTest::TearDown();
-    }
-    // The game's data file, English, started in the logo room; save 1 is the player's.
+    // The game started; save 1 is the player's, gamepads are supported.
     void Start()
     {
-        std::ifstream in(SQ_GAME_DATA, std::ios::binary);
-        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-        ASSERT_TRUE(LoadGameBytes(file));
-        Record("surface_resize");
+        FrontEndFixture::Start();
         g_shaders = 0;
         g_platformQuery = 0;
         g_gamepads = 1;
         Stand("gamepad_is_supported", Gamepads);
-        WriteSaveFile("Spory_Quon_Temp", "[Main]\nLang=0\n");
+        SetGlobal(gv::ratio, 4.0 / 3);
         WriteSaveFile(kSave1, "[Settings]\nName=\"P\"\n");
-        ASSERT_TRUE(StartGame());
         SetGlobal(gv::user, 1);
     }
     // Forces the colour adjustment (shaders) and save export and import (Android's query) on or off.
@@ -84,6 +74,8 @@ protected:
         g_shaders = on ? 1 : 0;
         Stand("shaders_are_supported", Shaders);
         Stand("shader_is_compiled", Shaders);
+        // The uniforms were never looked up at game start: their uploads are only watched.
+        Stand("shader_set_uniform_matrix_array", Uniform);
     }
     void ForceSaf(bool on)
     {
@@ -92,12 +84,12 @@ protected:
         if (on)
             SetPlatform(kOsAndroid, 0);
     }
-    static void Enter(int32_t room) { SwitchRoom(room); }
-    static double Get(QXObjectBase* i, int32_t slot) { return rvalue_real(Game_Instance(i, slot)); }
-    static void Set(QXObjectBase* i, int32_t slot, double v) { rvalue_set_real(Game_Instance(i, slot), v); }
-    static std::string Text(QXObjectBase* i, int32_t slot) { return ValueText(Game_Instance(i, slot)); }
-    static double Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
-
+    // The texts of one language, loaded as the game loads them.
+    void Language(bool spanish)
+    {
+        SetGlobal(gv::is_spanish, spanish ? 1 : 0);
+        CallReal(spanish ? cll_Script_scr_load_strings_es : cll_Script_scr_load_strings_en);
+    }
     // The screen's buttons by number, with their design heights.
     std::vector<Row> Rows()
     {
@@ -108,40 +100,13 @@ protected:
         std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
         return out;
     }
-    QXObjectBase* Button(double index)
-    {
-        QXObjectBase* found = nullptr;
-        Game_With(kObjButton, self, self, [&](QXObjectBase* b, QXObjectBase*) {
-            if (!found && Get(b, iv::index) == index)
-                found = b;
-        });
-        return found;
-    }
-    // A new button of the current screen with a label.
-    QXObjectBase* NewButton(const std::string& text)
-    {
-        const double id = Game_NativeReal(bn::instance_create, self, self, {0, 0, double(kObjButton)});
-        CInstance* b = InstanceIdMap_Find(int32_t(id));
-        rvalue_assign_cstring(Game_Instance(b, iv::text), text.c_str());
-        return b;
-    }
-    static void Press(QXObjectBase* b)
-    {
-        Set(b, iv::pressed, 1);
-        cll_Object_obj_button_Other_10(b, b);
-        Set(b, iv::pressed, 0);
-    }
     static void Left(QXObjectBase* b) { cll_Object_obj_button_Other_12(b, b); }
-    // The room the fade leads to (-1: none asked); clears it.
-    double Target()
+    // The room the fade leads to (-1: none asked); the fade is cleared.
+    double Goes()
     {
-        if (!Game_True(Game_Global(gv::pause_for_transition)))
-            return -1;
-        GameValue next;
-        Game_GetTargetSlot(kObjGlobal, iv::next_room, next.p());
-        SetGlobal(gv::pause_for_transition, 0);
-        SetGlobal(gv::pause, 0);
-        return rvalue_real(next.p());
+        const double room = Target();
+        NoFade();
+        return room;
     }
     // Whether save 1 holds key=value in its text.
     bool Saved(const std::string& key, const std::string& value) const
@@ -210,7 +175,7 @@ TEST_F(SettingsScreens, SliderSteps)
         EXPECT_NEAR(Get(b, iv::bar_value), c.bar, 1e-9) << c.label;
         EXPECT_TRUE(Saved(c.key, c.stored)) << c.label << "\n" << ReadSaveFile(kSave1);
         EXPECT_EQ(Global(gv::button_crumbs), 0) << c.label;
-        EXPECT_EQ(Target(), -1) << c.label;
+        EXPECT_EQ(Goes(), -1) << c.label;
         // Back again the other way: the label it had.
         c.left ? Press(b) : Left(b);
         EXPECT_EQ(Text(b, iv::text), c.label) << c.label;
@@ -237,7 +202,7 @@ TEST_F(SettingsScreens, SliderSteps)
     SetGlobal(gv::pause_for_transition, 0);
     EXPECT_EQ(Global(gv::brightness), 5);
     // An English label while the texts are Spanish matches nothing.
-    CallReal(cll_Script_scr_load_strings_es);
+    Language(true);
     Left(bright);
     Press(bright);
     EXPECT_EQ(Global(gv::brightness), 5);
@@ -286,6 +251,7 @@ TEST_F(SettingsScreens, OptionsAndScreenButtons)
 {
     Start();
     Enter(kRoomMainMenu);
+    Frames(1);  // the window's sizes, which the dialog is laid out by
     Record("window_set_fullscreen");
     SetRoom(kRoomSettingsDisplay);
     SetGlobal(gv::button_crumbs, 0);
@@ -306,6 +272,7 @@ TEST_F(SettingsScreens, OptionsAndScreenButtons)
     EXPECT_EQ(Global(gv::fullscreen), 0);
     EXPECT_TRUE(Called("window_set_fullscreen", {"0"}));
     QXObjectBase* counter = NewButton("Display Frame Rate: Off");
+    Set(counter, iv::value, 0);
     Press(counter);
     EXPECT_EQ(Text(counter, iv::text), "Display Frame Rate: On");
     EXPECT_EQ(Global(gv::display_fps), 1);
@@ -347,7 +314,7 @@ TEST_F(SettingsScreens, OptionsAndScreenButtons)
         SetRoom(m.room);
         SetGlobal(gv::button_crumbs, 0);
         Press(NewButton(m.label));
-        EXPECT_EQ(Target(), m.target) << m.room << " " << m.label;
+        EXPECT_EQ(Goes(), m.target) << m.room << " " << m.label;
         EXPECT_EQ(Global(gv::button_crumbs), m.crumbs) << m.room << " " << m.label;
     }
     EXPECT_EQ(Global(gv::userNew), 1);
@@ -385,7 +352,7 @@ TEST_F(SettingsScreens, FieldOfViewText)
         {false, 16.0 / 9, 0.5, "Field of View: Medium", "H: 75 V: 46.75", 129},
     };
     for (const auto& c : kCases) {
-        CallReal(c.spanish ? cll_Script_scr_load_strings_es : cll_Script_scr_load_strings_en);
+        Language(c.spanish);
         SetGlobal(gv::ratio, c.ratio);
         QXObjectBase* b = NewButton("");
         Set(b, iv::value, c.value);
@@ -399,6 +366,7 @@ TEST_F(SettingsScreens, FieldOfViewText)
     // Without a picture on the screen the lines are still written.
     Game_NativeReal(bn::instance_destroy, picture, picture);
     QXObjectBase* b = NewButton("");
+    Set(b, iv::value, 0);
     Game_Script(cll_Script_scr_set_fov_text, b, b);
     EXPECT_EQ(Text(b, iv::text), "Field of View: Medium");
 }
@@ -444,8 +412,9 @@ TEST_F(SettingsScreens, DisplayLayouts)
         {false, false, {{1, m, 18, 252}, {2, d, 19, 340}, {3, v, 20, 428}, {4, "Back", 6, 652}}},
     };
     for (const auto& k : kCases) {
+        // A fixed window: iOS (the colour adjustment on macOS needs a system after 10.6.8 too).
         ForceShaders(k.shaders);
-        SetPlatform(kOsMacOs, k.windowed ? 167796745 : 167796744);
+        SetPlatform(k.windowed ? kOsMacOs : 3, 167796745);
         SetGlobal(gv::ratio, 16.0 / 9);
         WriteSaveFile(kSave1, "[Settings]\nFullscreen=1\n");
         Enter(kRoomSettingsDisplay);
@@ -664,20 +633,19 @@ TEST_F(SettingsScreens, AboutAndStats)
     EXPECT_NE(full.find("Game Progress:               100%###"), std::string::npos) << full;
 
     WriteSaveFile(kSave1, "[Levels1]\n0=1\n");
-    CallReal(cll_Script_scr_load_strings_es);
-    SetGlobal(gv::is_spanish, 1);
+    Language(true);
     Enter(kStats);
     EXPECT_NE(stats().find("0,7%"), std::string::npos) << stats();
-    SetGlobal(gv::is_spanish, 0);
-    CallReal(cll_Script_scr_load_strings_en);
+    Language(false);
 
     // No pads and no keyboard: one block, no two-player heading.
     SetPlatform(3, 0);
     g_gamepads = 0;
     Enter(kStats);
     EXPECT_EQ(Id(741), nullptr);
-    EXPECT_EQ(stats().find("###"), std::string::npos) << stats();
-    EXPECT_EQ(std::count(stats().begin(), stats().end(), '#'), 5);
+    const std::string single = stats();
+    EXPECT_EQ(single.find("###"), std::string::npos) << single;
+    EXPECT_EQ(std::count(single.begin(), single.end(), '#'), 5);
 
     // About: the credits, the headings over them and the picture.
     SetPlatform(kOsMacOs, 167796745);
@@ -747,22 +715,22 @@ TEST_F(SettingsScreens, RouteToBrightness)
 {
     Start();
     ForceShaders(true);
-    Stand("shader_set_uniform_matrix_array", Uniform);
     SetGlobal(gv::brightness, 5);
     SetGlobal(gv::contrast, 5);
     SetGlobal(gv::saturation, 5);
     SetGlobal(gv::key_nav, 1);
     Enter(kRoomMainMenu);
-    const std::string route = "# main menu: Model Viewer, Settings; Display; brightness up twice; Back\n"
-                              "0.5 vk_right down\n0.6 vk_right up\n"
+    // Two players can play here: the main menu's Settings is item 5, two rows below Level Select.
+    const std::string route = "# main menu: Settings; Display; brightness up twice; Back\n"
                               "1.0 vk_down down\n1.1 vk_down up\n"
-                              "1.5 vk_enter down\n1.6 vk_enter up\n"
-                              "3.5 vk_down down\n3.6 vk_down up\n"
-                              "4.0 vk_enter down\n4.1 vk_enter up\n"
-                              "6.0 vk_right down\n6.1 vk_right up\n"
+                              "1.5 vk_down down\n1.6 vk_down up\n"
+                              "2.0 vk_enter down\n2.1 vk_enter up\n"
+                              "4.0 vk_down down\n4.1 vk_down up\n"
+                              "4.5 vk_enter down\n4.6 vk_enter up\n"
                               "6.5 vk_right down\n6.6 vk_right up\n"
-                              "7.0 vk_escape down\n7.1 vk_escape up\n"
-                              "9.0 end\n";
+                              "7.0 vk_right down\n7.1 vk_right up\n"
+                              "7.5 vk_escape down\n7.6 vk_escape up\n"
+                              "9.5 end\n";
     std::vector<uint8_t> frames;
     std::string error;
     ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
