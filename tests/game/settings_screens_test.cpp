@@ -371,6 +371,22 @@ TEST_F(SettingsScreens, FieldOfViewText)
     EXPECT_EQ(Text(b, iv::text), "Field of View: Medium");
 }
 
+// The settings pictures are the generated ones, not the placeholder card: the icons, the five
+// field-of-view scenes and the about picture at their sizes.
+TEST_F(SettingsScreens, Pictures)
+{
+    Start();
+    const auto size = [this](double b) {
+        return std::pair<double, double>{Game_CallNumbers(bf::background_get_width, self, self, {b}),
+                                         Game_CallNumbers(bf::background_get_height, self, self, {b})};
+    };
+    for (int b = 112; b <= 124; ++b)
+        EXPECT_EQ(size(b), (std::pair<double, double>{64, 64})) << b;
+    for (int b = 129; b <= 133; ++b)
+        EXPECT_EQ(size(b), (std::pair<double, double>{384, 256})) << b;
+    EXPECT_EQ(size(0), (std::pair<double, double>{160, 160}));
+}
+
 // The hub and the audio screen: without save export and import (this platform) five items, the
 // three above the missing Game item 44 lower, Reset Defaults 44 higher; with them six as placed.
 TEST_F(SettingsScreens, HubLayouts)
