@@ -319,6 +319,28 @@ TEST_F(SettingsScreens, OptionsAndScreenButtons)
     }
     EXPECT_EQ(Global(gv::userNew), 1);
     EXPECT_EQ(Global(gv::from_settings), 1);
+    // Export and import hand the platform's services their arguments (the save's text base64
+    // encoded off Android, the language) and collect the outcome three steps later; no crumb.
+    Record("extension_stubfunc_real");
+    SetRoom(kGame);
+    SetGlobal(gv::button_crumbs, 0);
+    rvalue_assign_cstring(Game_Global(gv::str_save_backup_name), "backup.txt");
+    QXObjectBase* out = NewButton("Export Save File");
+    Set(out, iv::highlighted, 1);
+    Calls().clear();
+    Press(out);
+    ASSERT_EQ(Calls().size(), 1u);
+    ASSERT_EQ(Calls()[0].args.size(), 3u);
+    EXPECT_EQ(Calls()[0].args[1], "backup.txt");
+    EXPECT_EQ(Calls()[0].args[2], "0");
+    EXPECT_EQ(Game_BuiltinReal(out, bv::alarm, 1), 3);
+    EXPECT_EQ(Get(out, iv::highlighted), 0);
+    QXObjectBase* in = NewButton("Import Save File");
+    Calls().clear();
+    Press(in);
+    EXPECT_TRUE(Called("extension_stubfunc_real", {"0"}));
+    EXPECT_EQ(Game_BuiltinReal(in, bv::alarm, 0), 3);
+    EXPECT_EQ(Global(gv::button_crumbs), 0);
     // Reset Defaults asks first: a dialog with Reset and Cancel, no crumb.
     SetRoom(kRoomSettings);
     SetGlobal(gv::button_crumbs, 0);
