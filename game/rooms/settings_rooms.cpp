@@ -15,6 +15,7 @@
 namespace {
 constexpr double kBackImage = 6;
 
+// A number or text of the instance, a number of the globals, a device query, self-destruction.
 void Set(QXObjectBase* self, int32_t slot, double v) { rvalue_set_real(Game_Instance(self, slot), v); }
 double Own(QXObjectBase* self, int32_t slot) { return rvalue_real(Game_Instance(self, slot)); }
 void SetText(QXObjectBase* self, int32_t slot, int32_t global) { rvalue_assign(Game_Instance(self, slot), Game_Global(global)); }
@@ -43,6 +44,7 @@ void Fill(QXObjectBase* self, QXObjectBase* other, RValue* out, int32_t global, 
     Game_Call(bf::string, self, other, shown.p(), {value});
     Game_Call(bf::string_replace, self, other, out, {Game_Global(global), p.p(), shown.p()});
 }
+// text = the template with a number; with one of two words.
 void FillNumber(QXObjectBase* self, QXObjectBase* other, int32_t global, double v)
 {
     GameValue value(v);
@@ -67,11 +69,13 @@ void CloseSave(QXObjectBase* self, QXObjectBase* other)
     Game_Script(cll_Script_close_savefile, self, other, {no.p()});
 }
 
+// The screen controller: its title and icon.
 void Heading(QXObjectBase* self, int32_t title, double image)
 {
     SetText(self, iv::title, title);
     Set(self, iv::image, image);
 }
+// A Back item, kept its distance from the bottom edge.
 void Back(QXObjectBase* self, double index)
 {
     Set(self, iv::index, index);
@@ -80,6 +84,7 @@ void Back(QXObjectBase* self, double index)
     Set(self, iv::image, kBackImage);
     Set(self, iv::anchor_bottom, 1);
 }
+// The arrows and the bar of a slider.
 void Slider(QXObjectBase* self, double low, double high, double at)
 {
     Set(self, iv::has_arrows, 1);
@@ -88,6 +93,7 @@ void Slider(QXObjectBase* self, double low, double high, double at)
     Set(self, iv::bar_value, at);
 }
 
+// Save export and import through the platform (never on this one).
 bool HasSaf(QXObjectBase* self, QXObjectBase* other) { return Script(cll_Script_device_has_SAF, self, other); }
 
 // A hub item: without save export and import the Game item's gap closes from both sides.
@@ -101,6 +107,7 @@ constexpr HubItem kHub[] = {
     {685, 1, gv::str_audio, 113, 44, 0},    {686, 2, gv::str_display, 112, 44, 0},
     {690, 3, gv::str_controls, 115, 44, 0}, {691, 5, gv::str_default_settings, 30, -44, -1},
 };
+// The hub item of an instance.
 void Hub(QXObjectBase* self, QXObjectBase* other, int32_t id)
 {
     for (const HubItem& h : kHub) {
@@ -209,6 +216,7 @@ constexpr Section kSections[] = {
     {723, kKeyboard, true, {0, -88, -88}}, {724, kKeyboard, false, {0, -88, -88}}, {725, kGamepad, true, {88, 0, -88}},
     {726, kGamepad, false, {88, 0, -88}},  {727, kTouch, true, {88, 88, 0}},       {728, kTouch, false, {88, 88, 0}},
 };
+// The heading or body of an instance.
 void ViewSection(QXObjectBase* self, QXObjectBase* other, int32_t id, int32_t text)
 {
     for (const Section& s : kSections) {
@@ -265,6 +273,7 @@ std::string StatsLines(QXObjectBase* self, QXObjectBase* other, double mode)
     return out;
 }
 
+// Two players can play on this device.
 bool HasMp(QXObjectBase* self, QXObjectBase* other) { return Script(cll_Script_scr_device_has_mp, self, other); }
 }  // namespace
 
@@ -567,6 +576,7 @@ SET_ENTRY(rm_about, 729)
 SET_ENTRY(rm_about, 730) { SET_FRAME(rm_about, 730); Heading(self, gv::str_about, 13); }
 SET_ENTRY(rm_about, 731) { SET_FRAME(rm_about, 731); SetText(self, iv::text, gv::str_credits); }
 SET_ENTRY(rm_about, 732) { SET_FRAME(rm_about, 732); Set(self, iv::image, 0); }
+// A bold heading label.
 void BoldLabel(QXObjectBase* self, int32_t text)
 {
     SetText(self, iv::text, text);
@@ -615,6 +625,7 @@ SET_ENTRY(rm_stats, 742)
     Game_NativeReal(bn::draw_set_font, self, other, {double(kFontMain)});
     rvalue_set_real(Game_Global(gv::stats_text_width), Game_CallReal(bf::string_width, self, other, {Game_Instance(self, iv::text)}));
 }
+// The labels share the statistics block's width, so they share its left edge.
 void cll_Room_rm_stats_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_stats_Create", 0);

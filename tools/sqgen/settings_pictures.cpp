@@ -24,6 +24,7 @@ const Rgb kPlate = Image_Colour(70, 150, 90), kBlue = Image_Colour(90, 120, 200)
 const Rgb kSkyTop = Image_Colour(94, 242, 227), kSkyBottom = Image_Colour(38, 198, 187);
 const Rgb kGrass = Image_Colour(70, 140, 60), kEarth = Image_Colour(120, 84, 50), kOrb = Image_Colour(60, 200, 70);
 
+// The points of a polygon moved by (dx, dy).
 Points At(const Points& p, double dx, double dy)
 {
     Points out;
@@ -220,6 +221,7 @@ Image About()
 
 }  // namespace
 
+// Icons along the top row, the scenes by step below them, the about picture to their right.
 const std::vector<SettingsPicture>& SettingsPictures_Layout()
 {
     static const std::vector<SettingsPicture> layout = [] {
@@ -235,6 +237,7 @@ const std::vector<SettingsPicture>& SettingsPictures_Layout()
     return layout;
 }
 
+// Draws every picture of the layout into the sheet.
 std::vector<Picture> SettingsPictures_Make()
 {
     Image sheet(1024, 832);

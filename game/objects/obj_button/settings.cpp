@@ -14,11 +14,13 @@ constexpr double kRoomSettingsAudio = 12, kRoomSettingsControls = 14, kRoomSetti
                  kRoomStats = 18;
 constexpr double kSoundCeilingHit = 5, kDialogResetImage = 30, kExportLineLimit = 1000000;
 
+// The label; whether it is a text exactly; globals; no crumb for this press.
 RValue* Text(QXObjectBase* self) { return Game_Instance(self, iv::text); }
 bool Is(QXObjectBase* self, int32_t global) { return Game_ValueEqual(Text(self), Game_Global(global)); }
 double Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
 void SetGlobal(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
 void NoCrumb(QXObjectBase* self) { Button_Set(self, iv::push_crumb, 0); }
+// Back: the trail is not extended, the room before is entered.
 void Back(QXObjectBase* self, QXObjectBase* other, double room)
 {
     SetGlobal(gv::went_back, 1);
@@ -329,6 +331,7 @@ void GameScreen(QXObjectBase* self, QXObjectBase* other)
 }
 }  // namespace
 
+// The settings screens' branch of the action.
 bool ButtonSettings_Act(QXObjectBase* self, QXObjectBase* other)
 {
     const double room = Game_BuiltinReal(self, bv::room);
