@@ -2,7 +2,7 @@
 // controller's highlight and save-slot names, the labels and pictures, the front screens' button
 // actions, the rooms from the save slots to the level selects as golden states per save fixture,
 // the level select in pixels, and the road from the logo to a level and back played as keys.
-#include "game_fixture.h"
+#include "front_end_fixture.h"
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
@@ -44,24 +44,8 @@ std::ostream& operator<<(std::ostream& out, const Item& i)
                << ", " << i.links[1] << ", " << i.links[2] << ", " << i.links[3] << "}}";
 }
 
-class FrontEnd : public GameTest {
+class FrontEnd : public FrontEndFixture {
 protected:
-    void TearDown() override
-    {
-        SetRoom(std::nan(""));
-        IO_SetRecording("", false, false);
-        GameTest::TearDown();
-    }
-    // Loads the game's data file with English chosen and starts it in the logo room.
-    void Start()
-    {
-        std::ifstream in(SQ_GAME_DATA, std::ios::binary);
-        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-        ASSERT_TRUE(LoadGameBytes(file));
-        Record("surface_resize");
-        WriteSave("Spory_Quon_Temp", "[Main]\nLang=0\n");
-        ASSERT_TRUE(StartGame());
-    }
     // A save file of the save area holding an ini text.
     void WriteSave(const std::string& name, const std::string& ini) const
     {
@@ -83,14 +67,6 @@ protected:
         return std::string(out.data(), n);
     }
     bool SaveExists(const std::string& name) const { return std::filesystem::exists(SavePath(name)); }
-    // Enters a room at once (no fade), as the controller's room change does.
-    static void Enter(int32_t room) { SwitchRoom(room); }
-
-    static double Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
-    static double Get(QXObjectBase* i, int32_t slot) { return rvalue_real(Game_Instance(i, slot)); }
-    static void Set(QXObjectBase* i, int32_t slot, double v) { rvalue_set_real(Game_Instance(i, slot), v); }
-    static std::string Text(QXObjectBase* i, int32_t slot) { return ValueText(Game_Instance(i, slot)); }
-
     // The screen's buttons by number.
     std::vector<Item> Items()
     {
@@ -101,16 +77,6 @@ protected:
         });
         std::sort(out.begin(), out.end(), [](const Item& a, const Item& b) { return a.index < b.index; });
         return out;
-    }
-    // The button with a number (null when none).
-    QXObjectBase* Button(double index)
-    {
-        QXObjectBase* found = nullptr;
-        Game_With(kObjButton, self, self, [&](QXObjectBase* b, QXObjectBase*) {
-            if (!found && Get(b, iv::index) == index)
-                found = b;
-        });
-        return found;
     }
     // The number of the highlighted button (-1 none).
     double Highlighted()
@@ -132,38 +98,6 @@ protected:
             out.push_back(ValueText(v.p()));
         }
         return out;
-    }
-    // Presses a button: its action with pressed set.
-    static void Press(QXObjectBase* b)
-    {
-        Set(b, iv::pressed, 1);
-        cll_Object_obj_button_Other_10(b, b);
-        Set(b, iv::pressed, 0);
-    }
-    // The room the controller's fade leads to (-1: no change asked).
-    double Target()
-    {
-        if (!Game_True(Game_Global(gv::pause_for_transition)))
-            return -1;
-        GameValue next;
-        Game_GetTargetSlot(kObjGlobal, iv::next_room, next.p());
-        return rvalue_real(next.p());
-    }
-    // Clears a pending fade so the next press acts.
-    static void NoFade()
-    {
-        SetGlobal(gv::pause_for_transition, 0);
-        SetGlobal(gv::pause, 0);
-    }
-    // A new button made on the current screen with a label, number and level.
-    QXObjectBase* NewButton(const std::string& text, double index = 1, double level = -1)
-    {
-        const double id = Game_NativeReal(bn::instance_create, self, self, {0, 0, double(kObjButton)});
-        CInstance* b = InstanceIdMap_Find(int32_t(id));
-        rvalue_assign_cstring(Game_Instance(b, iv::text), text.c_str());
-        Set(b, iv::index, index);
-        Set(b, iv::my_level, level);
-        return b;
     }
     int Crumbs() { return int(Global(gv::button_crumbs)); }
     double Crumb(int i) { return rvalue_real(array_lvalue(Game_Global(gv::last_button_index), i)); }

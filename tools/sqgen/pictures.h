@@ -22,5 +22,11 @@ std::vector<Picture> ControlPictures_Make(const std::string& font_dir, std::stri
 // MenuIcons_Order in turn.
 std::vector<Picture> MenuIcons_Make(const std::string& font_dir, std::string& error);
 const std::vector<int>& MenuIcons_Order();
+// The settings pictures (settings_pictures.png): where each background of the sheet lies.
+struct SettingsPicture {
+    int background, x, y, width, height;
+};
+const std::vector<SettingsPicture>& SettingsPictures_Layout();
+std::vector<Picture> SettingsPictures_Make();
 
 }  // namespace sqgen

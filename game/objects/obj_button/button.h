@@ -34,3 +34,6 @@ void ButtonScreen_Act(QXObjectBase* self, QXObjectBase* other);
 // The action of a pressed button on the set-up screens (two-player set-up, shared keyboard, touch
 // layout, save naming); false in any other room.
 bool ButtonSetup_Act(QXObjectBase* self, QXObjectBase* other);
+// The action of a pressed button on the settings, view-controls, about and stats screens; false
+// in any other room.
+bool ButtonSettings_Act(QXObjectBase* self, QXObjectBase* other);

@@ -224,7 +224,7 @@ void LevelSelect(QXObjectBase* self, QXObjectBase* other, int32_t screen)
 void ButtonScreen_Act(QXObjectBase* self, QXObjectBase* other)
 {
     const double room = Game_BuiltinReal(self, bv::room);
-    if (ButtonSetup_Act(self, other))
+    if (ButtonSetup_Act(self, other) || ButtonSettings_Act(self, other))
         return;
     if (Game_Equal(room, kRoomTitleScreen))
         Title(self, other);
