@@ -22,5 +22,7 @@ std::vector<Picture> ControlPictures_Make(const std::string& font_dir, std::stri
 // MenuIcons_Order in turn.
 std::vector<Picture> MenuIcons_Make(const std::string& font_dir, std::string& error);
 const std::vector<int>& MenuIcons_Order();
+// The level HUD's pictures (hud.png): the English finish banner and the two touch highlights.
+std::vector<Picture> HudPictures_Make(const std::string& font_dir, std::string& error);
 
 }  // namespace sqgen
