@@ -163,6 +163,11 @@ protected:
     {
         s_hero = nullptr;
         g_NeighbourScripts = NeighbourScripts_Compiled();
+        if (g_GRDevice.ready) {  // the 3D mode and GPU state back as a fresh device has them, for the next test
+            Game_CallNumbers(bf::cll_release_mode, self, self, {0});
+            GR_D3D_ResetMode();
+            GPUState_Reset();
+        }
         GameTest::TearDown();
     }
     // A 32-unit cube on (0, 0, 0), its faces outward, made with the model kit.
