@@ -163,6 +163,11 @@ protected:
     {
         s_hero = nullptr;
         g_NeighbourScripts = NeighbourScripts_Compiled();
+        if (g_GRDevice.ready) {  // the 3D mode and GPU state back as a fresh device has them, for the next test
+            Game_CallNumbers(bf::cll_release_mode, self, self, {0});
+            GR_D3D_ResetMode();
+            GPUState_Reset();
+        }
         GameTest::TearDown();
     }
     // A 32-unit cube on (0, 0, 0), its faces outward, made with the model kit.
@@ -444,4 +449,89 @@ TEST_F(CameraFrameTest, TwoPlayerFrameShowsBothHeroes)
                 EXPECT_TRUE(r > g && r > b + 60) << "view " << n << " second hero " << std::hex << p;
         }
     }
+}
+
+namespace {
+const CompiledCodeEntry kHudDraw = {"cll_Object_obj_hud_Draw_0", cll_Object_obj_hud_Draw_0, nullptr};
+
+// The HUD in whole frames over the scene, as the HUD object draws it after the view's 3D objects
+// (its other events stand aside; the test holds its state): the orb and stopwatch models built
+// by their scripts, 3 of 12 orbs in 65.4 s, no prompt.
+class HudFrame : public CameraFrameTest {
+protected:
+    void SetUp() override
+    {
+        CameraFrameTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        for (CompiledScriptFn script : {cll_Script_scr_mod_orb, cll_Script_scr_mod_orb_outline,
+                                        cll_Script_scr_mod_stop_watch_shaded, cll_Script_scr_mod_stop_watch_outline})
+            Game_Script(script, self, self);
+        SetGlobal(gv::s, 1);
+        for (int32_t slot : {gv::show_touch, gv::has_touch, gv::gamepad_mode, gv::key_nav, gv::is_spanish})
+            SetGlobal(slot, 0);
+        StandInHud();
+        Object_Get(kObjHud)->FindEvent(EV_DRAW, 0)->code->compiled = &kHudDraw;
+        hud = InstanceIdMap_Find(int32_t(Game_NativeReal(bn::instance_create, self, self, {0, 0, double(kObjHud)})));
+        ASSERT_NE(hud, nullptr);
+        for (auto [slot, v] : {std::pair{iv::orbs_collected, 3.0}, {iv::orbs_level, 12.0}, {iv::level_time, 65.4},
+                               {iv::timer_stop, 0.0}, {iv::hud_icons_angle, 0.0}, {iv::current_mouse, -1.0}})
+            Hero_Set(hud, slot, v);
+        for (int v = 0; v < 2; ++v)
+            rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), v), -1);
+    }
+    // How many pixels of a box are near white (every other column).
+    int White(int x1, int y1, int x2, int y2) const
+    {
+        int n = 0;
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; x += 2)
+                n += Near(gl_.Pixel(x, y), 0xFFFFFF, 30) ? 1 : 0;
+        return n;
+    }
+    // The orb icon at (75, 65): its green centre, the black ring 3 pixels wide round its radius
+    // of 30, the scene beyond it.
+    void ExpectOrbIcon(int left) const
+    {
+        const uint32_t centre = gl_.Pixel(left + 75, 65);
+        EXPECT_GT(int((centre >> 16) & 255), int(centre >> 24) + 40) << std::hex << centre;  // green
+        EXPECT_TRUE(Near(gl_.Pixel(left + 75 + 31, 65), 0, 40)) << std::hex << gl_.Pixel(left + 75 + 31, 65);
+        EXPECT_TRUE(Near(gl_.Pixel(left + 75, 65 - 31), 0, 40)) << std::hex << gl_.Pixel(left + 75, 65 - 31);
+        EXPECT_FALSE(Near(gl_.Pixel(left + 75 + 38, 65), 0, 40)) << std::hex << gl_.Pixel(left + 75 + 38, 65);
+    }
+    // Whether the stopwatch's face covers (x, 70): a light grey, unlike the sky and the floor.
+    bool WatchAt(int x) const
+    {
+        const uint32_t p = gl_.Pixel(x, 70);
+        const int r = int(p >> 24), g = int((p >> 16) & 255), b = int((p >> 8) & 255);
+        return std::min({r, g, b}) > 140 && std::max({r, g, b}) - std::min({r, g, b}) < 24;
+    }
+    CInstance* hud = nullptr;
+};
+}  // namespace
+
+// One player: the orb icon in its ring and the count top left, the stopwatch and the time top
+// right, over the sky.
+TEST_F(HudFrame, OnePlayerLayout)
+{
+    Frames(3);
+    ExpectOrbIcon(0);
+    EXPECT_GT(White(125, 8, 225, 32), 20);                  // "3/12", left-aligned at 125
+    EXPECT_GT(White(kWidth - 245, 8, kWidth - 125, 32), 20);  // "01:05", right-aligned at W - 125
+    EXPECT_EQ(White(235, 8, kWidth - 255, 32), 0);           // nothing between them
+    EXPECT_EQ(White(kWidth - 120, 8, kWidth, 32), 0);
+    EXPECT_TRUE(WatchAt(kWidth - 75)) << std::hex << gl_.Pixel(kWidth - 75, 70);
+}
+
+// Two players side by side: one layout across both halves, so the left view shows the orb icon
+// and the count, the right view the stopwatch and the time.
+TEST_F(HudFrame, TwoPlayerHalves)
+{
+    ASSERT_NE(SecondPlayer(360), nullptr);
+    Frames(3);
+    ExpectOrbIcon(0);
+    EXPECT_GT(White(125, 8, 225, 32), 20);
+    EXPECT_GT(White(kWidth - 245, 8, kWidth - 125, 32), 20);
+    EXPECT_TRUE(WatchAt(kWidth - 75)) << std::hex << gl_.Pixel(kWidth - 75, 70);
+    EXPECT_FALSE(WatchAt(kWidth / 2 - 75)) << std::hex << gl_.Pixel(kWidth / 2 - 75, 70);  // not in the left view
 }

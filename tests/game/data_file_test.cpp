@@ -398,6 +398,21 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
                                                                 {78, "bg_badge_model"}};
     for (const auto& [index, name] : kMenuBackgrounds)
         EXPECT_STREQ(Background_GetName(index), name);
+    // The HUD's pictures: the touch highlights (a square, a band 192 x 52.5 scaled) and the
+    // English finish banner, drawn 512 x 99.5, so its picture keeps that shape.
+    const struct {
+        int32_t index;
+        const char* name;
+        int32_t width, height;
+    } kHudBackgrounds[] = {{127, "bg_tutorial_walk", 256, 256}, {128, "bg_tutorial_camera", 512, 140},
+                           {134, "bg_level_completed", 1024, 199}};
+    for (const auto& h : kHudBackgrounds) {
+        EXPECT_STREQ(Background_GetName(h.index), h.name);
+        const CBackground* b = Background_Get(h.index);
+        ASSERT_NE(b, nullptr) << h.index;
+        EXPECT_EQ(b->width, h.width) << h.index;
+        EXPECT_EQ(b->height, h.height) << h.index;
+    }
     const std::pair<int32_t, const char*> shaders[] = {{kShaderFog, "sh_fog_level"},         {kShaderFogOther, "sh_fog_level_other"},
                                                        {kShaderPlainFog, "sh_fog_plain"},     {kShaderPlainFogOther, "sh_fog_plain_other"},
                                                        {kShaderPassthrough, "sh_picture"},    {kShaderSurface, "sh_picture_surface"}};

@@ -10,6 +10,8 @@
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
+#include "core/value_getters.h"
+#include "runner/run_state.h"
 #include "objects/obj_player/hero.h"
 #include "scripts/level/model_set_rows.h"
 
@@ -388,4 +390,169 @@ TEST_F(RecordsTest, LevelStartReadsTheRecords)
     EXPECT_EQ(ValueText(Game_Instance(d, iv::text)), "###");
     const std::string save = ReadSaveFile("Spory_Quon_Save_1");
     EXPECT_EQ(IniValue(save, "Main", "RecentLevel"), "0") << save;  // the test room is room 0
+}
+
+namespace {
+// The HUD's drawing with the text, picture and icon builtins recorded: which prompt, counters,
+// icons and finish overlay a view gets. The English table is loaded (the Spanish one for its
+// overlay text).
+class HudDraw : public OrbTest {
+protected:
+    void SetUp() override
+    {
+        OrbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CallReal(cll_Script_scr_load_strings_en);
+        for (const char* name : {"draw_text_ext_transformed", "draw_background_stretched", "d3d_transform_add_translation"})
+            Record(name);
+        SetGlobal(gv::s, 1);
+        for (int32_t slot : {gv::gamepad_mode, gv::key_nav, gv::has_touch, gv::show_touch, gv::is_spanish})
+            SetGlobal(slot, 0);
+        SetGlobal(gv::gp_1, -1);
+        Hero_Set(hud, iv::orbs_collected, 3);
+        Hero_Set(hud, iv::orbs_level, 12);
+        Hero_Set(hud, iv::level_time, 65.4);
+        Hero_Set(hud, iv::tut_zoom, 1);
+        Hero_Set(hud, iv::tut_zooming, 1);
+        Spots(-1, -1);
+        Game_With(kObjProjection, nullptr, nullptr,
+                  [](QXObjectBase* p, QXObjectBase*) { Hero_Set(p, iv::show_player_view, 0); });
+    }
+    void Spots(double view0, double view1)
+    {
+        for (int v = 0; v < 2; ++v)
+            rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), v), v == 0 ? view0 : view1);
+    }
+    static double Spot(CInstance* i, int v) { return rvalue_real(rvalue_array_ref(Game_Instance(i, iv::tutorial_spot), v)); }
+    // The HUD of view v drawn; the distinct texts, in order.
+    std::vector<std::string> Draw(int v)
+    {
+        Calls().clear();
+        g_RunState.viewCurrent = v;
+        Game_Script(cll_Script_scr_draw_hud, hud, hud);
+        g_RunState.viewCurrent = 0;
+        std::vector<std::string> texts;
+        for (const RecordedCall& c : Calls())
+            if (c.name == "draw_text_ext_transformed" && c.args.size() > 2 &&
+                (texts.empty() || texts.back() != c.args[2]))
+                texts.push_back(c.args[2]);
+        return texts;
+    }
+    // Whether an icon was placed at (x, y) (its translation), in the last drawing.
+    bool IconAt(double x, double y) const
+    {
+        for (const RecordedCall& c : Calls())
+            if (c.name == "d3d_transform_add_translation" && c.args.size() == 3 && c.args[0] == ValueText(x) &&
+                c.args[1] == ValueText(y))
+                return true;
+        return false;
+    }
+    static std::string ValueText(double v)
+    {
+        RValue r = {{0.0}, 0, VALUE_UNDEFINED};
+        rvalue_set_real(&r, v);
+        return ::ValueText(&r);
+    }
+};
+}  // namespace
+
+// The prompt of a view by its family: none for a spot of -1 (icons and counters still drawn);
+// the keyboard's camera prompt with and without the mouse camera; the pad's; player 2's view
+// always the pad's; prompts 5 and 6 from the other table whatever the family; the touch family's
+// prompts 2 to 4 dropped for good.
+TEST_F(HudDraw, PromptsByFamilyAndCounters)
+{
+    EXPECT_EQ(Draw(0), (std::vector<std::string>{"3/12", "01:05"}));
+    EXPECT_TRUE(IconAt(75, 65));     // the orb icon
+    EXPECT_TRUE(IconAt(1280 - 75, 70));  // the stopwatch
+    const struct {
+        double spot, camMouse, gamepad, twoPlayer, gp1;
+        int view;
+        const char* prompt;
+    } kCases[] = {
+        {2, 1, 0, 0, -1, 0, "Turn Camera:  Move Mouse or Q and E"},
+        {2, 0, 0, 0, -1, 0, "Turn Camera:  Q and E"},
+        {0, 0, 1, 0, -1, 0, "Walk:  Left joystick or D-pad"},
+        {4, 0, 0, 1, -1, 1, "Pause:  Start or Select"},
+        {4, 0, 0, 1, -1, 0, "Pause:  P, Escape, or Backspace"},
+        {4, 0, 0, 1, 0, 0, "Pause:  Start or Select"},
+        {5, 0, 1, 0, -1, 0, "Push the block."},
+        {6, 1, 0, 0, -1, 0,
+         "Jump at the leaf to use it as a parachute.#Hold forward/backward to go faster/slower.#Jump again to let go."},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.prompt);
+        SetGlobal(gv::cam_mouse, k.camMouse);
+        SetGlobal(gv::gamepad_mode, k.gamepad);
+        SetGlobal(gv::two_player, k.twoPlayer);
+        SetGlobal(gv::gp_1, k.gp1);
+        Spots(k.spot, k.spot);
+        const std::vector<std::string> texts = Draw(k.view);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), k.prompt);
+    }
+    // Touch: the camera prompt is dropped for good in its view, the other view keeps its own.
+    SetGlobal(gv::two_player, 0);
+    SetGlobal(gv::gamepad_mode, 0);
+    SetGlobal(gv::has_touch, 1);
+    SetGlobal(gv::show_touch, 1);
+    Spots(3, 3);
+    EXPECT_EQ(Draw(0), (std::vector<std::string>{"3/12", "01:05"}));
+    EXPECT_EQ(Spot(hud, 0), -1);
+    EXPECT_EQ(Spot(hud, 1), 3);
+    // The walking prompt shows the square highlight and pulses it.
+    Spots(0, -1);
+    EXPECT_EQ(Draw(0).front(), "Walk:  Drag on the Left Side of the Screen");
+    EXPECT_TRUE(Called("draw_background_stretched", {"127", "96", "480", "192", "192"}));
+    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::tut_zoom), 1.025);
+    // A stopped timer: no prompt and no pulse.
+    Hero_Set(hud, iv::timer_stop, 1);
+    EXPECT_EQ(Draw(0), (std::vector<std::string>{"3/12", "01:05"}));
+    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::tut_zoom), 1.025);
+}
+
+// Two players with the views side by side: view 0 the orb icon and no stopwatch, view 1 the
+// stopwatch and no orb icon; without side-by-side views the stopwatch in both.
+TEST_F(HudDraw, TwoPlayerIcons)
+{
+    SetGlobal(gv::two_player, 1);
+    Game_With(kObjProjection, nullptr, nullptr, [](QXObjectBase* p, QXObjectBase*) { Hero_Set(p, iv::show_player_view, 1); });
+    Draw(0);
+    EXPECT_TRUE(IconAt(75, 65));
+    EXPECT_FALSE(IconAt(1280 - 75, 70));
+    Draw(1);
+    EXPECT_FALSE(IconAt(75, 65));
+    EXPECT_TRUE(IconAt(1280 - 75, 70));
+    Game_With(kObjProjection, nullptr, nullptr, [](QXObjectBase* p, QXObjectBase*) { Hero_Set(p, iv::show_player_view, 0); });
+    Draw(0);
+    EXPECT_TRUE(IconAt(1280 - 75, 70));
+}
+
+// The finish overlay until the result dialog opens: English the banner (background 134 centred,
+// 512 x 99.5), Spanish the outlined text and no banner; with the dialog open neither, the HUD
+// still drawn.
+TEST_F(HudDraw, FinishOverlayByLanguage)
+{
+    Hero_Set(hud, iv::timer_stop, 1);
+    SetGlobal(gv::pause, 1);
+    Calls().clear();
+    cll_Object_obj_hud_Draw_0(hud, hud);
+    EXPECT_TRUE(Called("draw_background_stretched", {"134", "384", "310.25", "512", "99.5"}));
+    SetGlobal(gv::is_spanish, 1);
+    CallReal(cll_Script_scr_load_strings_es);
+    Calls().clear();
+    cll_Object_obj_hud_Draw_0(hud, hud);
+    EXPECT_FALSE(Called("draw_background_stretched", {"134", "384", "310.25", "512", "99.5"}));
+    bool text = false;
+    for (const RecordedCall& c : Calls())
+        text = text || (c.name == "draw_text_ext_transformed" && c.args.size() > 2 && c.args[2] == "¡Nivel completado!");
+    EXPECT_TRUE(text);
+    SetGlobal(gv::dialog_exists, 1);
+    const std::vector<std::string> texts = Draw(0);  // the HUD proper under the dialog
+    Calls().clear();
+    cll_Object_obj_hud_Draw_0(hud, hud);
+    for (const RecordedCall& c : Calls())
+        EXPECT_FALSE(c.name == "draw_text_ext_transformed" && c.args.size() > 2 && c.args[2] == "¡Nivel completado!");
+    EXPECT_EQ(texts, (std::vector<std::string>{"3/12", "01:05"}));
 }

@@ -28,5 +28,7 @@ struct SettingsPicture {
 };
 const std::vector<SettingsPicture>& SettingsPictures_Layout();
 std::vector<Picture> SettingsPictures_Make();
+// The level HUD's pictures (hud.png): the English finish banner and the two touch highlights.
+std::vector<Picture> HudPictures_Make(const std::string& font_dir, std::string& error);
 
 }  // namespace sqgen
