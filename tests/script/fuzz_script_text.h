@@ -1,6 +1,7 @@
 // tests/script/fuzz_script_text.h: the fuzz entry over the script runtime's readers of texts
 // (a script's strings come from game data and from outside): ToNumber of a text, the UTF-8
-// decoder and the UTF-16 copy, and the number text read back.
+// decoder and the UTF-16 copy, the number text read back, and (while the runtime runs)
+// JSON.parse with what JSON.stringify writes of its value.
 #pragma once
 #include <cstddef>
 #include <cstdint>
