@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 // The this-object of apply, call and bind from their first argument: an object as itself,
@@ -156,15 +157,26 @@ void JS_FunctionBind(RValue* result, QXObjectBase* self, QXObjectBase*, int argc
         RValue shorter{{std::max(0.0, had - double(argc > 0 ? argc - 1 : 0))}, length.flags, VALUE_NUMBER};
         JS_StoreCell(f->FindOrAddProperty("length"), &shorter, length.flags);
     }
+    // A bound target keeps its this, and its bound arguments come before the new ones.
     RValue holder = JS_Unset();
-    QXObjectBase* thisObject = ThisObjectOf(argc, args, &holder);
+    QXObjectBase* thisObject = rvalue_kind(&target->boundSelf) == VALUE_OBJECT && target->boundSelf.pObj
+                                   ? target->boundSelf.pObj
+                                   : ThisObjectOf(argc, args, &holder);
     f->boundSelf.pObj = thisObject;
     f->boundSelf.flags = 0;
     f->boundSelf.kind = VALUE_OBJECT;
     rvalue_note_object(thisObject);
     rvalue_destroy(&holder);
+    std::vector<RValue> list;
+    RValue earlier;
+    JS_GetOwnProperty(target, &earlier, "[[BoundArgs]]");
+    if (QXObjectBase* storage = rvalue_kind(&earlier) == VALUE_OBJECT ? JS_ArrayStorage(earlier.pObj) : nullptr)
+        for (uint32_t i = 0; i < storage->slotCount && storage->slots && i < storage->slotCapacity; i++)
+            list.push_back(JS_IsUnset(&storage->slots[i]) ? JS_Undefined() : storage->slots[i]);
+    for (int i = 1; i < argc; i++)
+        list.push_back(args[i]);
     RValue bound = JS_Undefined();
-    JS_NewArrayBuiltin(&bound, nullptr, nullptr, argc > 1 ? argc - 1 : 0, argc > 1 ? args + 1 : nullptr);
+    JS_NewArrayBuiltin(&bound, nullptr, nullptr, int(list.size()), list.data());
     JS_SetValue(f, "[[BoundArgs]]", &bound, 0);
     rvalue_set_undefined(result);
     *result = made;

@@ -308,6 +308,19 @@ TEST_F(JSLibraryTest, FunctionBind)
     RValue r = JS_Undefined();
     JS_CallFunction(Plain(), &r, bound.pObj, 0, nullptr);
     EXPECT_EQ(s_self, o);
+    // Calls through call and apply get the bound arguments first; binding a bound function
+    // keeps its this and appends arguments.
+    Call(bound.pObj, "call", bound.pObj, {Obj(Plain()), N(2)});
+    EXPECT_EQ(s_self, o);
+    EXPECT_EQ(s_args, (std::vector<double>{1, 2}));
+    Call(bound.pObj, "apply", bound.pObj, {Obj(Plain()), Obj(Array({N(5)}))});
+    EXPECT_EQ(s_args, (std::vector<double>{1, 5}));
+    RValue twice = Keep(Call(bound.pObj, "bind", bound.pObj, {Obj(Plain()), N(2)}));
+    EXPECT_EQ(Number(twice.pObj, "length"), 1);
+    RValue three = N(3);
+    JS_CallFunction(Plain(), &r, twice.pObj, 1, &three);
+    EXPECT_EQ(s_self, o);
+    EXPECT_EQ(s_args, (std::vector<double>{1, 2, 3}));
     RValue many = Keep(Call(f.pObj, "bind", f.pObj, {Obj(o), N(1), N(2), N(3), N(4)}));
     EXPECT_EQ(Number(many.pObj, "length"), 0);
 
