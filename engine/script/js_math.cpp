@@ -51,16 +51,23 @@ double Sin(double x) { return std::sin(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 double Tan(double x) { return std::tan(x); }
 
-void Atan2(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+// A two-argument method: NaN with fewer than two arguments; else the function of both numbers,
+// converted first to last or (kLastFirst) last to first.
+template <double (*F)(double, double), bool kLastFirst>
+void TwoArguments(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {
     if (argc < 2) {
         rvalue_set_real(result, JS_NaN());
         return;
     }
-    double y = 0, x = 0;
-    if (NumberArgument(&args[0], &y) == 0 && NumberArgument(&args[1], &x) == 0)
-        rvalue_set_real(result, std::atan2(y, x));
+    double a = 0, b = 0;
+    const bool converted = kLastFirst ? NumberArgument(&args[1], &b) == 0 && NumberArgument(&args[0], &a) == 0
+                                      : NumberArgument(&args[0], &a) == 0 && NumberArgument(&args[1], &b) == 0;
+    if (converted)
+        rvalue_set_real(result, F(a, b));
 }
+
+double Atan2(double y, double x) { return std::atan2(y, x); }
 
 // max and min: every argument converted in order; a NaN makes the result NaN.
 template <bool kMax>
@@ -121,17 +128,6 @@ double Power(double x, double y)
     return std::pow(x, y);
 }
 
-void Pow(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
-{
-    if (argc < 2) {
-        rvalue_set_real(result, JS_NaN());
-        return;
-    }
-    double x = 0, y = 0;
-    if (NumberArgument(&args[1], &y) == 0 && NumberArgument(&args[0], &x) == 0)
-        rvalue_set_real(result, Power(x, y));
-}
-
 void RandomNumber(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue*)
 {
     rvalue_set_real(result, Random_Real(1.0));
@@ -152,12 +148,24 @@ bool BooleanPrimitive(QXObjectBase* self, const char* error, RValue* value)
 }  // namespace
 
 const JSMethod g_JSMathMethods[] = {
-    {"abs", OneArgument<Abs>, 0},     {"acos", OneArgument<Acos>, 0},   {"asin", OneArgument<Asin>, 0},
-    {"atan", OneArgument<Atan>, 0},   {"atan2", Atan2, 0},              {"ceil", OneArgument<Ceil>, 0},
-    {"cos", OneArgument<Cos>, 0},     {"exp", OneArgument<Exp>, 0},     {"floor", OneArgument<Floor>, 0},
-    {"log", OneArgument<Log>, 0},     {"max", Extreme<true>, 0},        {"min", Extreme<false>, 0},
-    {"pow", Pow, 0},                  {"random", RandomNumber, 0},      {"round", OneArgument<Round>, 0},
-    {"sin", OneArgument<Sin>, 0},     {"sqrt", OneArgument<Sqrt>, 0},   {"tan", OneArgument<Tan>, 0},
+    {"abs", OneArgument<Abs>, 0},
+    {"acos", OneArgument<Acos>, 0},
+    {"asin", OneArgument<Asin>, 0},
+    {"atan", OneArgument<Atan>, 0},
+    {"atan2", TwoArguments<Atan2, false>, 0},
+    {"ceil", OneArgument<Ceil>, 0},
+    {"cos", OneArgument<Cos>, 0},
+    {"exp", OneArgument<Exp>, 0},
+    {"floor", OneArgument<Floor>, 0},
+    {"log", OneArgument<Log>, 0},
+    {"max", Extreme<true>, 0},
+    {"min", Extreme<false>, 0},
+    {"pow", TwoArguments<Power, true>, 0},
+    {"random", RandomNumber, 0},
+    {"round", OneArgument<Round>, 0},
+    {"sin", OneArgument<Sin>, 0},
+    {"sqrt", OneArgument<Sqrt>, 0},
+    {"tan", OneArgument<Tan>, 0},
 };
 const int32_t g_JSMathMethodCount = int32_t(sizeof g_JSMathMethods / sizeof g_JSMathMethods[0]);
 

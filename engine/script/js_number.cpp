@@ -147,37 +147,13 @@ void JS_NumberValueOf(RValue* result, QXObjectBase* self, QXObjectBase*, int, RV
     rvalue_set_real(result, value);
 }
 
-// toFixed(digits): "%.*f" with 0 to 20 digits; 1e21 and beyond as ToString.
-void JS_NumberToFixed(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
+namespace {
+// toFixed and toExponential: a digit count of 0 to 20 (the default when the argument is missing
+// or undefined), NaN as "NaN", then the printf format; toFixed gives 1e21 and beyond as ToString.
+void FormatFraction(RValue* result, QXObjectBase* self, int argc, RValue* args, double digits, bool fixed,
+                    const char* rangeError)
 {
-    double value = 0, digits = 0;
-    if (!NumberOfThis(self, &value)) {
-        JS_ThrowTypeError("NoMessage");
-        return;
-    }
-    if (argc > 0 && !DigitCount(&args[0], &digits))
-        return;
-    if (!(digits >= 0 && digits <= 20)) {
-        JS_ThrowRangeError("Number.prototype.toFixed fraction digits should be >= 1 and <= 20");
-        return;
-    }
-    if (std::isnan(value)) {
-        SetText(result, "NaN");
-        return;
-    }
-    if (std::fabs(value) >= 1e21) {
-        SetNumberText(result, value);
-        return;
-    }
-    char text[256];
-    std::snprintf(text, sizeof text, "%.*f", int(digits), value);
-    SetText(result, text);
-}
-
-// toExponential(digits): "%.*e" with 0 to 20 digits, 5 by default.
-void JS_NumberToExponential(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
-{
-    double value = 0, digits = 5;
+    double value = 0;
     if (!NumberOfThis(self, &value)) {
         JS_ThrowTypeError("NoMessage");
         return;
@@ -185,16 +161,34 @@ void JS_NumberToExponential(RValue* result, QXObjectBase* self, QXObjectBase*, i
     if (argc > 0 && rvalue_kind(&args[0]) != VALUE_UNDEFINED && !DigitCount(&args[0], &digits))
         return;
     if (!(digits >= 0 && digits <= 20)) {
-        JS_ThrowRangeError("Number.prototype.toExponential fraction digits should be >= 1 and <= 20");
+        JS_ThrowRangeError(rangeError);
         return;
     }
     if (std::isnan(value)) {
         SetText(result, "NaN");
         return;
     }
+    if (fixed && std::fabs(value) >= 1e21) {
+        SetNumberText(result, value);
+        return;
+    }
     char text[256];
-    std::snprintf(text, sizeof text, "%.*e", int(digits), value);
+    std::snprintf(text, sizeof text, fixed ? "%.*f" : "%.*e", int(digits), value);
     SetText(result, text);
+}
+}  // namespace
+
+// toFixed(digits): "%.*f", 0 digits by default.
+void JS_NumberToFixed(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
+{
+    FormatFraction(result, self, argc, args, 0, true, "Number.prototype.toFixed fraction digits should be >= 1 and <= 20");
+}
+
+// toExponential(digits): "%.*e", 5 digits by default.
+void JS_NumberToExponential(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
+{
+    FormatFraction(result, self, argc, args, 5, false,
+                   "Number.prototype.toExponential fraction digits should be >= 1 and <= 20");
 }
 
 // toPrecision(precision): "%.*g" with 1 to 20 digits, padded through "%.*f" when the text is

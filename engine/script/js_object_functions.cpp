@@ -38,6 +38,22 @@ QXObjectBase* ObjectArgument(int argc, const RValue* args)
     return nullptr;
 }
 
+// ToString of argument 1 as a property name; false after the TypeError with the text (or with
+// an exception pending).
+bool PropertyName(int argc, const RValue* args, const char* error, std::string* name)
+{
+    RValue text = JS_Unset();
+    const RValue key = argc > 1 ? args[1] : JS_Undefined();
+    const int code = F_JS_ToString(&text, &key);
+    const bool ok = code == 0 && rvalue_kind(&text) == VALUE_STRING;
+    if (ok)
+        *name = TextOf(&text);
+    rvalue_destroy(&text);
+    if (!ok && code != 2)
+        JS_ThrowTypeError(error);
+    return ok;
+}
+
 // The own names of an object (bracketed internal names left out), all or only the enumerable.
 std::vector<std::string> OwnNames(QXObjectBase* o, uint32_t filter)
 {
@@ -213,18 +229,11 @@ void JS_ObjectGetOwnPropertyDescriptor(RValue* result, QXObjectBase*, QXObjectBa
     QXObjectBase* o = ObjectArgument(argc, args);
     if (!o)
         return;
-    RValue name = JS_Unset();
-    const RValue key = argc > 1 ? args[1] : JS_Undefined();
-    const int code = F_JS_ToString(&name, &key);
-    if (code != 0 || rvalue_kind(&name) != VALUE_STRING) {
-        rvalue_destroy(&name);
-        if (code != 2)
-            JS_ThrowTypeError("Could not convert property name to a string");
+    std::string name;
+    if (!PropertyName(argc, args, "Could not convert property name to a string", &name))
         return;
-    }
     RValue property;
-    JS_GetOwnProperty(o, &property, TextOf(&name));
-    rvalue_destroy(&name);
+    JS_GetOwnProperty(o, &property, name.c_str());
     JS_FromPropertyDescriptor(result, &property);
 }
 
@@ -264,22 +273,15 @@ void JS_ObjectDefineProperty(RValue* result, QXObjectBase*, QXObjectBase*, int a
     QXObjectBase* o = ObjectArgument(argc, args);
     if (!o)
         return;
-    RValue name = JS_Unset();
-    const RValue key = argc > 1 ? args[1] : JS_Undefined();
-    const int code = F_JS_ToString(&name, &key);
-    if (code != 0 || rvalue_kind(&name) != VALUE_STRING) {
-        rvalue_destroy(&name);
-        if (code != 2)
-            JS_ThrowTypeError("NoMessage");
+    std::string name;
+    if (!PropertyName(argc, args, "NoMessage", &name))
         return;
-    }
     RValue desc = JS_Unset();
     const RValue attributes = argc > 2 ? args[2] : JS_Undefined();
     int defined = 0;
     if (JS_ToPropertyDescriptor(&desc, &attributes) == 0)
-        defined = JS_DefineOwnProperty(o, TextOf(&name), &desc, true);
+        defined = JS_DefineOwnProperty(o, name.c_str(), &desc, true);
     rvalue_destroy(&desc);
-    rvalue_destroy(&name);
     if (defined != 1) {
         JS_ThrowTypeError("NoMessage");
         return;
