@@ -102,8 +102,10 @@ json_object* FromValue(const RValue* v, JsonVisit& visit)
         return json_object_new_int64(v->v64);
     case VALUE_BOOL:
         return json_object_new_boolean(v->val != 0);
+    case VALUE_OBJECT:
+        return g_JsonScriptObjectHook ? g_JsonScriptObjectHook(v) : nullptr;
     default:
-        return nullptr;  // pointers (an address means nothing in saved text), undefined, script objects and the rest
+        return nullptr;  // pointers (an address means nothing in saved text), undefined and the rest
     }
 }
 
@@ -167,6 +169,8 @@ void FillList(CDS_List* l, json_object* arr)
 }
 
 } // namespace
+
+json_object* (*g_JsonScriptObjectHook)(const RValue* value) = nullptr;
 
 json_object* JsonFromValue(const RValue* value)
 {

@@ -20,8 +20,12 @@ int JsonToDsMap(const char* text, int handle);
 // A new json-c value for an engine value (release with json_object_put), or null for JSON
 // null: marked values become the nested map (object) or list (array), arrays one flat array of
 // their cells, numbers doubles, int32 and int64 values 32- and 64-bit integers, bools booleans,
-// strings strings; pointers, undefined and other kinds are null.
+// strings strings; script objects through g_JsonScriptObjectHook; pointers, undefined and
+// other kinds are null.
 json_object* JsonFromValue(const RValue* value);
+// The conversion of a script object value (installed by the script runtime; while it is null,
+// script objects are null).
+extern json_object* (*g_JsonScriptObjectHook)(const RValue* value);
 // A JSON scalar as a value: booleans the numbers 1 and 0, doubles numbers, integers numbers up
 // to 2^53 in magnitude and int64 values beyond (one above the int64 range the nearest number),
 // strings strings, anything else undefined.

@@ -196,8 +196,22 @@ QXObjectBase* JS_CreateNativeAccessor(RValue* result, JSBuiltin getter, JSBuilti
     return NewAccessor(result, JS_ObjectOf(&g), JS_ObjectOf(&s));
 }
 
-// Calls a function object: bound this first, natives directly, scripts with their arguments
-// filled up to "length" and their locals.
+namespace {
+// The calls of a function with its this and its whole argument list.
+int CallWithArguments(QXObjectBase* self, RValue* result, CScriptRef* f, int32_t argc, RValue* args);
+
+// The element storage of a bound function's "[[BoundArgs]]" Array, or null.
+QXObjectBase* BoundArgumentStorage(CScriptRef* f)
+{
+    RValue list;
+    JS_GetOwnProperty(f, &list, "[[BoundArgs]]");
+    QXObjectBase* storage = rvalue_kind(&list) == VALUE_OBJECT ? JS_ArrayStorage(list.pObj) : nullptr;
+    return storage && storage->slotCount > 0 && storage->slots ? storage : nullptr;
+}
+}  // namespace
+
+// Calls a function object: bound this and bound leading arguments first, natives directly,
+// scripts with their arguments filled up to "length" and their locals.
 int JS_CallFunction(QXObjectBase* self, RValue* result, QXObjectBase* function, int32_t argc, RValue* args)
 {
     if (!JS_IsFunctionObject(function))
@@ -207,6 +221,23 @@ int JS_CallFunction(QXObjectBase* self, RValue* result, QXObjectBase* function, 
         self = bound;
     if (argc < 0 || !args)
         argc = 0;
+    QXObjectBase* storage = BoundArgumentStorage(f);
+    if (!storage)
+        return CallWithArguments(self, result, f, argc, args);
+    const int32_t k = int32_t(std::min(storage->slotCount, std::min(storage->slotCapacity, uint32_t(kMaxLength))));
+    RValue* joined = static_cast<RValue*>(MEM_ALLOC(sizeof(RValue) * size_t(k + argc)));
+    for (int32_t i = 0; i < k; i++)
+        joined[i] = JS_IsUnset(&storage->slots[i]) ? JS_Undefined() : storage->slots[i];
+    for (int32_t i = 0; i < argc; i++)
+        joined[k + i] = args[i];
+    const int code = CallWithArguments(self, result, f, k + argc, joined);
+    MemFree(joined);
+    return code;
+}
+
+namespace {
+int CallWithArguments(QXObjectBase* self, RValue* result, CScriptRef* f, int32_t argc, RValue* args)
+{
     if (!ScriptOf(f)) {
         if (JSBuiltin native = NativeOf(f)) {
             ContextStackScope receiving(self);
@@ -228,6 +259,7 @@ int JS_CallFunction(QXObjectBase* self, RValue* result, QXObjectBase* function, 
         MemFree(values);
     return JS_IsUnwinding() ? 2 : 0;
 }
+}  // namespace
 
 // 1 for a value that is not a function object.
 int Method_Call(QXObjectBase* self, RValue* result, const RValue* value, int32_t argc, RValue* args)

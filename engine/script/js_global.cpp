@@ -5,12 +5,14 @@
 #include "core/builtin_table.h"
 #include "core/constant_table.h"
 #include "core/error.h"
+#include "ds/ds_json.h"
 #include "object/builtin_vars.h"
 #include "object/context_stack.h"
 #include "object/object_base.h"
 #include "script/js_builtins.h"
 #include "script/js_convert.h"
 #include "script/js_function.h"
+#include "script/js_library.h"
 #include "script/js_object.h"
 #include "script/js_strings.h"
 
@@ -134,49 +136,16 @@ void NumberCall(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* 
         return;
     }
     if (F_JS_ToNumber(result, &args[0]) == 1)
-        JS_ThrowTypeError("Could not convert argument to a number");
-}
-
-// Date.prototype.toISOString: the time value of "[[PrimitiveValue]]" in UTC.
-void DateToISOString(RValue* result, QXObjectBase* self, QXObjectBase*, int, RValue*)
-{
-    RValue time;
-    JS_GetOwnProperty(self, &time, "[[PrimitiveValue]]");
-    if (!self || JS_IsUnset(&time)) {
-        JS_ThrowRangeError("NoMessage");
-        return;
-    }
-    const double t = rvalue_kind(&time) == VALUE_NUMBER ? time.val : JS_NaN();
-    if (!std::isfinite(t) || std::fabs(t) > 8.64e15) {
-        JS_ThrowRangeError("NoMessage");
-        return;
-    }
-    const double dayNumber = std::floor(t / 86400000.0);
-    const int64_t msInDay = int64_t(t - dayNumber * 86400000.0);
-    // Civil date of a day count from 1970-01-01.
-    int64_t z = int64_t(dayNumber) + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", int32_t(year), int32_t(month),
-                  int32_t(day), int32_t(msInDay / 3600000), int32_t(msInDay / 60000 % 60),
-                  int32_t(msInDay / 1000 % 60), int32_t(msInDay % 1000));
-    rvalue_set_undefined(result);
-    RValue_InitString(result, text);
+        JS_ThrowTypeError("Could not convert to a number");
 }
 
 // The Function step: Function.prototype's methods, then the Function constructor.
 void InitFunction()
 {
-    static const Method kMethods[] = {{"toString", nullptr, 0}, {"apply", nullptr, 1}, {"call", nullptr, 1}, {"bind", nullptr, 1}};
+    static const Method kMethods[] = {{"toString", JS_FunctionToString, 0}, {"apply", JS_FunctionApply, 1},
+                                      {"call", JS_FunctionCall, 1}, {"bind", JS_FunctionBind, 1}};
     AddMethods(g_JS.functionPrototype, kMethods, kCW);
-    CScriptRef* c = NewConstructor(nullptr, nullptr, 0);
+    CScriptRef* c = NewConstructor(JS_FunctionConstructor, JS_FunctionConstructor, 0);
     Link(c, g_JS.functionPrototype, 0, kCW, "Function");
 }
 
@@ -225,17 +194,27 @@ void InitGlobalValues()
 // The Object step: Object.prototype's methods and the Object constructor with its functions.
 void InitObject()
 {
-    static const Method kPrototype[] = {{"toString", nullptr, 0},      {"toLocaleString", nullptr, 0},
-                                        {"valueOf", nullptr, 0},       {"hasOwnProperty", nullptr, 0},
-                                        {"isPrototypeOf", nullptr, 0}, {"propertyIsEnumerable", nullptr, 0}};
+    static const Method kPrototype[] = {{"toString", JS_ObjectToString, 0},
+                                        {"toLocaleString", JS_ObjectToLocaleString, 0},
+                                        {"valueOf", JS_ObjectValueOf, 0},
+                                        {"hasOwnProperty", JS_ObjectHasOwnProperty, 0},
+                                        {"isPrototypeOf", JS_ObjectIsPrototypeOf, 0},
+                                        {"propertyIsEnumerable", JS_ObjectPropertyIsEnumerable, 0}};
     AddMethods(g_JS.objectPrototype, kPrototype, kCW);
-    static const Method kFunctions[] = {
-        {"getPrototypeOf", nullptr, 1}, {"getOwnPropertyDescriptor", nullptr, 2}, {"getOwnPropertyNames", nullptr, 1},
-        {"create", nullptr, 2},         {"defineProperty", nullptr, 3},           {"defineProperties", nullptr, 2},
-        {"seal", nullptr, 1},           {"freeze", nullptr, 1},                   {"preventExtensions", nullptr, 1},
-        {"isSealed", nullptr, 1},       {"isFrozen", nullptr, 1},                 {"isExtensible", nullptr, 1},
-        {"keys", nullptr, 1}};
-    CScriptRef* c = NewConstructor(nullptr, JS_ConstructPlainObject, 0);
+    static const Method kFunctions[] = {{"getPrototypeOf", JS_ObjectGetPrototypeOf, 1},
+                                        {"getOwnPropertyDescriptor", JS_ObjectGetOwnPropertyDescriptor, 2},
+                                        {"getOwnPropertyNames", JS_ObjectGetOwnPropertyNames, 1},
+                                        {"create", JS_ObjectCreate, 2},
+                                        {"defineProperty", JS_ObjectDefineProperty, 3},
+                                        {"defineProperties", JS_ObjectDefineProperties, 2},
+                                        {"seal", JS_ObjectSeal, 1},
+                                        {"freeze", JS_ObjectFreeze, 1},
+                                        {"preventExtensions", JS_ObjectPreventExtensions, 1},
+                                        {"isSealed", JS_ObjectIsSealed, 1},
+                                        {"isFrozen", JS_ObjectIsFrozen, 1},
+                                        {"isExtensible", JS_ObjectIsExtensible, 1},
+                                        {"keys", JS_ObjectKeys, 1}};
+    CScriptRef* c = NewConstructor(JS_ObjectCall, JS_ObjectConstruct, 0);
     AddMethods(c, kFunctions, kCW);
     JS_SetNumber(c, "length", 1, 0);
     Link(c, g_JS.objectPrototype, kCW, kCW, "Object");
@@ -286,13 +265,7 @@ void InitMath()
                     {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951}};
     for (const auto& n : kNumbers)
         JS_SetNumber(m, n.name, n.value, 0);
-    static const Method kMethods[] = {{"abs", nullptr, 0},   {"acos", nullptr, 0},   {"asin", nullptr, 0},
-                                      {"atan", nullptr, 0},  {"atan2", nullptr, 0},  {"ceil", nullptr, 0},
-                                      {"cos", nullptr, 0},   {"exp", nullptr, 0},    {"floor", nullptr, 0},
-                                      {"log", nullptr, 0},   {"max", nullptr, 0},    {"min", nullptr, 0},
-                                      {"pow", nullptr, 0},   {"random", nullptr, 0}, {"round", nullptr, 0},
-                                      {"sin", nullptr, 0},   {"sqrt", nullptr, 0},   {"tan", nullptr, 0}};
-    AddMethods(m, kMethods, 0);
+    AddMethods(m, g_JSMathMethods, size_t(g_JSMathMethodCount), 0);
     JS_SetObject(g_JS.global, "Math", m, 0);
 }
 
@@ -302,7 +275,7 @@ void InitBoolean()
     p->classText = "Boolean";
     const RValue no{{0.0}, 0, VALUE_BOOL};
     JS_SetValue(p, "[[PrimitiveValue]]", &no, 0);
-    static const Method kMethods[] = {{"toString", nullptr, 0}, {"valueOf", nullptr, 0}};
+    static const Method kMethods[] = {{"toString", JS_BooleanToString, 0}, {"valueOf", JS_BooleanValueOf, 0}};
     AddMethods(p, kMethods, 0);
     Link(NewConstructor(BooleanCall, JS_NewBooleanObject, 0), p, 0, kCW, "Boolean");
 }
@@ -312,8 +285,9 @@ void InitNumber()
     QXObjectBase* p = g_JS.numberPrototype;
     p->classText = "Number";
     JS_SetNumber(p, "[[PrimitiveValue]]", 0, 0);
-    static const Method kMethods[] = {{"toString", nullptr, 0}, {"toLocaleString", nullptr, 0}, {"valueOf", nullptr, 0},
-                                      {"toFixed", nullptr, 1},  {"toExponential", nullptr, 1},  {"toPrecision", nullptr, 1}};
+    static const Method kMethods[] = {{"toString", JS_NumberToString, 0},   {"toLocaleString", JS_NumberToLocaleString, 0},
+                                      {"valueOf", JS_NumberValueOf, 0},     {"toFixed", JS_NumberToFixed, 1},
+                                      {"toExponential", JS_NumberToExponential, 1}, {"toPrecision", JS_NumberToPrecision, 1}};
     AddMethods(p, kMethods, kCW);
     CScriptRef* c = NewConstructor(NumberCall, JS_NewNumberObject, 0);
     SetNumberBits(c, "MAX_VALUE", 0x7FEFFFFFFFFFFFFFull);
@@ -337,14 +311,14 @@ void InitDate()
         "setMilliseconds", "setUTCMilliseconds", "setSeconds", "setUTCSeconds", "setMinutes", "setUTCMinutes",
         "setHours", "setUTCHours", "setDate", "setUTCDate", "setMonth", "setUTCMonth", "setFullYear",
         "setUTCFullYear", "toUTCString", "toJSON"};
-    static const Method kISO[] = {{"toISOString", DateToISOString, 0}};
+    static const Method kISO[] = {{"toISOString", JS_DateToISOString, 0}};
     AddMethods(p, kISO, kCW);
     for (const char* name : kUnimplemented) {
         const Method m{name, nullptr, 0};
         AddMethods(p, &m, 1, kCW);
     }
-    CScriptRef* c = NewConstructor(nullptr, nullptr, 7);
-    static const Method kOwn[] = {{"now", nullptr, 0}, {"UTC", nullptr, 7}, {"parse", nullptr, 0}};
+    CScriptRef* c = NewConstructor(JS_DateCall, JS_DateConstruct, 7);
+    static const Method kOwn[] = {{"now", JS_DateNow, 0}, {"UTC", JS_DateUTC, 7}, {"parse", JS_DateParse, 0}};
     AddMethods(c, kOwn, 0);
     Link(c, p, 0, kCW, "Date");
 }
@@ -361,8 +335,9 @@ void InitRegExp()
 void InitJSON()
 {
     QXObjectBase* j = NewHolder("JSON");
-    static const Method kMethods[] = {{"parse", nullptr, 0}, {"stringify", nullptr, 0}};
+    static const Method kMethods[] = {{"parse", JS_JSONParse, 0}, {"stringify", JS_JSONStringify, 0}};
     AddMethods(j, kMethods, kCW);
+    g_JsonScriptObjectHook = JS_ObjectToJSON;
     JS_SetObject(g_JS.global, "JSON", j, 0);
 }
 }  // namespace

@@ -1,7 +1,9 @@
 // tests/script/fuzz_entry_test.cpp: the script runtime's text fuzz entry over generated inputs:
 // cut and malformed UTF-8 of every length, number texts with signs, exponents, hexadecimal
-// prefixes and white space; regular-expression syntax of every kind, broken or not.
+// prefixes and white space; regular-expression syntax of every kind, broken or not; JSON texts
+// with the runtime running.
 #include "fuzz_script_text.h"
+#include "js_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,28 @@ TEST(FuzzEntry, ScriptPatterns)
         const int count = int(rng() % 8);
         for (int k = 0; k < count; k++)
             text += pieces[rng() % pieces.size()];
+        FuzzScriptText_Run(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+    SUCCEED();
+}
+
+// JSON.parse reads outside text: pieces of JSON, broken and whole, with the runtime running.
+class FuzzEntryJSON : public JSGlobalTest {};
+TEST_F(FuzzEntryJSON, ParseTexts)
+{
+    std::mt19937 rng(58);
+    const std::vector<std::string> pieces = {"{", "}", "[", "]", ",", ":", "\"a\"", "\"\\u00e9\"", "\"\\ud83d\"", "1",
+                                             "-0.5e3", "1e999", "true", "false", "null", " ", "\n", "'", "\"", "\\",
+                                             "\xC3", "\xF0\x9F\x98\x80", "NaN", "0x1F", "[[[[", "]]]]", "{\"k\":"};
+    for (int n = 0; n < 1000; n++) {
+        std::string text;
+        const int count = int(rng() % 8);
+        for (int k = 0; k < count; k++) {
+            if (rng() % 7 == 0)
+                text += char(1 + rng() % 255);
+            else
+                text += pieces[rng() % pieces.size()];
+        }
         FuzzScriptText_Run(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     }
     SUCCEED();

@@ -1,6 +1,6 @@
 // tests/script/fuzz_script_text.cpp: the fuzz entry over the script runtime's text readers
 // (number texts, the UTF-8 decoder, the UTF-16 copy, the code-point order of comparisons, the
-// regular-expression compiler and matcher).
+// regular-expression compiler and matcher and, while the runtime runs, JSON.parse).
 // The text lies in a buffer of exactly its size, so a read past its zero is caught. Built alone
 // with -fsanitize=fuzzer (SQ_FUZZ) as fuzz_script_text; the script tests call it over
 // generated inputs.
@@ -9,6 +9,9 @@
 #include "core/error.h"
 #include "script/js_builtins.h"
 #include "script/js_convert.h"
+#include "script/js_function.h"
+#include "script/js_library.h"
+#include "script/js_object.h"
 #include "script/js_regex.h"
 
 #include <cmath>
@@ -23,6 +26,27 @@ void Require(bool ok)
 {
     if (!ok)
         std::abort();
+}
+
+// JSON.parse of the text gives a value or throws a SyntaxError; a value's JSON.stringify text
+// parses again.
+void ParseJson(const char* text)
+{
+    RValue source = JS_Undefined(), value = JS_Undefined(), written = JS_Undefined(), again = JS_Undefined();
+    RValue_InitString(&source, text);
+    JS_JSONParse(&value, nullptr, nullptr, 1, &source);
+    if (g_JSException.raised) {
+        Require(rvalue_kind(&g_JSException.pending) == VALUE_OBJECT && JS_HasClass(g_JSException.pending.pObj, "Error"));
+        rvalue_set_undefined(&g_JSException.pending);
+        g_JSException.raised = false;
+    } else {
+        JS_JSONStringify(&written, nullptr, nullptr, 1, &value);
+        Require(rvalue_kind(&written) == VALUE_STRING);
+        JS_JSONParse(&again, nullptr, nullptr, 1, &written);
+        Require(!g_JSException.raised);
+    }
+    for (RValue* v : {&source, &value, &written, &again})
+        rvalue_destroy(v);
 }
 }  // namespace
 
@@ -99,14 +123,34 @@ int FuzzScriptText_Run(const uint8_t* data, size_t size)
     } else {
         Require(error[0] != 0);
     }
+    if (g_JS.running)
+        ParseJson(text.get());
     return 0;
 }
 
 #ifdef SQ_FUZZ_SCRIPT_TEXT_ENTRY
+#include "object/game_settings.h"
+#include "object/globals.h"
+#include "object/object_area.h"
+
+// The objects area and the script runtime with its built-in objects, errors not shown.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_ObjectSettings = ObjectGameSettings{};
+    g_ObjectSettings.instanceVarCount = 4;
+    g_ObjectSettings.globalVarCount = 8;
+    Error_SetHeadless(true);
+    Error_SetReportsSuppressed(true);
+    Error_SetContinueMode(true);
+    ObjectArea_Init();
+    JS_RuntimeInit(Variable_CreateGlobalObject());
+    JS_GlobalInit();
+    return 0;
+}
+
 // The fuzz target's entry.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Error_SetHeadless(true);
     return FuzzScriptText_Run(data, size);
 }
 #endif

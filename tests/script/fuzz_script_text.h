@@ -1,7 +1,8 @@
 // tests/script/fuzz_script_text.h: the fuzz entry over the script runtime's readers of texts
 // (a script's strings come from game data and from outside): ToNumber of a text, the UTF-8
-// decoder and the UTF-16 copy, the number text read back, and the text compiled as a regular
-// expression and searched in itself.
+// decoder and the UTF-16 copy, the number text read back, the text compiled as a regular
+// expression and searched in itself, and (while the runtime runs) JSON.parse with what
+// JSON.stringify writes of its value.
 #pragma once
 #include <cstddef>
 #include <cstdint>
