@@ -695,7 +695,7 @@ TEST_F(FrontEnd, LevelSelectInPixels)
 }
 
 // From the logo with a save, keys go title -> slot 1 -> main menu -> Summer -> level 1-1 (room
-// 25); Quit Level in the pause menu returns to the world 1 level select with 1-1 highlighted and
+// 25), whose level-start panel shows and closes with OK; Quit Level in the pause menu returns to the world 1 level select with 1-1 highlighted and
 // the trail one shorter.
 TEST_F(FrontEnd, RouteFromTheLogoToALevelAndBack)
 {
@@ -707,7 +707,10 @@ TEST_F(FrontEnd, RouteFromTheLogoToALevelAndBack)
                               "11.5 vk_enter down\n11.6 vk_enter up\n"
                               "12.5 vk_enter down\n12.6 vk_enter up\n"
                               "13.5 vk_enter down\n13.6 vk_enter up\n"
-                              "14.5 end\n";
+                              "# 1-1's level-start panel: OK (the first press takes the key highlight)\n"
+                              "16.5 vk_enter down\n16.6 vk_enter up\n"
+                              "17.0 vk_enter down\n17.1 vk_enter up\n"
+                              "17.5 end\n";
     std::vector<uint8_t> frames;
     std::string error;
     ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
@@ -716,12 +719,22 @@ TEST_F(FrontEnd, RouteFromTheLogoToALevelAndBack)
     IO_SetRecording(path.c_str(), false, true);
     IO_Init();
     std::vector<int32_t> rooms;
+    std::string panel;  // the title of the level-start panel
     for (size_t f = 0; f < frames.size() / kIoRecordSize; ++f) {
         Frames(1);
         if (rooms.empty() || rooms.back() != Run_RoomIndex())
             rooms.push_back(Run_RoomIndex());
+        Game_With(kObjDialog, self, self, [&panel](QXObjectBase* d, QXObjectBase*) {
+            if (Get(d, iv::level_start) == 1)
+                panel = Text(d, iv::title);
+        });
     }
     IO_SetRecording("", false, false);
+    EXPECT_EQ(panel, "Level 1 Start");
+    int dialogs = 0;
+    Game_With(kObjDialog, self, self, [&dialogs](QXObjectBase*, QXObjectBase*) { ++dialogs; });
+    EXPECT_EQ(dialogs, 0);  // closed by OK
+    EXPECT_EQ(Global(gv::pause), 0);
     EXPECT_EQ(rooms, (std::vector<int32_t>{kRoomCompanyLogo, kRoomTitleScreen, kRoomProfileSelect, kRoomMainMenu,
                                            kRoomWorldSelect, kRoomLevelSelect1, kRoomFirstLevel}));
     EXPECT_EQ(Global(gv::user), 1);
