@@ -17,6 +17,9 @@ void LevelCode_SecondHero(QXObjectBase* self, QXObjectBase* other);
 void LevelCode_Music(QXObjectBase* self, QXObjectBase* other, double sound, const char* name);
 // Every camera's start pose (shown behind the level's dialogs).
 void LevelCode_CameraStart(QXObjectBase* self, QXObjectBase* other, double x, double y, double z, double dir);
+// The music rule, then the camera start: the whole room code of most levels.
+void LevelCode_Start(QXObjectBase* self, QXObjectBase* other, double sound, const char* name, double x, double y,
+                     double z, double dir);
 // Each blue berry at its own height base + random(70).
 void LevelCode_ScatterBerries(QXObjectBase* self, QXObjectBase* other, double base);
 // Each vine at height 110 + random(60), scaled 1 + random(3) alike on x and y, turned random(360).

@@ -46,6 +46,14 @@ void LevelCode_Music(QXObjectBase* self, QXObjectBase* other, double sound, cons
     Game_Script(cll_Script_audio_play_sound_2, self, other, {index.p(), priority.p(), loop.p(), text.p()});
 }
 
+// The music rule, then every camera's start pose.
+void LevelCode_Start(QXObjectBase* self, QXObjectBase* other, double sound, const char* name, double x, double y,
+                     double z, double dir)
+{
+    LevelCode_Music(self, other, sound, name);
+    LevelCode_CameraStart(self, other, x, y, z, dir);
+}
+
 // Every camera's start pose.
 void LevelCode_CameraStart(QXObjectBase* self, QXObjectBase* other, double x, double y, double z, double dir)
 {
@@ -80,24 +88,21 @@ void LevelCode_ScatterVines(QXObjectBase* self, QXObjectBase* other)
 void cll_Room_rm_level_1_1_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_level_1_1_Create", 0);
-    LevelCode_Music(self, other, kMusic1_1, "snd_music_1_1");
-    LevelCode_CameraStart(self, other, 715, 627, 150, 136);
+    LevelCode_Start(self, other, kMusic1_1, "snd_music_1_1", 715, 627, 150, 136);
 }
 
 // Level 1-2.
 void cll_Room_rm_level_1_2_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_level_1_2_Create", 0);
-    LevelCode_Music(self, other, kMusic1_2, "snd_music_1_2");
-    LevelCode_CameraStart(self, other, 813, 187, 150, 217);
+    LevelCode_Start(self, other, kMusic1_2, "snd_music_1_2", 813, 187, 150, 217);
 }
 
 // Level 1-3.
 void cll_Room_rm_level_1_3_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_level_1_3_Create", 0);
-    LevelCode_Music(self, other, kMusic1_1, "snd_music_1_1");
-    LevelCode_CameraStart(self, other, 1038, 269, 260, -150);
+    LevelCode_Start(self, other, kMusic1_1, "snd_music_1_1", 1038, 269, 260, -150);
 }
 
 // Level 1-4: the blue berries lifted before the camera start.
@@ -113,8 +118,7 @@ void cll_Room_rm_level_1_4_Create(QXObjectBase* self, QXObjectBase* other)
 void cll_Room_rm_level_1_5_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_level_1_5_Create", 0);
-    LevelCode_Music(self, other, kMusic1_Rain, "snd_music_1_rain");
-    LevelCode_CameraStart(self, other, 281, 1385, 175, 28);
+    LevelCode_Start(self, other, kMusic1_Rain, "snd_music_1_rain", 281, 1385, 175, 28);
     LevelCode_ScatterVines(self, other);
 }
 
@@ -122,16 +126,14 @@ void cll_Room_rm_level_1_5_Create(QXObjectBase* self, QXObjectBase* other)
 void cll_Room_rm_level_1_6_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_level_1_6_Create", 0);
-    LevelCode_Music(self, other, kMusic1_2, "snd_music_1_2");
-    LevelCode_CameraStart(self, other, 514, 266, 145, 290);
+    LevelCode_Start(self, other, kMusic1_2, "snd_music_1_2", 514, 266, 145, 290);
 }
 
 // Level 1-7 (rain): the blue berries lifted after the camera start.
 void cll_Room_rm_level_1_7_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_level_1_7_Create", 0);
-    LevelCode_Music(self, other, kMusic1_Rain, "snd_music_1_rain");
-    LevelCode_CameraStart(self, other, 1147, 935, 150, 154);
+    LevelCode_Start(self, other, kMusic1_Rain, "snd_music_1_rain", 1147, 935, 150, 154);
     LevelCode_ScatterBerries(self, other, 10);
 }
 
@@ -139,6 +141,5 @@ void cll_Room_rm_level_1_7_Create(QXObjectBase* self, QXObjectBase* other)
 void cll_Room_rm_level_1_8_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_level_1_8_Create", 0);
-    LevelCode_Music(self, other, kMusic1_2, "snd_music_1_2");
-    LevelCode_CameraStart(self, other, 109, 708, 230, 0);
+    LevelCode_Start(self, other, kMusic1_2, "snd_music_1_2", 109, 708, 230, 0);
 }
