@@ -301,7 +301,7 @@ TEST_F(GameDataFileTest, ScriptsAreAtTheirIndices)
     EXPECT_EQ(ValueText(result.p()), "Spory_Quon_Temp");
 }
 
-// Rooms: 65 in binding order, each room's creation code and every front-end instance's
+// Rooms: 65 in binding order, each room's creation code and every front-end and world-1 level instance's
 // creation code bound to its entry and instance id.
 TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
 {
@@ -327,8 +327,8 @@ TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
         if (id < 0) {
             EXPECT_EQ(Room_Get(room)->creationCodeId, i) << g_GameCodeTable[i].name;
         } else {
-            if (room >= kRoomFirstLevel)
-                continue;  // the level layouts come with the levels
+            if (room > kRoomFirstLevel + 7)
+                continue;  // the layouts of worlds 2-4 and the bonus levels come with those levels
             const CRoom* r = Room_Get(room);
             bool found = false;
             for (int32_t k = 0; k < r->instanceRecords.count; ++k) {

@@ -628,7 +628,7 @@ TEST_F(FrontEnd, LevelSelectInPixels)
 }
 
 // From the logo with a save, keys go title -> slot 1 -> main menu -> Summer -> level 1-1 (room
-// 25); Quit Level in the pause menu returns to the world 1 level select with 1-1 highlighted and
+// 25), whose level-start panel shows and closes with OK; Quit Level in the pause menu returns to the world 1 level select with 1-1 highlighted and
 // the trail one shorter.
 TEST_F(FrontEnd, RouteFromTheLogoToALevelAndBack)
 {
@@ -640,10 +640,30 @@ TEST_F(FrontEnd, RouteFromTheLogoToALevelAndBack)
                               "11.5 vk_enter down\n11.6 vk_enter up\n"
                               "12.5 vk_enter down\n12.6 vk_enter up\n"
                               "13.5 vk_enter down\n13.6 vk_enter up\n"
-                              "14.5 end\n";
+                              "# 1-1's level-start panel: OK (the first press takes the key highlight)
+"
+                              "16.5 vk_enter down
+16.6 vk_enter up
+"
+                              "17.0 vk_enter down
+17.1 vk_enter up
+"
+                              "17.5 end
+";
     std::string error;
-    const std::vector<int32_t> rooms = PlayRoute(route, error);
+    std::string panel;  // the title of the level-start panel
+    const std::vector<int32_t> rooms = PlayRoute(route, error, [this, &panel] {
+        Game_With(kObjDialog, self, self, [&panel](QXObjectBase* d, QXObjectBase*) {
+            if (Get(d, iv::level_start) == 1)
+                panel = Text(d, iv::title);
+        });
+    });
     ASSERT_EQ(error, "");
+    EXPECT_EQ(panel, "Level 1 Start");
+    int dialogs = 0;
+    Game_With(kObjDialog, self, self, [&dialogs](QXObjectBase*, QXObjectBase*) { ++dialogs; });
+    EXPECT_EQ(dialogs, 0);  // closed by OK
+    EXPECT_EQ(Global(gv::pause), 0);
     EXPECT_EQ(rooms, (std::vector<int32_t>{kRoomCompanyLogo, kRoomTitleScreen, kRoomProfileSelect, kRoomMainMenu,
                                            kRoomWorldSelect, kRoomLevelSelect1, kRoomFirstLevel}));
     EXPECT_EQ(Global(gv::user), 1);

@@ -378,7 +378,8 @@ void GameTest::ClearLevelModelGlobals()
                 SetGlobal(m.slot, -1);
 }
 
-std::vector<int32_t> GameTest::PlayRoute(const std::string& route, std::string& error)
+std::vector<int32_t> GameTest::PlayRoute(const std::string& route, std::string& error,
+                                         const std::function<void()>& eachFrame)
 {
     std::vector<uint8_t> frames;
     if (!sqroute::Route_Build(route, 30, frames, error))
@@ -392,6 +393,8 @@ std::vector<int32_t> GameTest::PlayRoute(const std::string& route, std::string& 
         Frames(1);
         if (rooms.empty() || rooms.back() != Run_RoomIndex())
             rooms.push_back(Run_RoomIndex());
+        if (eachFrame)
+            eachFrame();
     }
     IO_SetRecording("", false, false);
     return rooms;

@@ -11,7 +11,6 @@
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 #include "scripts/progress/progress_read.h"
-#include "sqroute/route.h"
 #include "support/gl_offscreen.h"
 
 #include "core/refarray.h"
@@ -769,23 +768,13 @@ TEST_F(SettingsScreens, RouteToBrightness)
                               "7.0 vk_right down\n7.1 vk_right up\n"
                               "7.5 vk_escape down\n7.6 vk_escape up\n"
                               "9.5 end\n";
-    std::vector<uint8_t> frames;
     std::string error;
-    ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
-    const std::string path = SavePath("settings.rec");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
-    IO_SetRecording(path.c_str(), false, true);
-    IO_Init();
-    std::vector<int32_t> rooms;
     std::vector<double> brightness, uniform;
-    for (size_t f = 0; f < frames.size() / kIoRecordSize; ++f) {
-        Frames(1);
-        if (rooms.empty() || rooms.back() != Run_RoomIndex())
-            rooms.push_back(Run_RoomIndex());
+    const std::vector<int32_t> rooms = PlayRoute(route, error, [this, &brightness, &uniform] {
         brightness.push_back(Global(gv::brightness));
         uniform.push_back(g_uniform);
-    }
-    IO_SetRecording("", false, false);
+    });
+    ASSERT_EQ(error, "");
     EXPECT_EQ(rooms, (std::vector<int32_t>{kRoomMainMenu, kRoomSettings, kRoomSettingsDisplay, kRoomSettings}));
     EXPECT_TRUE(Saved("Brightness", "7")) << ReadSaveFile(kSave1);
     const auto seven = std::find(brightness.begin(), brightness.end(), 7.0);

@@ -135,7 +135,7 @@ void cll_Object_obj_orb_Alarm_0(QXObjectBase* self, QXObjectBase* other)
     GameValue id(Hero_Builtin(self, bv::id)), flag(1.0);
     for (const SettleRow& row : kSettle)
         Game_With(row.object, self, other, [&](QXObjectBase* solid, QXObjectBase* orb) {
-            const double top = row.topIsZ2 ? Hero_Get(solid, iv::z2) : Hero_Get(solid, iv::z) + Hero_Get(solid, gv::height);
+            const double top = row.topIsZ2 ? Hero_Get(solid, iv::z2) : Hero_BaseZ(solid) + Hero_Get(solid, gv::height);
             GameValue h(top);
             Game_Script(cll_Script_scr_orb_on_platform, solid, orb, {h.p(), id.p(), flag.p()});
             if (row.object == kObjIce && Game_Equal(Hero_Get(orb, iv::z_shadow), Hero_Get(solid, iv::z2) + 0.5))

@@ -19,6 +19,13 @@ inline void Hero_SetBuiltin(QXObjectBase* s, int32_t bv, double v, int32_t index
 // Whether a value read from another instance holds something: one the instance never set, or
 // one read through an object with no instance, does not.
 inline bool Hero_Holds(RValue* v) { return rvalue_kind(v) != VALUE_UNDEFINED && rvalue_kind(v) != VALUE_UNSET; }
+// The base height z of a level object, 0 (the ground) while it holds none: a room's instances are
+// all made before their Create events run, and a kind whose Create is not built yet never sets it.
+inline double Hero_BaseZ(QXObjectBase* s)
+{
+    RValue* z = Game_Instance(s, iv::z);
+    return Hero_Holds(z) ? rvalue_real(z) : 0;
+}
 // Whether a number compares equal to a constant within the epsilon, or lies at most / at least it.
 inline bool Hero_Is(double v, double c) { return Game_Equal(v, c); }
 inline bool Hero_AtMost(double v, double c) { return !Game_Greater(v, c); }

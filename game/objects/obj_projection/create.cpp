@@ -19,7 +19,7 @@ void cll_Object_obj_projection_Create_0(QXObjectBase* self, QXObjectBase* other)
         direction = Hero_Builtin(h, bv::direction);
         hx = Hero_Builtin(h, bv::x);
         hy = Hero_Builtin(h, bv::y);
-        hz = Hero_Get(h, iv::z);
+        hz = Hero_BaseZ(h);  // the first hero may not have run its Create yet
     });
     Hero_Set(self, iv::camera_direction, direction);
     Hero_Set(self, iv::move_to_players_direction, 1);

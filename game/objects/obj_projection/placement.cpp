@@ -81,9 +81,8 @@ void ScanBlocks(QXObjectBase* self, QXObjectBase* other, int32_t object, const H
     Game_With(object, self, other, [&](QXObjectBase* b, QXObjectBase* cam) {
         if (done)
             return;
-        double top = Hero_Get(b, iv::z2);
-        if (object == kObjBigTree)
-            top = Hero_Get(b, iv::z) + Hero_Get(b, gv::height);
+        const double top =
+            object == kObjBigTree ? Hero_BaseZ(b) + Hero_Get(b, gv::height) : Hero_Get(b, iv::z2);
         if (object == kObjPlatform && !(Game_Greater(top - Hero_Get(b, iv::z), 16) ||
                                         Game_Greater(Hero_Builtin(b, bv::image_xscale), 1) ||
                                         Game_Greater(Hero_Builtin(b, bv::image_yscale), 1)))

@@ -11,7 +11,7 @@ bool EyeInside(QXObjectBase* camera, QXObjectBase* block, double top)
 {
     const double cx = Hero_Get(camera, iv::cam_x), cy = Hero_Get(camera, iv::cam_y), cz = Hero_Get(camera, iv::cam_z);
     const double bx = Hero_Builtin(block, bv::x), by = Hero_Builtin(block, bv::y);
-    return Game_Less(cz, top) && Game_Less(bx - cx, 5) && Game_Less(by - cy, 5) && Game_Greater(cz, Hero_Get(block, iv::z)) &&
+    return Game_Less(cz, top) && Game_Less(bx - cx, 5) && Game_Less(by - cy, 5) && Game_Greater(cz, Hero_BaseZ(block)) &&
            Game_Greater(bx + Hero_Builtin(block, bv::sprite_width) - cx, -5) &&
            Game_Greater(by + Hero_Builtin(block, bv::sprite_height) - cy, -5);
 }
@@ -33,7 +33,7 @@ RValue* cll_Script_scr_camera_hit_block(QXObjectBase* self, QXObjectBase* other,
         Hero_SetBuiltin(cam, bv::y, cy);
         double hx = 0, hy = 0, hz = 0;
         Camera_Hero(cam, hx, hy, hz);
-        const double blockId = Hero_Builtin(block, bv::id), bottom = Hero_Get(block, iv::z);
+        const double blockId = Hero_Builtin(block, bv::id), bottom = Hero_BaseZ(block);
         while (Game_Greater(d, 20) && Game_Greater(Hero_Get(cam, iv::cam_distance), 20)) {
             if (!EyeInside(cam, block, top)) {
                 const double hit = Game_CallNumbers(bf::collision_line, cam, block,

@@ -16,7 +16,7 @@ int Cuts(QXObjectBase* cam, QXObjectBase* object, double d, double heroZ)
     if (Hero_AtMost(Hero_Get(cam, iv::cam_angle), 0.7) && Hero_Get(cam, iv::show_player_view) > 0.5 &&
         Hero_AtLeast(d, std::max(0.0, fov) * 40 + 400))
         return 0;
-    if (Game_Less(std::max(Hero_Get(cam, iv::cam_z) + 32 + fov * 16, heroZ + 48), Hero_Get(object, iv::z)))
+    if (Game_Less(std::max(Hero_Get(cam, iv::cam_z) + 32 + fov * 16, heroZ + 48), Hero_BaseZ(object)))
         return 0;
     if (Hero_AtMost(d, std::max(Hero_Get(cam, iv::cam_distance), 64.0) + Hero_Get(cam, iv::top_down) * 100))
         return 1;

@@ -1,0 +1,143 @@
+// tests/game/level_rooms_support.cpp: the level rooms' test fixture.
+#include "level_rooms_support.h"
+
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "object/instance.h"
+#include "runner/room.h"
+#include "runner/room_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+// The builtin variables the tables may store.
+const std::map<std::string, int32_t> kBuiltins = {{"direction", bv::direction},     {"depth", bv::depth},
+                                                  {"sprite_index", bv::sprite_index}, {"image_xscale", bv::image_xscale},
+                                                  {"image_yscale", bv::image_yscale}, {"image_angle", bv::image_angle}};
+}  // namespace
+
+void LevelRoomTest::TearDown()
+{
+    SetRoom(std::nan(""));
+    GameTest::TearDown();
+}
+
+void LevelRoomTest::Start()
+{
+    std::ifstream in(SQ_GAME_DATA, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(LoadGameBytes(file));
+    Record("surface_resize");
+    WriteSaveFile("Spory_Quon_Temp", "[Main]\nLang=0\n");
+    ASSERT_TRUE(StartGame());
+}
+
+const std::vector<levelcode::LevelTable>& LevelRoomTest::Tables()
+{
+    static const std::vector<levelcode::LevelTable> tables = [] {
+        std::vector<std::string> paths;
+        for (const auto& e : std::filesystem::directory_iterator(SQ_LEVEL_TABLES))
+            if (e.path().extension() == ".table")
+                paths.push_back(e.path().string());
+        std::sort(paths.begin(), paths.end());
+        std::vector<levelcode::LevelTable> out;
+        for (const std::string& p : paths) {
+            levelcode::LevelTable t;
+            std::string error;
+            EXPECT_TRUE(levelcode::LevelTable_Load(p, t, error)) << error;
+            out.push_back(t);
+        }
+        return out;
+    }();
+    return tables;
+}
+
+const levelcode::InstanceCode* LevelRoomTest::Find(const std::string& room, int id)
+{
+    for (const levelcode::LevelTable& t : Tables())
+        if (t.room == room)
+            for (const levelcode::InstanceCode& c : t.codes)
+                if (c.id == id)
+                    return &c;
+    return nullptr;
+}
+
+int32_t LevelRoomTest::ImpliedObject(const levelcode::InstanceCode& code)
+{
+    bool has[16] = {};
+    const char* const names[] = {"level", "cull", "gray", "item", "my_speed", "spawned_object", "is_round", "tilt",
+                                 "height", "image_zscale", "z2", "z_override"};
+    double height = 0;
+    for (const levelcode::Step& s : code.steps) {
+        if (s.kind == levelcode::StepKind::SecondHero)
+            return kObjPlayer;
+        for (size_t i = 0; i < std::size(names); ++i)
+            if (s.name == names[i])
+                has[i] = true;
+        if (s.name == "height")
+            height = s.value;
+    }
+    const int32_t objects[] = {kObjHud, 60, kObjBigTree, 45, kObjMovingPlatform, 26, 21, 32, -1, 59, kObjPlatform, 16};
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (has[i])
+            return i == 8 ? (height >= 500 ? kObjBigTree : kObjStick) : objects[i];
+    return 38;  // a height alone: obj_big_rock
+}
+
+int32_t LevelRoomTest::RoomObject(int32_t room, int id)
+{
+    const CRoom* r = Room_Get(room);
+    if (!r)
+        return -1;
+    for (int32_t k = 0; k < r->instanceRecords.count; ++k) {
+        const uint8_t* rec = r->instanceRecords.Record(k);
+        int32_t recId, object;
+        std::memcpy(&object, rec + 8, 4);
+        std::memcpy(&recId, rec + 12, 4);
+        if (recId == id)
+            return object;
+    }
+    return -1;
+}
+
+int32_t LevelRoomTest::ObjectOf(const levelcode::LevelTable& table, const levelcode::InstanceCode& code)
+{
+    const int32_t placed = RoomObject(Room_FindByName(table.room.c_str()), code.id);
+    return placed >= 0 ? placed : ImpliedObject(code);
+}
+
+CInstance* LevelRoomTest::NewInstance(int32_t object)
+{
+    const double id = Game_NativeReal(bn::instance_create, self, self, {-1000, -1000, double(object)});
+    return InstanceIdMap_Find(int32_t(id));
+}
+
+void LevelRoomTest::Store(CInstance* inst, const std::string& name, double v)
+{
+    if (const auto b = kBuiltins.find(name); b != kBuiltins.end()) {
+        GameValue value(v);
+        Game_SetBuiltinVar(inst, b->second, value.p());
+        return;
+    }
+    rvalue_set_real(Game_Instance(inst, GameVariable_Slot(name.c_str(), int32_t(name.size()))), v);
+}
+
+double LevelRoomTest::Stored(CInstance* inst, const std::string& name)
+{
+    if (const auto b = kBuiltins.find(name); b != kBuiltins.end())
+        return Game_BuiltinReal(inst, b->second);
+    return rvalue_real(Game_Instance(inst, GameVariable_Slot(name.c_str(), int32_t(name.size()))));
+}
+
+double LevelRoomTest::Global(const std::string& name)
+{
+    return Global(GameVariable_Slot(name.c_str(), int32_t(name.size())));
+}
+
+double LevelRoomTest::Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }

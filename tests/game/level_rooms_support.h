@@ -1,0 +1,37 @@
+// tests/game/level_rooms_support.h: the game's own data file started for the level rooms' tests,
+// with the instance-code tables of game/rooms/levels and what reads and writes their variables.
+#pragma once
+#include "game_fixture.h"
+
+#include "levelcode/level_table.h"
+
+#include <string>
+#include <vector>
+
+struct CInstance;
+
+class LevelRoomTest : public GameTest {
+protected:
+    void TearDown() override;
+    // Loads the game's own data file and starts it (the logo room), with a first-start save.
+    void Start();
+    // The world-1 tables, read once.
+    static const std::vector<levelcode::LevelTable>& Tables();
+    // The code of an id in a room's table (null when none).
+    static const levelcode::InstanceCode* Find(const std::string& room, int id);
+    // The object of an instance code: the room's instance of that id, else the object its row
+    // implies (level: the HUD, cull: a tree wall, item: a hidden model, ...).
+    static int32_t ObjectOf(const levelcode::LevelTable& table, const levelcode::InstanceCode& code);
+    // The object a row implies.
+    static int32_t ImpliedObject(const levelcode::InstanceCode& code);
+    // The object of a room's instance record with this id, or -1.
+    static int32_t RoomObject(int32_t room, int id);
+    // A new instance of an object (create event run), out of the way.
+    CInstance* NewInstance(int32_t object);
+    // An instance's variable or builtin by name.
+    static void Store(CInstance* inst, const std::string& name, double v);
+    static double Stored(CInstance* inst, const std::string& name);
+    // A global by name.
+    static double Global(const std::string& name);
+    static double Global(int32_t slot);
+};

@@ -1,0 +1,135 @@
+// tests/game/level_routes_test.cpp: the levels of world 1 played from the game's own data file by
+// recorded keyboard routes (tests/routes): from the level-start panel to the result dialog, with
+// the orbs counted and the records found in the save.
+#include "level_rooms_support.h"
+
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "input/io_state.h"
+#include "object/instance.h"
+#include "runner/room_switch.h"
+#include "runner/runner_app.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+class LevelRoute : public LevelRoomTest {
+protected:
+    void TearDown() override
+    {
+        IO_SetRecording("", false, false);
+        LevelRoomTest::TearDown();
+    }
+    struct Outcome {
+        double orbs = -1, collected = -1;  // the HUD's count of the level's orbs and of those taken
+        bool startShown = false, resultShown = false;
+        std::string save1, save2;  // the players' saves afterwards
+    };
+    // The dialog now open (null when none).
+    QXObjectBase* Dialog()
+    {
+        QXObjectBase* found = nullptr;
+        Game_With(kObjDialog, self, self, [&found](QXObjectBase* d, QXObjectBase*) { found = d; });
+        return found;
+    }
+    // Plays a route file in a level room from a fresh entry as save 1 (and save 2 for player 2).
+    Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer)
+    {
+        Outcome out;
+        const std::string ini = "[Settings]\nName=\"TEST\"\n[Main]\ncom.tavogames.sporyquon=\"1\"\n";
+        WriteSaveFile("Spory_Quon_Save_1", ini);
+        WriteSaveFile("Spory_Quon_Save_2", ini);
+        SetGlobal(gv::user, 1);
+        SetGlobal(gv::two_player, twoPlayer ? 1 : 0);
+        SetGlobal(gv::p2_save, twoPlayer ? 2 : 0);
+        if (twoPlayer) {  // the shared keyboard: player 1 on the letters, player 2 on the arrows
+            SetGlobal(gv::gp_1, -3);
+            SetGlobal(gv::gp_2, -4);
+        }
+        SwitchRoom(room);
+        std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
+        const std::string route((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_FALSE(route.empty()) << routeFile;
+        std::string error;
+        PlayRoute(route, error, [this, &out] {
+            if (QXObjectBase* d = Dialog()) {
+                out.startShown = out.startShown || Game_True(Game_Instance(d, iv::level_start));
+                out.resultShown = out.resultShown || Game_True(Game_Instance(d, iv::level_end));
+            }
+        });
+        EXPECT_EQ(error, "") << routeFile;
+        EXPECT_EQ(Run_RoomIndex(), room);
+        Game_With(kObjHud, self, self, [&out](QXObjectBase* h, QXObjectBase*) {
+            out.orbs = rvalue_real(Game_Instance(h, iv::orbs_level));
+            out.collected = rvalue_real(Game_Instance(h, iv::orbs_collected));
+        });
+        out.save1 = ReadSaveFile("Spory_Quon_Save_1");
+        out.save2 = ReadSaveFile("Spory_Quon_Save_2");
+        return out;
+    }
+};
+
+// The value of key in a section of a save's ini text ("" when missing).
+std::string IniValue(std::string ini, const std::string& section, const std::string& key)
+{
+    ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());
+    const size_t at = ini.find("[" + section + "]\n");
+    if (at == std::string::npos)
+        return "";
+    const size_t end = std::min(ini.find("\n[", at + 1), ini.size());
+    const std::string body = "\n" + ini.substr(at, end - at) + "\n";
+    const size_t k = body.find("\n" + key + "=\"");
+    if (k == std::string::npos)
+        return "";
+    const size_t v = k + key.size() + 3;
+    return body.substr(v, body.find('"', v) - v);
+}
+
+// One recorded run: the level (1-8), its route file, its orbs and the play mode.
+struct RouteRun {
+    int level;
+    const char* route;
+    double orbs;
+    bool two;
+};
+class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
+
+// Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
+// keyboard: the start panel, every orb, the result dialog and the level's records in each
+// player's save (completed, jumps and time, under the mode's sections).
+TEST_P(WorldOneRoute, FinishesTheLevel)
+{
+    const RouteRun& run = GetParam();
+    Start();
+    Frames(2);
+    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two);
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, run.orbs);
+    EXPECT_EQ(o.collected, run.orbs);
+    EXPECT_TRUE(o.resultShown);
+    const std::string mode = run.two ? "2" : "1", key = std::to_string(run.level - 1);
+    for (const std::string* save : {&o.save1, &o.save2}) {
+        if (save == &o.save2 && !run.two) {
+            EXPECT_EQ(IniValue(*save, "Levels" + mode, key), "");
+            continue;
+        }
+        EXPECT_EQ(IniValue(*save, "Levels" + mode, key), "1") << *save;
+        EXPECT_NE(IniValue(*save, "LeastJumps" + mode, key), "");
+        EXPECT_NE(IniValue(*save, "BestTimes" + mode, key), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
+                         ::testing::Values(RouteRun{1, "level_1_1.route", 8, false}, RouteRun{1, "level_1_1_two.route", 8, true},
+                                           RouteRun{2, "level_1_2.route", 8, false}, RouteRun{3, "level_1_3.route", 10, false},
+                                           RouteRun{4, "level_1_4.route", 12, false}, RouteRun{5, "level_1_5.route", 8, false},
+                                           RouteRun{6, "level_1_6.route", 10, false}, RouteRun{7, "level_1_7.route", 10, false},
+                                           RouteRun{8, "level_1_8.route", 14, false}),
+                         [](const ::testing::TestParamInfo<RouteRun>& info) {
+                             return "Level1_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
+                         });
+}  // namespace

@@ -1,0 +1,49 @@
+// levelcode/level_table.h: the instance-code tables of the level rooms. A table file names its room
+// and the range of instance ids that carry creation code, then gives one row per group of ids: the
+// settings each of those instances stores, in order. levelcode turns the rows into the code
+// entries; the game's tests run those entries against the same rows.
+//
+//   room rm_level_1_1 845-879
+//   847-848, 851 | z2 = 32; cull = 1
+//   845 | second hero; z = 80
+//   1001 | level = 5; global level_rain = 1
+#pragma once
+#include <string>
+#include <vector>
+
+namespace levelcode {
+
+// One statement of an instance code.
+enum class StepKind {
+    Store,       // name = value on the instance (an instance variable or a builtin through its setter)
+    Global,      // global name = value
+    SecondHero,  // the second-hero rule: player 2, or gone with its camera in a one-player game
+};
+
+struct Step {
+    StepKind kind = StepKind::Store;
+    std::string name;  // empty for SecondHero
+    double value = 0;
+};
+
+// The code of one instance id.
+struct InstanceCode {
+    int id = 0;
+    std::vector<Step> steps;
+};
+
+struct LevelTable {
+    std::string room;
+    int first = 0, last = -1;           // the id range of the room's instance codes
+    std::vector<InstanceCode> codes;    // one per id of the range, in id order
+};
+
+// Reads a table text; false with a message naming the line on a fault (a malformed row, an id
+// outside the range, given twice or missing).
+bool LevelTable_Parse(const std::string& text, LevelTable& out, std::string& error);
+// Reads a table file the same way (the message names the file).
+bool LevelTable_Load(const std::string& path, LevelTable& out, std::string& error);
+// The code entry name of an instance code: cll_RoomCC_<room>_<id>_Create.
+std::string LevelTable_EntryName(const std::string& room, int id);
+
+}  // namespace levelcode
