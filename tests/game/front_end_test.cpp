@@ -640,16 +640,10 @@ TEST_F(FrontEnd, RouteFromTheLogoToALevelAndBack)
                               "11.5 vk_enter down\n11.6 vk_enter up\n"
                               "12.5 vk_enter down\n12.6 vk_enter up\n"
                               "13.5 vk_enter down\n13.6 vk_enter up\n"
-                              "# 1-1's level-start panel: OK (the first press takes the key highlight)
-"
-                              "16.5 vk_enter down
-16.6 vk_enter up
-"
-                              "17.0 vk_enter down
-17.1 vk_enter up
-"
-                              "17.5 end
-";
+                              "# 1-1's level-start panel: OK (the first press takes the key highlight)\n"
+                              "16.5 vk_enter down\n16.6 vk_enter up\n"
+                              "17.0 vk_enter down\n17.1 vk_enter up\n"
+                              "17.5 end\n";
     std::string error;
     std::string panel;  // the title of the level-start panel
     const std::vector<int32_t> rooms = PlayRoute(route, error, [this, &panel] {
