@@ -18,15 +18,7 @@ void FrontEndFixture::TearDown()
     GameTest::TearDown();
 }
 
-void FrontEndFixture::Start()
-{
-    std::ifstream in(SQ_GAME_DATA, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(LoadGameBytes(file));
-    Record("surface_resize");
-    WriteSaveFile("Spory_Quon_Temp", "[Main]\nLang=0\n");
-    ASSERT_TRUE(StartGame());
-}
+void FrontEndFixture::Start() { ASSERT_TRUE(StartOwnGame()); }
 
 void FrontEndFixture::Enter(int32_t room) { SwitchRoom(room); }
 

@@ -27,6 +27,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -376,6 +377,19 @@ void GameTest::ClearLevelModelGlobals()
         for (const SetRow& row : set->rows)
             for (const SetModel& m : row.models)
                 SetGlobal(m.slot, -1);
+}
+
+bool GameTest::StartOwnGame(const std::function<void()>& beforeStart)
+{
+    std::ifstream in(SQ_GAME_DATA, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    if (!LoadGameBytes(file))
+        return false;
+    Record("surface_resize");
+    WriteSaveFile("Spory_Quon_Temp", "[Main]\nLang=0\n");
+    if (beforeStart)
+        beforeStart();
+    return StartGame();
 }
 
 std::vector<int32_t> GameTest::PlayRoute(const std::string& route, std::string& error,

@@ -28,15 +28,7 @@ void LevelRoomTest::TearDown()
     GameTest::TearDown();
 }
 
-void LevelRoomTest::Start()
-{
-    std::ifstream in(SQ_GAME_DATA, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(LoadGameBytes(file));
-    Record("surface_resize");
-    WriteSaveFile("Spory_Quon_Temp", "[Main]\nLang=0\n");
-    ASSERT_TRUE(StartGame());
-}
+void LevelRoomTest::Start() { ASSERT_TRUE(StartOwnGame()); }
 
 const std::vector<levelcode::LevelTable>& LevelRoomTest::Tables()
 {

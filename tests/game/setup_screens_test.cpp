@@ -56,17 +56,13 @@ protected:
     // Loads the game's data file with English chosen and starts it in the logo room.
     void StartGameFile()
     {
-        std::ifstream in(SQ_GAME_DATA, std::ios::binary);
-        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-        ASSERT_TRUE(LoadGameBytes(file));
-        Record("surface_resize");
-        Record("audio_play_sound");
-        s_padSupport = true;
-        Stand("gamepad_is_supported", PadSupport);
-        Stand("window_get_width", WindowWidth);
-        Stand("window_get_height", WindowHeight);
-        WriteSaveFile("Spory_Quon_Temp", "[Main]\nLang=0\n");
-        ASSERT_TRUE(StartGame());
+        ASSERT_TRUE(StartOwnGame([] {
+            Record("audio_play_sound");
+            s_padSupport = true;
+            Stand("gamepad_is_supported", PadSupport);
+            Stand("window_get_width", WindowWidth);
+            Stand("window_get_height", WindowHeight);
+        }));
         SetGlobal(gv::userNew, 2);
     }
     // Enters a room at once (no fade) as save `user`'s player.
