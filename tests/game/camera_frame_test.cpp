@@ -481,14 +481,7 @@ protected:
             rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), v), -1);
     }
     // How many pixels of a box are near white (every other column).
-    int White(int x1, int y1, int x2, int y2) const
-    {
-        int n = 0;
-        for (int y = y1; y < y2; ++y)
-            for (int x = x1; x < x2; x += 2)
-                n += Near(gl_.Pixel(x, y), 0xFFFFFF, 30) ? 1 : 0;
-        return n;
-    }
+    int White(int x1, int y1, int x2, int y2) const { return gl_.CountNear(x1, y1, x2, y2, 255, 255, 255, 30); }
     // The orb icon at (75, 65): its green centre, the black ring 3 pixels wide round its radius
     // of 30, the scene beyond it.
     void ExpectOrbIcon(int left) const

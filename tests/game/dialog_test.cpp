@@ -565,11 +565,7 @@ bool Near(uint32_t pixel, int r, int g, int b)
 // The pixels of a rectangle near a colour.
 int Pixels(const GLOffscreen& gl, int x1, int y1, int x2, int y2, int r, int g, int b)
 {
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; x += 2)
-            n += Near(gl.Pixel(x, y), r, g, b) ? 1 : 0;
-    return n;
+    return gl.CountNear(x1, y1, x2, y2, r, g, b, 12);
 }
 
 class DialogPixels : public DialogTest {

@@ -48,3 +48,18 @@ uint32_t GLOffscreen::Pixel(int x, int y) const
     Platform_GL()->ReadPixels(x, h - 1 - y, 1, 1, gl::kRgba, gl::kUnsignedByte, p);
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
+
+// Pixels of a box near a colour, every other column.
+int GLOffscreen::CountNear(int x1, int y1, int x2, int y2, int r, int g, int b, int tolerance) const
+{
+    int n = 0;
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; x += 2) {
+            const uint32_t p = Pixel(x, y);
+            n += std::abs(int(p >> 24) - r) <= tolerance && std::abs(int((p >> 16) & 255) - g) <= tolerance &&
+                         std::abs(int((p >> 8) & 255) - b) <= tolerance
+                     ? 1
+                     : 0;
+        }
+    return n;
+}

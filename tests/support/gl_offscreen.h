@@ -22,6 +22,9 @@ public:
     ~GLOffscreen() { Close(); }
     // The back buffer's pixel at window position (x, y), y down, as 0xRRGGBBAA.
     uint32_t Pixel(int x, int y) const;
+    // How many pixels of the box [x1, x2) x [y1, y2), every other column, lie within tolerance
+    // of (r, g, b) in each channel.
+    int CountNear(int x1, int y1, int x2, int y2, int r, int g, int b, int tolerance) const;
 
     std::string why;
 
