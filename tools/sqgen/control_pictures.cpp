@@ -16,20 +16,11 @@ namespace sqgen {
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
+using Points = ImagePoints;
 
 constexpr int kSide = 128;
 const Rgb kInk = Image_Colour(40, 53, 69), kWhite = Image_Colour(255, 255, 255);
 const Rgb kLeaf = Image_Colour(86, 176, 64), kLeafVein = Image_Colour(48, 120, 40);
-
-// A polygon moved by (dx, dy) and scaled about (0, 0) first.
-Points Place(const Points& p, double dx, double dy, double scale = 1)
-{
-    Points out;
-    for (const auto& [x, y] : p)
-        out.push_back({x * scale + dx, y * scale + dy});
-    return out;
-}
 
 // A polygon with the interface's dark outline: the ink stamped around it, then the fill.
 void Outlined(Image& img, const Points& p, Rgb fill)
@@ -38,7 +29,7 @@ void Outlined(Image& img, const Points& p, Rgb fill)
     const double offsets[8][2] = {{-o, 0}, {o, 0}, {0, -o}, {0, o}, {-o * 0.7, -o * 0.7}, {o * 0.7, -o * 0.7},
                                   {-o * 0.7, o * 0.7}, {o * 0.7, o * 0.7}};
     for (const auto& d : offsets)
-        Image_Polygon(img, Place(p, d[0], d[1]), kInk);
+        Image_Polygon(img, Image_Moved(p, d[0], d[1]), kInk);
     Image_Polygon(img, p, fill);
 }
 
@@ -65,7 +56,7 @@ void Pause(Image& img, int frame)
 // Jump: a broad arrow pointing up.
 void Jump(Image& img, int frame)
 {
-    Outlined(img, Place({{64, 10}, {104, 52}, {80, 52}, {80, 84}, {48, 84}, {48, 52}, {24, 52}}, frame * kSide, 0),
+    Outlined(img, Image_Moved({{64, 10}, {104, 52}, {80, 52}, {80, 84}, {48, 84}, {48, 52}, {24, 52}}, frame * kSide, 0),
              kWhite);
 }
 
@@ -74,9 +65,9 @@ void Drop(Image& img, int frame)
 {
     const double x = frame * kSide;
     const Points leaf = {{64, 8}, {80, 14}, {92, 26}, {96, 40}, {86, 50}, {64, 56}, {42, 50}, {32, 40}, {36, 26}, {48, 14}};
-    Outlined(img, Place(leaf, x, 0), kLeaf);
-    Image_Polygon(img, Place({{63, 12}, {65, 12}, {65, 54}, {63, 54}}, x, 0), kLeafVein);
-    Outlined(img, Place({{56, 62}, {72, 62}, {72, 72}, {86, 72}, {64, 92}, {42, 72}, {56, 72}}, x, 0), kWhite);
+    Outlined(img, Image_Moved(leaf, x, 0), kLeaf);
+    Image_Polygon(img, Image_Moved({{63, 12}, {65, 12}, {65, 54}, {63, 54}}, x, 0), kLeafVein);
+    Outlined(img, Image_Moved({{56, 62}, {72, 62}, {72, 72}, {86, 72}, {64, 92}, {42, 72}, {56, 72}}, x, 0), kWhite);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "sqgen/pictures.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "datafile/png.h"
@@ -16,7 +15,7 @@ namespace sqgen {
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
+using Points = ImagePoints;
 
 const Rgb kInk = Image_Colour(40, 53, 69), kWhite = Image_Colour(255, 255, 255);
 const Rgb kOrange = Image_Colour(217, 136, 25), kOrangeLight = Image_Colour(240, 170, 60);
@@ -24,26 +23,17 @@ const Rgb kOrange = Image_Colour(217, 136, 25), kOrangeLight = Image_Colour(240,
 // The banner's text, as the Spanish table's "¡Nivel completado!" says it.
 constexpr const char* kBannerText = "Level Completed!";
 
-// A polygon moved by (dx, dy).
-Points At(const Points& p, double dx, double dy)
-{
-    Points out;
-    for (const auto& [x, y] : p)
-        out.push_back({x + dx, y + dy});
-    return out;
-}
-
 // The finish banner in the rectangle (0, 0)-(1024, 199): ribbon tails, the ribbon, the words.
 bool Banner(Image& img, const std::string& bold)
 {
-    for (double side : {0.0, 1.0}) {
-        const double x0 = side == 0 ? 8 : 1016, dir = side == 0 ? 1 : -1;
-        const Points tail = {{x0, 60}, {x0 + dir * 110, 60}, {x0 + dir * 110, 180}, {x0, 180}, {x0 + dir * 40, 120}};
-        Image_Polygon(img, At(tail, 0, 0), kInk);
-        Image_Polygon(img, At({{x0 + dir * 8, 66}, {x0 + dir * 104, 66}, {x0 + dir * 104, 174}, {x0 + dir * 8, 174},
-                               {x0 + dir * 46, 120}},
-                              0, 0),
-                      kOrange);
+    for (double dir : {1.0, -1.0}) {  // the left tail, then the right one (mirrored)
+        const double x0 = dir > 0 ? 8 : 1016;
+        const auto tail = [&](double in, double out, double top, double bottom, double notch) {
+            return Points{{x0 + dir * in, top}, {x0 + dir * out, top}, {x0 + dir * out, bottom}, {x0 + dir * in, bottom},
+                          {x0 + dir * notch, 120}};
+        };
+        Image_Polygon(img, tail(0, 110, 60, 180, 40), kInk);
+        Image_Polygon(img, tail(8, 104, 66, 174, 46), kOrange);
     }
     Image_RoundRect(img, 60, 12, 964, 166, 22, kInk);
     Image_RoundRect(img, 66, 18, 958, 160, 18, kOrange);

@@ -85,6 +85,15 @@ static bool Inside(const std::vector<std::pair<double, double>>& p, double x, do
     return in;
 }
 
+// A polygon scaled, then moved.
+ImagePoints Image_Moved(const ImagePoints& p, double dx, double dy, double scale)
+{
+    ImagePoints out;
+    for (const auto& [x, y] : p)
+        out.push_back({x * scale + dx, y * scale + dy});
+    return out;
+}
+
 // Supersampled polygon fill over its bounding box.
 void Image_Polygon(Image& img, const std::vector<std::pair<double, double>>& points, Rgb c, double alpha)
 {

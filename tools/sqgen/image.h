@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sqgen {
@@ -30,6 +31,10 @@ void Image_Gradient(Image& img, Rgb top, Rgb bottom);
 void Image_Disc(Image& img, double cx, double cy, double radius, Rgb c, double alpha = 1);
 // A filled rounded rectangle with an anti-aliased edge.
 void Image_RoundRect(Image& img, double x0, double y0, double x1, double y1, double radius, Rgb c, double alpha = 1);
+// The points of a polygon.
+using ImagePoints = std::vector<std::pair<double, double>>;
+// A polygon scaled about (0, 0) by scale, then moved by (dx, dy).
+ImagePoints Image_Moved(const ImagePoints& p, double dx, double dy, double scale = 1);
 // A polygon (even-odd rule) filled by 4 x 4 supersampling.
 void Image_Polygon(Image& img, const std::vector<std::pair<double, double>>& points, Rgb c, double alpha = 1);
 // Periodic value noise in 0..1 at (x, y) on a torus of `period` cells, summed over `octaves`.

@@ -32,18 +32,10 @@ const std::vector<int>& MenuIcons_Order()
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
+using Points = ImagePoints;
 
 const Rgb kInk = Image_Colour(40, 53, 69), kWhite = Image_Colour(255, 255, 255), kGold = Image_Colour(236, 190, 60);
 const Rgb kPlate = Image_Colour(70, 150, 90);
-
-Points At(const Points& p, double dx, double dy)
-{
-    Points out;
-    for (const auto& [x, y] : p)
-        out.push_back({x + dx, y + dy});
-    return out;
-}
 
 // The round plate every screen icon stands on.
 void Plate(Image& img, double x, double y, Rgb fill = kPlate)
@@ -58,18 +50,18 @@ void Icon(Image& img, int number, double x, double y)
     switch (number) {
     case 6:  // back: an arrow to the left
         Plate(img, x, y);
-        Image_Polygon(img, At({{14, 32}, {32, 14}, {32, 25}, {50, 25}, {50, 39}, {32, 39}, {32, 50}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{14, 32}, {32, 14}, {32, 25}, {50, 25}, {50, 39}, {32, 39}, {32, 50}}, x, y), kWhite);
         break;
     case 7:  // home
     case 12:  // main menu: a house
         Plate(img, x, y, number == 7 ? Image_Colour(90, 120, 200) : kPlate);
-        Image_Polygon(img, At({{32, 13}, {52, 32}, {46, 32}, {46, 50}, {18, 50}, {18, 32}, {12, 32}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{32, 13}, {52, 32}, {46, 32}, {46, 50}, {18, 50}, {18, 32}, {12, 32}}, x, y), kWhite);
         Image_RoundRect(img, x + 28, y + 38, x + 36, y + 50, 1, kInk);
         break;
     case 8:   // quit: a cross
     case 29:  // cancel: the same cross
         Plate(img, x, y, Image_Colour(200, 70, 70));
-        Image_Polygon(img, At({{18, 22}, {22, 18}, {32, 28}, {42, 18}, {46, 22}, {36, 32}, {46, 42}, {42, 46}, {32, 36},
+        Image_Polygon(img, Image_Moved({{18, 22}, {22, 18}, {32, 28}, {42, 18}, {46, 22}, {36, 32}, {46, 42}, {42, 46}, {32, 36},
                                {22, 46}, {18, 42}, {28, 32}},
                               x, y),
                       kWhite);
@@ -78,7 +70,7 @@ void Icon(Image& img, int number, double x, double y)
         Plate(img, x, y, Image_Colour(200, 70, 70));
         Image_RoundRect(img, x + 17, y + 16, x + 47, y + 21, 1, kWhite);
         Image_RoundRect(img, x + 27, y + 12, x + 37, y + 17, 1, kWhite);
-        Image_Polygon(img, At({{20, 23}, {44, 23}, {41, 50}, {23, 50}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{20, 23}, {44, 23}, {41, 50}, {23, 50}}, x, y), kWhite);
         break;
     case 10:  // stats: bars
         Plate(img, x, y, Image_Colour(90, 120, 200));
@@ -89,7 +81,7 @@ void Icon(Image& img, int number, double x, double y)
     case 11:  // level select: a flag
         Plate(img, x, y);
         Image_RoundRect(img, x + 18, y + 12, x + 22, y + 52, 1, kWhite);
-        Image_Polygon(img, At({{22, 13}, {48, 21}, {22, 30}}, x, y), kGold);
+        Image_Polygon(img, Image_Moved({{22, 13}, {48, 21}, {22, 30}}, x, y), kGold);
         break;
     case 13:  // about: an i
         Plate(img, x, y, Image_Colour(90, 120, 200));
@@ -116,7 +108,7 @@ void Icon(Image& img, int number, double x, double y)
         break;
     case 21:  // start: play
         Plate(img, x, y);
-        Image_Polygon(img, At({{24, 16}, {48, 32}, {24, 48}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{24, 16}, {48, 32}, {24, 48}}, x, y), kWhite);
         break;
     case 23:  // empty slot: a plus
         Plate(img, x, y, Image_Colour(110, 120, 135));
@@ -132,7 +124,7 @@ void Icon(Image& img, int number, double x, double y)
         break;
     case 32:  // model viewer: a gem
         Plate(img, x, y, Image_Colour(150, 90, 200));
-        Image_Polygon(img, At({{20, 22}, {44, 22}, {52, 30}, {32, 52}, {12, 30}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{20, 22}, {44, 22}, {52, 30}, {32, 52}, {12, 30}}, x, y), kWhite);
         break;
     case 24:  // export save: a disk with an arrow leaving it
     case 25:  // import save: a disk with an arrow coming in
@@ -140,14 +132,14 @@ void Icon(Image& img, int number, double x, double y)
         Image_RoundRect(img, x + 14, y + 26, x + 42, y + 50, 3, kWhite);
         Image_RoundRect(img, x + 19, y + 26, x + 35, y + 34, 1, kInk);
         if (number == 24)
-            Image_Polygon(img, At({{40, 12}, {52, 22}, {40, 32}, {40, 26}, {30, 26}, {30, 18}, {40, 18}}, x, y), kGold);
+            Image_Polygon(img, Image_Moved({{40, 12}, {52, 22}, {40, 32}, {40, 26}, {30, 26}, {30, 18}, {40, 18}}, x, y), kGold);
         else
-            Image_Polygon(img, At({{42, 12}, {30, 22}, {42, 32}, {42, 26}, {52, 26}, {52, 18}, {42, 18}}, x, y), kGold);
+            Image_Polygon(img, Image_Moved({{42, 12}, {30, 22}, {42, 32}, {42, 26}, {52, 26}, {52, 18}, {42, 18}}, x, y), kGold);
         break;
     case 26:  // save naming: a pencil over a line
         Plate(img, x, y, Image_Colour(90, 120, 200));
-        Image_Polygon(img, At({{18, 42}, {40, 16}, {48, 23}, {26, 49}, {16, 51}}, x, y), kWhite);
-        Image_Polygon(img, At({{40, 16}, {44, 12}, {52, 19}, {48, 23}}, x, y), kGold);
+        Image_Polygon(img, Image_Moved({{18, 42}, {40, 16}, {48, 23}, {26, 49}, {16, 51}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{40, 16}, {44, 12}, {52, 19}, {48, 23}}, x, y), kGold);
         Image_RoundRect(img, x + 30, y + 47, x + 50, y + 51, 1, kWhite);
         break;
     case 27:  // touch layout: two buttons and a tap
@@ -158,7 +150,7 @@ void Icon(Image& img, int number, double x, double y)
         break;
     case 28:  // save changes: a check mark
         Plate(img, x, y);
-        Image_Polygon(img, At({{14, 33}, {20, 27}, {28, 35}, {45, 17}, {51, 23}, {28, 47}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{14, 33}, {20, 27}, {28, 35}, {45, 17}, {51, 23}, {28, 47}}, x, y), kWhite);
         break;
     case 30: {  // reset defaults: a turning arrow
         Plate(img, x, y, Image_Colour(110, 120, 135));
@@ -178,7 +170,7 @@ void Icon(Image& img, int number, double x, double y)
             const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 9 : 22;
             star.push_back({32 + r * std::cos(a), 33 + r * std::sin(a)});
         }
-        Image_Polygon(img, At(star, x, y), kWhite);
+        Image_Polygon(img, Image_Moved(star, x, y), kWhite);
         break;
     }
     }

@@ -16,19 +16,10 @@ namespace sqgen {
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
+using Points = ImagePoints;
 
 const Rgb kInk = Image_Colour(40, 53, 69), kWhite = Image_Colour(255, 255, 255), kBlack = Image_Colour(0, 0, 0);
 const Rgb kOrbGreen = Image_Colour(60, 200, 70), kGold = Image_Colour(236, 190, 60);
-
-// The points of a polygon moved by (dx, dy).
-Points At(const Points& p, double dx, double dy)
-{
-    Points out;
-    for (const auto& [x, y] : p)
-        out.push_back({x + dx, y + dy});
-    return out;
-}
 
 // The button face in the normal look: a black border round the dark green face.
 void Button(Image& img)
@@ -62,7 +53,7 @@ void Present(Image& img, double x, double y)
 void LeastJumps(Image& img, double x, double y)
 {
     BadgeDisc(img, x, y, Image_Colour(70, 130, 220));
-    Image_Polygon(img, At({{32, 12}, {48, 30}, {38, 30}, {38, 44}, {26, 44}, {26, 30}, {16, 30}}, x, y), kWhite);
+    Image_Polygon(img, Image_Moved({{32, 12}, {48, 30}, {38, 30}, {38, 44}, {26, 44}, {26, 30}, {16, 30}}, x, y), kWhite);
     Image_RoundRect(img, x + 18, y + 48, x + 46, y + 53, 2, kWhite);
 }
 
@@ -73,23 +64,23 @@ void Stopwatch(Image& img, double x, double y)
     Image_RoundRect(img, x + 28, y + 4, x + 36, y + 12, 1, kInk);
     Image_Disc(img, x + 32, y + 35, 19, kInk);
     Image_Disc(img, x + 32, y + 35, 16, kWhite);
-    Image_Polygon(img, At({{31, 35}, {33, 35}, {33, 22}, {31, 22}}, x, y), kInk);
-    Image_Polygon(img, At({{31, 34}, {33, 36}, {42, 30}, {40, 28}}, x, y), kInk);
+    Image_Polygon(img, Image_Moved({{31, 35}, {33, 35}, {33, 22}, {31, 22}}, x, y), kInk);
+    Image_Polygon(img, Image_Moved({{31, 34}, {33, 36}, {42, 30}, {40, 28}}, x, y), kInk);
 }
 
 // Level completed: a check mark.
 void Completed(Image& img, double x, double y)
 {
     BadgeDisc(img, x, y, kOrbGreen);
-    Image_Polygon(img, At({{15, 33}, {22, 26}, {29, 34}, {45, 17}, {51, 24}, {29, 47}}, x, y), kWhite);
+    Image_Polygon(img, Image_Moved({{15, 33}, {22, 26}, {29, 34}, {45, 17}, {51, 24}, {29, 47}}, x, y), kWhite);
 }
 
 // Hidden model: a cut gem.
 void Gem(Image& img, double x, double y)
 {
     BadgeDisc(img, x, y, Image_Colour(150, 90, 200));
-    Image_Polygon(img, At({{20, 22}, {44, 22}, {52, 30}, {32, 52}, {12, 30}}, x, y), kWhite);
-    Image_Polygon(img, At({{20, 22}, {44, 22}, {52, 30}, {12, 30}}, x, y), Image_Colour(220, 200, 245));
+    Image_Polygon(img, Image_Moved({{20, 22}, {44, 22}, {52, 30}, {32, 52}, {12, 30}}, x, y), kWhite);
+    Image_Polygon(img, Image_Moved({{20, 22}, {44, 22}, {52, 30}, {12, 30}}, x, y), Image_Colour(220, 200, 245));
 }
 
 // A keyboard key cap with its letter.
@@ -130,7 +121,7 @@ void PlayStationFace(Image& img, double x, double y, int face)
     RoundFace(img, x, y, [&](double px, double py) {
         switch (face) {
         case 0:
-            Image_Polygon(img, At({{14, 17}, {17, 14}, {24, 21}, {31, 14}, {34, 17}, {27, 24}, {34, 31}, {31, 34}, {24, 27},
+            Image_Polygon(img, Image_Moved({{14, 17}, {17, 14}, {24, 21}, {31, 14}, {34, 17}, {27, 24}, {34, 31}, {31, 34}, {24, 27},
                                    {17, 34}, {14, 31}, {21, 24}},
                                   px, py),
                           c);
@@ -144,8 +135,8 @@ void PlayStationFace(Image& img, double x, double y, int face)
             Image_RoundRect(img, px + 18, py + 18, px + 30, py + 30, 0, Image_Colour(45, 48, 56));
             break;
         default:
-            Image_Polygon(img, At({{24, 12}, {36, 32}, {12, 32}}, px, py), c);
-            Image_Polygon(img, At({{24, 18}, {31, 29}, {17, 29}}, px, py), Image_Colour(45, 48, 56));
+            Image_Polygon(img, Image_Moved({{24, 12}, {36, 32}, {12, 32}}, px, py), c);
+            Image_Polygon(img, Image_Moved({{24, 18}, {31, 29}, {17, 29}}, px, py), Image_Colour(45, 48, 56));
             break;
         }
     });

@@ -17,21 +17,12 @@ namespace sqgen {
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
+using Points = ImagePoints;
 
 const Rgb kInk = Image_Colour(40, 53, 69), kWhite = Image_Colour(255, 255, 255), kGold = Image_Colour(236, 190, 60);
 const Rgb kPlate = Image_Colour(70, 150, 90), kBlue = Image_Colour(90, 120, 200), kGrey = Image_Colour(110, 120, 135);
 const Rgb kSkyTop = Image_Colour(94, 242, 227), kSkyBottom = Image_Colour(38, 198, 187);
 const Rgb kGrass = Image_Colour(70, 140, 60), kEarth = Image_Colour(120, 84, 50), kOrb = Image_Colour(60, 200, 70);
-
-// The points of a polygon moved by (dx, dy).
-Points At(const Points& p, double dx, double dy)
-{
-    Points out;
-    for (const auto& [x, y] : p)
-        out.push_back({x + dx, y + dy});
-    return out;
-}
 
 // The round plate an icon stands on.
 void Plate(Image& img, double x, double y, Rgb fill)
@@ -45,7 +36,7 @@ void Turn(Image& img, double x, double y, Rgb plate)
 {
     Image_Disc(img, x + 32, y + 32, 18, kWhite);
     Image_Disc(img, x + 32, y + 32, 12, plate);
-    Image_Polygon(img, At({{36, 8}, {50, 16}, {38, 24}}, x, y), kWhite);
+    Image_Polygon(img, Image_Moved({{36, 8}, {50, 16}, {38, 24}}, x, y), kWhite);
 }
 
 // A settings icon by its background number, in white on its plate.
@@ -56,13 +47,13 @@ void Icon(Image& img, int number, double x, double y)
         Plate(img, x, y, kBlue);
         Image_RoundRect(img, x + 13, y + 16, x + 51, y + 42, 3, kWhite);
         Image_RoundRect(img, x + 17, y + 20, x + 47, y + 38, 1, kInk);
-        Image_Polygon(img, At({{28, 42}, {36, 42}, {38, 50}, {26, 50}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{28, 42}, {36, 42}, {38, 50}, {26, 50}}, x, y), kWhite);
         break;
     case 113:  // audio: a note
         Plate(img, x, y, kPlate);
         Image_Disc(img, x + 25, y + 44, 7, kWhite);
         Image_RoundRect(img, x + 28, y + 14, x + 32, y + 44, 1, kWhite);
-        Image_Polygon(img, At({{30, 14}, {46, 20}, {46, 27}, {30, 21}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{30, 14}, {46, 20}, {46, 27}, {30, 21}}, x, y), kWhite);
         break;
     case 114:  // game: a save disk
         Plate(img, x, y, kGrey);
@@ -93,7 +84,7 @@ void Icon(Image& img, int number, double x, double y)
     }
     case 117:  // saturation: a drop in three colours
         Plate(img, x, y, kGrey);
-        Image_Polygon(img, At({{32, 10}, {46, 34}, {18, 34}}, x, y), Image_Colour(214, 56, 70));
+        Image_Polygon(img, Image_Moved({{32, 10}, {46, 34}, {18, 34}}, x, y), Image_Colour(214, 56, 70));
         Image_Disc(img, x + 32, y + 37, 14, Image_Colour(214, 56, 70));
         Image_Disc(img, x + 27, y + 40, 6, kGold);
         Image_Disc(img, x + 37, y + 40, 6, kOrb);
@@ -125,8 +116,8 @@ void Icon(Image& img, int number, double x, double y)
         break;
     case 121:  // invert: arrows up and down
         Plate(img, x, y, kGrey);
-        Image_Polygon(img, At({{24, 10}, {34, 24}, {28, 24}, {28, 40}, {20, 40}, {20, 24}, {14, 24}}, x, y), kWhite);
-        Image_Polygon(img, At({{40, 54}, {30, 40}, {36, 40}, {36, 24}, {44, 24}, {44, 40}, {50, 40}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{24, 10}, {34, 24}, {28, 24}, {28, 40}, {20, 40}, {20, 24}, {14, 24}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{40, 54}, {30, 40}, {36, 40}, {36, 24}, {44, 24}, {44, 40}, {50, 40}}, x, y), kWhite);
         break;
     case 122:  // manual camera turn: a turning ring
         Plate(img, x, y, kPlate);
@@ -141,9 +132,9 @@ void Icon(Image& img, int number, double x, double y)
     default:
         Plate(img, x, y, kBlue);
         Image_RoundRect(img, x + 11, y + 14, x + 39, y + 34, 6, kWhite);
-        Image_Polygon(img, At({{16, 32}, {24, 32}, {14, 41}}, x, y), kWhite);
+        Image_Polygon(img, Image_Moved({{16, 32}, {24, 32}, {14, 41}}, x, y), kWhite);
         Image_RoundRect(img, x + 27, y + 29, x + 53, y + 47, 6, kGold);
-        Image_Polygon(img, At({{42, 45}, {49, 45}, {51, 53}}, x, y), kGold);
+        Image_Polygon(img, Image_Moved({{42, 45}, {49, 45}, {51, 53}}, x, y), kGold);
         break;
     }
 }
