@@ -28,7 +28,7 @@ void LevelRoomTest::TearDown()
     GameTest::TearDown();
 }
 
-void LevelRoomTest::Start() { ASSERT_TRUE(StartOwnGame()); }
+void LevelRoomTest::Start(const std::string& dataFile) { ASSERT_TRUE(StartOwnGame({}, dataFile)); }
 
 const std::vector<levelcode::LevelTable>& LevelRoomTest::Tables()
 {
