@@ -152,7 +152,7 @@ TEST_F(LevelRoute, SixOrbsOnThreePlatforms)
     Frames(2);
     Record("draw_text_ext_transformed_colour");  // the dialog's rows, as drawn
     std::map<double, double> orbHeights;         // each orb's height while free, by id
-    double jumps = -1, time = -1, dialogJumps = 0, dialogTime = 0;
+    double jumps = -1, levelTime = -1, dialogJumps = 0, dialogTime = 0;
     bool opened = false;
     const Outcome o = Play(kRoomFirstLevel, "level_orbs.route", false, [&] {
         Game_With(kObjOrb, self, self, [&orbHeights](QXObjectBase* orb, QXObjectBase*) {
@@ -165,7 +165,7 @@ TEST_F(LevelRoute, SixOrbsOnThreePlatforms)
         opened = true;
         Game_With(kObjHud, self, self, [&](QXObjectBase* h, QXObjectBase*) {
             jumps = rvalue_real(Game_Instance(h, iv::jump_count));
-            time = rvalue_real(Game_Instance(h, iv::level_time));
+            levelTime = rvalue_real(Game_Instance(h, iv::level_time));
         });
         dialogJumps = rvalue_real(Game_Instance(d, iv::best_jumps));
         dialogTime = rvalue_real(Game_Instance(d, iv::best_time));
@@ -180,7 +180,7 @@ TEST_F(LevelRoute, SixOrbsOnThreePlatforms)
     EXPECT_EQ(heights, (std::multiset<double>{32, 32, 64, 64, 88, 88}));
     ASSERT_TRUE(opened);
     EXPECT_EQ(jumps, 3);
-    const int seconds = int(std::floor(time));
+    const int seconds = int(std::floor(levelTime));
     EXPECT_NE(seconds, int(jumps));  // the wait before the walk keeps the two rows apart
     EXPECT_EQ(dialogJumps, -1);
     EXPECT_EQ(dialogTime, -1);
