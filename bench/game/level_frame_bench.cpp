@@ -35,9 +35,6 @@ int64_t g_Clock = 0;
 int64_t Now() { return g_Clock; }
 void Sleep(int64_t micros) { g_Clock += micros; }
 
-// A builtin no area has in this build (audio, with no device), or one a window needs: answers 0.
-void Zero(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
-
 const CompiledCodeEntry kNoCode[] = {{"gml_none", nullptr, nullptr}};
 CompiledVariableRef* kNoVariables[] = {nullptr};
 CompiledFunctionRef* kNoFunctions[] = {nullptr};
@@ -57,10 +54,10 @@ void EmptyLink(CompiledCodeLink* record)
 enum class Loaded { None, Empty, OnePlayer, TwoPlayers };
 Loaded g_Loaded = Loaded::None;
 
-// Frees what is loaded and starts the runner's areas again.
+// Frees what is loaded (here, or by another benchmark of this binary).
 void Unload()
 {
-    if (g_Loaded != Loaded::None)
+    if (g_Loaded != Loaded::None || Run_Room())
         RunnerFreeAreas();
     g_Loaded = Loaded::None;
     Code_SetLinkInit(nullptr);
@@ -88,26 +85,12 @@ bool LoadEmpty()
 bool LoadLevel(bool twoPlayers)
 {
     Unload();
-    static std::vector<const char*> missing;
-    BenchGame_StartHeadless();
-    if (missing.empty()) {  // what the areas lack, found once over an empty load
-        LoadEmpty();
-        for (int32_t i = 0; i < bf::kCount; ++i)
-            if (int32_t n = -1; !find_function(g_GameBuiltins[i].name, &n))
-                missing.push_back(g_GameBuiltins[i].name);
-        for (int32_t i = 0; i < bn::kCount; ++i)
-            if (int32_t n = -1; !find_function(Game_NativeName(i), &n))
-                missing.push_back(Game_NativeName(i));
-        Unload();
-        BenchGame_StartHeadless();
-    }
-    for (const char* name : missing)
-        register_builtin(name, Zero, -1);
+    BenchGame_StartWithStandIns();
     Code_SetLinkInit(InitCompiledCodeLink);
     std::ifstream in(SQ_BENCH_GAME_DATA, std::ios::binary);
     if (!BenchGame_Load(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {})))
         return false;
-    replace_builtin("surface_resize", Zero);  // no application surface without a window
+    replace_builtin("surface_resize", BenchGame_Zero);  // no application surface without a window
     Variable_InitGlobalSlots();
     if (!(Resources_Prepare() && Run_Start()))
         return false;

@@ -562,12 +562,7 @@ protected:
     // room change; runs frames until its fade is over. False when the room never settles.
     bool EnterFirstLevel(bool twoPlayer)
     {
-        const std::string ini = "[Settings]\nName=\"TEST\"\n[Main]\ncom.tavogames.sporyquon=\"1\"\n";
-        WriteSaveFile("Spory_Quon_Save_1", ini);
-        WriteSaveFile("Spory_Quon_Save_2", ini);
-        SetGlobal(gv::user, 1);
-        SetGlobal(gv::two_player, twoPlayer ? 1 : 0);
-        SetGlobal(gv::p2_save, twoPlayer ? 2 : 0);
+        SetUpPlayers(twoPlayer);
         SwitchRoom(kRoomLevelSelect1);
         Frames(2);
         GameValue level{double(kRoomFirstLevel)};
