@@ -4,6 +4,7 @@
 // and the fog program's blob shadow on the floor under the hero; one player, then two side by side.
 // Then the heroes themselves, built by their model scripts and drawn by their Draw event: their
 // cap colours, the landing squash, the blink frames, and both heroes in each half of a frame.
+// Last, level 1-1 of the game's own data file behind its start panel and in play.
 #include "game_fixture.h"
 #include "level_rooms_support.h"
 
