@@ -46,12 +46,7 @@ protected:
     Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer, const std::function<void()>& eachFrame = {})
     {
         Outcome out;
-        const std::string ini = "[Settings]\nName=\"TEST\"\n[Main]\ncom.tavogames.sporyquon=\"1\"\n";
-        WriteSaveFile("Spory_Quon_Save_1", ini);
-        WriteSaveFile("Spory_Quon_Save_2", ini);
-        SetGlobal(gv::user, 1);
-        SetGlobal(gv::two_player, twoPlayer ? 1 : 0);
-        SetGlobal(gv::p2_save, twoPlayer ? 2 : 0);
+        SetUpPlayers(twoPlayer);
         if (twoPlayer) {  // the shared keyboard: player 1 on the letters, player 2 on the arrows
             SetGlobal(gv::gp_1, -3);
             SetGlobal(gv::gp_2, -4);
