@@ -99,7 +99,8 @@ struct RouteRun {
 class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
 
 // Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
-// keyboard: the start panel, every orb, the result dialog and the level's records in each
+// keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
+// them, so a route that only walks fails), the result dialog and the level's records in each
 // player's save (completed, jumps and time, under the mode's sections).
 TEST_P(WorldOneRoute, FinishesTheLevel)
 {
@@ -110,6 +111,10 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, run.orbs);
     EXPECT_EQ(o.collected, run.orbs);
+    double jumps = -1;
+    Game_With(kObjHud, self, self,
+              [&jumps](QXObjectBase* h, QXObjectBase*) { jumps = rvalue_real(Game_Instance(h, iv::jump_count)); });
+    EXPECT_GT(jumps, 0);
     EXPECT_TRUE(o.resultShown);
     const std::string mode = run.two ? "2" : "1", key = std::to_string(run.level - 1);
     for (const std::string* save : {&o.save1, &o.save2}) {
