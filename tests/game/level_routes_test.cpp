@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{2, "level_1_2.route", 11, false}, RouteRun{3, "level_1_3.route", 10, false},
                                            RouteRun{4, "level_1_4.route", 12, false}, RouteRun{5, "level_1_5.route", 11, false},
                                            RouteRun{6, "level_1_6.route", 10, false}, RouteRun{7, "level_1_7.route", 12, false},
-                                           RouteRun{8, "level_1_8.route", 14, false}),
+                                           RouteRun{8, "level_1_8.route", 15, false}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
                              return "Level1_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
