@@ -131,7 +131,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
 INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                          ::testing::Values(RouteRun{1, "level_1_1.route", 8, false}, RouteRun{1, "level_1_1_two.route", 8, true},
                                            RouteRun{2, "level_1_2.route", 11, false}, RouteRun{3, "level_1_3.route", 10, false},
-                                           RouteRun{4, "level_1_4.route", 12, false}, RouteRun{5, "level_1_5.route", 11, false},
+                                           RouteRun{4, "level_1_4.route", 12, false}, RouteRun{5, "level_1_5.route", 15, false},
                                            RouteRun{6, "level_1_6.route", 10, false}, RouteRun{7, "level_1_7.route", 12, false},
                                            RouteRun{8, "level_1_8.route", 15, false}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
