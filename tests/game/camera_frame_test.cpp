@@ -645,7 +645,8 @@ TEST_P(LevelFramePlayers, FirstLevelBehindItsStartPanel)
         const double cy = Hero_Builtin(p, bv::y) + 16 * Hero_Builtin(p, bv::image_yscale);
         const double top = Hero_Get(p, iv::z2);
         int tx, ty, bx, by;
-        if (top < 16 || !AtStart({cx, cy, top}, tx, ty) || !AtStart({cx, cy, top - 12}, bx, by) ||
+        // The plain steps (top 16) show too thin a side at this distance, and may stand behind others.
+        if (top <= 16 || !AtStart({cx, cy, top}, tx, ty) || !AtStart({cx, cy, top - 12}, bx, by) ||
             UnderPanel(tx, ty))
             return;
         ++platforms;
