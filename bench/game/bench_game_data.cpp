@@ -8,15 +8,24 @@
 #include "framework/game_code.h"
 #include "runner/code_chunks.h"
 #include "runner/game_data.h"
+#include "runner/header.h"
 #include "runner/startup.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-// Quiet console, no error windows, the runner's areas.
+// Quiet console, no error windows, the runner's areas (a game a benchmark before loaded freed
+// first, so its rooms are not torn down against the next game's objects).
 void BenchGame_StartHeadless()
 {
+    static bool started = false;
+    if (started) {
+        RunnerFreeAreas();
+        Code_SetCompiledTable(nullptr, 0);
+        g_GameHeader = GameHeader{};
+    }
+    started = true;
     Console_Configure(true, nullptr, nullptr);
     Error_SetHeadless(true);
     InitRunnerSubsystems();
