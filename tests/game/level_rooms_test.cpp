@@ -187,8 +187,8 @@ TEST_F(LevelRooms, PlacedInstancesCarryInstanceIds)
         Game_With(id, self, self, [&visited](QXObjectBase* s, QXObjectBase*) { visited.push_back(s); });
         EXPECT_EQ(visited, std::vector<QXObjectBase*>{inst});
     }
-    CInstance* hud = InstanceIdMap_Find(kFirstInstanceId + 846);
-    CInstance* hero = InstanceIdMap_Find(kFirstInstanceId + 845);
+    CInstance* hud = Placed(846);
+    CInstance* hero = Placed(845);
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hud->i_objindex, kObjHud);

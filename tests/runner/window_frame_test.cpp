@@ -124,7 +124,7 @@ TEST_F(WindowFrame, NoMouseEventsWhileTheWindowIsHidden)
 TEST_F(WindowFrame, RenderStatesTheViewSetsFollowTheRecord)
 {
     Runner_InstallWindowHooks();
-    constexpr uint32_t kDepthWritemask = 0x0B72;
+    constexpr uint32_t kDepthWritemask = 0x0B72;  // GL_DEPTH_WRITEMASK
     const struct {
         int state;
         uint32_t capability;
@@ -133,7 +133,7 @@ TEST_F(WindowFrame, RenderStatesTheViewSetsFollowTheRecord)
         GPUState_SetState(s.state, 0);
     GPUState_Apply();
     for (int frame = 0; frame < 2; ++frame) {
-        GLView_BeginRender(frame == 1);
+        GLView_BeginRender(frame == 1);  // the second with the splash pass (no splash loaded)
         for (const auto& s : kStates)
             GPUState_SetState(s.state, 0);
         GPUState_Apply();  // what a draw's flush applies
