@@ -41,10 +41,8 @@ int ArrayDefine(QXObjectBase* o, const char* name, RValue* desc, bool throwFlag)
 {
     int64_t index;
     QXObjectBase* storage = JS_ArrayStorage(o);
-    if (JS_IsDigitName(name, &index) && index <= INT32_MAX && storage && JS_HasClass(o, "Array")) {
-        JS_ArrayStorageWrite(storage, uint32_t(index), desc);
-        return 1;
-    }
+    if (JS_IsDigitName(name, &index) && index <= INT32_MAX && storage && JS_HasClass(o, "Array"))
+        return JS_ArrayStorageWrite(storage, uint32_t(index), desc) ? 1 : 0;
     return JS_DefaultDefineOwnProperty(o, name, desc, throwFlag);
 }
 
@@ -85,9 +83,14 @@ QXObjectBase* JS_CreateArray(RValue* out, uint32_t capacity)
     return array;
 }
 
-// Grows to hold index, fills holes below it with undefined, stores with attribute word 6.
-void JS_ArrayStorageWrite(QXObjectBase* storage, uint32_t index, const RValue* value)
+// Grows to hold index, fills holes below it with undefined, stores with attribute word 6; an
+// index no Array reaches throws.
+bool JS_ArrayStorageWrite(QXObjectBase* storage, uint32_t index, const RValue* value)
 {
+    if (index >= JS_ARRAY_MAX_LENGTH) {
+        JS_ThrowRangeError("NoMessage");
+        return false;
+    }
     ContextStackScope receiving(storage);
     if (index >= storage->slotCapacity || !storage->slots)
         Reserve(storage, std::max(uint32_t(uint64_t(storage->slotCapacity) * 3 / 2), index + 1));
@@ -98,11 +101,16 @@ void JS_ArrayStorageWrite(QXObjectBase* storage, uint32_t index, const RValue* v
         storage->slotCount = index + 1;
     }
     JS_StoreCell(&storage->slots[index], value, JS_CONFIGURABLE | JS_WRITABLE);
+    return true;
 }
 
-// Cuts (releasing) or pads (undefined) the storage to n elements.
-void JS_ArrayStorageSetLength(QXObjectBase* storage, uint32_t n)
+// Cuts (releasing) or pads (undefined) the storage to n elements; a length no Array has throws.
+bool JS_ArrayStorageSetLength(QXObjectBase* storage, uint32_t n)
 {
+    if (n > JS_ARRAY_MAX_LENGTH) {
+        JS_ThrowRangeError("NoMessage");
+        return false;
+    }
     ContextStackScope receiving(storage);
     const uint32_t c = storage->slotCapacity;
     if (n < c) {
@@ -118,6 +126,7 @@ void JS_ArrayStorageSetLength(QXObjectBase* storage, uint32_t n)
             storage->slots[k] = JS_Undefined();
     }
     storage->slotCount = n;
+    return true;
 }
 
 // "length" getter: the storage length, 0 for a non-Array this.

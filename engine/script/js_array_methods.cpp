@@ -385,7 +385,9 @@ void JS_ArrayConstruct(RValue* result, QXObjectBase*, QXObjectBase*, int argc, R
         else
             numeric = false;
         if (numeric) {
-            if (!(length >= 0 && length <= 4294967295.0 && length == std::floor(length))) {
+            // Lengths up to 4294967295 are valid, but every element has its cell: beyond
+            // the most an Array holds the length is refused like an invalid one.
+            if (!(length >= 0 && length <= JS_ARRAY_MAX_LENGTH && length == std::floor(length))) {
                 JS_ThrowRangeError("NoMessage");
                 return;
             }
@@ -536,8 +538,8 @@ void ArrayPush(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RVal
     const uint32_t n = LengthOf(self);
     QXObjectBase* storage = StorageOf(self);
     if (storage && argc == 1) {
-        JS_ArrayStorageWrite(storage, n, &args[0]);
-        rvalue_set_real(result, double(n) + 1);
+        if (JS_ArrayStorageWrite(storage, n, &args[0]))
+            rvalue_set_real(result, double(n) + 1);
         return;
     }
     for (int i = 0; i < argc; i++)
@@ -691,7 +693,10 @@ void ArrayUnshift(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, R
     if (!storage || c == 0)
         return;
     ContextStackScope receiving(storage);
-    JS_ArrayStorageSetLength(storage, n + c);
+    if (!JS_ArrayStorageSetLength(storage, uint32_t(std::min<uint64_t>(uint64_t(n) + c, UINT32_MAX)))) {
+        rvalue_set_undefined(result);
+        return;
+    }
     std::memmove(static_cast<void*>(storage->slots + c), storage->slots, sizeof(RValue) * n);
     for (uint32_t i = 0; i < c; i++) {  // writable like every element write, not the argument's flags
         rvalue_init_copy(&storage->slots[i], &args[i]);

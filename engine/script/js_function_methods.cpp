@@ -1,6 +1,6 @@
 // script/js_function_methods.cpp: Function.prototype's toString, apply, call and bind, the
-// thrower of bound functions' "caller" and "arguments", and the Function constructor, which
-// makes no function from text.
+// thrower of bound functions' "caller" and "arguments", Function.prototype's own call, and the
+// Function constructor, which makes no function from text.
 #include "core/mem.h"
 #include "object/context_stack.h"
 #include "object/object_base.h"
@@ -187,6 +187,12 @@ void JS_ThrowerAccessorFunction(RValue* result, QXObjectBase*, QXObjectBase*, in
 {
     rvalue_set_undefined(result);
     JS_ThrowTypeError("NoMessage");
+}
+
+// Function.prototype called as a function: undefined.
+void JS_FunctionPrototypeCall(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue*)
+{
+    rvalue_set_undefined(result);
 }
 
 // The Function constructor makes nothing: the result stays as the caller set it.

@@ -20,6 +20,7 @@ JS_LIBRARY_BUILTIN(JS_FunctionApply);
 JS_LIBRARY_BUILTIN(JS_FunctionCall);
 JS_LIBRARY_BUILTIN(JS_FunctionBind);
 JS_LIBRARY_BUILTIN(JS_FunctionConstructor);
+JS_LIBRARY_BUILTIN(JS_FunctionPrototypeCall);
 // The getter and setter of a bound function's "caller" and "arguments": TypeError "NoMessage".
 JS_LIBRARY_BUILTIN(JS_ThrowerAccessorFunction);
 

@@ -125,13 +125,18 @@ QXObjectBase* JS_SlotObject(QXObjectBase* object, int32_t slot);
 // Array objects: class "Array", slot 1 the element storage (a slot array whose slot count is
 // the length and whose capacity is the allocation), "length" an accessor.
 QXObjectBase* JS_CreateArray(RValue* out, uint32_t capacity);
+// The most elements an Array holds (every element has its cell, 16 bytes): a larger length, or
+// an element write beyond it, throws RangeError "NoMessage" instead of allocating.
+constexpr uint32_t JS_ARRAY_MAX_LENGTH = 1u << 24;
 // The element storage of an Array or Arguments object, or null.
 QXObjectBase* JS_ArrayStorage(QXObjectBase* array);
 // The storage write: grows the storage, fills holes up to index with undefined, stores a
-// counted copy with attribute word 6.
-void JS_ArrayStorageWrite(QXObjectBase* storage, uint32_t index, const RValue* value);
-// Resizes the storage to n elements (cut elements released, new ones undefined).
-void JS_ArrayStorageSetLength(QXObjectBase* storage, uint32_t n);
+// counted copy with attribute word 6. An index at or beyond JS_ARRAY_MAX_LENGTH throws
+// RangeError and writes nothing (false).
+bool JS_ArrayStorageWrite(QXObjectBase* storage, uint32_t index, const RValue* value);
+// Resizes the storage to n elements (cut elements released, new ones undefined); n beyond
+// JS_ARRAY_MAX_LENGTH throws RangeError and changes nothing (false).
+bool JS_ArrayStorageSetLength(QXObjectBase* storage, uint32_t n);
 // The member read of a computed key: false when value is not an object or (non-Array) the
 // property is absent; an Array index beyond the length gives undefined.
 bool JS_GetIndexedProperty(const RValue* value, const RValue* key, RValue* out);

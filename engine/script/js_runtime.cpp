@@ -7,6 +7,7 @@
 #include "script/js_builtins.h"
 #include "script/js_convert.h"
 #include "script/js_function.h"
+#include "script/js_library.h"
 #include "script/js_object.h"
 
 #include <initializer_list>
@@ -50,6 +51,18 @@ QXObjectBase* NewPrototype(const char* className, QXObjectBase* prototype)
     o->prototype = prototype;
     return o;
 }
+
+// Function.prototype: a native function of class "[[Function]]" whose call gives undefined,
+// with "length" 0 and Object.prototype as its prototype. Made before any other function, so
+// the function set-up leaves its prototype null until it is set here.
+QXObjectBase* NewFunctionPrototype()
+{
+    RValue holder;
+    CScriptRef* f = JS_CreateBuiltinFunction(&holder, JS_FunctionPrototypeCall, 0, false);
+    f->classText = "[[Function]]";
+    f->prototype = g_JS.objectPrototype;
+    return f;
+}
 }  // namespace
 
 // Builds the objects of the runtime and installs its hooks.
@@ -65,7 +78,7 @@ void JS_RuntimeInit(QXObjectBase* globalObject)
     for (const char* reserved : {"[[ReservedSlot0]]", "[[ReservedSlot1]]"})
         if (!Variable_InstanceSlotHasName(0) || !Variable_InstanceSlotHasName(1))
             Variable_SlotOfOrAdd(g_JS.objectPrototype, reserved);
-    g_JS.functionPrototype = NewPrototype("[[Function]]", g_JS.objectPrototype);
+    g_JS.functionPrototype = NewFunctionPrototype();
     g_JS.arrayPrototype = NewPrototype("[[Array]]", g_JS.objectPrototype);
     g_JS.stringPrototype = NewPrototype("[[String]]", g_JS.objectPrototype);
     g_JS.booleanPrototype = NewPrototype("[[Boolean]]", g_JS.objectPrototype);

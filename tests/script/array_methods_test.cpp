@@ -131,6 +131,29 @@ TEST_F(JSGlobalTest, ArrayLengthAndElementWrites)
     EXPECT_EQ(big.val, 5);
 }
 
+// A length or element index beyond the most an Array holds throws RangeError "NoMessage" and
+// leaves the Array as it was, instead of allocating a cell for every element up to it.
+TEST_F(JSGlobalTest, ArrayBeyondItsMostElementsThrows)
+{
+    for (double length : {4e9, 4294967295.0, double(JS_ARRAY_MAX_LENGTH) + 1}) {
+        RValue arg = N(length), r = JS_Undefined();
+        JS_ArrayConstruct(&r, nullptr, nullptr, 1, &arg);
+        EXPECT_EQ(Thrown(), "RangeError: NoMessage") << length;
+        EXPECT_EQ(rvalue_kind(&r), VALUE_UNDEFINED) << length;
+    }
+    const struct {
+        const char* name;
+        double value;
+    } kWrites[] = {{"length", 4e9}, {"length", -1}, {"2000000000", 1}, {"16777216", 1}};
+    for (const auto& write : kWrites) {
+        QXObjectBase* a = Array({N(1), N(2)});
+        const RValue v = N(write.value);
+        JS_Put(a, &v, write.name, false);
+        EXPECT_EQ(Thrown(), "RangeError: NoMessage") << write.name << " = " << write.value;
+        EXPECT_EQ(Join(a), "1,2") << write.name << " = " << write.value;
+    }
+}
+
 // sort: text order by default, undefined last, a comparator's 0.5 means equal.
 TEST_F(JSGlobalTest, ArraySort)
 {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -67,13 +68,35 @@ protected:
     ErrorCapture* errors = nullptr;
 };
 
-// The runtime with its global object and built-ins made (JS_GlobalInit), and call helpers.
+// The runtime with its global object and built-ins made (JS_GlobalInit), call helpers, string
+// values kept for the test and the thrown error as a text.
 class JSGlobalTest : public JSTest {
 protected:
     void SetUp() override
     {
         JSTest::SetUp();
         JS_GlobalInit();
+    }
+    void TearDown() override
+    {
+        kept_.clear();
+        JSTest::TearDown();
+    }
+    // A string value kept until the test ends.
+    RValue S(const char* text)
+    {
+        kept_.emplace_back(text);
+        return kept_.back().v;
+    }
+    // The pending exception as "Name: message" ("" when none), then the exception state cleared.
+    static std::string Thrown()
+    {
+        std::string text;
+        if (rvalue_kind(&g_JSException.pending) == VALUE_OBJECT)
+            text = PendingErrorName() + ": " + Text(g_JSException.pending.pObj, "message");
+        rvalue_set_undefined(&g_JSException.pending);
+        g_JSException.raised = false;
+        return text;
     }
     // Calls holder's method name with self as this; the result (owned by the caller) and the
     // call's code in *code when asked.
@@ -123,4 +146,7 @@ protected:
         JS_CreateBuiltinFunction(&f, builtin, 0, true);
         return f;
     }
+
+private:
+    std::deque<Val> kept_;
 };

@@ -1,6 +1,6 @@
 // tests/script/js_library_fixture.h: the fixture of the library builtins' tests: the runtime
-// with its built-in objects, string values freed after the test, calls of a global object's
-// methods, and the thrown error as "Name: message".
+// with its built-in objects, results kept until the test ends, and calls of a global object's
+// methods.
 #pragma once
 #include "js_fixture.h"
 
@@ -19,14 +19,6 @@ protected:
             rvalue_destroy(&v);
         owned.clear();
         JSGlobalTest::TearDown();
-    }
-    // A string value kept until the test ends.
-    RValue S(const char* text)
-    {
-        RValue v = JS_Undefined();
-        RValue_InitString(&v, text);
-        owned.push_back(v);
-        return v;
     }
     // Keeps a result until the test ends and gives it back.
     RValue Keep(RValue v)
@@ -71,17 +63,6 @@ protected:
     {
         RValue n = N(d);
         return New("Number", {n}).pObj;
-    }
-    // The thrown error as "Name: message" ("" when nothing was thrown), then the exception
-    // state cleared.
-    static std::string Thrown()
-    {
-        std::string text;
-        if (g_JSException.raised && rvalue_kind(&g_JSException.pending) == VALUE_OBJECT)
-            text = Text(g_JSException.pending.pObj, "name") + ": " + Text(g_JSException.pending.pObj, "message");
-        rvalue_set_undefined(&g_JSException.pending);
-        g_JSException.raised = false;
-        return text;
     }
     // The text of a string result ("<kind N>" otherwise).
     static std::string Str(const RValue& v)

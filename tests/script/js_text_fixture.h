@@ -1,22 +1,15 @@
-// tests/script/js_text_fixture.h: helpers of the text library's tests: argument values kept
-// alive for a test, calls of the global functions and of String methods on a String object,
-// RegExp objects, Array elements as texts, and the pending exception as "Name: message".
+// tests/script/js_text_fixture.h: helpers of the text library's tests: calls of the global
+// functions and of String methods on a String object, RegExp objects and Array elements as
+// texts.
 #pragma once
 #include "js_fixture.h"
 #include "script/js_strings.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
 class JSTextTest : public JSGlobalTest {
 protected:
-    // A string argument value (freed with the test).
-    RValue S(const char* text)
-    {
-        kept_.emplace_back(text);
-        return kept_.back().v;
-    }
     static RValue Undef() { return JS_Undefined(); }
     // The text of a result ("<kind N>" when not a string), the result released.
     static std::string Take(RValue r)
@@ -75,16 +68,4 @@ protected:
         rvalue_destroy(&r);
         return out;
     }
-    // The pending exception as "Name: message" ("" when none), cleared.
-    static std::string Thrown()
-    {
-        if (rvalue_kind(&g_JSException.pending) != VALUE_OBJECT)
-            return "";
-        const std::string text = PendingErrorName() + ": " + Text(g_JSException.pending.pObj, "message");
-        rvalue_set_undefined(&g_JSException.pending);
-        return text;
-    }
-
-private:
-    std::deque<Val> kept_;
 };

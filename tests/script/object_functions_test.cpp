@@ -347,3 +347,52 @@ TEST_F(JSLibraryTest, FunctionToString)
     EXPECT_EQ(Str(Keep(Call(g_JS.functionPrototype, "toString", f.pObj))), "function gml_Script_hop() {}");
     static_cast<CScriptRef*>(f.pObj)->word0 = nullptr;
 }
+
+// Function.prototype is itself a function: called (directly, through call, apply or a bound
+// copy) it gives undefined; typeof says "function"; it cannot construct; every function's
+// chain runs through it to Object.prototype; its own toString refuses it (its class is
+// "[[Function]]", not "Function").
+TEST_F(JSLibraryTest, FunctionPrototypeIsACallableFunction)
+{
+    QXObjectBase* fp = g_JS.functionPrototype;
+    ASSERT_EQ(Proto("Function"), fp);
+    ASSERT_TRUE(JS_IsFunctionObject(fp));
+    EXPECT_EQ(fp->prototype, g_JS.objectPrototype);
+    EXPECT_EQ(Number(fp, "length"), 0);
+    RValue result = N(5);
+    RValue one = N(1);
+    EXPECT_EQ(JS_CallFunction(Plain(), &result, fp, 1, &one), 0);
+    EXPECT_EQ(KindOf(result), VALUE_UNDEFINED);
+    RValue value = Obj(fp);
+    RValue type = JS_Undefined();
+    JS_TypeofBuiltin(&type, nullptr, nullptr, 1, &value);
+    EXPECT_EQ(Str(Keep(type)), "function");
+
+    QXObjectBase* o = Plain();
+    for (const char* method : {"call", "apply", "bind"}) {
+        int code = -1;
+        RValue r = Keep(Call(fp, method, fp, {Obj(o), Obj(Array({N(1)}))}, &code));
+        EXPECT_EQ(code, 0) << method;
+        EXPECT_EQ(Thrown(), "") << method;
+        if (std::string(method) == "bind") {
+            ASSERT_TRUE(JS_IsFunctionObject(ObjOf(r)));
+            result = N(5);
+            EXPECT_EQ(JS_CallFunction(o, &result, r.pObj, 0, nullptr), 0);
+            r = result;
+        }
+        EXPECT_EQ(KindOf(r), VALUE_UNDEFINED) << method;
+    }
+    RValue made = JS_Undefined();
+    JS_NewBuiltin(&made, nullptr, nullptr, 1, &value);
+    EXPECT_EQ(Thrown(), "TypeError: Trying to construct something that does not have a constructor");
+
+    // An ordinary function reaches the methods through it and Object's through its prototype.
+    RValue f = Fn(Record);
+    EXPECT_EQ(f.pObj->prototype, fp);
+    EXPECT_EQ(Call(f.pObj, "call", f.pObj, {Obj(o), N(7)}).val, 1);
+    EXPECT_EQ(s_self, o);
+    RValue own = Keep(Call(f.pObj, "hasOwnProperty", f.pObj, {S("length")}));
+    EXPECT_TRUE(KindOf(own) == VALUE_BOOL && own.val == 1);
+    Keep(Call(f.pObj, "toString", fp));
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+}
