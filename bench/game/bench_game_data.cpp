@@ -1,6 +1,7 @@
 // bench/game/bench_game_data.cpp: loading the compiled game for the game benchmarks.
 #include "bench_game_data.h"
 
+#include "core/builtin_table.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
@@ -19,6 +20,48 @@ void BenchGame_StartHeadless()
     Console_Configure(true, nullptr, nullptr);
     Error_SetHeadless(true);
     InitRunnerSubsystems();
+}
+
+// Answers 0.
+void BenchGame_Zero(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
+
+namespace {
+// A data file of two empty code entries.
+std::vector<uint8_t> EmptyGame()
+{
+    datafile::Writer w;
+    w.header.format_version = 15;
+    w.header.major_version = 2;
+    w.AddCode("gml_a", std::vector<uint8_t>(16, 0));
+    w.AddCode("gml_b", std::vector<uint8_t>(16, 0));
+    std::vector<uint8_t> file;
+    std::string error;
+    w.Build(file, error);
+    return file;
+}
+}  // namespace
+
+// The names the areas lack, listed over an empty load the first time; then the areas again,
+// with the stand-ins.
+void BenchGame_StartWithStandIns()
+{
+    static std::vector<const char*> missing;
+    static bool listed = false;
+    BenchGame_StartHeadless();
+    if (!listed) {
+        BenchGame_Load(EmptyGame());
+        for (int32_t i = 0; i < bf::kCount; ++i)
+            if (int32_t n = -1; !find_function(g_GameBuiltins[i].name, &n))
+                missing.push_back(g_GameBuiltins[i].name);
+        for (int32_t i = 0; i < bn::kCount; ++i)
+            if (int32_t n = -1; !find_function(Game_NativeName(i), &n))
+                missing.push_back(Game_NativeName(i));
+        listed = true;
+        RunnerFreeAreas();
+        InitRunnerSubsystems();
+    }
+    for (const char* name : missing)
+        register_builtin(name, BenchGame_Zero, -1);
 }
 
 // The compiled game's code entries in a writer of the game's format.

@@ -2,6 +2,7 @@
 // data file the writer builds, with no window and no error dialogs.
 #pragma once
 
+#include "core/rvalue.h"
 #include "datafile/writer.h"
 
 #include <cstdint>
@@ -9,6 +10,11 @@
 
 // Quiets the console, turns error windows off and sets the runner's areas up.
 void BenchGame_StartHeadless();
+// The same, with a stand-in answering 0 for every builtin the game's code names that no area
+// registers in this build (found once, over a load of an empty game).
+void BenchGame_StartWithStandIns();
+// A builtin's stand-in: answers 0.
+void BenchGame_Zero(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*);
 // A writer holding the compiled game's code entries, in the game's own format and version
 // (its builtin table has the legacy model builtins); the link record binds them by name.
 datafile::Writer BenchGame_Writer();

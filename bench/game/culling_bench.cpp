@@ -36,9 +36,6 @@ constexpr double kPi = 3.14159265358979;
 // platforms (blocks).
 constexpr int32_t kKinds[] = {17, 16, 38, 34, kObjPlatform};
 
-// A builtin the engine lacks in this build: answers 0.
-void Zero(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
-
 // A position of the mix, the same in both benchmarks.
 void Place(int i, double& x, double& y)
 {
@@ -47,38 +44,11 @@ void Place(int i, double& x, double& y)
     y = 50 + double((seed >> 12) % 3900);
 }
 
-// A data file of two empty code entries.
-std::vector<uint8_t> EmptyGame()
-{
-    datafile::Writer w;
-    w.header.format_version = 15;
-    w.header.major_version = 2;
-    w.AddCode("gml_a", std::vector<uint8_t>(16, 0));
-    w.AddCode("gml_b", std::vector<uint8_t>(16, 0));
-    std::vector<uint8_t> file;
-    std::string error;
-    w.Build(file, error);
-    return file;
-}
-
 // The camera test room loaded, started, and filled with the mix; its camera.
 CInstance* Camera()
 {
     static CInstance* camera = [] {
-        // A first load of an empty game registers what the areas have; the rest stand in.
-        BenchGame_StartHeadless();
-        BenchGame_Load(EmptyGame());
-        std::vector<const char*> missing;
-        for (int32_t i = 0; i < bf::kCount; ++i)
-            if (int32_t n = -1; !find_function(g_GameBuiltins[i].name, &n))
-                missing.push_back(g_GameBuiltins[i].name);
-        for (int32_t i = 0; i < bn::kCount; ++i)
-            if (int32_t n = -1; !find_function(Game_NativeName(i), &n))
-                missing.push_back(Game_NativeName(i));
-        RunnerFreeAreas();
-        InitRunnerSubsystems();
-        for (const char* name : missing)
-            register_builtin(name, Zero, -1);
+        BenchGame_StartWithStandIns();
         Code_SetLinkInit(InitCompiledCodeLink);
         std::ifstream in(SQ_BENCH_CAMERA_ROOMS, std::ios::binary);
         bool started = BenchGame_Load(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));

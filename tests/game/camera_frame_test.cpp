@@ -4,7 +4,9 @@
 // and the fog program's blob shadow on the floor under the hero; one player, then two side by side.
 // Then the heroes themselves, built by their model scripts and drawn by their Draw event: their
 // cap colours, the landing squash, the blink frames, and both heroes in each half of a frame.
+// Last, level 1-1 of the game's own data file behind its start panel and in play.
 #include "game_fixture.h"
+#include "level_rooms_support.h"
 
 #include "core/builtin_table.h"
 #include "core/refarray.h"
@@ -20,6 +22,7 @@
 #include "object/game_object.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
+#include "runner/room_switch.h"
 #include "runner/run_state.h"
 #include "runner/runner_app.h"
 #include "support/gl_offscreen.h"
@@ -528,3 +531,191 @@ TEST_F(HudFrame, TwoPlayerHalves)
     EXPECT_TRUE(WatchAt(kWidth - 75)) << std::hex << gl_.Pixel(kWidth - 75, 70);
     EXPECT_FALSE(WatchAt(kWidth / 2 - 75)) << std::hex << gl_.Pixel(kWidth / 2 - 75, 70);  // not in the left view
 }
+
+
+namespace {
+constexpr int kGameWidth = 1024, kGameHeight = 768;  // the game's window
+constexpr int32_t kObjTreeWall = 60;
+
+// The game's own data file on a real context, entered into 1-1 as a player enters it: from the
+// world 1 level select through the room change's fade. What the first frame the player sees
+// whole (the fade over) shows behind the level-start dialog.
+class LevelFrame : public LevelRoomTest {
+protected:
+    void SetUp() override
+    {
+        LevelRoomTest::SetUp();
+        if (!gl_.Open(kGameWidth, kGameHeight))
+            GTEST_SKIP() << gl_.why;
+        Runner_UseWindowDisplay();
+        ASSERT_TRUE(StartOwnGame(UseEngine3D));
+    }
+    void TearDown() override
+    {
+        if (g_GRDevice.ready) {
+            Game_CallNumbers(bf::cll_release_mode, self, self, {0});
+            GR_D3D_ResetMode();
+            GPUState_Reset();
+        }
+        LevelRoomTest::TearDown();
+    }
+    // Enters 1-1 from the level select as save 1 (and save 2 for player 2), by the level button's
+    // room change; runs frames until its fade is over. False when the room never settles.
+    bool EnterFirstLevel(bool twoPlayer)
+    {
+        SetUpPlayers(twoPlayer);
+        SwitchRoom(kRoomLevelSelect1);
+        Frames(2);
+        GameValue level{double(kRoomFirstLevel)};
+        Game_Script(cll_Script_room_goto_2, self, self, {level.p()});
+        for (int i = 0; i < 300; ++i) {
+            Frames(1);
+            if (Run_RoomIndex() == kRoomFirstLevel && !Game_True(Game_Global(gv::pause_for_transition)))
+                return true;
+        }
+        return false;
+    }
+    // Where a world point lands in the window, seen from 1-1's start pose (715, 627, 150, looking
+    // along 136 degrees, 0.3 down per unit, the whole window wide): false when behind or outside.
+    static bool AtStart(std::array<double, 3> p, int& sx, int& sy)
+    {
+        const double r = 136 / 180.0 * M_PI;
+        const std::array<double, 3> eye = {715, 627, 150};
+        return Project(eye, {eye[0] + std::cos(r), eye[1] - std::sin(r), eye[2] - 0.3}, 45, double(kGameWidth) / kGameHeight, p,
+                       0, kGameWidth, kGameHeight, sx, sy) &&
+               sx >= 8 && sx < kGameWidth - 8 && sy >= 8 && sy < kGameHeight - 8;
+    }
+    // Whether a window point lies under the dialog's panel (the middle of the window, with room).
+    static bool UnderPanel(int x, int y) { return x > kPanel[0] && x < kPanel[2] && y > kPanel[1] && y < kPanel[3]; }
+    static constexpr int kPanel[4] = {150, 236, 875, 535};  // left, top, right, bottom, with room
+    // How many pixels of a box (every other column and row) a colour test accepts, and out of how many.
+    template <class Test>
+    std::pair<int, int> Count(int x1, int y1, int x2, int y2, Test test) const
+    {
+        int hits = 0, all = 0;
+        for (int y = std::max(y1, 0); y < std::min(y2, kGameHeight); y += 2)
+            for (int x = std::max(x1, 0); x < std::min(x2, kGameWidth); x += 2, ++all)
+                hits += test(gl_.Pixel(x, y)) ? 1 : 0;
+        return {hits, all};
+    }
+    static int R(uint32_t p) { return int(p >> 24); }
+    static int G(uint32_t p) { return int((p >> 16) & 255); }
+    static int B(uint32_t p) { return int((p >> 8) & 255); }
+    // The grass floor and the grass tops: green well above red and blue (the sky is as blue as green).
+    static bool Grass(uint32_t p) { return G(p) > R(p) + 12 && G(p) > B(p) + 12; }
+    // The platforms' earth sides: red over green over blue.
+    static bool Earth(uint32_t p) { return R(p) > G(p) && G(p) > B(p) + 12 && R(p) > B(p) + 30; }
+
+    GLOffscreen gl_;
+};
+class LevelFramePlayers : public LevelFrame, public ::testing::WithParamInterface<bool> {};
+class LevelInPlay : public LevelFramePlayers {};
+}  // namespace
+
+// 1-1 behind its level-start panel, alone and with two players (whose start shows player 1's
+// camera over the whole window): the grass floor below the panel, each platform that stands
+// clear of the panel in its earth colour where the start camera puts it, and each tree wall
+// clear of the panel where it stands (the sky there if it were missing); the panel over the middle.
+TEST_P(LevelFramePlayers, FirstLevelBehindItsStartPanel)
+{
+    ASSERT_TRUE(EnterFirstLevel(GetParam()));
+    bool panel = false;
+    Game_With(kObjDialog, self, self, [&panel](QXObjectBase* d, QXObjectBase*) {
+        panel = panel || rvalue_real(Game_Instance(d, iv::level_start)) == 1;
+    });
+    ASSERT_TRUE(panel);
+    GameValue second;
+    Game_GetBuiltinVar(self, bv::view_visible, second.p(), 1);
+    EXPECT_EQ(rvalue_real(second.p()), 0);  // the window is player 1's until the panel closes
+    Game_With(kObjProjection, self, self, [](QXObjectBase* c, QXObjectBase*) {
+        ASSERT_EQ(Hero_Get(static_cast<CInstance*>(c), iv::show_player_view), 0);
+    });
+
+    // The floor: grass across the lower band, below the panel.
+    const auto [grass, band] = Count(0, 560, kGameWidth, kGameHeight, Grass);
+    EXPECT_GT(grass, band * 6 / 10) << grass << " of " << band;
+    // The panel over the middle: its own plain green, no floor texture.
+    const uint32_t middle = gl_.Pixel(kGameWidth / 2 - 250, 420);
+    EXPECT_LT(std::abs(int(middle) - int(gl_.Pixel(kGameWidth / 2 - 240, 424))), 0x04040400) << std::hex << middle;
+
+    int platforms = 0;
+    Game_With(kObjPlatform, self, self, [&](QXObjectBase* q, QXObjectBase*) {
+        CInstance* p = static_cast<CInstance*>(q);
+        const double cx = Hero_Builtin(p, bv::x) + 16 * Hero_Builtin(p, bv::image_xscale);
+        const double cy = Hero_Builtin(p, bv::y) + 16 * Hero_Builtin(p, bv::image_yscale);
+        const double top = Hero_Get(p, iv::z2);
+        int tx, ty, bx, by;
+        if (top < 16 || !AtStart({cx, cy, top}, tx, ty) || !AtStart({cx, cy, top - 12}, bx, by) ||
+            UnderPanel(tx, ty))
+            return;
+        ++platforms;
+        EXPECT_GT(Count(bx - 8, ty - 2, bx + 8, by + 6 < kPanel[1] ? by + 6 : kPanel[1], Earth).first, 4)
+            << "platform at " << cx << "," << cy << " top " << top << " seen at " << bx << "," << by;
+    });
+    EXPECT_GE(platforms, 1);
+
+    int walls = 0;
+    Game_With(kObjTreeWall, self, self, [&](QXObjectBase* q, QXObjectBase*) {
+        CInstance* w = static_cast<CInstance*>(q);
+        int sx, sy;
+        if (!AtStart({Hero_Builtin(w, bv::x), Hero_Builtin(w, bv::y), Hero_Get(w, iv::z) + 45}, sx, sy) ||
+            UnderPanel(sx, sy))
+            return;
+        ++walls;
+        const uint32_t at = gl_.Pixel(sx, sy);
+        EXPECT_TRUE(G(at) > B(at) + 15) << "tree wall at " << Hero_Builtin(w, bv::x) << "," << Hero_Builtin(w, bv::y)
+                                       << " seen at " << sx << "," << sy << ": " << std::hex << at;
+    });
+    EXPECT_GE(walls, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LevelFramePlayers, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "TwoPlayers" : "OnePlayer"; });
+
+// Then in play (the panel closed as its OK closes it): each player's camera draws its own port
+// (the window, or its half of it), its hero in its cap colour where that camera puts it, with the
+// grass floor below.
+TEST_P(LevelInPlay, FirstLevelInPlay)
+{
+    const bool two = GetParam();
+    ASSERT_TRUE(EnterFirstLevel(two));
+    QXObjectBase* ok = nullptr;
+    Game_With(kObjButton, self, self, [&ok](QXObjectBase* b, QXObjectBase*) {
+        if (Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_ok)))
+            ok = b;
+    });
+    ASSERT_NE(ok, nullptr);
+    rvalue_set_real(Game_Instance(ok, iv::pressed), 1);
+    cll_Object_obj_button_Other_10(ok, ok);
+    ASSERT_EQ(Game_NativeReal(bn::instance_exists, self, self, {double(kObjDialog)}), 0);
+    Frames(2);
+    const int wport = two ? kGameWidth / 2 : kGameWidth;
+    int heroes = 0;
+    Game_With(kObjPlayer, self, self, [&](QXObjectBase* q, QXObjectBase*) {
+        CInstance* h = static_cast<CInstance*>(q);
+        const int player = int(Hero_Get(h, iv::player));
+        CInstance* cam = InstanceIdMap_Find(int32_t(Hero_Get(h, iv::my_projection)));
+        ASSERT_NE(cam, nullptr);
+        EXPECT_EQ(Hero_Get(cam, iv::show_player_view), 1);
+        ++heroes;
+        const int xport = (player - 1) * wport;
+        const double hx = Hero_Builtin(h, bv::x), hy = Hero_Builtin(h, bv::y), hz = Hero_Get(h, iv::z);
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(Project({Hero_Get(cam, iv::cam_x), Hero_Get(cam, iv::cam_y), Hero_Get(cam, iv::cam_z)}, {hx, hy - 1, hz + 16},
+                            45, double(wport) / kGameHeight, {hx - 2, hy, hz + 11}, xport, wport, kGameHeight, sx, sy));
+        ASSERT_TRUE(sx >= xport && sx < xport + wport) << player;
+        const uint32_t p = gl_.Pixel(sx, sy);
+        if (player == 1)
+            EXPECT_TRUE(B(p) > G(p) + 40 && B(p) > R(p)) << "player 1's cap at " << sx << "," << sy << ": " << std::hex << p;
+        else
+            EXPECT_TRUE(R(p) > G(p) && R(p) > B(p) + 60) << "player 2's cap at " << sx << "," << sy << ": " << std::hex << p;
+        const auto [grass, band] = Count(xport, kGameHeight - 120, xport + wport, kGameHeight, Grass);
+        EXPECT_GT(grass, band * 6 / 10) << "player " << player << ": " << grass << " of " << band;
+    });
+    EXPECT_EQ(heroes, two ? 2 : 1);
+}
+
+// Two players join this table once a room's explicit instance ids (the second hero's 845) address
+// their instances: until then player 2's camera finds no hero by its id and looks from beside (0, 0).
+INSTANTIATE_TEST_SUITE_P(Modes, LevelInPlay, ::testing::Values(false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "TwoPlayers" : "OnePlayer"; });

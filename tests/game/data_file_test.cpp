@@ -29,6 +29,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace {
 // The built file's bytes.
@@ -345,6 +346,33 @@ TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
             }
             EXPECT_TRUE(found) << "no instance " << id << " in " << name;
         }
+    }
+}
+
+// Views: every level room draws through them (view 0 the window, the first player's; view 1 the
+// second player's right half, off until a two-player level's start dialog closes, the code sizing
+// both), so its window is the ports' size, never the room's; the front-end rooms have none, their
+// room size following the window.
+TEST_F(GameDataFileTest, LevelRoomsDrawThroughTwoViews)
+{
+    for (int32_t room = 0; room < Room_Count(); ++room) {
+        const CRoom* r = Room_Get(room);
+        ASSERT_NE(r, nullptr) << room;
+        const bool level = room >= kRoomFirstLevel && room <= kRoomLastBonus;
+        EXPECT_EQ(r->viewsEnabled, level) << Room_GetName(room);
+        if (!level)
+            continue;
+        const RoomView &v0 = r->views[0], &v1 = r->views[1];
+        EXPECT_TRUE(v0.visible && !v1.visible) << Room_GetName(room);
+        EXPECT_EQ(std::vector<int32_t>({v0.xport, v0.yport, v0.wport, v0.hport}), std::vector<int32_t>({0, 0, 1024, 768}))
+            << Room_GetName(room);
+        EXPECT_EQ(std::vector<int32_t>({v1.xport, v1.yport, v1.wport, v1.hport}), std::vector<int32_t>({512, 0, 512, 768}))
+            << Room_GetName(room);
+        EXPECT_TRUE(v0.wview == float(v0.wport) && v0.hview == float(v0.hport) && v1.wview == float(v1.wport) &&
+                    v1.hview == float(v1.hport))
+            << Room_GetName(room);  // unscaled within the port
+        for (int32_t v = 2; v < kRoomViews; ++v)
+            EXPECT_FALSE(r->views[v].visible) << Room_GetName(room) << " view " << v;
     }
 }
 

@@ -382,9 +382,9 @@ void GameTest::ClearLevelModelGlobals()
                 SetGlobal(m.slot, -1);
 }
 
-bool GameTest::StartOwnGame(const std::function<void()>& beforeStart)
+bool GameTest::StartOwnGame(const std::function<void()>& beforeStart, const std::string& dataFile)
 {
-    std::ifstream in(SQ_GAME_DATA, std::ios::binary);
+    std::ifstream in(dataFile, std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
     if (!LoadGameBytes(file))
         return false;

@@ -35,9 +35,10 @@ protected:
     bool LoadGameBytes(const std::vector<uint8_t>& file, const std::string& skip = "");
     // After LoadGame with rooms: prepares the game and enters its first room (game start).
     bool StartGame();
-    // Loads the game's own data file with English stored as the language (surface_resize
-    // recorded), runs beforeStart, then starts it in the logo room; false when either step fails.
-    bool StartOwnGame(const std::function<void()>& beforeStart = {});
+    // Loads the game's own data file (or another built over the game's front end) with English
+    // stored as the language (surface_resize recorded), runs beforeStart, then starts it in the
+    // logo room; false when either step fails.
+    bool StartOwnGame(const std::function<void()>& beforeStart = {}, const std::string& dataFile = SQ_GAME_DATA);
     // Runs n frames on the injected clock (each frame's sleep advances it at once).
     void Frames(int n);
     // Makes builtin name answer fn (replacing the engine's or registering it).

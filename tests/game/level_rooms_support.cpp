@@ -29,7 +29,17 @@ void LevelRoomTest::TearDown()
     GameTest::TearDown();
 }
 
-void LevelRoomTest::Start() { ASSERT_TRUE(StartOwnGame()); }
+void LevelRoomTest::Start(const std::string& dataFile) { ASSERT_TRUE(StartOwnGame({}, dataFile)); }
+
+void LevelRoomTest::SetUpPlayers(bool twoPlayer) const
+{
+    const std::string ini = "[Settings]\nName=\"TEST\"\n[Main]\ncom.tavogames.sporyquon=\"1\"\n";
+    WriteSaveFile("Spory_Quon_Save_1", ini);
+    WriteSaveFile("Spory_Quon_Save_2", ini);
+    SetGlobal(gv::user, 1);
+    SetGlobal(gv::two_player, twoPlayer ? 1 : 0);
+    SetGlobal(gv::p2_save, twoPlayer ? 2 : 0);
+}
 
 const std::vector<levelcode::LevelTable>& LevelRoomTest::Tables()
 {

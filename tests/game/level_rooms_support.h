@@ -13,8 +13,11 @@ struct CInstance;
 class LevelRoomTest : public GameTest {
 protected:
     void TearDown() override;
-    // Loads the game's own data file and starts it (the logo room), with a first-start save.
-    void Start();
+    // Loads the game's own data file (or one built over its front end) and starts it (the logo
+    // room), with a first-start save.
+    void Start(const std::string& dataFile = SQ_GAME_DATA);
+    // Fresh saves 1 and 2 named TEST, save 1 the player's (and save 2 player 2's in two-player mode).
+    void SetUpPlayers(bool twoPlayer) const;
     // The world-1 tables, read once.
     static const std::vector<levelcode::LevelTable>& Tables();
     // The code of an id in a room's table (null when none).

@@ -11,8 +11,13 @@
 #include "runner/runner_app.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,16 +41,12 @@ protected:
         Game_With(kObjDialog, self, self, [&found](QXObjectBase* d, QXObjectBase*) { found = d; });
         return found;
     }
-    // Plays a route file in a level room from a fresh entry as save 1 (and save 2 for player 2).
-    Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer)
+    // Plays a route file in a level room from a fresh entry as save 1 (and save 2 for player 2);
+    // eachFrame, when given, runs after each frame too.
+    Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer, const std::function<void()>& eachFrame = {})
     {
         Outcome out;
-        const std::string ini = "[Settings]\nName=\"TEST\"\n[Main]\ncom.tavogames.sporyquon=\"1\"\n";
-        WriteSaveFile("Spory_Quon_Save_1", ini);
-        WriteSaveFile("Spory_Quon_Save_2", ini);
-        SetGlobal(gv::user, 1);
-        SetGlobal(gv::two_player, twoPlayer ? 1 : 0);
-        SetGlobal(gv::p2_save, twoPlayer ? 2 : 0);
+        SetUpPlayers(twoPlayer);
         if (twoPlayer) {  // the shared keyboard: player 1 on the letters, player 2 on the arrows
             SetGlobal(gv::gp_1, -3);
             SetGlobal(gv::gp_2, -4);
@@ -55,7 +56,9 @@ protected:
         const std::string route((std::istreambuf_iterator<char>(in)), {});
         EXPECT_FALSE(route.empty()) << routeFile;
         std::string error;
-        PlayRoute(route, error, [this, &out] {
+        PlayRoute(route, error, [this, &out, &eachFrame] {
+            if (eachFrame)
+                eachFrame();
             if (QXObjectBase* d = Dialog()) {
                 out.startShown = out.startShown || Game_True(Game_Instance(d, iv::level_start));
                 out.resultShown = out.resultShown || Game_True(Game_Instance(d, iv::level_end));
@@ -132,4 +135,59 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
                              return "Level1_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
+
+// The six-orb test level (tests/content/level_orbs.json, room 25 of its data file, with level 1's
+// HUD code): after a wait the route walks east and jumps up three platforms of rising height
+// with two orbs on each. Every orb is taken at its platform's height, with three jumps counted;
+// the result dialog shows the run's jumps and whole seconds and, on a first finish, passes no
+// earlier records; the save holds them under level 1's key, with the room as the recent level.
+TEST_F(LevelRoute, SixOrbsOnThreePlatforms)
+{
+    Start(SQ_LEVEL_ORBS);
+    Frames(2);
+    Record("draw_text_ext_transformed_colour");  // the dialog's rows, as drawn
+    std::map<double, double> orbHeights;         // each orb's height while free, by id
+    double jumps = -1, levelTime = -1, dialogJumps = 0, dialogTime = 0;
+    bool opened = false;
+    const Outcome o = Play(kRoomFirstLevel, "level_orbs.route", false, [&] {
+        Game_With(kObjOrb, self, self, [&orbHeights](QXObjectBase* orb, QXObjectBase*) {
+            if (rvalue_real(Game_Instance(orb, iv::my_player)) == -1)
+                orbHeights[Game_BuiltinReal(orb, bv::id)] = rvalue_real(Game_Instance(orb, iv::z));
+        });
+        QXObjectBase* d = Dialog();
+        if (opened || !d || !Game_True(Game_Instance(d, iv::level_end)))
+            return;
+        opened = true;
+        Game_With(kObjHud, self, self, [&](QXObjectBase* h, QXObjectBase*) {
+            jumps = rvalue_real(Game_Instance(h, iv::jump_count));
+            levelTime = rvalue_real(Game_Instance(h, iv::level_time));
+        });
+        dialogJumps = rvalue_real(Game_Instance(d, iv::best_jumps));
+        dialogTime = rvalue_real(Game_Instance(d, iv::best_time));
+        Calls().clear();
+    });
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 6);
+    EXPECT_EQ(o.collected, 6);
+    std::multiset<double> heights;
+    for (const auto& [id, z] : orbHeights)
+        heights.insert(z);
+    EXPECT_EQ(heights, (std::multiset<double>{32, 32, 64, 64, 88, 88}));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(jumps, 3);
+    const int seconds = int(std::floor(levelTime));
+    EXPECT_NE(seconds, int(jumps));  // the wait before the walk keeps the two rows apart
+    EXPECT_EQ(dialogJumps, -1);
+    EXPECT_EQ(dialogTime, -1);
+    char timeRow[32];
+    std::snprintf(timeRow, sizeof timeRow, "Time: %02d:%02d", seconds / 60, seconds % 60);
+    for (const std::string& row : {std::string(timeRow), "Jumps: " + std::to_string(int(jumps))})
+        EXPECT_TRUE(std::any_of(Calls().begin(), Calls().end(), [&row](const RecordedCall& c) {
+            return c.name == "draw_text_ext_transformed_colour" && c.args.size() > 2 && c.args[2] == row;
+        })) << row;
+    EXPECT_EQ(IniValue(o.save1, "Levels1", "0"), "1");
+    EXPECT_EQ(IniValue(o.save1, "LeastJumps1", "0"), std::to_string(int(jumps)));
+    EXPECT_EQ(IniValue(o.save1, "BestTimes1", "0"), std::to_string(seconds));
+    EXPECT_EQ(IniValue(o.save1, "Main", "RecentLevel"), std::to_string(kRoomFirstLevel));
+}
 }  // namespace
