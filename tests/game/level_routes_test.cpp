@@ -102,7 +102,8 @@ struct RouteRun {
 class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
 
 // Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
-// keyboard: the start panel, every orb, the result dialog and the level's records in each
+// keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
+// them, so a route that only walks fails), the result dialog and the level's records in each
 // player's save (completed, jumps and time, under the mode's sections).
 TEST_P(WorldOneRoute, FinishesTheLevel)
 {
@@ -113,6 +114,10 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, run.orbs);
     EXPECT_EQ(o.collected, run.orbs);
+    double jumps = -1;
+    Game_With(kObjHud, self, self,
+              [&jumps](QXObjectBase* h, QXObjectBase*) { jumps = rvalue_real(Game_Instance(h, iv::jump_count)); });
+    EXPECT_GT(jumps, 0);
     EXPECT_TRUE(o.resultShown);
     const std::string mode = run.two ? "2" : "1", key = std::to_string(run.level - 1);
     for (const std::string* save : {&o.save1, &o.save2}) {
@@ -128,10 +133,10 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                          ::testing::Values(RouteRun{1, "level_1_1.route", 8, false}, RouteRun{1, "level_1_1_two.route", 8, true},
-                                           RouteRun{2, "level_1_2.route", 8, false}, RouteRun{3, "level_1_3.route", 10, false},
-                                           RouteRun{4, "level_1_4.route", 12, false}, RouteRun{5, "level_1_5.route", 8, false},
-                                           RouteRun{6, "level_1_6.route", 10, false}, RouteRun{7, "level_1_7.route", 10, false},
-                                           RouteRun{8, "level_1_8.route", 14, false}),
+                                           RouteRun{2, "level_1_2.route", 11, false}, RouteRun{3, "level_1_3.route", 10, false},
+                                           RouteRun{4, "level_1_4.route", 12, false}, RouteRun{5, "level_1_5.route", 15, false},
+                                           RouteRun{6, "level_1_6.route", 10, false}, RouteRun{7, "level_1_7.route", 12, false},
+                                           RouteRun{8, "level_1_8.route", 15, false}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
                              return "Level1_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
