@@ -20,6 +20,7 @@ int s_splashWidth = 0, s_splashHeight = 0;
 GLRenderTarget s_target;  // the view's off-screen target; the engine draws to the window itself
 void (*s_targetBegin)() = nullptr;
 void (*s_targetEnd)() = nullptr;
+void (*s_stateChanged)() = nullptr;
 
 // Reads the back buffer size into the render size.
 void ReadRenderSize() { Platform_Window_GetDrawableSize(&s_renderWidth, &s_renderHeight); }
@@ -131,6 +132,8 @@ void GLView_BeginRender(bool drawSplash)
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    if (s_stateChanged)
+        s_stateChanged();
 }
 
 // Ends a frame and presents it.
@@ -231,3 +234,6 @@ void GLView_SetRenderTargetHooks(void (*beginRender)(), void (*endRender)())
     s_targetBegin = beginRender;
     s_targetEnd = endRender;
 }
+
+// The engine's note of the render state a begin sets.
+void GLView_SetStateChangedHook(void (*stateChanged)()) { s_stateChanged = stateChanged; }

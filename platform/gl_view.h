@@ -29,3 +29,7 @@ void GLView_Free();
 // The engine's render-target stack, pushed when a frame begins and popped (the window
 // framebuffer bound again) when it ends; the engine installs both (null: none).
 void GLView_SetRenderTargetHooks(void (*beginRender)(), void (*endRender)());
+// Called at the end of every begin, which sets depth test, depth writes, blending and the scissor
+// test on GL itself: the engine's render-state record learns that GL no longer holds what it
+// applied (null: none).
+void GLView_SetStateChangedHook(void (*stateChanged)());

@@ -209,6 +209,15 @@ void GPUState_ForceApply(GPUState* s)
     GPUState_Apply(s);
 }
 
+// Applied again at the next application.
+void GPUState_Disturb(int number, GPUState* s)
+{
+    if (number < 0 || number >= kGPURenderStates)
+        return;
+    s->renderDirty |= uint64_t(1) << number;
+    UpdatePending(s);
+}
+
 // Something waits.
 bool GPUState_Pending(const GPUState* s) { return s->pending != 0; }
 

@@ -79,6 +79,9 @@ void GPUState_Pop(GPUState* s = &g_GPUState);
 // Applies what is dirty; ForceApply marks every render state and stage 0's samplers dirty first.
 void GPUState_Apply(GPUState* s = &g_GPUState);
 void GPUState_ForceApply(GPUState* s = &g_GPUState);
+// GL's value of a render state was changed outside the record: the wanted value is applied again
+// by the next application, whatever the record last applied.
+void GPUState_Disturb(int number, GPUState* s = &g_GPUState);
 // True while some value waits to be applied.
 bool GPUState_Pending(const GPUState* s = &g_GPUState);
 // Writes the wanted render states 1..35 as 35 little-endian int32 through write; returns 35.

@@ -13,6 +13,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/vblank_wait.h"
+#include "graphics/gpu_state.h"
 #include "graphics/render_target.h"
 #include "graphics/surface.h"
 #include "graphics/graphics_device.h"
@@ -308,10 +309,20 @@ void Runner_InstallWindowHooks()
     surfaces.setupGUIProjection = [] { Room_SetupGUIProjection(); };
     GR_Surface_SetRoomHooks(&surfaces);
     GLView_SetRenderTargetHooks(Runner_BeginFrameTarget, Runner_EndFrameTarget);
+    GLView_SetStateChangedHook(Runner_ViewStateChanged);
 }
 
 // The frame's own render-target entry.
 void Runner_BeginFrameTarget() { RenderTarget_BeginRender(); }
+
+// The view's frame begin switched depth test, depth writes and blending on behind the state
+// record: the record's wanted values go to GL again with the next draw. (The scissor test, which
+// it also leaves on, is on throughout for the device and not in the record.)
+void Runner_ViewStateChanged()
+{
+    for (int state : {kRSZTest, kRSZWrite, kRSBlendEnable})
+        GPUState_Disturb(state);
+}
 
 // The frame's entry dropped, the window's framebuffer bound.
 void Runner_EndFrameTarget()

@@ -23,6 +23,9 @@ void Runner_InitGraphics();
 // on the render-target stack, and at its end drops it and binds the window's framebuffer.
 void Runner_BeginFrameTarget();
 void Runner_EndFrameTarget();
+// The OpenGL view's note after each frame begin: the render states it set on GL itself are
+// applied again from the state record.
+void Runner_ViewStateChanged();
 // Installs what the window mapping needs of rooms, views and the application surface.
 void Runner_InstallWindowHooks();
 // The step states from start-up to quit; the process's exit status (1 when the game could not

@@ -219,7 +219,10 @@ TEST_F(ControllerTest, GameStartOnAnEmptySaveArea)
     EXPECT_EQ(Alarm(InstanceIdMap_Find(kControllerId + 1), 0), -1);
     EXPECT_EQ(Global(gv::music_vol), 0.5);
     EXPECT_EQ(Global(gv::effects_vol), 0.5);
-    EXPECT_EQ(Global(gv::user), 0);
+    for (int32_t save : {gv::user, gv::userNew}) {  // no save current, none being named: numbers, not unset
+        EXPECT_EQ(rvalue_kind(Game_Global(save)), VALUE_NUMBER) << save;
+        EXPECT_EQ(Global(save), 0) << save;
+    }
     EXPECT_EQ(GlobalText(gv::str_arch), " 64-BIT");
     EXPECT_EQ(Own(iv::draw_cursor), 1);
     EXPECT_EQ(Own(iv::next_room), -1);

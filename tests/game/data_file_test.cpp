@@ -11,6 +11,7 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "graphics/shader_table.h"
+#include "object/active_list.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/path.h"
@@ -303,7 +304,8 @@ TEST_F(GameDataFileTest, ScriptsAreAtTheirIndices)
 }
 
 // Rooms: 65 in binding order, each room's creation code and every front-end and world-1 level instance's
-// creation code bound to its entry and instance id.
+// creation code bound to its entry and to the instance it is named after (whose id is the first
+// instance id + the number in the name).
 TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
 {
     ASSERT_EQ(Room_Count(), 65);
@@ -337,7 +339,7 @@ TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
                 int32_t recId, code;
                 std::memcpy(&recId, rec + 12, 4);
                 std::memcpy(&code, rec + 16, 4);
-                if (recId == id) {
+                if (recId == kFirstInstanceId + id) {
                     found = true;
                     EXPECT_EQ(code, i) << g_GameCodeTable[i].name;
                 }

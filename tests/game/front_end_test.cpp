@@ -427,7 +427,7 @@ TEST_F(FrontEnd, MainMenuRoom)
                                           {5, "Settings", 15, 0, {6, 6, 3, 7}},
                                           {7, "Delete", 9, 0, {-1, -1, 5, 8}},
                                           {8, "Back", 6, 0, {-1, -1, -1, -1}}}));
-    EXPECT_EQ(InstanceIdMap_Find(613), nullptr);
+    EXPECT_EQ(Placed(613), nullptr);
     EXPECT_EQ(Get(Button(2), iv::start_x), 512);
     EXPECT_EQ(Get(Button(2), iv::start_y), 212);
     EXPECT_EQ(Get(Button(4), iv::start_y), 300);
@@ -573,7 +573,7 @@ TEST_F(FrontEnd, RoomsPlaceTheirTablesObjects)
         Enter(room);
         EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjMenu)}), 1) << room;
         for (int32_t id = 597; id <= 677; ++id)
-            if (CInstance* i = InstanceIdMap_Find(id))
+            if (CInstance* i = Placed(id))
                 placed[id] = Object_GetName(i->i_objindex);
     }
     for (const auto& [id, object] : expected)

@@ -18,6 +18,7 @@
 #include "io/save_area.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
+#include "object/active_list.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/globals.h"
@@ -176,6 +177,8 @@ void GameTest::Stand(const char* name, void (*fn)(RValue*, QXObjectBase*, QXObje
 void GameTest::Record(const char* name) { Stand(name, Recorder); }
 
 // The dialog's pause lifted and the dialog hidden.
+CInstance* GameTest::Placed(int32_t n) { return InstanceIdMap_Find(kFirstInstanceId + n); }
+
 void GameTest::SetRoomDialogAside(int32_t dialogId)
 {
     for (int32_t slot : {gv::pause, gv::pause_for_dialog, gv::dialog_exists, gv::pause_for_transition, gv::key_nav})

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct CInstance;
+
 // One call of a recording builtin: its name and its arguments as numbers or texts.
 struct RecordedCall {
     std::string name;
@@ -51,6 +53,9 @@ protected:
     static void StandInHud();
     // Sets a global to a number.
     static void SetGlobal(int32_t slot, double v);
+    // The instance a room file numbers n (its instance id is the first instance id + n), null when
+    // the current room holds none.
+    static CInstance* Placed(int32_t n);
     // Every model global of both level model sets to -1, as a freed set leaves them: for rooms
     // with no floor object, whose platforms and heroes then draw nothing.
     static void ClearLevelModelGlobals();

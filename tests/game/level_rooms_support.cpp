@@ -3,6 +3,7 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "object/active_list.h"
 #include "object/instance.h"
 #include "runner/room.h"
 #include "runner/room_table.h"
@@ -102,7 +103,7 @@ int32_t LevelRoomTest::RoomObject(int32_t room, int id)
         int32_t recId, object;
         std::memcpy(&object, rec + 8, 4);
         std::memcpy(&recId, rec + 12, 4);
-        if (recId == id)
+        if (recId == kFirstInstanceId + id)
             return object;
     }
     return -1;

@@ -27,7 +27,8 @@ protected:
     static int32_t ObjectOf(const levelcode::LevelTable& table, const levelcode::InstanceCode& code);
     // The object a row implies.
     static int32_t ImpliedObject(const levelcode::InstanceCode& code);
-    // The object of a room's instance record with this id, or -1.
+    // The object of a room's instance record of the instance named id in the room file (its
+    // instance id being the first instance id + id), or -1.
     static int32_t RoomObject(int32_t room, int id);
     // A new instance of an object (create event run), out of the way.
     CInstance* NewInstance(int32_t object);

@@ -6,12 +6,15 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "object/active_list.h"
 #include "object/instance.h"
 #include "runner/room.h"
+#include "runner/room_switch.h"
 #include "runner/room_table.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,6 +156,45 @@ TEST_F(LevelRooms, SecondHeroRule)
             EXPECT_EQ(Stored(hero, "z"), z);
         }
     }
+}
+
+// Entering 1-1 (two players, so that the second hero stays): every placed instance carries an
+// instance id, the first instance id + the number its creation code is named after, and
+// instance_exists and a with over that id reach it; the HUD named 846 holds the level its code
+// set, the hero named 845 is player 2.
+TEST_F(LevelRooms, PlacedInstancesCarryInstanceIds)
+{
+    Start();
+    Frames(2);
+    SetGlobal(gv::user, 1);
+    SetGlobal(gv::two_player, 1);
+    SwitchRoom(kRoomFirstLevel);
+    const CRoom* room = Room_Get(kRoomFirstLevel);
+    ASSERT_NE(room, nullptr);
+    ASSERT_GT(room->instanceRecords.count, 0);
+    for (int32_t k = 0; k < room->instanceRecords.count; ++k) {
+        const uint8_t* rec = room->instanceRecords.Record(k);
+        int32_t id, object;
+        std::memcpy(&object, rec + 8, 4);
+        std::memcpy(&id, rec + 12, 4);
+        SCOPED_TRACE(id);
+        EXPECT_GE(id, kFirstInstanceId);
+        CInstance* inst = InstanceIdMap_Find(id);
+        ASSERT_NE(inst, nullptr);
+        EXPECT_EQ(inst->i_objindex, object);
+        EXPECT_EQ(Game_NativeReal(bn::instance_exists, self, self, {double(id)}), 1);
+        std::vector<QXObjectBase*> visited;
+        Game_With(id, self, self, [&visited](QXObjectBase* s, QXObjectBase*) { visited.push_back(s); });
+        EXPECT_EQ(visited, std::vector<QXObjectBase*>{inst});
+    }
+    CInstance* hud = Placed(846);
+    CInstance* hero = Placed(845);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hud->i_objindex, kObjHud);
+    EXPECT_EQ(Stored(hud, "level"), 1);
+    EXPECT_EQ(hero->i_objindex, kObjPlayer);
+    EXPECT_EQ(Stored(hero, "player"), 2);
 }
 
 // The music rule over recorded audio calls: a track already playing is left alone; one not

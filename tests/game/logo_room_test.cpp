@@ -8,6 +8,7 @@
 #include "framework/game_code.h"
 #include "graphics/surface.h"
 #include "graphics/texture_table.h"
+#include "object/active_list.h"
 #include "runner/runner_app.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
@@ -75,9 +76,9 @@ TEST_F(LogoRoomTest, CountdownFadesIntoTheTitleRoom)
     EXPECT_EQ(rvalue_real(Game_Global(gv::user)), 0);
     // This platform may quit and is no television: Start, About & Credits, Language and Quit Game
     // are items 1 to 4, and the bottom hint is gone.
-    std::map<int32_t, double> items;  // instance id -> index
+    std::map<int32_t, double> items;  // the room file's instance number -> index
     Game_With(kObjButton, self, self, [&items](QXObjectBase* s, QXObjectBase*) {
-        items[int32_t(Game_BuiltinReal(s, bv::id))] = rvalue_real(Game_Instance(s, iv::index));
+        items[int32_t(Game_BuiltinReal(s, bv::id)) - kFirstInstanceId] = rvalue_real(Game_Instance(s, iv::index));
     });
     EXPECT_EQ(items, (std::map<int32_t, double>{{590, 1}, {591, 2}, {592, 4}, {595, 3}}));
     EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjMenuText)}), 0);

@@ -113,7 +113,7 @@ protected:
         return ReadSaveFile(kSave1).find(key + "=\"" + value + "\"") != std::string::npos;
     }
     // An instance by id (null when gone).
-    static CInstance* Id(int32_t id) { return InstanceIdMap_Find(id); }
+    static CInstance* Id(int32_t id) { return Placed(id); }
 };
 }  // namespace
 

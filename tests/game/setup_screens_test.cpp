@@ -274,7 +274,7 @@ const struct {
 #undef NS_KEY
     };
     for (const auto& row : kKeys) {
-        QXObjectBase* k = InstanceIdMap_Find(row.id);
+        QXObjectBase* k = Placed(row.id);
         ASSERT_NE(k, nullptr) << row.id;
         EXPECT_EQ(Text(k), row.character);
         EXPECT_EQ(std::vector<double>({Own(k, iv::index), Own(k, iv::go_left_index), Own(k, iv::go_right_index),

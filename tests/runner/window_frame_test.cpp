@@ -3,6 +3,7 @@
 // frame's pixels.
 #include "game_support.h"
 
+#include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/surface.h"
 #include "graphics/window_state.h"
@@ -11,6 +12,8 @@
 #include "runner/runner_app.h"
 #include "input/io_state.h"
 #include "input/io_view.h"
+#include "platform/gl_functions.h"
+#include "platform/gl_view.h"
 #include "platform/window.h"
 #include "support/builtin_calls.h"
 #include "support/gl_offscreen.h"
@@ -113,4 +116,36 @@ TEST_F(WindowFrame, NoMouseEventsWhileTheWindowIsHidden)
     EXPECT_EQ(Codes(), std::vector<int32_t>{held});
     EXPECT_EQ(Builtin_Number(Builtin_Call("window_get_visible", {})), 1);
     IO_View_MouseButton(1, false);
+}
+
+// The OpenGL view's frame begin switches depth test, depth writes and blending on by itself. With
+// the runner's hooks installed, a state the record holds off stays off on GL from the first draw
+// of the frame on, although the drawing code's setting it off again changes nothing in the record.
+TEST_F(WindowFrame, RenderStatesTheViewSetsFollowTheRecord)
+{
+    Runner_InstallWindowHooks();
+    constexpr uint32_t kDepthWritemask = 0x0B72;  // GL_DEPTH_WRITEMASK
+    const struct {
+        int state;
+        uint32_t capability;
+    } kStates[] = {{kRSZTest, gl::kDepthTest}, {kRSZWrite, kDepthWritemask}, {kRSBlendEnable, gl::kBlend}};
+    for (const auto& s : kStates)
+        GPUState_SetState(s.state, 0);
+    GPUState_Apply();
+    for (int frame = 0; frame < 2; ++frame) {
+        GLView_BeginRender(frame == 1);  // the second with the splash pass (no splash loaded)
+        for (const auto& s : kStates)
+            GPUState_SetState(s.state, 0);
+        GPUState_Apply();  // what a draw's flush applies
+        for (const auto& s : kStates) {
+            uint8_t on = 1;
+            Platform_GL()->GetBooleanv(s.capability, &on);
+            EXPECT_EQ(on, 0) << "state " << s.state << ", frame " << frame;
+        }
+        GLView_EndRender(false);
+    }
+    GLView_SetRenderTargetHooks(nullptr, nullptr);
+    GLView_SetStateChangedHook(nullptr);
+    GR_Surface_SetRoomHooks(nullptr);
+    GR_Window_SetRoomHooks(nullptr);
 }

@@ -168,6 +168,31 @@ TEST(SqdataCommand, BuildsDumpsAndReportsBadDescriptions) {
     EXPECT_NE(std::string::npos, out.find("usage: sqdata build")) << out;
 }
 
+// A room file's instance number n (below the first instance id) is instance id 100000 + n, in the
+// instance list and in a layer's list alike; a full instance id stays as it is.
+TEST(SqdataDescription, RoomInstanceNumbersBecomeInstanceIds) {
+    const struct {
+        int64_t given, id;
+    } kIds[] = {{845, 100845}, {0, 100000}, {99999, 199999}, {100000, 100000}, {300001, 300001}};
+    std::string instances, listed;
+    for (const auto& k : kIds) {
+        instances += std::string(instances.empty() ? "" : ", ") + R"({"object": "o", "layer": "Inst", "id": )" +
+                     std::to_string(k.given) + "}";
+        listed += std::string(listed.empty() ? "" : ", ") + std::to_string(k.given);
+    }
+    Writer w;
+    ASSERT_EQ("", Describe(R"({"objects": [{"name": "o"}], "rooms": [{"name": "r", "instances": [)" + instances +
+                               R"(], "layers": [{"name": "Inst"}, {"name": "Listed", "instances": [)" + listed + "]}]}]}",
+                           w));
+    ASSERT_TRUE(w.rooms.at(0));
+    const Room& room = *w.rooms[0];
+    ASSERT_EQ(room.instances.size(), std::size(kIds));
+    for (size_t i = 0; i < std::size(kIds); ++i) {
+        EXPECT_EQ(room.instances[i].id, kIds[i].id) << kIds[i].given;
+        EXPECT_EQ(room.layers.at(1).instance_ids.at(i), kIds[i].id) << kIds[i].given;
+    }
+}
+
 TEST(SqdataCommand, FixtureHelperBuiltTheDataFile) {
     std::ifstream in(SQ_TOOLS_FIXTURE, std::ios::binary);
     ASSERT_TRUE(in.good()) << SQ_TOOLS_FIXTURE;

@@ -9,7 +9,6 @@ namespace datafile {
 
 namespace {
 
-constexpr int32_t kInstanceIdBase = 100000;
 constexpr int32_t kTileIdBase = 10000000;
 
 // Picks a layout: Auto follows the format version (newer above 14).
@@ -35,8 +34,8 @@ private:
 // Gives every room instance and tile its id, in room order.
 void AssignInstanceAndTileIds(Plan& plan) {
     const Writer& w = plan.w;
-    IdCounter instances(kInstanceIdBase), tiles(kTileIdBase);
-    int32_t max_instance = kInstanceIdBase, max_tile = kTileIdBase;
+    IdCounter instances(kFirstInstanceId), tiles(kTileIdBase);
+    int32_t max_instance = kFirstInstanceId, max_tile = kTileIdBase;
     for (const auto& room : w.rooms) {
         if (!room) continue;
         for (const auto& inst : room->instances) instances.See(inst.id);

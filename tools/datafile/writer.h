@@ -310,6 +310,9 @@ struct RoomView {
     int32_t object = -1;
 };
 
+// The first instance id: ids below it are object indices to the engine.
+constexpr int32_t kFirstInstanceId = 100000;
+
 struct RoomInstance {
     int32_t x = 0, y = 0;
     int32_t object = 0;

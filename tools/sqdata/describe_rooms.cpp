@@ -16,6 +16,13 @@ std::optional<int32_t> OptionalId(const Node& n, const char* key) {
     return n.Int(key, 0);
 }
 
+// A placed instance's id. A room file numbers its instances as the level code names them (845 for
+// cll_RoomCC_rm_level_1_1_845_Create); such a number n, below the first instance id, is instance id
+// first + n, so that `id`, `with` and the instance lookups reach the instance.
+int32_t InstanceId(int64_t n) {
+    return static_cast<int32_t>(n >= 0 && n < kFirstInstanceId ? kFirstInstanceId + n : n);
+}
+
 // A legacy tile (room tiles and asset layers; "sprite" is another name for "background").
 Tile ReadTile(const Node& n) {
     Tile t;
@@ -74,7 +81,7 @@ Layer ReadLayer(const Node& n) {
     bg.speed_type = b.Int("speed_type", bg.speed_type);
     b.Done();
     for (const Node& id : n.Get("instances").Items())
-        l.instance_ids.push_back(static_cast<int32_t>(id.AsInt(INT32_MIN, INT32_MAX)));
+        l.instance_ids.push_back(InstanceId(id.AsInt(INT32_MIN, INT32_MAX)));
     for (const Node& t : n.Get("tiles").Items()) l.tiles.push_back(ReadTile(t));
     for (const Node& s : n.Get("sprites").Items()) {
         LayerSprite sp;
@@ -163,7 +170,7 @@ Room ReadRoom(Context& c, const Node& n) {
         inst.object = DescribeObjects_Ref(c, i.Get("object"));
         inst.x = i.Int("x", inst.x);
         inst.y = i.Int("y", inst.y);
-        inst.id = OptionalId(i, "id");
+        if (i.Has("id")) inst.id = InstanceId(i.Int("id", 0));
         inst.creation_code = DescribeCode_Ref(c, i.Get("creation_code"));
         inst.pre_creation_code = DescribeCode_Ref(c, i.Get("pre_creation_code"));
         inst.xscale = i.Float("xscale", inst.xscale);

@@ -157,6 +157,7 @@ void SetPlayState(QXObjectBase* self, QXObjectBase* other)
     SetGlobal(gv::pause_for_transition, 0);
     SetGlobal(gv::pause_for_dialog, 0);
     SetGlobal(gv::user, 0);
+    SetGlobal(gv::userNew, 0);  // no save is being named: every road into the naming room sets it
     SetGlobal(gv::show_touch, 1);
 }
 
