@@ -716,7 +716,6 @@ TEST_P(LevelInPlay, FirstLevelInPlay)
     EXPECT_EQ(heroes, two ? 2 : 1);
 }
 
-// Two players join this table once a room's explicit instance ids (the second hero's 845) address
-// their instances: until then player 2's camera finds no hero by its id and looks from beside (0, 0).
-INSTANTIATE_TEST_SUITE_P(Modes, LevelInPlay, ::testing::Values(false),
+// Alone and with two players (player 2's camera finds its hero, the room's placed 845, by id).
+INSTANTIATE_TEST_SUITE_P(Modes, LevelInPlay, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "TwoPlayers" : "OnePlayer"; });
