@@ -686,6 +686,13 @@ void ApplySamplerFor(const Texture* t)
 // Stage back to white.
 void Texture_BindDefault() { DefaultRebind(); }
 
+// No bound name known; stages and the active unit kept.
+void Texture_ForgetBindings()
+{
+    for (int32_t& n : s_boundName)
+        n = -1;
+}
+
 // The context changed: no binding is known.
 void Texture_ResetStages()
 {

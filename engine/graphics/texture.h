@@ -97,6 +97,9 @@ void Texture_ActivateStage(int stage);
 void Texture_ApplySampler();
 // Stage 0 back to the white texture (start of every frame).
 void Texture_BindDefault();
+// GL's texture bindings changed behind the module: no unit's bound name is known (the stages
+// keep their textures and bind them again at their next use).
+void Texture_ForgetBindings();
 // Forgets every binding and GL name of the stages (the context changed).
 void Texture_ResetStages();
 // The device goes away: every record's GL objects are released (render targets included) and

@@ -16,6 +16,7 @@
 #include "graphics/gpu_state.h"
 #include "graphics/render_target.h"
 #include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "graphics/graphics_device.h"
 #include "graphics/perf.h"
 #include "graphics/window_state.h"
@@ -316,12 +317,14 @@ void Runner_InstallWindowHooks()
 void Runner_BeginFrameTarget() { RenderTarget_BeginRender(); }
 
 // The view's frame begin switched depth test, depth writes and blending on behind the state
-// record: the record's wanted values go to GL again with the next draw. (The scissor test, which
-// it also leaves on, is on throughout for the device and not in the record.)
+// record, and its splash pass bound and unbound a texture behind the texture module: the record's
+// wanted values go to GL again with the next draw, and each stage's texture is bound again. (The
+// scissor test, which it also leaves on, is on throughout for the device and not in the record.)
 void Runner_ViewStateChanged()
 {
     for (int state : {kRSZTest, kRSZWrite, kRSBlendEnable})
         GPUState_Disturb(state);
+    Texture_ForgetBindings();
 }
 
 // The frame's entry dropped, the window's framebuffer bound.

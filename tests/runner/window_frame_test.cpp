@@ -6,6 +6,8 @@
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/surface.h"
+#include "graphics/texture.h"
+#include "core/png_encode.h"
 #include "graphics/window_state.h"
 #include "object/instance.h"
 #include "runner/display_services.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+constexpr uint32_t kTextureBinding2D = 0x8069;  // GL_TEXTURE_BINDING_2D
+
 class WindowFrame : public GameTest {
 protected:
     void SetUp() override
@@ -116,6 +120,34 @@ TEST_F(WindowFrame, NoMouseEventsWhileTheWindowIsHidden)
     EXPECT_EQ(Codes(), std::vector<int32_t>{held});
     EXPECT_EQ(Builtin_Number(Builtin_Call("window_get_visible", {})), 1);
     IO_View_MouseButton(1, false);
+}
+
+// The splash pass binds its own texture and then none, behind the texture module: with the
+// runner's hooks installed, the texture a stage held before is bound again at its next use.
+TEST_F(WindowFrame, TextureAfterTheSplashPassIsBoundAgain)
+{
+    Runner_InstallWindowHooks();
+    const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const std::vector<uint8_t> png = Png_EncodeRGBA(white, 2, 2);
+    ASSERT_TRUE(GLView_SetSplashData(png.data(), png.size()));
+    Texture* t = Texture_CreateFromPixels(white, 2, 2, nullptr);
+    ASSERT_NE(t, nullptr);
+    Texture_SetStage(0, t);
+    int32_t bound = -1;
+    Platform_GL()->GetIntegerv(kTextureBinding2D, &bound);
+    ASSERT_EQ(bound, t->glTexture);
+    GLView_BeginRender(true);
+    Texture_SetStage(0, t);  // the frame's first draw with the same texture
+    Platform_GL()->GetIntegerv(kTextureBinding2D, &bound);
+    EXPECT_EQ(bound, t->glTexture);
+    GLView_EndRender(false);
+    Texture_SetStage(0, nullptr);
+    Texture_Free(t);
+    GLView_Free();
+    GLView_SetRenderTargetHooks(nullptr, nullptr);
+    GLView_SetStateChangedHook(nullptr);
+    GR_Surface_SetRoomHooks(nullptr);
+    GR_Window_SetRoomHooks(nullptr);
 }
 
 // The OpenGL view's frame begin switches depth test, depth writes and blending on by itself. With
