@@ -52,15 +52,16 @@ CInstance* Camera()
         Code_SetLinkInit(InitCompiledCodeLink);
         std::ifstream in(SQ_BENCH_CAMERA_ROOMS, std::ios::binary);
         bool started = BenchGame_Load(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
-        if (started)
+        if (started) {  // what the camera's Create reads, set before the room starts
             Variable_InitGlobalSlots();
+            rvalue_set_real(Game_Global(gv::fov), 0);
+            rvalue_set_real(Game_Global(gv::ratio), 16.0 / 9);
+            rvalue_set_real(Game_Global(gv::two_player), 0);
+        }
         if (!(started && Resources_Prepare() && Run_Start())) {
             std::fprintf(stderr, "bench: the camera room did not start\n");
             return static_cast<CInstance*>(nullptr);
         }
-        rvalue_set_real(Game_Global(gv::fov), 0);
-        rvalue_set_real(Game_Global(gv::ratio), 16.0 / 9);
-        rvalue_set_real(Game_Global(gv::two_player), 0);
         QXObjectBase* self = Variable_GlobalObject();
         for (int i = 0; i < kInstances; ++i) {
             double x, y;
