@@ -173,7 +173,7 @@ TEST(SqdataCommand, BuildsDumpsAndReportsBadDescriptions) {
 TEST(SqdataDescription, RoomInstanceNumbersBecomeInstanceIds) {
     const struct {
         int64_t given, id;
-    } kIds[] = {{845, 100845}, {0, 100000}, {99999, 199999}, {100000, 100000}, {300001, 300001}};
+    } kIds[] = {{845, 100845}, {1, 100001}, {99999, 199999}, {100000, 100000}, {300001, 300001}};
     std::string instances, listed;
     for (const auto& k : kIds) {
         instances += std::string(instances.empty() ? "" : ", ") + R"({"object": "o", "layer": "Inst", "id": )" +
@@ -191,6 +191,12 @@ TEST(SqdataDescription, RoomInstanceNumbersBecomeInstanceIds) {
         EXPECT_EQ(room.instances[i].id, kIds[i].id) << kIds[i].given;
         EXPECT_EQ(room.layers.at(1).instance_ids.at(i), kIds[i].id) << kIds[i].given;
     }
+    // A room number and a full id naming one instance, in two rooms, are refused.
+    Writer twice;
+    const std::string error = Describe(R"({"objects": [{"name": "o"}], "rooms": [{"name": "a", "instances": [{"object": "o", "id": 845}]},)"
+                                       R"( {"name": "b", "instances": [{"object": "o", "id": 100845}]}]})",
+                                       twice);
+    EXPECT_NE(error.find("instance id 100845 is placed twice (also in room 'a')"), std::string::npos) << error;
 }
 
 TEST(SqdataCommand, FixtureHelperBuiltTheDataFile) {

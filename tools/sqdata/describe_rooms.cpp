@@ -4,6 +4,9 @@
 
 #include "sqdata/describe.h"
 
+#include <map>
+#include <string>
+
 namespace sqdata {
 
 namespace {
@@ -198,11 +201,21 @@ int32_t DescribeRooms_Ref(Context& c, const Node& n) {
 
 // The rooms list (null items are empty slots).
 void DescribeRooms_Read(Context& c, const Node& list) {
+    std::map<int32_t, std::string> taken;  // explicit instance id -> the room that placed it
     for (const Node& n : list.Items()) {
-        if (n.IsNull())
+        if (n.IsNull()) {
             c.w.AddRoom(std::nullopt);
-        else
-            c.w.AddRoom(ReadRoom(c, n));
+            continue;
+        }
+        Room room = ReadRoom(c, n);
+        const std::string name = room.name ? *room.name : "";
+        for (const RoomInstance& inst : room.instances) {
+            if (!inst.id) continue;
+            auto [at, fresh] = taken.emplace(*inst.id, name);
+            if (!fresh)  // n and 100000 + n name the same instance
+                n.Fail("instance id " + std::to_string(*inst.id) + " is placed twice (also in room '" + at->second + "')");
+        }
+        c.w.AddRoom(std::move(room));
     }
 }
 
