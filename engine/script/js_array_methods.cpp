@@ -499,7 +499,8 @@ void ArrayConcat(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RV
         if (storage) {
             for (uint32_t k = 0; k < storage->slotCount; k++)
                 if (RValue* cell = StorageCell(storage, k); cell && !JS_IsUnset(cell))
-                    JS_ArrayStorageWrite(JS_ArrayStorage(out), next++, cell);
+                    if (!JS_ArrayStorageWrite(JS_ArrayStorage(out), next++, cell))
+                        return;  // beyond the most elements: thrown once, not for every one left
             continue;
         }
         RValue text = JS_Unset();
@@ -510,8 +511,10 @@ void ArrayConcat(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RV
                 JS_ThrowTypeError("Array.concat : toString on element caused exception");
             return;
         }
-        JS_ArrayStorageWrite(JS_ArrayStorage(out), next++, &text);
+        const bool written = JS_ArrayStorageWrite(JS_ArrayStorage(out), next++, &text);
         rvalue_destroy(&text);
+        if (!written)
+            return;
     }
     rvalue_set_undefined(result);
     *result = made;
