@@ -66,8 +66,7 @@ void BenchGame_StartWithStandIns()
             if (int32_t n = -1; !find_function(Game_NativeName(i), &n))
                 missing.push_back(Game_NativeName(i));
         listed = true;
-        RunnerFreeAreas();
-        InitRunnerSubsystems();
+        BenchGame_StartHeadless();  // the empty game freed, the areas fresh
     }
     for (const char* name : missing)
         register_builtin(name, BenchGame_Zero, -1);

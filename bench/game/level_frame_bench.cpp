@@ -49,42 +49,23 @@ void EmptyLink(CompiledCodeLink* record)
     record->functions = kNoFunctions;
 }
 
-// Which game is loaded: none, the empty room, or the game's own data file in 1-8 (alone or with
-// two players).
-enum class Loaded { None, Empty, OnePlayer, TwoPlayers };
-Loaded g_Loaded = Loaded::None;
-
-// Frees what is loaded (here, or by another benchmark of this binary).
-void Unload()
-{
-    if (g_Loaded != Loaded::None || Run_Room())
-        RunnerFreeAreas();
-    g_Loaded = Loaded::None;
-    Code_SetLinkInit(nullptr);
-}
-
 // A game of one empty room, started.
 bool LoadEmpty()
 {
-    Unload();
-    BenchGame_StartHeadless();
+    BenchGame_StartHeadless();  // whatever a benchmark before loaded freed first
     Code_SetLinkInit(EmptyLink);
     datafile::Writer w;
     w.AddCode("gml_none");
     datafile::Room room;
     room.name = "rm_empty";
     w.AddRoom(room);
-    if (!(BenchGame_BuildAndLoad(w) && (Variable_InitGlobalSlots(), Resources_Prepare()) && Run_Start()))
-        return false;
-    g_Loaded = Loaded::Empty;
-    return true;
+    return BenchGame_BuildAndLoad(w) && (Variable_InitGlobalSlots(), Resources_Prepare()) && Run_Start();
 }
 
 // The game's own data file in 1-8 as save 1 (and save 2 for player 2), its level-start panel
 // closed as its OK closes it, so play runs in one view or two.
 bool LoadLevel(bool twoPlayers)
 {
-    Unload();
     BenchGame_StartWithStandIns();
     Code_SetLinkInit(InitCompiledCodeLink);
     std::ifstream in(SQ_BENCH_GAME_DATA, std::ios::binary);
@@ -113,7 +94,6 @@ bool LoadLevel(bool twoPlayers)
     cll_Object_obj_button_Other_10(ok, ok);
     for (int i = 0; i < 3; ++i)
         MainTick();
-    g_Loaded = twoPlayers ? Loaded::TwoPlayers : Loaded::OnePlayer;
     return Run_RoomIndex() == kRoomLevel1_8;
 }
 
@@ -164,7 +144,6 @@ void BM_Level1_8Frame(benchmark::State& state)
         return;
     }
     Frames(state);
-    Unload();
     Time_SetSource(nullptr, nullptr);
 }
 BENCHMARK(BM_Level1_8Frame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond);
