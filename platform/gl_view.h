@@ -30,6 +30,6 @@ void GLView_Free();
 // framebuffer bound again) when it ends; the engine installs both (null: none).
 void GLView_SetRenderTargetHooks(void (*beginRender)(), void (*endRender)());
 // Called at the end of every begin, which sets depth test, depth writes, blending and the scissor
-// test on GL itself: the engine's render-state record learns that GL no longer holds what it
-// applied (null: none).
+// test on GL itself (and, with the splash pass, binds and unbinds a texture): the engine's
+// render-state and texture records learn that GL no longer holds what they applied (null: none).
 void GLView_SetStateChangedHook(void (*stateChanged)());

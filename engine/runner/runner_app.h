@@ -24,7 +24,7 @@ void Runner_InitGraphics();
 void Runner_BeginFrameTarget();
 void Runner_EndFrameTarget();
 // The OpenGL view's note after each frame begin: the render states it set on GL itself are
-// applied again from the state record.
+// applied again from the state record, and each texture stage is bound again at its next use.
 void Runner_ViewStateChanged();
 // Installs what the window mapping needs of rooms, views and the application surface.
 void Runner_InstallWindowHooks();
