@@ -30,7 +30,7 @@ protected:
         LevelRoomTest::TearDown();
     }
     struct Outcome {
-        double orbs = -1, collected = -1;  // the HUD's count of the level's orbs and of those taken
+        double orbs = -1, collected = -1, jumps = -1;  // the HUD's counts: the level's orbs, those taken, jumps
         bool startShown = false, resultShown = false;
         std::string save1, save2;  // the players' saves afterwards
     };
@@ -69,6 +69,7 @@ protected:
         Game_With(kObjHud, self, self, [&out](QXObjectBase* h, QXObjectBase*) {
             out.orbs = rvalue_real(Game_Instance(h, iv::orbs_level));
             out.collected = rvalue_real(Game_Instance(h, iv::orbs_collected));
+            out.jumps = rvalue_real(Game_Instance(h, iv::jump_count));
         });
         out.save1 = ReadSaveFile("Spory_Quon_Save_1");
         out.save2 = ReadSaveFile("Spory_Quon_Save_2");
@@ -114,10 +115,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, run.orbs);
     EXPECT_EQ(o.collected, run.orbs);
-    double jumps = -1;
-    Game_With(kObjHud, self, self,
-              [&jumps](QXObjectBase* h, QXObjectBase*) { jumps = rvalue_real(Game_Instance(h, iv::jump_count)); });
-    EXPECT_GT(jumps, 0);
+    EXPECT_GT(o.jumps, 0);
     EXPECT_TRUE(o.resultShown);
     const std::string mode = run.two ? "2" : "1", key = std::to_string(run.level - 1);
     for (const std::string* save : {&o.save1, &o.save2}) {
