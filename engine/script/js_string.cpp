@@ -256,34 +256,36 @@ void JS_StringToString(RValue* result, QXObjectBase* self, QXObjectBase*, int, R
     RValue_SetString(result, rvalue_kind(&text) == VALUE_STRING ? JS_TextOf(&text) : "");
 }
 
-// charAt(pos): the one-unit string at pos, or the empty string.
-void JS_StringCharAt(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
+namespace {
+// charAt and charCodeAt: answer(units, pos) with this text's code units and the first argument's
+// position; undefined when this has no text.
+template <typename Answer>
+void AtPosition(RValue* result, QXObjectBase* self, int argc, RValue* args, Answer answer)
 {
     rvalue_set_undefined(result);
     RValue s;
-    if (ThisText(self, &s, true) != 0) {
-        rvalue_destroy(&s);
-        return;
+    if (ThisText(self, &s, true) == 0) {
+        const C_UTF16String units(JS_TextOf(&s));
+        answer(units, JS_ToPosition(JS_TextArg(argc, args, 0)));
     }
-    const C_UTF16String units(JS_TextOf(&s));
-    const int32_t pos = JS_ToPosition(JS_TextArg(argc, args, 0));
-    SetText(result, pos >= 0 && pos < units.count ? FromUnits(&units.units[pos], 1) : std::string());
     rvalue_destroy(&s);
+}
+}  // namespace
+
+// charAt(pos): the one-unit string at pos, or the empty string.
+void JS_StringCharAt(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
+{
+    AtPosition(result, self, argc, args, [result](const C_UTF16String& units, int32_t pos) {
+        SetText(result, pos >= 0 && pos < units.count ? FromUnits(&units.units[pos], 1) : std::string());
+    });
 }
 
 // charCodeAt(pos): the code unit at pos, 0 outside the text.
 void JS_StringCharCodeAt(RValue* result, QXObjectBase* self, QXObjectBase*, int argc, RValue* args)
 {
-    rvalue_set_undefined(result);
-    RValue s;
-    if (ThisText(self, &s, true) != 0) {
-        rvalue_destroy(&s);
-        return;
-    }
-    const C_UTF16String units(JS_TextOf(&s));
-    const int32_t pos = JS_ToPosition(JS_TextArg(argc, args, 0));
-    rvalue_set_real(result, pos >= 0 && pos < units.count ? units.units[pos] : 0);
-    rvalue_destroy(&s);
+    AtPosition(result, self, argc, args, [result](const C_UTF16String& units, int32_t pos) {
+        rvalue_set_real(result, pos >= 0 && pos < units.count ? units.units[pos] : 0);
+    });
 }
 
 // concat(...): this text followed by every argument's text.
