@@ -94,6 +94,16 @@ ImagePoints Image_Moved(const ImagePoints& p, double dx, double dy, double scale
     return out;
 }
 
+// Each point's along and across turned onto the angle's direction and its normal.
+ImagePoints Image_Turned(const ImagePoints& p, double angle, double cx, double cy)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    ImagePoints out;
+    for (const auto& [along, across] : p)
+        out.push_back({cx + c * along - s * across, cy + s * along + c * across});
+    return out;
+}
+
 // Supersampled polygon fill over its bounding box.
 void Image_Polygon(Image& img, const std::vector<std::pair<double, double>>& points, Rgb c, double alpha)
 {

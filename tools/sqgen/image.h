@@ -35,6 +35,9 @@ void Image_RoundRect(Image& img, double x0, double y0, double x1, double y1, dou
 using ImagePoints = std::vector<std::pair<double, double>>;
 // A polygon scaled about (0, 0) by scale, then moved by (dx, dy).
 ImagePoints Image_Moved(const ImagePoints& p, double dx, double dy, double scale = 1);
+// A polygon given as (along, across) points turned by angle (radians) about (cx, cy): a spoke of
+// a wheel pointing along the angle.
+ImagePoints Image_Turned(const ImagePoints& p, double angle, double cx, double cy);
 // A polygon (even-odd rule) filled by 4 x 4 supersampling.
 void Image_Polygon(Image& img, const std::vector<std::pair<double, double>>& points, Rgb c, double alpha = 1);
 // Periodic value noise in 0..1 at (x, y) on a torus of `period` cells, summed over `octaves`.

@@ -96,13 +96,8 @@ void Icon(Image& img, int number, double x, double y)
         break;
     case 15:  // settings: a cog
         Plate(img, x, y, Image_Colour(110, 120, 135));
-        for (int t = 0; t < 8; ++t) {
-            const double a = t * M_PI / 4, c = std::cos(a), s = std::sin(a);
-            const auto p = [&](double along, double across) {
-                return std::pair<double, double>{x + 32 + c * along - s * across, y + 32 + s * along + c * across};
-            };
-            Image_Polygon(img, {p(10, -4), p(21, -4), p(21, 4), p(10, 4)}, kWhite);
-        }
+        for (int t = 0; t < 8; ++t)
+            Image_Polygon(img, Image_Turned({{10, -4}, {21, -4}, {21, 4}, {10, 4}}, t * M_PI / 4, x + 32, y + 32), kWhite);
         Image_Disc(img, x + 32, y + 32, 14, kWhite);
         Image_Disc(img, x + 32, y + 32, 6, Image_Colour(110, 120, 135));
         break;

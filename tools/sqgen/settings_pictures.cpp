@@ -91,13 +91,8 @@ void Icon(Image& img, int number, double x, double y)
         break;
     case 118:  // brightness: a sun
         Plate(img, x, y, Image_Colour(236, 160, 40));
-        for (int t = 0; t < 8; ++t) {
-            const double a = t * M_PI / 4, c = std::cos(a), s = std::sin(a);
-            const auto p = [&](double along, double across) {
-                return std::pair<double, double>{x + 32 + c * along - s * across, y + 32 + s * along + c * across};
-            };
-            Image_Polygon(img, {p(14, -3), p(23, 0), p(14, 3)}, kWhite);
-        }
+        for (int t = 0; t < 8; ++t)
+            Image_Polygon(img, Image_Turned({{14, -3}, {23, 0}, {14, 3}}, t * M_PI / 4, x + 32, y + 32), kWhite);
         Image_Disc(img, x + 32, y + 32, 11, kWhite);
         break;
     case 119:  // view controls: a keyboard
