@@ -40,6 +40,7 @@ RefString* RefString::Adopt(char* text, int32_t length)
     r->m_text = text;
     r->m_refcount = 1;
     r->m_length = text ? length : 0;
+    r->m_capacity = text ? length + 1 : 0;
     return r;
 }
 
@@ -50,6 +51,7 @@ void RefString::Release(RefString* record)
     MemFree(record->m_text);
     record->m_text = nullptr;
     record->m_length = 0;
+    record->m_capacity = 0;
     delete record;
 }
 

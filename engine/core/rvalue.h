@@ -38,6 +38,7 @@ struct RefString {
     char* m_text;        // zero-terminated copy, or null
     int32_t m_refcount;  // values holding this record
     int32_t m_length;    // bytes without the terminator; 0 for a null text
+    int32_t m_capacity;  // bytes the text's block holds (terminator included); appends grow it
 
     // A new record holding a copy of text (null gives a null text), refcount 1.
     static RefString* Create(const char* text);

@@ -10,6 +10,7 @@
 #include "core/value_convert.h"
 #include "core/value_getters.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -81,18 +82,34 @@ inline void SetNumber(RValue* left, double d)
     left->kind = VALUE_NUMBER;
 }
 
-// Replaces left's string with its text followed by n bytes of text.
+// Appends n bytes of text to left's string. A text that no other value shares grows in place
+// within its block, which doubles when full, so a run of appends costs time linear in the
+// result; a shared text is copied first, as the other holders keep theirs.
 void AppendToString(RValue* left, const char* text, size_t n)
 {
-    const RefString* old = left->pStr;
-    size_t la = old && old->m_text ? size_t(old->m_length) : 0;
-    char* joined = static_cast<char*>(MEM_ALLOC(la + n + 1));
+    RefString* old = left->pStr;
+    const size_t la = old && old->m_text ? size_t(old->m_length) : 0;
+    if (la + n >= size_t(INT32_MAX)) {
+        Error_Formatted("string too long");
+        return;
+    }
+    const size_t need = la + n + 1;
+    if (old && old->m_text && old->m_refcount == 1 && size_t(old->m_capacity) >= need) {
+        std::memmove(old->m_text + la, text, n);  // text may be this very string
+        old->m_text[la + n] = '\0';
+        old->m_length = int32_t(la + n);
+        return;
+    }
+    // A fresh block for a shared text; twice the need for one this value alone holds.
+    const size_t capacity = old && old->m_refcount == 1 ? std::min(2 * need, size_t(INT32_MAX)) : need;
+    char* joined = static_cast<char*>(MEM_ALLOC(capacity));
     if (la)
         std::memcpy(joined, old->m_text, la);
     if (n)
         std::memcpy(joined + la, text, n);
     joined[la + n] = '\0';
     RefString* record = RefString::Adopt(joined, int32_t(la + n));
+    record->m_capacity = int32_t(capacity);
     rvalue_set_undefined(left);
     left->pStr = record;
     left->kind = VALUE_STRING;

@@ -32,7 +32,7 @@ void WriteValue(const RValue* v, IBuffer* b, std::vector<const RefArray*>& open)
     case VALUE_STRING: {
         // A string without text is written as the empty text, so the form stays readable.
         RValue empty = {{0.0}, 0, VALUE_STRING};
-        RefString none = {const_cast<char*>(""), 1, 0};
+        RefString none = {const_cast<char*>(""), 1, 0, 0};
         empty.pStr = &none;
         b->Write(buffer_string, v->pStr && v->pStr->m_text ? v : &empty);
         break;

@@ -150,6 +150,33 @@ TEST(ValueOps, ConcatenationLeavesSharersWithTheOldText)
     EXPECT_EQ(StringOf(&a.v), "abcdabcd");
 }
 
+// A run of appends grows the text in place, its block doubling (a few dozen blocks for 100,000
+// appends, not one a step); a value that shares the text mid-run keeps what it had.
+TEST(ValueOps, AppendsGrowTheTextInPlace)
+{
+    Val text("");
+    Val letter("x");
+    Val shared;
+    std::string expected;
+    int blocks = 0;
+    const char* block = nullptr;
+    for (int i = 0; i < 100000; ++i) {
+        rvalue_add_assign(&text.v, &letter.v);
+        expected += 'x';
+        if (text.v.pStr->m_text != block) {
+            block = text.v.pStr->m_text;
+            ++blocks;
+        }
+        if (i == 50000)
+            rvalue_assign(&shared.v, &text.v);
+    }
+    EXPECT_EQ(StringOf(&text.v), expected);
+    EXPECT_EQ(StringOf(&shared.v), expected.substr(0, 50001));
+    EXPECT_LE(blocks, 40);
+    rvalue_add_assign(&text.v, &text.v);  // x += x, within its own block or not
+    EXPECT_EQ(StringOf(&text.v), expected + expected);
+}
+
 TEST(ValueOps, NativeOperandForms)
 {
     ErrorCapture errors;
