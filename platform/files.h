@@ -1,5 +1,6 @@
 // platform/files.h: the POSIX file-system calls the engine's file area needs (real paths,
-// folders, atomic replacement of a file, folder listing and name patterns).
+// folders, atomic replacement of a file, reading regular files without blocking, folder
+// listing and name patterns, the save area's lock and its leftover temporary files).
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -12,6 +13,19 @@ bool Platform_PathExists(const char* path);
 bool Platform_DirectoryExists(const char* path);
 // True when the path itself is a symbolic link (not followed).
 bool Platform_IsSymlink(const char* path);
+// What stands at a path, links not followed.
+enum PlatformPathKind {
+    PATH_NONE,      // nothing
+    PATH_FILE,      // a regular file
+    PATH_FOLDER,    // a folder
+    PATH_SPECIAL,   // a FIFO, socket or device
+    PATH_LINK,      // a symbolic link
+};
+PlatformPathKind Platform_PathKind(const char* path);
+// Opens a regular file for binary reading without ever blocking (a FIFO or device in its place
+// is refused, never opened for good); null with the reason in *err (EISDIR for a folder,
+// ENXIO for a FIFO, socket or device, else the system's).
+FILE* Platform_OpenRegularFile(const char* path, int* err);
 // The canonical absolute path with every link resolved; false when it cannot be resolved.
 bool Platform_RealPath(const char* path, std::string& out);
 // Creates one folder with the given mode; true when it exists as a folder afterwards.
@@ -43,5 +57,28 @@ bool Platform_AtomicBegin(PlatformAtomicFile& af, const char* target);
 bool Platform_AtomicCommit(PlatformAtomicFile& af);
 // Closes and removes the temporary file; the target is untouched.
 void Platform_AtomicAbort(PlatformAtomicFile& af);
-// Replaces the file at path with the bytes through an atomic file; true on success.
+// Replaces the file at path with the bytes through an atomic file; true on success, else false
+// with errno telling why.
 bool Platform_WriteFileAtomic(const char* path, const void* data, size_t length);
+// Writes the bytes to a new file at path, complete or not at all; false (errno EEXIST) when
+// something already stands there, which is never replaced.
+bool Platform_WriteFileNew(const char* path, const void* data, size_t length);
+// Removes the temporary files of atomic writes (target.tmp<pid>-<n>) in the folder and the
+// folders below it whose writing process is gone (a kill or a power loss during a write).
+// The number removed.
+int Platform_RemoveStaleTempFiles(const char* folder);
+
+// An advisory lock on a folder, so that two processes do not write one save area. True with
+// the lock held through *fd; false with *fd -1 and *busy set when another process holds it
+// (false with *busy clear: the lock could not be asked for at all).
+bool Platform_LockFolder(const char* folder, int* fd, bool* busy);
+// Lets a lock go; -1 does nothing.
+void Platform_UnlockFolder(int fd);
+
+// Test seams of the write path: every atomic write fails with err as a disk would (EROFS,
+// EACCES: the temporary file can't be made; ENOSPC, EDQUOT: it is made but its bytes can't be
+// written, so a 0-byte write still succeeds); 0 ends it.
+void Platform_SetWriteFault(int err);
+// Kills the process (SIGKILL) in the n-th atomic write from now, once its temporary file is
+// complete and before it replaces the target; 0 ends it.
+void Platform_SetKillAtWrite(int n);

@@ -11,7 +11,7 @@ extern const char* const Platform_AppId;
 std::string Platform_SaveAreaPath();
 
 // Creates the save area (mode 0700, parents as needed) when it is missing.
-// Returns false when it can't be made or is not a folder.
+// Returns false, with errno saying why, when it can't be made or is not a folder.
 bool Platform_EnsureSaveArea();
 
 // The folder of the running executable with a trailing '/' ("./" when it can't be found).

@@ -11,6 +11,7 @@
 #include "io/whole_file.h"
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,11 +41,16 @@ SingleFile s_single;
 
 }  // namespace
 
-// Closes a record's stream and leaves the record free.
-static void FileText_Reset(TextFileRecord& r)
+// Closes a record's stream and leaves the record free; false when the stream was open for
+// writing and could not be written (said on the output console; the reason is noted in the
+// save status).
+static bool FileText_Reset(TextFileRecord& r)
 {
-    CloseFileStream(r.stream);  // a stream open for writing is written
+    const bool written = CloseFileStream(r.stream);  // a stream open for writing is written
+    if (!written)
+        g_OutputConsole->Output("ERROR!!! :: Failed to write file: %s\n", r.path.c_str());
     r = TextFileRecord{};
+    return written;
 }
 
 // The first free text handle with its leftovers freed, or -1 after the "maximum" error.
@@ -254,8 +260,11 @@ void FileText_CloseAll()
 void FileSingle_Close()
 {
     if (s_single.atomic.file) {
-        if (!Platform_AtomicCommit(s_single.atomic))
+        const std::string target = s_single.atomic.target;
+        if (!Platform_AtomicCommit(s_single.atomic)) {
+            SaveStatus_NoteFailure(target.c_str(), SaveStatus_ReasonOf(errno), errno);
             g_OutputConsole->Output("ERROR!!! :: Failed to write file: %s\n", s_single.name.c_str());
+        }
     } else if (s_single.file) {
         std::fclose(s_single.file);
     }
@@ -278,7 +287,8 @@ FILE_BUILTIN(F_FileOpenRead)
     char path[SAVE_PATH_MAX];
     if (!FileArg_Locate(path, name))
         return;
-    s_single.file = std::fopen(path, "r");
+    int err = 0;
+    s_single.file = Platform_OpenRegularFile(path, &err);  // never blocks on a FIFO
     if (s_single.file) {
         s_single.name = name;
         s_single.state = TEXT_READ;

@@ -2,10 +2,12 @@
 // allow lists for paths the player chose outside them.
 #include "io/save_area.h"
 
+#include "core/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,6 +21,8 @@ std::string s_workingDir;        // with trailing '/', empty while unset
 std::string s_saveDir;           // with trailing '/'
 std::string s_saveDirReal;       // real path of the save area, without trailing '/'
 bool s_saveDirKnown = false;
+SaveProblem s_areaProblem;       // why the save area can't be used (SAVE_FINE: it can)
+int s_lockFd = -1;               // the save area's lock while this instance holds it
 }  // namespace
 
 // Resolves ".", ".." and empty components of an absolute path; the result starts with '/'
@@ -140,21 +144,46 @@ const std::string& SaveArea_WorkingDirectory()
     return s_workingDir;
 }
 
+// Locks the save area for this instance, or notes that another one holds it; the holder
+// removes what interrupted writes left behind.
+static void SaveArea_Claim()
+{
+    bool busy = false;
+    if (Platform_LockFolder(s_saveDir.c_str(), &s_lockFd, &busy)) {
+        Platform_RemoveStaleTempFiles(s_saveDir.c_str());
+    } else if (busy) {
+        s_areaProblem = SaveProblem{SAVE_LOCKED, EWOULDBLOCK, s_saveDir};
+        g_OutputConsole->Output("Another instance of the game is using the save area %s: this one saves nothing.\n",
+                                s_saveDir.c_str());
+    }
+}
+
 const std::string& SaveArea_SaveDirectory()
 {
     if (!s_saveDirKnown) {
         s_saveDirKnown = true;
         s_saveDir.clear();
         s_saveDirReal.clear();
+        s_areaProblem = SaveProblem{};
         std::string dir = Platform_SaveAreaPath();
+        errno = 0;
         if (!dir.empty() && Platform_EnsureSaveArea()) {
             s_saveDir = SaveArea_Normalise(dir);
             if (s_saveDir != "/")
                 s_saveDir += "/";
             Platform_RealPath(s_saveDir.c_str(), s_saveDirReal);
+            SaveArea_Claim();
+        } else {
+            s_areaProblem = SaveProblem{SAVE_NO_AREA, dir.empty() ? ENOENT : errno ? errno : ENOTDIR, dir};
         }
     }
     return s_saveDir;
+}
+
+SaveProblem SaveArea_Problem()
+{
+    SaveArea_SaveDirectory();
+    return s_areaProblem;
 }
 
 void SaveArea_Reset()
@@ -164,6 +193,9 @@ void SaveArea_Reset()
     s_saveDir.clear();
     s_saveDirReal.clear();
     s_saveDirKnown = false;
+    s_areaProblem = SaveProblem{};
+    Platform_UnlockFolder(s_lockFd);
+    s_lockFd = -1;
     FileAccessList_Clear(&g_FileReadList);
     FileAccessList_Clear(&g_FileWriteList);
 }
@@ -270,10 +302,16 @@ bool SaveArea_IsWritablePath(const char* path)
 
 bool SaveArea_MapForWrite(char* out, const char* name)
 {
+    SaveReason refused = SAVE_FINE;
     if (!MapSavePath(out, name))
-        return false;
-    if (SaveArea_IsWritablePath(out))
+        refused = SaveArea_SaveDirectory().empty() ? SAVE_NO_AREA : SAVE_OUTSIDE;
+    else if (s_areaProblem.reason == SAVE_LOCKED && SaveArea_Under(out, s_saveDir))
+        refused = SAVE_LOCKED;
+    else if (!SaveArea_IsWritablePath(out))
+        refused = SaveStatus_Inspect(out) == SAVE_DANGLING ? SAVE_DANGLING : SAVE_OUTSIDE;
+    if (refused == SAVE_FINE)
         return true;
+    SaveStatus_NoteFailure(out[0] ? out : name, refused, refused == SAVE_NO_AREA ? s_areaProblem.err : 0);
     out[0] = '\0';
     return false;
 }

@@ -9,7 +9,13 @@
 // backslashes became '/' and ".", ".." and repeated separators were resolved. Containment
 // is tested at a path-component boundary. Writes also check the real path (links resolved)
 // of the target's folder, so a link inside the save area cannot lead a write outside it.
+//
+// Opening the save area (its first use) takes an advisory lock on it: a second instance of the
+// game on the same area writes nothing into it. The first instance also removes the temporary
+// files that writes cut short by a kill or a power loss left behind.
 #pragma once
+#include "io/save_status.h"
+
 #include <cstddef>
 #include <string>
 
@@ -30,7 +36,11 @@ const std::string& SaveArea_WorkingDirectory();
 // The save area with a trailing '/', created (mode 0700) on first use; empty when this
 // machine has none (neither XDG_DATA_HOME nor HOME usable).
 const std::string& SaveArea_SaveDirectory();
-// Forgets the directories and both allow lists, so the next use computes them again from
+// Why the save area can't be used: SAVE_NO_AREA (it can't be made: path and errno say where
+// and why) or SAVE_LOCKED (another instance holds it, so nothing is written into it); SAVE_FINE
+// when it is usable. Opens the save area when it is not open yet.
+SaveProblem SaveArea_Problem();
+// Forgets the directories and both allow lists (and lets the save area's lock go), so the next use computes them again from
 // the environment. For tests and restarts.
 void SaveArea_Reset();
 
@@ -54,7 +64,9 @@ bool MapSavePath(char* out, const char* name);
 // read list.
 bool MapReadPath(char* out, const char* name);
 // MapSavePath for writing: also refused when the real path of the target's folder (or of
-// the target itself, when it is a link) leads outside the save area and the write list.
+// the target itself, when it is a link) leads outside the save area and the write list, and
+// for every path in the save area while another instance holds it. A refusal is noted with
+// its reason (io/save_status.h).
 bool SaveArea_MapForWrite(char* out, const char* name);
 // The real-path check of SaveArea_MapForWrite for a path that is already mapped.
 bool SaveArea_IsWritablePath(const char* path);

@@ -17,9 +17,10 @@ void* ReadWholeFile(const char* path, int* length)
 {
     if (length)
         *length = 0;
-    FILE* f = (path && path[0]) ? std::fopen(path, "rb") : nullptr;
+    int err = ENOENT;
+    FILE* f = (path && path[0]) ? Platform_OpenRegularFile(path, &err) : nullptr;
     if (!f) {
-        std::fprintf(stderr, "_ReadFile : %s : %s\n", path ? path : "", std::strerror(errno ? errno : ENOENT));
+        std::fprintf(stderr, "_ReadFile : %s : %s\n", path ? path : "", std::strerror(err));
         g_OutputConsole->Output("filename is %s\n", path ? path : "");
         return nullptr;
     }
@@ -80,7 +81,9 @@ void* ReadSaveOrBundleFile(const char* name, int* length)
 bool WriteWholeFile(const char* path, const void* data, int length)
 {
     if (length < 0 || (!data && length > 0) || !Platform_WriteFileAtomic(path, data, static_cast<size_t>(length))) {
-        std::fprintf(stderr, "_WriteFile : %s : %s\n", path ? path : "", std::strerror(errno ? errno : EINVAL));
+        const int err = errno ? errno : EINVAL;
+        std::fprintf(stderr, "_WriteFile : %s : %s\n", path ? path : "", std::strerror(err));
+        errno = err;
         return false;
     }
     return true;
@@ -93,8 +96,94 @@ bool WriteSaveFile(const char* name, const void* data, int length)
         std::fprintf(stderr, "_WriteFile : %s : not inside the save area\n", name ? name : "");
         return false;
     }
+    // Only a file is ever replaced: a folder, FIFO or device in its place stays as it is.
+    const SaveReason there = SaveStatus_Inspect(path);
+    if (there != SAVE_FINE && there != SAVE_MISSING) {
+        std::fprintf(stderr, "_WriteFile : %s : %s\n", path, SaveStatus_ReasonWords(there, 0));
+        SaveStatus_NoteFailure(path, there, 0);
+        return false;
+    }
     CreateParentDirectory(path);
-    return WriteWholeFile(path, data, length);
+    errno = 0;
+    if (WriteWholeFile(path, data, length))
+        return true;
+    const int err = errno ? errno : EIO;
+    SaveStatus_NoteFailure(path, SaveStatus_ReasonOf(err), err);
+    return false;
+}
+
+void ReadSaveFileHead(const char* name, size_t cap, SaveFileHead* out)
+{
+    *out = SaveFileHead{};
+    char path[SAVE_PATH_MAX];
+    if (!MapSavePath(path, name)) {
+        const SaveProblem area = SaveArea_Problem();
+        out->state = area.reason == SAVE_NO_AREA ? SAVE_NO_AREA : SAVE_OUTSIDE;
+        out->err = area.err;
+        out->path = area.reason == SAVE_NO_AREA ? area.path : std::string(name ? name : "");
+        return;
+    }
+    out->path = path;
+    out->state = SaveStatus_Inspect(path);
+    if (out->state == SAVE_MISSING && MapReadPath(path, name) && Platform_PathKind(path) != PATH_NONE) {
+        out->path = path;  // a packaged file of that name
+        out->state = SAVE_FINE;
+    }
+    if (out->state != SAVE_FINE)
+        return;
+    int err = 0;
+    FILE* f = Platform_OpenRegularFile(out->path.c_str(), &err);
+    if (!f) {
+        out->state = SaveStatus_ReasonOf(err);
+        out->err = err;
+        return;
+    }
+    // The first line, in blocks, up to its line end or cap bytes.
+    char block[4096];
+    size_t got = 0;
+    bool ended = false;
+    while (!ended && (got = std::fread(block, 1, sizeof block, f)) > 0) {
+        out->empty = false;
+        const char* end = static_cast<const char*>(std::memchr(block, '\n', got));
+        const char* cr = static_cast<const char*>(std::memchr(block, '\r', got));
+        if (cr && (!end || cr < end))
+            end = cr;
+        size_t take = end ? size_t(end - block) : got;
+        ended = end != nullptr;
+        if (out->line.size() + take > cap) {
+            take = cap - out->line.size();
+            out->cut = true;
+            ended = true;
+        }
+        out->line.append(block, take);
+    }
+    std::fclose(f);
+}
+
+bool KeepSaveFileCopy(const char* name, const char* suffix, std::string* kept)
+{
+    int length = 0;
+    void* bytes = ReadSaveFile(name, &length);
+    if (!bytes)
+        return false;
+    bool done = false;
+    for (int n = 1; n <= 999 && !done; ++n) {
+        std::string copy = std::string(name) + suffix + (n > 1 ? std::to_string(n) : std::string());
+        char path[SAVE_PATH_MAX];
+        if (!SaveArea_MapForWrite(path, copy.c_str()))
+            break;
+        errno = 0;
+        if (Platform_WriteFileNew(path, bytes, size_t(length))) {
+            if (kept)
+                *kept = copy;
+            done = true;
+        } else if (errno != EEXIST) {
+            SaveStatus_NoteFailure(path, SaveStatus_ReasonOf(errno), errno);
+            break;
+        }
+    }
+    MemFree(bytes);
+    return done;
 }
 
 bool SaveFileExists(const char* name)

@@ -1,7 +1,13 @@
 // io/whole_file.h: whole-file access by name: read a file into memory, write, test and
 // delete it. Names map through io/save_area.h; reads look in the save area or among the
-// packaged files, writes go only to the save area and replace a file in one step.
+// packaged files, writes go only to the save area and replace a file in one step. Only
+// regular files are read (a FIFO in a file's place never blocks a read), and a failed or
+// refused write into the save area is noted with its reason (io/save_status.h).
 #pragma once
+#include "io/save_status.h"
+
+#include <cstddef>
+#include <string>
 
 // A new memory-manager block with the file's bytes (at least 1 byte, zero-filled, so an
 // empty file gives one zero byte), its size in *length when given; none when the file
@@ -15,8 +21,25 @@ void* ReadBundleFile(const char* name, int* length);
 // ReadBundleFile; none, without a report, when it is in neither place.
 void* ReadSaveOrBundleFile(const char* name, int* length);
 // Writes the bytes to the name's save-area path, creating missing folders first; the old
-// file is replaced only once the new one is complete. True when written.
+// file is replaced only once the new one is complete, and never when something other than a
+// file stands there. True when written; false after noting why (SaveStatus_TakeFailure).
 bool WriteSaveFile(const char* name, const void* data, int length);
+
+// The start of a save file, for readers that need only its first line.
+struct SaveFileHead {
+    SaveReason state = SAVE_MISSING;  // SAVE_FINE when read, SAVE_MISSING, or why it can't be
+    int err = 0;                      // the system's errno behind the state, when there is one
+    std::string path;                 // where it was read or looked for
+    std::string line;                 // its bytes before the first CR or LF, at most cap of them
+    bool cut = false;                 // the first line goes on beyond cap bytes
+    bool empty = true;                // the file holds no byte at all
+};
+// Reads the first line of the name's save-area file (else its packaged file) without ever
+// reading more than the line and one block, and without blocking on what is not a file.
+void ReadSaveFileHead(const char* name, size_t cap, SaveFileHead* out);
+// Copies the name's save-area file to a new file <name><suffix> (or <name><suffix>2, 3, ...:
+// one that does not exist yet, so no earlier copy is replaced); true with the copy's name.
+bool KeepSaveFileCopy(const char* name, const char* suffix, std::string* kept);
 // Replaces the file at the path with the bytes (through a temporary file and a rename);
 // true when written. The path is not mapped: callers pass a mapped path.
 bool WriteWholeFile(const char* path, const void* data, int length);
