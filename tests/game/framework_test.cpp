@@ -41,10 +41,9 @@ TEST_F(GameFramework, SaveFilesRoundTripThroughBase64)
 {
     EXPECT_EQ(CallText(cll_Script_save_file_name, {"0"}), "Spory_Quon_Temp");
     EXPECT_EQ(CallText(cll_Script_save_file_name, {"3"}), "Spory_Quon_Save_3");
-    // A missing file is created empty and every read gives its default.
+    // A missing file gives every read its default, and is made only when first written (whole).
     CallText(cll_Script_open_savefile, {"Spory_Quon_Save_3"});
-    EXPECT_TRUE(std::filesystem::exists(SavePath("Spory_Quon_Save_3")));
-    EXPECT_EQ(FileText(SavePath("Spory_Quon_Save_3")), "");
+    EXPECT_FALSE(std::filesystem::exists(SavePath("Spory_Quon_Save_3")));
     EXPECT_EQ(ini_read_real_native("Settings", "Music", 50), 50);
     EXPECT_EQ(ini_read_real_native("LeastJumps1", "0", -1), -1);
     CallText(cll_Script_ini_write_real2, {"Settings", "Music", "75"});

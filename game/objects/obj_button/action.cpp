@@ -4,6 +4,7 @@
 #include "objects/obj_button/button.h"
 
 #include "framework/game_assets.h"
+#include "scripts/save/save_guard.h"
 
 #include "core/refarray.h"
 
@@ -38,13 +39,11 @@ void ChooseLanguage(QXObjectBase* self, QXObjectBase* other, bool spanish)
 // the screen is entered anew.
 void ImportSave(QXObjectBase* self, QXObjectBase* other)
 {
-    GameValue name, file, encoded;
+    GameValue name, encoded;
     RValue* user = Game_Global(gv::user);
     cll_Script_save_file_name(self, other, name.p(), 1, &user);
-    Game_Call(bf::file_text_open_write, self, other, file.p(), {name.p()});
     Game_Call(bf::base64_encode, self, other, encoded.p(), {Game_Global(gv::result)});
-    Game_CallDiscard(bf::file_text_write_string, self, other, {file.p(), encoded.p()});
-    Game_CallDiscard(bf::file_text_close, self, other, {file.p()});
+    SaveGuard_Write(self, other, name.p(), encoded.p());
     rvalue_assign_cstring(Game_Global(gv::result), "");
     Game_Script(cll_Script_scr_load_settings, self, other, {Game_Global(gv::user)});
     Button_Goto(self, other, Game_BuiltinReal(self, bv::room));

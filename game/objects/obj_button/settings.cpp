@@ -6,6 +6,7 @@
 #include "objects/obj_button/button.h"
 
 #include "framework/game_assets.h"
+#include "scripts/settings/settings_read.h"
 
 #include "core/refarray.h"
 
@@ -74,7 +75,7 @@ constexpr Slider kSliders[] = {
     {kRoomSettingsDisplay, gv::str_brightness, "%%", Kind::Picture, gv::brightness, "Brightness", 0, 9},
     {kRoomSettingsDisplay, gv::str_contrast, "%%", Kind::Picture, gv::contrast, "Contrast", 0, 9},
     {kRoomSettingsDisplay, gv::str_saturation, "%%", Kind::Picture, gv::saturation, "Saturation", 0, 9},
-    {kRoomSettingsDisplay, gv::str_fov, "%%", Kind::Fov, gv::fov, "FOV", -2, 2},
+    {kRoomSettingsDisplay, gv::str_fov, "%%", Kind::Fov, gv::fov, "FOV", kFovLowest, kFovHighest},
     {kRoomSettingsControls, gv::str_camera_turn_speed, "%%%", Kind::CamSpeed, gv::cam_manual_speed, "CamSpeed", 0.5, 1.5},
     {kRoomSettingsControls, gv::str_cam_auto, "%%%", Kind::CamSpeed, gv::cam_auto_speed, "CamAutoSpeed", 0, 1},
 };
@@ -280,7 +281,8 @@ void Export(QXObjectBase* self, QXObjectBase* other)
     RValue* user = Game_Global(gv::user);
     cll_Script_save_file_name(self, other, name.p(), 1, &user);
     Game_Call(bf::file_text_open_read, self, other, file.p(), {name.p()});
-    for (double n = 0; Game_CallReal(bf::file_text_eof, self, other, {file.p()}) <= 0.5;) {
+    const bool opened = rvalue_real(file.p()) >= 0;  // a save that can't be read exports as empty
+    for (double n = 0; opened && Game_CallReal(bf::file_text_eof, self, other, {file.p()}) <= 0.5;) {
         Game_Call(bf::file_text_readln, self, other, line.p(), {file.p()});
         rvalue_add_assign(text.p(), line.p());
         if (++n > kExportLineLimit)
@@ -293,7 +295,8 @@ void Export(QXObjectBase* self, QXObjectBase* other)
         Game_Call(bf::base64_encode, self, other, payload.p(), {text.p()});
     Game_CallDiscard(bf::extension_stubfunc_real, self, other,
                      {payload.p(), Game_Global(gv::str_save_backup_name), Game_Global(gv::is_spanish)});
-    Game_CallDiscard(bf::file_text_close, self, other, {file.p()});
+    if (opened)
+        Game_CallDiscard(bf::file_text_close, self, other, {file.p()});
     GameValue three(3.0);
     Game_SetBuiltinVar(self, bv::alarm, three.p(), 1);
 }

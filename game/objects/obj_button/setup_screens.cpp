@@ -5,6 +5,7 @@
 #include "objects/obj_button/button.h"
 
 #include "framework/game_assets.h"
+#include "scripts/settings/settings_read.h"
 
 #include <string>
 
@@ -131,19 +132,14 @@ void TouchCustomize(QXObjectBase* self, QXObjectBase* other)
     }
 }
 
-// Finish: the save being named gets its file (made when missing), the marker and the trimmed
-// name, its settings load and it becomes the current save.
+// Finish: the save being named gets its marker and trimmed name, its settings load and it
+// becomes the current save. Its file is written once, whole (marker, name and settings
+// together), so that no moment leaves a nameless or empty save behind.
 void Finish(QXObjectBase* self, QXObjectBase* other)
 {
     GameValue name;
     RValue* number = Game_Global(gv::userNew);
     cll_Script_save_file_name(self, other, name.p(), 1, &number);
-    if (Game_CallReal(bf::file_exists, self, other, {name.p()}) <= 0.5) {
-        GameValue file, empty("");
-        Game_Call(bf::file_text_open_write, self, other, file.p(), {name.p()});
-        Game_CallDiscard(bf::file_text_write_string, self, other, {file.p(), empty.p()});
-        Game_CallDiscard(bf::file_text_close, self, other, {file.p()});
-    }
     Game_Script(cll_Script_open_savefile, self, other, {name.p()});
     GameValue main("Main"), marker(kGameBundleId), one(1.0);
     Game_Script(cll_Script_ini_write_real2, self, other, {main.p(), marker.p(), one.p()});
@@ -152,8 +148,9 @@ void Finish(QXObjectBase* self, QXObjectBase* other)
     RValue* untrimmed = typed.p();
     cll_Script_string_trim(self, other, trimmed.p(), 1, &untrimmed);
     Game_CallDiscard(bf::ini_write_string, self, other, {settings.p(), key.p(), trimmed.p()});
+    Settings_ApplyOpen(self, other);
     Button_CloseSave(self, other, 1);
-    Game_Script(cll_Script_scr_load_settings, self, other, {Game_Global(gv::userNew)});
+    Settings_RememberSlot(self, other, Game_Global(gv::userNew));
     rvalue_assign(Game_Global(gv::user), Game_Global(gv::userNew));
     if (rvalue_real(Game_Global(gv::from_settings)) > 0.5) {
         WentBack();

@@ -1,8 +1,9 @@
 // game/objects/obj_global/draw_events.cpp: obj_global's Draw End and Draw GUI: the picture
 // adjustment shaders bound for the application surface and the GUI, then the fade overlay, the
-// frame-rate counter and the game-drawn cursor.
+// frame-rate counter, the save notice's banner and the game-drawn cursor.
 #include "framework/game_assets.h"
 #include "scripts/fog/fog_shared.h"
+#include "scripts/save/save_notice.h"
 
 namespace {
 // The picture settings ask for an adjustment and the shaders and application surface allow it.
@@ -54,6 +55,7 @@ void cll_Object_obj_global_Draw_64(QXObjectBase* self, QXObjectBase* other)
         Game_Call(bf::string, self, other, text.p(), {fps.p()});
         Game_CallDiscard(bf::draw_text_transformed, self, other, {x.p(), y.p(), text.p(), scale.p(), scale.p(), angle.p()});
     }
+    SaveNotice_Draw(self, other);
     if (rvalue_int64(Game_Instance(self, iv::draw_cursor)) > 0 && !Game_True(Game_Global(gv::key_nav))) {
         Game_CallNumbers(bf::draw_background_stretched, self, other,
                  {double(kBackgroundCursor), rvalue_real(Game_Global(gv::cursor_x)),

@@ -5,6 +5,7 @@
 #include "framework/neighbour_scripts.h"
 #include "objects/obj_global/challenge_tables.h"
 #include "scripts/fog/fog_shared.h"
+#include "scripts/save/save_guard.h"
 
 #include "io/ini_builtins.h"
 
@@ -258,6 +259,7 @@ void cll_Object_obj_global_Other_2(QXObjectBase* self, QXObjectBase* other)
         SetGlobal(g.slot, g.value);
     rvalue_assign_cstring(Game_Global(gv::str_save_file_name), "Spory_Quon_Save_%%");
     rvalue_assign_cstring(Game_Global(gv::str_temp_file_name), "Spory_Quon_Temp");
+    SaveGuard_Start();
     ReadLanguage(self, other);
     rvalue_assign_cstring(Game_Global(gv::str_title), "Spory Quon");
     rvalue_assign_cstring(Game_Global(gv::str_company), "Tavo Games");

@@ -1,12 +1,13 @@
 // game/objects/obj_hud/start_and_finish.cpp: a level's start and finish. Room Start opens the
 // level-start dialog with player 1's stored records and notes the level as the save's most
-// recent one. Alarm 1, armed by the last orb, adds the visit's play time, settles the heroes,
-// writes the result into each player's save (the level completed, fewer jumps, a faster time)
-// and opens the result dialog through User Event 0.
+// recent one. Alarm 1, armed by the last orb, settles the heroes, writes the visit's play time
+// and the result into each player's save in one write (the level completed, fewer jumps, a faster
+// time) and opens the result dialog through User Event 0.
 #include "objects/obj_hud/hud.h"
 
 #include "framework/neighbour_scripts.h"
 #include "scripts/level/level_draw.h"
+#include "scripts/progress/progress_read.h"
 
 namespace {
 // A new obj_dialog at (0, 0), as a pointer (null when it could not be made).
@@ -46,11 +47,12 @@ void cll_Object_obj_hud_Other_4(QXObjectBase* self, QXObjectBase* other)
     Hero_Set(dialog, iv::level_start, 1);
 }
 
-// Alarm 1: the finish. Play time, heroes settled, each player's records, the result dialog.
+// Alarm 1: the finish. Heroes settled, each player's play time and records, the result dialog.
+// Each player's save is written once, with the play time and the finish together, so that no
+// moment keeps the one without the other.
 void cll_Object_obj_hud_Alarm_1(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_hud_Alarm_1", 0);
-    Game_Script(cll_Script_scr_save_total_play_time, self, other);
     GameValue save;
     rvalue_assign(save.p(), Game_Global(gv::user));
     const int32_t count =
@@ -65,6 +67,7 @@ void cll_Object_obj_hud_Alarm_1(QXObjectBase* self, QXObjectBase* other)
     const double seconds = std::floor(Hero_Get(self, iv::level_time));
     for (int32_t pass = 0; pass < count; ++pass) {
         Hud_OpenSave(self, other, save.p());
+        Progress_AddPlayTime(self, other);
         const int32_t mode = Hud_Mode();
         GameValue hidden(0.0);
         Game_SetBuiltinVar(self, bv::view_visible, hidden.p(), 1);

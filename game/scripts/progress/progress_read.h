@@ -35,6 +35,10 @@ inline bool Progress_Beaten(const char* section, int32_t mode, int32_t i, int32_
     return !Game_Greater(record, rvalue_real(cell)) && !Game_Equal(record, -1);
 }
 
+// Adds the HUD's level_time_2 to the "PlayTime" + mode total of the open save document
+// (scr_save_total_play_time's work on one save).
+void Progress_AddPlayTime(QXObjectBase* self, QXObjectBase* other);
+
 // The completion text of a fraction c (0 to 1): "0", the percentage rounded up to one decimal,
 // "100" only when complete, and 99.9 (rounded down) from 0.999 on.
 void Progress_CompletionText(QXObjectBase* self, QXObjectBase* other, double c, RValue* result);

@@ -1,8 +1,12 @@
 // game/scripts/settings/scr_load_settings.cpp: scr_load_settings: applies the settings of a save
-// slot to the whole game and remembers the slot as the last used one.
+// slot to the whole game and remembers the slot as the last used one; its two halves serve the
+// naming of a new save, which writes the new file once.
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "scripts/settings/settings_read.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // Writes a number of a section through ini_write_real2.
@@ -27,13 +31,8 @@ bool FullscreenDeferred(QXObjectBase* self)
 }
 }  // namespace
 
-// (slot) -> 0.
-RValue* cll_Script_scr_load_settings(QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t argc, RValue** args)
+void Settings_ApplyOpen(QXObjectBase* self, QXObjectBase* other)
 {
-    ScopedStackFrame frame("cll_Script_scr_load_settings", 0);
-    Game_ResultZero(result);
-    RValue* slot = Game_Arg(argc, args, 0);
-    OpenSlot(self, other, slot);
     {
         GameValue one(1.0);
         WriteReal(self, other, "Main", kGameBundleId, one.p());
@@ -63,8 +62,11 @@ RValue* cll_Script_scr_load_settings(QXObjectBase* self, QXObjectBase* other, RV
         fps = Game_ScriptReal(cll_Script_scr_get_default_frame_rate, self, other);
     rvalue_set_real(Game_Global(gv::max_fps), fps);
     rvalue_set_real(Game_Global(gv::display_fps), ini_read_real_native("Settings", "DisplayFPS", 0) > 0.5 ? 1 : 0);
+    // The field of view is kept within the slider's range (a stored 1e308 or NaN would make
+    // every level invisible); NaN takes the default.
     const double fovDefault = Game_ScriptReal(cll_Script_device_is_television, self, other) > 0.5 ? -1 : 0;
-    rvalue_set_real(Game_Global(gv::fov), ini_read_real_native("Settings", "FOV", fovDefault));
+    const double fov = ini_read_real_native("Settings", "FOV", fovDefault);
+    rvalue_set_real(Game_Global(gv::fov), std::isnan(fov) ? fovDefault : std::clamp(fov, kFovLowest, kFovHighest));
 
     if (FullscreenDeferred(self)) {
         GameValue loaded;
@@ -108,16 +110,29 @@ RValue* cll_Script_scr_load_settings(QXObjectBase* self, QXObjectBase* other, RV
             rvalue_set_real(Game_Instance(s, k.slot), ini_read_real_native("TouchControls", keyText ? keyText : "", def));
         }
     });
-    {
-        GameValue one(1.0);
-        Game_Script(cll_Script_close_savefile, self, other, {one.p()});
-    }
-    if (!Game_Equal(rvalue_real(Game_Global(gv::user)), 0)) {
-        GameValue zero(0.0);
-        OpenSlot(self, other, zero.p());
-        WriteReal(self, other, "Main", "Last_Used_Save", slot);
-        GameValue one(1.0);
-        Game_Script(cll_Script_close_savefile, self, other, {one.p()});
-    }
+}
+
+void Settings_RememberSlot(QXObjectBase* self, QXObjectBase* other, RValue* slot)
+{
+    if (Game_Equal(rvalue_real(Game_Global(gv::user)), 0))
+        return;
+    GameValue zero(0.0);
+    OpenSlot(self, other, zero.p());
+    WriteReal(self, other, "Main", "Last_Used_Save", slot);
+    GameValue one(1.0);
+    Game_Script(cll_Script_close_savefile, self, other, {one.p()});
+}
+
+// (slot) -> 0.
+RValue* cll_Script_scr_load_settings(QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t argc, RValue** args)
+{
+    ScopedStackFrame frame("cll_Script_scr_load_settings", 0);
+    Game_ResultZero(result);
+    RValue* slot = Game_Arg(argc, args, 0);
+    OpenSlot(self, other, slot);
+    Settings_ApplyOpen(self, other);
+    GameValue one(1.0);
+    Game_Script(cll_Script_close_savefile, self, other, {one.p()});
+    Settings_RememberSlot(self, other, slot);
     return result;
 }

@@ -4,6 +4,15 @@
 #include "framework/game_code.h"
 #include "io/ini_builtins.h"
 
+// The field-of-view slider's range (the display settings), which a loaded "FOV" keeps to.
+constexpr double kFovLowest = -2, kFovHighest = 2;
+
+// scr_load_settings on the save document already open: the bundle-identifier marker and the
+// full-screen state written into it, every setting it holds applied to the game.
+void Settings_ApplyOpen(QXObjectBase* self, QXObjectBase* other);
+// scr_load_settings's last step: while a player's save is current, slot becomes the last used.
+void Settings_RememberSlot(QXObjectBase* self, QXObjectBase* other, RValue* slot);
+
 // ini_read_real of "Settings" key (def when missing), clamped to lo..hi through the clamp builtin.
 inline double Settings_ReadClamped(QXObjectBase* self, QXObjectBase* other, const char* key, double def, double lo,
                                    double hi)
