@@ -25,6 +25,7 @@
 #include "runner/input_start.h"
 #include "runner/main_tick.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -226,6 +227,36 @@ void Message_WindowRect(int32_t rw, int32_t rh, float rect[4])
     rect[3] = m.height ? float(m.height) : float(rh) / 2;
 }
 
+void Message_TextLayout(int32_t rw, int32_t rh, float rect[4], std::string* text, float* scale, float* lineHeight)
+{
+    const MessageWindowState& m = g_MessageWindow;
+    Message_WindowRect(rw, rh, rect);
+    *scale = 2;
+    *lineHeight = 20;
+    if (!m.wholeText) {
+        *text = m.message.substr(0, 250);
+        return;
+    }
+    *text = m.message;
+    // The text starts 50 below the top and ends above the buttons (20 high, 20 from the bottom).
+    const auto fits = [&] {
+        const size_t lines = DialogDraw_Wrap(text->c_str(), rect[2] - 60, *scale).size();
+        return float(lines) * *lineHeight <= rect[3] - 100;
+    };
+    if (fits())
+        return;
+    rect[0] = float(rw) / 32;  // most of the window
+    rect[1] = float(rh) / 32;
+    rect[2] = float(rw) - 2 * rect[0];
+    rect[3] = float(rh) - 2 * rect[1];
+    if (fits())
+        return;
+    *scale = 1;  // the small letters, as close as they go
+    *lineHeight = 10;
+    const size_t lines = DialogDraw_Wrap(text->c_str(), rect[2] - 60, *scale).size();
+    *lineHeight = std::max(9.0f, std::min(10.0f, (rect[3] - 100) / float(lines > 0 ? lines : 1)));
+}
+
 // The buttons' rectangles, in caption order.
 int32_t Message_ButtonRects(const float window[4], float rects[3][4], int32_t order[3])
 {
@@ -259,8 +290,9 @@ void Message_Step()
         return;
     int32_t rw, rh;
     RenderSize(&rw, &rh);
-    float rect[4];
-    Message_WindowRect(rw, rh, rect);
+    float rect[4], scale = 2, lineHeight = 20;
+    std::string text;
+    Message_TextLayout(rw, rh, rect, &text, &scale, &lineHeight);
     bool clicked = false;
     int32_t hit = 0, order[3];
     {
@@ -276,8 +308,8 @@ void Message_Step()
         if (!g_MessageWindow.title.empty())
             DialogDraw_TextCentred(rect[0] + rect[2] / 2, rect[1] + 12, rect[2] - 20, g_MessageWindow.title.c_str(),
                                    0xFF000000u, 1, 10);
-        const std::string text = g_MessageWindow.message.substr(0, 250);
-        DialogDraw_TextCentred(rect[0] + rect[2] / 2, rect[1] + 50, rect[2] - 60, text.c_str(), 0xFF000000u, 2, 20);
+        DialogDraw_TextCentred(rect[0] + rect[2] / 2, rect[1] + 50, rect[2] - 60, text.c_str(), 0xFF000000u, scale,
+                               lineHeight);
         float buttons[3][4];
         const int32_t n = Message_ButtonRects(rect, buttons, order);
         StepFields(rect, n > 0 ? buttons[0][1] : rect[1] + rect[3] - 40);
@@ -350,6 +382,7 @@ void Prepare(int32_t mode, const char* title, const char* text, const char* c1, 
     m.messageMode = mode;
     m.title = title ? title : "";
     m.message = text ? text : "";
+    m.wholeText = false;
     const char* captions[3] = {c1, c2, c3};
     for (int i = 0; i < 3; i++)
         m.button[i] = MessageButtonState{false, captions[i] ? captions[i] : ""};
@@ -483,8 +516,12 @@ bool Panel_Message(const char* title, const char* text)
 
 bool Panel_ShowError(const char* title, const char* text)
 {
-    if (Panel_Message(title, text))
+    if (CanDraw()) {  // the report whole, however long
+        Prepare(0, title, text, "OK", "", "");
+        g_MessageWindow.wholeText = true;
+        RunDialog();
         return true;
+    }
     return !g_RunnerSettings.headless && Platform_ShowErrorWindow(title, text);
 }
 

@@ -25,6 +25,7 @@ struct MessageWindowState {
     int32_t background = -1;   // message_background's background, -1 none
     int32_t buttonSprite = -1; // message_button's sprite, -1 none
     std::string message;
+    bool wholeText = false;    // an error report: shown whole (a message shows its first 250 bytes)
     MessageButtonState button[3];
     int32_t buttonHit = 0;     // 1..3 the button chosen, 0 none
 };
@@ -68,4 +69,9 @@ void Message_Step();
 // The dialog's rectangle and each shown button's rectangle (x, y, width, height) for a render
 // size; the number of buttons.
 void Message_WindowRect(int32_t renderWidth, int32_t renderHeight, float rect[4]);
+// The dialog's rectangle, the text it shows, its letters' scale and its line spacing for a
+// render size: a message's first 250 bytes at scale 2, 20 apart, in the default rectangle; an
+// error report whole, in most of the window and in small letters when it needs the room.
+void Message_TextLayout(int32_t renderWidth, int32_t renderHeight, float rect[4], std::string* text, float* scale,
+                        float* lineHeight);
 int32_t Message_ButtonRects(const float window[4], float rects[3][4], int32_t order[3]);

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -202,6 +204,40 @@ TEST_F(MessageDialog, PanelsAskAndTakeTypedText)
     EXPECT_TRUE(ok);
     EXPECT_EQ(user, "ann");
     EXPECT_EQ(password, "pw");
+}
+
+// An error report is shown whole, however long, within the window and with its lines apart (a
+// message shows its first 250 bytes).
+TEST_F(MessageDialog, AnErrorReportIsShownWhole)
+{
+    std::string report = "\r\n" + std::string(43, '_') + "\r\n" + std::string(92, '#') +
+                         "\nERROR in\naction number 1\nof Other Event: Game Start\nfor object obj_global:\n\n\n"
+                         "Trying to close text file that has not been opened.\n" + std::string(92, '#') + "\n";
+    for (int i = 0; i < 12; ++i)
+        report += "called from - cll_Script_number_" + std::to_string(i) + "\n";
+    report += "the end of the report";
+    s_script = {[] { IO_View_KeyDown(13); }};
+    s_passes = 0;
+    ASSERT_TRUE(Panel_ShowError("Spory Quon", report.c_str()));
+    EXPECT_TRUE(g_MessageWindow.wholeText);
+    for (auto [w, h] : {std::pair{kWidth, kHeight}, {1024, 768}, {640, 480}}) {
+        float rect[4], scale = 0, line = 0;
+        std::string text;
+        Message_TextLayout(w, h, rect, &text, &scale, &line);
+        EXPECT_EQ(text, report) << w;
+        const size_t lines = DialogDraw_Wrap(text.c_str(), rect[2] - 60, scale).size();
+        EXPECT_GE(rect[0], 0) << w;
+        EXPECT_LE(rect[0] + rect[2], float(w)) << w;
+        EXPECT_GE(line, 8 * scale + 1) << w << ": lines apart";
+        if (h >= 480) {
+            EXPECT_LE(rect[1] + 50 + float(lines) * line, rect[1] + rect[3] - 50) << w << ": above the button";
+        }
+    }
+    g_MessageWindow.wholeText = false;
+    float rect[4], scale = 0, line = 0;
+    std::string text;
+    Message_TextLayout(kWidth, kHeight, rect, &text, &scale, &line);
+    EXPECT_EQ(text, report.substr(0, 250));
 }
 
 TEST_F(MessageDialog, RefusedOnceTheGameIsNotRunning)
