@@ -1,6 +1,8 @@
 // platform/window.cpp: the SDL2 window, its OpenGL context, the display and the window events.
 #include "platform/window.h"
 
+#include "platform/display_watch.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -70,6 +72,7 @@ bool Platform_Window_Open(const char* title, int width, int height, bool resizab
         return false;
     }
     SDL_GL_MakeCurrent(s_window, s_context);
+    DisplayWatch_Start(s_window);
     // A swap can wait for the display when the context takes an interval, on a driver with a
     // display (the offscreen and dummy drivers present nothing and never wait).
     const char* driver = Platform_Window_Driver();
@@ -96,6 +99,9 @@ void Platform_Window_Close()
 
 // Whether the window exists.
 bool Platform_Window_IsOpen() { return s_window != nullptr; }
+
+// Whether the window's display was lost.
+bool Platform_Window_DisplayLost() { return DisplayWatch_Lost(); }
 
 // SDL's video driver name.
 const char* Platform_Window_Driver()
@@ -324,7 +330,9 @@ void Platform_Window_PumpEvents(const PlatformWindowHandlers& h, bool wait, int 
     if (!s_videoOpened && !s_eventsOpened)
         return;
     SDL_Event e;
-    if (wait)
+    if (DisplayWatch_TakeLoss() && h.quitRequested)
+        h.quitRequested();
+    if (wait && !DisplayWatch_Lost())
         SDL_WaitEventTimeout(nullptr, waitMs);  // leaves the event queued
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {

@@ -11,6 +11,9 @@ bool Platform_Window_Open(const char* title, int width, int height, bool resizab
 // Destroys the context and the window (the video system stays open for the next window).
 void Platform_Window_Close();
 bool Platform_Window_IsOpen();
+// Whether the connection to the window's display was lost (the event pump has then asked the
+// application to quit).
+bool Platform_Window_DisplayLost();
 // The name of SDL's video driver ("x11", "wayland", "offscreen", ...); "" when closed.
 const char* Platform_Window_Driver();
 // Shows the window (it opens hidden).

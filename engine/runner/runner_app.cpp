@@ -164,10 +164,11 @@ bool StepStartGame()
 }
 // One main tick.
 void StepTick() { MainTick(); }
-// The game's end and the areas freed; a game that ended on a fatal error makes the status 1.
+// The game's end and the areas freed; a game that ended on a fatal error or the loss of its
+// display makes the status 1.
 void StepEndGame()
 {
-    if (Error_GetReportsSuppressed())
+    if (Error_GetReportsSuppressed() || Platform_Window_DisplayLost())
         s_status = 1;
     RunnerEndGame();
 }
