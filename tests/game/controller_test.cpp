@@ -281,6 +281,9 @@ TEST_F(ControllerTest, LagAndDrawingArea)
         {100000, 2, 2560, 1080, 1, 2052, 1080},
         {10000, 0.5, 2560, 1080, 2, 2560, 1080},
         {33333.3334, 1, 400, 300, 1, 640, 480},
+        // Wider than the largest surface (8192): the area keeps its proportions at that size.
+        {33333.3334, 1, 10000, 9000, 1, 8192, 10000 / 1.333 / (10000 / 8192.0)},
+        {33333.3334, 1, 20000, 8000, 2, 8192, 8000 / (20000 / 8192.0)},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.w);

@@ -1,5 +1,5 @@
 // game/scripts/display/display_size.cpp: display_size: fits the drawing area, GUI size, layout
-// scale and aspect ratio to the window, within the game's aspect limits.
+// scale and aspect ratio to the window, within the game's aspect limits and the largest surface.
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "framework/neighbour_scripts.h"
@@ -7,6 +7,9 @@
 #include <algorithm>
 
 namespace {
+// The largest surface side the engine makes.
+constexpr double kSurfaceLimit = 8192;
+
 // application_surface_draw_enable and application_surface_enable with on.
 void SurfaceEnable(QXObjectBase* self, QXObjectBase* other, double on)
 {
@@ -72,6 +75,12 @@ RValue* cll_Script_display_size(QXObjectBase* self, QXObjectBase* other, RValue*
     if (Game_Less(h, 480) && Game_Greater(ratio, 1)) {
         w = w / h * 480;
         h = 480;
+    }
+    // The drawing area stays within the largest surface (a window the window system made wider
+    // than that keeps the area's proportions at the largest size).
+    if (const double over = std::max(w, h) / kSurfaceLimit; over > 1) {
+        w /= over;
+        h /= over;
     }
     w = std::max(1.0, w);
     h = std::max(1.0, h);
