@@ -18,6 +18,8 @@ void OnDisplayLost(Display*, void*)
     if (!s_lost.exchange(true))
         std::fputs("The connection to the X display was lost: the game ends.\n", stderr);
 }
+// Xlib's report of the loss, which would exit itself before the handler above is asked.
+int OnIOError(Display*) { return 0; }
 }  // namespace
 
 void DisplayWatch_Start(SDL_Window* window)
@@ -32,8 +34,13 @@ void DisplayWatch_Start(SDL_Window* window)
     if (!xlib)
         return;
     using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
-    if (auto set = reinterpret_cast<SetExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler")))
-        set(info.info.x11.display, OnDisplayLost, nullptr);
+    using SetIOErrorHandler = int (*(*)(int (*)(Display*)))(Display*);
+    auto setExit = reinterpret_cast<SetExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler"));
+    auto setReport = reinterpret_cast<SetIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setExit && setReport) {
+        setExit(info.info.x11.display, OnDisplayLost, nullptr);
+        setReport(OnIOError);
+    }
     dlclose(xlib);  // SDL keeps it loaded
 }
 

@@ -88,9 +88,11 @@ bool Platform_Window_Open(const char* title, int width, int height, bool resizab
 // Destroys the context and the window.
 void Platform_Window_Close()
 {
-    if (s_context)
+    // On a lost display both would wait for the X server for ever: the end of the process
+    // takes them instead.
+    if (s_context && !DisplayWatch_Lost())
         SDL_GL_DeleteContext(s_context);
-    if (s_window)
+    if (s_window && !DisplayWatch_Lost())
         SDL_DestroyWindow(s_window);
     s_context = nullptr;
     s_window = nullptr;
