@@ -138,7 +138,13 @@ void ReadSaveFileHead(const char* name, size_t cap, SaveFileHead* out)
         out->err = err;
         return;
     }
-    // The first line, in blocks, up to its line end or cap bytes.
+    ReadFileHeadLine(f, cap, out);
+    std::fclose(f);
+}
+
+void ReadFileHeadLine(FILE* f, size_t cap, SaveFileHead* out)
+{
+    // In blocks, up to its line end or cap bytes.
     char block[4096];
     size_t got = 0;
     bool ended = false;
@@ -157,7 +163,6 @@ void ReadSaveFileHead(const char* name, size_t cap, SaveFileHead* out)
         }
         out->line.append(block, take);
     }
-    std::fclose(f);
 }
 
 bool KeepSaveFileCopy(const char* name, const char* suffix, std::string* kept)

@@ -7,6 +7,7 @@
 #include "io/save_status.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // A new memory-manager block with the file's bytes (at least 1 byte, zero-filled, so an
@@ -37,6 +38,8 @@ struct SaveFileHead {
 // Reads the first line of the name's save-area file (else its packaged file) without ever
 // reading more than the line and one block, and without blocking on what is not a file.
 void ReadSaveFileHead(const char* name, size_t cap, SaveFileHead* out);
+// Reads an open file's first line into out (line, cut, empty) as ReadSaveFileHead does.
+void ReadFileHeadLine(FILE* f, size_t cap, SaveFileHead* out);
 // Copies the name's save-area file to a new file <name><suffix> (or <name><suffix>2, 3, ...:
 // one that does not exist yet, so no earlier copy is replaced); true with the copy's name.
 bool KeepSaveFileCopy(const char* name, const char* suffix, std::string* kept);

@@ -1,7 +1,8 @@
 // tests/assets/fuzz_asset_files.cpp: the fuzz entry over run-time asset files: the first byte
 // picks the parser, the rest is the file. 0: an image through the decoder its first bytes pick;
 // 1: a vector sprite payload; 2: a legacy model text; 3: a font file (written to a folder of its
-// own and opened through FreeType with the glyph cache). Nothing may crash, hang, leak, read
+// own and opened through FreeType with the glyph cache); 4: a save file, its first line read
+// under a small cap as the game's saves are and decoded from base64. Nothing may crash, hang, leak, read
 // outside the data or allocate far beyond what the file holds. Built alone with
 // -fsanitize=fuzzer (SQ_FUZZ) as fuzz_asset_files; the asset tests call FuzzAssetFiles_Run.
 #include "fuzz_asset_files.h"
@@ -12,16 +13,20 @@
 #include "core/mem.h"
 #include "graphics/image_codecs.h"
 #include "graphics/model3d.h"
+#include "io/base64.h"
 #include "io/save_area.h"
+#include "io/whole_file.h"
+#include "platform/files.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-// The folder the font inputs are written to, made once.
-const std::string& FontFolder()
+// The folder the font and save inputs are written to, made once.
+const std::string& InputFolder()
 {
     static const std::string folder = [] {
         char pattern[] = "/tmp/sq_fuzz_fonts_XXXXXX";
@@ -57,12 +62,12 @@ void Model(const uint8_t* data, size_t size)
 // A font file, with a few glyphs looked up (rendered into the cache).
 void Font(const uint8_t* data, size_t size)
 {
-    const std::string path = FontFolder() + "/fuzz.ttf";
+    const std::string path = InputFolder() + "/fuzz.ttf";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    SaveArea_SetProgramDirectory(FontFolder().c_str());
+    SaveArea_SetProgramDirectory(InputFolder().c_str());
     CFontCL* font = CFontCL_NewFromFile("fuzz.ttf", 12, false, false, 32, 127);
     for (uint16_t c : {uint16_t('A'), uint16_t(' '), uint16_t(0x25AF)})
         CFontCL_GetGlyph(font, c);
@@ -70,7 +75,32 @@ void Font(const uint8_t* data, size_t size)
     std::remove(path.c_str());
 }
 
-void (*const kParsers[])(const uint8_t*, size_t) = {Image, Vector, Model, Font};
+// A save file's first line, under a cap short inputs reach, then base64-decoded as the game
+// reads its saves: the line keeps to the cap and holds no line end.
+void SaveLine(const uint8_t* data, size_t size)
+{
+    const std::string path = InputFolder() + "/fuzz.sav";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        if (size > 0)
+            std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    int err = 0;
+    FILE* f = Platform_OpenRegularFile(path.c_str(), &err);
+    if (!f)
+        return;
+    constexpr size_t kCap = 200;
+    SaveFileHead head;
+    ReadFileHeadLine(f, kCap, &head);
+    std::fclose(f);
+    std::remove(path.c_str());
+    if (head.line.size() > kCap || head.line.find_first_of("\r\n") != std::string::npos || head.empty != (size == 0))
+        std::abort();
+    std::vector<uint8_t> decoded(head.line.size() + 1);
+    Base64Decode(head.line.data(), head.line.size(), decoded.size(), decoded.data(), true, Base64Others::Stop);
+}
+
+void (*const kParsers[])(const uint8_t*, size_t) = {Image, Vector, Model, Font, SaveLine};
 }  // namespace
 
 // The parsers' count.

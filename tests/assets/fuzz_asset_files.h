@@ -1,5 +1,5 @@
 // tests/assets/fuzz_asset_files.h: the fuzz entry over the files a game may load at run time:
-// images (PNG, JPEG, GIF), vector sprite payloads, legacy model texts and font files (the fuzz
+// images (PNG, JPEG, GIF), vector sprite payloads, legacy model texts, font files and a save file's first line (the fuzz
 // target and the asset tests call it).
 #pragma once
 #include <cstddef>

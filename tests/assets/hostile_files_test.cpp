@@ -70,7 +70,7 @@ void RunDamaged(size_t parser, const std::vector<uint8_t>& base, size_t maxWords
 
 TEST(FuzzEntry, AssetFilesOfHostileShapes)
 {
-    ASSERT_EQ(FuzzAssetFiles_ParserCount(), 4u);
+    ASSERT_EQ(FuzzAssetFiles_ParserCount(), 5u);
     // Images.
     for (const std::vector<uint8_t>& file : {HostileGif(), HostileJpeg(), HostilePng()})
         RunDamaged(0, file);
@@ -98,5 +98,9 @@ TEST(FuzzEntry, AssetFilesOfHostileShapes)
         }
         RunFile(3, ttf);
     }
+    // Save files: a line ending in CR, LF or neither, at the cap and past it, NUL bytes, none.
+    for (const std::string& save : {std::string("W01haW5d\r\nx"), std::string(200, 'A'), std::string(201, 'A') + "\n",
+                                    std::string(5000, 'Q'), std::string("QU\0JD\n", 7), std::string()})
+        RunFile(4, std::vector<uint8_t>(save.begin(), save.end()));
     SaveArea_Reset();
 }
