@@ -699,7 +699,7 @@ TEST_F(SettingsScreens, AboutAndStats)
 
 namespace {
 // Whether a pixel (0xRRGGBBAA) lies within tolerance of a colour in each channel.
-bool Near(uint32_t pixel, int r, int g, int b, int tolerance = 24)
+bool NearSetting(uint32_t pixel, int r, int g, int b, int tolerance = 24)
 {
     const int pr = int(pixel >> 24), pg = int((pixel >> 16) & 0xFF), pb = int((pixel >> 8) & 0xFF);
     return std::abs(pr - r) <= tolerance && std::abs(pg - g) <= tolerance && std::abs(pb - b) <= tolerance;
@@ -724,8 +724,8 @@ TEST_F(SettingsScreens, DisplayScreenInPixels)
     const double s = Global(gv::s);
     const double px = Game_BuiltinReal(picture, bv::x), py = Game_BuiltinReal(picture, bv::y);
     // The scene is 384 x 256 drawn at half size: sky near its top, the orb at (192, 104).
-    EXPECT_TRUE(Near(gl.Pixel(int(px + 40 * s), int(py + 8 * s)), 94, 240, 226)) << std::hex << gl.Pixel(int(px + 40 * s), int(py + 8 * s));
-    EXPECT_TRUE(Near(gl.Pixel(int(px + 96 * s), int(py + 52 * s)), 60, 200, 70)) << std::hex << gl.Pixel(int(px + 96 * s), int(py + 52 * s));
+    EXPECT_TRUE(NearSetting(gl.Pixel(int(px + 40 * s), int(py + 8 * s)), 94, 240, 226)) << std::hex << gl.Pixel(int(px + 40 * s), int(py + 8 * s));
+    EXPECT_TRUE(NearSetting(gl.Pixel(int(px + 96 * s), int(py + 52 * s)), 60, 200, 70)) << std::hex << gl.Pixel(int(px + 96 * s), int(py + 52 * s));
     // The item's two lines: light text pixels in a band above its middle and in one below.
     QXObjectBase* fov = nullptr;
     Game_With(kObjButton, self, self, [&fov](QXObjectBase* b, QXObjectBase*) {
@@ -738,7 +738,7 @@ TEST_F(SettingsScreens, DisplayScreenInPixels)
     const auto light = [&](double top, double bottom) {
         for (int py2 = int(top); py2 < int(bottom); ++py2)
             for (int px2 = int(x + 60 * s); px2 < int(x2 - 8 * s); ++px2)
-                if (Near(gl.Pixel(px2, py2), 255, 255, 255, 40))
+                if (NearSetting(gl.Pixel(px2, py2), 255, 255, 255, 40))
                     return true;
         return false;
     };

@@ -36,13 +36,13 @@ struct Finger {
 Finger s_finger;
 bool s_padSupport = true;
 const Finger& FingerOf(RValue* args) { static const Finger none; return rvalue_real(&args[0]) == 0 ? s_finger : none; }
-void FingerX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).x); }
-void FingerY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).y); }
-void FingerDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).down); }
+void SetupFingerX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).x); }
+void SetupFingerY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).y); }
+void SetupFingerDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).down); }
 void FingerPressed(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).pressed); }
 void FingerReleased(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).released); }
-void WindowWidth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1024); }
-void WindowHeight(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 768); }
+void SetupWindowWidth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1024); }
+void SetupWindowHeight(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 768); }
 void PadSupport(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, s_padSupport); }
 
 class SetupScreens : public MenuTest {
@@ -60,8 +60,8 @@ protected:
             Record("audio_play_sound");
             s_padSupport = true;
             Stand("gamepad_is_supported", PadSupport);
-            Stand("window_get_width", WindowWidth);
-            Stand("window_get_height", WindowHeight);
+            Stand("window_get_width", SetupWindowWidth);
+            Stand("window_get_height", SetupWindowHeight);
         }));
         SetGlobal(gv::userNew, 2);
     }
@@ -470,9 +470,9 @@ TEST_F(SetupScreens, SetupPanelText)
 TEST_F(SetupScreens, TouchLayoutEditor)
 {
     StartGameFile();
-    Stand("device_mouse_x_to_gui", FingerX);
-    Stand("device_mouse_y_to_gui", FingerY);
-    Stand("device_mouse_check_button", FingerDown);
+    Stand("device_mouse_x_to_gui", SetupFingerX);
+    Stand("device_mouse_y_to_gui", SetupFingerY);
+    Stand("device_mouse_check_button", SetupFingerDown);
     Stand("device_mouse_check_button_pressed", FingerPressed);
     Stand("device_mouse_check_button_released", FingerReleased);
     s_finger = Finger{};
