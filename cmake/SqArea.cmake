@@ -25,7 +25,7 @@ endfunction()
 # file (static, anonymous namespace, macros it does not #undef) must then differ from those of
 # the other files of its folder; a file that cannot is listed in SQ_UNITY_OWN_FILES (paths from
 # the source folder) and compiles on its own. -DSQ_UNITY=OFF compiles every file on its own.
-option(SQ_UNITY "Compile the engine areas and the tests in unity batches" ON)
+option(SQ_UNITY "Compile the test binaries in unity batches" ON)
 set(SQ_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 set(SQ_UNITY_OWN_FILES
   tests/vm/compute_test.cpp  # its operand helpers (D, I, L, S, B) and Case are those of compare_test's
@@ -45,7 +45,7 @@ function(sq_unity target srcs)
 endfunction()
 
 # sq_test(<name> <dir> [DEPS libs...]): one GoogleTest binary test_<name> from <dir>/*.cpp,
-# each test case registered with CTest.
+# each of its suites a CTest entry <name>.<suite>.
 function(sq_test name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
