@@ -561,16 +561,17 @@ protected:
     }
     // Enters 1-1 from the level select as save 1 (and save 2 for player 2), by the level button's
     // room change; runs frames until its fade is over. False when the room never settles.
-    bool EnterFirstLevel(bool twoPlayer)
+    bool EnterFirstLevel(bool twoPlayer) { return EnterLevel(kRoomFirstLevel, twoPlayer); }
+    bool EnterLevel(int32_t room, bool twoPlayer)
     {
         SetUpPlayers(twoPlayer);
         SwitchRoom(kRoomLevelSelect1);
         Frames(2);
-        GameValue level{double(kRoomFirstLevel)};
+        GameValue level{double(room)};
         Game_Script(cll_Script_room_goto_2, self, self, {level.p()});
         for (int i = 0; i < 300; ++i) {
             Frames(1);
-            if (Run_RoomIndex() == kRoomFirstLevel && !Game_True(Game_Global(gv::pause_for_transition)))
+            if (Run_RoomIndex() == room && !Game_True(Game_Global(gv::pause_for_transition)))
                 return true;
         }
         return false;
@@ -719,3 +720,38 @@ TEST_P(LevelInPlay, FirstLevelInPlay)
 // Alone and with two players (player 2's camera finds its hero, the room's placed 845, by id).
 INSTANTIATE_TEST_SUITE_P(Modes, LevelInPlay, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "TwoPlayers" : "OnePlayer"; });
+
+// From 1-3's start the camera turned a full circle (east, north, west, south) sees the room's
+// boundary walls of trees and grass on every side: hiding them changes the picture above the
+// horizon in each direction (a wall turned away from the room would show nothing).
+TEST_F(LevelFrame, BoundaryWallsShowAllAround)
+{
+    constexpr int32_t kWalls[] = {59, 60};  // obj_grass_wall, obj_tree_wall
+    ASSERT_TRUE(EnterLevel(kRoomFirstLevel + 2, false));
+    Game_With(kObjDialog, self, self, [](QXObjectBase* d, QXObjectBase*) { SetRoomDialogAside(int32_t(Game_BuiltinReal(d, bv::id))); });
+    CInstance* camera = nullptr;
+    Game_With(kObjPlayer, self, self, [&camera](QXObjectBase* h, QXObjectBase*) {
+        if (Hero_Get(static_cast<CInstance*>(h), iv::player) == 1)
+            camera = InstanceIdMap_Find(int32_t(Hero_Get(static_cast<CInstance*>(h), iv::my_projection)));
+    });
+    ASSERT_NE(camera, nullptr);
+    for (double direction : {0.0, 90.0, 180.0, 270.0}) {
+        std::vector<uint32_t> frames[2];
+        for (int hidden = 0; hidden < 2; ++hidden) {
+            for (int32_t wall : kWalls)
+                Game_With(wall, self, self, [hidden](QXObjectBase* w, QXObjectBase*) {
+                    GameValue v(hidden ? 0.0 : 1.0);
+                    Game_SetBuiltinVar(w, bv::visible, v.p());
+                });
+            Hero_Set(camera, iv::camera_direction, direction);
+            Frames(1);
+            for (int y = 0; y < kGameHeight / 2; y += 4)
+                for (int x = 0; x < kGameWidth; x += 4)
+                    frames[hidden].push_back(gl_.Pixel(x, y));
+        }
+        int changed = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+            changed += frames[0][i] != frames[1][i] ? 1 : 0;
+        EXPECT_GT(changed, int(frames[0].size()) / 50) << "looking along " << direction << " degrees";
+    }
+}
