@@ -62,10 +62,8 @@ void Lower(QXObjectBase* self, double dy)
 // halves follow "###" breaks), however the explanation wraps in this language.
 void PlayerLabel(QXObjectBase* self, QXObjectBase* other, int n)
 {
-    GameValue placeholder("%%"), number{double(n)};
-    GameValue digits;
-    Game_Call(bf::string, self, other, digits.p(), {number.p()});
-    Game_Call(bf::string_replace, self, other, Game_Instance(self, iv::text), {Game_Global(gv::str_player_num), placeholder.p(), digits.p()});
+    GameValue placeholder("%%"), number(std::to_string(n).c_str());
+    Game_Call(bf::string_replace, self, other, Game_Instance(self, iv::text), {Game_Global(gv::str_player_num), placeholder.p(), number.p()});
     Set(self, iv::bold, 1);
     Set(self, iv::text_width, kKeyboardTextWidth);
     const RValue* all = Game_Global(gv::str_keyboard_only_mp);

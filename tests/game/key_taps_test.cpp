@@ -9,7 +9,6 @@
 #include "input/io_state.h"
 #include "input/io_view.h"
 #include "runner/room_switch.h"
-#include "runner/runner_app.h"
 
 #include <string>
 

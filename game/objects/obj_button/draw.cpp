@@ -9,8 +9,6 @@
 
 #include "core/refarray.h"
 
-#include <cmath>
-
 namespace {
 constexpr double kBackgroundPresent = 33, kBadgeLeastJumps = 75, kBadgeTime = 76, kBadgeCompleted = 77, kBadgeModel = 78;
 constexpr double kBlinkBorder = 13421772, kSliderTrack = 13353142;
