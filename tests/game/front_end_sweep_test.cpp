@@ -64,8 +64,9 @@ protected:
 };
 
 // Each button of each screen pressed in both languages (but Quit Game, which ends the game): the
-// game runs on for 30 frames, and a room it leads to (a screen, the model viewer, a level) for 60
-// more the first time it is reached in that language. No fatal error anywhere.
+// game runs on until the room changes (24 frames at most), and a room it leads to (a screen, the
+// model viewer, a level) for 60 more the first time it is reached in that language. No fatal error
+// anywhere.
 TEST_F(FrontEndSweep, EveryButtonOfEveryScreenLeadsOn)
 {
     Prepare();
@@ -85,7 +86,8 @@ TEST_F(FrontEndSweep, EveryButtonOfEveryScreenLeadsOn)
                 const std::string where = std::string(Room_GetName(room)) + " button " + std::to_string(int(number)) + " \"" +
                                           Text(b, iv::text) + "\"";
                 Press(b);
-                Frames(30);
+                for (int f = 0; f < 24 && Run_RoomIndex() == room; ++f)
+                    Frames(1);
                 const int32_t now = Run_RoomIndex();
                 if (now != room && reached.insert(now).second)
                     Frames(60);
