@@ -23,7 +23,7 @@
 #include <vector>
 
 namespace {
-constexpr int32_t kObjGrassWall = 59, kObjTreeWall = 60;
+constexpr int32_t kBoundsGrassWall = 59, kBoundsTreeWall = 60;
 constexpr int kLevels = 8;
 constexpr double kHeroWidth = 12;  // spr_mask_player
 
@@ -101,10 +101,10 @@ TEST_F(LevelBounds, BoundaryWallsFaceInsideAndCloseEverySide)
         std::map<char, std::vector<std::pair<double, double>>> sides;  // spans along each side
         int walls = 0;
         for (const RoomInstanceRecord& rec : Records(room)) {
-            if (rec.objectIndex != kObjGrassWall && rec.objectIndex != kObjTreeWall)
+            if (rec.objectIndex != kBoundsGrassWall && rec.objectIndex != kBoundsTreeWall)
                 continue;
             ++walls;
-            const bool tree = rec.objectIndex == kObjTreeWall;
+            const bool tree = rec.objectIndex == kBoundsTreeWall;
             const double a = rec.angle * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
             // The wall's segments, as its room start and draw place them (centred on the instance).
             const double segment = tree ? 64 : 44, xs = rec.xscale;
