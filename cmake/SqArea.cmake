@@ -20,24 +20,63 @@ function(sq_area name dir)
   endif()
 endfunction()
 
+# Unity builds: a target's sources compile in batches of SQ_UNITY_BATCH files, each batch one
+# translation unit (headers, gtest's above all, are then parsed once a batch). Names local to a
+# file (static, anonymous namespace, macros it does not #undef) must then differ from those of
+# the other files of its folder; a file that cannot is listed in SQ_UNITY_OWN_FILES (paths from
+# the source folder) and compiles on its own. -DSQ_UNITY=OFF compiles every file on its own.
+option(SQ_UNITY "Compile the test binaries in unity batches" ON)
+set(SQ_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+set(SQ_UNITY_OWN_FILES
+  tests/vm/compute_test.cpp  # its operand helpers (D, I, L, S, B) and Case are those of compare_test's
+)
+
+# sq_unity(<target> <sources>): the target in unity batches, but SQ_UNITY_OWN_FILES.
+function(sq_unity target srcs)
+  if(NOT SQ_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SQ_UNITY_BATCH})
+  foreach(own IN LISTS SQ_UNITY_OWN_FILES)
+    if("${PROJECT_SOURCE_DIR}/${own}" IN_LIST srcs)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${own} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # sq_test(<name> <dir> [DEPS libs...]): one GoogleTest binary test_<name> from <dir>/*.cpp,
-# each test case registered with CTest.
+# each of its suites a CTest entry <name>.<suite>.
 function(sq_test name dir)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  add_executable(test_${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/sanitizer_options.cpp
-    ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
-  target_link_libraries(test_${name} PRIVATE ${A_DEPS} sq_testsupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  # Every test case starts the binary anew: linked at a fixed address, it starts without the
-  # loader first relocating its millions of pointers (most of a start-up under the sanitizers).
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${A_DEPS} sq_testmain sq_testsupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Each suite starts the binary anew: linked at a fixed address, it starts without the loader
+  # first relocating its millions of pointers (most of a start-up under the sanitizers).
   set_target_properties(test_${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  # gtest.h dominates the parse time of a test file: parse it once per binary.
-  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <string> <vector>)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SQ_SHARED_TESTDATA=${SQ_SHARED_TESTDATA}")
+  sq_unity(test_${name} "${srcs}")
+  # A fixture in an anonymous namespace of a file that a unity source includes is not a fault.
+  target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+  sq_test_suites(test_${name} ${name}.)
+endfunction()
+
+# sq_test_suites(<test binary target> <prefix>): after each link, one CTest entry per GoogleTest
+# suite of the binary, named <prefix><suite>, runs the suite's tests in one process (see
+# SqTestSuites.cmake).
+function(sq_test_suites target prefix)
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DPREFIX=${prefix} -DOUT=${suites_file}
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} "-DENVIRONMENT=SQ_SHARED_TESTDATA=${SQ_SHARED_TESTDATA}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/SqTestSuites.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file} "if(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\n"
+       "else()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # sq_bench(<name> <dir> [DEPS libs...]): one Google Benchmark binary bench_<name>; never a test.

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -108,6 +109,21 @@ constexpr int kMaxPads = 16;
 SDL_GameController* s_pads[kMaxPads] = {};
 bool s_padsOpen = false;
 SDL_Joystick* s_virtual[kMaxPads] = {};  // test controllers, by device index
+// Buttons that went down since a slot was last read (bit b for button b), so that a press and
+// release between two reads still reads as down once. Written by the event watch, which SDL
+// calls on the thread that pumps the events.
+std::atomic<uint32_t> s_wentDown[kMaxPads];
+
+// Notes every controller button that goes down in the slot of its controller.
+int PadButtonWatch(void*, SDL_Event* e)
+{
+    if (e->type != SDL_CONTROLLERBUTTONDOWN || e->cbutton.button >= kPlatformPadButtons)
+        return 0;
+    for (int i = 0; i < kMaxPads; i++)
+        if (s_pads[i] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s_pads[i])) == e->cbutton.which)
+            s_wentDown[i] |= 1u << e->cbutton.button;
+    return 0;
+}
 }  // namespace
 
 // Engine code of a scancode.
@@ -240,6 +256,7 @@ bool Platform_Pads_Open()
         return true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return false;
+    SDL_AddEventWatch(PadButtonWatch, nullptr);
     s_padsOpen = true;
     return true;
 }
@@ -256,6 +273,9 @@ void Platform_Pads_Close()
         }
     for (int i = 0; i < kMaxPads; i++)
         Platform_Pads_DetachVirtual(i);
+    SDL_DelEventWatch(PadButtonWatch, nullptr);
+    for (std::atomic<uint32_t>& bits : s_wentDown)
+        bits = 0;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     s_padsOpen = false;
 }
@@ -281,6 +301,7 @@ int Platform_Pads_Attach(int32_t deviceIndex, int max)
             return i;  // already open
     for (int i = 0; i < max && i < kMaxPads; i++)
         if (!s_pads[i]) {
+            s_wentDown[i] = 0;
             s_pads[i] = SDL_GameControllerOpen(deviceIndex);
             return s_pads[i] ? i : -1;
         }
@@ -309,8 +330,9 @@ void Platform_Pads_Read(int slot, PlatformPadState* s)
     s->connected = true;
     const char* name = SDL_GameControllerName(p);
     std::snprintf(s->name, sizeof s->name, "%s", name ? name : "Game Controller");
+    const uint32_t wentDown = s_wentDown[slot].exchange(0);
     for (int b = 0; b < kPlatformPadButtons; b++)
-        s->buttons[b] = SDL_GameControllerGetButton(p, SDL_GameControllerButton(b)) ? 1.0f : 0.0f;
+        s->buttons[b] = SDL_GameControllerGetButton(p, SDL_GameControllerButton(b)) || ((wentDown >> b) & 1) ? 1.0f : 0.0f;
     for (int a = 0; a < kPlatformPadAxes; a++) {
         const int v = SDL_GameControllerGetAxis(p, SDL_GameControllerAxis(a));
         s->axes[a] = v < 0 ? float(v) / 32768.0f : float(v) / 32767.0f;

@@ -49,7 +49,8 @@ int Platform_Pads_DeviceCount();
 int Platform_Pads_Attach(int32_t deviceIndex, int max);
 // Closes the slot of a controller instance id; its slot or -1.
 int Platform_Pads_Detach(int32_t instanceId);
-// The state of slot (disconnected when empty).
+// The state of slot (disconnected when empty); a button that went down since the slot's last read
+// reads down, even when it is up again.
 void Platform_Pads_Read(int slot, PlatformPadState* state);
 // Pumps SDL's controller events into the queue (call before Platform_Window_PumpEvents when no
 // window pumps them).

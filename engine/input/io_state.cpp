@@ -26,6 +26,10 @@ IoVirtualButton* s_buttons = nullptr;
 int32_t s_buttonCount = 0;
 uint32_t s_previousHits = 0;
 int32_t s_previousMouseBits = 0;
+// Taps of the last copy (pressed and released between two frames): their release shows in the
+// next frame.
+uint8_t s_tapKeys[kIoKeys] = {};
+int32_t s_tapMouseBits = 0;
 std::vector<IoVirtualButton> s_optionButtons;  // from options.ini, placed by IO_Init
 
 std::string s_recordPath;
@@ -83,6 +87,8 @@ void ClearState()
     for (int b = 0; b < 3; b++)
         g_Io.mouseDown[b] = g_Io.mousePressed[b] = g_Io.mouseReleased[b] = 0;
     g_Io.wheelUp[0] = g_Io.wheelDown[0] = 0;
+    std::memset(s_tapKeys, 0, sizeof s_tapKeys);
+    s_tapMouseBits = 0;
 }
 
 // Places a button definition into the first free slot (skipped when none is free).
@@ -182,6 +188,9 @@ void IO_UpdateFromEvents()
 
     g_Io.pointerX[0] = e.pointerX;
     g_Io.pointerY[0] = e.pointerY;
+    // A tap (pressed and released since the last frame) reads pressed and held in this frame and
+    // released in the next, so code that waits for held, or for a release after a press, sees it.
+    const int32_t taps = e.mousePressedBits & e.mouseReleasedBits & ~e.mouseBits;
     for (int b = 0; b < 2; b++) {
         const int bit = (e.mouseBits >> b) & 1;
         g_Io.mouseDown[b] = uint8_t(bit);
@@ -191,13 +200,16 @@ void IO_UpdateFromEvents()
             else
                 g_Io.mouseReleased[b] = 1;
         }
-        // Edges that came and went between the frames count as keys' do: a press and a
-        // release in one frame both show.
         if ((e.mousePressedBits >> b) & 1)
             g_Io.mousePressed[b] = 1;
         if ((e.mouseReleasedBits >> b) & 1)
             g_Io.mouseReleased[b] = 1;
+        if ((taps >> b) & 1)
+            g_Io.mouseDown[b] = 1, g_Io.mouseReleased[b] = 0;
+        if ((s_tapMouseBits >> b) & 1)
+            g_Io.mouseReleased[b] = 1;
     }
+    s_tapMouseBits = taps;
     e.mousePressedBits = e.mouseReleasedBits = 0;
     g_Io.wheelUp[0] = e.wheelUp;
     g_Io.wheelDown[0] = e.wheelUp ? 0 : e.wheelDown;
@@ -212,6 +224,19 @@ void IO_UpdateFromEvents()
     std::memcpy(g_Io.keyReleased, e.keyReleased, kIoKeys - 1);
     std::memset(e.keyPressed, 0, kIoKeys - 1);
     std::memset(e.keyReleased, 0, kIoKeys - 1);
+    for (int k = 0; k < kIoKeys - 1; k++) {
+        const bool releaseDue = s_tapKeys[k] != 0;
+        s_tapKeys[k] = g_Io.keyPressed[k] && g_Io.keyReleased[k] && !g_Io.keyDown[k];
+        if (s_tapKeys[k]) {
+            g_Io.keyDown[k] = 1;
+            g_Io.keyReleased[k] = 0;
+        }
+        if (releaseDue)
+            g_Io.keyReleased[k] = 1;
+    }
+    // A tapped key is the one held this frame, as a key still down would be.
+    if (g_Io.currentKey == 0 && g_Io.lastKey > 0 && g_Io.lastKey < kIoKeys - 1 && s_tapKeys[g_Io.lastKey])
+        g_Io.currentKey = g_Io.lastKey;
 }
 
 // Pointer contacts against the virtual buttons (only the first 32 slots can be hit).

@@ -5,6 +5,7 @@
 #include "core/console.h"
 #include "core/mem.h"
 #include "input/async_dialog.h"
+#include "graphics/d3d_mode.h"
 #include "graphics/dialog_draw.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
@@ -78,15 +79,19 @@ void FreeFrameUnder()
     s_under = nullptr;
 }
 
-// Window pixels as the coordinate space, plain 2D state, around a piece of drawing.
+// Window pixels as the coordinate space, plain 2D state, around a piece of drawing. The game's
+// 3D mode is off meanwhile: its projection turns y upwards, which would show the dialog upside
+// down over the buttons it hit-tests.
 struct PlainDrawing {
     float world[16], view[16], projection[16];
-    PlainDrawing()
+    bool mode3d, perspective, hidden;
+    PlainDrawing() : mode3d(GR_D3D_GetEnabled()), perspective(g_GPUSide.perspective), hidden(g_GPUSide.hidden)
     {
         GR_D3D_GetMatrix(2, world);
         GR_D3D_GetMatrix(0, view);
         GR_D3D_GetMatrix(1, projection);
         GPUState_Push();
+        GR_D3D_SetEnabled(false);
         GR_D3D_SetHidden(false);
         GR_D3D_SetCulling(false);
         GR_D3D_SetLighting(false);
@@ -101,6 +106,9 @@ struct PlainDrawing {
     ~PlainDrawing()
     {
         VertexBatch_Flush();
+        GR_D3D_SetEnabled(mode3d);
+        GR_D3D_SetPerspective(perspective);
+        GR_D3D_SetHidden(hidden);
         GPUState_Pop();
         GR_D3D_SetMatrices(world, view, projection);
     }

@@ -10,10 +10,12 @@
 #include "scripts/fog/fog_shared.h"
 #include "scripts/settings/settings_read.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 constexpr double kBackImage = 6;
+constexpr double kStatsColumnGap = 24;  // design units between the statistics' names and values
 
 // A number or text of the instance, a number of the globals, a device query, self-destruction.
 void Set(QXObjectBase* self, int32_t slot, double v) { rvalue_set_real(Game_Instance(self, slot), v); }
@@ -615,15 +617,36 @@ SET_ENTRY(rm_stats, 741)
     if (!HasMp(self, other))
         Destroy(self, other);
 }
+// The statistics in two columns: the label shows each line's name and a second label beside it
+// the values, from where the widest name ends. The texts' space padding before the values was made
+// for another font, so the value of each line is what follows its first run of spaces.
 SET_ENTRY(rm_stats, 742)
 {
     SET_FRAME(rm_stats, 742);
     std::string text = StatsLines(self, other, 1);
     if (HasMp(self, other))
         text += "###" + StatsLines(self, other, 2);
-    rvalue_assign_cstring(Game_Instance(self, iv::text), text.c_str());
+    std::string names, values;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('#', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        const size_t gap = line.find("  ");
+        const size_t value = line.find_first_not_of(' ', gap);
+        names += (start ? "#" : "") + line.substr(0, gap);
+        values += (start ? "#" : "") + (gap == std::string::npos || value == std::string::npos ? "" : line.substr(value));
+        start = end + 1;
+    }
+    rvalue_assign_cstring(Game_Instance(self, iv::text), names.c_str());
     Game_NativeReal(bn::draw_set_font, self, other, {double(kFontMain)});
-    rvalue_set_real(Game_Global(gv::stats_text_width), Game_CallReal(bf::string_width, self, other, {Game_Instance(self, iv::text)}));
+    GameValue valueText(values.c_str());
+    const double namesWidth = Game_CallReal(bf::string_width, self, other, {Game_Instance(self, iv::text)}) + kStatsColumnGap;
+    const double valuesWidth = Game_CallReal(bf::string_width, self, other, {valueText.p()});
+    rvalue_set_real(Game_Global(gv::stats_text_width), namesWidth + valuesWidth);
+    const double id = Game_NativeReal(bn::instance_create, self, other,
+                                      {Game_BuiltinReal(self, bv::x) + namesWidth, Game_BuiltinReal(self, bv::y), double(kObjMenuText)});
+    Game_With(int32_t(id), self, other, [&valueText](QXObjectBase* column, QXObjectBase*) {
+        rvalue_assign(Game_Instance(column, iv::text), valueText.p());
+    });
 }
 // The labels share the statistics block's width, so they share its left edge.
 void cll_Room_rm_stats_Create(QXObjectBase* self, QXObjectBase* other)

@@ -1,16 +1,24 @@
 // game/rooms/setup_rooms.cpp: the creation code of the set-up rooms: the shared-keyboard
 // explanation (rm_mp_keyboard), the controller set-up (rm_mp_setup, with player 2's save button),
-// the touch-layout editor (rm_touch_customize) and the save-naming screen (rm_name_save_file, its
-// keys from the rows of name_keys.inc, its name field loaded from the save being named).
+// the touch-layout editor (rm_touch_customize), the save-naming screen (rm_name_save_file, its
+// keys from the rows of name_keys.inc, its name field loaded from the save being named), and the
+// model selection (rm_model_select, its buttons from the rows of model_buttons.inc) and viewer
+// rooms.
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "rooms/model_pictures.h"
 
+#include <cmath>
+#include <string>
+
 namespace {
 constexpr double kBackImage = 6, kStartImage = 21, kMultiplayerImage = 31, kSaveImage = 14;
+constexpr double kModelViewerImage = 32, kLockedImage = 79;
 constexpr double kNameImage = 26, kTouchImage = 27, kSaveChangesImage = 28, kCancelImage = 29, kResetImage = 30;
 constexpr int32_t kRoomMpKeyboard = 19, kSaves = 4;
 constexpr double kNameMax = 12;
+// The shared keyboard's explanation: its wrap width and the labels' line separation.
+constexpr double kKeyboardTextWidth = 500, kKeyboardLineSeparation = 27;
 
 void Set(QXObjectBase* self, int32_t slot, double v) { rvalue_set_real(Game_Instance(self, slot), v); }
 void SetText(QXObjectBase* self, int32_t slot, int32_t global) { rvalue_assign(Game_Instance(self, slot), Game_Global(global)); }
@@ -49,13 +57,27 @@ void Lower(QXObjectBase* self, double dy)
     Set(self, iv::start_y, rvalue_real(y.p()));
 }
 
-// "Player N" in bold over one half of the shared keyboard.
-void PlayerLabel(QXObjectBase* self, QXObjectBase* other, const char* n)
+// "Player N" in bold over its half of the shared keyboard's explanation: placed at the
+// explanation's top and left edge, it moves down onto the last empty line before the half (the
+// halves follow "###" breaks), however the explanation wraps in this language.
+void PlayerLabel(QXObjectBase* self, QXObjectBase* other, int n)
 {
-    GameValue placeholder("%%"), number(n);
+    GameValue placeholder("%%"), number(std::to_string(n).c_str());
     Game_Call(bf::string_replace, self, other, Game_Instance(self, iv::text), {Game_Global(gv::str_player_num), placeholder.p(), number.p()});
     Set(self, iv::bold, 1);
-    Set(self, iv::text_width, 500);
+    Set(self, iv::text_width, kKeyboardTextWidth);
+    const RValue* all = Game_Global(gv::str_keyboard_only_mp);
+    const std::string text = rvalue_kind(all) == VALUE_STRING && all->pStr && all->pStr->m_text ? all->pStr->m_text : "";
+    size_t at = std::string::npos;
+    for (int k = 0; k < n; ++k)
+        if ((at = text.find("###", at == std::string::npos ? 0 : at + 3)) == std::string::npos)
+            return;
+    // The lines before the heading's: the text up to the break that ends its empty line.
+    Game_NativeReal(bn::draw_set_font, self, other, {double(kFontMain)});
+    GameValue before(text.substr(0, at + 2).c_str()), one("A"), sep(kKeyboardLineSeparation), width(kKeyboardTextWidth);
+    const double h = Game_CallReal(bf::string_height_ext, self, other, {before.p(), sep.p(), width.p()});
+    const double line = Game_CallReal(bf::string_height_ext, self, other, {one.p(), sep.p(), width.p()});
+    Lower(self, (std::round((h - line) / kKeyboardLineSeparation) + 1) * kKeyboardLineSeparation);
 }
 
 // The file name of save n.
@@ -75,6 +97,45 @@ void CloseWithoutWriting(QXObjectBase* self, QXObjectBase* other)
 {
     GameValue no(0.0);
     Game_Script(cll_Script_close_savefile, self, other, {no.p()});
+}
+
+// No level look (snow, fog), one player.
+void PlainLook()
+{
+    rvalue_set_real(Game_Global(gv::level_snow), 0);
+    rvalue_set_real(Game_Global(gv::level_fog), 0);
+    rvalue_set_real(Game_Global(gv::two_player), 0);
+}
+
+// A room with model pictures: the plain look, then the model-picture pass with the current save
+// open (made empty when missing), closed without writing.
+void PictureRoom(QXObjectBase* self, QXObjectBase* other)
+{
+    PlainLook();
+    GameValue name;
+    SaveName(self, other, rvalue_real(Game_Global(gv::user)), name.p());
+    Game_Script(cll_Script_open_savefile, self, other, {name.p()});
+    Rooms_ModelPictures(self, other);
+    CloseWithoutWriting(self, other);
+}
+
+// A hidden model's button: its number, links, the locked picture and the model.
+void ModelButton(QXObjectBase* self, double index, double model, double left, double right, double down, double up)
+{
+    Set(self, iv::index, index);
+    Links(self, left, right, down, up);
+    Set(self, iv::image, kLockedImage);
+    Set(self, iv::my_model, model);
+}
+
+// A Back button laid out from the bottom edge.
+void BackButton(QXObjectBase* self, double index)
+{
+    Set(self, iv::index, index);
+    SetText(self, iv::text, gv::str_back);
+    Set(self, iv::image, kBackImage);
+    Set(self, iv::start_y, Game_BuiltinReal(self, bv::y));
+    Set(self, iv::anchor_bottom, 1);
 }
 
 // A key of the on-screen keyboard.
@@ -119,11 +180,11 @@ SR_ENTRY(rm_mp_keyboard, 746)
 {
     SR_FRAME(rm_mp_keyboard, 746);
     SetText(self, iv::text, gv::str_keyboard_only_mp);
-    Set(self, iv::text_width, 500);
+    Set(self, iv::text_width, kKeyboardTextWidth);
 }
 SR_ENTRY(rm_mp_keyboard, 747) { SR_FRAME(rm_mp_keyboard, 747); Button(self, 1, gv::str_start, kStartImage, true); }
-SR_ENTRY(rm_mp_keyboard, 748) { SR_FRAME(rm_mp_keyboard, 748); PlayerLabel(self, other, "1"); }
-SR_ENTRY(rm_mp_keyboard, 749) { SR_FRAME(rm_mp_keyboard, 749); PlayerLabel(self, other, "2"); }
+SR_ENTRY(rm_mp_keyboard, 748) { SR_FRAME(rm_mp_keyboard, 748); PlayerLabel(self, other, 1); }
+SR_ENTRY(rm_mp_keyboard, 749) { SR_FRAME(rm_mp_keyboard, 749); PlayerLabel(self, other, 2); }
 
 // Controller set-up: Back, the heading, the live set-up text, Start (disabled until both players
 // are ready) and player 2's save.
@@ -231,6 +292,24 @@ SR_ENTRY(rm_name_save_file, 804)
     CloseWithoutWriting(self, other);
 }
 
+// Model selection: the 32 model buttons, locked until the room's picture pass.
+#define MS_MODEL(id, index, model, left, right, down, up) \
+    SR_ENTRY(rm_model_select, id) { SR_FRAME(rm_model_select, id); ModelButton(self, index, model, left, right, down, up); }
+#include "rooms/model_buttons.inc"
+#undef MS_MODEL
+
+SR_ENTRY(rm_model_select, 807) { SR_FRAME(rm_model_select, 807); BackButton(self, 33); }
+SR_ENTRY(rm_model_select, 808) { SR_FRAME(rm_model_select, 808); Heading(self, gv::str_model_select, kModelViewerImage); }
+SR_ENTRY(rm_model_select, 839)
+{
+    SR_FRAME(rm_model_select, 839);
+    Set(self, iv::center_text, 1);
+    SetText(self, iv::text, gv::str_model_info);
+}
+
+// The model viewer's Back.
+SR_ENTRY(rm_model_viewer, 843) { SR_FRAME(rm_model_viewer, 843); BackButton(self, 1); }
+
 #undef SR_ENTRY
 #undef SR_FRAME
 
@@ -238,12 +317,19 @@ SR_ENTRY(rm_name_save_file, 804)
 void cll_Room_rm_name_save_file_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_name_save_file_Create", 0);
-    rvalue_set_real(Game_Global(gv::level_snow), 0);
-    rvalue_set_real(Game_Global(gv::level_fog), 0);
-    rvalue_set_real(Game_Global(gv::two_player), 0);
-    GameValue name;
-    SaveName(self, other, rvalue_real(Game_Global(gv::user)), name.p());
-    Game_Script(cll_Script_open_savefile, self, other, {name.p()});
-    Rooms_ModelPictures(self, other);
-    CloseWithoutWriting(self, other);
+    PictureRoom(self, other);
+}
+
+// Model selection: the same as save naming.
+void cll_Room_rm_model_select_Create(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Room_rm_model_select_Create", 0);
+    PictureRoom(self, other);
+}
+
+// Model viewer: no level look, one player.
+void cll_Room_rm_model_viewer_Create(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Room_rm_model_viewer_Create", 0);
+    PlainLook();
 }

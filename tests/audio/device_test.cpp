@@ -50,7 +50,7 @@ int64_t FakeNow() { return s_fakeNow.load(); }
 
 // Waits (up to 30 s of real time, for loaded machines) until done() holds.
 template <class F>
-bool WaitFor(F done)
+bool WaitForDevice(F done)
 {
     for (int i = 0; i < 3000 && !done(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -90,7 +90,7 @@ TEST(AudioDevice, AFailedOutputFallsBackToTheNullDeviceWhichKeepsRealTime)
         alSourcePlay(s);
         s_fakeNow += 1000000;  // one second: 30 blocks of 1600 frames
         int32_t offset = 0;
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(WaitForDevice([&] {
             alGetSourcei(s, AL_SAMPLE_OFFSET, &offset);
             return offset >= 48000;
         }));
@@ -99,7 +99,7 @@ TEST(AudioDevice, AFailedOutputFallsBackToTheNullDeviceWhichKeepsRealTime)
         EXPECT_EQ(offset, 48000);  // not a block more while the clock stands
         s_fakeNow += 1000000;
         int32_t state = 0;
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(WaitForDevice([&] {
             alGetSourcei(s, AL_SOURCE_STATE, &state);
             return state == AL_STOPPED;
         }));

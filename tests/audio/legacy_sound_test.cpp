@@ -51,7 +51,7 @@ struct Image {
 };
 
 // A mono 16-bit WAV image of n silent frames.
-std::vector<uint8_t> WavImage(uint32_t frames)
+std::vector<uint8_t> LegacyWav(uint32_t frames)
 {
     Image w;
     w.bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
@@ -66,15 +66,15 @@ std::vector<uint8_t> WavImage(uint32_t frames)
     return w.bytes;
 }
 
-int s_roomSpeed = 30;
+int s_legacyRoomSpeed = 30;
 
 class LegacySound : public ::testing::Test {
 protected:
     void SetUp() override
     {
         g_SoundSettings = SoundSettings{};
-        g_SoundSettings.roomSpeed = [] { return s_roomSpeed; };
-        s_roomSpeed = 30;
+        g_SoundSettings.roomSpeed = [] { return s_legacyRoomSpeed; };
+        s_legacyRoomSpeed = 30;
         TestAudio_UseSilentOutput();
         SoundHardware_Create();
     }
@@ -104,7 +104,7 @@ protected:
         img.U32(2);
         img.U32(entry);
         img.U32(0);
-        const std::vector<uint8_t> wav = WavImage(100);
+        const std::vector<uint8_t> wav = LegacyWav(100);
         const uint32_t wave = img.At();
         img.U32(badLength ? 0x10000 : uint32_t(wav.size()));
         img.bytes.insert(img.bytes.end(), wav.begin(), wav.end());
@@ -153,7 +153,7 @@ TEST_F(LegacySound, AnAudioEntryPastTheEndOfTheFileGivesNoWaveData)
 
 TEST_F(LegacySound, AFifthPlayRestartsTheFirstSource)
 {
-    const std::vector<uint8_t> wav = WavImage(1000);
+    const std::vector<uint8_t> wav = LegacyWav(1000);
     SoundRecord* r = g_SoundHardware->Load(wav.data(), wav.size());
     ASSERT_NE(r, nullptr);
     for (int i = 0; i < 4; ++i)
@@ -208,9 +208,9 @@ TEST_F(LegacySound, FadesRunInFramesOfTheRoomSpeed)
         {30, true, 60, 1000, 62},    // the game's frame rate: 1000 / 16
         {30, false, 0, 10, 1},       // at least one frame
     };
-    const std::vector<uint8_t> wav = WavImage(100);
+    const std::vector<uint8_t> wav = LegacyWav(100);
     for (const Case& c : cases) {
-        s_roomSpeed = c.roomSpeed;
+        s_legacyRoomSpeed = c.roomSpeed;
         g_SoundSettings.newFormat = c.newFormat;
         Timing_SetFrameRate(&g_GameTiming, c.gameRate);
         SoundRecord r;
@@ -220,7 +220,7 @@ TEST_F(LegacySound, FadesRunInFramesOfTheRoomSpeed)
     }
     // The tick moves the volume one step a frame and stops at the target.
     const int32_t id = SoundList_AddWave(wav.data(), uint32_t(wav.size()), 0);
-    s_roomSpeed = 30;
+    s_legacyRoomSpeed = 30;
     g_SoundSettings.newFormat = false;
     Sound_SetVolume(id, 1000, 0.0f);
     SoundRecord* r = SoundList_Entry(id)->record;

@@ -10,7 +10,7 @@
 namespace {
 int64_t s_now = 0;
 int64_t s_perRead = 0;  // each read of the clock moves it on by this much (a spin takes time)
-std::vector<int64_t> s_sleeps;
+std::vector<int64_t> s_blankSleeps;
 
 int64_t Now()
 {
@@ -19,7 +19,7 @@ int64_t Now()
 }
 void Sleep(int64_t micros)
 {
-    s_sleeps.push_back(micros);
+    s_blankSleeps.push_back(micros);
     s_now += micros;
 }
 
@@ -29,7 +29,7 @@ protected:
     {
         s_now = 1000000;
         s_perRead = 0;
-        s_sleeps.clear();
+        s_blankSleeps.clear();
         Time_SetSource(Now, Sleep);
         Time_SetSleepMargin(0);
         VBlank_Reset();
@@ -62,17 +62,17 @@ TEST_F(VBlankTest, WaitSleepsToTheTargetBlank)
 {
     // Three blanks outstanding: one sleep up to the third blank's time, nothing left to spin.
     WaitForVsyncCount(3);
-    ASSERT_EQ(s_sleeps.size(), 1u);
-    EXPECT_EQ(s_sleeps[0], 3 * 20000);
+    ASSERT_EQ(s_blankSleeps.size(), 1u);
+    EXPECT_EQ(s_blankSleeps[0], 3 * 20000);
     EXPECT_EQ(VBlank_Count(), 3u);
     EXPECT_EQ(s_now - 1000000, 3 * 20000);
 
     // One blank, 5 ms into the blank interval: the sleep ends at the next blank, not before.
-    s_sleeps.clear();
+    s_blankSleeps.clear();
     s_now += 5000;
     WaitForVsyncCount(1);
-    ASSERT_EQ(s_sleeps.size(), 1u);
-    EXPECT_EQ(s_sleeps[0], 15000);
+    ASSERT_EQ(s_blankSleeps.size(), 1u);
+    EXPECT_EQ(s_blankSleeps[0], 15000);
     EXPECT_EQ(VBlank_Count(), 4u);
 
     // A clock whose reads take time: still released at the blank, a read or so late at most.
@@ -93,12 +93,12 @@ TEST_F(VBlankTest, NothingToWait)
     // Frames 0: returns at once and takes over the count.
     s_now += 5 * 20000;
     WaitForVsyncCount(0);
-    EXPECT_TRUE(s_sleeps.empty());
+    EXPECT_TRUE(s_blankSleeps.empty());
     // The previous frame took longer than the target interval: nothing is waited.
     s_now += 4 * 20000;
     const int64_t before = s_now;
     WaitForVsyncCount(2);
-    EXPECT_TRUE(s_sleeps.empty());
+    EXPECT_TRUE(s_blankSleeps.empty());
     EXPECT_EQ(s_now, before);
 }
 
@@ -107,7 +107,7 @@ TEST_F(VBlankTest, AStillCountGivesUpAfter100Seconds)
     VBlank_SetRate(0);
     s_perRead = 1000000;  // a second a read: the spin ends after 100 of them
     WaitForVsyncCount(2);
-    EXPECT_TRUE(s_sleeps.empty());  // no rate, no sleep
+    EXPECT_TRUE(s_blankSleeps.empty());  // no rate, no sleep
     EXPECT_GE(s_now - 1000000, 100000000);
     EXPECT_LT(s_now - 1000000, 110000000);
 }

@@ -22,7 +22,9 @@
 #include "object/game_object.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
+#include "runner/room.h"
 #include "runner/room_switch.h"
+#include "runner/room_table.h"
 #include "runner/run_state.h"
 #include "runner/runner_app.h"
 #include "support/gl_offscreen.h"
@@ -561,16 +563,17 @@ protected:
     }
     // Enters 1-1 from the level select as save 1 (and save 2 for player 2), by the level button's
     // room change; runs frames until its fade is over. False when the room never settles.
-    bool EnterFirstLevel(bool twoPlayer)
+    bool EnterFirstLevel(bool twoPlayer) { return EnterLevel(kRoomFirstLevel, twoPlayer); }
+    bool EnterLevel(int32_t room, bool twoPlayer)
     {
         SetUpPlayers(twoPlayer);
         SwitchRoom(kRoomLevelSelect1);
         Frames(2);
-        GameValue level{double(kRoomFirstLevel)};
+        GameValue level{double(room)};
         Game_Script(cll_Script_room_goto_2, self, self, {level.p()});
         for (int i = 0; i < 300; ++i) {
             Frames(1);
-            if (Run_RoomIndex() == kRoomFirstLevel && !Game_True(Game_Global(gv::pause_for_transition)))
+            if (Run_RoomIndex() == room && !Game_True(Game_Global(gv::pause_for_transition)))
                 return true;
         }
         return false;
@@ -719,3 +722,54 @@ TEST_P(LevelInPlay, FirstLevelInPlay)
 // Alone and with two players (player 2's camera finds its hero, the room's placed 845, by id).
 INSTANTIATE_TEST_SUITE_P(Modes, LevelInPlay, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "TwoPlayers" : "OnePlayer"; });
+
+// From 1-3's start the camera turned a full circle (east, north, west, south) sees the room's
+// boundary walls of trees and grass on the side it looks at: hiding that side's walls changes the
+// picture above the horizon (a wall turned away from the room shows nothing from inside).
+TEST_F(LevelFrame, BoundaryWallsShowAllAround)
+{
+    constexpr int32_t kWalls[] = {59, 60};  // obj_grass_wall, obj_tree_wall
+    const int32_t room = kRoomFirstLevel + 2;
+    ASSERT_TRUE(EnterLevel(room, false));
+    const double w = Room_Get(room)->width, h = Room_Get(room)->height;
+    QXObjectBase* ok = nullptr;  // the level-start panel's OK, pressed
+    Game_With(kObjButton, self, self, [&ok](QXObjectBase* b, QXObjectBase*) {
+        if (Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_ok)))
+            ok = b;
+    });
+    ASSERT_NE(ok, nullptr);
+    rvalue_set_real(Game_Instance(ok, iv::pressed), 1);
+    cll_Object_obj_button_Other_10(ok, ok);
+    CInstance* camera = nullptr;
+    Game_With(kObjPlayer, self, self, [&camera](QXObjectBase* p, QXObjectBase*) {
+        if (Hero_Get(static_cast<CInstance*>(p), iv::player) == 1)
+            camera = InstanceIdMap_Find(int32_t(Hero_Get(static_cast<CInstance*>(p), iv::my_projection)));
+    });
+    ASSERT_NE(camera, nullptr);
+    // The side of the room a wall closes: 'E', 'N', 'W' or 'S' (the way a camera direction of 0,
+    // 90, 180 or 270 degrees looks).
+    const auto side = [w, h](QXObjectBase* wall) {
+        const double x = Game_BuiltinReal(wall, bv::x), y = Game_BuiltinReal(wall, bv::y);
+        const bool alongX = std::fabs(std::cos(Game_BuiltinReal(wall, bv::image_angle) * M_PI / 180)) > 0.5;
+        return alongX ? (y < h / 2 ? 'N' : 'S') : (x < w / 2 ? 'W' : 'E');
+    };
+    for (const auto& [direction, looked] : {std::pair{0.0, 'E'}, {90.0, 'N'}, {180.0, 'W'}, {270.0, 'S'}}) {
+        std::vector<uint32_t> frames[2];
+        for (int hidden = 0; hidden < 2; ++hidden) {
+            for (int32_t object : kWalls)
+                Game_With(object, self, self, [&, hidden](QXObjectBase* wall, QXObjectBase*) {
+                    GameValue v(hidden && side(wall) == looked ? 0.0 : 1.0);
+                    Game_SetBuiltinVar(wall, bv::visible, v.p());
+                });
+            Hero_Set(camera, iv::camera_direction, direction);
+            Frames(1);
+            for (int y = 0; y < kGameHeight / 2; y += 4)
+                for (int x = 0; x < kGameWidth; x += 4)
+                    frames[hidden].push_back(gl_.Pixel(x, y));
+        }
+        int changed = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+            changed += frames[0][i] != frames[1][i] ? 1 : 0;
+        EXPECT_GT(changed, int(frames[0].size()) / 50) << "looking " << looked;
+    }
+}

@@ -20,7 +20,7 @@
 #include <iterator>
 
 namespace {
-constexpr int32_t kHeroId = 200001, kDialogId = 200003, kWallId = 200010, kHeightWallId = 200020;
+constexpr int32_t kCameraHeroId = 200001, kDialogId = 200003, kWallId = 200010, kHeightWallId = 200020;
 
 double s_mouseGuiX = 0;  // the pointer's GUI x the input layer answers
 RValue* MouseGuiX(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**)
@@ -64,7 +64,7 @@ protected:
         StandInHud();  // the HUD object only holds its variables here
         ASSERT_TRUE(StartGame());
         SetRoomDialogAside(kDialogId);  // the tests open and close dialogs themselves
-        hero = InstanceIdMap_Find(kHeroId);
+        hero = InstanceIdMap_Find(kCameraHeroId);
         ASSERT_NE(hero, nullptr);
         camera = InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection)));
         ASSERT_NE(camera, nullptr);
@@ -125,7 +125,7 @@ protected:
 // start pose; the provisional eye stands behind the first hero.
 TEST_F(CameraTest, CreateValues)
 {
-    EXPECT_EQ(Cam(iv::my_player), kHeroId);
+    EXPECT_EQ(Cam(iv::my_player), kCameraHeroId);
     EXPECT_EQ(Cam(iv::draw_distance), 1350);
     EXPECT_EQ(Cam(iv::walls), 1);
     EXPECT_EQ(Cam(iv::snow_walls), 0);

@@ -473,6 +473,42 @@ TEST_F(DialogTest, PanelLines)
     EXPECT_EQ(texts, (std::vector<std::string>{"Paused", "#Current Jumps: 5", "Time Challenge: 00:14", "Jumps Challenge: 5"}));
 }
 
+// The level-start panel's rows keep clear of each other with the game's fonts: the goal line's
+// line box lies between the title's and the first record row's. Its "###" body is three lines (a
+// break that ends the text opens no line), the body height the rows are placed in.
+TEST_F(DialogTest, LevelStartRowsClearEachOther)
+{
+    Hud(1, 5, 74.6);
+    SetGlobal(gv::two_player, 0);
+    SetGlobal(gv::hud_exists, 0);
+    CInstance* start = Open("Level 1 Start", "###", "OK");
+    Set(start, iv::best_time, -1);
+    Set(start, iv::best_jumps, -1);
+    Set(start, iv::level_start, 1);
+    EXPECT_EQ(Height(2, "###", true), Height(2, "A", false) + 2 * 27);
+    DrawnTexts(start);
+    const std::string goal = "Collect all green orbs to finish the level.", jumps = "Least Jumps: --";
+    double titleY = -1, goalY = -1, jumpsY = -1;
+    for (const RecordedCall& c : Calls()) {
+        if (c.name.rfind("draw_text", 0) != 0 || c.args.size() < 3)
+            continue;
+        const double y = std::stod(c.args[1]);
+        if (c.args[2] == "Level 1 Start")
+            titleY = y;
+        else if (c.args[2] == goal)
+            goalY = y;
+        else if (c.args[2] == jumps)
+            jumpsY = y;
+    }
+    ASSERT_GE(titleY, 0);
+    ASSERT_GE(goalY, 0);
+    ASSERT_GE(jumpsY, 0);
+    const double title = Height(1, "Level 1 Start", false) / 2, goalHalf = Height(4, goal.c_str(), false) / 2,
+                 row = Height(2, jumps.c_str(), false) / 2;
+    EXPECT_GE(goalY - goalHalf, titleY + title);
+    EXPECT_LE(goalY + goalHalf, jumpsY - row);
+}
+
 // The dialog buttons' actions and the breadcrumb trail.
 TEST_F(DialogTest, DialogButtonActions)
 {

@@ -21,14 +21,14 @@
 #include <vector>
 
 namespace {
-std::vector<uint8_t> GameFile()
+std::vector<uint8_t> FirstStartGameFile()
 {
     std::ifstream in(SQ_GAME_DATA, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // Whether a pixel (0xRRGGBBAA) lies within 12 of a colour in each channel.
-bool Near(uint32_t pixel, int r, int g, int b)
+bool NearColour(uint32_t pixel, int r, int g, int b)
 {
     const int pr = int(pixel >> 24), pg = int((pixel >> 16) & 0xFF), pb = int((pixel >> 8) & 0xFF);
     return std::abs(pr - r) <= 12 && std::abs(pg - g) <= 12 && std::abs(pb - b) <= 12;
@@ -78,7 +78,7 @@ TEST_F(FirstStart, LanguageQuestionAnsweredByKeyboard)
     const bool pixels = gl.Open(1024, 768);
     if (pixels)
         Runner_UseWindowDisplay();
-    ASSERT_TRUE(LoadGameBytes(GameFile()));
+    ASSERT_TRUE(LoadGameBytes(FirstStartGameFile()));
     Record("surface_resize");
     ASSERT_TRUE(StartGame());
     Frames(4);
@@ -88,10 +88,10 @@ TEST_F(FirstStart, LanguageQuestionAnsweredByKeyboard)
     if (pixels) {
         const double h = Dialog(iv::dialog_height);
         const int buttonTop = int(384 + h / 2 - 100);
-        EXPECT_TRUE(Near(gl.Pixel(170, 384), 50, 97, 19)) << std::hex << gl.Pixel(170, 384);  // the panel
+        EXPECT_TRUE(NearColour(gl.Pixel(170, 384), 50, 97, 19)) << std::hex << gl.Pixel(170, 384);  // the panel
         // English highlighted (the keys drive the menus from the start), Español plain.
-        EXPECT_TRUE(Near(gl.Pixel(316 + 180, buttonTop + 10), 40, 97, 31)) << std::hex << gl.Pixel(496, buttonTop + 10);
-        EXPECT_TRUE(Near(gl.Pixel(516 + 180, buttonTop + 10), 31, 78, 41)) << std::hex << gl.Pixel(696, buttonTop + 10);
+        EXPECT_TRUE(NearColour(gl.Pixel(316 + 180, buttonTop + 10), 40, 97, 31)) << std::hex << gl.Pixel(496, buttonTop + 10);
+        EXPECT_TRUE(NearColour(gl.Pixel(516 + 180, buttonTop + 10), 31, 78, 41)) << std::hex << gl.Pixel(696, buttonTop + 10);
     }
 
     const std::string route = "# right to Español, Enter\n"

@@ -584,7 +584,7 @@ TEST_F(FrontEnd, RoomsPlaceTheirTablesObjects)
 
 namespace {
 // Whether a pixel (0xRRGGBBAA) lies within 16 of a colour in each channel.
-bool Near(uint32_t pixel, int r, int g, int b)
+bool NearBadge(uint32_t pixel, int r, int g, int b)
 {
     const int pr = int(pixel >> 24), pg = int((pixel >> 16) & 0xFF), pb = int((pixel >> 8) & 0xFF);
     return std::abs(pr - r) <= 16 && std::abs(pg - g) <= 16 && std::abs(pb - b) <= 16;
@@ -614,17 +614,17 @@ TEST_F(FrontEnd, LevelSelectInPixels)
     const auto badge = [&](QXObjectBase* b) {
         return gl.Pixel(int(Get(b, iv::x2) - 76 * s + 16 * s), int(Game_BuiltinReal(b, bv::y) + 6 * s + 4 * s));
     };
-    EXPECT_TRUE(Near(badge(done), 60, 200, 70)) << std::hex << badge(done);
-    EXPECT_TRUE(Near(badge(open), 0, 0, 0)) << std::hex << badge(open);
+    EXPECT_TRUE(NearBadge(badge(done), 60, 200, 70)) << std::hex << badge(done);
+    EXPECT_TRUE(NearBadge(badge(open), 0, 0, 0)) << std::hex << badge(open);
     const uint32_t dimmed = badge(locked);
-    EXPECT_FALSE(Near(dimmed, 0, 0, 0)) << std::hex << dimmed;
-    EXPECT_FALSE(Near(dimmed, 60, 200, 70)) << std::hex << dimmed;
+    EXPECT_FALSE(NearBadge(dimmed, 0, 0, 0)) << std::hex << dimmed;
+    EXPECT_FALSE(NearBadge(dimmed, 60, 200, 70)) << std::hex << dimmed;
     // The faces: the open ones in the normal green, the locked one in the disabled look.
     const auto face = [&](QXObjectBase* b) {
         return gl.Pixel(int((Game_BuiltinReal(b, bv::x) + Get(b, iv::x2)) / 2), int(Get(b, iv::y2) - 6 * s));
     };
-    EXPECT_TRUE(Near(face(open), 31, 78, 41)) << std::hex << face(open);
-    EXPECT_TRUE(Near(face(locked), 68, 116, 84)) << std::hex << face(locked);
+    EXPECT_TRUE(NearBadge(face(open), 31, 78, 41)) << std::hex << face(open);
+    EXPECT_TRUE(NearBadge(face(locked), 68, 116, 84)) << std::hex << face(locked);
 }
 
 // From the logo with a save, keys go title -> slot 1 -> main menu -> Summer -> level 1-1 (room

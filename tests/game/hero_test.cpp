@@ -23,10 +23,10 @@
 #include <iterator>
 
 namespace {
-constexpr int32_t kHeroId = 100001, kHudId = 100002, kLeafId = 100003, kInputId = 100004;
+constexpr int32_t kHeroTestHero = 100001, kHudId = 100002, kLeafId = 100003, kInputId = 100004;
 constexpr int32_t kStackIds[4] = {100010, 100011, 100012, 100013};  // four platforms on one footprint
-constexpr int32_t kLedgeId = 100014, kStickId = 100020, kTreeId = 100021, kWallId = 100030, kSnowWallId = 100031,
-                  kShortWallId = 100032, kLongWallId = 100033, kHeightWallId = 100040;
+constexpr int32_t kLedgeId = 100014, kStickId = 100020, kTreeId = 100021, kHeroWallId = 100030, kSnowWallId = 100031,
+                  kShortWallId = 100032, kLongWallId = 100033, kHeroHeightWallId = 100040;
 // Where the stack of platforms stands (16 x 16 from its top-left corner), and the open field.
 constexpr double kStackX = 608, kStackY = 108, kFieldX = 100, kFieldY = 100;
 
@@ -45,7 +45,7 @@ bool s_pad = false;            // the gamepad slot belongs to the hero's player
 // The in-game input object's Step, as the input scripts would write the hero.
 void InputStep(QXObjectBase*, QXObjectBase*)
 {
-    CInstance* hero = InstanceIdMap_Find(kHeroId);
+    CInstance* hero = InstanceIdMap_Find(kHeroTestHero);
     if (!hero)
         return;
     if (s_input.control != 0) {
@@ -131,7 +131,7 @@ protected:
         ClearLevelModelGlobals();
         StandInHud();  // the HUD object only holds its variables here
         ASSERT_TRUE(StartGame());
-        hero = InstanceIdMap_Find(kHeroId);
+        hero = InstanceIdMap_Find(kHeroTestHero);
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(InstanceIdMap_Find(kInputId), nullptr);
         camera = InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection)));
@@ -372,10 +372,10 @@ TEST_F(HeroTest, WallsPushAtEveryHeight)
         double z;
         bool pushed;
     } kCases[] = {
-        {"wall", kWallId, 0, true},           {"wall, far above", kWallId, 300, true},
+        {"wall", kHeroWallId, 0, true},           {"wall, far above", kHeroWallId, 300, true},
         {"snow wall", kSnowWallId, 0, true},  {"on a short snow wall", kShortWallId, 32, true},
         {"platform at its height", kStackIds[0], 8, true}, {"platform below its feet", kStackIds[0], 100, false},
-        {"height wall", kHeightWallId, 0, false},
+        {"height wall", kHeroHeightWallId, 0, false},
     };
     for (int i = 1; i < 4; ++i)
         SolidHeights(kStackIds[i], 500, 516);
@@ -469,7 +469,7 @@ TEST_F(HeroTest, HitWallSteps)
         EXPECT_EQ(Hero_Builtin(hero, bv::hspeed), 0) << c.what;
         EXPECT_EQ(Hero_Builtin(hero, bv::vspeed), 0) << c.what;
         // A second blocking solid in the same step adds nothing.
-        cll_Script_scr_hit_wall(hero, Instance(kWallId), &result, 0, nullptr);
+        cll_Script_scr_hit_wall(hero, Instance(kHeroWallId), &result, 0, nullptr);
         EXPECT_EQ(X(), c.x) << c.what;
         EXPECT_EQ(Y(), c.y) << c.what;
     }

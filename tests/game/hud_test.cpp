@@ -19,11 +19,11 @@
 #include <iterator>
 
 namespace {
-void StillCamera(QXObjectBase*, QXObjectBase*) {}
-const CompiledCodeEntry kStillCamera = {"cll_Object_obj_projection_Other_10", StillCamera, nullptr};
-constexpr int32_t kHeroId = 100001, kHudId = 100002, kTreeId = 100021;
-constexpr int32_t kStackIds[4] = {100010, 100011, 100012, 100013};  // four platforms at (600, 100)
-constexpr double kStackX = 608, kStackY = 108;
+void HudStillCamera(QXObjectBase*, QXObjectBase*) {}
+const CompiledCodeEntry kStillCamera = {"cll_Object_obj_projection_Other_10", HudStillCamera, nullptr};
+constexpr int32_t kHudHero = 100001, kHudHud = 100002, kHudTree = 100021;
+constexpr int32_t kHudStackIds[4] = {100010, 100011, 100012, 100013};  // four platforms at (600, 100)
+constexpr double kHudStackX = 608, kHudStackY = 108;
 
 // The value of key in section of an ini text, its quotes removed ("" when absent).
 std::string IniValue(const std::string& ini, const std::string& section, const std::string& key)
@@ -43,7 +43,7 @@ std::string IniValue(const std::string& ini, const std::string& section, const s
     return v;
 }
 const CompiledCodeEntry kResultDialog = {"cll_Object_obj_hud_Other_10", cll_Object_obj_hud_Other_10, nullptr};
-RValue* NoScript(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**) { return Game_ResultZero(result); }
+RValue* HudNoScript(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**) { return Game_ResultZero(result); }
 
 class OrbTest : public GameTest {
 protected:
@@ -62,19 +62,19 @@ protected:
         SetGlobal(gv::height, 720);
         ClearLevelModelGlobals();
         ASSERT_TRUE(StartGame());
-        hero = InstanceIdMap_Find(kHeroId);
-        hud = InstanceIdMap_Find(kHudId);
+        hero = InstanceIdMap_Find(kHudHero);
+        hud = InstanceIdMap_Find(kHudHud);
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(hud, nullptr);
         SetGlobal(gv::lag, 1);
         SetGlobal(gv::effects_vol, 1);
         for (int i = 0; i < 4; ++i)
-            Heights(kStackIds[i], 0, -100);  // out of the way unless a test raises them
+            Heights(kHudStackIds[i], 0, -100);  // out of the way unless a test raises them
         Hero_Set(hud, iv::orbs_collected, 0);
         Hero_Set(hud, iv::timer_stop, 0);
         Hero_SetBuiltin(hud, bv::alarm, -1, 1);
-        Hero_Set(InstanceIdMap_Find(kTreeId), iv::z, 0);  // the big tree, out of the orbs' way
-        Hero_Set(InstanceIdMap_Find(kTreeId), gv::height, 16);
+        Hero_Set(InstanceIdMap_Find(kHudTree), iv::z, 0);  // the big tree, out of the orbs' way
+        Hero_Set(InstanceIdMap_Find(kHudTree), gv::height, 16);
         PlaceHero(100, 100, 0);
         Calls().clear();
     }
@@ -113,22 +113,22 @@ protected:
 // claimed height of 128 over a top of 16 stays, its shadow at 16.5 and the camera test waived.
 TEST_F(OrbTest, SettlesOnTheHighestTop)
 {
-    CInstance* alone = Orb(kStackX, kStackY);
+    CInstance* alone = Orb(kHudStackX, kHudStackY);
     cll_Object_obj_orb_Alarm_0(alone, alone);
     EXPECT_EQ(Hero_Get(alone, iv::z), 0);
     EXPECT_EQ(Hero_Get(alone, iv::z_shadow), 0.5);
     for (bool higherFirst : {true, false}) {
-        Heights(kStackIds[0], 0, higherFirst ? 40 : 16);
-        Heights(kStackIds[1], 0, higherFirst ? 16 : 40);
-        CInstance* orb = Orb(kStackX, kStackY);
+        Heights(kHudStackIds[0], 0, higherFirst ? 40 : 16);
+        Heights(kHudStackIds[1], 0, higherFirst ? 16 : 40);
+        CInstance* orb = Orb(kHudStackX, kHudStackY);
         cll_Object_obj_orb_Alarm_0(orb, orb);
         EXPECT_EQ(Hero_Get(orb, iv::z), 40) << higherFirst;
         EXPECT_EQ(Hero_Get(orb, iv::z_shadow), 40.5) << higherFirst;
         EXPECT_EQ(Hero_Get(orb, iv::skip_z_test), 0);
     }
-    Heights(kStackIds[0], 0, 16);
-    Heights(kStackIds[1], 0, -100);
-    CInstance* high = Orb(kStackX, kStackY);
+    Heights(kHudStackIds[0], 0, 16);
+    Heights(kHudStackIds[1], 0, -100);
+    CInstance* high = Orb(kHudStackX, kHudStackY);
     Hero_Set(high, iv::z, 128);
     Hero_Set(high, iv::z_override, 1);
     cll_Object_obj_orb_Alarm_0(high, high);
@@ -241,7 +241,7 @@ TEST_F(OrbTest, DistancesFollowTheLag)
     CInstance* near = Orb(106.4, 100);
     CInstance* far = Orb(106.6, 100);
     cll_Object_obj_orb_Step_0(far, far);
-    EXPECT_EQ(Hero_Get(far, iv::my_player), kHeroId);  // claimed, flying at 2 a step
+    EXPECT_EQ(Hero_Get(far, iv::my_player), kHudHero);  // claimed, flying at 2 a step
     EXPECT_EQ(Hero_Builtin(far, bv::speed), 2);
     EXPECT_EQ(Alarm(far, 1), 12);
     EXPECT_EQ(Hero_Get(hud, iv::orbs_collected), 0);
@@ -294,7 +294,7 @@ protected:
             RValue_SetString(Game_Global(slot), text);
         SetGlobal(gv::user, 1);
         SetGlobal(gv::p2_save, 2);
-        g_NeighbourScripts.calc_dialog_sizes = NoScript;  // no fonts here: the layout is the dialog tests'
+        g_NeighbourScripts.calc_dialog_sizes = HudNoScript;  // no fonts here: the layout is the dialog tests'
         Object_Get(kObjHud)->FindEvent(EV_OTHER, 10)->code->compiled = &kResultDialog;  // the finish opens it
     }
     void TearDown() override

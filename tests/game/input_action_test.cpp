@@ -17,9 +17,9 @@
 #include <iterator>
 
 namespace {
-constexpr int32_t kHeroId = 200001, kDialogId = 200003;
+constexpr int32_t kActionHero = 200001, kActionDialog = 200003;
 
-void No(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
+void ActionNo(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
 
 class InputAction : public GameTest {
 protected:
@@ -29,7 +29,7 @@ protected:
         std::ifstream in(SQ_CAMERA_ROOMS, std::ios::binary);
         const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
         ASSERT_TRUE(LoadGameBytes(file));
-        Stand("shaders_are_supported", No);
+        Stand("shaders_are_supported", ActionNo);
         Record("window_mouse_set");
         for (int32_t slot : {gv::pause, gv::two_player, gv::dialog_exists, gv::fov, gv::cam_mouse, gv::hud_exists,
                              gv::effects_vol, gv::gamepad_devices, gv::is_odd_step, gv::view_range})
@@ -45,8 +45,8 @@ protected:
                 rvalue_set_real(array_lvalue(Game_Global(slot), p), 1);
         StandInHud();  // the HUD object only holds its variables here
         ASSERT_TRUE(StartGame());
-        SetRoomDialogAside(kDialogId);  // these tests act on a running level
-        heroes[0] = InstanceIdMap_Find(kHeroId);
+        SetRoomDialogAside(kActionDialog);  // these tests act on a running level
+        heroes[0] = InstanceIdMap_Find(kActionHero);
         ASSERT_NE(heroes[0], nullptr);
         const double second = Game_NativeReal(bn::instance_create, self, self, {100, 100, double(kObjPlayer)});
         heroes[1] = InstanceIdMap_Find(int32_t(second));
@@ -187,7 +187,7 @@ void TouchY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue
 void TouchDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).down); }
 void TouchPressed(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).pressed); }
 void TouchReleased(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args) { rvalue_set_real(r, TouchOf(args).released); }
-void DisplayWidth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1000); }
+void ActionDisplayWidth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1000); }
 void DisplayDpi(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 200); }  // 5 inches: k 1
 
 class TouchInput : public InputAction {
@@ -204,7 +204,7 @@ protected:
         Stand("device_mouse_check_button", TouchDown);
         Stand("device_mouse_check_button_pressed", TouchPressed);
         Stand("device_mouse_check_button_released", TouchReleased);
-        Stand("display_get_width", DisplayWidth);
+        Stand("display_get_width", ActionDisplayWidth);
         Stand("display_get_dpi_x", DisplayDpi);
         SetGlobal(gv::has_touch, 1);
         SetGlobal(gv::width, 1000);

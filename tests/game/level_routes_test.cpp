@@ -78,7 +78,7 @@ protected:
 };
 
 // The value of key in a section of a save's ini text ("" when missing).
-std::string IniValue(std::string ini, const std::string& section, const std::string& key)
+std::string RouteIniValue(std::string ini, const std::string& section, const std::string& key)
 {
     ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());
     const size_t at = ini.find("[" + section + "]\n");
@@ -120,12 +120,12 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     const std::string mode = run.two ? "2" : "1", key = std::to_string(run.level - 1);
     for (const std::string* save : {&o.save1, &o.save2}) {
         if (save == &o.save2 && !run.two) {
-            EXPECT_EQ(IniValue(*save, "Levels" + mode, key), "");
+            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
             continue;
         }
-        EXPECT_EQ(IniValue(*save, "Levels" + mode, key), "1") << *save;
-        EXPECT_NE(IniValue(*save, "LeastJumps" + mode, key), "");
-        EXPECT_NE(IniValue(*save, "BestTimes" + mode, key), "");
+        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
+        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
+        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
     }
 }
 
@@ -188,9 +188,9 @@ TEST_F(LevelRoute, SixOrbsOnThreePlatforms)
         EXPECT_TRUE(std::any_of(Calls().begin(), Calls().end(), [&row](const RecordedCall& c) {
             return c.name == "draw_text_ext_transformed_colour" && c.args.size() > 2 && c.args[2] == row;
         })) << row;
-    EXPECT_EQ(IniValue(o.save1, "Levels1", "0"), "1");
-    EXPECT_EQ(IniValue(o.save1, "LeastJumps1", "0"), std::to_string(int(jumps)));
-    EXPECT_EQ(IniValue(o.save1, "BestTimes1", "0"), std::to_string(seconds));
-    EXPECT_EQ(IniValue(o.save1, "Main", "RecentLevel"), std::to_string(kRoomFirstLevel));
+    EXPECT_EQ(RouteIniValue(o.save1, "Levels1", "0"), "1");
+    EXPECT_EQ(RouteIniValue(o.save1, "LeastJumps1", "0"), std::to_string(int(jumps)));
+    EXPECT_EQ(RouteIniValue(o.save1, "BestTimes1", "0"), std::to_string(seconds));
+    EXPECT_EQ(RouteIniValue(o.save1, "Main", "RecentLevel"), std::to_string(kRoomFirstLevel));
 }
 }  // namespace

@@ -36,7 +36,7 @@ std::vector<uint8_t> LevelRooms()
     std::ifstream in(SQ_LEVEL_ROOMS, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
-void No(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
+void LevelNo(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
 // The translations d3d_transform_add_translation was asked for, at full precision.
 std::vector<std::vector<double>> s_moves;
 void Move(RValue* r, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
@@ -46,7 +46,7 @@ void Move(RValue* r, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
         s_moves.back().push_back(rvalue_real(&args[i]));
     rvalue_set_real(r, 0);
 }
-void Yes(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1); }
+void LevelYes(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1); }
 
 class LevelTest : public GameTest {
 protected:
@@ -56,8 +56,8 @@ protected:
         const std::vector<uint8_t> file = LevelRooms();
         ASSERT_FALSE(file.empty()) << "no level rooms at " << SQ_LEVEL_ROOMS;
         ASSERT_TRUE(LoadGameBytes(file));
-        Stand("shaders_are_supported", No);
-        Stand("os_is_paused", No);
+        Stand("shaders_are_supported", LevelNo);
+        Stand("os_is_paused", LevelNo);
         for (int32_t slot : {gv::two_player, gv::level_fog, gv::level_snow, gv::level_rain, gv::pause})
             SetGlobal(slot, 0);
         SetGlobal(gv::fov, 45);
@@ -417,18 +417,18 @@ TEST_F(LevelTest, GrassFloorNightFog)
 TEST_F(LevelTest, FocusLossRebuilds)
 {
     cll_Object_obj_grass_floor_Other_4(floor, floor);
-    Stand("os_is_paused", Yes);
+    Stand("os_is_paused", LevelYes);
     cll_Object_obj_grass_floor_Step_0(floor, floor);
     EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 60);
     EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 1), 120);
-    Stand("os_is_paused", No);
+    Stand("os_is_paused", LevelNo);
     cll_Object_obj_grass_floor_Step_0(floor, floor);
     EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 60);
     Frames(30);
     EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 30);
-    Stand("os_is_paused", Yes);
+    Stand("os_is_paused", LevelYes);
     cll_Object_obj_grass_floor_Step_0(floor, floor);
-    Stand("os_is_paused", No);
+    Stand("os_is_paused", LevelNo);
     EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 60);  // 30 + 60 = 90 steps after the first loss
     EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 1), 120);  // 30 + 120 = 150
     // A rebuild's load answers the room's missing hidden model with a shine of -1.
@@ -677,7 +677,7 @@ TEST_F(PlatformTest, Draw)
 }
 
 namespace {
-constexpr int32_t kObjGrassWall = 59, kObjTreeWall = 60, kSprMaskSolid = 49;
+constexpr int32_t kObjGrassWall = 59, kLevelTreeWall = 60, kSprMaskSolid = 49;
 
 // The boundary walls as stand-in instances of the level room, put through their room start.
 class WallTest : public LevelTest {
@@ -704,7 +704,7 @@ protected:
     {
         switch (w->i_objindex) {
         case kObjGrassWall: cll_Object_obj_grass_wall_Other_4(w, w); break;
-        case kObjTreeWall: cll_Object_obj_tree_wall_Other_4(w, w); break;
+        case kLevelTreeWall: cll_Object_obj_tree_wall_Other_4(w, w); break;
         case kObjSnowWall: cll_Object_obj_snow_wall_Other_4(w, w); break;
         default: cll_Object_obj_snow_wall_short_Other_4(w, w); break;
         }
@@ -713,7 +713,7 @@ protected:
     {
         switch (w->i_objindex) {
         case kObjGrassWall: cll_Object_obj_grass_wall_Draw_0(w, w); break;
-        case kObjTreeWall: cll_Object_obj_tree_wall_Draw_0(w, w); break;
+        case kLevelTreeWall: cll_Object_obj_tree_wall_Draw_0(w, w); break;
         case kObjSnowWall: cll_Object_obj_snow_wall_Draw_0(w, w); break;
         default: cll_Object_obj_snow_wall_short_Draw_0(w, w); break;
         }
@@ -756,8 +756,8 @@ TEST_F(WallTest, SegmentOffsets)
     };
     const Case cases[] = {
         {kObjGrassWall, 5, 0, {-88, -44, 0, 44, 88}}, {kObjGrassWall, 2.5, 0, {-11, 33}}, {kObjGrassWall, 0.9, 0, {}},
-        {kObjGrassWall, 1, 0, {0}},                   {kObjTreeWall, 3, 0, {-64, 0, 64}}, {kObjTreeWall, 2.5, 0, {-48, 16, 80}},
-        {kObjTreeWall, 0.5, 0, {16}},                 {kObjTreeWall, 1, 0, {0}},          {kObjGrassWall, 5, 90, {-88, -44, 0, 44, 88}},
+        {kObjGrassWall, 1, 0, {0}},                   {kLevelTreeWall, 3, 0, {-64, 0, 64}}, {kLevelTreeWall, 2.5, 0, {-48, 16, 80}},
+        {kLevelTreeWall, 0.5, 0, {16}},                 {kLevelTreeWall, 1, 0, {0}},          {kObjGrassWall, 5, 90, {-88, -44, 0, 44, 88}},
     };
     for (const Case& c : cases) {
         CInstance* w = Create(c.object, 500, 400);
@@ -777,7 +777,7 @@ TEST_F(WallTest, SegmentOffsets)
             EXPECT_NEAR(rvalue_real(rvalue_array_ref(m, 14)), 24, 1e-6) << what;
             EXPECT_NEAR(rvalue_real(rvalue_array_ref(m, 10)), 1.5, 1e-6) << what;
             if (!turned) {
-                EXPECT_NEAR(rvalue_real(rvalue_array_ref(m, 5)), c.object == kObjTreeWall ? 3 : 1, 1e-6) << what;
+                EXPECT_NEAR(rvalue_real(rvalue_array_ref(m, 5)), c.object == kLevelTreeWall ? 3 : 1, 1e-6) << what;
             }
         }
         EXPECT_EQ(Segment(w, int32_t(c.offsets.size())), nullptr) << what;
@@ -824,7 +824,7 @@ TEST_F(WallTest, TreeWallCullingAndMissingModels)
 {
     GrassLoad();
     Look(640, 600, 90);
-    CInstance* tree = Wall(kObjTreeWall, 640, 320, 3);
+    CInstance* tree = Wall(kLevelTreeWall, 640, 320, 3);
     EXPECT_EQ(Draws(tree), (std::vector<std::pair<double, double>>(3, {Hero_Global(gv::mod_tree_wall), 5})));
     EXPECT_EQ(CallsOf("d3d_set_culling"), (std::vector<std::vector<double>>{{0}, {1}}));
     Hero_Set(tree, iv::cull, 1);
@@ -883,13 +883,13 @@ TEST_F(WallTest, SnowWallModels)
 // Create values; in a one-player game only view 0 draws a snow wall, in two-player both.
 TEST_F(WallTest, CreateValues)
 {
-    for (int32_t object : {kObjGrassWall, kObjTreeWall}) {
+    for (int32_t object : {kObjGrassWall, kLevelTreeWall}) {
         CInstance* w = Create(object, 10, 10);
         EXPECT_EQ(Hero_Get(w, iv::z), 0);
         EXPECT_EQ(Hero_Get(w, iv::z_override), 0);
         EXPECT_EQ(Hero_Get(w, iv::image_zscale), 1);
         EXPECT_EQ(Hero_Builtin(w, bv::alarm, 0), 2);
-        EXPECT_EQ(Hero_Holds(Game_Instance(w, iv::cull)), object == kObjTreeWall);
+        EXPECT_EQ(Hero_Holds(Game_Instance(w, iv::cull)), object == kLevelTreeWall);
         Destroy(w);
     }
     for (double two : {0.0, 1.0}) {
@@ -934,7 +934,7 @@ TEST_F(WallTest, SettleOnPlatforms)
         double settled;
     };
     for (const Case& c : {Case{0, 0, true, 32}, Case{0, 1, true, 0}, Case{40, 0, true, 40}, Case{0, 0, false, 0}})
-        for (int32_t object : {kObjGrassWall, kObjTreeWall}) {
+        for (int32_t object : {kObjGrassWall, kLevelTreeWall}) {
             CInstance* w = Create(object, 404, 304);
             if (c.mask)
                 Hero_SetBuiltin(w, bv::sprite_index, kSprMaskSolid);
@@ -949,7 +949,7 @@ TEST_F(WallTest, SettleOnPlatforms)
 }
 
 namespace {
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kLevelWidth = 160, kLevelHeight = 120;
 
 
 // The level drawn on a real OpenGL context, looking straight down from the camera stand-in.
@@ -960,7 +960,7 @@ protected:
         PlatformTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (!gl_.Open(kWidth, kHeight))
+        if (!gl_.Open(kLevelWidth, kLevelHeight))
             GTEST_SKIP() << gl_.why;
         GPUState_Reset();
         GR_D3D_ResetMode();
@@ -994,7 +994,7 @@ protected:
         Hero_Set(camera, iv::cam_y, y);
         Hero_Set(camera, iv::cam_z, z);
         GR_D3D_SetProjectionExt(float(x), float(y), float(z), float(x), float(y), 0, 0, -1, 0, 40,
-                                float(kWidth) / kHeight, 1, 4000);
+                                float(kLevelWidth) / kLevelHeight, 1, 4000);
     }
     static void Clear(uint32_t argb) { GR_Clear(argb, 0, 3, 1.0f); }
     uint32_t At(int x, int y)
@@ -1023,8 +1023,8 @@ TEST_F(LevelPixels, SummerGroundAndFringedPlatform)
     Clear(0xFF000000u);
     cll_Object_obj_grass_floor_Draw_0(floor, floor);
     std::set<uint32_t> seen;
-    for (int x = 10; x < kWidth; x += 30)
-        for (int y = 10; y < kHeight; y += 30) {
+    for (int x = 10; x < kLevelWidth; x += 30)
+        for (int y = 10; y < kLevelHeight; y += 30) {
             EXPECT_TRUE(Greenish(At(x, y))) << std::hex << At(x, y);
             seen.insert(At(x, y));
         }
@@ -1034,7 +1034,7 @@ TEST_F(LevelPixels, SummerGroundAndFringedPlatform)
     Clear(0xFF000000u);
     cll_Object_obj_grass_floor_Draw_0(floor, floor);
     cll_Object_obj_platform_Draw_0(p, p);
-    const uint32_t band = At(kWidth / 2, kHeight / 2);
+    const uint32_t band = At(kLevelWidth / 2, kLevelHeight / 2);
     EXPECT_TRUE(Greenish(band)) << std::hex << band;
     EXPECT_LT(Red(band), 100) << std::hex << band;
     // Without its rim the same spot shows the earth band.
@@ -1042,7 +1042,7 @@ TEST_F(LevelPixels, SummerGroundAndFringedPlatform)
     GameValue none(-1.0);
     rvalue_assign(Game_Instance(p, iv::baked_model), none.p());
     cll_Object_obj_platform_Draw_0(p, p);
-    EXPECT_GT(Red(At(kWidth / 2, kHeight / 2)), 100) << std::hex << At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(Red(At(kLevelWidth / 2, kLevelHeight / 2)), 100) << std::hex << At(kLevelWidth / 2, kLevelHeight / 2);
     GrassFree();
 }
 
@@ -1058,7 +1058,7 @@ TEST_F(LevelPixels, WinterSnowTopsAndGlints)
     Clear(0xFF000000u);
     cll_Object_obj_snow_floor_Draw_0(snow, snow);
     cll_Object_obj_platform_Draw_0(p, p);
-    const uint32_t cap = At(kWidth / 2, kHeight / 2);
+    const uint32_t cap = At(kLevelWidth / 2, kLevelHeight / 2);
     EXPECT_GT(Red(cap), 170) << std::hex << cap;
     EXPECT_GT(Green(cap), 190) << std::hex << cap;
     // A marker on the ground at (600, 300) lands in set 0, which an eye at height 16 above it picks.
@@ -1068,10 +1068,10 @@ TEST_F(LevelPixels, WinterSnowTopsAndGlints)
     Clear(0xFF000000u);
     Hero_Set(snow, iv::sparkles_setup, 0);
     cll_Object_obj_snow_floor_Draw_0(snow, snow);
-    const uint32_t ground = At(kWidth / 2, kHeight / 2);
+    const uint32_t ground = At(kLevelWidth / 2, kLevelHeight / 2);
     Hero_Set(snow, iv::sparkles_setup, 1);
     cll_Object_obj_snow_floor_Draw_0(snow, snow);
-    EXPECT_EQ(At(kWidth / 2, kHeight / 2), 0xFFFFFFFFu) << std::hex << ground;
+    EXPECT_EQ(At(kLevelWidth / 2, kLevelHeight / 2), 0xFFFFFFFFu) << std::hex << ground;
     EXPECT_NE(ground, 0xFFFFFFFFu);
     cll_Object_obj_snow_floor_Other_5(snow, snow);
 }
@@ -1084,11 +1084,11 @@ TEST_F(LevelPixels, NightFogUnderlay)
     LookDown(640, 320, 400);
     Clear(0xFFFF0000u);
     cll_Object_obj_grass_floor_Draw_0(floor, floor);
-    EXPECT_EQ(At(kWidth / 2, kHeight / 2), 0x000000FFu);
+    EXPECT_EQ(At(kLevelWidth / 2, kLevelHeight / 2), 0x000000FFu);
     LookDown(640, 320, 100);
     Clear(0xFFFF0000u);
     cll_Object_obj_grass_floor_Draw_0(floor, floor);
-    EXPECT_TRUE(Greenish(At(kWidth / 2, kHeight / 2))) << std::hex << At(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Greenish(At(kLevelWidth / 2, kLevelHeight / 2))) << std::hex << At(kLevelWidth / 2, kLevelHeight / 2);
     cll_Object_obj_grass_floor_Other_5(floor, floor);
 }
 
@@ -1098,18 +1098,18 @@ TEST_F(LevelPixels, BoundaryWallsFromTheSide)
 {
     GrassLoad();
     SetGlobal(gv::view_range, 40);
-    CInstance* tree = Create(kObjTreeWall, 640, 320);
+    CInstance* tree = Create(kLevelTreeWall, 640, 320);
     cll_Object_obj_tree_wall_Other_4(tree, tree);
     CInstance* grass = Create(kObjGrassWall, 640, 320);
     cll_Object_obj_grass_wall_Other_4(grass, grass);
-    GR_D3D_SetProjectionExt(640, 420, 40, 640, 320, 40, 0, 0, 1, 40, float(kWidth) / kHeight, 1, 4000);
+    GR_D3D_SetProjectionExt(640, 420, 40, 640, 320, 40, 0, 0, 1, 40, float(kLevelWidth) / kLevelHeight, 1, 4000);
     Hero_Set(camera, iv::cam_x, 640);
     Hero_Set(camera, iv::cam_y, 420);
     // Green pixels of the frame, every fourth column and row.
     auto greens = [&] {
         int n = 0;
-        for (int x = 0; x < kWidth; x += 4)
-            for (int y = 0; y < kHeight; y += 4)
+        for (int x = 0; x < kLevelWidth; x += 4)
+            for (int y = 0; y < kLevelHeight; y += 4)
                 n += Greenish(At(x, y));
         return n;
     };
@@ -1118,7 +1118,7 @@ TEST_F(LevelPixels, BoundaryWallsFromTheSide)
         Hero_Set(camera, iv::camera_direction, direction);
         Clear(0xFF000000u);
         cll_Object_obj_tree_wall_Draw_0(tree, tree);
-        const uint32_t middle = At(kWidth / 2, kHeight / 2);
+        const uint32_t middle = At(kLevelWidth / 2, kLevelHeight / 2);
         EXPECT_EQ(Greenish(middle), seen) << std::hex << middle;
         Clear(0xFF000000u);
         cll_Object_obj_grass_wall_Draw_0(grass, grass);

@@ -26,7 +26,7 @@
 
 namespace {
 // The built file's bytes.
-std::vector<uint8_t> GameFile()
+std::vector<uint8_t> LogoGameFile()
 {
     std::ifstream in(SQ_GAME_DATA, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -38,7 +38,7 @@ protected:
     // without a window has no application surface, so its resizing is recorded.
     void Start(bool recordResize = true)
     {
-        ASSERT_TRUE(LoadGameBytes(GameFile()));
+        ASSERT_TRUE(LoadGameBytes(LogoGameFile()));
         if (recordResize)
             Record("surface_resize");
         const std::string temp = SavePath("Spory_Quon_Temp");

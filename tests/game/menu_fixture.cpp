@@ -11,18 +11,18 @@
 #include <cstring>
 
 namespace {
-std::vector<std::pair<int32_t, int32_t>> s_userEvents;
+std::vector<std::pair<int32_t, int32_t>> s_fixtureUserEvents;
 
 // event_user: recorded, not run.
-void EventUser(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue* args)
+void FixtureEventUser(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue* args)
 {
     CInstance* i = dynamic_cast<CInstance*>(self);
-    s_userEvents.push_back({i ? i->i_id : -1, int32_t(rvalue_real(&args[0]))});
+    s_fixtureUserEvents.push_back({i ? i->i_id : -1, int32_t(rvalue_real(&args[0]))});
     rvalue_set_real(r, 0);
 }
 
 // The objects up to obj_background at their indices; obj_button carries its events and sprite.
-void AddObjects(datafile::Writer& w)
+void FixtureAddObjects(datafile::Writer& w)
 {
     for (int32_t i = 0; i < 4; ++i) {
         datafile::Sprite s;
@@ -66,12 +66,12 @@ void AddObjects(datafile::Writer& w)
 }
 }  // namespace
 
-std::vector<std::pair<int32_t, int32_t>>& MenuTest::UserEvents() { return s_userEvents; }
+std::vector<std::pair<int32_t, int32_t>>& MenuTest::UserEvents() { return s_fixtureUserEvents; }
 
 void MenuTest::SetUp()
 {
     GameTest::SetUp();
-    s_userEvents.clear();
+    s_fixtureUserEvents.clear();
     std::memset(&g_Io, 0, sizeof g_Io);
 }
 
@@ -84,8 +84,8 @@ void MenuTest::TearDown()
 
 void MenuTest::Start()
 {
-    ASSERT_TRUE(LoadGame("", AddObjects));
-    Stand("event_user", EventUser);
+    ASSERT_TRUE(LoadGame("", FixtureAddObjects));
+    Stand("event_user", FixtureEventUser);
     ASSERT_TRUE(StartGame());
     SetGlobal(gv::s, 1);
     SetGlobal(gv::width, 1024);

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace {
-constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kW = 87, kA = 65, kTab = 9, kShift = 16, kSpace = 32,
+constexpr int kNavUp = 38, kNavDown = 40, kNavLeft = 37, kNavRight = 39, kW = 87, kA = 65, kTab = 9, kShift = 16, kSpace = 32,
               kEnter = 13, kEscape = 27, kBackspace = 8;
 constexpr int kPadUp = 17, kPadFace1 = 11, kPadSelect = 23, kAxisLH = 0, kAxisLV = 1;
 
@@ -23,7 +23,7 @@ void PressedEverywhere(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* arg
 
 // gamepad_axis_value: every axis of every pad at s_axis.
 double s_axis = 0;
-void AxisValue(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, s_axis); }
+void NavAxisValue(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, s_axis); }
 
 class MenuNavigate : public MenuTest {
 protected:
@@ -54,12 +54,12 @@ TEST_F(MenuNavigate, KeysOfTheDirections)
         int key;
         bool editing, answer;
     } kCases[] = {
-        {cll_Script_scr_navigate_up, kUp, false, true},       {cll_Script_scr_navigate_up, kW, false, true},
-        {cll_Script_scr_navigate_up, kW, true, false},        {cll_Script_scr_navigate_up, kUp, true, true},
+        {cll_Script_scr_navigate_up, kNavUp, false, true},       {cll_Script_scr_navigate_up, kW, false, true},
+        {cll_Script_scr_navigate_up, kW, true, false},        {cll_Script_scr_navigate_up, kNavUp, true, true},
         {cll_Script_scr_navigate_up, 104, false, true},       {cll_Script_scr_navigate_down, 83, false, true},
         {cll_Script_scr_navigate_down, 98, true, false},      {cll_Script_scr_navigate_left, kA, false, true},
         {cll_Script_scr_navigate_left, 100, false, true},     {cll_Script_scr_navigate_right, 68, false, true},
-        {cll_Script_scr_navigate_right, kRight, true, true},  {cll_Script_scr_navigate_up, kDown, false, false},
+        {cll_Script_scr_navigate_right, kNavRight, true, true},  {cll_Script_scr_navigate_up, kNavDown, false, false},
     };
     for (const auto& c : kCases) {
         SetGlobal(gv::editing_text, c.editing ? 1 : 0);
@@ -67,12 +67,12 @@ TEST_F(MenuNavigate, KeysOfTheDirections)
         EXPECT_EQ(Ask(c.script), c.answer ? 1 : 0) << "key " << c.key << " editing " << c.editing;
     }
     // The up arrow clears both device flags; right clears only gamepad_mode.
-    Keys({kUp});
+    Keys({kNavUp});
     Devices(1, 1);
     EXPECT_EQ(Ask(cll_Script_scr_navigate_up), 1);
     EXPECT_EQ(Global(gv::was_gamepad), 0);
     EXPECT_EQ(Global(gv::gamepad_mode), 0);
-    Keys({kRight});
+    Keys({kNavRight});
     Devices(1, 1);
     EXPECT_EQ(Ask(cll_Script_scr_navigate_right), 1);
     EXPECT_EQ(Global(gv::was_gamepad), 1);
@@ -88,7 +88,7 @@ TEST_F(MenuNavigate, KeysOfTheDirections)
     EXPECT_EQ(Global(gv::gamepad_mode), 1);
     // Android's codes for the letter and numpad keys; the arrows stay.
     SetPlatform(kOsAndroid, 0);
-    for (const auto& [key, answer] : {std::pair{kLeft, 1}, {29, 1}, {148, 1}, {kA, 0}, {100, 0}}) {
+    for (const auto& [key, answer] : {std::pair{kNavLeft, 1}, {29, 1}, {148, 1}, {kA, 0}, {100, 0}}) {
         Keys({key});
         EXPECT_EQ(Ask(cll_Script_scr_navigate_left), answer) << key;
     }
@@ -118,14 +118,14 @@ TEST_F(MenuNavigate, StickGate)
     // With the right gate closed, the right arrow still answers from the keyboard.
     PadAxis(0, 0, 0.9f);
     EXPECT_EQ(Ask(cll_Script_scr_navigate_right), 1);
-    Keys({kRight});
+    Keys({kNavRight});
     EXPECT_EQ(Ask(cll_Script_scr_navigate_right), 1);
     EXPECT_EQ(Global(gv::was_gamepad), 1);
     EXPECT_EQ(Global(gv::gamepad_mode), 0);
     // An axis at exactly -0.455 (a pad's float cannot hold it: the builtin stands in) is not
     // beyond the threshold; a hair further is.
     Keys({});
-    Stand("gamepad_axis_value", AxisValue);
+    Stand("gamepad_axis_value", NavAxisValue);
     s_axis = 0;
     Ask(cll_Script_scr_navigate_up);
     s_axis = -0.455;
@@ -153,9 +153,9 @@ TEST_F(MenuNavigate, HeldAndReleased)
     EXPECT_EQ(Ask(cll_Script_scr_navigate_left_released), 0);
     EXPECT_EQ(Global(gv::can_nav_left), 1);
     // The keys: held and let go.
-    Keys({}, {kLeft});
+    Keys({}, {kNavLeft});
     EXPECT_EQ(Ask(cll_Script_scr_navigate_left_held), 1);
-    Keys({}, {}, {kLeft});
+    Keys({}, {}, {kNavLeft});
     EXPECT_EQ(Ask(cll_Script_scr_navigate_left_released), 1);
 }
 

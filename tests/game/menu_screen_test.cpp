@@ -24,11 +24,11 @@ namespace {
 constexpr int32_t kButtons[4] = {100002, 100003, 100004, 100005};
 
 // User Event 0, the test action: recorded with the button's id.
-std::vector<std::pair<int32_t, int32_t>> s_userEvents;
-void EventUser(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue* args)
+std::vector<std::pair<int32_t, int32_t>> s_menuUserEvents;
+void MenuEventUser(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue* args)
 {
     CInstance* i = dynamic_cast<CInstance*>(self);
-    s_userEvents.push_back({i ? i->i_id : -1, int32_t(rvalue_real(&args[0]))});
+    s_menuUserEvents.push_back({i ? i->i_id : -1, int32_t(rvalue_real(&args[0]))});
     rvalue_set_real(r, 0);
 }
 
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        s_userEvents.clear();
+        s_menuUserEvents.clear();
     }
     void TearDown() override
     {
@@ -52,7 +52,7 @@ protected:
         std::ifstream in(SQ_MENU_SCREEN, std::ios::binary);
         const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
         ASSERT_TRUE(LoadGameBytes(file));
-        Stand("event_user", EventUser);
+        Stand("event_user", MenuEventUser);
         Record("surface_resize");
         const std::string temp = SavePath("Spory_Quon_Temp");
         std::filesystem::create_directories(std::filesystem::path(temp).parent_path());
@@ -81,7 +81,7 @@ protected:
 };
 
 // Whether a pixel (0xRRGGBBAA) lies within 12 of a colour in each channel.
-bool Near(uint32_t pixel, int r, int g, int b)
+bool NearMenu(uint32_t pixel, int r, int g, int b)
 {
     const int pr = int(pixel >> 24), pg = int((pixel >> 16) & 0xFF), pb = int((pixel >> 8) & 0xFF);
     return std::abs(pr - r) <= 12 && std::abs(pg - g) <= 12 && std::abs(pb - b) <= 12;
@@ -110,7 +110,7 @@ TEST_F(MenuScreen, RouteRunsTheActionOnTheThirdButton)
     IO_SetRecording(path.c_str(), false, true);
     IO_Init();
     Frames(int(frames.size() / kIoRecordSize));
-    EXPECT_EQ(s_userEvents, (std::vector<std::pair<int32_t, int32_t>>{{kButtons[2], 0}}));
+    EXPECT_EQ(s_menuUserEvents, (std::vector<std::pair<int32_t, int32_t>>{{kButtons[2], 0}}));
     EXPECT_EQ(Get(2, iv::highlighted), 1);
     EXPECT_EQ(Get(0, iv::highlighted), 0);
     EXPECT_EQ(Get(2, iv::pressed), 0);
@@ -150,35 +150,35 @@ TEST_F(MenuScreen, ButtonLooksInPixels)
     Set(0, iv::highlighted, 0);
     Frames(2);
     // Buttons span x 384-640, 48 high from y 150, 250, 350, 450; probes right of the labels.
-    EXPECT_TRUE(Near(gl.Pixel(620, 174), 31, 78, 41)) << std::hex << gl.Pixel(620, 174);   // normal face
-    EXPECT_TRUE(Near(gl.Pixel(385, 174), 0, 0, 0)) << std::hex << gl.Pixel(385, 174);      // black border
-    EXPECT_TRUE(Near(gl.Pixel(620, 274), 68, 116, 84)) << std::hex << gl.Pixel(620, 274);  // disabled face
-    EXPECT_TRUE(Near(gl.Pixel(385, 274), 85, 85, 85)) << std::hex << gl.Pixel(385, 274);   // its border
-    EXPECT_TRUE(Near(gl.Pixel(584, 390), 182, 192, 203)) << std::hex << gl.Pixel(584, 390); // slider track
-    EXPECT_TRUE(Near(gl.Pixel(434, 390), 23, 59, 53)) << std::hex << gl.Pixel(434, 390);   // slider value
-    EXPECT_TRUE(Near(gl.Pixel(655, 474), 23, 59, 53)) << std::hex << gl.Pixel(655, 474);   // right arrow
-    EXPECT_TRUE(Near(gl.Pixel(369, 474), 23, 59, 53)) << std::hex << gl.Pixel(369, 474);   // left arrow
-    EXPECT_TRUE(Near(gl.Pixel(409, 463), 60, 200, 70)) << std::hex << gl.Pixel(409, 463);  // the icon's disc
-    EXPECT_TRUE(Near(gl.Pixel(700, 474), 0, 0, 0)) << std::hex << gl.Pixel(700, 474);      // beyond the arrow
+    EXPECT_TRUE(NearMenu(gl.Pixel(620, 174), 31, 78, 41)) << std::hex << gl.Pixel(620, 174);   // normal face
+    EXPECT_TRUE(NearMenu(gl.Pixel(385, 174), 0, 0, 0)) << std::hex << gl.Pixel(385, 174);      // black border
+    EXPECT_TRUE(NearMenu(gl.Pixel(620, 274), 68, 116, 84)) << std::hex << gl.Pixel(620, 274);  // disabled face
+    EXPECT_TRUE(NearMenu(gl.Pixel(385, 274), 85, 85, 85)) << std::hex << gl.Pixel(385, 274);   // its border
+    EXPECT_TRUE(NearMenu(gl.Pixel(584, 390), 182, 192, 203)) << std::hex << gl.Pixel(584, 390); // slider track
+    EXPECT_TRUE(NearMenu(gl.Pixel(434, 390), 23, 59, 53)) << std::hex << gl.Pixel(434, 390);   // slider value
+    EXPECT_TRUE(NearMenu(gl.Pixel(655, 474), 23, 59, 53)) << std::hex << gl.Pixel(655, 474);   // right arrow
+    EXPECT_TRUE(NearMenu(gl.Pixel(369, 474), 23, 59, 53)) << std::hex << gl.Pixel(369, 474);   // left arrow
+    EXPECT_TRUE(NearMenu(gl.Pixel(409, 463), 60, 200, 70)) << std::hex << gl.Pixel(409, 463);  // the icon's disc
+    EXPECT_TRUE(NearMenu(gl.Pixel(700, 474), 0, 0, 0)) << std::hex << gl.Pixel(700, 474);      // beyond the arrow
 
     Set(0, iv::highlighted, 1);
     Frames(1);
-    EXPECT_TRUE(Near(gl.Pixel(620, 174), 40, 97, 31)) << std::hex << gl.Pixel(620, 174);   // highlighted face
-    EXPECT_TRUE(Near(gl.Pixel(385, 174), 34, 34, 34)) << std::hex << gl.Pixel(385, 174);
+    EXPECT_TRUE(NearMenu(gl.Pixel(620, 174), 40, 97, 31)) << std::hex << gl.Pixel(620, 174);   // highlighted face
+    EXPECT_TRUE(NearMenu(gl.Pixel(385, 174), 34, 34, 34)) << std::hex << gl.Pixel(385, 174);
     Set(0, iv::pressed, 1);
     Frames(1);
-    EXPECT_TRUE(Near(gl.Pixel(620, 174), 31, 61, 41)) << std::hex << gl.Pixel(620, 174);   // pressed face
+    EXPECT_TRUE(NearMenu(gl.Pixel(620, 174), 31, 61, 41)) << std::hex << gl.Pixel(620, 174);   // pressed face
 }
 
 namespace {
 // A finger held on the touch screen at (850, 510) while s_fingerDown is set.
 bool s_fingerDown = false;
-void FingerDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args)
+void MenuFingerDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args)
 {
     rvalue_set_real(r, s_fingerDown && rvalue_real(&args[0]) == 0 ? 1 : 0);
 }
-void FingerX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 850); }
-void FingerY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 510); }
+void MenuFingerX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 850); }
+void MenuFingerY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 510); }
 }  // namespace
 
 // The nine on-screen controls that the game's start creates, drawn in a menu room on a 1000 x 600
@@ -194,9 +194,9 @@ TEST_F(MenuScreen, OnScreenControlsInPixels)
     SetPlatform(kOsIos, 0);  // a device with a touch screen
     s_fingerDown = false;
     Start();
-    Stand("device_mouse_check_button", FingerDown);
-    Stand("device_mouse_x_to_gui", FingerX);
-    Stand("device_mouse_y_to_gui", FingerY);
+    Stand("device_mouse_check_button", MenuFingerDown);
+    Stand("device_mouse_x_to_gui", MenuFingerX);
+    Stand("device_mouse_y_to_gui", MenuFingerY);
     // The room entered again at the GUI's size, as the game sizes the rooms it goes to; the test
     // buttons out of the way.
     Game_CallNumbers(bf::room_set_width, self, self, {0, 1000});
@@ -233,21 +233,21 @@ TEST_F(MenuScreen, OnScreenControlsInPixels)
         {900, 85, 128, 128, 128, "above pause"},
     };
     for (const auto& p : kProbes)
-        EXPECT_TRUE(Near(gl.Pixel(p.x, p.y), p.r, p.g, p.b)) << p.what << std::hex << " " << gl.Pixel(p.x, p.y);
+        EXPECT_TRUE(NearMenu(gl.Pixel(p.x, p.y), p.r, p.g, p.b)) << p.what << std::hex << " " << gl.Pixel(p.x, p.y);
     // Nothing else anywhere (the cursor aside, top left): the key-only controls draw nothing.
     int stray = 0;
     for (int y = 30; y < 600; y += 10)
         for (int x = 0; x < 1000; x += 10) {
             const bool jump = x >= 748 && x <= 952 && y >= 448 && y <= 572;
             const bool pause = x >= 848 && x <= 952 && y >= 90 && y <= 214;
-            stray += !jump && !pause && !Near(gl.Pixel(x, y), 128, 128, 128);
+            stray += !jump && !pause && !NearMenu(gl.Pixel(x, y), 128, 128, 128);
         }
     EXPECT_EQ(stray, 0);
 
     s_fingerDown = true;  // (31, 78, 41) at 0.8 over the grey
     Frames(2);
-    EXPECT_TRUE(Near(gl.Pixel(770, 500), 50, 88, 58)) << std::hex << gl.Pixel(770, 500);
-    EXPECT_TRUE(Near(gl.Pixel(900, 98), 64, 64, 64)) << std::hex << gl.Pixel(900, 98);
-    EXPECT_TRUE(Near(gl.Pixel(850, 507), 255, 255, 255)) << std::hex << gl.Pixel(850, 507);
+    EXPECT_TRUE(NearMenu(gl.Pixel(770, 500), 50, 88, 58)) << std::hex << gl.Pixel(770, 500);
+    EXPECT_TRUE(NearMenu(gl.Pixel(900, 98), 64, 64, 64)) << std::hex << gl.Pixel(900, 98);
+    EXPECT_TRUE(NearMenu(gl.Pixel(850, 507), 255, 255, 255)) << std::hex << gl.Pixel(850, 507);
     s_fingerDown = false;
 }

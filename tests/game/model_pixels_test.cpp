@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kWidth = 64, kHeight = 256;
+constexpr int kModelWidth = 64, kModelHeight = 256;
 constexpr uint32_t kBlack = 0x000000FFu;  // a pixel as 0xRRGGBBAA
 
 class ModelPixels : public ModelTest {
@@ -23,14 +23,14 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        if (!gl_.Open(kWidth, kHeight))
+        if (!gl_.Open(kModelWidth, kModelHeight))
             GTEST_SKIP() << gl_.why;
         GPUState_Reset();
         GR_D3D_ResetMode();
         GR_SetColour(0xFFFFFF);
         GR_SetAlpha(1);
         GR_D3D_StartFrame();
-        GR_D3D_SetProjectionOrtho(0, 0, kWidth, kHeight, 0);
+        GR_D3D_SetProjectionOrtho(0, 0, kModelWidth, kModelHeight, 0);
         Game_CallNumbers(bf::cll_release_mode, self, self, {1});  // as the game does at its start
     }
     void TearDown() override
@@ -84,16 +84,16 @@ protected:
 TEST_F(ModelPixels, SkyQuadShowsItsGradient)
 {
     constexpr uint32_t A = 0x20C0F0, B = 0x802010;
-    const double sky = RunReal(cll_Script_rectangle_colour_create, {-2, -2, kWidth + 2, kHeight + 2, A, A, B, B, 0});
+    const double sky = RunReal(cll_Script_rectangle_colour_create, {-2, -2, kModelWidth + 2, kModelHeight + 2, A, A, B, B, 0});
     ASSERT_TRUE(vertex_buffer_get(int(sky))->frozen);
     Clear();
     Draw(sky, 6);
-    for (int x : {0, kWidth / 2, kWidth - 1}) {
+    for (int x : {0, kModelWidth / 2, kModelWidth - 1}) {
         EXPECT_TRUE(Near(At(x, 0), A, 4)) << x;
-        EXPECT_TRUE(Near(At(x, kHeight - 1), B, 4)) << x;
+        EXPECT_TRUE(Near(At(x, kModelHeight - 1), B, 4)) << x;
     }
-    EXPECT_FALSE(Near(At(kWidth / 2, kHeight / 2), A, 16));
-    EXPECT_FALSE(Near(At(kWidth / 2, kHeight / 2), B, 16));
+    EXPECT_FALSE(Near(At(kModelWidth / 2, kModelHeight / 2), A, 16));
+    EXPECT_FALSE(Near(At(kModelWidth / 2, kModelHeight / 2), B, 16));
 }
 
 // The kind of each draw decides: four fan-built vertices drawn as a fan cover the square,

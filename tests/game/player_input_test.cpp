@@ -15,7 +15,7 @@
 namespace {
 // Raw pad buttons the test's role tables name (Pads gives the d-pad 17-20 and the faces 11-14).
 constexpr int kShoulderL = 4, kShoulderLB = 5, kShoulderR = 7, kShoulderRB = 8, kStickL = 9, kStickR = 10;
-constexpr int kPadLeft = 19, kPadRight = 20, kPadUp = 17, kPadDown = 18, kFace1 = 11, kFace3 = 13;
+constexpr int kPadLeft = 19, kPadRight = 20, kInputPadUp = 17, kPadDown = 18, kFace1 = 11, kFace3 = 13;
 
 double s_deviceCount = 0;  // gamepad_get_device_count's answer
 void DeviceCount(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, s_deviceCount); }
@@ -105,8 +105,8 @@ TEST_F(PlayerInput, SinglePlayerMovement)
     EXPECT_EQ(Mode(), 1);
 
     Keys({});
-    Hold(0, kPadUp);
-    Hold(1, kPadUp);
+    Hold(0, kInputPadUp);
+    Hold(1, kInputPadUp);
     EXPECT_EQ(Ask(cll_Script_scr_input_up), 0);
     Hold(0, kFace1);
     PadButton(0, kFace1, false, false);

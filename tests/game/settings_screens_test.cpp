@@ -636,23 +636,42 @@ TEST_F(SettingsScreens, ValuesOnEntry)
     }
 }
 
-// The stats of a new save, a full save and a partial one in Spanish; without two-player support
-// the two-player heading and block go.
+// The stats of a new save, a full save and a partial one in Spanish, in two columns: the names in
+// the placed label, the values in a label beside it whose lines start where the widest name ends;
+// without two-player support the two-player heading and block go.
 TEST_F(SettingsScreens, AboutAndStats)
 {
     Start();
     const auto stats = [this]() { return Text(Id(742), iv::text); };
+    const auto column = [this]() {  // the values' label, made beside the names
+        QXObjectBase* found = nullptr;
+        const double names = Game_BuiltinReal(Id(742), bv::xstart);
+        Game_With(kObjMenuText, self, self, [&found, names](QXObjectBase* t, QXObjectBase*) {
+            if (Game_BuiltinReal(t, bv::xstart) > names)
+                found = t;
+        });
+        return found;
+    };
+    const auto values = [&column]() { return column() ? Text(column(), iv::text) : std::string(); };
     WriteSaveFile(kSave1, "[Settings]\nName=\"P\"\n");
     Enter(kStats);
     const std::string fresh = stats();
-    EXPECT_EQ(fresh.substr(0, fresh.find('#')), "Total Play Time:               00:00:00");
-    EXPECT_NE(fresh.find("Levels:                         0/40#"), std::string::npos) << fresh;
-    EXPECT_NE(fresh.find("Models Collected:              0/32#Game Progress:               0%#"), std::string::npos) << fresh;
+    EXPECT_EQ(fresh.substr(0, fresh.find('#')), "Total Play Time:");
+    EXPECT_NE(fresh.find("Models Collected:#Game Progress:#"), std::string::npos) << fresh;
     EXPECT_NE(fresh.find("###Total Play Time"), std::string::npos) << fresh;
+    EXPECT_EQ(values().substr(0, values().find('#')), "00:00:00");
+    EXPECT_NE(values().find("#0/40#"), std::string::npos) << values();
+    EXPECT_NE(values().find("#0/32#0%#"), std::string::npos) << values();
     EXPECT_NE(Id(741), nullptr);
     EXPECT_GT(Global(gv::stats_text_width), 0);
     EXPECT_EQ(Get(Id(740), iv::text_width), Global(gv::stats_text_width));
     EXPECT_EQ(Get(Id(742), iv::text_width), Global(gv::stats_text_width));
+    ASSERT_NE(column(), nullptr);
+    EXPECT_EQ(Get(column(), iv::text_width), Global(gv::stats_text_width));
+    Game_NativeReal(bn::draw_set_font, self, self, {double(kFontMain)});
+    const double namesWidth = Game_CallReal(bf::string_width, self, self, {Game_Instance(Id(742), iv::text)});
+    EXPECT_GT(Game_BuiltinReal(column(), bv::xstart) - Game_BuiltinReal(Id(742), bv::xstart), namesWidth);
+    EXPECT_EQ(Game_BuiltinReal(column(), bv::y), Game_BuiltinReal(Id(742), bv::y));
 
     std::string all = "[Levels1]\n", jumps = "[LeastJumps1]\n", times = "[BestTimes1]\n", models = "[HiddenModels1]\n";
     for (int i = 0; i < 40; ++i) {
@@ -664,15 +683,14 @@ TEST_F(SettingsScreens, AboutAndStats)
         models += std::to_string(id) + "=1\n";
     WriteSaveFile(kSave1, all + jumps + times + models + "[PlayTime1]\nTotal=3725\n");
     Enter(kStats);
-    const std::string full = stats();
-    EXPECT_EQ(full.substr(0, full.find('#')), "Total Play Time:               01:02:05");
-    EXPECT_NE(full.find("Levels:                         40/40#"), std::string::npos) << full;
-    EXPECT_NE(full.find("Game Progress:               100%###"), std::string::npos) << full;
+    EXPECT_EQ(values().substr(0, values().find('#')), "01:02:05");
+    EXPECT_NE(values().find("#40/40#"), std::string::npos) << values();
+    EXPECT_NE(values().find("#100%###"), std::string::npos) << values();
 
     WriteSaveFile(kSave1, "[Levels1]\n0=1\n");
     Language(true);
     Enter(kStats);
-    EXPECT_NE(stats().find("0,7%"), std::string::npos) << stats();
+    EXPECT_NE(values().find("0,7%"), std::string::npos) << values();
     Language(false);
 
     // No pads and no keyboard: one block, no two-player heading.
@@ -699,7 +717,7 @@ TEST_F(SettingsScreens, AboutAndStats)
 
 namespace {
 // Whether a pixel (0xRRGGBBAA) lies within tolerance of a colour in each channel.
-bool Near(uint32_t pixel, int r, int g, int b, int tolerance = 24)
+bool NearSetting(uint32_t pixel, int r, int g, int b, int tolerance = 24)
 {
     const int pr = int(pixel >> 24), pg = int((pixel >> 16) & 0xFF), pb = int((pixel >> 8) & 0xFF);
     return std::abs(pr - r) <= tolerance && std::abs(pg - g) <= tolerance && std::abs(pb - b) <= tolerance;
@@ -724,8 +742,8 @@ TEST_F(SettingsScreens, DisplayScreenInPixels)
     const double s = Global(gv::s);
     const double px = Game_BuiltinReal(picture, bv::x), py = Game_BuiltinReal(picture, bv::y);
     // The scene is 384 x 256 drawn at half size: sky near its top, the orb at (192, 104).
-    EXPECT_TRUE(Near(gl.Pixel(int(px + 40 * s), int(py + 8 * s)), 94, 240, 226)) << std::hex << gl.Pixel(int(px + 40 * s), int(py + 8 * s));
-    EXPECT_TRUE(Near(gl.Pixel(int(px + 96 * s), int(py + 52 * s)), 60, 200, 70)) << std::hex << gl.Pixel(int(px + 96 * s), int(py + 52 * s));
+    EXPECT_TRUE(NearSetting(gl.Pixel(int(px + 40 * s), int(py + 8 * s)), 94, 240, 226)) << std::hex << gl.Pixel(int(px + 40 * s), int(py + 8 * s));
+    EXPECT_TRUE(NearSetting(gl.Pixel(int(px + 96 * s), int(py + 52 * s)), 60, 200, 70)) << std::hex << gl.Pixel(int(px + 96 * s), int(py + 52 * s));
     // The item's two lines: light text pixels in a band above its middle and in one below.
     QXObjectBase* fov = nullptr;
     Game_With(kObjButton, self, self, [&fov](QXObjectBase* b, QXObjectBase*) {
@@ -738,7 +756,7 @@ TEST_F(SettingsScreens, DisplayScreenInPixels)
     const auto light = [&](double top, double bottom) {
         for (int py2 = int(top); py2 < int(bottom); ++py2)
             for (int px2 = int(x + 60 * s); px2 < int(x2 - 8 * s); ++px2)
-                if (Near(gl.Pixel(px2, py2), 255, 255, 255, 40))
+                if (NearSetting(gl.Pixel(px2, py2), 255, 255, 255, 40))
                     return true;
         return false;
     };

@@ -36,13 +36,13 @@ struct Finger {
 Finger s_finger;
 bool s_padSupport = true;
 const Finger& FingerOf(RValue* args) { static const Finger none; return rvalue_real(&args[0]) == 0 ? s_finger : none; }
-void FingerX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).x); }
-void FingerY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).y); }
-void FingerDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).down); }
+void SetupFingerX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).x); }
+void SetupFingerY(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).y); }
+void SetupFingerDown(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).down); }
 void FingerPressed(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).pressed); }
 void FingerReleased(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a) { rvalue_set_real(r, FingerOf(a).released); }
-void WindowWidth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1024); }
-void WindowHeight(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 768); }
+void SetupWindowWidth(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 1024); }
+void SetupWindowHeight(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 768); }
 void PadSupport(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, s_padSupport); }
 
 class SetupScreens : public MenuTest {
@@ -60,8 +60,8 @@ protected:
             Record("audio_play_sound");
             s_padSupport = true;
             Stand("gamepad_is_supported", PadSupport);
-            Stand("window_get_width", WindowWidth);
-            Stand("window_get_height", WindowHeight);
+            Stand("window_get_width", SetupWindowWidth);
+            Stand("window_get_height", SetupWindowHeight);
         }));
         SetGlobal(gv::userNew, 2);
     }
@@ -400,6 +400,41 @@ TEST_F(SetupScreens, SharedKeyboard)
     EXPECT_EQ(Target(), kRoomMpSetup);
 }
 
+// The shared keyboard's "Player 1" and "Player 2" stand over their halves of the explanation, in
+// both languages: at its left edge, each below the text before its half and above the half's first
+// line (the lines measured with the engine's text layout at the labels' width and separation).
+TEST_F(SetupScreens, SharedKeyboardHeadingsOverTheirHalves)
+{
+    StartGameFile();
+    for (bool spanish : {false, true}) {
+        SCOPED_TRACE(spanish ? "Spanish" : "English");
+        SetGlobal(gv::is_spanish, spanish ? 1 : 0);
+        Game_Script(spanish ? cll_Script_scr_load_strings_es : cll_Script_scr_load_strings_en, self, self);
+        Enter(kRoomMpKeyboard);
+        QXObjectBase* text = Placed(746);
+        ASSERT_NE(text, nullptr);
+        const std::string all = Text(text);
+        Game_NativeReal(bn::draw_set_font, self, self, {double(kFontMain)});
+        const auto height = [this](const std::string& t) {
+            GameValue v(t.c_str()), sep(27.0), width(500.0);
+            return Game_CallReal(bf::string_height_ext, self, self, {v.p(), sep.p(), width.p()});
+        };
+        const double top = Own(text, iv::start_y), line = height("A");
+        size_t half = 0;
+        for (int32_t id : {748, 749}) {
+            QXObjectBase* heading = Placed(id);
+            ASSERT_NE(heading, nullptr);
+            half = all.find("###", half) + 3;
+            const double y = Own(heading, iv::start_y);
+            EXPECT_GE(y, top + height(all.substr(0, half - 3)) - line + 27) << id;  // below the line before
+            EXPECT_LE(y + 27, top + height(all.substr(0, half + 1)) - line) << id;  // above the half's first line
+            EXPECT_EQ(Game_BuiltinReal(heading, bv::xstart), Game_BuiltinReal(text, bv::xstart));
+            EXPECT_EQ(Own(heading, iv::text_width), Own(text, iv::text_width));
+            EXPECT_EQ(Own(heading, iv::center_text), 0);
+        }
+    }
+}
+
 // Joining on the set-up screen: face button 3 of pad 0 takes player 1; pad 1's while player 1
 // holds pad 0 lets player 1 go; a pad held by player 2 cannot be taken by player 1.
 TEST_F(SetupScreens, PadsJoin)
@@ -470,9 +505,9 @@ TEST_F(SetupScreens, SetupPanelText)
 TEST_F(SetupScreens, TouchLayoutEditor)
 {
     StartGameFile();
-    Stand("device_mouse_x_to_gui", FingerX);
-    Stand("device_mouse_y_to_gui", FingerY);
-    Stand("device_mouse_check_button", FingerDown);
+    Stand("device_mouse_x_to_gui", SetupFingerX);
+    Stand("device_mouse_y_to_gui", SetupFingerY);
+    Stand("device_mouse_check_button", SetupFingerDown);
     Stand("device_mouse_check_button_pressed", FingerPressed);
     Stand("device_mouse_check_button_released", FingerReleased);
     s_finger = Finger{};

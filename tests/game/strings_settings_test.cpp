@@ -14,7 +14,7 @@
 
 namespace {
 // Writes a save file holding ini text the way the game stores it.
-void WriteSave(const std::string& path, const std::string& ini)
+void StringsWriteSave(const std::string& path, const std::string& ini)
 {
     std::string line(Base64_EncodedSize(ini.size()), '\0');
     Base64Encode(ini.data(), ini.size(), line.data());
@@ -164,7 +164,7 @@ TEST_F(GameSettings, LoadedValuesAreClamped)
         {"Brightness=\"-3\"", 0, 60, 1, 0},
     };
     for (const auto& c : kCases) {
-        WriteSave(SavePath("Spory_Quon_Save_1"), std::string("[Settings]\r\n") + c.stored + "\r\n");
+        StringsWriteSave(SavePath("Spory_Quon_Save_1"), std::string("[Settings]\r\n") + c.stored + "\r\n");
         CallReal(cll_Script_scr_load_settings, {1});
         EXPECT_EQ(Global(gv::brightness), c.brightness) << c.stored;
         EXPECT_EQ(Global(gv::max_fps), c.maxFps) << c.stored;
@@ -176,7 +176,7 @@ TEST_F(GameSettings, LoadedValuesAreClamped)
 
 TEST_F(GameSettings, LastUsedSaveOnlyWithAUser)
 {
-    WriteSave(SavePath("Spory_Quon_Save_2"), "");
+    StringsWriteSave(SavePath("Spory_Quon_Save_2"), "");
     CallReal(cll_Script_scr_load_settings, {2});
     CallText(cll_Script_open_savefile, {"Spory_Quon_Temp"});
     EXPECT_EQ(ini_read_real_native("Main", "Last_Used_Save", 0), 0);
@@ -194,7 +194,7 @@ TEST_F(GameSettings, LastUsedSaveOnlyWithAUser)
 
 TEST_F(GameSettings, SecondPlayerCameraSettings)
 {
-    WriteSave(SavePath("Spory_Quon_Save_3"), "[Settings]\r\nCamSpeed=\"2\"\r\nCamAutoSpeed=\"-1\"\r\nInvertCam=\"-1\"\r\n");
+    StringsWriteSave(SavePath("Spory_Quon_Save_3"), "[Settings]\r\nCamSpeed=\"2\"\r\nCamAutoSpeed=\"-1\"\r\nInvertCam=\"-1\"\r\n");
     rvalue_set_real(self->SlotCell(gv::p2_save), 3);
     CallReal(cll_Script_scr_load_p2_settings);
     EXPECT_EQ(rvalue_real(rvalue_array_cell(self->SlotCell(gv::cam_manual_speed), 1)), 1.5);

@@ -13,7 +13,7 @@
 
 namespace {
 // One 24-byte vertex.
-struct V24 {
+struct PixelVertex {
     float x, y, z;
     uint32_t colour;
     float u, v;
@@ -41,10 +41,10 @@ protected:
     // A rectangle of two triangles in format 24 (colour 0xAABBGGRR) over the white texture.
     static void Rect24(float x1, float y1, float x2, float y2, uint32_t colour)
     {
-        auto* v = static_cast<V24*>(VertexBatch_Alloc(4, nullptr, 24, 6));
+        auto* v = static_cast<PixelVertex*>(VertexBatch_Alloc(4, nullptr, 24, 6));
         const float xs[6] = {x1, x2, x1, x2, x2, x1}, ys[6] = {y1, y1, y2, y1, y2, y2};
         for (int i = 0; i < 6; i++)
-            v[i] = V24{xs[i], ys[i], 0, colour, 0.5f, 0.5f};
+            v[i] = PixelVertex{xs[i], ys[i], 0, colour, 0.5f, 0.5f};
     }
     // A pixel after the pending vertices are drawn.
     uint32_t At(int x, int y)

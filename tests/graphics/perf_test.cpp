@@ -15,8 +15,8 @@
 #include <vector>
 
 namespace {
-using V24 = BatchVertexUV;
-std::vector<std::vector<V24>>& s_runs = BatchRecorder_Runs();
+using PerfVertex = BatchVertexUV;
+std::vector<std::vector<PerfVertex>>& s_runs = BatchRecorder_Runs();
 
 int32_t s_mouseX = 0, s_mouseY = 0;
 bool s_click = false;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-int32_t s_surfaceW = 640, s_surfaceH = 480, s_roomW = 640, s_roomH = 480;
+int32_t s_surfaceW = 640, s_surfaceH = 480, s_mapRoomW = 640, s_mapRoomH = 480;
 bool s_surfaceActive = true, s_hasRoom = true, s_cameras = false;
 
 class WindowMapping : public ::testing::Test {
@@ -27,8 +27,8 @@ protected:
             return s_surfaceActive;
         };
         hooks.room = [](int32_t* w, int32_t* h) {
-            *w = s_roomW;
-            *h = s_roomH;
+            *w = s_mapRoomW;
+            *h = s_mapRoomH;
             return s_hasRoom;
         };
         hooks.viewVisible = [](int32_t) { return true; };

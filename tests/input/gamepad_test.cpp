@@ -142,7 +142,8 @@ TEST(Gamepad, ThresholdDeadZoneAndHalfAxes)
 }
 
 // A hot-plugged controller: "gamepad discovered" with its slot, its buttons through the gp_
-// constants, then "gamepad lost" with its values zeroed.
+// constants (a press and release between two frames still reads once), then "gamepad lost" with
+// its values zeroed.
 TEST(Gamepad, HotPlugPostsDiscoveredAndLost)
 {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
@@ -173,6 +174,19 @@ TEST(Gamepad, HotPlugPostsDiscoveredAndLost)
     pump();
     EXPECT_TRUE(pad->ButtonDown(Gamepad_TranslateButton(0, 32769)));
     EXPECT_GT(pad->AxisValue(Gamepad_TranslateAxis(0, 32786)), 0.9f);
+    // A press of B and its release, each pumped between two frames: pressed and held in the next
+    // frame, released in the one after.
+    const int32_t b = Gamepad_TranslateButton(0, 32770);
+    Platform_Pads_SetVirtualButton(device, SDL_CONTROLLER_BUTTON_B, true);
+    Platform_Pads_Update();
+    Platform_Pads_SetVirtualButton(device, SDL_CONTROLLER_BUTTON_B, false);
+    Platform_Pads_Update();
+    pump();
+    EXPECT_TRUE(pad->ButtonPressed(b));
+    EXPECT_TRUE(pad->ButtonDown(b));
+    pump();
+    EXPECT_TRUE(pad->ButtonReleased(b));
+    EXPECT_FALSE(pad->ButtonDown(b));
     Platform_Pads_DetachVirtual(device);
     pump();
     ASSERT_EQ(AsyncEvents().size(), 2u);

@@ -44,23 +44,42 @@ struct IoState : ::testing::Test {
 };
 }  // namespace
 
-// A key pressed and released between two frames: pressed and released, not held; held keys
-// report pressed in their first frame only.
-TEST_F(IoState, PressAndReleaseBetweenFramesAreEdgesWithoutHeld)
+// A key tapped between two frames (down and up before the next frame) reads pressed and held in
+// that frame, the key of keyboard_key, and released in the next, so code that tests held or waits
+// for a release after a press sees it; held keys report pressed in their first frame only.
+TEST_F(IoState, ATapBetweenFramesIsHeldOneFrameThenReleased)
 {
     Send(Key(true, SDL_SCANCODE_A));
     Send(Key(false, SDL_SCANCODE_A));
     IO_Update();
     EXPECT_TRUE(IO_KeyPressed(65));
-    EXPECT_TRUE(IO_KeyReleased(65));
-    EXPECT_FALSE(IO_KeyDown(65));
+    EXPECT_TRUE(IO_KeyDown(65));
+    EXPECT_FALSE(IO_KeyReleased(65));
+    EXPECT_EQ(IO_GetCurrentKey(), 65);
     Send(Key(true, SDL_SCANCODE_B));
     IO_Update();
+    EXPECT_TRUE(IO_KeyReleased(65));
+    EXPECT_FALSE(IO_KeyDown(65));
+    EXPECT_FALSE(IO_KeyPressed(65));
     Send(Key(true, SDL_SCANCODE_B, true));  // auto-repeat
     IO_Update();
     EXPECT_TRUE(IO_KeyDown(66));
     EXPECT_FALSE(IO_KeyPressed(66));
     EXPECT_FALSE(IO_KeyReleased(65));
+    // Up and down again between frames: held throughout, both edges.
+    Send(Key(false, SDL_SCANCODE_B));
+    Send(Key(true, SDL_SCANCODE_B));
+    IO_Update();
+    EXPECT_TRUE(IO_KeyDown(66));
+    EXPECT_TRUE(IO_KeyPressed(66));
+    EXPECT_TRUE(IO_KeyReleased(66));
+    // A tap whose release is due when the input is cleared (a room start) leaves no edge.
+    Send(Key(true, SDL_SCANCODE_C));
+    Send(Key(false, SDL_SCANCODE_C));
+    IO_Update();
+    IO_Clear();
+    IO_Update();
+    EXPECT_FALSE(IO_KeyReleased(67));
 }
 
 // Typed text: repeats type nothing, backspace deletes, '(' is a character; the text set by a
@@ -116,11 +135,13 @@ TEST_F(IoState, ScancodesAndModifiers)
     IO_Update();
     EXPECT_TRUE(IO_KeyDown(16));
     EXPECT_TRUE(IO_KeyDown(161));
-    EXPECT_FALSE(IO_KeyDown(160));
+    EXPECT_TRUE(IO_KeyDown(160));  // tapped between the frames: held for this one
     Send(Key(false, SDL_SCANCODE_RSHIFT));
     IO_Update();
     EXPECT_FALSE(IO_KeyDown(16));
+    EXPECT_FALSE(IO_KeyDown(160));
     EXPECT_TRUE(IO_KeyReleased(16));
+    EXPECT_TRUE(IO_KeyReleased(160));
 }
 
 // Mouse: buttons, wheel (up wins in one frame), ctrl-click stays a left click.
@@ -152,19 +173,23 @@ TEST_F(IoState, MouseButtonsAndWheel)
     EXPECT_FALSE(IO_WheelUp(0));
 }
 
-// A click pressed and released between two frames keeps both edges, as a key does (and is a
-// touch contact of that frame); a click that closed a dialog leaves no edge behind.
-TEST_F(IoState, AClickBetweenFramesKeepsBothEdges)
+// A click pressed and released between two frames reads pressed and held in that frame and
+// released in the next, as a key does (and is a touch contact of that frame); a click that closed
+// a dialog leaves no edge behind.
+TEST_F(IoState, AClickBetweenFramesIsHeldOneFrameThenReleased)
 {
     IO_View_MouseMove(40, 50);
     IO_View_MouseButton(1, true);
     IO_View_MouseButton(1, false);
     IO_Update();
     EXPECT_TRUE(IO_MousePressed(1, 0));
-    EXPECT_TRUE(IO_MouseReleased(1, 0));
-    EXPECT_FALSE(IO_MouseDown(1, 0));
+    EXPECT_TRUE(IO_MouseDown(1, 0));
+    EXPECT_FALSE(IO_MouseReleased(1, 0));
     IO_Update();
     EXPECT_FALSE(IO_MousePressed(1, 0));
+    EXPECT_FALSE(IO_MouseDown(1, 0));
+    EXPECT_TRUE(IO_MouseReleased(1, 0));
+    IO_Update();
     EXPECT_FALSE(IO_MouseReleased(1, 0));
     // Released and pressed again between frames: both edges, held.
     IO_View_MouseButton(2, true);

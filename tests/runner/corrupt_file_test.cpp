@@ -160,7 +160,7 @@ TEST_F(CorruptFile, EachDamageFailsWithAMessage)
 
 // The corpus: writer-built files, each whole, with every other word replaced in turn by three
 // values (all bits, the sign bit alone, one) and cut short every 16 bytes. Its inputs are dealt
-// round the shards, which CTest runs as tests of their own (in parallel).
+// round the shards, so a failure names the quarter of the corpus it came from.
 constexpr int kCorpusShards = 4;
 
 class FuzzCorpus : public ::testing::TestWithParam<int> {};

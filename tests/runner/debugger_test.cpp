@@ -48,7 +48,6 @@
 using namespace dbgtest;
 
 namespace {
-using Bytes = DebugBytes;
 // The local address (hex, as /proc/net/tcp writes it) a listener on the port is bound to.
 std::string ListenAddressOf(int port)
 {
@@ -157,7 +156,7 @@ TEST_F(Debugger, ClientLogsInAndIsKeptAlive)
     ASSERT_TRUE(Debug_Open(port));
     Client c(Debug_Port());
     ASSERT_GE(c.fd, 0);
-    const Bytes greeting = c.Receive(18);
+    const DebugBytes greeting = c.Receive(18);
     ASSERT_EQ(greeting.size(), 18u);
     EXPECT_EQ(std::string(greeting.begin(), greeting.end() - 1), "CL:Vantor-Connect");
     c.LogIn();
@@ -165,8 +164,8 @@ TEST_F(Debugger, ClientLogsInAndIsKeptAlive)
     EXPECT_TRUE(errorLog_.Contains("Debugger connected"));
 
     c.Send(Request(15).Done());
-    const Bytes keepAlive = c.Receive(16);
-    EXPECT_EQ(keepAlive, (Bytes{0xDE, 0xC0, 0x11, 0xBE, 0x10, 0, 0, 0, 0x0F, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    const DebugBytes keepAlive = c.Receive(16);
+    EXPECT_EQ(keepAlive, (DebugBytes{0xDE, 0xC0, 0x11, 0xBE, 0x10, 0, 0, 0, 0x0F, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
 
     c.SendAndSync(Request(3).Done());
     EXPECT_TRUE(g_MainLoop.paused);
@@ -199,11 +198,11 @@ TEST_F(Debugger, PollThreadOnlyKeepsAlive)
     ASSERT_TRUE(Debug_IsConnected());
 
     Debug_StartPollThread();
-    Bytes both = Request(3).Done();
-    const Bytes keepAlive = Request(15).Done();
+    DebugBytes both = Request(3).Done();
+    const DebugBytes keepAlive = Request(15).Done();
     both.insert(both.end(), keepAlive.begin(), keepAlive.end());
     c.Send(both);
-    Bytes got;
+    DebugBytes got;
     for (int i = 0; i < 200 && got.size() < 16; ++i) {
         pollfd p{c.fd, POLLIN, 0};
         if (poll(&p, 1, 10) > 0) {
@@ -228,7 +227,7 @@ TEST_F(Debugger, NonLoopbackPeerRefused)
     ASSERT_TRUE(Debug_Open(port));
     qxSocket* stranger = Socket_New(kSocketTcp);
     std::strcpy(stranger->peer, "192.0.2.7");
-    const Bytes request = Request(3).Done();
+    const DebugBytes request = Request(3).Done();
     g_NetworkDebuggerHooks.packet(stranger, request.data(), int32_t(request.size()));
     EXPECT_FALSE(g_MainLoop.paused);
     EXPECT_TRUE(errorLog_.Contains("not a loopback peer"));
@@ -243,23 +242,23 @@ TEST_F(Debugger, FixedPackets)
 
     Request batch(19);
     batch.w.S32(0);
-    const std::vector<Bytes> empty = Ask(batch.Done());
+    const std::vector<DebugBytes> empty = Ask(batch.Done());
     ASSERT_EQ(empty.size(), 1u);
-    EXPECT_EQ(empty[0], (Bytes{0xDE, 0xC0, 0x11, 0xBE, 16, 0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(empty[0], (DebugBytes{0xDE, 0xC0, 0x11, 0xBE, 16, 0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0}));
 
-    const std::vector<Bytes> structure = Ask(Request(2).Done());
+    const std::vector<DebugBytes> structure = Ask(Request(2).Done());
     ASSERT_EQ(structure.size(), 1u);
-    const Bytes& s = structure[0];
+    const DebugBytes& s = structure[0];
     ASSERT_GE(s.size(), 24u);
     EXPECT_EQ(U32At(s, 0), 0xBE11C0DEu);
     EXPECT_EQ(U32At(s, 4), s.size());
-    EXPECT_EQ(Bytes(s.begin() + 8, s.begin() + 24),
-              (Bytes{2, 0, 0, 0, 0x5F, 0x52, 0x45, 0x56, 9, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(DebugBytes(s.begin() + 8, s.begin() + 24),
+              (DebugBytes{2, 0, 0, 0, 0x5F, 0x52, 0x45, 0x56, 9, 0, 0, 0, 1, 0, 0, 0}));
 
     Debug_SetDebugInfo(nullptr, 0);
-    const std::vector<Bytes> info = Ask(Request(21).Done());
+    const std::vector<DebugBytes> info = Ask(Request(21).Done());
     ASSERT_EQ(info.size(), 1u);
-    EXPECT_EQ(info[0], (Bytes{0xDE, 0xC0, 0x11, 0xBE, 12, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(info[0], (DebugBytes{0xDE, 0xC0, 0x11, 0xBE, 12, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 // The update's version-1 average with no sample is the minimum, sent without a division.
@@ -269,9 +268,9 @@ TEST_F(Debugger, UpdateAverageWithoutSamples)
     Request update(1);
     update.w.U32(7);
     update.w.S32(0);
-    const Bytes bytes = update.Done();
+    const DebugBytes bytes = update.Done();
     Ask(bytes);
-    const Bytes p = Payload(Ask(bytes));
+    const DebugBytes p = Payload(Ask(bytes));
     ASSERT_GE(p.size(), 12u);
     EXPECT_EQ(U32At(p, 4), 7u);
     EXPECT_EQ(U32At(p, 8), 0x80000000u);
@@ -286,7 +285,7 @@ TEST_F(Debugger, ValueEncoding)
     struct Row {
         const char* what;
         RValue value;
-        Bytes bytes;
+        DebugBytes bytes;
     };
     RValue number{}, int32{}, undefined{}, unset{};
     number.kind = VALUE_NUMBER;
@@ -325,7 +324,7 @@ TEST_F(Debugger, InstanceRecord)
         g_Version2Mode = version2;
         DebugWriter w;
         Debug_WriteInstance(w, inst);
-        const Bytes& b = w.bytes;
+        const DebugBytes& b = w.bytes;
         EXPECT_EQ(U32At(b, 0), uint32_t(inst->i_id));
         float x;
         std::memcpy(&x, &b[8], 4);
@@ -347,7 +346,7 @@ TEST_F(Debugger, StateReplies)
     g_MainLoop.paused = true;
     Request state(11);
     state.w.S32(0x7F);
-    const Bytes p = Payload(Ask(state.Done()));
+    const DebugBytes p = Payload(Ask(state.Done()));
     ASSERT_GE(p.size(), 24u);
     EXPECT_EQ(U32At(p, 0), 1u);
     EXPECT_EQ(U32At(p, 16), 0xFFFFFFFFu);
@@ -356,7 +355,7 @@ TEST_F(Debugger, StateReplies)
     Request running(11);
     running.w.S32(2);
     g_MainLoop.paused = false;
-    const Bytes r = Payload(Ask(running.Done()));
+    const DebugBytes r = Payload(Ask(running.Done()));
     EXPECT_EQ(U32At(r, 0), 0u);
     EXPECT_EQ(r.size(), 4u + 4 + 24 + 4) << "globals, six counts, instances";
 
@@ -364,10 +363,10 @@ TEST_F(Debugger, StateReplies)
     g_MainLoop.paused = true;
     Request render(11);
     render.w.S32(2);
-    const Bytes withRender = Payload(Ask(render.Done()));
+    const DebugBytes withRender = Payload(Ask(render.Done()));
     Request none(11);
     none.w.S32(0);
-    const Bytes without = Payload(Ask(none.Done()));
+    const DebugBytes without = Payload(Ask(none.Done()));
     EXPECT_EQ(withRender.size() - without.size(), 156u - 4u);
 }
 
@@ -393,7 +392,7 @@ TEST_F(Debugger, Windows)
         q.w.U32(1);
         q.w.U64(r.handle);
         q.w.S32(r.start);
-        const Bytes p = Payload(Ask(q.Done()));
+        const DebugBytes p = Payload(Ask(q.Done()));
         EXPECT_EQ(U32At(p, 12), r.rows) << r.start;
         EXPECT_EQ(U32At(p, 16), r.wantStart) << r.start;
         EXPECT_EQ(U32At(p, 20), r.wantCount) << r.start;
@@ -410,7 +409,7 @@ TEST_F(Debugger, Windows)
         q.w.S32(1);
         q.w.S32(buffer);
         q.w.U32(page);
-        const Bytes p = Payload(Ask(q.Done()));
+        const DebugBytes p = Payload(Ask(q.Done()));
         EXPECT_EQ(U32At(p, 8), 2500u);
         EXPECT_EQ(U32At(p, 24), page == 5 ? 2048u : 1024u);
         EXPECT_EQ(U32At(p, 28), page == 5 ? 452u : 1024u);
@@ -422,7 +421,7 @@ TEST_F(Debugger, Windows)
     pixels.w.S32(1);
     pixels.w.U32(4242);
     pixels.w.U32(0);
-    EXPECT_EQ(Payload(Ask(pixels.Done())), (Bytes{1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Payload(Ask(pixels.Done())), (DebugBytes{1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 // A list window: 120 elements from -1 give only the size; from 100, twenty.
@@ -443,7 +442,7 @@ TEST_F(Debugger, DataStructureWindow)
         q.w.U32(0);
         q.w.U32(uint32_t(h));
         q.w.S32(start);
-        const Bytes p = Payload(Ask(q.Done()));
+        const DebugBytes p = Payload(Ask(q.Done()));
         EXPECT_EQ(U32At(p, 16), 120u);
         EXPECT_EQ(U32At(p, 20), uint32_t(count));
         EXPECT_EQ(p.size(), 24u + 12u * uint32_t(count));
@@ -494,7 +493,7 @@ TEST_F(Debugger, Evaluate)
     EvalItem(q.w, 14, {push, 42, VM_BranchWord(OP_BRANCH, 0), ret});
     // Found by the fuzzer: a compare of two numbers named as strings released a number.
     EvalItem(q.w, 15, {push, 1, push, 2, VM_Word(OP_COMPARE, VMT_STRING, VMT_STRING, 3 << 8), ret});
-    const Bytes p = Payload(Ask(q.Done()));
+    const DebugBytes p = Payload(Ask(q.Done()));
     ASSERT_GE(p.size(), 4u);
     EXPECT_EQ(U32At(p, 0), 5u);
     EXPECT_EQ(U32At(p, 4), 11u);
@@ -547,7 +546,7 @@ TEST_F(Debugger, BreakpointAddressesAreHandles)
 }
 
 // The string form of a text, as a reply carries it.
-Bytes StringForm(const std::string& text)
+DebugBytes StringForm(const std::string& text)
 {
     DebugWriter w;
     w.String(text.c_str());
@@ -581,7 +580,7 @@ TEST_F(Debugger, ObjectPropertiesByHandle)
             q.w.U64(h);
         return Payload(Ask(q.Done()));
     };
-    Bytes want;
+    DebugBytes want;
     DebugWriter w;
     w.U32(3);
     w.U64(handle);
@@ -607,10 +606,10 @@ TEST_F(Debugger, ObjectPropertiesByHandle)
     Debug_WriteValue(again, &value);
     uint64_t instanceHandle;
     std::memcpy(&instanceHandle, &again.bytes[4], 8);
-    const Bytes p = ask({instanceHandle});
+    const DebugBytes p = ask({instanceHandle});
     EXPECT_EQ(U32At(p, 12), 1u);
     EXPECT_EQ(U32At(p, 16), 1u) << "one variable";
-    EXPECT_EQ(Bytes(p.begin() + 20, p.begin() + 27), StringForm("hp"));
+    EXPECT_EQ(DebugBytes(p.begin() + 20, p.begin() + 27), StringForm("hp"));
 
     QXObjectBase::Dispose(o);
     EXPECT_EQ(U32At(ask({handle}), 12), 0u) << "a freed object's handle names nothing";
@@ -631,27 +630,27 @@ TEST_F(Debugger, GlobalNamesTravelOnce)
     ASSERT_GE(score, 0);
     Request state(11);
     state.w.S32(8);
-    const Bytes request = state.Done();
+    const DebugBytes request = state.Done();
     // Before any structure packet every reply names its globals.
     for (int round = 0; round < 2; ++round) {
-        const Bytes p = Payload(Ask(request));
+        const DebugBytes p = Payload(Ask(request));
         EXPECT_EQ(U32At(p, 4), 1u);
         EXPECT_EQ(U32At(p, 8), uint32_t(score));
-        EXPECT_EQ(Bytes(p.begin() + 12, p.begin() + 22), StringForm("score"));
+        EXPECT_EQ(DebugBytes(p.begin() + 12, p.begin() + 22), StringForm("score"));
     }
     Ask(Request(2).Done());
     EXPECT_FALSE(Debug_MarkGlobalNameSent(score));
-    const Bytes after = Payload(Ask(request));
+    const DebugBytes after = Payload(Ask(request));
     EXPECT_EQ(U32At(after, 8), uint32_t(score));
     EXPECT_EQ(U32At(after, 12), 0u) << "the name was in the structure packet";
     EXPECT_EQ(U32At(after, 16), uint32_t(VALUE_NUMBER));
 
     rvalue_set_real(g->FindOrAddProperty("lives"), 3);
     const int32_t lives = Variable_SlotOf(g, "lives");
-    const Bytes first = Payload(Ask(request));
-    const Bytes second = Payload(Ask(request));
-    const Bytes livesName = StringForm("lives");
-    auto names = [&](const Bytes& p) { return std::search(p.begin(), p.end(), livesName.begin(), livesName.end()) != p.end(); };
+    const DebugBytes first = Payload(Ask(request));
+    const DebugBytes second = Payload(Ask(request));
+    const DebugBytes livesName = StringForm("lives");
+    auto names = [&](const DebugBytes& p) { return std::search(p.begin(), p.end(), livesName.begin(), livesName.end()) != p.end(); };
     EXPECT_TRUE(names(first)) << "a global added later is named in the first reply that lists it";
     EXPECT_FALSE(names(second)) << "and never again";
     EXPECT_FALSE(Debug_MarkGlobalNameSent(lives));
@@ -677,7 +676,7 @@ TEST_F(Debugger, DiscoveryPingUntilLogin)
     EXPECT_TRUE(errorLog_.Contains("DebuggerCreateIPSocket"));
     Debug_Tick();
     Debug_Tick();
-    std::vector<Bytes> datagrams;
+    std::vector<DebugBytes> datagrams;
     for (;;) {
         pollfd p{listener, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
@@ -689,7 +688,7 @@ TEST_F(Debugger, DiscoveryPingUntilLogin)
         datagrams.emplace_back(buf, buf + r);
     }
     ASSERT_EQ(datagrams.size(), 1u) << "two ticks within half a second send one ping";
-    const Bytes& d = datagrams[0];
+    const DebugBytes& d = datagrams[0];
     ASSERT_EQ(d.size(), 12u + 8u) << "the framing header and the eight bytes";
     EXPECT_EQ(std::string(d.end() - 8, d.end()), "CLV:Ping");
     EXPECT_TRUE(errorLog_.Contains("PingIP 127.0.0.1 Port:" + std::to_string(pingPort)));
@@ -717,10 +716,10 @@ TEST_F(Debugger, ConsoleCopySwitch)
     Request update(1);
     update.w.U32(1);
     update.w.S32(0);
-    const Bytes bytes = update.Done();
-    const Bytes text = StringForm("copied 42\n");
-    const Bytes first = Payload(Ask(bytes));
-    const Bytes second = Payload(Ask(bytes));
+    const DebugBytes bytes = update.Done();
+    const DebugBytes text = StringForm("copied 42\n");
+    const DebugBytes first = Payload(Ask(bytes));
+    const DebugBytes second = Payload(Ask(bytes));
     EXPECT_NE(std::search(first.begin(), first.end(), text.begin(), text.end()), first.end());
     EXPECT_EQ(std::search(second.begin(), second.end(), text.begin(), text.end()), second.end()) << "sent once";
     Debug_Close();
@@ -736,10 +735,10 @@ TEST_F(Debugger, HostileRequests)
         Request q(command);
         q.w.U32(0x7FFFFFFF);  // a count far beyond the request
         q.w.U32(5);
-        const Bytes whole = q.Done();
+        const DebugBytes whole = q.Done();
         for (size_t cut = 0; cut <= whole.size(); ++cut) {
-            const Bytes part(whole.begin(), whole.begin() + cut);
-            for (const Bytes& reply : Ask(part)) {
+            const DebugBytes part(whole.begin(), whole.begin() + cut);
+            for (const DebugBytes& reply : Ask(part)) {
                 ASSERT_GE(reply.size(), 8u) << command;
                 EXPECT_EQ(U32At(reply, 4), reply.size()) << command;
             }

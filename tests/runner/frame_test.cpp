@@ -48,7 +48,7 @@ datafile::Room TwoInstanceRoom(int32_t secondObject)
 }
 
 // The instance of a code run's self.
-CInstance* Self(QXObjectBase* self) { return static_cast<CInstance*>(self); }
+CInstance* FrameSelf(QXObjectBase* self) { return static_cast<CInstance*>(self); }
 }  // namespace
 
 TEST_F(GameTest, AlarmOneFiresInTheNextAlarmPhaseAndZeroNever)
@@ -59,8 +59,8 @@ TEST_F(GameTest, AlarmOneFiresInTheNextAlarmPhaseAndZeroNever)
                                      {datafile::kEvAlarm, 1, alarm1}}));
     w.AddRoom(OneInstanceRoom());
     TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
-        CInstance::SetAlarm(Self(self), 0, 1);
-        CInstance::SetAlarm(Self(self), 1, 0);
+        CInstance::SetAlarm(FrameSelf(self), 0, 1);
+        CInstance::SetAlarm(FrameSelf(self), 1, 0);
     });
     ASSERT_TRUE(StartGame());
     Frames(1);
@@ -95,8 +95,8 @@ TEST_F(GameTest, NegativeImageIndexWrapsToTheLastFramesWithAnimationEnd)
     w.AddObject(o);
     w.AddRoom(OneInstanceRoom());
     TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
-        Self(self)->i_imagespeed = 0;
-        Self(self)->i_imageindex = -0.5f;
+        FrameSelf(self)->i_imagespeed = 0;
+        FrameSelf(self)->i_imageindex = -0.5f;
     });
     ASSERT_TRUE(StartGame());
     Frames(1);
@@ -114,8 +114,8 @@ TEST_F(GameTest, OutsideRoomFiresOnceOnLeaving)
                                      {datafile::kEvOther, 1, boundary}}));
     w.AddRoom(OneInstanceRoom(30, 640));
     TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
-        CInstance::SetPosition(Self(self), 630, 100);
-        CInstance::SetHSpeed(Self(self), 20);
+        CInstance::SetPosition(FrameSelf(self), 630, 100);
+        CInstance::SetHSpeed(FrameSelf(self), 20);
     });
     ASSERT_TRUE(StartGame());
     Frames(5);
@@ -130,7 +130,7 @@ TEST_F(GameTest, FrictionAndGravityMoveEveryStep)
     w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create}}));
     w.AddRoom(OneInstanceRoom());
     TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
-        CInstance* i = Self(self);
+        CInstance* i = FrameSelf(self);
         CInstance::SetPosition(i, 100, 100);
         CInstance::SetSpeed(i, 3);  // direction 0: to the right
         i->i_friction = 1;
@@ -164,7 +164,7 @@ TEST_P(MotionAfterRestTest, MovesInTheStepItStarts)
     w.AddRoom(OneInstanceRoom());
     TestCode_On(step, [](QXObjectBase* self, QXObjectBase*) {
         if (++s_steps == 4)
-            s_start(Self(self));
+            s_start(FrameSelf(self));
     });
     ASSERT_TRUE(StartGame());
     Frames(3);
@@ -209,7 +209,7 @@ TEST_F(GameTest, ReactivatedInstanceMovesAgainAfterFramesAtRest)
     w.AddObject(GameObject("obj_a", {{datafile::kEvCreate, 0, create}}));
     w.AddObject(GameObject("obj_switch", {{datafile::kEvStep, 0, step}}));
     w.AddRoom(TwoInstanceRoom(1));
-    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) { CInstance::SetHSpeed(Self(self), 2); });
+    TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) { CInstance::SetHSpeed(FrameSelf(self), 2); });
     TestCode_On(step, [](QXObjectBase*, QXObjectBase*) {
         CInstance* mover = InstanceIdMap_Find(100001);
         if (++s_steps == 2)
@@ -301,7 +301,7 @@ TEST_P(TimelineTest, PerformsTheMomentsPassed)
     w.AddTimeline(t);
     w.AddRoom(OneInstanceRoom());
     TestCode_On(create, [&c](QXObjectBase* self, QXObjectBase*) {
-        CInstance* i = Self(self);
+        CInstance* i = FrameSelf(self);
         i->i_timelineindex = 0;
         i->i_timelinerunning = 1;
         i->i_timelineposition = c.position;
@@ -340,10 +340,10 @@ TEST_F(GameTest, MomentThatSetsThePositionKeepsIt)
     w.AddTimeline(t);
     w.AddRoom(OneInstanceRoom());
     TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
-        Self(self)->i_timelineindex = 0;
-        Self(self)->i_timelinerunning = 1;
+        FrameSelf(self)->i_timelineindex = 0;
+        FrameSelf(self)->i_timelinerunning = 1;
     });
-    TestCode_On(m0, [](QXObjectBase* self, QXObjectBase*) { Self(self)->i_timelineposition = 42; });
+    TestCode_On(m0, [](QXObjectBase* self, QXObjectBase*) { FrameSelf(self)->i_timelineposition = 42; });
     ASSERT_TRUE(StartGame());
     Frames(1);
     EXPECT_FLOAT_EQ(Instance(100001)->i_timelineposition, 42.f);
@@ -506,7 +506,7 @@ TEST_F(GameTest, InstanceMadeInAnAlarmOrOtherEventWaitsForTheNextPhase)
                                         {datafile::kEvOther, 1, boundary}}));
     w.AddRoom(OneInstanceRoom());
     TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
-        CInstance* i = Self(self);
+        CInstance* i = FrameSelf(self);
         if (i->i_objindex == 0) {
             CInstance::SetAlarm(i, 0, 1);
             CInstance::SetPosition(i, -50, 100);
@@ -550,8 +550,8 @@ TEST_F(GameTest, ViewEventsOfVersionTwoDataUseTheViewRectangle)
     r.views.push_back(v);
     w.AddRoom(r);
     TestCode_On(create, [](QXObjectBase* self, QXObjectBase*) {
-        CInstance::SetPosition(Self(self), 100, 100);
-        CInstance::SetHSpeed(Self(self), 100);
+        CInstance::SetPosition(FrameSelf(self), 100, 100);
+        CInstance::SetHSpeed(FrameSelf(self), 100);
     });
     ASSERT_TRUE(StartGame());
     Frames(2);  // x 200, then 300: inside the view

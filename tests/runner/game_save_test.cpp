@@ -26,7 +26,7 @@
 
 namespace {
 // The bytes a buffer holds.
-std::vector<uint8_t> Bytes(int32_t handle)
+std::vector<uint8_t> SaveBytes(int32_t handle)
 {
     IBuffer* b = buffer_get(handle);
     return std::vector<uint8_t>(b->m_pAlignedData, b->m_pAlignedData + b->m_UsedSize);
@@ -37,7 +37,7 @@ std::vector<uint8_t> Dump()
 {
     const int32_t h = buffer_new(1024, buffer_grow, 1);
     EXPECT_TRUE(GameSave_WriteBuffer(h));
-    std::vector<uint8_t> bytes = Bytes(h);
+    std::vector<uint8_t> bytes = SaveBytes(h);
     buffer_free(h);
     return bytes;
 }

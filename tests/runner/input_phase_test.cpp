@@ -34,9 +34,9 @@ std::vector<std::pair<int32_t, int32_t>> Events(const ObjectWorld& w)
 }
 }  // namespace
 
-// A key pressed and released between frames: (5,k), (9,k), (10,k), then the any-key events;
-// an instance made by the key-press handler misses the rest of that dispatch only: it gets the
-// key-release and any-key dispatches that follow.
+// A key tapped between frames: (5,k) and (9,k), then the any-key events, in that frame, and (10,k)
+// with the any-key release in the next; an instance made by the key-press handler misses the rest
+// of that dispatch only: it gets the any-key dispatches that follow and the next frame's release.
 TEST(InputPhase, KeyboardOrderAndNewInstances)
 {
     ObjectWorld w;
@@ -56,12 +56,17 @@ TEST(InputPhase, KeyboardOrderAndNewInstances)
     IO_View_KeyUp(65);
     IO_Update();
     HandleKeyboard();
-    const std::vector<std::pair<int32_t, int32_t>> expected = {
-        {EV_KEYBOARD, 65}, {EV_KEYPRESS, 65}, {EV_KEYRELEASE, 65}, {EV_KEYRELEASE, 65}, {EV_KEYBOARD, 1},
-        {EV_KEYBOARD, 1}, {EV_KEYPRESS, 1}, {EV_KEYPRESS, 1}, {EV_KEYRELEASE, 1}, {EV_KEYRELEASE, 1}};
-    EXPECT_EQ(Events(w), expected);
+    const std::vector<std::pair<int32_t, int32_t>> tapped = {{EV_KEYBOARD, 65}, {EV_KEYPRESS, 65}, {EV_KEYBOARD, 1},
+                                                             {EV_KEYBOARD, 1},  {EV_KEYPRESS, 1},  {EV_KEYPRESS, 1}};
+    EXPECT_EQ(Events(w), tapped);
     EXPECT_EQ(w.runs()[1].self, first->i_id);  // (9, 65) ran on the first instance only
     EXPECT_NE(w.runs()[3].self, first->i_id);  // the new one joins the next dispatch
+    w.ClearRuns();
+    IO_Update();
+    HandleKeyboard();
+    const std::vector<std::pair<int32_t, int32_t>> released = {
+        {EV_KEYRELEASE, 65}, {EV_KEYRELEASE, 65}, {EV_KEYRELEASE, 1}, {EV_KEYRELEASE, 1}};
+    EXPECT_EQ(Events(w), released);
     w.ClearRuns();
     IO_Update();
     HandleKeyboard();

@@ -40,7 +40,7 @@ std::vector<int32_t> Ids(const RoomLayers& room)
 }
 
 // Instance ids of a layer's instance elements, from the first element.
-std::vector<int32_t> Members(const CLayer* layer)
+std::vector<int32_t> LayerMembers(const CLayer* layer)
 {
     std::vector<int32_t> ids;
     for (CLayerElement* e = layer ? layer->firstElement : nullptr; e; e = e->next)
@@ -151,10 +151,10 @@ TEST_F(LayerTest, TemplateHoldsElementsReversedAndLiveRoomsInDataOrder)
     ASSERT_TRUE(StartGame());
 
     const RoomLayers& tmpl = Room_Get(0)->layers;
-    EXPECT_EQ(Members(tmpl.last), (std::vector<int32_t>{100003, 100002, 100001}));
+    EXPECT_EQ(LayerMembers(tmpl.last), (std::vector<int32_t>{100003, 100002, 100001}));
     const RoomLayers& live = Run_Room()->layers;
     EXPECT_EQ(Ids(live), Ids(tmpl));
-    EXPECT_EQ(Members(live.last), (std::vector<int32_t>{100001, 100002, 100003}));
+    EXPECT_EQ(LayerMembers(live.last), (std::vector<int32_t>{100001, 100002, 100003}));
     CInstance* i = Instance(100002);
     EXPECT_TRUE(i->i_onlayer);
     EXPECT_EQ(i->i_layer, live.last->id);
@@ -221,7 +221,7 @@ TEST_F(LayerTest, DestroyingALayerDestroysItsActiveInstancesOnly)
     RoomLayers& layers = Run_Room()->layers;
     CInstance* sleeper = Instance(100002);
     CInstance::SetDeactivated(sleeper, true);
-    EXPECT_EQ(Members(layers.first), (std::vector<int32_t>{100001, 100002}));  // deactivated go last
+    EXPECT_EQ(LayerMembers(layers.first), (std::vector<int32_t>{100001, 100002}));  // deactivated go last
 
     Layer_Destroy(&layers, layers.first->id);
     EXPECT_EQ(Layer_Count(&layers), 0);
@@ -410,7 +410,7 @@ TEST_F(LayerTest, LayerVariableNamesNamedLayersOnly)
 
     rvalue_set_real(&value, double(named));
     ASSERT_TRUE(Variable_SetSelf(Instance(100002), var, ARRAY_INDEX_WHOLE, &value));
-    EXPECT_EQ(Members(Run_Room()->layers.last), (std::vector<int32_t>{100002, 100001}));
+    EXPECT_EQ(LayerMembers(Run_Room()->layers.last), (std::vector<int32_t>{100002, 100001}));
     EXPECT_FLOAT_EQ(Instance(100002)->i_depth, 20.f);
     rvalue_set_real(&value, 999);  // no such layer: on no layer, the id kept
     ASSERT_TRUE(Variable_SetSelf(Instance(100002), var, ARRAY_INDEX_WHOLE, &value));

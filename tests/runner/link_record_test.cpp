@@ -14,10 +14,10 @@
 namespace {
 int g_GlobalInitRuns = 0;
 void GlobalInit(QXObjectBase*, QXObjectBase*) { ++g_GlobalInitRuns; }
-void Nothing(QXObjectBase*, QXObjectBase*) {}
+void LinkNothing(QXObjectBase*, QXObjectBase*) {}
 void TestBuiltin(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) {}
 
-const CompiledCodeEntry kTable[] = {{"gml_a", GlobalInit, nullptr}, {"gml_b", Nothing, nullptr}};
+const CompiledCodeEntry kLinkTable[] = {{"gml_a", GlobalInit, nullptr}, {"gml_b", LinkNothing, nullptr}};
 CompiledVariableRef g_Score, g_Lives, g_X, g_Unknown;
 CompiledVariableRef* g_Variables[] = {&g_Score, &g_Lives, &g_X, &g_Unknown, nullptr};
 CompiledFunctionRef g_Builtin, g_Missing;
@@ -25,7 +25,7 @@ CompiledFunctionRef* g_Functions[] = {&g_Builtin, nullptr};
 CompiledFunctionRef* g_MissingFunctions[] = {&g_Builtin, &g_Missing, nullptr};
 
 // Two game variables (slots 0 and 1), a builtin variable and a name that is neither.
-void FillRecord(CompiledCodeLink* r)
+void LinkFillRecord(CompiledCodeLink* r)
 {
     g_Score = {"sq_total", 0};
     g_Lives = {"lives", 1};
@@ -36,14 +36,14 @@ void FillRecord(CompiledCodeLink* r)
     r->globalSlotCount = 2;
     r->instanceSlotCount = 2;
     r->codeEntryCount = 2;
-    r->codeTable = kTable;
+    r->codeTable = kLinkTable;
     r->variables = g_Variables;
     r->functions = g_Functions;
 }
 
 void FillRecordMissingBuiltin(CompiledCodeLink* r)
 {
-    FillRecord(r);
+    LinkFillRecord(r);
     g_Missing = {"no_such_builtin", 0};
     r->functions = g_MissingFunctions;
 }
@@ -56,7 +56,7 @@ TEST_F(LinkRecord, NamesAndNumbersAreBoundByName)
     register_builtin("sq_link_builtin", TestBuiltin, 0);
     int32_t builtin = -1;
     ASSERT_TRUE(find_function("sq_link_builtin", &builtin));
-    UseLink(FillRecord);
+    UseLink(LinkFillRecord);
     datafile::Writer w = BasicGame();
     w.global_init = {0};
     g_GlobalInitRuns = 0;
@@ -89,7 +89,7 @@ TEST_F(LinkRecord, AMissingBuiltinFailsTheLoad)
 TEST_F(LinkRecord, CodeEntriesAgainstTheCompiledTable)
 {
     register_builtin("sq_link_builtin", TestBuiltin, 0);
-    UseLink(FillRecord);
+    UseLink(LinkFillRecord);
     // Fewer code entries than the compiled table: fine.
     datafile::Writer fewer = BasicGame();
     fewer.code.pop_back();
@@ -113,7 +113,7 @@ TEST_F(LinkRecord, CodeEntriesAgainstTheCompiledTable)
 TEST_F(LinkRecord, AFileOfAnotherBuildIsRefusedByName)
 {
     register_builtin("sq_link_builtin", TestBuiltin, 0);
-    UseLink(FillRecord);
+    UseLink(LinkFillRecord);
     // Entry 1 of the file names another function than the compiled table's entry 1.
     datafile::Writer stale = BasicGame();
     stale.code[1].name = "gml_c";

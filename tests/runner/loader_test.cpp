@@ -30,7 +30,7 @@ using datafile::Writer;
 
 namespace {
 // A builtin for FUNC references to resolve to.
-void TestBuiltin(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) {}
+void LoaderTestBuiltin(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) {}
 
 // A room with one background, one view, one instance (creation code gml_b) and one tile.
 datafile::Room FurnishedRoom(const std::string& name)
@@ -301,7 +301,7 @@ TEST_F(Loader, StartUpLetsStreamsLoadSavedAndPackagedFiles)
 TEST_F(Loader, VariableAndFunctionReferencesInBothLayouts)
 {
     for (uint8_t format : {14, 15}) {
-        register_builtin("sq_test_builtin", TestBuiltin, 0);
+        register_builtin("sq_test_builtin", LoaderTestBuiltin, 0);
         int32_t builtin = -1;
         ASSERT_TRUE(find_function("sq_test_builtin", &builtin));
         Writer w = BasicGame(format);
@@ -329,7 +329,7 @@ TEST_F(Loader, VariableAndFunctionReferencesInBothLayouts)
         Restart();
 
         // A function occurrence's whole word becomes the builtin's number, once.
-        register_builtin("sq_test_builtin", TestBuiltin, 0);
+        register_builtin("sq_test_builtin", LoaderTestBuiltin, 0);
         Writer f = BasicGame(format);
         f.AddFunction({"sq_test_builtin", {{0, 0}, {1, 8}}});
         ASSERT_TRUE(Load(f)) << int(format);

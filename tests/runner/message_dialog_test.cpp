@@ -2,6 +2,7 @@
 // buttons answers by mouse (press anywhere, release over it) and by key, the dialog is drawn
 // over the frame and the frame under it is back when it closes, and the window's close button
 // closes it.
+#include "graphics/d3d_mode.h"
 #include "graphics/dialog_draw.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
@@ -134,6 +135,34 @@ TEST_F(MessageDialog, EachButtonAnswersByMouseAndByKeyAndTheFrameComesBack)
     EXPECT_EQ(Show("Yes", "No", "Maybe", {[] { IO_View_KeyDown(13); }}), 1) << "Return: the first";
     EXPECT_EQ(Show("Yes", "No", "Maybe", {[] { IO_View_KeyDown(27); }}), 3) << "Escape: the last";
     EXPECT_EQ(Show("Yes", "", "Maybe", {[] { IO_View_KeyDown(50); }}), 3) << "2: the second button shown";
+}
+
+// In the game's 3D mode (menus and levels draw in it) the dialog is still drawn upright: its
+// button's face lies where the button answers the mouse, and the mode is the game's again after.
+TEST_F(MessageDialog, UprightInThe3DMode)
+{
+    GR_D3D_SetEnabled(true);
+    DrawFrame();
+    float x, y;
+    g_MessageWindow.button[0].text = "OK";
+    g_MessageWindow.button[1].text = g_MessageWindow.button[2].text = "";
+    ButtonCentre(0, &x, &y);
+    uint32_t face = 0, mirrored = 0;
+    EXPECT_EQ(Show("OK", "", "", {[] {},
+                                  [&] {
+                                      face = s_gl->Pixel(int(x) - 30, int(y));
+                                      mirrored = s_gl->Pixel(int(x) - 30, kHeight - 1 - int(y));
+                                  },
+                                  [&] {
+                                      IO_View_MouseMove(int32_t(x), int32_t(y));
+                                      IO_View_MouseButton(1, true);
+                                  },
+                                  [] { IO_View_MouseButton(1, false); }}),
+              1);
+    EXPECT_EQ(face, 0x404040FFu) << std::hex << face;
+    EXPECT_EQ(mirrored, 0x808080FFu) << std::hex << mirrored;
+    EXPECT_TRUE(GR_D3D_GetEnabled());
+    GR_D3D_SetEnabled(false);
 }
 
 TEST_F(MessageDialog, LayoutOfOneAndThreeButtons)

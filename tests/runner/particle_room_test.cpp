@@ -22,7 +22,7 @@
 namespace {
 // The particle builtins in registration order, with their argument counts (the three layer
 // builtins come after part_system_drawit).
-const std::pair<const char*, int> kOrder[] = {
+const std::pair<const char*, int> kParticleOrder[] = {
     {"part_type_create", 0}, {"part_type_destroy", 1}, {"part_type_exists", 1}, {"part_type_clear", 1},
     {"part_type_shape", 2}, {"part_type_sprite", 5}, {"part_type_size", 5}, {"part_type_scale", 3},
     {"part_type_life", 3}, {"part_type_step", 3}, {"part_type_death", 3}, {"part_type_speed", 5},
@@ -93,7 +93,7 @@ protected:
 TEST_F(ParticleRoomTest, EveryParticleBuiltinIsRegisteredInOrder)
 {
     ASSERT_TRUE(StartGame());
-    Builtin_ExpectRegisteredInOrder(kOrder);
+    Builtin_ExpectRegisteredInOrder(kParticleOrder);
 }
 
 TEST_F(ParticleRoomTest, WithoutLayersTheLayerBuiltinsAreNotRegistered)

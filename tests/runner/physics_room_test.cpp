@@ -25,7 +25,7 @@
 
 namespace {
 // The world, fixture, body and joint builtins in registration order with their argument counts.
-const std::pair<const char*, int> kOrder[] = {
+const std::pair<const char*, int> kPhysicsOrder[] = {
     {"physics_world_create", 1}, {"physics_world_gravity", 2}, {"physics_world_update_speed", 1},
     {"physics_world_update_iterations", 1}, {"physics_world_draw_debug", 1}, {"physics_pause_enable", 1},
     {"physics_fixture_create", 0}, {"physics_fixture_set_kinematic", 1}, {"physics_fixture_set_awake", 2},
@@ -94,7 +94,7 @@ protected:
 };
 
 // The instance a test code runs on.
-CInstance* Self(QXObjectBase* self) { return static_cast<CInstance*>(self); }
+CInstance* PhysicsSelf(QXObjectBase* self) { return static_cast<CInstance*>(self); }
 
 // Writes a builtin variable of an instance as a script does (reports reopened first).
 void Variable_SetOn(CInstance* self, const char* name, double value)
@@ -111,7 +111,7 @@ TEST_F(PhysicsRoomTest, EveryPhysicsBuiltinIsRegisteredInOrder)
     w.AddObject(Sprited("obj", {}));
     Room({});
     ASSERT_TRUE(StartGame());
-    Builtin_ExpectRegisteredInOrder(kOrder);
+    Builtin_ExpectRegisteredInOrder(kPhysicsOrder);
 }
 
 TEST_F(PhysicsRoomTest, AFrameRunsSubStepsOfTheUpdateSpeed)
@@ -346,7 +346,7 @@ TEST_F(PhysicsRoomTest, RestingBoxesGiveOneRecordWithAManifoldPerStep)
     Room({{0, 100, 84}, {1, 100, 100}, {2, 100, 68}});
     static int32_t points = -1;
     TestCode_On(aHit, [](QXObjectBase* self, QXObjectBase*) {
-        points = PhysicsWorld_GetCollisionPointCount(PhysicsWorld_Current(), Self(self));
+        points = PhysicsWorld_GetCollisionPointCount(PhysicsWorld_Current(), PhysicsSelf(self));
     });
     ASSERT_TRUE(StartGame());
     ASSERT_NE(Body(100001), nullptr);

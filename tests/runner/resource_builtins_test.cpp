@@ -26,13 +26,13 @@ namespace {
 using ResourceBuiltins = GameTest;
 
 // A builtin's number, text and whether it left the result undefined.
-double Num(const char* name, std::vector<BuiltinArg> args) { return Builtin_Number(Builtin_Call(name, std::move(args))); }
-std::string Text(const char* name, std::vector<BuiltinArg> args)
+double ResNum(const char* name, std::vector<BuiltinArg> args) { return Builtin_Number(Builtin_Call(name, std::move(args))); }
+std::string ResText(const char* name, std::vector<BuiltinArg> args)
 {
     const Val v = Builtin_Call(name, std::move(args));
     return StringOf(&v.v);
 }
-bool Undefined(const char* name, std::vector<BuiltinArg> args)
+bool ResUndefined(const char* name, std::vector<BuiltinArg> args)
 {
     const Val v = Builtin_Call(name, std::move(args));
     return rvalue_kind(&v.v) == VALUE_UNDEFINED;
@@ -67,41 +67,41 @@ TEST_F(ResourceBuiltins, LegacySoundQueriesDeletionsAndFiles)
     w.AddSound(jump);
     w.AddRoom(RoomWith({}));
     ASSERT_TRUE(StartGame());
-    EXPECT_EQ(Num("sound_exists", {0}), 1);
-    EXPECT_EQ(Num("sound_exists", {5}), 0);
-    EXPECT_EQ(Text("sound_get_name", {0}), "snd_jump");
-    EXPECT_EQ(Text("sound_name", {-1}), "<undefined>");
-    EXPECT_EQ(Num("sound_get_kind", {9}), -1);
-    EXPECT_EQ(Num("sound_get_preload", {9}), 0);
+    EXPECT_EQ(ResNum("sound_exists", {0}), 1);
+    EXPECT_EQ(ResNum("sound_exists", {5}), 0);
+    EXPECT_EQ(ResText("sound_get_name", {0}), "snd_jump");
+    EXPECT_EQ(ResText("sound_name", {-1}), "<undefined>");
+    EXPECT_EQ(ResNum("sound_get_kind", {9}), -1);
+    EXPECT_EQ(ResNum("sound_get_preload", {9}), 0);
 
     std::filesystem::create_directories(SaveArea_SaveDirectory());
     const std::string file = SaveArea_SaveDirectory() + "boom.wav";
     const std::vector<uint8_t> wav = Wav(64);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
-    EXPECT_EQ(Num("sound_add", {file, 2, 0}), 1);
-    EXPECT_EQ(Num("sound_get_kind", {1}), 2);
-    EXPECT_EQ(Num("sound_get_preload", {1}), 0);
+    EXPECT_EQ(ResNum("sound_add", {file, 2, 0}), 1);
+    EXPECT_EQ(ResNum("sound_get_kind", {1}), 2);
+    EXPECT_EQ(ResNum("sound_get_preload", {1}), 0);
     Builtin_Call("sound_restore", {1});
     Builtin_Call("sound_discard", {1});
-    EXPECT_EQ(Num("sound_replace", {1, file, 0, 1}), 1);
-    EXPECT_EQ(Num("sound_get_preload", {1}), 1);
-    EXPECT_EQ(Num("sound_replace", {7, file, 0, 1}), 0);
-    EXPECT_EQ(Num("sound_add", {"missing.wav", 0, 0}), -1);
+    EXPECT_EQ(ResNum("sound_replace", {1, file, 0, 1}), 1);
+    EXPECT_EQ(ResNum("sound_get_preload", {1}), 1);
+    EXPECT_EQ(ResNum("sound_replace", {7, file, 0, 1}), 0);
+    EXPECT_EQ(ResNum("sound_add", {"missing.wav", 0, 0}), -1);
 
     ErrorCapture errors;
-    EXPECT_EQ(Num("sound_delete", {12}), 0);
+    EXPECT_EQ(ResNum("sound_delete", {12}), 0);
     EXPECT_TRUE(errors.Contains("Trying to delete non-existing sound."));
-    EXPECT_EQ(Num("audio_delete", {1}), 1);
-    EXPECT_EQ(Num("sound_exists", {1}), 0);
-    EXPECT_EQ(Num("sound_delete", {0}), 1);
+    EXPECT_EQ(ResNum("audio_delete", {1}), 1);
+    EXPECT_EQ(ResNum("sound_exists", {1}), 0);
+    EXPECT_EQ(ResNum("sound_delete", {0}), 1);
 
     // With the audio system in use the legacy table is left alone.
     g_SoundSettings.newAudio = true;
     const int32_t before = Sound_Count();
-    EXPECT_TRUE(Undefined("sound_add", {file, 0, 0}));
-    EXPECT_TRUE(Undefined("sound_delete", {2}));
+    EXPECT_TRUE(ResUndefined("sound_add", {file, 0, 0}));
+    EXPECT_TRUE(ResUndefined("sound_delete", {2}));
     EXPECT_EQ(Sound_Count(), before);
-    EXPECT_EQ(Num("sound_exists", {0}), 0);  // the audio system has no sounds
+    EXPECT_EQ(ResNum("sound_exists", {0}), 0);  // the audio system has no sounds
     g_SoundSettings.newAudio = false;
 }
 
@@ -128,23 +128,23 @@ TEST_F(ResourceBuiltins, ScriptsByIndexWithAtMostFifteenArguments)
     w.AddRoom(RoomWith({}));
     ASSERT_TRUE(StartGame());
     Script_Get(0)->compiled = &kSumEntry;
-    EXPECT_EQ(Num("script_exists", {0}), 1);
-    EXPECT_EQ(Num("script_exists", {3}), 0);
-    EXPECT_EQ(Text("script_get_name", {0}), "scr_sum");
-    EXPECT_EQ(Text("script_get_name", {3}), "<undefined>");
-    EXPECT_EQ(Text("script_get_text", {3}), "");
+    EXPECT_EQ(ResNum("script_exists", {0}), 1);
+    EXPECT_EQ(ResNum("script_exists", {3}), 0);
+    EXPECT_EQ(ResText("script_get_name", {0}), "scr_sum");
+    EXPECT_EQ(ResText("script_get_name", {3}), "<undefined>");
+    EXPECT_EQ(ResText("script_get_text", {3}), "");
 
-    EXPECT_EQ(Num("script_execute", {0, 1, 2, 3}), 6);
+    EXPECT_EQ(ResNum("script_execute", {0, 1, 2, 3}), 6);
     EXPECT_EQ(s_seenArgs, 3);
     std::vector<BuiltinArg> twenty = {0};
     for (int k = 1; k <= 20; ++k)
         twenty.push_back(k);
-    EXPECT_EQ(Num("script_execute", twenty), 120);  // 1 + ... + 15
+    EXPECT_EQ(ResNum("script_execute", twenty), 120);  // 1 + ... + 15
     EXPECT_EQ(s_seenArgs, 15);
     EXPECT_EQ(s_lastArg, 15);
 
     ErrorCapture errors;
-    EXPECT_TRUE(Undefined("script_execute", {4, 1}));
+    EXPECT_TRUE(ResUndefined("script_execute", {4, 1}));
     EXPECT_TRUE(errors.Contains("Trying to execute non-existing script."));
 }
 
@@ -156,15 +156,15 @@ TEST_F(ResourceBuiltins, TimelinesMadeAndEditedByScripts)
     w.AddTimeline(intro);
     w.AddRoom(RoomWith({}));
     ASSERT_TRUE(StartGame());
-    EXPECT_EQ(Num("timeline_exists", {0}), 1);
-    EXPECT_EQ(Text("timeline_get_name", {0}), "tl_intro");
-    EXPECT_EQ(Num("timeline_size", {0}), 2);
-    EXPECT_EQ(Num("timeline_max_moment", {0}), 30);
+    EXPECT_EQ(ResNum("timeline_exists", {0}), 1);
+    EXPECT_EQ(ResText("timeline_get_name", {0}), "tl_intro");
+    EXPECT_EQ(ResNum("timeline_size", {0}), 2);
+    EXPECT_EQ(ResNum("timeline_max_moment", {0}), 30);
 
-    const double made = Num("timeline_add", {});
+    const double made = ResNum("timeline_add", {});
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(Text("timeline_name", {made}), "__newtimeline1");
-    EXPECT_EQ(Num("timeline_max_moment", {made}), 0);  // no moments yet
+    EXPECT_EQ(ResText("timeline_name", {made}), "__newtimeline1");
+    EXPECT_EQ(ResNum("timeline_max_moment", {made}), 0);  // no moments yet
     Builtin_Call("timeline_moment_add_script", {made, 10, 4});
     Builtin_Call("timeline_moment_add_script", {made, 5, 2});
     Builtin_Call("timeline_moment_add_script", {made, 10, 7});  // the moment at 10 runs 7 now
@@ -173,24 +173,24 @@ TEST_F(ResourceBuiltins, TimelinesMadeAndEditedByScripts)
     ASSERT_EQ(t->MomentCount(), 2);
     EXPECT_EQ(t->GetTime(0), 5);
     EXPECT_EQ(Timeline_EntryScript(t->GetEvent(1)), 7);
-    EXPECT_EQ(Num("timeline_max_moment", {made}), 10);
+    EXPECT_EQ(ResNum("timeline_max_moment", {made}), 10);
     Builtin_Call("timeline_moment_clear", {made, 5});
-    EXPECT_EQ(Num("timeline_size", {made}), 1);
+    EXPECT_EQ(ResNum("timeline_size", {made}), 1);
     Builtin_Call("timeline_clear", {0});
-    EXPECT_EQ(Num("timeline_size", {0}), 0);
+    EXPECT_EQ(ResNum("timeline_size", {0}), 0);
 
     OutputCapture output;
     Builtin_Call("timeline_moment_add", {made, 3, "x"});
     EXPECT_TRUE(output.Text().find("timeline_moment_add :: deprecated function\n") != std::string::npos);
-    EXPECT_EQ(Num("timeline_size", {made}), 1);
+    EXPECT_EQ(ResNum("timeline_size", {made}), 1);
 
     ErrorCapture errors;
-    EXPECT_EQ(Num("timeline_delete", {9}), 0);
+    EXPECT_EQ(ResNum("timeline_delete", {9}), 0);
     EXPECT_TRUE(errors.Contains("Trying to delete non-existing timeline."));
-    EXPECT_EQ(Num("timeline_delete", {made}), 1);
-    EXPECT_EQ(Num("timeline_exists", {made}), 0);
-    EXPECT_EQ(Num("timeline_size", {made}), -1);
-    EXPECT_EQ(Num("timeline_max_moment", {made}), -1);
+    EXPECT_EQ(ResNum("timeline_delete", {made}), 1);
+    EXPECT_EQ(ResNum("timeline_exists", {made}), 0);
+    EXPECT_EQ(ResNum("timeline_size", {made}), -1);
+    EXPECT_EQ(ResNum("timeline_max_moment", {made}), -1);
 }
 
 // A moment whose code clears and then deletes its own timeline: the running moment's event and
@@ -247,7 +247,7 @@ TEST_F(ResourceBuiltins, AssetNamesToIndicesAndKinds)
     } cases[] = {{"spr_hero", 0, 1},  {"obj_hero", 0, 0}, {"snd_hit", 0, 2},      {"tl_hero", 0, 8},
                  {"scr_both", 0, 6},  {"rm", 0, 3},       {"c_red", 255, -1}, {"nothing", -1, -1}};
     for (const auto& c : cases) {
-        EXPECT_EQ(Num("asset_get_index", {c.name}), c.index) << c.name;
-        EXPECT_EQ(Num("asset_get_type", {c.name}), c.type) << c.name;
+        EXPECT_EQ(ResNum("asset_get_index", {c.name}), c.index) << c.name;
+        EXPECT_EQ(ResNum("asset_get_type", {c.name}), c.type) << c.name;
     }
 }

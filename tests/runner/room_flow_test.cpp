@@ -18,7 +18,7 @@
 
 namespace {
 // How many times a code ran.
-int32_t Count(const std::vector<int32_t>& codes, int32_t code)
+int32_t FlowCount(const std::vector<int32_t>& codes, int32_t code)
 {
     return int32_t(std::count(codes.begin(), codes.end(), code));
 }
@@ -80,7 +80,7 @@ TEST_F(GameTest, RecordWithNegativeObjectMakesNoInstance)
     ASSERT_TRUE(StartGame());
     EXPECT_EQ(Instance(100005), nullptr);
     ASSERT_NE(Instance(100006), nullptr);
-    EXPECT_EQ(Count(Codes(), create), 1);
+    EXPECT_EQ(FlowCount(Codes(), create), 1);
 }
 
 TEST_F(GameTest, RoomChangeInBeginStepStopsTheFrameUnflipped)
@@ -97,14 +97,14 @@ TEST_F(GameTest, RoomChangeInBeginStepStopsTheFrameUnflipped)
     ClearRuns();
 
     Frames(1);
-    EXPECT_EQ(Count(Codes(), begin), 1);
-    EXPECT_EQ(Count(Codes(), step), 0);
-    EXPECT_EQ(Count(Codes(), end), 0);
+    EXPECT_EQ(FlowCount(Codes(), begin), 1);
+    EXPECT_EQ(FlowCount(Codes(), step), 0);
+    EXPECT_EQ(FlowCount(Codes(), end), 0);
     ASSERT_EQ(s_frames.size(), 1u);
     EXPECT_FALSE(s_frames[0].flip);
     // The switch happens after the frame: the second room has started.
     EXPECT_EQ(Run_RoomIndex(), 1);
-    EXPECT_EQ(Count(Codes(), other), 1);
+    EXPECT_EQ(FlowCount(Codes(), other), 1);
 
     Frames(1);  // a frame without a pending room change is shown
     ASSERT_EQ(s_frames.size(), 2u);
@@ -126,7 +126,7 @@ TEST_F(GameTest, RoomChangeInADrawEventStillScrollsAndCountsTheFrame)
     ASSERT_TRUE(StartGame());
     const int32_t frames = g_RunState.frameCounter;
     Frames(1);
-    EXPECT_EQ(Count(Codes(), draw), 1);
+    EXPECT_EQ(FlowCount(Codes(), draw), 1);
     EXPECT_EQ(Run_RoomIndex(), 1);
     EXPECT_EQ(g_RunState.frameCounter, frames + 1);
     ASSERT_NE(Run_RoomState(0), nullptr);  // kept: its backgrounds can be read
@@ -171,8 +171,8 @@ TEST_F(GameTest, PersistentInstanceIsCarriedOverWithItsIdAndNoNewCreate)
     EXPECT_EQ(Run_RoomIndex(), 1);
     CInstance* after = Instance(100001);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(Count(Codes(), create), 1);
-    EXPECT_EQ(Count(Codes(), step), 2);
+    EXPECT_EQ(FlowCount(Codes(), create), 1);
+    EXPECT_EQ(FlowCount(Codes(), step), 2);
     EXPECT_FLOAT_EQ(after->i_x, 10.f);  // the whole state came along
     EXPECT_EQ(Run_Room()->instances.activeCount, 1);
 }
@@ -195,9 +195,9 @@ TEST_F(GameTest, PersistentRoomIsReenteredWithoutCreateOrCreationCode)
     Frames(1);
     EXPECT_EQ(Run_RoomIndex(), 0);
     EXPECT_EQ(Instance(100001), kept);
-    EXPECT_EQ(Count(Codes(), create), 1);
-    EXPECT_EQ(Count(Codes(), roomCode), 1);
-    EXPECT_EQ(Count(Codes(), roomStart), 2);
+    EXPECT_EQ(FlowCount(Codes(), create), 1);
+    EXPECT_EQ(FlowCount(Codes(), roomCode), 1);
+    EXPECT_EQ(FlowCount(Codes(), roomStart), 2);
 }
 
 TEST_F(GameTest, RestartDropsPersistentRoomsAndInstances)
@@ -210,9 +210,9 @@ TEST_F(GameTest, RestartDropsPersistentRoomsAndInstances)
     Command_GameRestart();
     Frames(1);
     EXPECT_TRUE(g_MainLoop.running);
-    EXPECT_EQ(Count(Codes(), gameEnd), 1);
-    EXPECT_EQ(Count(Codes(), create), 2);
-    EXPECT_EQ(Count(Codes(), roomCode), 2);
+    EXPECT_EQ(FlowCount(Codes(), gameEnd), 1);
+    EXPECT_EQ(FlowCount(Codes(), create), 2);
+    EXPECT_EQ(FlowCount(Codes(), roomCode), 2);
     EXPECT_EQ(Run_Room()->instances.activeCount, 1);
 }
 
@@ -297,9 +297,9 @@ TEST_F(GameTest, RecordOfAMissingObjectMakesAnUnboundInstanceWithoutEvents)
     EXPECT_EQ(Run_Room()->instances.activeCount, 2);
     Frames(2);
     // Only the bound instance ran events: one create, one room start, two steps.
-    EXPECT_EQ(Count(Codes(), create), 1);
-    EXPECT_EQ(Count(Codes(), roomStart), 1);
-    EXPECT_EQ(Count(Codes(), step), 2);
+    EXPECT_EQ(FlowCount(Codes(), create), 1);
+    EXPECT_EQ(FlowCount(Codes(), roomStart), 1);
+    EXPECT_EQ(FlowCount(Codes(), step), 2);
     for (const CodeRun& r : Runs())
         EXPECT_EQ(r.self, 100004);
     EXPECT_EQ(Instance(100003), unbound);

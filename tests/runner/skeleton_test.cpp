@@ -62,20 +62,20 @@ std::vector<uint8_t> SkeletonPayload(bool overstate = false)
 }
 
 // Vertex allocations go to a scratch buffer (no window).
-std::vector<uint8_t> s_vertices;
+std::vector<uint8_t> s_skeletonVertices;
 void* ScratchAlloc(int, void*, int format, int count)
 {
-    s_vertices.assign(size_t(format) * size_t(count), 0);
-    return s_vertices.data();
+    s_skeletonVertices.assign(size_t(format) * size_t(count), 0);
+    return s_skeletonVertices.data();
 }
 void NoFlush() {}
 
-RValue N(double d)
+RValue SkelN(double d)
 {
     RValue v = {{d}, 0, VALUE_NUMBER};
     return v;
 }
-RValue S(const char* text)
+RValue SkelS(const char* text)
 {
     RValue v;
     RValue_InitString(&v, text);
@@ -96,14 +96,14 @@ RValue Call(CInstance* self, const char* name, std::initializer_list<RValue> arg
         rvalue_free(&v);
     return r;
 }
-double Number(CInstance* self, const char* name, std::initializer_list<RValue> args)
+double SkelNumber(CInstance* self, const char* name, std::initializer_list<RValue> args)
 {
     RValue r = Call(self, name, args);
     const double n = rvalue_kind(&r) == VALUE_NUMBER ? r.val : NAN;
     rvalue_free(&r);
     return n;
 }
-std::string Text(CInstance* self, const char* name, std::initializer_list<RValue> args)
+std::string SkelText(CInstance* self, const char* name, std::initializer_list<RValue> args)
 {
     RValue r = Call(self, name, args);
     const std::string t = rvalue_kind(&r) == VALUE_STRING && r.pStr && r.pStr->m_text ? r.pStr->m_text : "?";
@@ -184,7 +184,7 @@ TEST_F(SkeletonTest, FrameStepsAndTheTwoEvents)
         ASSERT_NE(m, nullptr);
         std::string line;
         for (const char* key : {"name", "track", "integer", "float", "string"}) {
-            RValue k = S(key);
+            RValue k = SkelS(key);
             const DsMapNode* n = m->Find(&k);
             rvalue_free(&k);
             ASSERT_NE(n, nullptr) << key;
@@ -202,7 +202,7 @@ TEST_F(SkeletonTest, FrameStepsAndTheTwoEvents)
     } steps[] = {{0, 0}, {1, 1}, {2, 2}, {29, 29}, {0, 0}, {5, 5}, {3, 3}};
     for (const Step& s : steps) {
         DrawAt(s.frame);
-        EXPECT_NEAR(Number(a_, "skeleton_animation_get_frame", {N(0)}), s.trackFrame, 1e-3) << s.frame;
+        EXPECT_NEAR(SkelNumber(a_, "skeleton_animation_get_frame", {SkelN(0)}), s.trackFrame, 1e-3) << s.frame;
     }
     // Every draw performed other 58 once; the event key at half a second (frame 15) was passed
     // once, on the way from 2 to 29.
@@ -215,15 +215,15 @@ TEST_F(SkeletonTest, FrameStepsAndTheTwoEvents)
     ClearRuns();
     DrawAt(3);
     EXPECT_EQ(Codes(), std::vector<int32_t>{pose_});
-    EXPECT_NEAR(Number(a_, "skeleton_animation_get_frame", {N(0)}), 3, 1e-3);
+    EXPECT_NEAR(SkelNumber(a_, "skeleton_animation_get_frame", {SkelN(0)}), 3, 1e-3);
     // The arm turned 90 degrees over the second: 9 degrees at frame 3.
     const int map = NativeDsMapCreate();
-    EXPECT_EQ(Number(a_, "skeleton_bone_state_get", {S("arm"), N(map)}), 1);
-    RValue key = S("angle");
+    EXPECT_EQ(SkelNumber(a_, "skeleton_bone_state_get", {SkelS("arm"), SkelN(map)}), 1);
+    RValue key = SkelS("angle");
     EXPECT_NEAR(GetDsMap(map)->Find(&key)->value.val, 9, 1e-3);
     rvalue_free(&key);
-    EXPECT_EQ(Number(a_, "skeleton_bone_data_get", {S("root"), N(map)}), 1);
-    key = S("parent");
+    EXPECT_EQ(SkelNumber(a_, "skeleton_bone_data_get", {SkelS("root"), SkelN(map)}), 1);
+    key = SkelS("parent");
     EXPECT_EQ(GetDsMap(map)->Find(&key), nullptr);  // the root has no parent
     rvalue_free(&key);
 }
@@ -232,28 +232,28 @@ TEST_F(SkeletonTest, InstanceBuiltinsAnswerAndOrdinarySpritesGiveTheDefaults)
 {
     ASSERT_TRUE(Start());
     a_->i_imageindex = 4;
-    EXPECT_EQ(Text(a_, "skeleton_animation_get", {}), "walk");
-    EXPECT_EQ(Number(a_, "skeleton_animation_set_ext", {S("idle"), N(1)}), 1);
+    EXPECT_EQ(SkelText(a_, "skeleton_animation_get", {}), "walk");
+    EXPECT_EQ(SkelNumber(a_, "skeleton_animation_set_ext", {SkelS("idle"), SkelN(1)}), 1);
     EXPECT_FLOAT_EQ(a_->i_imageindex, 4);  // track 1 leaves image_index
-    EXPECT_EQ(Text(a_, "skeleton_animation_get_ext", {N(1)}), "idle");
-    EXPECT_EQ(Number(a_, "skeleton_animation_set", {S("idle")}), 1);
+    EXPECT_EQ(SkelText(a_, "skeleton_animation_get_ext", {SkelN(1)}), "idle");
+    EXPECT_EQ(SkelNumber(a_, "skeleton_animation_set", {SkelS("idle")}), 1);
     EXPECT_FLOAT_EQ(a_->i_imageindex, 0);
-    EXPECT_EQ(Number(a_, "skeleton_animation_get_duration", {S("idle")}), 2);
-    EXPECT_EQ(Number(a_, "skeleton_animation_get_frames", {S("idle")}), 60);
+    EXPECT_EQ(SkelNumber(a_, "skeleton_animation_get_duration", {SkelS("idle")}), 2);
+    EXPECT_EQ(SkelNumber(a_, "skeleton_animation_get_frames", {SkelS("idle")}), 60);
     OutputCapture out;
-    EXPECT_EQ(Number(a_, "skeleton_animation_get_duration", {S("run")}), 0);
+    EXPECT_EQ(SkelNumber(a_, "skeleton_animation_get_duration", {SkelS("run")}), 0);
     EXPECT_TRUE(out.Contains("WARNING: Could not find animation \"run\""));
-    EXPECT_EQ(Text(a_, "skeleton_skin_get", {N(0), N(0)}), "default");
-    EXPECT_EQ(Text(a_, "skeleton_attachment_get", {S("body"), N(0)}), "box");
-    EXPECT_EQ(Number(a_, "skeleton_attachment_set", {S("hand"), S("pic")}), 1);
-    EXPECT_EQ(Text(a_, "skeleton_attachment_get", {S("hand"), N(0)}), "pic");
+    EXPECT_EQ(SkelText(a_, "skeleton_skin_get", {SkelN(0), SkelN(0)}), "default");
+    EXPECT_EQ(SkelText(a_, "skeleton_attachment_get", {SkelS("body"), SkelN(0)}), "box");
+    EXPECT_EQ(SkelNumber(a_, "skeleton_attachment_set", {SkelS("hand"), SkelS("pic")}), 1);
+    EXPECT_EQ(SkelText(a_, "skeleton_attachment_get", {SkelS("hand"), SkelN(0)}), "pic");
     // A sprite index that names no sprite is refused and the slot keeps its attachment.
     ErrorCapture errors;
-    EXPECT_EQ(Number(a_, "skeleton_attachment_set", {S("hand"), N(77)}), 0);
+    EXPECT_EQ(SkelNumber(a_, "skeleton_attachment_set", {SkelS("hand"), SkelN(77)}), 0);
     EXPECT_TRUE(errors.Contains("skeleton_attachment_set: sprite 77 does not exist"));
-    EXPECT_EQ(Text(a_, "skeleton_attachment_get", {S("hand"), N(0)}), "pic");
-    EXPECT_EQ(Number(a_, "skeleton_attachment_create", {S("x"), N(1), N(-1), N(0), N(0), N(1), N(1), N(0)}), -1);
-    EXPECT_EQ(Number(a_, "skeleton_get_num_bounds", {}), 1);
+    EXPECT_EQ(SkelText(a_, "skeleton_attachment_get", {SkelS("hand"), SkelN(0)}), "pic");
+    EXPECT_EQ(SkelNumber(a_, "skeleton_attachment_create", {SkelS("x"), SkelN(1), SkelN(-1), SkelN(0), SkelN(0), SkelN(1), SkelN(1), SkelN(0)}), -1);
+    EXPECT_EQ(SkelNumber(a_, "skeleton_get_num_bounds", {}), 1);
     RValue mm = Call(a_, "skeleton_get_minmax", {});
     ASSERT_EQ(rvalue_kind(&mm), VALUE_ARRAY);
     EXPECT_FLOAT_EQ(float(mm.pArr->rows[0].cells[2].val - mm.pArr->rows[0].cells[0].val), 20);
@@ -265,20 +265,20 @@ TEST_F(SkeletonTest, InstanceBuiltinsAnswerAndOrdinarySpritesGiveTheDefaults)
         std::vector<RValue> args;
         double number;
     } numbers[] = {
-        {"skeleton_animation_set", {S("walk")}, 0},
-        {"skeleton_animation_set_ext", {S("walk"), N(0)}, -1},
-        {"skeleton_animation_get_duration", {S("walk")}, 0},
-        {"skeleton_animation_get_frames", {S("walk")}, 0},
-        {"skeleton_animation_clear", {N(0)}, 0},
-        {"skeleton_animation_get_frame", {N(0)}, -1},
-        {"skeleton_animation_set_frame", {N(0), N(3)}, 0},
-        {"skeleton_animation_mix", {S("walk"), S("idle"), N(1)}, -1},
-        {"skeleton_skin_set", {S("default"), N(0)}, -1},
-        {"skeleton_attachment_set", {S("hand"), S("pic")}, -1},
-        {"skeleton_attachment_create", {S("x"), N(1), N(0), N(0), N(0), N(1), N(1), N(0)}, -1},
-        {"skeleton_collision_draw_set", {N(1)}, -1},
-        {"skeleton_bone_data_get", {S("arm"), N(0)}, -1},
-        {"skeleton_bone_state_set", {S("arm"), N(0)}, -1},
+        {"skeleton_animation_set", {SkelS("walk")}, 0},
+        {"skeleton_animation_set_ext", {SkelS("walk"), SkelN(0)}, -1},
+        {"skeleton_animation_get_duration", {SkelS("walk")}, 0},
+        {"skeleton_animation_get_frames", {SkelS("walk")}, 0},
+        {"skeleton_animation_clear", {SkelN(0)}, 0},
+        {"skeleton_animation_get_frame", {SkelN(0)}, -1},
+        {"skeleton_animation_set_frame", {SkelN(0), SkelN(3)}, 0},
+        {"skeleton_animation_mix", {SkelS("walk"), SkelS("idle"), SkelN(1)}, -1},
+        {"skeleton_skin_set", {SkelS("default"), SkelN(0)}, -1},
+        {"skeleton_attachment_set", {SkelS("hand"), SkelS("pic")}, -1},
+        {"skeleton_attachment_create", {SkelS("x"), SkelN(1), SkelN(0), SkelN(0), SkelN(0), SkelN(1), SkelN(1), SkelN(0)}, -1},
+        {"skeleton_collision_draw_set", {SkelN(1)}, -1},
+        {"skeleton_bone_data_get", {SkelS("arm"), SkelN(0)}, -1},
+        {"skeleton_bone_state_set", {SkelS("arm"), SkelN(0)}, -1},
         {"skeleton_get_num_bounds", {}, 0},
     };
     for (Case& c : numbers) {
@@ -294,15 +294,15 @@ TEST_F(SkeletonTest, InstanceBuiltinsAnswerAndOrdinarySpritesGiveTheDefaults)
         for (RValue& v : c.args)
             rvalue_free(&v);
     }
-    EXPECT_EQ(Text(b_, "skeleton_animation_get", {}), "");
-    EXPECT_EQ(Text(b_, "skeleton_skin_get", {N(0), N(0)}), "");
-    EXPECT_EQ(Text(b_, "skeleton_attachment_get", {S("hand"), N(0)}), "");
+    EXPECT_EQ(SkelText(b_, "skeleton_animation_get", {}), "");
+    EXPECT_EQ(SkelText(b_, "skeleton_skin_get", {SkelN(0), SkelN(0)}), "");
+    EXPECT_EQ(SkelText(b_, "skeleton_attachment_get", {SkelS("hand"), SkelN(0)}), "");
     RValue zero = Call(b_, "skeleton_get_minmax", {});
     ASSERT_EQ(rvalue_kind(&zero), VALUE_ARRAY);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(zero.pArr->rows[0].cells[k].val, 0);
     rvalue_free(&zero);
-    RValue none = Call(b_, "skeleton_get_bounds", {N(0)});
+    RValue none = Call(b_, "skeleton_get_bounds", {SkelN(0)});
     ASSERT_EQ(rvalue_kind(&none), VALUE_ARRAY);
     EXPECT_EQ(none.pArr->rows[0].length, 2);
     rvalue_free(&none);
@@ -315,24 +315,24 @@ TEST_F(SkeletonTest, SpriteListsAndTheirRefusals)
     RValue made = Call(a_, "ds_list_create", {});
     const int32_t list = int32_t(made.val);
     rvalue_free(&made);
-    EXPECT_EQ(Number(a_, "skeleton_animation_list", {N(0), N(list)}), -1);
-    EXPECT_EQ(Number(a_, "skeleton_skin_list", {N(0), N(list)}), -1);
-    Number(a_, "skeleton_slot_data", {N(0), N(list)});
+    EXPECT_EQ(SkelNumber(a_, "skeleton_animation_list", {SkelN(0), SkelN(list)}), -1);
+    EXPECT_EQ(SkelNumber(a_, "skeleton_skin_list", {SkelN(0), SkelN(list)}), -1);
+    SkelNumber(a_, "skeleton_slot_data", {SkelN(0), SkelN(list)});
     CDS_List* l = GetDsList(list);
     ASSERT_NE(l, nullptr);
     ASSERT_EQ(l->Size(), 5);  // walk, idle, default, then two slot maps
     CDS_Map* hand = GetDsMap(int32_t(l->Get(4)->val));
     ASSERT_NE(hand, nullptr);
-    RValue key = S("attachment");
+    RValue key = SkelS("attachment");
     EXPECT_STREQ(hand->Find(&key)->value.pStr->m_text, "(none)");
     rvalue_free(&key);
     ErrorCapture errors;
-    Number(a_, "skeleton_slot_data", {N(1), N(list)});
+    SkelNumber(a_, "skeleton_slot_data", {SkelN(1), SkelN(list)});
     EXPECT_TRUE(errors.Contains("skeleton_slot_map: Sprite is not a Skeleton"));
-    Number(a_, "skeleton_animation_list", {N(0), N(999)});
+    SkelNumber(a_, "skeleton_animation_list", {SkelN(0), SkelN(999)});
     EXPECT_TRUE(errors.Contains("Data structure with index does not exist."));
     errors.Clear();
-    Number(a_, "draw_skeleton_instance", {N(-5), S(""), S(""), N(0), N(0), N(0), N(1), N(1), N(0), N(0), N(1)});
+    SkelNumber(a_, "draw_skeleton_instance", {SkelN(-5), SkelS(""), SkelS(""), SkelN(0), SkelN(0), SkelN(0), SkelN(1), SkelN(1), SkelN(0), SkelN(0), SkelN(1)});
     EXPECT_TRUE(errors.Contains("skeleton_draw_instance: could not find specified instance -5"));
 }
 
@@ -368,12 +368,12 @@ TEST_F(SkeletonTest, ShapesCollideWithTheSkeletonsPolygons)
         CInstance::SetImageAngle(a_, c.angle);
         std::vector<RValue> args;
         for (double v : c.shape)
-            args.push_back(N(v));
+            args.push_back(SkelN(v));
         RValue r = {{0.0}, 0, VALUE_UNDEFINED};
         int32_t index = -1;
         ASSERT_TRUE(find_function(c.builtin, &index));
         for (double v : {0.0, 1.0, 0.0})  // obj_a, precise, not only others
-            args.push_back(N(v));
+            args.push_back(SkelN(v));
         std::vector<RValue*> pointers;
         for (RValue& v : args)
             pointers.push_back(&v);
@@ -386,18 +386,18 @@ TEST_F(SkeletonTest, ShapesCollideWithTheSkeletonsPolygons)
         EXPECT_EQ(a_->i_bbox[2], 100 + half) << c.builtin;
     }
     // The polygon as scripts see it: its points, and nothing at the index equal to the count.
-    RValue polygon = Call(a_, "skeleton_get_bounds", {N(0)});
+    RValue polygon = Call(a_, "skeleton_get_bounds", {SkelN(0)});
     ASSERT_EQ(rvalue_kind(&polygon), VALUE_ARRAY);
     EXPECT_EQ(polygon.pArr->rows[0].cells[0].val, 4);
     EXPECT_STREQ(polygon.pArr->rows[0].cells[1].pStr->m_text, "box");
     rvalue_free(&polygon);
-    RValue past = Call(a_, "skeleton_get_bounds", {N(1)});
+    RValue past = Call(a_, "skeleton_get_bounds", {SkelN(1)});
     EXPECT_EQ(past.pArr->rows[0].cells[0].val, 0);
     rvalue_free(&past);
     // Posing for a test passes the animation's event key: other event 59 goes to the instance.
     ClearRuns();
     a_->i_imageindex = 20;
-    EXPECT_EQ(Number(b_, "collision_point", {N(100), N(100), N(0), N(1), N(0)}), hitId);
+    EXPECT_EQ(SkelNumber(b_, "collision_point", {SkelN(100), SkelN(100), SkelN(0), SkelN(1), SkelN(0)}), hitId);
     ASSERT_EQ(Codes(), std::vector<int32_t>{event_});
     EXPECT_EQ(Runs()[0].self, a_->i_id);
     // The spatial index renews a moved skeleton's box from its bounds.
@@ -433,7 +433,7 @@ TEST_F(SkeletonTest, InstancesCollideWithTheSkeletonsPolygons)
         CInstance::SetImageAngle(a_, k.angle);
         CInstance::SetImageXScale(k.mover, k.scale);
         CInstance::SetImageYScale(k.mover, k.scale);
-        EXPECT_EQ(Number(k.mover, "place_meeting", {N(k.x), N(k.y), N(0)}), k.hit ? 1 : 0)
+        EXPECT_EQ(SkelNumber(k.mover, "place_meeting", {SkelN(k.x), SkelN(k.y), SkelN(0)}), k.hit ? 1 : 0)
             << (k.mover == b_ ? "sprite" : "skeleton") << " at " << k.x << "," << k.y << " angle " << k.angle;
         // Either order of the pair gives the same answer.
         CInstance::SetPosition(k.mover, k.x, k.y);

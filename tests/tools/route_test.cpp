@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,29 @@ TEST(Route, FramesCarryTheState)
     EXPECT_EQ(At(frames, 6, sqroute::kMouseDownAt), 1);
     EXPECT_EQ(At(frames, 6, sqroute::kPointerXAt), 10);
     EXPECT_EQ(At(frames, 6, sqroute::kPointerYAt), 20);
+}
+
+// A key and a mouse button down and up within one frame are recorded as the engine reads such a
+// tap: pressed and held in that frame (the key held as keyboard_key), released in the next.
+TEST(Route, TapsAreHeldOneFrameThenReleased)
+{
+    std::vector<uint8_t> frames;
+    std::string error;
+    ASSERT_TRUE(sqroute::Route_Build("0.1 vk_enter down\n0.1 vk_enter up\n0.1 mb_left down\n0.1 mb_left up\n0.2 end\n",
+                                     30, frames, error))
+        << error;
+    for (const auto& [down, pressed, released] : {std::array{sqroute::kKeyDownAt + 13, sqroute::kKeyPressedAt + 13, sqroute::kKeyReleasedAt + 13},
+                                                  std::array{sqroute::kMouseDownAt, sqroute::kMousePressedAt, sqroute::kMouseReleasedAt}}) {
+        EXPECT_EQ(At(frames, 3, pressed), 1);
+        EXPECT_EQ(At(frames, 3, down), 1);
+        EXPECT_EQ(At(frames, 3, released), 0);
+        EXPECT_EQ(At(frames, 4, pressed), 0);
+        EXPECT_EQ(At(frames, 4, down), 0);
+        EXPECT_EQ(At(frames, 4, released), 1);
+        EXPECT_EQ(At(frames, 5, released), 0);
+    }
+    EXPECT_EQ(At(frames, 3, sqroute::kCurrentKeyAt), 13);
+    EXPECT_EQ(At(frames, 4, sqroute::kCurrentKeyAt), 0);
 }
 
 // Bad routes name their line.

@@ -14,10 +14,6 @@
 #include <string>
 
 namespace {
-constexpr int32_t G(int32_t n) { return 100000 + n; }
-
-void SetGlobal(int32_t n, const RValue* v) { Variable_SetGlobalSlot(G(n), ARRAY_INDEX_WHOLE, const_cast<RValue*>(v)); }
-
 // One operand: how it is pushed and its word type.
 struct Side {
     std::function<void(Asm&)> push;

@@ -82,11 +82,6 @@ void RunInner(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue*)
     VM_ExecuteCode(s_inner, self, self, r, nullptr, 1, &nine.v, 0, nullptr);
 }
 
-// Global variable slot n as a variable id.
-constexpr int32_t G(int32_t n) { return 100000 + n; }
-
-// Sets global n.
-void SetGlobal(int32_t n, const RValue* v) { Variable_SetGlobalSlot(G(n), ARRAY_INDEX_WHOLE, const_cast<RValue*>(v)); }
 // Global n's cell.
 const RValue* Global(int32_t n) { return Variable_GlobalObject()->PeekSlot(n); }
 }  // namespace

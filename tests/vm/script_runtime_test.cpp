@@ -22,8 +22,7 @@
 #include <vector>
 
 namespace {
-constexpr int32_t G(int32_t n) { return 100000 + n; }
-void SetGlobal(int32_t n, double d)
+void SetGlobalReal(int32_t n, double d)
 {
     RValue v{{d}, 0, VALUE_NUMBER};
     Variable_SetGlobalSlot(G(n), ARRAY_INDEX_WHOLE, &v);
@@ -33,7 +32,7 @@ void SetGlobal(int32_t n, double d)
 int32_t s_probeCalls = 0;
 QXObjectBase* s_probeSelf = nullptr;
 std::vector<uint32_t> s_probeKinds;
-void Probe(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue*)
+void RuntimeProbe(RValue* r, QXObjectBase* self, QXObjectBase*, int, RValue*)
 {
     s_probeCalls++;
     s_probeSelf = self;
@@ -68,7 +67,7 @@ protected:
         tryUnhook = TestBuiltin("@@try_unhook@@", JS_TryUnhook, 0);
         finishCatch = TestBuiltin("@@finish_catch@@", JS_FinishCatch, 0);
         finishFinally = TestBuiltin("@@finish_finally@@", JS_FinishFinally, 0);
-        probe = TestBuiltin("script_probe", Probe, -1);
+        probe = TestBuiltin("script_probe", RuntimeProbe, -1);
         s_probeCalls = 0;
     }
     void TearDown() override
@@ -93,13 +92,13 @@ protected:
 TEST_F(ScriptVMTest, CatchInTheSameCall)
 {
     Asm a;
-    SetGlobal(1, -1);
-    SetGlobal(2, 3);
+    SetGlobalReal(1, -1);
+    SetGlobalReal(2, 3);
     Hook(a, 0, 1);
     Throw(a, 2);
     CallPop(a, probe);  // not reached
     a.Double(99).Ret(VMT_DOUBLE);
-    SetGlobal(0, a.Here());
+    SetGlobalReal(0, a.Here());
     CallPop(a, tryUnhook);
     CallPop(a, finishCatch);
     a.Ret(VMT_VARIABLE);
@@ -121,12 +120,12 @@ TEST_F(ScriptVMTest, CatchAcrossACall)
     callee.Double(5).Ret(VMT_DOUBLE);
     SetScript(0, MakeCode("thrower", callee));
     Asm a;
-    SetGlobal(1, -1);
-    SetGlobal(2, 4);
+    SetGlobalReal(1, -1);
+    SetGlobalReal(2, 4);
     Hook(a, 0, 1);
     a.Call(100000, 0).PopNull(VMT_VARIABLE);
     a.Double(99).Ret(VMT_DOUBLE);
-    SetGlobal(0, a.Here());
+    SetGlobalReal(0, a.Here());
     CallPop(a, tryUnhook);
     CallPop(a, finishCatch);
     a.Ret(VMT_VARIABLE);
@@ -141,19 +140,19 @@ TEST_F(ScriptVMTest, CatchAcrossACall)
 TEST_F(ScriptVMTest, FinallyRethrowsToTheOuterCatch)
 {
     Asm a;
-    SetGlobal(1, -1);
-    SetGlobal(3, 6);
+    SetGlobalReal(1, -1);
+    SetGlobalReal(3, 6);
     Hook(a, 0, 1);      // outer: catch at G(0)
     Hook(a, 1, 2);      // inner: finally only, at G(2)
     Throw(a, 3);
     a.Double(99).Ret(VMT_DOUBLE);
-    SetGlobal(2, a.Here());  // finally block
+    SetGlobalReal(2, a.Here());  // finally block
     a.PopNull(VMT_VARIABLE);
     CallPop(a, tryUnhook);
     CallPop(a, probe);
     CallPop(a, finishFinally);
     a.Double(98).Ret(VMT_DOUBLE);
-    SetGlobal(0, a.Here());  // outer catch block
+    SetGlobalReal(0, a.Here());  // outer catch block
     CallPop(a, tryUnhook);
     CallPop(a, finishCatch);
     a.Ret(VMT_VARIABLE);
@@ -178,12 +177,12 @@ TEST_F(ScriptVMTest, CatchAcrossANativeCall)
     JS_ScriptRef(&fn, nullptr, nullptr, 1, &index);
     Variable_SetGlobalSlot(G(4), ARRAY_INDEX_WHOLE, &fn);
     Asm a;
-    SetGlobal(1, -1);
-    SetGlobal(2, 7);
+    SetGlobalReal(1, -1);
+    SetGlobalReal(2, 7);
     Hook(a, 0, 1);
     a.Read(-5, G(4)).Call(TestBuiltin("script_call_first", CallFirst, 1), 1).PopNull(VMT_VARIABLE);
     a.Double(99).Ret(VMT_DOUBLE);
-    SetGlobal(0, a.Here());
+    SetGlobalReal(0, a.Here());
     CallPop(a, tryUnhook);
     CallPop(a, finishCatch);
     a.Ret(VMT_VARIABLE);
@@ -200,13 +199,13 @@ TEST_F(ScriptVMTest, CatchAcrossANativeCall)
 TEST_F(ScriptVMTest, ResumesOnlyWhereTheThrownValueAloneLies)
 {
     Asm a;
-    SetGlobal(1, -1);
-    SetGlobal(2, 3);
+    SetGlobalReal(1, -1);
+    SetGlobalReal(2, 3);
     Hook(a, 0, 1);
     a.Int64(1);
     Throw(a, 2);
     const int32_t inside = a.Here();  // two raw words lie here, not the thrown value
-    SetGlobal(0, inside);
+    SetGlobalReal(0, inside);
     a.PopNull(VMT_INT64);
     a.Double(5).Ret(VMT_DOUBLE);
     std::unique_ptr<CCode> code(MakeCode("catch_inside", a));
@@ -220,7 +219,7 @@ TEST_F(ScriptVMTest, ResumesOnlyWhereTheThrownValueAloneLies)
 TEST_F(ScriptVMTest, UnhandledThrowStopsTheRun)
 {
     Asm a;
-    SetGlobal(2, 3);
+    SetGlobalReal(2, 3);
     Throw(a, 2);
     CallPop(a, probe);
     a.Double(1).Ret(VMT_DOUBLE);
@@ -234,13 +233,13 @@ TEST_F(ScriptVMTest, UnhandledThrowStopsTheRun)
 TEST_F(ScriptVMTest, SecondThrowReplacesThePending)
 {
     Asm a;
-    SetGlobal(1, -1);
-    SetGlobal(2, 3);
-    SetGlobal(3, 8);
+    SetGlobalReal(1, -1);
+    SetGlobalReal(2, 3);
+    SetGlobalReal(3, 8);
     Hook(a, 0, 1);
     Throw(a, 2);
     a.Double(99).Ret(VMT_DOUBLE);
-    SetGlobal(0, a.Here());
+    SetGlobalReal(0, a.Here());
     a.PopNull(VMT_VARIABLE);
     CallPop(a, tryUnhook);
     Throw(a, 3);

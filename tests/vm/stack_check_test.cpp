@@ -9,14 +9,14 @@
 #include <string>
 
 namespace {
-struct Case {
+struct StackCase {
     const char* what;
     std::function<void(Asm&)> write;
     std::string refusal;  // "" when the code is kept
 };
 
 // Prepares the assembled code; the refusal text or "".
-std::string Prepare(Asm& a)
+std::string PrepareStack(Asm& a)
 {
     std::unique_ptr<VMWriteBuffer> b(a.Take());
     const char* why = VM_PrepareCode(b.get(), "gml_Script_stack");
@@ -30,7 +30,7 @@ int32_t With(Asm& a, uint32_t opcode) { return a.Branch(opcode); }
 // Each case's refusal names the offset and the fault; the kept ones prepare.
 TEST_F(VMTest, StackTypesAreChecked)
 {
-    const Case cases[] = {
+    const StackCase cases[] = {
         // Found by the debugger's fuzz entry: the compare released a number as a string.
         {"compare of two numbers named as strings",
          [](Asm& a) { a.Immediate(1).Immediate(2).Compare(3, VMT_STRING, VMT_STRING).Ret(VMT_BOOL); },
@@ -146,10 +146,10 @@ TEST_F(VMTest, StackTypesAreChecked)
          },
          ""},
     };
-    for (const Case& c : cases) {
+    for (const StackCase& c : cases) {
         Asm a;
         c.write(a);
-        const std::string why = Prepare(a);
+        const std::string why = PrepareStack(a);
         if (c.refusal.empty()) {
             EXPECT_EQ(why, "") << c.what;
             continue;

@@ -16,10 +16,7 @@
 #include <string>
 
 namespace {
-constexpr int32_t G(int32_t n) { return 100000 + n; }  // global slot n
 constexpr int32_t V(int32_t n) { return 100000 + n; }  // instance, local or scope slot n
-
-void SetGlobal(int32_t n, const RValue* v) { Variable_SetGlobalSlot(G(n), ARRAY_INDEX_WHOLE, const_cast<RValue*>(v)); }
 
 // The raw global cell n.
 const RValue* GlobalCell(int32_t n) { return Variable_GlobalObject()->PeekSlot(n); }
@@ -91,7 +88,7 @@ void MakeArray(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*)
     }
 }
 
-struct Case {
+struct VariableCase {
     const char* what;
     std::function<void(Asm&)> code;
     std::string expect;  // the returned value's text, or "!" and a part of the error text
@@ -102,7 +99,7 @@ struct Case {
 TEST_F(VMVariables, TargetsReadAndWrite)
 {
     const int32_t builtins = Variable_BuiltinCount();
-    const Case cases[] = {
+    const VariableCase cases[] = {
         {"self slot", [](Asm& a) { a.Read(-1, V(5)).Ret(); }, "self5"},
         {"self store and read", [](Asm& a) { a.Read(-5, G(0)).Store(-1, V(2)).Read(-1, V(2)).Ret(); }, "3"},
         {"other (self here)", [](Asm& a) { a.Read(-2, V(5)).Ret(); }, "self5"},
@@ -177,7 +174,7 @@ TEST_F(VMVariables, TargetsReadAndWrite)
         {"keyed read of undefined", [](Asm& a) { a.Read(-5, G(0)).Read(-5, G(9)).Exit(); }, "!not set before reading"},
     };
     SetTestStrings({"first", "second"});
-    for (const Case& c : cases) {
+    for (const VariableCase& c : cases) {
         errors->Clear();
         Asm a;
         c.code(a);

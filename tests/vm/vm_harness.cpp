@@ -258,3 +258,5 @@ int32_t TestBuiltin(const char* name, void (*fn)(RValue*, QXObjectBase*, QXObjec
     }
     return index;
 }
+
+void SetGlobal(int32_t n, const RValue* v) { Variable_SetGlobalSlot(G(n), ARRAY_INDEX_WHOLE, const_cast<RValue*>(v)); }

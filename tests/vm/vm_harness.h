@@ -22,6 +22,11 @@ constexpr uint32_t kRefInstanceTarget = 0x40000000u;
 constexpr uint32_t kRefImmediateTarget = 0x20000000u;
 constexpr uint32_t kRefNotDeletable = 0x10000000u;
 
+// Global variable slot n as a variable id.
+constexpr int32_t G(int32_t n) { return 100000 + n; }
+// Sets global variable slot n to a copy of v.
+void SetGlobal(int32_t n, const RValue* v);
+
 // Writes bytecode one instruction at a time.
 class Asm {
 public:

@@ -20,9 +20,6 @@
 #include <vector>
 
 namespace {
-// Global variable 0 (read as target -5, id 100000).
-void SetGlobalValue(int32_t n, RValue* v) { Variable_SetGlobalSlot(100000 + n, ARRAY_INDEX_WHOLE, v); }
-
 // What the body saw: self and other per run.
 struct Seen {
     QXObjectBase* self;
@@ -161,11 +158,11 @@ TEST_F(VMWith, StackTopObjectForm)
     // The target object as an object value (a global holding it).
     RValue v{{0.0}, 0, VALUE_OBJECT};
     v.pObj = a;
-    SetGlobalValue(0, &v);
+    SetGlobal(0, &v);
     EXPECT_EQ(With([](Asm& x) { x.Read(-5, 100000); }, true), Expect({a}));
     EXPECT_EQ(Errors(), "");
     Val number(3.0);
-    SetGlobalValue(0, &number.v);
+    SetGlobal(0, &number.v);
     EXPECT_TRUE(With([](Asm& x) { x.Read(-5, 100000); }, true).empty());
     EXPECT_NE(Errors().find("FOo"), std::string::npos);
 }

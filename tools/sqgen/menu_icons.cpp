@@ -52,9 +52,19 @@ void Icon(Image& img, int number, double x, double y)
         Plate(img, x, y);
         Image_Polygon(img, Image_Moved({{14, 32}, {32, 14}, {32, 25}, {50, 25}, {50, 39}, {32, 39}, {32, 50}}, x, y), kWhite);
         break;
-    case 7:  // home
+    case 7:  // ambience volume: a tree and the sound around it
+        Plate(img, x, y);
+        for (const double r : {17.0, 11.0}) {  // two arcs opening to the right
+            Image_Disc(img, x + 36, y + 32, r, kWhite);
+            Image_Disc(img, x + 33, y + 32, r - 3, kPlate);
+        }
+        Image_RoundRect(img, x + 20, y + 34, x + 26, y + 51, 1, kGold);
+        Image_Disc(img, x + 23, y + 27, 10, kWhite);
+        Image_Disc(img, x + 17, y + 33, 6, kWhite);
+        Image_Disc(img, x + 29, y + 33, 6, kWhite);
+        break;
     case 12:  // main menu: a house
-        Plate(img, x, y, number == 7 ? Image_Colour(90, 120, 200) : kPlate);
+        Plate(img, x, y);
         Image_Polygon(img, Image_Moved({{32, 13}, {52, 32}, {46, 32}, {46, 50}, {18, 50}, {18, 32}, {12, 32}}, x, y), kWhite);
         Image_RoundRect(img, x + 28, y + 38, x + 36, y + 50, 1, kInk);
         break;

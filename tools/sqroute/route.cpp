@@ -101,6 +101,28 @@ void Finish(const State& s, uint8_t* record)
     Put32(record + kPointerYAt, s.y);
 }
 
+// As the engine records a tap (down and up within one frame): pressed and held in that frame,
+// the key held, and released in the next frame. taps carries the frame's taps to the next.
+void Taps(uint8_t* record, uint8_t* taps)
+{
+    auto apply = [record, taps](int i, int downAt, int pressedAt, int releasedAt) {
+        const bool due = taps[i] != 0;
+        taps[i] = record[pressedAt] && record[releasedAt] && !record[downAt];
+        if (taps[i])
+            record[downAt] = 1, record[releasedAt] = 0;
+        if (due)
+            record[releasedAt] = 1;
+    };
+    for (int k = 0; k < 255; ++k)
+        apply(k, kKeyDownAt + k, kKeyPressedAt + k, kKeyReleasedAt + k);
+    for (int b = 0; b < 3; ++b)
+        apply(256 + b, kMouseDownAt + b, kMousePressedAt + b, kMouseReleasedAt + b);
+    const int32_t lastKey = int32_t(record[kLastKeyAt]) | int32_t(record[kLastKeyAt + 1]) << 8;
+    const bool noCurrent = !record[kCurrentKeyAt] && !record[kCurrentKeyAt + 1];
+    if (noCurrent && lastKey > 0 && lastKey < 255 && taps[lastKey])
+        Put32(record + kCurrentKeyAt, lastKey);
+}
+
 // A whole number of the text, or false.
 bool Whole(const std::string& t, int& v)
 {
@@ -196,11 +218,13 @@ bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out,
     out.assign(size_t(std::max(frames, 0L)) * kRecordSize, 0);
     State state;
     size_t next = 0;
+    uint8_t taps[256 + 3] = {};  // keys, then mouse buttons, tapped in the frame before
     for (long f = 0; f < frames; ++f) {
         uint8_t* record = out.data() + size_t(f) * kRecordSize;
         for (; next < events.size() && events[next].frame == f; ++next)
             Apply(events[next], state, record);
         Finish(state, record);
+        Taps(record, taps);
     }
     return true;
 }

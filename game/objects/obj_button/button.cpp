@@ -4,6 +4,8 @@
 
 #include "framework/game_assets.h"
 
+#include <cmath>
+
 namespace {
 // point_in_triangle of the pointer and three corners.
 bool PointerInTriangle(QXObjectBase* self, QXObjectBase* other, double x1, double y1, double x2, double y2, double x3,
@@ -14,6 +16,20 @@ bool PointerInTriangle(QXObjectBase* self, QXObjectBase* other, double x1, doubl
                          {Game_Global(gv::cursor_x), Game_Global(gv::cursor_y), a.p(), b.p(), c.p(), d.p(), e.p(), f.p()}) > 0.5;
 }
 }  // namespace
+
+bool Button_ShowsBadges(QXObjectBase* self, double* level)
+{
+    const double room = Game_BuiltinReal(self, bv::room);
+    bool levelSelect = false;
+    for (int32_t r = kRoomLevelSelect1; r <= kRoomLevelSelectBonus; ++r)
+        levelSelect = levelSelect || Game_Equal(room, r);
+    if (!levelSelect || Game_ValueEqual(Game_Instance(self, iv::text), Game_Global(gv::str_back)))
+        return false;
+    const double my = Button_Own(self, iv::my_level), whole = std::nearbyint(my);
+    if (level)
+        *level = whole;
+    return Game_Equal(my, whole) && whole >= 0 && whole <= 39;
+}
 
 bool Button_Inside(QXObjectBase* self)
 {

@@ -14,6 +14,9 @@ bool Button_Inside(QXObjectBase* self);
 // The pointer on the right or the left arrow's triangle, beside the button's ends.
 bool Button_OnRightArrow(QXObjectBase* self, QXObjectBase* other);
 bool Button_OnLeftArrow(QXObjectBase* self, QXObjectBase* other);
+// A level's button on a level select (not Back): it shows the level's four badges at its right
+// end, level the whole level number.
+bool Button_ShowsBadges(QXObjectBase* self, double* level = nullptr);
 // A touch platform: its pointer cannot hover (device_has_mouse_hoover).
 bool Button_Touch(QXObjectBase* self, QXObjectBase* other);
 // The button acts and shows its look: the game is not paused, or a dialog (not a room change)

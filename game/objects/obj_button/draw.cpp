@@ -9,8 +9,6 @@
 
 #include "core/refarray.h"
 
-#include <cmath>
-
 namespace {
 constexpr double kBackgroundPresent = 33, kBadgeLeastJumps = 75, kBadgeTime = 76, kBadgeCompleted = 77, kBadgeModel = 78;
 constexpr double kBlinkBorder = 13421772, kSliderTrack = 13353142;
@@ -66,15 +64,8 @@ void Face(QXObjectBase* self, QXObjectBase* other, double size, double border, d
 // plainly, else a black silhouette (dimmed on a disabled button).
 void Badges(QXObjectBase* self, QXObjectBase* other, bool dimmed)
 {
-    const double room = Game_BuiltinReal(self, bv::room);
-    bool levelSelect = false;
-    for (int32_t r = kRoomLevelSelect1; r <= kRoomLevelSelectBonus; ++r)
-        levelSelect = levelSelect || Game_Equal(room, r);
-    if (!levelSelect || Game_ValueEqual(Game_Instance(self, iv::text), Game_Global(gv::str_back)))
-        return;
-    const double level = Button_Own(self, iv::my_level);
-    const double whole = std::nearbyint(level);
-    if (!Game_Equal(level, whole) || whole < 0 || whole > 39)
+    double whole = 0;
+    if (!Button_ShowsBadges(self, &whole))
         return;
     const double s = Global(gv::s), side = 32 * s, x2 = Button_Own(self, iv::x2), y = Game_BuiltinReal(self, bv::y);
     const double model = Button_Own(self, iv::my_model);

@@ -7,6 +7,7 @@
 
 #include "core/refarray.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -121,8 +122,13 @@ void ResultPanel(QXObjectBase* self, QXObjectBase* other, bool pausePanel, doubl
     FillNumber(self, other, jumpsOpen ? gv::str_jump_challenge : gv::str_jump_challenge_beaten, tj, jumpsChallenge.p());
 
     if (Game_True(Game_Instance(self, iv::level_start))) {
+        // The goal line stands XH/4 above the body's top, but no higher than right under the
+        // title's line, which our fonts would otherwise reach into.
+        Font(self, other, kFontTitle);
+        const double titleHalf = Game_CallReal(bf::string_height, self, other, {Game_Instance(self, iv::title)}) / 2;
         Font(self, other, kFontGoal);
-        Row(self, other, cx, top + (th - xh / 4) * s, Game_Global(gv::str_goal));
+        const double goalHalf = Game_CallReal(bf::string_height, self, other, {Game_Global(gv::str_goal)}) / 2;
+        Row(self, other, cx, top + std::max(th - xh / 4, th / 2 + titleHalf + goalHalf) * s, Game_Global(gv::str_goal));
     }
     Font(self, other, kFontMain);
     const double timeY = top + (th + 0.5 * xh) * s, jumpsY = top + (th + 0.2 * xh) * s;

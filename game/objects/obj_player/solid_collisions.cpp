@@ -26,10 +26,11 @@ bool SolidRule(QXObjectBase* self, QXObjectBase* other, double bottom, double to
 // The rule on a solid's z and z2.
 void Block(QXObjectBase* self, QXObjectBase* other) { SolidRule(self, other, Hero_Get(other, iv::z), Hero_Get(other, iv::z2)); }
 
-// The rule on a plant or tree solid, whose top is z + height; true when it became the floor.
+// The rule on a plant or tree solid, whose top is z + height (its base on the ground while it
+// holds no z); true when it became the floor.
 bool Plant(QXObjectBase* self, QXObjectBase* other)
 {
-    const double z = Hero_Get(other, iv::z);
+    const double z = Hero_BaseZ(other);
     return SolidRule(self, other, z, z + Hero_Get(other, gv::height));
 }
 

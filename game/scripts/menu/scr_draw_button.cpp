@@ -1,12 +1,18 @@
 // game/scripts/menu/scr_draw_button.cpp: scr_draw_button: paints the calling menu button's face in
 // one style: a rounded border, a rounded two-colour face, the arrow heads of an option button, and
-// one or two lines of text, every length scaled by the interface scale s.
+// one or two lines of text, every length scaled by the interface scale s; a line too long for the
+// face is drawn smaller.
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 
 #include "core/epsilon.h"
+#include "objects/obj_button/button.h"
+
+#include <algorithm>
 
 namespace {
+constexpr double kBadgeRoom = 80;  // design units a level's badges take at the face's right end
+
 // A filled triangle in one colour.
 void Triangle(QXObjectBase* self, QXObjectBase* other, const double (&p)[6], RValue* colour)
 {
@@ -36,6 +42,14 @@ void Line(QXObjectBase* self, QXObjectBase* other, double x, double y, RValue* t
 }
 
 double Own(QXObjectBase* self, int32_t slot) { return rvalue_real(Game_Instance(self, slot)); }
+
+// The scale of a line of text in the current font: the wanted one, or less, so that it is no
+// wider than room.
+double Fit(QXObjectBase* self, QXObjectBase* other, RValue* text, double scale, double room)
+{
+    const double w = Game_CallReal(bf::string_width, self, other, {text});
+    return w * scale > room && w > 0 && room > 0 ? room / w : scale;
+}
 }  // namespace
 
 // (border size, border colour, face colour 1, face colour 2, text colour, left-arrow colour,
@@ -80,15 +94,19 @@ RValue* cll_Script_scr_draw_button(QXObjectBase* self, QXObjectBase* other, RVal
     const double slider = Game_Equal(Own(self, iv::bar_min), -1) ? 0 : 1;
     const double c = y + h / 2 - 4 * s - 3 * s * slider;
     const double scale = s * Own(self, iv::text_size);
+    // A caption longer than the face holds (a translation, a long setting) is drawn smaller, so it
+    // stays on the face and clear of a level's badges.
+    const double inner = x + b + 4 * s + imageSize, right = x2 - b - 4 * s - (Button_ShowsBadges(self) ? kBadgeRoom * s : 0);
+    const double room = Game_True(Game_Instance(self, iv::center_text)) ? 2 * std::min(tx - inner, right - tx) : right - tx;
     RValue* text = Game_Instance(self, iv::text);
     RValue* text2 = Game_Instance(self, iv::text_2);
     GameValue empty("");
     if (Game_ValueEqual(text2, empty.p())) {
-        Line(self, other, tx, c, text, 27, scale, textColour);
+        Line(self, other, tx, c, text, 27, Fit(self, other, text, scale, room), textColour);
     } else {
-        Line(self, other, tx, c - 15.5 * s, text, 27, scale, textColour);
+        Line(self, other, tx, c - 15.5 * s, text, 27, Fit(self, other, text, scale, room), textColour);
         Game_NativeReal(bn::draw_set_font, self, other, {double(kFontFps)});  // the small font
-        Line(self, other, tx, c + 13 * s, text2, 22, scale, textColour);
+        Line(self, other, tx, c + 13 * s, text2, 22, Fit(self, other, text2, scale, room), textColour);
         Game_NativeReal(bn::draw_set_font, self, other, {double(kFontMain)});
     }
     return result;
