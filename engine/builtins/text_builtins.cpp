@@ -47,9 +47,9 @@ std::string TextArg(RValue* args, int i)
 
 // ---- text
 
-BUILTIN(F_DrawSetFont) { (void)result, (void)argc, GR_Text_SetFont(I(args, 0)); }
-BUILTIN(F_DrawSetHAlign) { (void)result, (void)argc, GR_Text_SetHAlign(I(args, 0)); }
-BUILTIN(F_DrawSetVAlign) { (void)result, (void)argc, GR_Text_SetVAlign(I(args, 0)); }
+BUILTIN(F_DrawSetFont) { (void)result, (void)argc, draw_set_font_native(I(args, 0)); }
+BUILTIN(F_DrawSetHAlign) { (void)result, (void)argc, draw_set_halign_native(I(args, 0)); }
+BUILTIN(F_DrawSetVAlign) { (void)result, (void)argc, draw_set_valign_native(I(args, 0)); }
 
 // string_width and its _ext form.
 BUILTIN(F_StringWidth)
@@ -245,3 +245,8 @@ void RegisterFontBuiltins()
     register_builtin("font_delete", F_FontDelete, 1);
     register_builtin("font_set_cache_size", F_FontSetCacheSize, 2);
 }
+
+// The typed entries of the font and alignment setters.
+void draw_set_font_native(int32_t font) { GR_Text_SetFont(font); }
+void draw_set_halign_native(int32_t halign) { GR_Text_SetHAlign(halign); }
+void draw_set_valign_native(int32_t valign) { GR_Text_SetVAlign(valign); }

@@ -258,7 +258,7 @@ bool add_user_constant(const char* name)
     if (!ValidName(text)) {
         char message[1024];
         std::snprintf(message, sizeof message, "Constant name %s  is not valid.", text.c_str());
-        Error_Show(message, false);
+        Error_ShowWindow(message);
         return false;
     }
     add_real_constant(text.c_str(), 0);

@@ -12,7 +12,8 @@ void add_string_constant(const char* name, const char* text);
 // Registers the built-in constants (once, during start-up).
 void init_builtin_constants();
 // Registers one game constant name (trimmed; a letter or '_' then letters, digits, '_') with
-// the value 0; an invalid name shows "Constant name %s  is not valid." and answers false.
+// the value 0; an invalid name shows "Constant name %s  is not valid." in the modal error
+// window and answers false.
 bool add_user_constant(const char* name);
 // The value of the newest entry whose name equals name ignoring letter case, or null.
 const RValue* find_constant(const char* name);

@@ -6,6 +6,7 @@
 #include "core/event_state.h"
 #include "core/mem.h"
 #include "core/pending_room.h"
+#include "core/rvalue.h"
 #include "core/stack_trace.h"
 #include "platform/error_window.h"
 
@@ -33,7 +34,7 @@ bool s_gameChangePending = false;
 bool s_errorsFatal = false;
 bool s_errorWindows = true;
 bool s_headless = false;
-char* s_lastError = nullptr;
+RefString* s_lastError = nullptr;  // shared with the strings error_last was given
 char* s_dialogText = nullptr;
 bool s_dialogAllowContinue = false;
 const char* s_shaderName = "";
@@ -169,7 +170,7 @@ void Error_Show(const char* text, bool fatal)
     if (s_headless || !s_errorWindows)  // no window: the report goes to standard error
         std::fprintf(stderr, "%s\n", text ? text : "");
     s_clearInput();
-    KeepText(&s_lastError, text);
+    Error_SetLastError(text);
     if (!s_continue)
         g_ErrorConsole->Output("ERROR!!! :: %s\n", text ? text : "");
     s_occurred = true;
@@ -234,6 +235,16 @@ bool ShowRuntimeErrorDialog(const char* text, bool allowContinue)
     return true;
 }
 
+// The modal error window, then the log line.
+void Error_ShowWindow(const char* text)
+{
+    if (s_headless || !s_errorWindows)
+        std::fprintf(stderr, "%s\n", text ? text : "");
+    else
+        s_showWindow(s_windowTitle, text ? text : "");
+    g_OutputConsole->Output("Craftloom: %s\n", text ? text : "");
+}
+
 // Logs the fault (also on standard error when standard output is off) and aborts.
 void Error_InternalFault(const char* text)
 {
@@ -244,7 +255,21 @@ void Error_InternalFault(const char* text)
 }
 
 // ---- state accessors ----
-const char* Error_GetLastError() { return s_lastError ? s_lastError : ""; }
+const char* Error_GetLastError() { return s_lastError && s_lastError->m_text ? s_lastError->m_text : ""; }
+void Error_SetLastError(const char* text)
+{
+    RefString* copy = RefString::Create(text ? text : "");
+    Error_ShareLastError(copy);
+    RefString::Release(copy);
+}
+void Error_ShareLastError(RefString* text)
+{
+    if (text)
+        text->m_refcount++;
+    if (s_lastError)
+        RefString::Release(s_lastError);
+    s_lastError = text;
+}
 bool Error_GetOccurred() { return s_occurred; }
 void Error_SetOccurred(bool on) { s_occurred = on; }
 bool Error_GetReportsSuppressed() { return s_suppressed; }

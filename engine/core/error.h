@@ -5,6 +5,8 @@
 // -400) and silences every later report until another game starts.
 #pragma once
 
+struct RefString;
+
 // Builds the framed report (place, message, script call stack) and shows it.
 void runtime_error(const char* message, bool fatal);
 // Shows, logs and keeps a report; a fatal report ends the game.
@@ -16,6 +18,10 @@ void Error_Formatted(const char* format, ...) __attribute__((format(printf, 1, 2
 // Lays the text out for the error window and shows it: true ("abort") after the window, false
 // when a connected debugger takes the error instead.
 bool ShowRuntimeErrorDialog(const char* text, bool allowContinue);
+// The application's modal error window with text, titled like the runtime error window (none
+// when headless or error windows are off: the text goes to standard error); then the text is
+// logged on the output console. Not a report: the error state is left as it is.
+void Error_ShowWindow(const char* text);
 // Installs a function told of every shown report after it is kept and logged (null: none).
 void Error_SetReportObserver(void (*observer)(const char* text, bool fatal));
 // Internal faults that no input can cause: writes text (a line) and stops the process at once.
@@ -24,6 +30,10 @@ void Error_SetReportObserver(void (*observer)(const char* text, bool fatal));
 // ---- Error state ----
 // The text of the last shown report ("" when none).
 const char* Error_GetLastError();
+// Replaces the last error's text by a copy of text.
+void Error_SetLastError(const char* text);
+// The last error shares a string's text record, which gains a reference (null: no text).
+void Error_ShareLastError(RefString* text);
 // Set by every shown report (the error_occurred variable).
 bool Error_GetOccurred();
 void Error_SetOccurred(bool on);

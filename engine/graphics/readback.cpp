@@ -3,6 +3,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/graphics_device.h"
+#include "graphics/image_codecs.h"
 #include "graphics/image_png.h"
 #include "graphics/matrices.h"
 #include "graphics/render_target.h"
@@ -54,6 +55,19 @@ uint8_t* GR_Screen_ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h)
         std::memcpy(out + row * size_t(r), tmp + row * size_t(h - 1 - r), row);
     MemFree(tmp);
     return out;
+}
+
+// The back buffer's rectangle as an opaque PNG.
+bool GR_Screen_SavePNG(const char* name, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    uint8_t* pixels = name ? GR_Screen_ReadPixels(x, y, w, h) : nullptr;
+    if (!pixels)
+        return false;
+    for (size_t i = 3; i < size_t(w) * size_t(h) * 4; i += 4)
+        pixels[i] = 255;
+    const bool written = Graphics_SavePNG(name, pixels, w, h) != 0;
+    MemFree(pixels);
+    return written;
 }
 
 // One pixel.

@@ -11,6 +11,9 @@ class TBitmap;
 // The back buffer's rectangle (window pixels, y down), rows top first; null when the device is
 // not ready or the rectangle is empty.
 uint8_t* GR_Screen_ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height);
+// Reads the back buffer's rectangle, makes it opaque and writes it as a PNG at the name's
+// save-area place; false when nothing was read or written.
+bool GR_Screen_SavePNG(const char* name, int32_t x, int32_t y, int32_t width, int32_t height);
 // One back-buffer pixel as 0xAABBGGRR; 0 when nothing could be read.
 uint32_t GR_Screen_GetPixel(int32_t x, int32_t y);
 // The rectangle clamped to the view bounds as a new 32-bit bitmap, or null.

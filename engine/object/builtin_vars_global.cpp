@@ -136,6 +136,12 @@ bool Get_ErrorLast(QXObjectBase*, int32_t, RValue* r)
     RValue_SetString(r, Error_GetLastError());
     return true;
 }
+// The last error shares the new string's text (a value that is not a string leaves none).
+bool SV_ErrorLast(QXObjectBase*, int32_t, RValue* v)
+{
+    Error_ShareLastError(rvalue_kind(v) == VALUE_STRING ? v->pStr : nullptr);
+    return true;
+}
 
 // The font texture page size.
 bool Get_FontTexturePageSize(QXObjectBase*, int32_t, RValue* r) { return Num(r, g_FontDynamicTextureSize); }
@@ -204,7 +210,7 @@ void RegisterGlobalBuiltins()
     Variable_RegisterBuiltin("event_action", Get_Zero, nullptr);
     Variable_RegisterBuiltin("secure_mode", Get_Zero, nullptr);
     Variable_RegisterBuiltin("error_occurred", Get_ErrorOccurred, SV_ErrorOccurred);
-    Variable_RegisterBuiltin("error_last", Get_ErrorLast, nullptr);
+    Variable_RegisterBuiltin("error_last", Get_ErrorLast, SV_ErrorLast);
     Variable_RegisterBuiltin("application_surface", BuiltinVar_NotAvailable, nullptr);
     Variable_RegisterBuiltin("font_texture_page_size", Get_FontTexturePageSize, SV_FontTexturePageSize);
     RegisterOsBuiltins();

@@ -161,6 +161,12 @@ bool Script_Execute(int32_t index, QXObjectBase* self, QXObjectBase* other, int3
     const int32_t n = argc < 0 ? 0 : argc < count ? argc : count;
     if (bytecode) {
         Code_ExecuteBytecode(bytecode, self, other, result, n, values);
+        if (Error_GetCodeErrorFlag()) {  // the failure names the script it happened in
+            char text[1024];
+            std::snprintf(text, sizeof text, "In script %s:\n%s", s->name ? s->name : "<undefined>",
+                          Error_GetLastError());
+            Error_SetLastError(text);
+        }
     } else if (compiled && !Error_GetCodeStopped()) {
         std::vector<RValue*> pointers(static_cast<size_t>(n));
         for (int32_t k = 0; k < n; k++)

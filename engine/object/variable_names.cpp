@@ -376,6 +376,7 @@ void CodeVariable_Finish() {}
 // Frees everything (tests and re-launch).
 void Variable_ResetNames()
 {
+    g_VariableNewTables = false;
     EnsureTables();
     SizeTable(&g_GlobalNames, 8);
     SizeTable(&g_InstanceNames, 8);

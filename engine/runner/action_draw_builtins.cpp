@@ -18,6 +18,7 @@
 #include "object/event.h"
 #include "object/instance.h"
 #include "platform/window.h"
+#include "runner/commands.h"
 #include "runner/highscore.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -502,8 +503,8 @@ ACTION(A_Fullscreen)
 }
 ACTION(A_Snapshot)
 {
-    (void)argc;
-    action::Forward("action_snapshot", "screen_save", self, other, result, {args[0]});
+    (void)result, (void)self, (void)other, (void)argc;
+    Command_ScreenSave(arg_string(args, 0));
 }
 ACTION(A_Effect)
 {

@@ -204,9 +204,10 @@ bool Code_ReadChunk(ImageReader& img, const GameChunk& c)
 bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
 {
     GameDataState& g = g_GameData;
+    const bool newer = g_GameHeader.formatVersion > 14;
+    g_VariableNewTables = newer;  // how variable ids name their variables from now on
     if (c.length < 32)
         return true;  // too short to hold references
-    const bool newer = g_GameHeader.formatVersion > 14;
     std::vector<uint32_t> sites;
     uint64_t budget = g.codeChunkLength / 4;
     uint64_t at = c.offset, end = uint64_t(c.offset) + c.length;

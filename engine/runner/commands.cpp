@@ -8,6 +8,8 @@
 #include "core/error.h"
 #include "core/pending_room.h"
 #include "core/rvalue.h"
+#include "graphics/readback.h"
+#include "graphics/window_state.h"
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
@@ -21,6 +23,7 @@
 #include "runner/room_table.h"
 #include "runner/run_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -127,7 +130,7 @@ void F_RoomGotoNext(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) { Comma
 // room_restart().
 void F_RoomRestart(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) { Command_RoomRestart(); }
 // game_end().
-void F_GameEnd(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) { Command_GameEnd(); }
+void F_GameEnd(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) { game_end_native(); }
 // game_restart().
 void F_GameRestart(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*) { Command_GameRestart(); }
 }  // namespace
@@ -271,6 +274,7 @@ void Command_RoomRestart() { GoTo(Run_RoomIndex()); }
 
 // game_end.
 void Command_GameEnd() { Run_SetPendingRoom(kPendingEndGame); }
+void game_end_native() { Command_GameEnd(); }
 
 // game_restart.
 void Command_GameRestart()
@@ -278,6 +282,18 @@ void Command_GameRestart()
     Run_SetPendingRoom(kPendingRestart);
     if (Debug_EventTagsOn())
         Debug_AddEventTag(2, "Game restarted");
+}
+
+// The whole render size as a PNG (the back buffer holds no more than the window).
+void Command_ScreenSave(const char* fileName)
+{
+    if (!fileName || !*fileName) {
+        runtime_error("Trying to save screen to empty image file name.", false);
+        return;
+    }
+    const int32_t w = std::min(GR_Window_GetScreenWidth(), GR_Window_GetWidth());
+    const int32_t h = std::min(GR_Window_GetScreenHeight(), GR_Window_GetHeight());
+    GR_Screen_SavePNG(fileName, 0, 0, w, h);
 }
 
 // Destroys the live instances a target names.

@@ -23,7 +23,12 @@ void Command_RoomGotoPrevious();
 void Command_RoomGotoNext();
 void Command_RoomRestart();
 void Command_GameEnd();
+// The typed entry of game_end for compiled code.
+void game_end_native();
 void Command_GameRestart();
+// Saves the whole render size of the back buffer as a PNG in the save area; a missing or empty
+// name is a non-fatal report and saves nothing.
+void Command_ScreenSave(const char* fileName);
 // Destroys (or only cleans up and marks) every live instance a target names: -1 self, -2 other,
 // -3 all, an object with its descendants, an instance id.
 void InstanceDestroyMatching(CInstance* self, CInstance* other, int32_t target, bool performDestroyEvent);

@@ -7,11 +7,9 @@
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
-#include "core/mem.h"
 #include "core/refarray.h"
 #include "core/rvalue.h"
 #include "graphics/graphics_device.h"
-#include "graphics/image_codecs.h"
 #include "graphics/readback.h"
 #include "graphics/viewport_map.h"
 #include "graphics/window_state.h"
@@ -25,20 +23,6 @@
 
 #define BUILTIN(name) static void name(RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 
-namespace {
-
-// Reads the rectangle of the back buffer, makes it opaque and saves it as PNG in the save area.
-void SaveScreenRect(const char* name, int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    uint8_t* pixels = GR_Screen_ReadPixels(x, y, w, h);
-    if (pixels && name) {
-        for (size_t i = 3; i < size_t(w) * size_t(h) * 4; i += 4)
-            pixels[i] = 255;
-        Graphics_SavePNG(name, pixels, w, h);
-    }
-    MemFree(pixels);
-}
-}  // namespace
 
 // ---- Display ----
 BUILTIN(F_DisplayGetWidth) { rvalue_set_real(result, GR_Display_GetWidth()); }
@@ -179,7 +163,7 @@ BUILTIN(F_ScreenSave)
 {
     int32_t l, t, r, b;
     GR_Window_GetDrawRect(&l, &t, &r, &b);
-    SaveScreenRect(arg_string(args, 0), l, t, r - l, b - t);
+    GR_Screen_SavePNG(arg_string(args, 0), l, t, r - l, b - t);
 }
 // screen_save_part (name, x, y, w, h): cut to the window.
 BUILTIN(F_ScreenSavePart)
@@ -196,7 +180,7 @@ BUILTIN(F_ScreenSavePart)
     w = std::min(w, GR_Window_GetWidth() - x);
     h = std::min(h, GR_Window_GetHeight() - y);
     if (w > 0 && h > 0)
-        SaveScreenRect(arg_string(args, 0), x, y, w, h);
+        GR_Screen_SavePNG(arg_string(args, 0), x, y, w, h);
 }
 
 // Registration, in the order of the display and window tables.

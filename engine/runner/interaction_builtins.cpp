@@ -2,6 +2,7 @@
 // interaction unit's registration order.
 #include "runner/interaction_builtins.h"
 
+#include "assets/text.h"
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
 #include "core/console.h"
@@ -228,6 +229,21 @@ BUILTIN(F_HighscoreAddCurrent)
 }
 BUILTIN(F_HighscoreValue) { rvalue_set_real(result, Highscore_Value(arg_int32(args, 0))); }
 BUILTIN(F_HighscoreName) { RValue_SetString(result, Highscore_Name(arg_int32(args, 0))); }
+// draw_highscore (x1, y1, x2, y2): the ten places a tenth of the height apart (truncated), each
+// name at x1 and its score right-aligned at x2, with the current font, colour and alignment.
+BUILTIN(F_DrawHighscore)
+{
+    const int32_t x1 = arg_int32(args, 0), y1 = arg_int32(args, 1), x2 = arg_int32(args, 2), y2 = arg_int32(args, 3);
+    const int32_t step = int32_t((int64_t(y2) - y1) / 10);
+    int64_t y = y1;
+    for (int32_t place = 1; place <= 10; ++place, y += step) {
+        std::string name = Highscore_Name(place);  // the text engine may rewrite what it draws
+        GR_Text_Draw(name.data(), -1, -1, float(x1), float(y));
+        std::string score = std::to_string(Highscore_Value(place));
+        const int32_t width = GR_Text_Width(score.data(), -1);
+        GR_Text_Draw(score.data(), -1, -1, float(int64_t(x2) - width), float(y));
+    }
+}
 
 // get_open_filename (filter, name) and get_open_filename_ext (filter, name, folder, title): the
 // chosen path, or "" when cancelled.
@@ -329,6 +345,7 @@ void RegisterInteractionBuiltins(bool version2)
     register_builtin("highscore_add_current", F_HighscoreAddCurrent, 0);
     register_builtin("highscore_value", F_HighscoreValue, 1);
     register_builtin("highscore_name", F_HighscoreName, 1);
+    register_builtin("draw_highscore", F_DrawHighscore, 4);
     register_builtin("show_message_ext", F_ShowMessageExt, 4);
     register_builtin("message_background", F_MessageBackground, 1);
     register_builtin("message_button", F_MessageButton, 1);

@@ -1,7 +1,6 @@
 // runner/main_tick.cpp: Run_Start, MainTick and the frame pacing.
 #include "runner/main_tick.h"
 
-#include "assets/text.h"
 
 #include "audio/sound_services.h"
 #include "core/clock.h"
@@ -180,7 +179,6 @@ int32_t Tick()
         }
         if (pending == kPendingRestart) {
             Run_EndGame();
-            GR_Text_Reset();
             GamePadRestart();
             if (!Run_StartGame()) {
                 m.running = g_RunState.running = false;

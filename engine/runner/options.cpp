@@ -7,6 +7,7 @@
 #include "core/mem.h"
 #include "core/string_util.h"
 #include "graphics/draw_colour.h"
+#include "graphics/window_state.h"
 #include "object/game_settings.h"
 #include "runner/command_line.h"
 #include "runner/header.h"
@@ -119,6 +120,7 @@ bool Options_LoadChunk(ImageReader& img, const GameChunk& c)
             o.numbers[1 + i] = img.I32(p + 24 + 4 * i);
         o.text = img.Text(img.U32(p + 52));
         o.option = img.I32(p + 56) != 0;
+        GR_Window_SetColour(o.windowColour);
         ApplyFlags(o);
         o.spatialCollisions = ((o.flags >> 26) & 1) || g_GameHeader.version2;
         o.rotatedBoxes = ((o.flags >> 27) & 1) || g_GameHeader.version2;
@@ -147,6 +149,7 @@ bool Options_LoadChunk(ImageReader& img, const GameChunk& c)
     o.numbers[5] = img.I32(p + 84);
     o.text = img.Text(img.U32(p + 104));
     o.option = img.I32(p + 112) != 0;
+    GR_Window_SetColour(o.windowColour);
     ApplyFlags(o);
     o.spatialCollisions = spatial;
     o.rotatedBoxes = rotated;

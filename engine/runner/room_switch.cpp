@@ -2,7 +2,14 @@
 // and leaving rooms, and starting and ending the game.
 #include "runner/room_switch.h"
 
+#include "assets/text.h"
+#include "audio/sound_hardware.h"
+#include "audio/sound_services.h"
 #include "core/debug_tags.h"
+#include "graphics/draw_colour.h"
+#include "graphics/gpu_state.h"
+#include "graphics/vertex_batch.h"
+#include "graphics/window_state.h"
 #include "object/collector.h"
 #include "runner/room_cameras.h"
 
@@ -27,7 +34,9 @@
 #include "runner/command_line.h"
 #include "runner/debugger.h"
 #include "runner/extension.h"
+#include "runner/header.h"
 #include "runner/object_hooks.h"
+#include "runner/options.h"
 #include "runner/room.h"
 #include "runner/room_instances.h"
 #include "runner/room_table.h"
@@ -330,14 +339,20 @@ void StartRoom(int32_t index, bool gameStart)
 // Starts the game in the first room of the room order.
 bool Run_StartGame()
 {
+    // Version-2 data starts every game in the options' draw colour.
+    if (g_GameHeader.version2 && g_GameOptions.drawColourSet)
+        GR_SetColourWord(g_GameOptions.drawColour);
     Object_Lists_Build();
-    if (!Extension_CallInitFunctions())
-        return false;
     g_RunState.transitionKind = 0;
     g_RunState.score = 0;
     g_RunState.frameCounter = 0;
     g_RunState.lives = -1;
     g_RunState.cursorSprite = -1;
+    if (!Extension_CallInitFunctions())
+        return false;
+    // No option of the data names texture interpolation: it stays as the render state holds it
+    // (its default at the first start, and again after a restart, which resets the render state).
+    GR_Window_SetCursor(g_GameOptions.showCursor ? 0 : -1);
     DeleteStates();
     SizeStates(Room_Count());
     ClearCarried(false);
@@ -414,9 +429,16 @@ void Run_EndGame()
     DeleteStates();
     MakeCurrent(-1, nullptr);
     Spatial_ResetIndex();
-    // Collect only after the extensions' final functions ran; a failure there skips it.
-    if (Extension_CallFinalFunctions())
-        GC_Collect(nullptr);
+    // The rest only after the extensions' final functions ran; a failure there skips it.
+    if (!Extension_CallFinalFunctions())
+        return;
+    GR_Window_SetCursor(0);
+    Audio_StopAll(1);
+    Sound_StopAll();
+    GR_Text_Reset();
+    VertexBatch_Flush();  // what is batched is drawn in the state it was batched in
+    GPUState_Reset();
+    GC_Collect(nullptr);
 }
 
 // Shut-down of the rooms' run-time state.

@@ -29,6 +29,7 @@
 #include "runner/input_phase.h"
 #include "runner/input_start.h"
 #include "runner/main_tick.h"
+#include "runner/options.h"
 #include "runner/perf_overlay_hooks.h"
 #include "runner/platform_builtins.h"
 #include "runner/room.h"
@@ -275,9 +276,17 @@ void Runner_UseWindowDisplay()
 // The device over the window's context.
 void Runner_InitGraphics()
 {
+    // The display mode is never changed here, so resetting it is the device reset that
+    // display_reset asks for, taken at the first frame.
+    if (g_GameOptions.displayReset)
+        GR_Window_RequestReset();
+    g_DebugConsole->Output("GR_D3D_Init()\n");
     const PlatformGL* gl = Platform_Window_IsOpen() ? Platform_GL() : nullptr;
     GR_D3D_Init(gl, g_GRWindow.screenWidth, g_GRWindow.screenHeight, g_GameHeader.infoFlags);
     GR_Perf_Init();
+    g_DebugConsole->Output("Background_InitTextures()\n");
+    g_DebugConsole->Output("Sprite_InitTextures()\n");
+    g_DebugConsole->Output("Font_InitTextures()\n");
     Font_InitTextures();
 }
 

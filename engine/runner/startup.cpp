@@ -169,7 +169,7 @@ const PrepareStep kPrepareSteps[] = {
     {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
     {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
     {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},
-    {"Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the rooms."},
+    {"Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects."},
     {"Sound_Prepare() \n", PrepareSounds, "Failed to prepare the sounds."},
 };
 }  // namespace
@@ -273,9 +273,13 @@ bool RunnerStartGame()
     Runner_InitGraphics();
     g_DebugConsole->Output("IO Init\n");
     Input_Start();
+    g_DebugConsole->Output("Process Messages\n");
     g_DebugConsole->Output("Splash!\n");
+    g_DebugConsole->Output("Start Frame\n");
     g_DebugConsole->Output("Part Create Textures\n");
     Particle_CreateShapeTextures();
+    g_DebugConsole->Output("Debug Init Remote Interface\n");
+    g_DebugConsole->Output("VM Init\n");
     g_DebugConsole->Output("Create Score Form\n");
     g_DebugConsole->Output("Create Load Form\n");
     g_DebugConsole->Output("Do The Work\n");

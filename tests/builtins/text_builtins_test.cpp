@@ -69,6 +69,18 @@ TEST_F(TextBuiltins, MeasuringWithTheDebugFont)
     EXPECT_EQ(GR_Text_GetHAlign(), 0);
     Call("draw_set_valign", 1);
     EXPECT_EQ(GR_Text_GetVAlign(), 1);
+    // The typed entries of compiled code do the same.
+    draw_set_halign_native(2);
+    EXPECT_EQ(GR_Text_GetHAlign(), 2);
+    draw_set_halign_native(-1);
+    EXPECT_EQ(GR_Text_GetHAlign(), 0);
+    draw_set_valign_native(3);
+    EXPECT_EQ(GR_Text_GetVAlign(), 0);
+    draw_set_valign_native(2);
+    EXPECT_EQ(GR_Text_GetVAlign(), 2);
+    draw_set_font_native(99);
+    EXPECT_EQ(GR_Text_GetFontIndex(), -1);
+    GR_Text_SetVAlign(0);
 }
 
 // A number is drawn as its digits; every variant draws through the current font.

@@ -1,6 +1,7 @@
 // The runtime error reporter: report forms, call stack, suppression, windows, headless,
 // continue mode and the error window's text layout.
 #include "core/console.h"
+#include "core/constant_table.h"
 #include "core/error.h"
 #include "core/event_state.h"
 #include "core/pending_room.h"
@@ -203,6 +204,24 @@ TEST_F(ErrorReport, WindowsDebuggerAndOptionsDecideWhetherTheGameEnds)
     }
     EXPECT_EQ(s_windows.empty() ? "" : s_windows.back(),
               "\r\n" + std::string(43, '_') + "\r\nline one\r\nline two");
+}
+
+// An invalid constant name goes to the modal error window as it stands and is logged; it is
+// no runtime error report: nothing is flagged, kept or ended.
+TEST_F(ErrorReport, InvalidConstantNameGoesToTheModalWindow)
+{
+    OutputCapture output;
+    Error_SetHeadless(false);
+    Error_SetLastError("earlier");
+    EXPECT_FALSE(add_user_constant("  9 lives "));
+    ASSERT_EQ(s_windows.size(), 1u);
+    EXPECT_EQ(s_windows[0], "Constant name 9 lives  is not valid.");
+    EXPECT_TRUE(output.Contains("Constant name 9 lives  is not valid."));
+    EXPECT_FALSE(Error_GetOccurred());
+    EXPECT_STREQ(Error_GetLastError(), "earlier");
+    EXPECT_EQ(Run_GetPendingRoom(), kPendingNone);
+    EXPECT_TRUE(console_.lines().empty());
+    Error_SetLastError("");
 }
 
 TEST_F(ErrorReport, ContinueModeOnlyFlagsFormattedErrors)

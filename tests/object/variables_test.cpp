@@ -192,6 +192,34 @@ TEST(BuiltinVars, ZeroSlotObjectsStoreNothing)
     EXPECT_FALSE(Variable_GetSelf(i, 100000, ARRAY_INDEX_WHOLE, &r));
 }
 
+// error_last takes the string it is given by reference, keeps it after the value is gone, and
+// gives it back as a copy; a value that is not a string leaves no text.
+TEST(BuiltinVars, ErrorLastSharesTheStringItIsGiven)
+{
+    ObjectWorld w;
+    ASSERT_TRUE(w.Load({TestObject("o")}));
+    const std::string before = Error_GetLastError();
+    const int32_t id = BuiltinName_Find("error_last");
+    RValue text{};
+    RValue_InitString(&text, "set by a script");
+    RefString* record = text.pStr;
+    EXPECT_TRUE(Variable_SetSelf(nullptr, id, ARRAY_INDEX_WHOLE, &text));
+    EXPECT_EQ(record->m_refcount, 2);
+    rvalue_destroy(&text);
+    EXPECT_EQ(record->m_refcount, 1);
+    RValue r{};
+    r.kind = VALUE_UNDEFINED;
+    EXPECT_TRUE(Variable_GetSelf(nullptr, id, ARRAY_INDEX_WHOLE, &r));
+    ASSERT_EQ(rvalue_kind(&r), VALUE_STRING);
+    EXPECT_STREQ(r.pStr->m_text, "set by a script");
+    EXPECT_NE(r.pStr, record);  // the reader gets its own copy
+    rvalue_destroy(&r);
+    RValue n = Number(3);
+    EXPECT_TRUE(Variable_SetSelf(nullptr, id, ARRAY_INDEX_WHOLE, &n));
+    EXPECT_STREQ(Error_GetLastError(), "");
+    Error_SetLastError(before.c_str());
+}
+
 // The save block of three globals 1, "a" and unset with untouched flags.
 TEST(Globals, SaveBlockBytes)
 {

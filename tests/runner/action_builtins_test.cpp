@@ -1,7 +1,15 @@
 // tests/runner/action_builtins_test.cpp: the legacy actions in a running game: action_move's
 // direction text, the relative flag (set by action_set_relative, cleared for the next event),
-// relative alarms, and the lives and health actions with their one-time events.
+// relative alarms, the lives and health actions with their one-time events, and the
+// high-score table drawn by draw_highscore and action_highscore_show.
 #include "game_support.h"
+
+#include "assets/font.h"
+#include "assets/text.h"
+#include "graphics/texture_table.h"
+#include "graphics/vertex_device.h"
+#include "runner/highscore.h"
+#include "support/batch_recorder.h"
 
 #include "core/builtin_table.h"
 #include "core/rvalue.h"
@@ -13,7 +21,9 @@
 #include "support/console_capture.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 namespace {
@@ -35,6 +45,36 @@ RValue N(double d)
 {
     RValue v = {{d}, 0, VALUE_NUMBER};
     return v;
+}
+// A font of characters 32..126, each 8 x 15 with an advance of 10, made current.
+void UseTenPixelFont()
+{
+    static const std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+    CFontCL* f = CFontCL_New();
+    f->name = strdup("action_test_font");
+    f->textureId = GR_Texture_CreateFromPixels(16, 16, pixels.data(), 16 * 16 * 4);
+    f->ownsGlyphs = true;
+    for (int c = 32; c <= 126; ++c)
+        f->ownedGlyphs.push_back(FontGlyph{uint16_t(c), 0, 0, 8, 15, 10, 0, 0});
+    f->glyphCount = int32_t(f->ownedGlyphs.size());
+    f->glyphs = new FontGlyph*[size_t(f->glyphCount)];
+    for (int32_t k = 0; k < f->glyphCount; ++k)
+        f->glyphs[k] = &f->ownedGlyphs[size_t(k)];
+    f->lineHeight = 15;
+    GR_Text_SetFont(Font_AddSlot(f));
+}
+// The glyphs drawn since the recorder was installed, as {row top: {leftmost x, rightmost x}}.
+std::map<float, std::pair<float, float>> DrawnRows()
+{
+    std::map<float, std::pair<float, float>> rows;
+    for (const auto& run : BatchRecorder_Runs())
+        for (size_t k = 0; k + 6 <= run.size(); k += 6) {
+            const float x = run[k].x, y = run[k].y;
+            auto it = rows.try_emplace(y, x, x).first;
+            it->second.first = std::min(it->second.first, x);
+            it->second.second = std::max(it->second.second, x);
+        }
+    return rows;
 }
 // A string value; freed by the caller.
 RValue S(const char* text)
@@ -169,4 +209,45 @@ TEST_F(ActionTest, TestsAndFixedResults)
     EXPECT_EQ(errors.count(), 0u);
     Act(i, "action_create_object", {N(7), N(0), N(0)});
     EXPECT_TRUE(errors.Contains("Creating instance for non-existing object: 7"));
+    // The snapshot goes through the screen command, which refuses an empty name.
+    RValue empty = S("");
+    Act(i, "action_snapshot", {empty});
+    rvalue_free(&empty);
+    EXPECT_TRUE(errors.Contains("Trying to save screen to empty image file name."));
+}
+
+// The table's ten rows step a tenth of the height, truncated; each name starts at the left edge
+// and each score ends at the right one. The action draws the same table in a 200-pixel box
+// about the room's centre.
+TEST_F(ActionTest, HighscoreTableRowsAndTheActionsBox)
+{
+    CInstance* i = Start();
+    ASSERT_NE(i, nullptr);
+    Highscore_Clear();
+    Highscore_Add("Al", 100);
+    UseTenPixelFont();
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        float left, top, step, right;
+    } cases[] = {
+        {"draw_highscore", {N(30), N(5), N(300), N(100)}, 30, 5, 9, 300},  // 95 / 10 -> 9
+        {"draw_highscore", {N(0), N(100), N(50), N(0)}, 0, 100, -10, 50},  // upside down
+        {"action_highscore_show", std::vector<RValue>(11, N(0)), 220, 140, 20, 420},  // 640 x 480 room
+    };
+    for (Case& c : cases) {
+        BatchRecorder_Install();
+        Act(i, c.name, c.args);
+        const auto rows = DrawnRows();
+        ASSERT_EQ(rows.size(), 10u) << c.name;
+        for (int k = 0; k < 10; ++k) {
+            const auto it = rows.find(c.top + c.step * float(k));
+            ASSERT_NE(it, rows.end()) << c.name << " row " << k;
+            EXPECT_FLOAT_EQ(it->second.first, c.left) << c.name << " row " << k;
+            EXPECT_FLOAT_EQ(it->second.second, c.right - 10) << c.name << " row " << k;  // the last digit
+        }
+    }
+    VertexDevice_Install(nullptr);
+    GR_Text_Reset();
+    Highscore_Clear();
 }

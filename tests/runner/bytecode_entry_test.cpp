@@ -1,8 +1,9 @@
 // tests/runner/bytecode_entry_test.cpp: code entries of the data file without a compiled
 // function run as bytecode: a script, an object event performed alone and in a dispatch pass,
-// with string constants from STRG and the entry's argument word.
+// with string constants from STRG and the entry's argument word; a failing script's report.
 #include "loader_support.h"
 
+#include "core/error.h"
 #include "core/rvalue.h"
 #include "object/active_list.h"
 #include "object/code.h"
@@ -12,9 +13,11 @@
 #include "object/instance.h"
 #include "object/script.h"
 #include "runner/startup.h"
+#include "support/console_capture.h"
 #include "vm/vm_buffer.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 void Nothing(QXObjectBase*, QXObjectBase*) {}
@@ -95,4 +98,33 @@ TEST_F(BytecodeEntry, EntriesWithoutACompiledFunctionRunAsBytecode)
     rvalue_set_undefined(Variable_GlobalObject()->PeekSlot(1));
     PerformEventOnOwnInstances(Object_Get(0), EV_CREATE, 0, INT64_MAX);
     EXPECT_EQ(GlobalText(1), "set by bytecode");
+}
+
+// Newer data names its variables through the variable tables: a failing read of a global in a
+// bytecode script names the global, and the script's failure names the script.
+TEST_F(BytecodeEntry, AFailingGlobalReadNamesTheVariableAndTheScript)
+{
+    UseLink(FillRecord);
+    datafile::Writer w;  // format version 15
+    ASSERT_GT(w.header.format_version, 14);
+    w.AddCode("gml_compiled");
+    // scr_read(): return global.sq_never_set.
+    VMWriteBuffer read;
+    read.Word(VM_Word(OP_PUSH, VMT_VARIABLE, 0, uint16_t(-5), true));
+    read.Word(0xA0000000u);
+    read.Word(VM_Word(OP_RET, VMT_VARIABLE));
+    const int32_t script = w.AddCode("gml_Script_scr_read", Bytes(read));
+    w.AddVariable({"sq_never_set", datafile::kVarGlobal, 0, {{script, 0}}});
+    w.scripts = {datafile::Script{"scr_read", script}};
+    ASSERT_TRUE(Load(w));
+    ASSERT_TRUE(Resources_Prepare());
+    ErrorCapture errors;
+    RValue result{};
+    result.kind = VALUE_UNDEFINED;
+    EXPECT_TRUE(Script_Execute(0, nullptr, nullptr, 0, &result, nullptr));
+    rvalue_set_undefined(&result);
+    EXPECT_TRUE(errors.Contains("sq_never_set")) << (errors.count() ? errors.messages()[0] : "");
+    const std::string last = Error_GetLastError();
+    EXPECT_EQ(last.rfind("In script scr_read:\n", 0), 0u) << last;
+    EXPECT_NE(last.find("sq_never_set"), std::string::npos) << last;
 }

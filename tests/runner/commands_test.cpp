@@ -167,6 +167,9 @@ TEST_F(CommandTest, BuiltinsAreRegisteredAndCallTheCommands)
     ASSERT_TRUE(find_function("game_end", &index));
     Call_BuiltinFunction(nullptr, nullptr, &result, 0, index, nullptr);
     EXPECT_EQ(Run_GetPendingRoom(), kPendingEndGame);
+    Run_SetPendingRoom(kPendingNone);
+    game_end_native();  // the typed entry of compiled code
+    EXPECT_EQ(Run_GetPendingRoom(), kPendingEndGame);
 }
 
 TEST_F(CommandTest, ViewFollowsItsInstanceWithinTheRoom)

@@ -6,15 +6,18 @@
 #include "graphics/graphics_device.h"
 #include "graphics/window_state.h"
 #include "io/save_area.h"
+#include "runner/commands.h"
 #include "runner/display_builtins.h"
 #include "runner/main_tick.h"
 #include "platform/window.h"
 #include "support/builtin_calls.h"
+#include "support/console_capture.h"
 #include "support/gl_offscreen.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -126,5 +129,36 @@ TEST_F(DisplayBuiltins, ScreenSavePartIsCutToTheWindow)
     EXPECT_EQ(be32(20), 32u);  // height: cut at the window's bottom
     Call("screen_save_part", "none.png", 70, 0, 10, 10);
     EXPECT_FALSE(std::filesystem::exists(SaveArea_SaveDirectory() + "none.png"));
+    SaveArea_Reset();
+}
+
+// The screen command saves the whole render size (as much as the back buffer holds); an empty
+// name is reported and saves nothing.
+TEST_F(DisplayBuiltins, ScreenCommandSavesTheRenderSizeAndRefusesAnEmptyName)
+{
+    GLOffscreen gl;
+    if (!gl.Open(64, 32))
+        GTEST_SKIP() << gl.why;
+    TempDir tmp;
+    ScopedEnv xdg("XDG_DATA_HOME", tmp.path().c_str());
+    SaveArea_Reset();
+    std::filesystem::create_directories(tmp.file("game"));
+    SaveArea_SetProgramDirectory(tmp.file("game").c_str());
+    ErrorCapture errors;
+    for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
+        errors.Clear();
+        Command_ScreenSave(empty);
+        EXPECT_TRUE(errors.Contains("Trying to save screen to empty image file name.")) << errors.count();
+    }
+    GR_Clear(0x8000FF00u, 0, 1, 1.0f);
+    Command_ScreenSave("whole.png");
+    const std::string png = ReadFileText(SaveArea_SaveDirectory() + "whole.png");
+    ASSERT_GT(png.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), uint32_t(std::min(GR_Window_GetScreenWidth(), 64)));
+    EXPECT_EQ(be32(20), uint32_t(std::min(GR_Window_GetScreenHeight(), 32)));
     SaveArea_Reset();
 }

@@ -1,11 +1,13 @@
 // tests/runner/room_flow_test.cpp: entering and leaving rooms in a loaded game: the order of
 // creation events and code at room start, room changes from create and begin-step events,
-// persistent instances and rooms, and restarting the game.
+// persistent instances and rooms, restarting the game, and what starting and ending a game set.
 #include "game_support.h"
 
 #include "core/constant_table.h"
 #include "core/pending_room.h"
 #include "core/rvalue.h"
+#include "graphics/draw_colour.h"
+#include "graphics/window_state.h"
 #include "object/event.h"
 #include "object/instance.h"
 #include "runner/commands.h"
@@ -13,6 +15,7 @@
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
+#include "support/builtin_calls.h"
 
 #include <algorithm>
 
@@ -33,6 +36,24 @@ datafile::Room MakeRoom(const std::string& name, std::vector<datafile::RoomInsta
     r.creation_code = creationCode;
     r.persistent = persistent;
     return r;
+}
+
+// A mono 16-bit WAV of n silent samples.
+std::vector<uint8_t> FlowWav(uint32_t n)
+{
+    std::vector<uint8_t> b;
+    auto put = [&b](uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            b.push_back(uint8_t(v >> (8 * k)));
+    };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put(36 + 2 * n, 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4), put(1, 2), put(1, 2), put(22050, 4), put(44100, 4), put(2, 2), put(16, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put(2 * n, 4);
+    b.resize(b.size() + 2 * n, 0);
+    return b;
 }
 
 // An instance record of an object.
@@ -361,4 +382,37 @@ TEST_F(GameTest, AssetNamesResolveToTheirIndices)
         EXPECT_EQ(resolve_name(c.name, &v), c.index >= 0) << c.name;
         EXPECT_EQ(v.val, c.index) << c.name;
     }
+}
+
+// A restart stops every sound and starts the game again as the first start did: the cursor as
+// the options show or hide it and, with version-2 data, the options' draw colour. Ending the
+// game shows the cursor.
+TEST_F(GameTest, StartAndEndSetTheCursorSoundsAndDrawColour)
+{
+    w.options.flags = (datafile::kOptDefaultFlags | datafile::kOptNewAudio) & ~datafile::kOptShowCursor;
+    w.options.constants.push_back({"@@DrawColour", "0x123456"});
+    datafile::Sound loop;
+    loop.name = "snd_loop";
+    loop.audio_index = w.AddAudio(FlowWav(2205));
+    w.AddSound(loop);
+    w.AddRoom(MakeRoom("rm"));
+    ASSERT_TRUE(StartGame());
+    EXPECT_EQ(GR_Window_GetCursor(), -1);
+    EXPECT_EQ(GR_GetColour() & 0xFFFFFFu, 0x123456u);
+    Builtin_Call("audio_play_sound", {0, 1, true});
+    EXPECT_EQ(Builtin_Numeric(Builtin_Call("audio_is_playing", {0})), 1);
+    GR_SetColour(0xFF);
+    GR_Window_SetCursor(0);
+
+    Command_GameRestart();
+    Frames(1);
+    ASSERT_TRUE(g_MainLoop.running);
+    EXPECT_EQ(Builtin_Numeric(Builtin_Call("audio_is_playing", {0})), 0);
+    EXPECT_EQ(GR_Window_GetCursor(), -1);
+    EXPECT_EQ(GR_GetColour() & 0xFFFFFFu, 0x123456u);
+
+    Command_GameEnd();
+    Frames(1);
+    Run_EndGame();
+    EXPECT_EQ(GR_Window_GetCursor(), 0);
 }
