@@ -15,9 +15,14 @@ struct ObjectGameSettings {
     bool usesLayers = false;       // version-2 data: the layer system
     bool fastCollisions = false;   // the spatial index is used
     bool nearestBBox = false;      // bounding boxes round to the nearest integer
+    bool unsetMarker = false;      // game option: interpreted reads of unset variables give
+                                   // kUnsetVariableMarker instead of failing
 };
 
 extern ObjectGameSettings g_ObjectSettings;
+
+// What a variable that was never set reads as under the unset-marker option.
+inline constexpr double kUnsetVariableMarker = 12345678.9;
 
 // True when events and scripts bind to code indices (compiled code or a CODE chunk).
 inline bool ObjectSettings_BindsCode()

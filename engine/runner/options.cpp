@@ -34,11 +34,12 @@ void ApplyFlags(GameOptions& o)
     o.unsetMarker = (o.flags >> 22) & 1;
 }
 
-// Hands the collision options to the objects area.
+// Hands the collision options and the unset-variable marker to the objects area.
 void ShareCollisionOptions(const GameOptions& o)
 {
     g_ObjectSettings.fastCollisions = o.spatialCollisions;
     g_ObjectSettings.nearestBBox = o.rotatedBoxes;
+    g_ObjectSettings.unsetMarker = o.unsetMarker;
 }
 
 // Reads the constant pairs at offset: consumes the engine's two, keeps the rest.
@@ -155,6 +156,7 @@ bool Options_LoadChunk(ImageReader& img, const GameChunk& c)
     o.rotatedBoxes = rotated;
     if (img.failure)
         return GameData_Fail(c.tag, "%s", img.failure);
+    ShareCollisionOptions(o);
     Error_SetErrorsFatal(o.errorsFatal);
     return ReadConstants(img, c, p + 140);
 }

@@ -128,6 +128,13 @@ bool ReadStackTop(VMExec* e, uint8_t* sp, const VMVarRef& r)
     return true;
 }
 
+// Replaces an unset value in a stack slot by the unset-variable marker.
+void SetUnsetMarker(uint8_t* slot)
+{
+    RValue marker{{kUnsetVariableMarker}, 0, VALUE_NUMBER};
+    VMS_SetValue(slot, &marker);
+}
+
 // Reads a variable of any other target into result; whether the read found it.
 bool ReadTarget(VMExec* e, const VMVarRef& r, RValue* result, bool* noInstance)
 {
@@ -214,10 +221,15 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
         VM_ContextPop();
     if (!read)
         return out;  // a raised error left the stack as it was
-    // One report: why the read failed, else that the value read is unset.
-    if (found && VMS_Kind(out) == VALUE_UNSET && !g_ObjectSettings.collectorSwitch)
-        VM_Error(e, "Variable %s.%s(%d, %d) not set before reading it.", VM_TargetName(e, r.target),
-                 VM_VariableName(e, r.target, r.id), r.id, r.index);
+    // One report: why the read failed, else that the value read is unset (under the game's
+    // unset-marker option the read gives the marker instead).
+    if (found && VMS_Kind(out) == VALUE_UNSET && !g_ObjectSettings.collectorSwitch) {
+        if (g_ObjectSettings.unsetMarker)
+            SetUnsetMarker(out);
+        else
+            VM_Error(e, "Variable %s.%s(%d, %d) not set before reading it.", VM_TargetName(e, r.target),
+                     VM_VariableName(e, r.target, r.id), r.id, r.index);
+    }
     if (!found) {
         const ArrayIndexErrorRecord& x = ArrayIndexError;
         if (x.raised)
@@ -241,7 +253,9 @@ uint8_t* PushSlot(QXObjectBase* object, uint8_t* sp, const uint8_t* operand, VME
     sp -= 16;
     VMS_SetCopy(sp, cell ? cell : &kUnset);
     if (!cell || cell->kind == VALUE_UNSET) {
-        if (local)
+        if (g_ObjectSettings.unsetMarker)
+            SetUnsetMarker(sp);
+        else if (local)
             VM_Error(e, "local variable %s(%d, %d) not set before reading it.",
                      VM_VariableName(e, TARGET_LOCAL, id), id, ARRAY_INDEX_WHOLE);
         else

@@ -19,8 +19,38 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 namespace {
+// A save area in a temporary folder for the test's lifetime.
+class DisplaySaveArea {
+public:
+    DisplaySaveArea() : xdg_("XDG_DATA_HOME", tmp_.path().c_str())
+    {
+        SaveArea_Reset();
+        std::filesystem::create_directories(tmp_.file("game"));
+        SaveArea_SetProgramDirectory(tmp_.file("game").c_str());
+    }
+    ~DisplaySaveArea() { SaveArea_Reset(); }
+    // The width and height a saved PNG's header gives ({0, 0} when it holds none).
+    static std::pair<uint32_t, uint32_t> PngSize(const char* name)
+    {
+        const std::string png = ReadFileText(SaveArea_SaveDirectory() + name);
+        if (png.size() <= 24)
+            return {0, 0};
+        auto be32 = [&](size_t at) {
+            return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+                   uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+        };
+        return {be32(16), be32(20)};
+    }
+
+private:
+    TempDir tmp_;
+    ScopedEnv xdg_;
+};
+
 class DisplayBuiltins : public ::testing::Test, public BuiltinCaller {
 protected:
     void SetUp() override
@@ -112,24 +142,13 @@ TEST_F(DisplayBuiltins, ScreenSavePartIsCutToTheWindow)
     GLOffscreen gl;
     if (!gl.Open(64, 32))
         GTEST_SKIP() << gl.why;
-    TempDir tmp;
-    ScopedEnv xdg("XDG_DATA_HOME", tmp.path().c_str());
-    SaveArea_Reset();
-    std::filesystem::create_directories(tmp.file("game"));
-    SaveArea_SetProgramDirectory(tmp.file("game").c_str());
+    DisplaySaveArea area;
     GR_Clear(0x800000FFu, 0, 1, 1.0f);  // half-transparent red: saved opaque
     Call("screen_save_part", "part.png", -10, 0, 50, 100);
-    const std::string png = ReadFileText(SaveArea_SaveDirectory() + "part.png");
-    ASSERT_GT(png.size(), 24u);
-    auto be32 = [&](size_t at) {
-        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
-               uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
-    };
-    EXPECT_EQ(be32(16), 40u);  // width: 50 less the 10 columns left of the window
-    EXPECT_EQ(be32(20), 32u);  // height: cut at the window's bottom
+    // Width: 50 less the 10 columns left of the window; height: cut at the window's bottom.
+    EXPECT_EQ(DisplaySaveArea::PngSize("part.png"), std::make_pair(40u, 32u));
     Call("screen_save_part", "none.png", 70, 0, 10, 10);
     EXPECT_FALSE(std::filesystem::exists(SaveArea_SaveDirectory() + "none.png"));
-    SaveArea_Reset();
 }
 
 // The screen command saves the whole render size (as much as the back buffer holds); an empty
@@ -139,11 +158,7 @@ TEST_F(DisplayBuiltins, ScreenCommandSavesTheRenderSizeAndRefusesAnEmptyName)
     GLOffscreen gl;
     if (!gl.Open(64, 32))
         GTEST_SKIP() << gl.why;
-    TempDir tmp;
-    ScopedEnv xdg("XDG_DATA_HOME", tmp.path().c_str());
-    SaveArea_Reset();
-    std::filesystem::create_directories(tmp.file("game"));
-    SaveArea_SetProgramDirectory(tmp.file("game").c_str());
+    DisplaySaveArea area;
     ErrorCapture errors;
     for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
         errors.Clear();
@@ -152,13 +167,7 @@ TEST_F(DisplayBuiltins, ScreenCommandSavesTheRenderSizeAndRefusesAnEmptyName)
     }
     GR_Clear(0x8000FF00u, 0, 1, 1.0f);
     Command_ScreenSave("whole.png");
-    const std::string png = ReadFileText(SaveArea_SaveDirectory() + "whole.png");
-    ASSERT_GT(png.size(), 24u);
-    auto be32 = [&](size_t at) {
-        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
-               uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
-    };
-    EXPECT_EQ(be32(16), uint32_t(std::min(GR_Window_GetScreenWidth(), 64)));
-    EXPECT_EQ(be32(20), uint32_t(std::min(GR_Window_GetScreenHeight(), 32)));
-    SaveArea_Reset();
+    EXPECT_EQ(DisplaySaveArea::PngSize("whole.png"),
+              std::make_pair(uint32_t(std::min(GR_Window_GetScreenWidth(), 64)),
+                             uint32_t(std::min(GR_Window_GetScreenHeight(), 32))));
 }

@@ -12,6 +12,8 @@
 #include "core/stream.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
+#include "graphics/window_state.h"
+#include "object/game_settings.h"
 #include "object/builtin_vars.h"
 #include "object/code.h"
 #include "object/event.h"
@@ -21,6 +23,7 @@
 #include "runner/options.h"
 #include "runner/room.h"
 #include "runner/room_table.h"
+#include "runner/runner_app.h"
 #include "runner/startup.h"
 #include "runner/timeline.h"
 
@@ -368,7 +371,8 @@ TEST_F(Loader, OptionsInBothLayoutsAndTheirConstants)
         Writer w = BasicGame(15);
         w.header.major_version = 1;
         w.options.layout = layout;
-        w.options.flags = datafile::kOptDefaultFlags | datafile::kOptErrorsFatal | datafile::kOptSpatialCollisions;
+        w.options.flags = datafile::kOptDefaultFlags | datafile::kOptErrorsFatal | datafile::kOptSpatialCollisions |
+                          datafile::kOptUnsetMarker;
         w.options.window_colour = 0x123456;
         w.AddConstant("@@SleepMargin", "3");
         w.AddConstant("@@DrawColour", "0x10");
@@ -381,7 +385,9 @@ TEST_F(Loader, OptionsInBothLayoutsAndTheirConstants)
         EXPECT_EQ(g_GameOptions.drawColour, 16u);
         EXPECT_EQ(g_GameOptions.versionMajor, 4);
         EXPECT_TRUE(g_GameOptions.errorsFatal);
+        EXPECT_TRUE(g_ObjectSettings.unsetMarker);
         EXPECT_EQ(g_GameOptions.windowColour, 0x123456u);
+        EXPECT_EQ(GR_Window_GetColour(), 0x123456u);  // handed to the window as it is read
         // The older layout has no collision flags: they keep their defaults.
         EXPECT_EQ(g_GameOptions.spatialCollisions, newer);
         ASSERT_EQ(g_GameOptions.constantCount, 2);  // the two "@@" constants are consumed
@@ -401,6 +407,21 @@ TEST_F(Loader, OptionsInBothLayoutsAndTheirConstants)
     EXPECT_TRUE(g_GameOptions.showCursor);
     EXPECT_TRUE(g_GameOptions.spatialCollisions);
     EXPECT_TRUE(g_GameOptions.rotatedBoxes);
+}
+
+// The display-reset option asks for a device reset when graphics start (the next start after
+// the data was read), which the first frame carries out.
+TEST_F(Loader, DisplayResetOptionResetsTheDeviceAtGraphicsStart)
+{
+    for (bool reset : {false, true}) {
+        Writer w = BasicGame();
+        w.options.flags = datafile::kOptDefaultFlags | (reset ? datafile::kOptDisplayReset : 0);
+        ASSERT_TRUE(Load(w));
+        GR_Window_TakeReset();
+        Runner_InitGraphics();
+        EXPECT_EQ(GR_Window_TakeReset(), reset);
+        Restart();
+    }
 }
 
 TEST_F(Loader, AnInvalidConstantNameStopsThePreparation)

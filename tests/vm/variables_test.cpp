@@ -21,6 +21,12 @@ constexpr int32_t V(int32_t n) { return 100000 + n; }  // instance, local or sco
 // The raw global cell n.
 const RValue* GlobalCell(int32_t n) { return Variable_GlobalObject()->PeekSlot(n); }
 
+struct VariableCase {
+    const char* what;
+    std::function<void(Asm&)> code;
+    std::string expect;  // the returned value's text, or "!" and a part of the error text
+};
+
 // The fixture: an instance of obj_a as self with slot 5 set, globals 0 = 3, 1 = "s",
 // 2 = [10, 20, 30, 40], 3 = 3.9, 4 = an object whose slot 5 holds "prop", locals of 4 slots
 // under a scope whose slot 2 holds "outer".
@@ -65,6 +71,20 @@ protected:
         g_VariableNewTables = false;
         VMTest::TearDown();
     }
+    // Runs a case's code and checks what it returns, or its error text.
+    void Expect(const VariableCase& c)
+    {
+        errors->Clear();
+        Asm a;
+        c.code(a);
+        Val r = RunHere(a);
+        if (c.expect[0] == '!') {
+            EXPECT_NE(Errors().find(c.expect.substr(1)), std::string::npos) << c.what << ": " << Errors();
+        } else {
+            EXPECT_EQ(TextOf(&r.v), c.expect) << c.what;
+            EXPECT_EQ(Errors(), "") << c.what;
+        }
+    }
     // Runs the code with self, the locals and the arguments ("arg0", 8).
     Val RunHere(Asm& a)
     {
@@ -88,11 +108,6 @@ void MakeArray(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*)
     }
 }
 
-struct VariableCase {
-    const char* what;
-    std::function<void(Asm&)> code;
-    std::string expect;  // the returned value's text, or "!" and a part of the error text
-};
 }  // namespace
 
 // Reads and writes through every target: the value the code returns, or its error text.
@@ -174,18 +189,24 @@ TEST_F(VMVariables, TargetsReadAndWrite)
         {"keyed read of undefined", [](Asm& a) { a.Read(-5, G(0)).Read(-5, G(9)).Exit(); }, "!not set before reading"},
     };
     SetTestStrings({"first", "second"});
-    for (const VariableCase& c : cases) {
-        errors->Clear();
-        Asm a;
-        c.code(a);
-        Val r = RunHere(a);
-        if (c.expect[0] == '!') {
-            EXPECT_NE(Errors().find(c.expect.substr(1)), std::string::npos) << c.what << ": " << Errors();
-        } else {
-            EXPECT_EQ(TextOf(&r.v), c.expect) << c.what;
-            EXPECT_EQ(Errors(), "") << c.what;
-        }
-    }
+    for (const VariableCase& c : cases)
+        Expect(c);
+}
+
+// Under the game's unset-marker option a variable never set reads as 12345678.9, through each
+// form of read that otherwise fails; a read that finds nothing still fails.
+TEST_F(VMVariables, UnsetMarkerOptionReadsTheMarker)
+{
+    g_ObjectSettings.unsetMarker = true;
+    const VariableCase cases[] = {
+        {"unset self slot", [](Asm& a) { a.Read(-1, V(6)).Ret(); }, "12345678.90"},
+        {"DoPushLocal unset", [](Asm& a) { a.PushLocal(V(3)).Ret(); }, "12345678.90"},
+        {"DoPushGlobal unset", [](Asm& a) { a.PushGlobal(G(5)).Ret(); }, "12345678.90"},
+        {"nobody", [](Asm& a) { a.Read(-4, V(5)).Ret(); }, "!Unable to find any instance for object index '-4'"},
+    };
+    for (const VariableCase& c : cases)
+        Expect(c);
+    g_ObjectSettings.unsetMarker = false;
 }
 
 // A read that finds nothing makes one report, naming why.
