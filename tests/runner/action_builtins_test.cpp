@@ -232,7 +232,7 @@ TEST_F(ActionTest, HighscoreTableRowsAndTheActionsBox)
         float left, top, step, right;
     } cases[] = {
         {"draw_highscore", {N(30), N(5), N(300), N(100)}, 30, 5, 9, 300},  // 95 / 10 -> 9
-        {"draw_highscore", {N(0), N(100), N(50), N(0)}, 0, 100, -10, 50},  // upside down
+        {"draw_highscore", {N(0), N(100), N(200), N(0)}, 0, 100, -10, 200},  // upside down
         {"action_highscore_show", std::vector<RValue>(11, N(0)), 220, 140, 20, 420},  // 640 x 480 room
     };
     for (Case& c : cases) {

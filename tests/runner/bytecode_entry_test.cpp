@@ -33,6 +33,14 @@ void FillRecord(CompiledCodeLink* r)
     r->codeTable = kTable;
 }
 
+// One compiled entry and no variable slots: the variables are the data file's.
+void FillRecordWithoutSlots(CompiledCodeLink* r)
+{
+    FillRecord(r);
+    r->globalSlotCount = 0;
+    r->instanceSlotCount = 0;
+}
+
 // The bytes of what a writer wrote.
 std::vector<uint8_t> Bytes(VMWriteBuffer& w) { return std::vector<uint8_t>(w.code, w.code + w.Used()); }
 
@@ -104,7 +112,7 @@ TEST_F(BytecodeEntry, EntriesWithoutACompiledFunctionRunAsBytecode)
 // bytecode script names the global, and the script's failure names the script.
 TEST_F(BytecodeEntry, AFailingGlobalReadNamesTheVariableAndTheScript)
 {
-    UseLink(FillRecord);
+    UseLink(FillRecordWithoutSlots);
     datafile::Writer w;  // format version 15
     ASSERT_GT(w.header.format_version, 14);
     w.AddCode("gml_compiled");
