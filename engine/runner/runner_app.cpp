@@ -276,6 +276,7 @@ void Runner_UseWindowDisplay()
 void Runner_InitGraphics()
 {
     const PlatformGL* gl = Platform_Window_IsOpen() ? Platform_GL() : nullptr;
+    g_GRDevice.drawToClear = g_RunnerSettings.intelClear;
     GR_D3D_Init(gl, g_GRWindow.screenWidth, g_GRWindow.screenHeight, g_GameHeader.infoFlags);
     GR_Perf_Init();
     Font_InitTextures();

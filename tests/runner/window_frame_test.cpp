@@ -5,8 +5,10 @@
 
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/perf.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
+#include "core/clock.h"
 #include "core/png_encode.h"
 #include "graphics/window_state.h"
 #include "object/instance.h"
@@ -21,6 +23,10 @@
 #include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <set>
 
 namespace {
 constexpr uint32_t kTextureBinding2D = 0x8069;  // GL_TEXTURE_BINDING_2D
@@ -180,4 +186,68 @@ TEST_F(WindowFrame, RenderStatesTheViewSetsFollowTheRecord)
     GLView_SetStateChangedHook(nullptr);
     GR_Surface_SetRoomHooks(nullptr);
     GR_Window_SetRoomHooks(nullptr);
+}
+
+namespace {
+// A clock that moves on at every reading, so that each phase of a frame takes time.
+int64_t WindowFrameSteppingNow() { return GameTest::s_clock += 700; }
+void WindowFrameSteppingSleep(int64_t micros) { GameTest::s_clock += micros; }
+}  // namespace
+
+// With show_debug_overlay on, the timing bar row over the finished frame shows the frame's
+// phases in their colours: the wait that paced it, the collector, input, the update, drawing
+// with the room's clear inside it, and scrolling.
+TEST_F(WindowFrame, DebugOverlayBarsShowTheFramePhases)
+{
+    datafile::Room room;
+    room.name = "rm_bars";
+    room.colour = 0x202020;
+    room.width = 320;
+    room.height = 240;
+    w.AddRoom(room);
+    ASSERT_TRUE(StartGame());
+    Builtin_Call("show_debug_overlay", {1});
+    Time_SetSource(WindowFrameSteppingNow, WindowFrameSteppingSleep);
+    Frames(2);
+
+    struct Bar {
+        const char* name;
+        uint32_t colour;  // 0xAABBGGRR
+        int64_t start = -1, end = -1;
+    };
+    Bar bars[] = {{"TimingWait", 0xFF804040u}, {"Garbage Collector", 0xFF808080u}, {"IO&Tavo", 0xFF00FF00u},
+                  {"Update", 0xFF0000FFu},     {"Draw", 0xFF00FFFFu},              {"Clear", 0xFF808080u},
+                  {"Scroll", 0xFF008080u}};
+    for (int32_t i = 0; i < GR_Perf_MarkerCount(); ++i) {
+        const char* name;
+        uint32_t colour;
+        int64_t start, end;
+        ASSERT_TRUE(GR_Perf_GetMarker(i, &name, &colour, &start, &end));
+        for (Bar& b : bars)
+            if (std::strcmp(b.name, name) == 0 && b.start < 0) {
+                EXPECT_EQ(colour, b.colour) << name;
+                b.start = start;
+                b.end = end;
+            }
+    }
+    for (const Bar& b : bars) {
+        EXPECT_GE(b.start, 0) << b.name << " has no bar";
+        EXPECT_GT(b.end, b.start) << b.name;
+    }
+    const int inOrder[] = {0, 1, 2, 3, 4, 6};  // the clear (5) lies inside the drawing (4)
+    for (size_t k = 1; k < std::size(inOrder); ++k)
+        EXPECT_GE(bars[inOrder[k]].start, bars[inOrder[k - 1]].end) << bars[inOrder[k]].name;
+    EXPECT_GE(bars[5].start, bars[4].start);
+    EXPECT_LE(bars[5].end, bars[4].end);
+
+    // The bar row (rows 10 to 19; the fps line above it reaches row 15 at its left).
+    std::set<uint32_t> row;
+    for (int x = 0; x < 320; ++x)
+        row.insert(gl_.Pixel(x, 18));
+    for (const Bar& b : bars) {
+        const uint32_t rgba = (b.colour & 0xFFu) << 24 | (b.colour & 0xFF00u) << 8 | (b.colour >> 8 & 0xFF00u) | 0xFFu;
+        EXPECT_TRUE(row.count(rgba)) << b.name << " not in the bar row";
+    }
+    Time_SetSource(nullptr, nullptr);
+    g_PerfOverlayFlags = 0;
 }
