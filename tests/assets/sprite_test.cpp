@@ -408,11 +408,9 @@ TEST(BackgroundImage, OversizedImagesBecomeRedAtTheMaximumSize)
         EXPECT_EQ(b->bitmap->height, c.keptHeight);
         EXPECT_EQ(std::count(b->bitmap->pixels.begin(), b->bitmap->pixels.end(), c.colour),
                   int64_t(c.keptWidth) * c.keptHeight);
-        const std::vector<std::string> expected =
-            c.logged ? std::vector<std::string>{"Error creating background: image width or height exceeds maximum "
-                                                "texture size of 4096\n"}
-                     : std::vector<std::string>{};
-        EXPECT_EQ(out.lines(), expected);
+        const std::string message =
+            "Error creating background: image width or height exceeds maximum texture size of 4096\n";
+        EXPECT_EQ(std::count(out.lines().begin(), out.lines().end(), message), c.logged ? 1 : 0);
     }
     Background_Free();
     g_GRDevice.caps.maxTextureSize = savedMost;

@@ -12,6 +12,7 @@
 #include "core/png_encode.h"
 #include "graphics/window_state.h"
 #include "object/instance.h"
+#include "runner/command_line.h"
 #include "runner/display_services.h"
 #include "runner/runner_app.h"
 #include "input/io_state.h"
@@ -250,4 +251,22 @@ TEST_F(WindowFrame, DebugOverlayBarsShowTheFramePhases)
     }
     Time_SetSource(nullptr, nullptr);
     g_PerfOverlayFlags = 0;
+}
+
+// -intel turns the device's clears into drawn quads when the graphics start; without it they
+// are GL clears again.
+TEST_F(WindowFrame, IntelOptionSwitchesClearingToDrawing)
+{
+    const RunnerSettings saved = g_RunnerSettings;
+    for (const bool intel : {true, false}) {
+        g_RunnerSettings = RunnerSettings{};
+        CommandLine_Parse(intel ? std::vector<std::string>{"-intel"} : std::vector<std::string>{});
+        Runner_InitGraphics();
+        EXPECT_EQ(g_GRDevice.drawToClear, intel);
+        GR_Clear(0xFF0000FFu, 0, 1, 1.0f);
+        EXPECT_EQ(gl_.Pixel(100, 100), 0xFF0000FFu) << intel;
+        GR_Clear(0xFF00FF00u, 0, 1, 1.0f);
+        EXPECT_EQ(gl_.Pixel(100, 100), 0x00FF00FFu) << intel;
+    }
+    g_RunnerSettings = saved;
 }
