@@ -46,6 +46,16 @@ protected:
         GR_Surface_FreeAll();  // the application surface, while the context is open
         GameTest::TearDown();
     }
+    // Adds an empty room of the window's size in a colour (0xBBGGRR).
+    void AddWindowRoom(const char* name, uint32_t colour)
+    {
+        datafile::Room room;
+        room.name = name;
+        room.colour = colour;
+        room.width = 320;
+        room.height = 240;
+        w.AddRoom(room);
+    }
     GLOffscreen gl_;
 };
 }  // namespace
@@ -85,12 +95,7 @@ TEST_F(WindowFrame, RoomColourAndDrawEventPixels)
 // (the GUI the window's size here); a hidden one is not.
 TEST_F(WindowFrame, ShownVirtualKeysAreDrawn)
 {
-    datafile::Room room;
-    room.name = "rm_keys";
-    room.colour = 0x00FF00;
-    room.width = 320;
-    room.height = 240;
-    w.AddRoom(room);
+    AddWindowRoom("rm_keys", 0x00FF00);
     ASSERT_TRUE(StartGame());
     if (!IO_VirtualButtons())
         IO_Init();  // the input start of a full run makes the table
@@ -200,12 +205,7 @@ void WindowFrameSteppingSleep(int64_t micros) { GameTest::s_clock += micros; }
 // with the room's clear inside it, and scrolling.
 TEST_F(WindowFrame, DebugOverlayBarsShowTheFramePhases)
 {
-    datafile::Room room;
-    room.name = "rm_bars";
-    room.colour = 0x202020;
-    room.width = 320;
-    room.height = 240;
-    w.AddRoom(room);
+    AddWindowRoom("rm_bars", 0x202020);
     ASSERT_TRUE(StartGame());
     Builtin_Call("show_debug_overlay", {1});
     Time_SetSource(WindowFrameSteppingNow, WindowFrameSteppingSleep);
