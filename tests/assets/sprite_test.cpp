@@ -1,5 +1,6 @@
 // tests/assets/sprite_test.cpp: the SPRT reader on writer-built data, boxes and masks, the
-// precise tests, the sprite table and run-time creation (strips, merges, files, downloads).
+// precise tests, the sprite table and run-time creation (strips, merges, files, downloads), and
+// backgrounds made from images too large for a texture.
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "datafile/writer.h"

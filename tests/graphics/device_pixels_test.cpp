@@ -1,5 +1,5 @@
-// The graphics device on a real OpenGL context: clears, the viewport's y flip, the scissor
-// box, and reading the screen back.
+// The graphics device on a real OpenGL context: clears (and clears drawn as quads), the
+// viewport's y flip, the scissor box, and reading the screen back.
 #include "core/mem.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"

@@ -1,5 +1,6 @@
 // tests/runner/builtin_registry_test.cpp: the builtin table as start-up leaves it: every area
-// registered through the start-up order, each name once, each short enough to be kept whole.
+// registered through the start-up order, each name once, each short enough to be kept whole;
+// the external calls left out in Steam mode.
 #include "loader_support.h"
 
 #include "core/builtin_table.h"

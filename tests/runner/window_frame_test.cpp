@@ -1,6 +1,6 @@
 // Whole frames of a game on a real OpenGL context: the room's colour fills the window and an
 // instance's draw event draws through the device where its position says, read back from the
-// frame's pixels.
+// frame's pixels; the debug overlay's bars of the frame's phases; the -intel clears.
 #include "game_support.h"
 
 #include "graphics/gpu_state.h"
