@@ -234,6 +234,7 @@ int32_t GR_Perf_FrameNumber() { return s_perf.frame; }
 double GR_Perf_RealFps() { return s_perf.realFps; }
 int32_t GR_Perf_ShownFps() { return s_perf.shownFps; }
 int32_t GR_Perf_MarkerCount() { return s_perf.count; }
+// Marker i, its times counted from the frame start.
 bool GR_Perf_GetMarker(int32_t i, const char** name, uint32_t* colour, int64_t* start, int64_t* end)
 {
     if (i < 0 || i >= s_perf.count)
