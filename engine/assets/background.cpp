@@ -5,6 +5,7 @@
 #include "assets/asset_table.h"
 #include "assets/sprite.h"
 #include "core/console.h"
+#include "graphics/texture.h"
 #include "io/async_map.h"
 #include "io/http_request.h"
 
@@ -94,9 +95,9 @@ void CBackground_FreeTexture(CBackground* b)
     b->texture = -1;
 }
 
-// Image, texture and entry from a captured or decoded image.
-void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool transparent, bool smooth,
-                                  bool preload, bool keepAlpha)
+namespace {
+// Image, texture and entry from an image taken as it is.
+void Adopt(CBackground* b, const FrameImage& image, bool transparent, bool smooth, bool preload, bool keepAlpha)
 {
     Release(b);
     b->tileWidth = b->tileHeight = b->tileBorderX = b->tileBorderY = b->tileColumns = 0;
@@ -108,6 +109,23 @@ void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool 
     b->bitmap = std::make_unique<FrameImage>(FrameImage_Convert(image, transparent, smooth, keepAlpha));
     CBackground_CreateTexture(b);
     CBackground_CreatePageEntry(b);
+}
+}  // namespace
+
+// Image, texture and entry from a captured or decoded image; an image larger than a texture can
+// be becomes one of the largest size allowed, filled with opaque red, so that it shows.
+void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool transparent, bool smooth,
+                                  bool preload, bool keepAlpha)
+{
+    const int32_t most = Texture_GetMaxSize();
+    if (image.width <= most && image.height <= most) {
+        Adopt(b, image, transparent, smooth, preload, keepAlpha);
+        return;
+    }
+    g_OutputConsole->Output("Error creating background: image width or height exceeds maximum texture size of %d\n",
+                            most);
+    Adopt(b, FrameImage_Make(std::min(image.width, most), std::min(image.height, most), 0xFF0000FFu), transparent,
+          smooth, preload, keepAlpha);
 }
 
 // Reads and decodes an image file; true in every case (a missing file changes nothing).
@@ -126,8 +144,7 @@ bool CBackground_LoadFromFile(CBackground* b, const char* path, bool transparent
 // One colour.
 void CBackground_CreateColour(CBackground* b, int32_t width, int32_t height, uint32_t colour, bool preload)
 {
-    CBackground_CreateFromBitmap(b, FrameImage_Make(width, height, (colour & 0xFFFFFFu) | 0xFF000000u), false, false,
-                                 preload, true);
+    Adopt(b, FrameImage_Make(width, height, (colour & 0xFFFFFFu) | 0xFF000000u), false, false, preload, true);
 }
 
 // A gradient between two colours.
@@ -159,7 +176,7 @@ void CBackground_CreateGradient(CBackground* b, int32_t width, int32_t height, u
             }
             f.pixels[size_t(y) * size_t(f.width) + size_t(x)] = mix(t);
         }
-    CBackground_CreateFromBitmap(b, f, false, false, preload, true);
+    Adopt(b, f, false, false, preload, true);
 }
 
 // Alpha from another background's brightness (both must hold images).

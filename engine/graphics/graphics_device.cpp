@@ -13,6 +13,7 @@
 #include "graphics/matrices.h"
 #include "graphics/render_target.h"
 #include "graphics/shader_program.h"
+#include "graphics/shader_table.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
@@ -247,15 +248,64 @@ void GR_D3D_RequestFlip() { g_GRDevice.flipRequest = true; }
 // The flip request of the last frame.
 bool GR_D3D_FlipRequested() { return g_GRDevice.flipRequest; }
 
+namespace {
+// The draw-to-clear form (-intel): one quad over the viewport at the clear depth, drawn with
+// no game shader and identity matrices, writing colour by bit 0 and depth by bit 1; the render
+// state, matrices and shader are put back afterwards. GL writes no depth while its depth test is
+// off, so a depth clear passes a test that always succeeds instead.
+void ClearByDrawing(uint32_t colour, uint32_t flags, float depth)
+{
+    struct ClearVertex {
+        float x, y, z;
+        uint32_t colour;
+    };
+    float world[16], view[16], projection[16], identity[16];
+    GR_D3D_GetMatrix(kMatrixWorld, world);
+    GR_D3D_GetMatrix(kMatrixView, view);
+    GR_D3D_GetMatrix(kMatrixProjection, projection);
+    GPUState_Push();
+    Shader* shader = Shader_Current();
+    Shader_SetWanted(nullptr);
+    Shader_ApplyCurrent();
+    const bool depthToo = (flags & 2) != 0;
+    GPUState_SetState(kRSZTest, depthToo ? 1 : 0);
+    GPUState_SetState(kRSZFunc, 8);  // always
+    GPUState_SetState(kRSBlendEnable, 0);
+    GPUState_SetState(kRSAlphaTest, 0);
+    GPUState_SetState(kRSLighting, 0);
+    GPUState_SetState(kRSCullMode, 0);
+    GPUState_SetState(kRSColourWrite, (flags & 1) ? 15 : 0);
+    GPUState_SetState(kRSZWrite, depthToo ? 1 : 0);
+    Matrix_Identity(identity);
+    GR_D3D_SetMatrices(identity, identity, identity);
+    if (auto* v = static_cast<ClearVertex*>(VertexBatch_Alloc(5, nullptr, 16, 4))) {
+        const float xs[4] = {-1, -1, 1, 1}, ys[4] = {-1, 1, -1, 1};
+        for (int i = 0; i < 4; ++i)
+            v[i] = ClearVertex{xs[i], ys[i], depth, colour};
+    }
+    VertexBatch_Flush();
+    GPUState_Pop();
+    GR_D3D_SetMatrices(world, view, projection);
+    Shader_SetWanted(shader);
+    Shader_ApplyCurrent();
+}
+}  // namespace
+
 // Clears the target (the whole target when the viewport covers it, else the scissor box); the
-// write masks are restored from the state record afterwards.
+// write masks are restored from the state record afterwards. With draw-to-clear on, the clear is
+// a quad over the viewport instead.
 void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth)
 {
     GRDeviceState& d = g_GRDevice;
     if (!d.ready || (flags & 3) == 0)
         return;
     VertexBatch_Flush();
+    if (d.drawToClear) {
+        ClearByDrawing(colour, flags, depth);
+        return;
+    }
     GPUState_Apply();
+    GR_Perf_Push(0xFF808080u, "Clear");
     const PlatformGL& gl = *d.gl;
     gl.ColorMask(1, 1, 1, 1);
     gl.DepthMask(1);
@@ -280,6 +330,7 @@ void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth)
     gl.Clear(bits);
     if (whole)
         gl.Enable(gl::kScissorTest);
+    GR_Perf_Pop();
     // The write masks go back to what the state record holds (z writes may be off).
     for (int state : {kRSColourWrite, kRSZWrite, kRSStencilWriteMask})
         SetRenderState(state, g_GPUState.appliedRender[state]);

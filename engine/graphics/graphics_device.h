@@ -66,7 +66,9 @@ void GR_D3D_EndScene();
 void GR_D3D_RequestFlip();
 bool GR_D3D_FlipRequested();
 
-// Clears: flags bit 0 colour (an engine colour 0xAABBGGRR), bit 1 depth (1.0) and stencil.
+// Clears: flags bit 0 colour (an engine colour 0xAABBGGRR), bit 1 depth (1.0) and stencil, under
+// the overlay's "Clear" bar. With draw-to-clear on (-intel) a quad over the viewport at the given
+// depth writes colour by bit 0 and depth by bit 1 instead (stencil untouched).
 void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth);
 
 // Viewport: stored and applied (y flipped on the window), scissor the same rectangle.

@@ -190,6 +190,15 @@ void GR_Perf_Pop()
         s_perf.markers[s_perf.stack[--s_perf.depth]].end = Time_Now();
 }
 
+// Kept closed, ahead of the frame's own markers in time.
+void GR_Perf_AddEarlierMarker(uint32_t colour, const char* name, int64_t start, int64_t end)
+{
+    if (!s_perf.started || s_perf.count >= kMaxMarkers)
+        return;
+    s_perf.markers[s_perf.count++] = Marker{start, end, colour, name};
+    s_perf.frameStart = std::min(s_perf.frameStart, start);
+}
+
 // Frame end: fps, then the overlay over the finished frame.
 void GR_Perf_EndFrame()
 {
@@ -225,6 +234,18 @@ int32_t GR_Perf_FrameNumber() { return s_perf.frame; }
 double GR_Perf_RealFps() { return s_perf.realFps; }
 int32_t GR_Perf_ShownFps() { return s_perf.shownFps; }
 int32_t GR_Perf_MarkerCount() { return s_perf.count; }
+// Marker i, its times counted from the frame start.
+bool GR_Perf_GetMarker(int32_t i, const char** name, uint32_t* colour, int64_t* start, int64_t* end)
+{
+    if (i < 0 || i >= s_perf.count)
+        return false;
+    const Marker& m = s_perf.markers[i];
+    *name = m.name;
+    *colour = m.colour;
+    *start = m.start - s_perf.frameStart;
+    *end = m.end - s_perf.frameStart;
+    return true;
+}
 
 // The overlay's drawing state: GPU state pushed, screen-pixel matrices, no depth, cull, light, fog.
 void GR_Perf_BeginOverlay()

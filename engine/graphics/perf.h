@@ -39,6 +39,17 @@ void GR_Perf_Init();
 void GR_Perf_Reset();
 void GR_Perf_Push(uint32_t colour, const char* name);
 void GR_Perf_Pop();
+// A closed marker of work done before this frame's scene began (the wait that paced the frame):
+// the timing bar then starts at its start. Nothing while no frame is started.
+void GR_Perf_AddEarlierMarker(uint32_t colour, const char* name, int64_t start, int64_t end);
+// A marker open for the life of a scope.
+class PerfBar {
+public:
+    PerfBar(uint32_t colour, const char* name) { GR_Perf_Push(colour, name); }
+    ~PerfBar() { GR_Perf_Pop(); }
+    PerfBar(const PerfBar&) = delete;
+    PerfBar& operator=(const PerfBar&) = delete;
+};
 // Frame end: "Total" closed, fps computed, the overlay drawn.
 void GR_Perf_EndFrame();
 // The render frame counter (incremented by each frame end).
@@ -47,8 +58,10 @@ int32_t GR_Perf_FrameNumber();
 double GR_Perf_RealFps();
 // The fps the overlay shows.
 int32_t GR_Perf_ShownFps();
-// Markers of the current frame (tests).
+// Markers of the current frame (tests): their number, and marker i's name, colour and place
+// on the timing bar in microseconds from the frame start (false outside the markers).
 int32_t GR_Perf_MarkerCount();
+bool GR_Perf_GetMarker(int32_t i, const char** name, uint32_t* colour, int64_t* start, int64_t* end);
 
 // ---- Overlay ----
 void GR_Perf_BeginOverlay();

@@ -5,6 +5,7 @@
 #include "core/console.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace {
 constexpr int kBuckets = 128;
@@ -30,6 +31,34 @@ int VertexFormat_TypeSize(int type)
     case kVertexColour:
     case kVertexUByte4: return 4;
     default: return 0;
+    }
+}
+
+// Words are reversed in place; a word that runs past the end of the data (wrap) goes on at its
+// start.
+void VertexFormat_SwapBytes(const VertexFormat* format, uint8_t* data, int count, int start, int dataSize, bool wrap)
+{
+    if (!format || !data || count <= 0 || start < 0 || format->stride <= 0)
+        return;
+    if (dataSize > 0 && !wrap) {
+        const int fit = start < dataSize ? (dataSize - start) / format->stride : 0;
+        count = count < fit ? count : fit;
+    }
+    const bool modulo = dataSize > 0 && wrap;
+    for (int64_t v = 0; v < count; ++v) {
+        const int64_t base = int64_t(start) + v * format->stride;
+        for (const VertexElement& e : format->elements) {
+            const int words = VertexFormat_TypeSize(e.type) / 4;
+            for (int k = 0; k < words; ++k) {
+                int64_t at[4];
+                for (int b = 0; b < 4; ++b) {
+                    const int64_t p = base + e.offset + 4 * k + b;
+                    at[b] = modulo ? p % dataSize : p;
+                }
+                std::swap(data[at[0]], data[at[3]]);
+                std::swap(data[at[1]], data[at[2]]);
+            }
+        }
     }
 }
 

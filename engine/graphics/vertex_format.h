@@ -65,6 +65,11 @@ void VertexFormat_FreeAll();
 // else 0 (nothing can be drawn with it) after writing "Invalid vertex format: 0x%x\n" to the
 // output console.
 int VertexFormat_StrideOf(int code);
+// Reverses the byte order of every 4-byte word of the elements (types 1 to 6) of count vertices
+// of data from byte start on (vertex data moved between buffers of the two byte orders). With
+// a data size above 0 the vertices are cut to those that fit, or with wrap every byte position
+// is taken modulo the size.
+void VertexFormat_SwapBytes(const VertexFormat* format, uint8_t* data, int count, int start, int dataSize, bool wrap);
 
 // The format being built by the vertex_format_* builtins.
 // Starts one; false when another is still being built.

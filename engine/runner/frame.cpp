@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/pending_room.h"
+#include "graphics/perf.h"
 #include "io/profiler.h"
 #include "net/network.h"
 #include "object/active_list.h"
@@ -115,18 +116,11 @@ void Run_AdvanceAnimation(CInstance* i)
         PerformEventOnInstance(i, i, EV_OTHER, 7);
 }
 
-// One frame: every phase in order, stopping when a room change is asked for.
-void RunFrame()
+namespace {
+// The update phases: animation, then every event phase in order; false when a room change
+// stopped the frame.
+bool UpdatePhases()
 {
-    GC_Collect(nullptr);
-    Run_InstallObjectHooks();
-    GameLoad_ApplyPending();
-    const int64_t now = Time_Now();
-    s_delta = now - s_frameStart;
-    s_frameStart = now;
-    IO_Update();
-    PauseEvent_Update();
-
     bool anyTimeline = false, anyPath = false, anySprite = false;
     // Only an animation end event can change the handler lists or the active list during the walk.
     bool animationEnd = AnimationEndHandled();
@@ -170,54 +164,85 @@ void RunFrame()
 
     Run_StepEvents(1);
     if (!PhaseDone())
-        return;
+        return false;
     Steam_Process();
     Network_Tick();
     if (!PhaseDone())
-        return;
+        return false;
     if (anyTimeline) {
         Run_Timelines();
         if (!PhaseDone())
-            return;
+            return false;
     }
     Run_AlarmEvents();
     if (!PhaseDone())
-        return;
+        return false;
     HandleKeyboard();
     if (!PhaseDone())
-        return;
+        return false;
     HandleMouse();
     if (!PhaseDone())
-        return;
+        return false;
     Run_StepEvents(0);
     if (!PhaseDone())
-        return;
+        return false;
     const bool physicsStepped = Run_Motion(anyPath);
     if (!PhaseDone())
-        return;
+        return false;
     Run_OtherEvents();
     if (!PhaseDone())
-        return;
+        return false;
     Run_AsyncQueue();
     if (!PhaseDone())
-        return;
+        return false;
     if (!physicsStepped) {
         Run_CollisionEvents();
         if (!PhaseDone())
-            return;
+            return false;
     }
     Run_StepEvents(2);
     if (!PhaseDone())
-        return;
+        return false;
     ParticleSystem_UpdateAll();
+    return true;
+}
+}  // namespace
+
+// One frame: every phase in order under its timing bar, stopping when a room change is asked
+// for.
+void RunFrame()
+{
+    {
+        PerfBar bar(0xFF808080u, "Garbage Collector");
+        GC_Collect(nullptr);
+    }
+    Run_InstallObjectHooks();
+    GameLoad_ApplyPending();
+    const int64_t now = Time_Now();
+    s_delta = now - s_frameStart;
+    s_frameStart = now;
+    {
+        PerfBar bar(0xFF00FF00u, "IO&Tavo");
+        IO_Update();
+        PauseEvent_Update();
+    }
+    {
+        PerfBar bar(0xFF0000FFu, "Update");
+        if (!UpdatePhases())
+            return;
+    }
 
     // Drawing is not an event phase: a room change asked for in a draw event still lets the
     // backgrounds scroll and the frame count.
-    Room_SweepDestroyed(Run_Room());
-    if (g_RunState.drawEventsEnabled) {
-        Room_Draw();
-        Run_ApplyDeferredChanges();
+    {
+        PerfBar bar(0xFF00FFFFu, "Draw");
+        Room_SweepDestroyed(Run_Room());
+        if (g_RunState.drawEventsEnabled) {
+            Room_Draw();
+            Run_ApplyDeferredChanges();
+        }
     }
+    PerfBar bar(0xFF008080u, "Scroll");
     Room_ScrollBackgrounds();
     Run_ApplyDeferredChanges();
     g_RunState.frameCounter++;

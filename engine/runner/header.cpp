@@ -76,7 +76,7 @@ bool ReadCommon(ImageReader& img, const GameChunk& c, GameHeader& h)
     Text_SetNewerFormat(h.version2);  // newer data keeps '#' in texts
     h.newBytecode = v > 14;
     h.scriptObjects = (h.infoFlags & kInfoScriptObjects) != 0;
-    h.steamMode = (h.infoFlags & kInfoSteam) != 0 || g_RunnerRelaunch.relaunched;
+    h.steamMode = (h.infoFlags & kInfoSteam) != 0 || g_RunnerRelaunch.relaunched || g_RunnerSettings.steam;
     if (img.failure)
         return GameData_Fail(c.tag, "%s", img.failure);
     h.read = true;

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/mem.h"
 #include "core/pending_room.h"
+#include "graphics/perf.h"
 #include "input/gamepad.h"
 #include "input/io_state.h"
 #include "io/profiler.h"
@@ -138,10 +139,13 @@ int32_t Tick()
                                               Display_Services().swapWaits());
     m.budget = pacing.budget;
     m.swapInterval = pacing.swapInterval;
+    int64_t waitStart = 0, waitEnd = 0;
     if (m.frameLimit) {
         ProfileSection sync(PROF_ROOM_SPEED_SYNC);
+        waitStart = Time_Now();
         m.deadline = Pacing_Deadline(m.deadline, speed, m.frameStart, m.budget);
         Time_SleepUntil(m.deadline);
+        waitEnd = Time_Now();
     } else {
         m.deadline = 0;
     }
@@ -163,6 +167,9 @@ int32_t Tick()
             m.displayResetCountdown--;
         const int64_t workStart = Time_Now();
         Display_Services().beginFrame();
+        // The wait's bar: recorded once the frame has begun (the frame start empties the bars).
+        if (m.frameLimit)
+            GR_Perf_AddEarlierMarker(0xFF804040u, "TimingWait", waitStart, waitEnd);
         if (Profiler_Running)
             Profiler_BeginStep();
         RunFrame();

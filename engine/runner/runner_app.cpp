@@ -282,6 +282,7 @@ void Runner_InitGraphics()
         GR_Window_RequestReset();
     g_DebugConsole->Output("GR_D3D_Init()\n");
     const PlatformGL* gl = Platform_Window_IsOpen() ? Platform_GL() : nullptr;
+    g_GRDevice.drawToClear = g_RunnerSettings.intelClear;
     GR_D3D_Init(gl, g_GRWindow.screenWidth, g_GRWindow.screenHeight, g_GameHeader.infoFlags);
     GR_Perf_Init();
     g_DebugConsole->Output("Background_InitTextures()\n");

@@ -1,8 +1,10 @@
 // tests/assets/sprite_test.cpp: the SPRT reader on writer-built data, boxes and masks, the
-// precise tests, the sprite table and run-time creation (strips, merges, files, downloads).
+// precise tests, the sprite table and run-time creation (strips, merges, files, downloads), and
+// backgrounds made from images too large for a texture.
 #include "assets/background.h"
 #include "assets/sprite.h"
 #include "datafile/writer.h"
+#include "graphics/graphics_device.h"
 #include "io/async_request.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -376,4 +379,40 @@ TEST_F(DownloadTest, AddsFromAddresses)
         EXPECT_EQ(e.num.at("http_status"), isMissing ? 404 : 200);
         EXPECT_EQ(e.num.at("status"), isMissing ? -1 : 0);
     }
+}
+
+// An image larger than a texture can be becomes a background of the largest size allowed,
+// filled with opaque red, and the console says so once; one within the limit is kept as it is.
+TEST(BackgroundImage, OversizedImagesBecomeRedAtTheMaximumSize)
+{
+    const int32_t savedMost = g_GRDevice.caps.maxTextureSize;
+    g_GRDevice.caps.maxTextureSize = 4096;
+    Background_Free();
+    struct Case {
+        int32_t width, height, keptWidth, keptHeight;
+        uint32_t colour;
+        bool logged;
+    };
+    const Case cases[] = {
+        {5000, 100, 4096, 100, 0xFF0000FFu, true},
+        {30, 4097, 30, 4096, 0xFF0000FFu, true},
+        {4096, 8, 4096, 8, 0xFF00FF00u, false},
+    };
+    for (const Case& c : cases) {
+        OutputCapture out;
+        CBackground* b = Background_Get(Background_AddEmpty());
+        CBackground_CreateFromBitmap(b, FrameImage_Make(c.width, c.height, 0xFF00FF00u), false, false, false, true);
+        EXPECT_EQ(b->width, c.keptWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(b->height, c.keptHeight) << c.width << " x " << c.height;
+        ASSERT_NE(b->bitmap, nullptr);
+        EXPECT_EQ(b->bitmap->width, c.keptWidth);
+        EXPECT_EQ(b->bitmap->height, c.keptHeight);
+        EXPECT_EQ(std::count(b->bitmap->pixels.begin(), b->bitmap->pixels.end(), c.colour),
+                  int64_t(c.keptWidth) * c.keptHeight);
+        const std::string message =
+            "Error creating background: image width or height exceeds maximum texture size of 4096\n";
+        EXPECT_EQ(std::count(out.lines().begin(), out.lines().end(), message), c.logged ? 1 : 0);
+    }
+    Background_Free();
+    g_GRDevice.caps.maxTextureSize = savedMost;
 }

@@ -1,14 +1,17 @@
-// The graphics device on a real OpenGL context: clears, the viewport's y flip, the scissor
-// box, and reading the screen back.
+// The graphics device on a real OpenGL context: clears (and clears drawn as quads), the
+// viewport's y flip, the scissor box, and reading the screen back.
 #include "core/mem.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/matrices.h"
 #include "graphics/readback.h"
 #include "graphics/window_state.h"
 #include "platform/gl_functions.h"
 #include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 constexpr uint32_t kRed = 0xFF0000FFu, kBlue = 0xFFFF0000u;  // engine colours: 0xAABBGGRR
@@ -99,6 +102,67 @@ TEST_F(DevicePixels, ScreenReadIsTopDown)
     EXPECT_EQ(rows[8], 0);
     EXPECT_EQ(GR_Screen_GetPixel(0, 0), 0xFF0000FFu);  // alpha, blue, green, red from the top
     MemFree(rows);
+}
+
+namespace {
+// The depth buffer's value at window position (x, y), y down.
+float DevicePixelsDepth(int x, int y)
+{
+    constexpr uint32_t kDepthComponent = 0x1902;
+    float depth = -1;
+    g_GRDevice.gl->ReadPixels(x, 47 - y, 1, 1, kDepthComponent, gl::kFloat, &depth);
+    return depth;
+}
+}  // namespace
+
+// Draw-to-clear (-intel): the clear is a quad over the viewport that neither the game's depth
+// test, blending, culling nor world matrix can change; colour is written by bit 0, depth (at the
+// given clear depth) by bit 1; the render state and matrices are the game's again afterwards.
+TEST_F(DevicePixels, DrawToClearPaintsTheViewportWhateverTheState)
+{
+    g_GRDevice.drawToClear = true;
+    GR_Clear(kBlue, 0, 3, 0.0f);  // depth 0 in clip space: 0.5 in the buffer
+    EXPECT_EQ(gl_.Pixel(0, 0), 0x0000FFFFu);
+    EXPECT_EQ(gl_.Pixel(63, 47), 0x0000FFFFu);
+    EXPECT_NEAR(DevicePixelsDepth(5, 5), 0.5f, 0.01f);
+
+    // A state that would stop or change any ordinary draw of the quad.
+    GPUState_SetState(kRSZTest, 1);
+    GPUState_SetState(kRSZFunc, 2);  // less: the clear depth 1.0 fails against 0.5
+    GPUState_SetState(kRSZWrite, 0);
+    GPUState_SetState(kRSBlendEnable, 1);
+    GR_SetBlendModeExt(1, 2);  // zero, one: the target kept
+    GPUState_SetState(kRSCullMode, 1);
+    float half[16];
+    Matrix_Identity(half);
+    half[0] = half[5] = 0.25f;
+    GR_D3D_SetMatrix(kMatrixWorld, half);
+    GR_D3D_SetViewPort(10, 5, 20, 10);
+
+    GR_Clear(kRed, 0, 1, 1.0f);
+    EXPECT_EQ(gl_.Pixel(10, 5), 0xFF0000FFu);
+    EXPECT_EQ(gl_.Pixel(29, 14), 0xFF0000FFu);
+    EXPECT_EQ(gl_.Pixel(9, 5), 0x0000FFFFu);
+    EXPECT_EQ(gl_.Pixel(30, 14), 0x0000FFFFu);
+    EXPECT_NEAR(DevicePixelsDepth(15, 8), 0.5f, 0.01f);  // colour only: depth kept
+
+    GR_Clear(kBlue, 0, 2, -1.0f);  // depth only: the colour stays red
+    EXPECT_EQ(gl_.Pixel(15, 8), 0xFF0000FFu);
+    EXPECT_NEAR(DevicePixelsDepth(15, 8), 0.0f, 0.01f);
+    EXPECT_NEAR(DevicePixelsDepth(5, 5), 0.5f, 0.01f);  // outside the viewport
+
+    struct Kept {
+        int state, value;
+    };
+    for (const Kept& k : {Kept{kRSZTest, 1}, Kept{kRSZFunc, 2}, Kept{kRSZWrite, 0}, Kept{kRSBlendEnable, 1},
+                          Kept{kRSCullMode, 1}, Kept{kRSColourWrite, 15}})
+        EXPECT_EQ(GPUState_GetState(k.state), k.value) << "render state " << k.state;
+    float world[16];
+    GR_D3D_GetMatrix(kMatrixWorld, world);
+    EXPECT_EQ(std::vector<float>(world, world + 16), std::vector<float>(half, half + 16));
+    g_GRDevice.drawToClear = false;
+    GPUState_Reset();
+    GPUState_ForceApply();
 }
 
 TEST(GraphicsDevice, QuietWithoutContext)

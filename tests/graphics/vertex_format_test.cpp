@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,45 @@ TEST(VertexFormat, CustomElementsShareTheLimit)
     EXPECT_TRUE(errors.Contains("vertex_format_add_custom(): Too many elements"));
     ASSERT_NE(VertexFormat_Find(code), nullptr);
     EXPECT_EQ(VertexFormat_Find(code)->elements.size(), 32u);
+}
+
+// Byte swapping for data of the other byte order, on a 48-byte buffer of 12-byte vertices
+// (position x, y and a colour): the words each call reverses, a call cut to the data that
+// fits, and wrapped positions (a word may run past the end and go on at the start).
+TEST(VertexFormat, SwapBytesReversesTheWordsOfTheVerticesAsked)
+{
+    VertexFormat f;
+    VertexFormat_AddElement(&f, kVertexFloat2, kUsagePosition, 1);
+    VertexFormat_AddElement(&f, kVertexColour, kUsageColour, 2);
+    VertexFormat_AddElement(&f, 9, 5, 4);  // an unknown type counts no bytes and swaps nothing
+    ASSERT_EQ(f.stride, 12);
+    struct Case {
+        int start, count, dataSize;
+        bool wrap;
+        std::vector<int> words;  // first byte of each reversed word (taken modulo 48)
+    };
+    const Case cases[] = {
+        {12, 2, 0, false, {12, 16, 20, 24, 28, 32}},
+        {0, 4, 30, false, {0, 4, 8, 12, 16, 20}},   // two vertices fit in 30 bytes
+        {48, 1, 48, false, {}},
+        {36, 2, 48, true, {36, 40, 44, 0, 4, 8}},
+        {42, 1, 48, true, {42, 46, 2}},             // the word at 46 is bytes 46, 47, 0, 1
+        {0, 0, 48, true, {}},
+    };
+    for (const Case& c : cases) {
+        uint8_t data[48], expected[48];
+        for (int i = 0; i < 48; ++i)
+            data[i] = expected[i] = uint8_t(i);
+        for (int w : c.words)
+            for (int b = 0; b < 4; ++b)
+                expected[(w + b) % 48] = uint8_t((w + 3 - b) % 48);
+        VertexFormat_SwapBytes(&f, data, c.count, c.start, c.dataSize, c.wrap);
+        EXPECT_EQ(std::vector<uint8_t>(data, data + 48), std::vector<uint8_t>(expected, expected + 48))
+            << "start " << c.start << " count " << c.count << " size " << c.dataSize;
+        VertexFormat_SwapBytes(&f, data, c.count, c.start, c.dataSize, c.wrap);  // twice: as it was
+        for (int i = 0; i < 48; ++i)
+            ASSERT_EQ(data[i], i) << "start " << c.start;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // tests/runner/builtin_registry_test.cpp: the builtin table as start-up leaves it: every area
-// registered through the start-up order, each name once, each short enough to be kept whole.
+// registered through the start-up order, each name once, each short enough to be kept whole;
+// the external calls left out in Steam mode.
 #include "loader_support.h"
 
 #include "core/builtin_table.h"
 #include "core/rvalue.h"
 #include "runner/builtin_areas.h"
+#include "runner/command_line.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -112,6 +114,42 @@ TEST_F(BuiltinRegistry, ReleaseModeSwapsTheFastForms)
         EXPECT_EQ(functionOf("ds_grid_set") == checkedGrid, flag < 0.5) << flag;
         EXPECT_EQ(functionOf("vertex_submit") == checkedVertex, flag < 0.5) << flag;
     }
+}
+
+// Steam mode, switched on by the -steam option or by the header's Steam bit, leaves the
+// external-call builtins out of the table; the rest of their area is there either way.
+TEST_F(BuiltinRegistry, SteamModeLeavesTheExternalCallsOut)
+{
+    const RunnerSettings saved = g_RunnerSettings;
+    struct Case {
+        const char* how;
+        std::vector<std::string> args;
+        uint32_t infoFlags;
+        bool steam;
+    };
+    const Case cases[] = {
+        {"no option", {}, 0, false},
+        {"-steam", {"-steam"}, 0, true},
+        {"header bit 12", {}, 1u << 12, true},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        g_RunnerSettings = RunnerSettings{};
+        CommandLine_Parse(c.args);
+        datafile::Writer w = BasicGame();
+        w.header.info_flags = c.infoFlags;
+        ASSERT_TRUE(Load(w)) << c.how;
+        for (const char* name : {"external_define", "external_call", "external_free", "external_define0",
+                                 "external_define8", "external_call0", "external_call8"}) {
+            int32_t index = -1;
+            EXPECT_EQ(find_function(name, &index), !c.steam) << name << " with " << c.how;
+        }
+        for (const char* name : {"event_perform_object", "window_handle", "show_debug_message"}) {
+            int32_t index = -1;
+            EXPECT_TRUE(find_function(name, &index)) << name << " with " << c.how;
+        }
+    }
+    g_RunnerSettings = saved;
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Whole frames of a game on a real OpenGL context: the room's colour fills the window and an
 // instance's draw event draws through the device where its position says, read back from the
-// frame's pixels.
+// frame's pixels; the debug overlay's bars of the frame's phases; the -intel clears.
 #include "game_support.h"
 
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/perf.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
+#include "core/clock.h"
 #include "core/png_encode.h"
 #include "graphics/window_state.h"
 #include "object/instance.h"
+#include "runner/command_line.h"
 #include "runner/display_services.h"
 #include "runner/runner_app.h"
 #include "input/io_state.h"
@@ -21,6 +24,10 @@
 #include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <set>
 
 namespace {
 constexpr uint32_t kTextureBinding2D = 0x8069;  // GL_TEXTURE_BINDING_2D
@@ -38,6 +45,16 @@ protected:
     {
         GR_Surface_FreeAll();  // the application surface, while the context is open
         GameTest::TearDown();
+    }
+    // Adds an empty room of the window's size in a colour (0xBBGGRR).
+    void AddWindowRoom(const char* name, uint32_t colour)
+    {
+        datafile::Room room;
+        room.name = name;
+        room.colour = colour;
+        room.width = 320;
+        room.height = 240;
+        w.AddRoom(room);
     }
     GLOffscreen gl_;
 };
@@ -78,12 +95,7 @@ TEST_F(WindowFrame, RoomColourAndDrawEventPixels)
 // (the GUI the window's size here); a hidden one is not.
 TEST_F(WindowFrame, ShownVirtualKeysAreDrawn)
 {
-    datafile::Room room;
-    room.name = "rm_keys";
-    room.colour = 0x00FF00;
-    room.width = 320;
-    room.height = 240;
-    w.AddRoom(room);
+    AddWindowRoom("rm_keys", 0x00FF00);
     ASSERT_TRUE(StartGame());
     if (!IO_VirtualButtons())
         IO_Init();  // the input start of a full run makes the table
@@ -180,4 +192,81 @@ TEST_F(WindowFrame, RenderStatesTheViewSetsFollowTheRecord)
     GLView_SetStateChangedHook(nullptr);
     GR_Surface_SetRoomHooks(nullptr);
     GR_Window_SetRoomHooks(nullptr);
+}
+
+namespace {
+// A clock that moves on at every reading, so that each phase of a frame takes time.
+int64_t WindowFrameSteppingNow() { return GameTest::s_clock += 700; }
+void WindowFrameSteppingSleep(int64_t micros) { GameTest::s_clock += micros; }
+}  // namespace
+
+// With show_debug_overlay on, the timing bar row over the finished frame shows the frame's
+// phases in their colours: the wait that paced it, the collector, input, the update, drawing
+// with the room's clear inside it, and scrolling.
+TEST_F(WindowFrame, DebugOverlayBarsShowTheFramePhases)
+{
+    AddWindowRoom("rm_bars", 0x202020);
+    ASSERT_TRUE(StartGame());
+    Builtin_Call("show_debug_overlay", {1});
+    Time_SetSource(WindowFrameSteppingNow, WindowFrameSteppingSleep);
+    Frames(2);
+
+    struct Bar {
+        const char* name;
+        uint32_t colour;  // 0xAABBGGRR
+        int64_t start = -1, end = -1;
+    };
+    Bar bars[] = {{"TimingWait", 0xFF804040u}, {"Garbage Collector", 0xFF808080u}, {"IO&Tavo", 0xFF00FF00u},
+                  {"Update", 0xFF0000FFu},     {"Draw", 0xFF00FFFFu},              {"Clear", 0xFF808080u},
+                  {"Scroll", 0xFF008080u}};
+    for (int32_t i = 0; i < GR_Perf_MarkerCount(); ++i) {
+        const char* name;
+        uint32_t colour;
+        int64_t start, end;
+        ASSERT_TRUE(GR_Perf_GetMarker(i, &name, &colour, &start, &end));
+        for (Bar& b : bars)
+            if (std::strcmp(b.name, name) == 0 && b.start < 0) {
+                EXPECT_EQ(colour, b.colour) << name;
+                b.start = start;
+                b.end = end;
+            }
+    }
+    for (const Bar& b : bars) {
+        EXPECT_GE(b.start, 0) << b.name << " has no bar";
+        EXPECT_GT(b.end, b.start) << b.name;
+    }
+    const int inOrder[] = {0, 1, 2, 3, 4, 6};  // the clear (5) lies inside the drawing (4)
+    for (size_t k = 1; k < std::size(inOrder); ++k)
+        EXPECT_GE(bars[inOrder[k]].start, bars[inOrder[k - 1]].end) << bars[inOrder[k]].name;
+    EXPECT_GE(bars[5].start, bars[4].start);
+    EXPECT_LE(bars[5].end, bars[4].end);
+
+    // The bar row (rows 10 to 19; the fps line above it reaches row 15 at its left).
+    std::set<uint32_t> row;
+    for (int x = 0; x < 320; ++x)
+        row.insert(gl_.Pixel(x, 18));
+    for (const Bar& b : bars) {
+        const uint32_t rgba = (b.colour & 0xFFu) << 24 | (b.colour & 0xFF00u) << 8 | (b.colour >> 8 & 0xFF00u) | 0xFFu;
+        EXPECT_TRUE(row.count(rgba)) << b.name << " not in the bar row";
+    }
+    Time_SetSource(nullptr, nullptr);
+    g_PerfOverlayFlags = 0;
+}
+
+// -intel turns the device's clears into drawn quads when the graphics start; without it they
+// are GL clears again.
+TEST_F(WindowFrame, IntelOptionSwitchesClearingToDrawing)
+{
+    const RunnerSettings saved = g_RunnerSettings;
+    for (const bool intel : {true, false}) {
+        g_RunnerSettings = RunnerSettings{};
+        CommandLine_Parse(intel ? std::vector<std::string>{"-intel"} : std::vector<std::string>{});
+        Runner_InitGraphics();
+        EXPECT_EQ(g_GRDevice.drawToClear, intel);
+        GR_Clear(0xFF0000FFu, 0, 1, 1.0f);
+        EXPECT_EQ(gl_.Pixel(100, 100), 0xFF0000FFu) << intel;
+        GR_Clear(0xFF00FF00u, 0, 1, 1.0f);
+        EXPECT_EQ(gl_.Pixel(100, 100), 0x00FF00FFu) << intel;
+    }
+    g_RunnerSettings = saved;
 }
