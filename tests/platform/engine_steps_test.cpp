@@ -55,6 +55,9 @@ const EngineStepHooks kEngine{
     [](bool p) { f.paused = p; },
     [] { Log("clearNotRestarted"); },
     [] { return true; },
+    [] { f.toggles++; },
+    [] { f.abouts++; },
+    [] { return f.dialog; },
 };
 
 const EngineStepView kView{
@@ -280,8 +283,6 @@ SDL_Event StepsKey(SDL_Scancode sc, Uint16 mod = KMOD_NONE, bool repeat = false)
 // auto-repeats, releases and other modifiers are the game's.
 TEST_F(EngineStepsTest, ApplicationKeys)
 {
-    s.engine.toggleFullscreen = [] { f.toggles++; };
-    s.engine.showAbout = [] { f.abouts++; };
     struct Case {
         const char* what;
         SDL_Event event;
@@ -327,7 +328,6 @@ TEST_F(EngineStepsTest, ApplicationKeys)
 // the in-window message dialog is open.
 TEST_F(EngineStepsTest, DebugWindowButtons)
 {
-    s.engine.dialogOpen = [] { return f.dialog; };
     struct Case {
         const char* what;
         bool paused, dialog;
