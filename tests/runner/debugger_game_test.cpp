@@ -394,6 +394,7 @@ struct WaitClient {
 TEST_F(DebuggerGameTest, WaitHitsABreakpointInScriptTopLevelCode)
 {
     w.header.info_flags = 1u << 15;
+    const int32_t roomCode = Code("room");  // compiled (logged): below the bytecode entries
     while (w.code.size() < size_t(kTestCodeCount))
         Code("gml_test_code_" + std::to_string(w.code.size()));
     VMWriteBuffer top;
@@ -403,7 +404,6 @@ TEST_F(DebuggerGameTest, WaitHitsABreakpointInScriptTopLevelCode)
     top.Word(VM_Word(OP_EXIT, VMT_INT32));
     const int32_t script = w.AddCode("gml_Script_top", std::vector<uint8_t>(top.code, top.code + top.Used()));
     w.AddScript(datafile::Script{"top", script});
-    const int32_t roomCode = Code("room");
     datafile::Room room = RoomWith({});
     room.creation_code = roomCode;
     w.AddRoom(room);
@@ -444,7 +444,6 @@ TEST_F(DebuggerGameTest, WaitHitsABreakpointInScriptTopLevelCode)
             }
         }
         c.Send(Request(4).Done());
-        c.Take(1);  // until the server closes or a moment passes
     });
     const bool started = StartGame();
     debugger.join();
