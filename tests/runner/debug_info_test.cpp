@@ -2,11 +2,13 @@
 // (explicit sources and line tables, listings of bytecode without a source, the names of the
 // creation-code instances) read back through the engine's reader; damaged files read as
 // absent entries, never past their end; the file beside a game file answered to a debugger
-// over loopback exactly as loaded, and forgotten with the next game; and a runtime error in
-// bytecode naming its real line.
+// over loopback exactly as loaded, and forgotten with the next game; a runtime error in
+// bytecode naming its real line; and the debugger's fuzz entry over damaged files.
 #include "debugger_support.h"
+#include "fuzz_debugger.h"
 #include "loader_support.h"
 
+#include "core/console.h"
 #include "core/error.h"
 #include "core/rvalue.h"
 #include "object/script.h"
@@ -15,6 +17,7 @@
 #include "runner/game_file.h"
 #include "runner/command_line.h"
 #include "runner/startup.h"
+#include "support/console_capture.h"
 #include "vm/vm_buffer.h"
 
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -244,4 +248,37 @@ TEST_F(DebugInfoFileTest, RuntimeErrorNamesTheRealLine)
     const std::string report = Error_GetLastError();
     EXPECT_NE(report.find(" at gml_Script_fails (line 3) - 16: 4105FFF9 A00186A3\n"), std::string::npos) << report;
     g_GameData.debug = DebugInfoFile{};
+}
+
+using FuzzEntryDebugInfo = LoaderTest;
+
+// The debugger's fuzz entry over debug-information files (first byte 0xFF): the writer's file
+// for a loaded game with a few of its bytes changed, read whole and answered to the debugger
+// (the creation-code names walk the game's rooms), and cut short at every length.
+TEST_F(FuzzEntryDebugInfo, DamagedFiles)
+{
+    datafile::Writer w = DbgInfoGame();
+    ASSERT_TRUE(Load(w));
+    ASSERT_TRUE(Resources_Prepare());
+    std::vector<uint8_t> input{0xFF};
+    const std::vector<uint8_t> good = w.BuildDebugFile(info);
+    input.insert(input.end(), good.begin(), good.end());
+    ConsoleRecorder quiet;
+    tagIConsole* saved[3] = {g_ErrorConsole, g_OutputConsole, g_DebugConsole};
+    g_ErrorConsole = g_OutputConsole = g_DebugConsole = &quiet;
+    for (size_t cut = 1; cut <= input.size(); cut += 3)
+        FuzzDebugger_Run(input.data(), cut);
+    std::mt19937 random(83);
+    for (int round = 0; round < 800; ++round) {
+        std::vector<uint8_t> damaged = input;
+        for (int k = 1 + int(random() % 4); k > 0; --k) {
+            const size_t at = 1 + random() % (damaged.size() - 1);
+            damaged[at] = uint8_t(random() % 3 == 0 ? random() % 8 : random());
+        }
+        FuzzDebugger_Run(damaged.data(), damaged.size());
+        quiet.Clear();
+    }
+    g_ErrorConsole = saved[0];
+    g_OutputConsole = saved[1];
+    g_DebugConsole = saved[2];
 }
