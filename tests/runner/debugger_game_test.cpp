@@ -349,42 +349,26 @@ TEST_F(DebuggerGameTest, CreationCodeInstancesNamedFromTheDebugFile)
 }
 
 namespace {
-// A raw loopback client of the wait test: it runs on a thread of its own while the main thread
-// waits in script preparation, so it never ticks the debugger itself.
-struct WaitClient {
-    int fd = -1;
-    bool Connect(int port)
-    {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~WaitClient()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    bool Send(const DebugBytes& b) { return send(fd, b.data(), b.size(), 0) == ssize_t(b.size()); }
-    // n bytes, or fewer after three seconds.
-    DebugBytes Take(size_t n)
-    {
-        DebugBytes got;
-        for (int i = 0; i < 300 && got.size() < n; ++i) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 10) > 0) {
-                uint8_t buf[4096];
-                const ssize_t r = recv(fd, buf, std::min(sizeof buf, n - got.size()), 0);
-                if (r <= 0)
-                    break;
-                got.insert(got.end(), buf, buf + r);
-            }
+// Bytes a client of the wait test receives: it runs on a thread of its own while the main
+// thread waits in script preparation, so it never ticks the debugger itself (as Client's
+// Receive does); n bytes, or fewer after three seconds.
+DebugBytes WaitTake(int fd, size_t n)
+{
+    DebugBytes got;
+    for (int i = 0; i < 300 && got.size() < n; ++i) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10) > 0) {
+            uint8_t buf[4096];
+            const ssize_t r = recv(fd, buf, std::min(sizeof buf, n - got.size()), 0);
+            if (r <= 0)
+                break;
+            got.insert(got.end(), buf, buf + r);
         }
-        return got;
     }
-};
+    return got;
+}
+// Sends bytes on the client's socket.
+bool WaitSend(int fd, const DebugBytes& b) { return send(fd, b.data(), b.size(), 0) == ssize_t(b.size()); }
 }  // namespace
 
 // A game with script objects runs each script's top-level code once while it prepares its
@@ -415,35 +399,35 @@ TEST_F(DebuggerGameTest, WaitHitsABreakpointInScriptTopLevelCode)
     std::atomic<bool> hit{false};
     std::atomic<uint32_t> hitOffset{0};
     std::thread debugger([&, port = Debug_Port()] {
-        WaitClient c;
-        if (!c.Connect(port) || c.Take(18).size() != 18)
+        Client c(port);
+        if (c.fd < 0 || WaitTake(c.fd, 18).size() != 18)
             return;
         DebugWriter login;
         for (uint32_t word : {0xC1A55E5Du, 0x5D0A7A11u, 16u, 0u})
             login.U32(word);
-        if (!c.Send(login.bytes) || c.Take(12).size() != 12)
+        if (!WaitSend(c.fd, login.bytes) || WaitTake(c.fd, 12).size() != 12)
             return;
         Request breakpoints(9);
         breakpoints.w.U32(1);
         breakpoints.w.U64(address);
         breakpoints.w.U32(1);
         breakpoints.w.U32(0);  // no condition
-        c.Send(breakpoints.Done());
-        c.Send(Request(4).Done());
+        WaitSend(c.fd, breakpoints.Done());
+        WaitSend(c.fd, Request(4).Done());
         for (int i = 0; i < 300 && !hit; ++i) {
             Request state(11);
             state.w.S32(0);
-            c.Send(state.Done());
-            const DebugBytes head = c.Take(12);
+            WaitSend(c.fd, state.Done());
+            const DebugBytes head = WaitTake(c.fd, 12);
             if (head.size() != 12)
                 return;
-            const DebugBytes body = c.Take(U32At(head, 4) - 12);
+            const DebugBytes body = WaitTake(c.fd, U32At(head, 4) - 12);
             if (U32At(body, 0) == 1 && body.size() >= 28 && (uint64_t(U32At(body, 20)) << 32 | U32At(body, 16)) == address - 12) {
                 hitOffset = U32At(body, 24);
                 hit = true;
             }
         }
-        c.Send(Request(4).Done());
+        WaitSend(c.fd, Request(4).Done());
     });
     const bool started = StartGame();
     debugger.join();
