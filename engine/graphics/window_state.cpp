@@ -211,12 +211,19 @@ void GR_Window_SetSize(int32_t w, int32_t h)
         return;
     s.requestedWidth = s.screenWidth = w;
     s.requestedHeight = s.screenHeight = h;
-    if (!Platform_Window_IsOpen())
+    GR_Window_ApplySize();
+}
+
+// The requested size fitted, set, and read back.
+void GR_Window_ApplySize()
+{
+    GRWindowState& s = g_GRWindow;
+    if (!Platform_Window_IsOpen() || s.requestedWidth <= 0 || s.requestedHeight <= 0)
         return;
     int vw, vh;
     Platform_Display_GetUsableSize(&vw, &vh);
     int32_t fw, fh;
-    GR_Window_FitSize(w, h, vw, vh, &fw, &fh);
+    GR_Window_FitSize(s.requestedWidth, s.requestedHeight, vw, vh, &fw, &fh);
     g_DebugConsole->Output("Setting content size to %f %f\n", double(fw), double(fh));
     Platform_Window_SetSize(fw, fh);
     int32_t cw, ch;

@@ -88,6 +88,8 @@ void GR_Window_SetPosition(int32_t x, int32_t y);
 // its aspect ("Setting content size to ..." on the debug console); the drawing size follows
 // what the window took.
 void GR_Window_SetSize(int32_t width, int32_t height);
+// Gives the open window the requested size as GR_Window_SetSize does (the window's opening).
+void GR_Window_ApplySize();
 // The size a window of width x height takes on a usable display area of vw x vh (0 or less: no
 // limit): scaled down to fit it, keeping its aspect (the scale rounded to single precision as
 // the window system takes it), each side rounded to whole units.

@@ -287,9 +287,9 @@ bool Runner_CreateWindow()
     }
     Platform_Window_SetTitle(name);
     Error_SetWindowTitle(name);
-    GR_Window_SetSize(w, h);
+    GR_Window_ApplySize();  // a window larger than the display is fitted to it
     Platform_Window_SetResizable((flags & kOptionResizable) != 0);  // from the flag, never toggled
-    Platform_Window_Center(w, h);
+    Platform_Window_Center(g_GRWindow.requestedWidth, g_GRWindow.requestedHeight);
     GR_Window_SetCursor((flags & kOptionShowCursor) ? 0 : -1);
     GR_Display_SetVSync((flags & kOptionVsync) != 0);
     int dw, dh;
