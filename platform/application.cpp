@@ -1,6 +1,7 @@
 // platform/application.cpp: the application loop and the window's event handlers.
 #include "platform/application.h"
 
+#include "platform/error_window.h"
 #include "platform/gl_view.h"
 #include "platform/input_events.h"
 #include "platform/window.h"
@@ -28,9 +29,11 @@ void OnResize(int, int)
 void (*s_inputHandler)(const void* event) = nullptr;
 // Focus gained or lost (modifier keys held at the loss are forgotten).
 void OnFocus(bool gained) { Platform_NoteFocus(gained); }
-// Input events to the engine's input handler.
+// Input events to the engine's input handler, but for the application's own keys.
 void OnOtherEvent(const void* event)
 {
+    if (s_steps && Platform_HandleApplicationKey(*s_steps, event))
+        return;
     if (s_inputHandler)
         s_inputHandler(event);
 }
@@ -75,6 +78,63 @@ void Platform_RunApplication(EngineSteps& steps)
     GLView_Free();
     Platform_Window_Close();
     Platform_Window_CloseEvents();
+}
+
+// F11 / Alt+Enter, F1, Shift+F12.
+bool Platform_HandleApplicationKey(EngineSteps& steps, const void* event)
+{
+    const EngineStepHooks& e = steps.engine;
+    switch (Platform_Input_ApplicationKey(event)) {
+    case kAppKeyFullscreen:
+        if (!e.toggleFullscreen || !e.optionFlags || !(e.optionFlags() & kOptionAllowFullscreen))
+            return false;
+        e.toggleFullscreen();
+        return true;
+    case kAppKeyAbout:
+        if (!e.showAbout)
+            return false;
+        e.showAbout();
+        return true;
+    case kAppKeyDebugWindow:
+        Platform_ShowDebugWindow(steps);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The box, then the chosen button's action.
+void Platform_ShowDebugWindow(EngineSteps& steps)
+{
+    static const char* const kButtons[] = {"Run", "Pause", "Single step", "Stop", "Close"};
+    const bool paused = steps.engine.paused && steps.engine.paused();
+    Platform_DebugWindowAction(steps, Platform_MessageBox("Debug", paused ? "The game is paused." : "The game is running.",
+                                                          kButtons, 5));
+}
+
+// Run, pause, single step, stop.
+void Platform_DebugWindowAction(EngineSteps& steps, int button)
+{
+    const EngineStepHooks& e = steps.engine;
+    const bool dialog = e.dialogOpen && e.dialogOpen();
+    switch (button) {
+    case 0:
+        if (e.setPaused)
+            e.setPaused(false);
+        break;
+    case 1:
+    case 2:
+        if (dialog || !e.setPaused)
+            break;
+        e.setPaused(true);
+        steps.singleStep = steps.singleStep || button == 2;
+        break;
+    case 3:
+        EngineSteps_RequestClose(steps);
+        break;
+    default:
+        break;
+    }
 }
 
 // The input layer's handler of input events.

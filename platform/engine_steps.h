@@ -38,6 +38,10 @@ struct EngineStepHooks {
     void (*setPaused)(bool paused);
     void (*clearNotRestarted)();     // the marker qxg_player_restarted reads
     bool (*flipRequested)();         // the frame just run asked to be shown
+    // The application's own keys (null: the key does nothing).
+    void (*toggleFullscreen)();      // through the engine's full-screen call (header bit 0x80 only)
+    void (*showAbout)();             // the About box
+    bool (*dialogOpen)();            // the in-window message dialog is open (the game is not paused then)
 };
 
 // What the states ask of the view and the window (the platform's window fills it).

@@ -19,9 +19,9 @@ bool Platform_ShowErrorWindow(const char* title, const char* text)
 // A message box with buttons.
 int Platform_MessageBox(const char* title, const char* text, const char* const* buttons, int count)
 {
-    if (count < 1 || count > 3)
+    if (count < 1 || count > 5)
         return -1;
-    SDL_MessageBoxButtonData data[3];
+    SDL_MessageBoxButtonData data[5];
     for (int i = 0; i < count; i++)
         data[i] = SDL_MessageBoxButtonData{0, i, buttons[i]};
     data[0].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;

@@ -134,6 +134,25 @@ int32_t Platform_Input_KeyCode(int32_t scancode)
     return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? s_codes[scancode] : 0;
 }
 
+// F11 (no control or alt) or Alt+Enter; F1 alone; Shift+F12.
+PlatformAppKey Platform_Input_ApplicationKey(const void* event)
+{
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+    if (e.type != SDL_KEYDOWN || e.key.repeat)
+        return kAppKeyNone;
+    const Uint16 mod = e.key.keysym.mod;
+    const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0, shift = (mod & KMOD_SHIFT) != 0;
+    const SDL_Scancode sc = e.key.keysym.scancode;
+    if ((sc == SDL_SCANCODE_F11 && !alt && !ctrl) ||
+        ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && alt && !ctrl))
+        return kAppKeyFullscreen;
+    if (sc == SDL_SCANCODE_F1 && !alt && !ctrl && !shift)
+        return kAppKeyAbout;
+    if (sc == SDL_SCANCODE_F12 && shift && !alt && !ctrl)
+        return kAppKeyDebugWindow;
+    return kAppKeyNone;
+}
+
 // Forgets held modifiers.
 void Platform_Input_Reset()
 {

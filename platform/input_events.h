@@ -22,6 +22,11 @@ int32_t Platform_Input_KeyCode(int32_t scancode);
 // Translates one SDL event (a pointer to SDL_Event) through the handlers; false when it is no
 // input event.
 bool Platform_Input_HandleEvent(const void* event, const PlatformInputHandlers& handlers);
+// Keys the application acts on itself (a key-down without auto-repeat): F11 or Alt+Enter full
+// screen, F1 the About box, Shift+F12 the debug window.
+enum PlatformAppKey : int32_t { kAppKeyNone = 0, kAppKeyFullscreen, kAppKeyAbout, kAppKeyDebugWindow };
+// The application key an SDL event (a pointer to SDL_Event) is, or kAppKeyNone.
+PlatformAppKey Platform_Input_ApplicationKey(const void* event);
 // Forgets the held modifier keys (a focus change, a new game).
 void Platform_Input_Reset();
 

@@ -260,6 +260,20 @@ void Platform_Display_GetSize(int* w, int* h)
     }
 }
 
+// The display's usable bounds, less the window's top and bottom borders.
+void Platform_Display_GetUsableSize(int* w, int* h)
+{
+    *w = *h = 0;
+    SDL_Rect r;
+    if (!s_videoOpened || SDL_GetDisplayUsableBounds(CurrentDisplay(), &r) != 0)
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!s_window || SDL_GetWindowBordersSize(s_window, &top, &left, &bottom, &right) != 0)
+        top = bottom = 0;
+    *w = r.w;
+    *h = r.h - top - bottom;
+}
+
 // The refresh rate last read.
 double Platform_Display_RefreshRate() { return s_refreshRate; }
 

@@ -59,6 +59,9 @@ void Platform_Window_Swap();
 // (60 when unknown), re-read when the window moves to another display.
 void Platform_Display_GetSize(int* width, int* height);
 double Platform_Display_RefreshRate();
+// The part of that display windows may use (less panels and docks), less the height of the
+// window's decorations; 0 x 0 when unknown.
+void Platform_Display_GetUsableSize(int* width, int* height);
 void Platform_Display_Refresh();
 // The display's resolution in dots per inch, horizontal and vertical (96 when unknown).
 void Platform_Display_GetDPI(float* x, float* y);

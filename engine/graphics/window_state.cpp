@@ -1,6 +1,7 @@
 // graphics/window_state.cpp: the window settings, the letter box and the window requests.
 #include "graphics/window_state.h"
 
+#include "core/console.h"
 #include "graphics/graphics_device.h"
 #include "graphics/viewport_map.h"
 
@@ -210,15 +211,45 @@ void GR_Window_SetSize(int32_t w, int32_t h)
         return;
     s.requestedWidth = s.screenWidth = w;
     s.requestedHeight = s.screenHeight = h;
-    if (!Platform_Window_IsOpen())
+    GR_Window_ApplySize();
+}
+
+// The requested size fitted, set, and read back.
+void GR_Window_ApplySize()
+{
+    GRWindowState& s = g_GRWindow;
+    if (!Platform_Window_IsOpen() || s.requestedWidth <= 0 || s.requestedHeight <= 0)
         return;
-    Platform_Window_SetSize(w, h);
+    int vw, vh;
+    Platform_Display_GetUsableSize(&vw, &vh);
+    int32_t fw, fh;
+    GR_Window_FitSize(s.requestedWidth, s.requestedHeight, vw, vh, &fw, &fh);
+    g_DebugConsole->Output("Setting content size to %f %f\n", double(fw), double(fh));
+    Platform_Window_SetSize(fw, fh);
     int32_t cw, ch;
     Platform_Window_GetSize(&cw, &ch);
     if (cw > 0 && ch > 0) {
         s.requestedWidth = s.screenWidth = cw;
         s.requestedHeight = s.screenHeight = ch;
     }
+}
+
+// Width first, then height, each scale taken in single precision.
+void GR_Window_FitSize(int32_t width, int32_t height, int32_t vw, int32_t vh, int32_t* outWidth, int32_t* outHeight)
+{
+    float w = float(width), h = float(height);
+    if (vw > 0 && w > float(vw)) {
+        const float s = w / float(vw);
+        h /= s;
+        w = float(vw);
+    }
+    if (vh > 0 && h > float(vh)) {
+        const float s = h / float(vh);
+        w /= s;
+        h = float(vh);
+    }
+    *outWidth = std::max(1, int32_t(std::lround(w)));
+    *outHeight = std::max(1, int32_t(std::lround(h)));
 }
 
 // Position, then size.

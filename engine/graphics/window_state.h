@@ -84,8 +84,16 @@ int32_t GR_Window_GetCursor();
 void GR_Window_MouseSet(int32_t x, int32_t y);
 void GR_Window_Center();
 void GR_Window_SetPosition(int32_t x, int32_t y);
-// Resizes the window when both are above 0 (else nothing); the drawing size follows.
+// Resizes the window when both are above 0 (else nothing), fitted to the usable display keeping
+// its aspect ("Setting content size to ..." on the debug console); the drawing size follows
+// what the window took.
 void GR_Window_SetSize(int32_t width, int32_t height);
+// Gives the open window the requested size as GR_Window_SetSize does (the window's opening).
+void GR_Window_ApplySize();
+// The size a window of width x height takes on a usable display area of vw x vh (0 or less: no
+// limit): scaled down to fit it, keeping its aspect (the scale rounded to single precision as
+// the window system takes it), each side rounded to whole units.
+void GR_Window_FitSize(int32_t width, int32_t height, int32_t vw, int32_t vh, int32_t* outWidth, int32_t* outHeight);
 void GR_Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
 int32_t GR_Window_GetX();
 int32_t GR_Window_GetY();

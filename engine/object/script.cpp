@@ -20,6 +20,7 @@ namespace {
 std::vector<CScript*> g_Scripts;
 std::vector<char*> g_Names;
 std::vector<int32_t> g_GlobalInit;
+void (*g_PrepareWait)() = nullptr;
 RValue* g_Args = nullptr;
 int32_t g_ArgCount = 0;
 
@@ -127,6 +128,8 @@ bool Script_Prepare()
         delete code;
     }
     if (g_ObjectSettings.collectorSwitch) {
+        if (g_PrepareWait)
+            g_PrepareWait();
         for (int32_t i = 0; i < int32_t(g_Scripts.size()); i++) {
             if (!g_Scripts[i])
                 continue;
@@ -138,6 +141,9 @@ bool Script_Prepare()
     }
     return true;
 }
+
+// The wait before the top-level code.
+void Script_SetPrepareWait(void (*wait)()) { g_PrepareWait = wait; }
 
 // Runs a script.
 bool Script_Execute(int32_t index, QXObjectBase* self, QXObjectBase* other, int32_t argc, RValue* result,

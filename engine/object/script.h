@@ -41,8 +41,13 @@ struct ScriptArguments {
 bool Script_LoadChunk(DataImage* image, uint32_t payloadOffset);
 // Sets the code indices of the global initialisation code (the GLOB chunk).
 void Script_SetGlobalInitCode(const int32_t* codeIndices, int32_t count);
-// Binds every script, runs the global initialisation code; false on failure.
+// Binds every script, runs the global initialisation code and, in games with script objects,
+// each script's top-level code once (after the installed wait, when there is one); false on
+// failure.
 bool Script_Prepare();
+// The wait before the scripts' top-level code runs (the debugger's wait for its client and
+// breakpoints); null: none.
+void Script_SetPrepareWait(void (*wait)());
 // Runs script index with arguments (freed afterwards); false when there is no such script.
 bool Script_Execute(int32_t index, QXObjectBase* self, QXObjectBase* other, int32_t argc, RValue* result,
                     ScriptArguments* arguments);

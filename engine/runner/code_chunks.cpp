@@ -483,6 +483,20 @@ void Code_BindBytecode(CCode* code)
     code->argumentCount = e.argumentWord & 0x1FFF;
     code->codeFlags = e.argumentWord >> 13;
     code->entryOffset = 0;
+    // Its line table and source from the debug-information file, when that has them.
+    const DebugInfoFile& debug = g_GameData.debug;
+    const uint8_t* pairs = nullptr;
+    if (const int32_t count = DebugInfo_LineTable(debug, code->index, &pairs)) {
+        VMBuffer* table = new VMBuffer();
+        table->size = count * int32_t(sizeof(VMDebugEntry));
+        table->code = static_cast<uint8_t*>(MEM_ALLOC(size_t(table->size)));
+        std::memcpy(table->code, pairs, size_t(table->size));
+        table->ownsCode = true;
+        delete code->debugTable;
+        code->debugTable = table;
+    }
+    if (const char* source = DebugInfo_Source(debug, code->index))
+        code->source = source;
 }
 
 // STRG entry i: the offset of a zero-terminated text (checked at load), or 0 for none.

@@ -17,6 +17,9 @@
 #include "net/socket.h"
 #include "net/socket_framing.h"
 #include "object/code.h"
+#include "object/game_settings.h"
+#include "object/script.h"
+#include "platform/window.h"
 #include "runner/commands.h"
 #include "runner/debugger_internal.h"
 #include "runner/main_tick.h"
@@ -127,6 +130,31 @@ void BreakOnRuntimeError(const char* text)
     VM_DisarmBreakpoints();
     Debug_BreakOnError();
     VM_ArmBreakpoints();
+}
+
+// Script preparation's wait, with -debuggerwait in a game with script objects: the game stays
+// paused and the debugger is served until it has resumed the game and sent its breakpoints,
+// so that breakpoints in the scripts' top-level code are armed before that code runs. A client
+// gone after its resume ends it too, and so does the window's close, which is handed on to the
+// application loop.
+void WaitBeforeScripts()
+{
+    if (!s_server || !s_waitForDebugger)
+        return;
+    g_MainLoop.paused = true;
+    g_ErrorConsole->Output("...Waiting for debugger to connect...\n");
+    static bool s_closed;
+    s_closed = false;
+    PlatformWindowHandlers handlers{};
+    handlers.closeRequested = handlers.quitRequested = [] { s_closed = true; };
+    while (s_server && !s_closed &&
+           (s_waitForDebugger || (!g_Debugger.breakpointsReceived && s_connected))) {
+        Debug_Tick();
+        Platform_Window_PumpEvents(handlers);
+        Thread_SleepMs(1);
+    }
+    if (s_closed)
+        Platform_Window_PostCloseEvent();
 }
 
 // The poll thread: keep-alives answered every 16 ms until stopped.
@@ -289,6 +317,7 @@ bool Debug_Open(int32_t port)
     g_VMDebugLoop = true;
     VM_InstallDebugHooks(EvaluateCondition, PauseAtBreak);
     Error_SetDebuggerHooks(Debug_IsConnected, BreakOnRuntimeError);
+    Script_SetPrepareWait(WaitBeforeScripts);
     return true;
 }
 
@@ -316,6 +345,7 @@ void Debug_Close()
     g_VMDebugLoop = false;
     VM_SetBreakHooks(nullptr);
     Error_SetDebuggerHooks(nullptr, nullptr);
+    Script_SetPrepareWait(nullptr);
     Debug_ReleaseHandles();
 }
 
@@ -347,9 +377,11 @@ void Debug_Tick()
         Server_Process(s_server);
     VM_ArmBreakpoints();
     if (s_waitForDebugger && !g_MainLoop.paused) {
-        // Resumed or stepped: the game starts in its first room now.
+        // Resumed or stepped: the game starts in its first room now (a game with script objects
+        // waited in its script preparation instead and starts as usual).
         s_waitForDebugger = false;
-        Run_EnterFirstRoom();
+        if (!g_ObjectSettings.collectorSwitch)
+            Run_EnterFirstRoom();
     }
     if (s_pingActive)
         PingIP();

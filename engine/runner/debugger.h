@@ -73,8 +73,10 @@ std::vector<std::vector<uint8_t>> Debug_TakeReplies();
 // code buffer and offset a breakpoint address names (false for anything else).
 uint64_t Debug_CodeHandle(const void* vmBuffer);
 bool Debug_ResolveCodeAddress(uint64_t address, struct VMBuffer** buffer, int32_t* offset);
-// Test seams: the paused flag, the frame-rate samples, the debug-information file's bytes.
+// Test seams: the paused flag, the frame-rate samples.
 bool Debug_Paused();
 void Debug_SetPaused(bool paused);
 void Debug_AddFrameSample(float fps);
+// The debug-information file's bytes as loaded, which command 21 answers (copied; none: the
+// empty reply); start-up hands them over with every game it loads.
 void Debug_SetDebugInfo(const uint8_t* bytes, int32_t length);

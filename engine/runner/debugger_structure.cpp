@@ -197,6 +197,7 @@ void WriteRoomCode(DebugWriter& w)
     w.U32(0x43434F44u);  // CCOD
     const int32_t rooms = Room_Count() > 0 ? Room_Count() : 0;
     w.U32(uint32_t(rooms));
+    int32_t named = 0;  // creation-code instances so far, over every room: the INST entry
     for (int32_t r = 0; r < rooms; ++r) {
         const CRoom* room = Room_Get(r);
         w.String(room ? room->name : nullptr);
@@ -213,7 +214,7 @@ void WriteRoomCode(DebugWriter& w)
             if (!code || code->index == -1)
                 continue;
             WriteCodeRef(w, code);
-            w.String(nullptr);  // instance names come from a debug-information file
+            w.String(DebugInfo_InstanceName(g_GameData.debug, named++));
             w.U32(uint32_t(rec.id));
             m++;
         }

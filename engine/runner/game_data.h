@@ -1,6 +1,7 @@
 // runner/game_data.h: the loaded game data file: its image, the container and chunk walk, the
 // header pre-pass, the full chunk pass with its dispatcher, and the state the passes keep.
 #pragma once
+#include "runner/debug_info_file.h"
 #include "runner/image_reader.h"
 #include "runner/link_record.h"
 
@@ -41,12 +42,10 @@ struct GameDataState {
     bool codeConverted = false;
     bool functionsPatched = false;
     bool variablesPatched = false;
-    // The debug information file (".qxdebug").
+    // The debug information file (".qxdebug"): its bytes as loaded (MemAlloc'd) and its index.
     uint8_t* debugImage = nullptr;
     uint32_t debugSize = 0;
-    const uint8_t* debugDbgi = nullptr;
-    const uint8_t* debugInst = nullptr;
-    const uint8_t* debugScpt = nullptr;
+    DebugInfoFile debug;
     // The compiled game's link record.
     CompiledCodeLink* link = nullptr;
 };

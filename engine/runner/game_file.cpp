@@ -12,6 +12,7 @@
 #include "io/whole_file.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
+#include "runner/debugger.h"
 #include "runner/game_data.h"
 
 #include <cstdio>
@@ -43,10 +44,8 @@ bool IsFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Little-endian u32.
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
-// Reads the debug file: its chunks DBGI, INST and SCPT are kept when its length is right.
+// Reads the debug file: its chunks DBGI, INST and SCPT are indexed when its length is right;
+// its bytes, as loaded, go to the debugger either way.
 void ReadDebugFile(const std::string& path)
 {
     GameDataState& g = g_GameData;
@@ -58,25 +57,7 @@ void ReadDebugFile(const std::string& path)
         return;
     g.debugImage = data;
     g.debugSize = uint32_t(size);
-    if (size < 8 || uint64_t(Get32(data + 4)) + 8 != uint64_t(size))
-        return;
-    for (uint64_t at = 8; at + 8 <= uint64_t(size);) {
-        const uint32_t len = Get32(data + at + 4);
-        if (len > uint64_t(size) - at - 8)
-            break;
-        char tag[5] = {char(data[at]), char(data[at + 1]), char(data[at + 2]), char(data[at + 3]), 0};
-        g_DebugConsole->Output("Process Chunk: %s   %u\n", tag, len);
-        const uint8_t* payload = data + at + 8;
-        if (len >= 4) {
-            if (std::strcmp(tag, "DBGI") == 0)
-                g.debugDbgi = payload + 4;
-            else if (std::strcmp(tag, "INST") == 0)
-                g.debugInst = payload;
-            else if (std::strcmp(tag, "SCPT") == 0)
-                g.debugScpt = payload + 4;
-        }
-        at += 8 + uint64_t(len);
-    }
+    DebugInfo_Index(&g.debug, data, g.debugSize, true);
 }
 }  // namespace
 
@@ -156,6 +137,8 @@ bool RunnerLoadGame()
         g.debugPath = g.gamePath.substr(0, dot) + ".qxdebug";
         ReadDebugFile(g.debugPath);
     }
+    // The debugger answers with this game's file (none: the empty reply), also after a game change.
+    Debug_SetDebugInfo(g.debugImage, int32_t(g.debugSize));
 
     g_DebugConsole->Output("Reading File %s\n", g.gamePath.c_str());
     if (owned) {

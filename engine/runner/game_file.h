@@ -8,7 +8,7 @@ class IniFile;
 struct GameIniSettings {
     char displayName[256] = {};
     char copyright[256] = {};
-    int majorVersion = 0, minorVersion = 0, buildVersion = 0;
+    int majorVersion = 1, minorVersion = 0, buildVersion = 0;  // the About box's version
     bool landscape = true, landscapeFlipped = true, portrait = true, portraitFlipped = true;
 };
 

@@ -28,7 +28,9 @@
 #include "runner/header.h"
 #include "runner/input_phase.h"
 #include "runner/input_start.h"
+#include "runner/game_file.h"
 #include "runner/main_tick.h"
+#include "runner/message_dialog.h"
 #include "runner/options.h"
 #include "runner/perf_overlay_hooks.h"
 #include "runner/platform_builtins.h"
@@ -67,10 +69,46 @@ void FollowDisplayRate()
 }
 // Presenting waits for the display: the swap itself with vsync, otherwise the counted blanks.
 bool WindowPresentWaits() { return Platform_Window_IsOpen(); }
+// What the window last was: full screen, and its size.
+bool s_wasFullscreen = false;
+int s_lastWidth = 0, s_lastHeight = 0;
+
+// A full-screen switch or a resize made outside the engine (the window manager's keys, menus
+// or edges) becomes the engine's state, so that window_get_fullscreen tells the truth and the
+// next device reset keeps the switch; a switch the engine asked for and has not applied yet is
+// the device reset's to make. Both changes are logged.
+void FollowWindow()
+{
+    if (!Platform_Window_IsOpen())
+        return;
+    const bool fullscreen = Platform_Window_IsFullscreen();
+    if (fullscreen != s_wasFullscreen) {
+        if (fullscreen) {
+            int dw, dh;
+            Platform_Display_GetSize(&dw, &dh);
+            g_DebugConsole->Output("window will enter setting glView frame to width %d height %d\n", dw, dh);
+            g_DebugConsole->Output("windowDidEnterFullScreen\n");
+        } else {
+            g_DebugConsole->Output("windowDidExitFullScreen\n");
+        }
+        s_wasFullscreen = fullscreen;
+    }
+    if (!g_GRWindow.resetRequest)
+        g_GRWindow.fullscreenWanted = fullscreen;
+    int w, h;
+    Platform_Window_GetSize(&w, &h);
+    if (w != s_lastWidth || h != s_lastHeight) {
+        g_DebugConsole->Output("window width = %f, window height = %f\n", double(w), double(h));
+        s_lastWidth = w;
+        s_lastHeight = h;
+    }
+}
+
 // Takes the window's and display's sizes, acts on a device-reset request, opens the scene.
 void WindowBeginFrame()
 {
     FollowDisplayRate();
+    FollowWindow();
     int w, h;
     Platform_Window_GetDrawableSize(&w, &h);
     GR_Window_SetDrawableSize(w, h);
@@ -201,6 +239,19 @@ void StartFullscreen()
     g_GRWindow.fullscreenWanted = true;
     Platform_Window_SetFullscreen(true);
 }
+// The full-screen key: the engine's own switch, made at the next frame's device reset.
+void ToggleFullscreen() { GR_Window_SetFullscreen(!GR_Window_GetFullscreen()); }
+// The About box (not without a window).
+void ShowAbout()
+{
+    if (g_RunnerSettings.headless || !Platform_Window_IsOpen())
+        return;
+    const std::string title = std::string("About ") + Runner_GameName();
+    const char* const ok[] = {"OK"};
+    Platform_MessageBox(title.c_str(), Runner_AboutText().c_str(), ok, 1);
+}
+// The in-window message dialog is open.
+bool DialogOpen() { return g_MessageWindow.isInMessageMode; }
 // Option 0x10000: the built-in splash image.
 void UseBuiltinSplash()
 {
@@ -237,9 +288,9 @@ bool Runner_CreateWindow()
     }
     Platform_Window_SetTitle(name);
     Error_SetWindowTitle(name);
-    GR_Window_SetSize(w, h);
+    GR_Window_ApplySize();  // a window larger than the display is fitted to it
     Platform_Window_SetResizable((flags & kOptionResizable) != 0);  // from the flag, never toggled
-    Platform_Window_Center(w, h);
+    Platform_Window_Center(g_GRWindow.requestedWidth, g_GRWindow.requestedHeight);
     GR_Window_SetCursor((flags & kOptionShowCursor) ? 0 : -1);
     GR_Display_SetVSync((flags & kOptionVsync) != 0);
     int dw, dh;
@@ -252,6 +303,8 @@ bool Runner_CreateWindow()
     // A splash.png beside the game file stands in for the bundle's.
     GLView_SetSplashFile((SaveArea_ProgramDirectory() + "splash.png").c_str());
     Runner_UseWindowDisplay();
+    s_wasFullscreen = Platform_Window_IsFullscreen();
+    Platform_Window_GetSize(&s_lastWidth, &s_lastHeight);
     return true;
 }
 
@@ -345,6 +398,33 @@ void Runner_EndFrameTarget()
     RenderTarget_Bind(0, -1, -1);
 }
 
+// The engine side of the step states.
+EngineStepHooks Runner_EngineHooks()
+{
+    return EngineStepHooks{StepStartup,   OptionFlags,       ShowSplash,       StepStartGame,     StepTick,
+                           StepEndGame,   Running,           StopRunning,      StartPending,      ClearStartPending,
+                           ChainedGame,   Paused,            SetPaused,        ClearNotRestarted, FlipRequested,
+                           ToggleFullscreen, ShowAbout,      DialogOpen};
+}
+
+// The options' display name, else the header's, else "Game".
+const char* Runner_GameName()
+{
+    if (g_GameIni.displayName[0])
+        return g_GameIni.displayName;
+    return g_GameHeader.displayName && *g_GameHeader.displayName ? g_GameHeader.displayName : "Game";
+}
+
+// Name, version and notice, a line each.
+std::string Runner_AboutText()
+{
+    char version[64];
+    std::snprintf(version, sizeof version, "Version %d.%d.%d", g_GameIni.majorVersion, g_GameIni.minorVersion,
+                  g_GameIni.buildVersion);
+    return std::string(Runner_GameName()) + "\n" + version + "\n" +
+           (g_GameIni.copyright[0] ? g_GameIni.copyright : "Made with the Tavo Games runner.");
+}
+
 // The application.
 int Runner_RunApplication(const std::vector<std::string>& args)
 {
@@ -352,10 +432,7 @@ int Runner_RunApplication(const std::vector<std::string>& args)
     s_status = 0;
     s_relaunch = false;
     EngineSteps steps;
-    steps.engine = EngineStepHooks{StepStartup,  OptionFlags,       ShowSplash,  StepStartGame, StepTick,
-                                   StepEndGame,  Running,           StopRunning, StartPending,  ClearStartPending,
-                                   ChainedGame,  Paused,            SetPaused,   ClearNotRestarted,
-                                   FlipRequested};
+    steps.engine = Runner_EngineHooks();
     steps.view = Platform_WindowView();
     steps.view.useSplashImage = UseBuiltinSplash;
     steps.view.startFullscreen = StartFullscreen;

@@ -4,6 +4,8 @@
 // (platform/engine_steps.h) until the game quits. With -headless no window is opened and the
 // splash is skipped; everything else runs the same.
 #pragma once
+#include "platform/engine_steps.h"
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,14 @@ void Runner_EndFrameTarget();
 void Runner_ViewStateChanged();
 // Installs what the window mapping needs of rooms, views and the application surface.
 void Runner_InstallWindowHooks();
+// The engine's side of the step states: start-up, the game's ticks and end, the paused flag,
+// the full-screen key (GR_Window_SetFullscreen, applied at the next frame), the About box.
+EngineStepHooks Runner_EngineHooks();
+// The game's name: the options file's display name, else the header's, else "Game".
+const char* Runner_GameName();
+// The About box's text: the game's name, "Version major.minor.build" from the options file
+// (1.0.0 by default) and its copyright, or the engine's notice without one.
+std::string Runner_AboutText();
 // The step states from start-up to quit; the process's exit status (1 when the game could not
 // start).
 int Runner_RunApplication(const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 // runner/startup.cpp: start-up, game preparation and shut-down of the engine.
 #include "runner/startup.h"
 
+#include "platform/os_services.h"
 #include "platform/paths.h"
 
 #include "ds/ds_handles.h"
@@ -218,6 +219,23 @@ bool InitRunnerSubsystems()
     return true;
 }
 
+namespace {
+// The program's path as it was started (the launch log's first word).
+std::string s_programName;
+// The launch log, once a process: the command line, the save area, whether a network is there.
+void LogLaunch(const std::vector<std::string>& args)
+{
+    static bool s_logged = false;
+    if (s_logged)
+        return;
+    s_logged = true;
+    const std::string rest = CommandLine_Join(args);
+    g_DebugConsole->Output("Command Line = %s%s%s\n", s_programName.c_str(), rest.empty() ? "" : " ", rest.c_str());
+    g_DebugConsole->Output("Data path = <%s>\n", Platform_SaveAreaPath().c_str());
+    g_DebugConsole->Output("Reachable = %s\n", Platform_NetworkConnected() ? "have internet" : "no internet");
+}
+}  // namespace
+
 // Start-up up to the first pass.
 bool RunnerStartup(const std::vector<std::string>& args)
 {
@@ -229,6 +247,7 @@ bool RunnerStartup(const std::vector<std::string>& args)
                       g_RunnerSettings.debugOutputFile.empty() ? nullptr : g_RunnerSettings.debugOutputFile.c_str(),
                       g_RunnerSettings.outputFile.empty() ? nullptr : g_RunnerSettings.outputFile.c_str());
     Error_SetHeadless(g_RunnerSettings.headless);
+    LogLaunch(args);
     Error_SetErrorWindows(g_RunnerSettings.showErrorWindows && !g_RunnerSettings.headless);
     if (g_RunnerSettings.sleepMarginGiven)
         Time_SetSleepMargin(g_RunnerSettings.sleepMarginMs);
@@ -297,13 +316,15 @@ bool PrepareGame()
     }
     Variable_InitGlobalSlots();
     g_DebugConsole->Output("PrepareGame()\n");
-    if (!Resources_Prepare())
-        return false;
+    // The debugger listens before the scripts are prepared: with -debuggerwait a game with
+    // script objects waits there for its breakpoints.
     if (g_DebuggerSettings.enabled && g_GameHeader.debugDisabled != 0)
         g_ErrorConsole->Output("The game data disables the debugger: -debugger is ignored\n");
     else if (!Debug_InitRemoteInterface())
         g_ErrorConsole->Output("Debugger server could not listen on ports %d to %d\n", g_DebuggerSettings.port,
                                g_DebuggerSettings.port + kDebuggerPortTries - 1);
+    if (!Resources_Prepare())
+        return false;
     g_DebugConsole->Output("Run_Start\n");
     if (g_GameHeader.version2)
         Timing_SetFrameRate(&g_GameTiming, double(g_GameHeader.gameSpeed));
@@ -427,6 +448,7 @@ void RunnerEndGame()
 int RunnerMain(int argc, char** argv, CompiledCodeLinkInit linkInit)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    s_programName = argc > 0 && argv[0] ? argv[0] : "";
     Code_SetLinkInit(linkInit);
     return Runner_RunApplication(args);
 }

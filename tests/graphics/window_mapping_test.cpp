@@ -182,3 +182,52 @@ TEST_F(WindowMapping, WindowSizeOfZeroIsIgnored)
     GR_Window_SetCursor(-5);
     EXPECT_EQ(GR_Window_GetCursor(), -5);
 }
+
+// A window larger than the usable display is scaled down to it keeping its aspect: the width
+// first, then the height (each scale taken in single precision); one that fits is left alone.
+TEST(WindowFit, OversizedWindowsFitTheUsableDisplay)
+{
+    struct Case {
+        int32_t w, h, vw, vh;
+        int32_t fw, fh;
+    };
+    const Case cases[] = {
+        {640, 480, 1920, 1050, 640, 480},       // fits
+        {1920, 1050, 1920, 1050, 1920, 1050},   // exactly the display
+        {3840, 1080, 1920, 1050, 1920, 540},    // too wide only
+        {800, 2000, 1920, 1000, 400, 1000},     // too tall only
+        {3840, 2160, 1920, 1050, 1867, 1050},   // too wide, and still too tall after
+        {2560, 1440, 1366, 705, 1253, 705},     // a small laptop's display less its panel
+        {5000, 10, 1000, 1000, 1000, 2},        // a sliver
+        {100000, 1, 1920, 1050, 1920, 1},       // never below one unit
+        {4000, 3000, 0, 0, 4000, 3000},         // display unknown: no limit
+    };
+    for (const Case& c : cases) {
+        int32_t w = 0, h = 0;
+        GR_Window_FitSize(c.w, c.h, c.vw, c.vh, &w, &h);
+        EXPECT_EQ(w, c.fw) << c.w << "x" << c.h << " on " << c.vw << "x" << c.vh;
+        EXPECT_EQ(h, c.fh) << c.w << "x" << c.h << " on " << c.vw << "x" << c.vh;
+    }
+}
+
+// On a real window: an oversized window_set_size takes the fitted size of the display's usable
+// area, and the drawing size follows it.
+TEST_F(WindowMapping, OversizedWindowIsFitted)
+{
+    GLOffscreen gl;
+    if (!gl.Open(320, 200))
+        GTEST_SKIP() << gl.why;
+    int vw, vh;
+    Platform_Display_GetUsableSize(&vw, &vh);
+    if (vw <= 0 || vh <= 0)
+        GTEST_SKIP() << "the display gives no usable area";
+    int32_t fw, fh;
+    GR_Window_FitSize(vw * 4, vh * 3, vw, vh, &fw, &fh);
+    GR_Window_SetSize(vw * 4, vh * 3);
+    int w, h;
+    Platform_Window_GetSize(&w, &h);
+    EXPECT_EQ(w, fw);
+    EXPECT_EQ(h, fh);
+    EXPECT_LE(h, vh);
+    EXPECT_EQ(GR_Window_GetScreenWidth(), fw);
+}

@@ -3,6 +3,10 @@
 // single steps and the close rule.
 #include "platform/engine_steps.h"
 
+#include "platform/application.h"
+#include "platform/input_events.h"
+
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +23,8 @@ struct Fake {
     uint32_t flags = 0;
     bool splash = true;
     double rate = 0;  // the display's refresh rate (0: it gives none)
+    bool dialog = false;  // the in-window message dialog is open
+    int toggles = 0, abouts = 0;
 };
 Fake f;
 
@@ -49,6 +55,9 @@ const EngineStepHooks kEngine{
     [](bool p) { f.paused = p; },
     [] { Log("clearNotRestarted"); },
     [] { return true; },
+    [] { f.toggles++; },
+    [] { f.abouts++; },
+    [] { return f.dialog; },
 };
 
 const EngineStepView kView{
@@ -253,4 +262,97 @@ TEST_F(EngineStepsTest, TerminatingEndsOnceThenRestartsOrQuits)
     f.startPending = false;
     EXPECT_EQ(Step(), (Calls{"begin", "end(flip)"}));  // already ended: not a second time
     EXPECT_EQ(s.state, kEngineQuit);
+}
+
+namespace {
+// A key-down event (or an auto-repeat of one) with modifiers.
+SDL_Event StepsKey(SDL_Scancode sc, Uint16 mod = KMOD_NONE, bool repeat = false)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+}  // namespace
+
+// The application's own keys: F11 and Alt+Enter switch full screen only when the header allows
+// it (otherwise the game gets them), F1 shows the About box, Shift+F12 is the debug window's;
+// auto-repeats, releases and other modifiers are the game's.
+TEST_F(EngineStepsTest, ApplicationKeys)
+{
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        PlatformAppKey key;
+    };
+    SDL_Event release = StepsKey(SDL_SCANCODE_F11);
+    release.type = SDL_KEYUP;
+    const Case cases[] = {
+        {"F11", StepsKey(SDL_SCANCODE_F11), kAppKeyFullscreen},
+        {"Shift+F11", StepsKey(SDL_SCANCODE_F11, KMOD_LSHIFT), kAppKeyFullscreen},
+        {"Alt+Enter", StepsKey(SDL_SCANCODE_RETURN, KMOD_LALT), kAppKeyFullscreen},
+        {"Alt+keypad Enter", StepsKey(SDL_SCANCODE_KP_ENTER, KMOD_RALT), kAppKeyFullscreen},
+        {"Enter", StepsKey(SDL_SCANCODE_RETURN), kAppKeyNone},
+        {"Ctrl+F11", StepsKey(SDL_SCANCODE_F11, KMOD_LCTRL), kAppKeyNone},
+        {"Ctrl+Alt+Enter", StepsKey(SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL), kAppKeyNone},
+        {"F11 repeating", StepsKey(SDL_SCANCODE_F11, KMOD_NONE, true), kAppKeyNone},
+        {"F11 released", release, kAppKeyNone},
+        {"F1", StepsKey(SDL_SCANCODE_F1), kAppKeyAbout},
+        {"Shift+F1", StepsKey(SDL_SCANCODE_F1, KMOD_LSHIFT), kAppKeyNone},
+        {"Shift+F12", StepsKey(SDL_SCANCODE_F12, KMOD_RSHIFT), kAppKeyDebugWindow},
+        {"F12", StepsKey(SDL_SCANCODE_F12), kAppKeyNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Platform_Input_ApplicationKey(&c.event), c.key);
+        if (c.key == kAppKeyDebugWindow)
+            continue;  // would open a box
+        for (uint32_t flags : {0u, uint32_t(kOptionAllowFullscreen)}) {
+            f.flags = flags;
+            f.toggles = f.abouts = 0;
+            const bool taken = Platform_HandleApplicationKey(s, &c.event);
+            const bool toggles = c.key == kAppKeyFullscreen && flags != 0;
+            EXPECT_EQ(f.toggles, toggles ? 1 : 0) << flags;
+            EXPECT_EQ(f.abouts, c.key == kAppKeyAbout ? 1 : 0);
+            EXPECT_EQ(taken, toggles || c.key == kAppKeyAbout) << "a key that does nothing goes to the game";
+        }
+    }
+}
+
+// The debug window's buttons: run, pause, single step (a pause with one frame to run, as
+// SingleStepRunsOneTickWhilePaused runs it), stop
+// (the close rule, never a bare quit that skips the game's end), close; pausing is refused while
+// the in-window message dialog is open.
+TEST_F(EngineStepsTest, DebugWindowButtons)
+{
+    struct Case {
+        const char* what;
+        bool paused, dialog;
+        int button;
+        bool pausedAfter, single, closing;
+    };
+    const Case cases[] = {
+        {"run", true, false, 0, false, false, false},
+        {"pause", false, false, 1, true, false, false},
+        {"pause in a dialog", false, true, 1, false, false, false},
+        {"single step", false, false, 2, true, true, false},
+        {"single step in a dialog", false, true, 2, false, false, false},
+        {"stop", false, false, 3, false, false, true},
+        {"close", true, false, 4, true, false, false},
+        {"no box shown", true, false, -1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.paused = c.paused;
+        f.dialog = c.dialog;
+        s.singleStep = false;
+        s.state = kEngineRunning;
+        Platform_DebugWindowAction(s, c.button);
+        EXPECT_EQ(f.paused, c.pausedAfter);
+        EXPECT_EQ(s.singleStep, c.single);
+        EXPECT_EQ(s.state == kEngineTerminating, c.closing);
+    }
 }

@@ -1,16 +1,24 @@
 // tests/runner/debugger_game_test.cpp: the debugger over a loaded game: the game-structure
 // packet walked whole (object event blocks, scripts, names and locals, the version-1 builtin
-// variable names and strings, room and instance creation code, timelines), and the
-// wait-for-debugger start, which holds the first room until a client over loopback resumes.
+// variable names and strings, room and instance creation code with the instances' names from a
+// debug-information file, timelines), and the wait-for-debugger start, which holds the first
+// room until a client over loopback resumes, and in a game with script objects holds the
+// scripts' top-level code until the client's breakpoints are armed.
 #include "debugger_support.h"
 #include "game_support.h"
 
 #include "core/console.h"
 #include "graphics/d3d_mode.h"
+#include "runner/debug_info_file.h"
+#include "runner/game_data.h"
 #include "runner/main_tick.h"
 #include "support/console_capture.h"
+#include "vm/vm_buffer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +79,7 @@ struct Structure {
         std::string name;
         uint32_t code;
         std::vector<std::pair<uint32_t, uint32_t>> instances;  // code index, instance id
+        std::vector<std::string> names;                        // the instances' names
     };
     std::vector<RoomCode> rooms;
     std::map<std::string, std::vector<std::pair<uint32_t, uint32_t>>> timelines;  // time, code
@@ -155,8 +164,7 @@ Structure Read(const DebugBytes& packet, bool version2)
         for (uint32_t m = r.U32(); m > 0 && !r.bad; --m) {
             const uint32_t code = r.U32();
             r.U64();
-            if (r.Str() != "<null>")
-                return s;
+            room.names.push_back(r.Str());
             room.instances.emplace_back(code, r.U32());
         }
         s.rooms.push_back(room);
@@ -250,6 +258,7 @@ TEST_F(DebuggerGameTest, GameStructurePacket)
         EXPECT_EQ(s.rooms[0].code, uint32_t(roomCode));
         EXPECT_EQ(s.rooms[0].instances, (std::vector<std::pair<uint32_t, uint32_t>>{{uint32_t(instanceCode), 100001}}))
             << "only the instance with creation code";
+        EXPECT_EQ(s.rooms[0].names, std::vector<std::string>{"<null>"}) << "no debug-information file";
         EXPECT_EQ(s.timelines.at("tl"), (std::vector<std::pair<uint32_t, uint32_t>>{{5, uint32_t(moment)}}));
         if (version2) {
             EXPECT_TRUE(s.builtinVariables.empty());
@@ -292,4 +301,142 @@ TEST_F(DebuggerGameTest, WaitForDebuggerHoldsTheFirstRoom)
     EXPECT_NE(std::find(codes.begin(), codes.end(), create), codes.end());
     EXPECT_NE(std::find(codes.begin(), codes.end(), roomCode), codes.end());
     Frames(1);
+}
+
+// With a debug-information file the creation-code section names each instance from its INST
+// list, counting the instances with creation code over every room in order; names the list
+// lacks stay "<null>".
+TEST_F(DebuggerGameTest, CreationCodeInstancesNamedFromTheDebugFile)
+{
+    const int32_t a = Code("gml_RoomCC_a_0"), b = Code("gml_RoomCC_b_0");
+    w.AddObject(GameObject("o", {}));
+    datafile::Room first = RoomWith({{0, 0, 0}, {0, 5, 5}, {0, 9, 9}});
+    first.name = "rm_first";
+    first.instances[0].creation_code = a;
+    first.instances[0].name = "inst_gate";
+    first.instances[2].creation_code = b;
+    datafile::Room second = RoomWith({{0, 1, 1}, {0, 2, 2}});
+    second.name = "rm_second";
+    second.instances[1].creation_code = a;
+    w.AddRoom(first);
+    w.AddRoom(second);
+    ASSERT_TRUE(StartGame());
+    std::vector<uint8_t> debug = w.BuildDebugFile(info);
+    DebugInfo_Index(&g_GameData.debug, debug.data(), uint32_t(debug.size()), false);
+    const std::string third = "inst_" + std::to_string(info.instance_ids[4]);
+
+    const std::vector<DebugBytes> replies = Ask(Request(2).Done());
+    ASSERT_EQ(replies.size(), 1u);
+    const Structure s = Read(replies[0], true);
+    ASSERT_TRUE(s.whole);
+    ASSERT_EQ(s.rooms.size(), 2u);
+    EXPECT_EQ(s.rooms[0].names, (std::vector<std::string>{"inst_gate", "inst_" + std::to_string(info.instance_ids[2])}));
+    EXPECT_EQ(s.rooms[1].names, std::vector<std::string>{third});
+
+    // A list one name short: the last instance has none.
+    const uint32_t inst = [&] {
+        for (size_t at = 8; at + 8 <= debug.size(); at += 8 + U32At(debug, at + 4))
+            if (std::memcmp(debug.data() + at, "INST", 4) == 0)
+                return uint32_t(at + 8);
+        return 0u;
+    }();
+    ASSERT_NE(inst, 0u);
+    debug[inst] = 2;
+    const Structure shorter = Read(Ask(Request(2).Done())[0], true);
+    ASSERT_EQ(shorter.rooms.size(), 2u);
+    EXPECT_EQ(shorter.rooms[1].names, std::vector<std::string>{"<null>"});
+    g_GameData.debug = DebugInfoFile{};
+}
+
+namespace {
+// Bytes a client of the wait test receives: it runs on a thread of its own while the main
+// thread waits in script preparation, so it never ticks the debugger itself (as Client's
+// Receive does); n bytes, or fewer after three seconds.
+DebugBytes WaitTake(int fd, size_t n)
+{
+    DebugBytes got;
+    for (int i = 0; i < 300 && got.size() < n; ++i) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10) > 0) {
+            uint8_t buf[4096];
+            const ssize_t r = recv(fd, buf, std::min(sizeof buf, n - got.size()), 0);
+            if (r <= 0)
+                break;
+            got.insert(got.end(), buf, buf + r);
+        }
+    }
+    return got;
+}
+// Sends bytes on the client's socket.
+bool WaitSend(int fd, const DebugBytes& b) { return send(fd, b.data(), b.size(), 0) == ssize_t(b.size()); }
+}  // namespace
+
+// A game with script objects runs each script's top-level code once while it prepares its
+// scripts. With -debuggerwait it waits there, serving the debugger, until the debugger has sent
+// its breakpoints and resumed: a breakpoint in that code is then hit (the paused state names
+// the script's code and the instruction), and resuming lets the game start in its first room.
+TEST_F(DebuggerGameTest, WaitHitsABreakpointInScriptTopLevelCode)
+{
+    w.header.info_flags = 1u << 15;
+    const int32_t roomCode = Code("room");  // compiled (logged): below the bytecode entries
+    while (w.code.size() < size_t(kTestCodeCount))
+        Code("gml_test_code_" + std::to_string(w.code.size()));
+    VMWriteBuffer top;
+    top.Word(VM_Word(OP_PUSH, VMT_DOUBLE, 0, 0, true));
+    top.Double(1);
+    top.Word(VM_Word(OP_POP_NULL, VMT_DOUBLE));  // offset 12: the breakpoint
+    top.Word(VM_Word(OP_EXIT, VMT_INT32));
+    const int32_t script = w.AddCode("gml_Script_top", std::vector<uint8_t>(top.code, top.code + top.Used()));
+    w.AddScript(datafile::Script{"top", script});
+    datafile::Room room = RoomWith({});
+    room.creation_code = roomCode;
+    w.AddRoom(room);
+    g_DebuggerSettings = EnabledOn(FreePort());
+    g_DebuggerSettings.waitForClient = true;
+    ASSERT_TRUE(Debug_InitRemoteInterface());
+    const uint64_t address = (uint64_t(uint32_t(script) + 1) << 32) + 12;
+
+    std::atomic<bool> hit{false};
+    std::atomic<uint32_t> hitOffset{0};
+    std::thread debugger([&, port = Debug_Port()] {
+        Client c(port);
+        if (c.fd < 0 || WaitTake(c.fd, 18).size() != 18)
+            return;
+        DebugWriter login;
+        for (uint32_t word : {0xC1A55E5Du, 0x5D0A7A11u, 16u, 0u})
+            login.U32(word);
+        if (!WaitSend(c.fd, login.bytes) || WaitTake(c.fd, 12).size() != 12)
+            return;
+        Request breakpoints(9);
+        breakpoints.w.U32(1);
+        breakpoints.w.U64(address);
+        breakpoints.w.U32(1);
+        breakpoints.w.U32(0);  // no condition
+        WaitSend(c.fd, breakpoints.Done());
+        WaitSend(c.fd, Request(4).Done());
+        for (int i = 0; i < 300 && !hit; ++i) {
+            Request state(11);
+            state.w.S32(0);
+            WaitSend(c.fd, state.Done());
+            const DebugBytes head = WaitTake(c.fd, 12);
+            if (head.size() != 12)
+                return;
+            const DebugBytes body = WaitTake(c.fd, U32At(head, 4) - 12);
+            if (U32At(body, 0) == 1 && body.size() >= 28 && (uint64_t(U32At(body, 20)) << 32 | U32At(body, 16)) == address - 12) {
+                hitOffset = U32At(body, 24);
+                hit = true;
+            }
+        }
+        WaitSend(c.fd, Request(4).Done());
+    });
+    const bool started = StartGame();
+    debugger.join();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(errors_.Contains("...Waiting for debugger to connect..."));
+    EXPECT_TRUE(hit) << "the paused state named the script's code";
+    EXPECT_EQ(hitOffset, 12u);
+    EXPECT_FALSE(Debug_WaitingForDebugger());
+    EXPECT_FALSE(g_MainLoop.paused);
+    const std::vector<int32_t> codes = Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), roomCode), codes.end()) << "the first room was entered";
 }

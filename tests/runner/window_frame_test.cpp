@@ -1,6 +1,7 @@
 // Whole frames of a game on a real OpenGL context: the room's colour fills the window and an
 // instance's draw event draws through the device where its position says, read back from the
-// frame's pixels; the debug overlay's bars of the frame's phases; the -intel clears.
+// frame's pixels; the debug overlay's bars of the frame's phases; the -intel clears; the
+// full-screen keys and full-screen switches made outside the engine.
 #include "game_support.h"
 
 #include "graphics/gpu_state.h"
@@ -22,7 +23,9 @@
 #include "platform/window.h"
 #include "support/builtin_calls.h"
 #include "support/gl_offscreen.h"
+#include "platform/application.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,6 +47,7 @@ protected:
     void TearDown() override
     {
         GR_Surface_FreeAll();  // the application surface, while the context is open
+        Platform_Window_SetFullscreen(false);
         GameTest::TearDown();
     }
     // Adds an empty room of the window's size in a colour (0xBBGGRR).
@@ -56,6 +60,8 @@ protected:
         room.height = 240;
         w.AddRoom(room);
     }
+    // The full-screen keys in a game whose header has these option flags.
+    void FullscreenKeys(uint32_t flags);
     GLOffscreen gl_;
 };
 }  // namespace
@@ -269,4 +275,64 @@ TEST_F(WindowFrame, IntelOptionSwitchesClearingToDrawing)
         EXPECT_EQ(gl_.Pixel(100, 100), 0x00FF00FFu) << intel;
     }
     g_RunnerSettings = saved;
+}
+
+namespace {
+// A key-down event of the window.
+SDL_Event FrameKeyDown(SDL_Scancode sc, Uint16 mod = KMOD_NONE)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    e.key.keysym.mod = mod;
+    return e;
+}
+}  // namespace
+
+// With header bit 0x80 the full-screen keys switch through the engine's own call: the window
+// follows at the next frame and window_get_fullscreen says so; without the bit they do nothing
+// (and go to the game).
+void WindowFrame::FullscreenKeys(uint32_t flags)
+{
+    w.header.info_flags = flags;
+    w.AddRoom(RoomWith({}));
+    ASSERT_TRUE(StartGame());
+    EngineSteps steps;
+    steps.engine = Runner_EngineHooks();
+    const bool allowed = flags & 0x80;
+    const SDL_Event f11 = FrameKeyDown(SDL_SCANCODE_F11), altEnter = FrameKeyDown(SDL_SCANCODE_RETURN, KMOD_LALT);
+    for (const SDL_Event* key : {&f11, &altEnter}) {
+        const bool before = Platform_Window_IsFullscreen();
+        EXPECT_EQ(Platform_HandleApplicationKey(steps, key), allowed);
+        Frames(1);
+        if (allowed && Platform_Window_IsFullscreen() == before)
+            GTEST_SKIP() << "this video driver has no full screen";
+        EXPECT_EQ(Platform_Window_IsFullscreen(), allowed ? !before : before);
+        EXPECT_EQ(Builtin_Number(Builtin_Call("window_get_fullscreen", {})), Platform_Window_IsFullscreen() ? 1 : 0);
+    }
+    EXPECT_FALSE(Platform_Window_IsFullscreen()) << "two switches: back to a window";
+}
+TEST_F(WindowFrame, FullscreenKeysWithTheHeaderBit) { FullscreenKeys(0x80); }
+TEST_F(WindowFrame, FullscreenKeysWithoutTheHeaderBit) { FullscreenKeys(0); }
+
+// A switch made outside the engine (the window manager's) shows in window_get_fullscreen at the
+// next frame, and the next device reset keeps it instead of undoing it.
+TEST_F(WindowFrame, FullscreenMadeOutsideTheEngineIsFollowed)
+{
+    w.AddRoom(RoomWith({}));
+    ASSERT_TRUE(StartGame());
+    Frames(1);
+    EXPECT_EQ(Builtin_Number(Builtin_Call("window_get_fullscreen", {})), 0);
+    Platform_Window_SetFullscreen(true);
+    if (!Platform_Window_IsFullscreen())
+        GTEST_SKIP() << "this video driver has no full screen";
+    Frames(1);
+    EXPECT_EQ(Builtin_Number(Builtin_Call("window_get_fullscreen", {})), 1);
+    GR_Window_RequestReset();
+    Frames(2);
+    EXPECT_TRUE(Platform_Window_IsFullscreen()) << "the device reset kept the switch";
+    Platform_Window_SetFullscreen(false);
+    Frames(1);
+    EXPECT_EQ(Builtin_Number(Builtin_Call("window_get_fullscreen", {})), 0);
 }

@@ -406,10 +406,9 @@ bool Writer::Build(std::vector<uint8_t>& out, std::string& error, BuildInfo* inf
     return true;
 }
 
-// Builds the file and writes it to disk.
-bool Writer::WriteFile(const std::string& path, std::string& error) const {
-    std::vector<uint8_t> bytes;
-    if (!Build(bytes, error)) return false;
+namespace {
+// Writes bytes to path; false with a message naming it.
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = "cannot open " + path + " for writing";
@@ -421,6 +420,23 @@ bool Writer::WriteFile(const std::string& path, std::string& error) const {
         return false;
     }
     return true;
+}
+}  // namespace
+
+// Builds the file and writes it to disk, with its debug information beside it.
+bool Writer::WriteFile(const std::string& path, std::string& error) const {
+    std::vector<uint8_t> bytes;
+    BuildInfo info;
+    if (!Build(bytes, error, &info) || !WriteBytes(path, bytes, error)) return false;
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return true;
+    const std::string debug = path.substr(0, dot) + ".qxdebug";
+    if (!HasBytecode()) {
+        std::remove(debug.c_str());
+        return true;
+    }
+    return WriteBytes(debug, BuildDebugFile(info), error);
 }
 
 }  // namespace datafile

@@ -93,6 +93,11 @@ struct CodeEntry {
     int32_t shares = -1;                // newer layout: an earlier entry whose bytecode it shares
     uint32_t share_offset = 0;          // byte offset into the shared bytecode
     std::optional<uint32_t> share_length;  // default: the rest of the shared bytecode
+    // Debug information (the .qxdebug file) of bytecode: the source text and its line table of
+    // {code offset, source position (byte offset)} pairs. Without a source, bytecode gets a
+    // listing: one line per instruction ("<offset>: <words in hex>"), each mapped to its line.
+    std::optional<std::string> source;
+    std::vector<std::pair<int32_t, int32_t>> lines;
 };
 
 // An instruction at a byte offset of a code entry's bytecode; the word after it is patched.
@@ -322,6 +327,7 @@ struct RoomInstance {
     uint32_t colour = 0xFFFFFFFF;  // blend in the low 24 bits, alpha in the top byte
     float angle = 0;
     int32_t pre_creation_code = -1;
+    std::string name;   // in the debug information when it has creation code [inst_<id>]
     std::string layer;  // name of an instances layer of the room that lists this instance
 };
 
@@ -545,8 +551,16 @@ public:
 
     // Lays out the file. On failure returns false with a message naming the fault.
     bool Build(std::vector<uint8_t>& out, std::string& error, BuildInfo* info = nullptr) const;
-    // Builds and writes the file.
+    // Builds the file and writes it to disk; with bytecode in any code entry, also its debug
+    // information beside it (the name's extension replaced by ".qxdebug"; a stale one removed
+    // when there is none).
     bool WriteFile(const std::string& path, std::string& error) const;
+    // Whether any code entry has bytecode (and so debug information).
+    bool HasBytecode() const;
+    // The debug information file of the built file (info from its Build): DBGI with every code
+    // entry's line table, INST with the names of the rooms' creation-code instances, SCPT with
+    // every code entry's source.
+    std::vector<uint8_t> BuildDebugFile(const BuildInfo& info) const;
 };
 
 // The standard chunk order (the header's tag stands in for GEN8).

@@ -35,6 +35,14 @@ void ReadCodeEntry(Context& c, const Node& n) {
     if (n.Has("shares")) e.shares = DescribeCode_Ref(c, n.Get("shares"));
     e.share_offset = n.U32("share_offset", 0);
     if (n.Has("share_length")) e.share_length = n.U32("share_length", 0);
+    // Debug information: the source text and [code offset, source position] pairs.
+    if (n.Has("source")) e.source = n.Get("source").AsString();
+    for (const Node& pair : n.Get("lines").Items()) {
+        const std::vector<Node> both = pair.Items();
+        if (both.size() != 2) pair.Fail("expected [code offset, source position]");
+        else e.lines.emplace_back(static_cast<int32_t>(both[0].AsInt(0, INT32_MAX)),
+                                  static_cast<int32_t>(both[1].AsInt(0, INT32_MAX)));
+    }
     n.Done();
     c.w.code.push_back(std::move(e));
 }

@@ -176,6 +176,7 @@ Room ReadRoom(Context& c, const Node& n) {
         if (i.Has("id")) inst.id = InstanceId(i.Int("id", 0));
         inst.creation_code = DescribeCode_Ref(c, i.Get("creation_code"));
         inst.pre_creation_code = DescribeCode_Ref(c, i.Get("pre_creation_code"));
+        if (i.Has("name")) inst.name = i.Get("name").AsString();
         inst.xscale = i.Float("xscale", inst.xscale);
         inst.yscale = i.Float("yscale", inst.yscale);
         inst.colour = i.U32("colour", inst.colour);
