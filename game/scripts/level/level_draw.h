@@ -65,6 +65,18 @@ inline double Level_Entry(QXObjectBase* s, int32_t slot, int32_t i)
 {
     return rvalue_real(rvalue_array_ref(Game_Instance(s, slot), i));
 }
+// my_visible = [1, global.two_player]: shown in player 1's view, and in player 2's in a
+// two-player game, until the cameras' visibility pass says otherwise.
+inline void Level_ShowInViews(QXObjectBase* self)
+{
+    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 1), Hero_Global(gv::two_player));
+    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 0), 1);
+}
+// Whether self is shown in the view being drawn (my_visible[view_current] above 0.5).
+inline bool Level_Shown(QXObjectBase* self)
+{
+    return Game_Greater(Level_Entry(self, iv::my_visible, int32_t(Hero_Builtin(self, bv::view_current))), 0.5);
+}
 // Sets alarm i of self.
 inline void Level_SetAlarm(QXObjectBase* self, int32_t i, double steps)
 {
