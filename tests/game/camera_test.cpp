@@ -526,6 +526,24 @@ TEST_F(CullingTest, SmallObjectWedgeGrowsWithItsSprite)
     EXPECT_EQ(seenAt(ownSprite, 73), 1);
 }
 
+// A level solid is seen by its whole footprint: a 96-unit platform (scale 6) whose top-left
+// corner lies outside the arc while its body reaches in stays visible; by its corner alone (no
+// sprite) it would not be.
+TEST_F(CullingTest, BlockSeenByItsFootprint)
+{
+    CInstance* p = InstanceIdMap_Find(int32_t(Game_NativeReal(bn::instance_create, camera, camera, {-39, -161, double(kObjPlatform)})));
+    ASSERT_NE(p, nullptr);
+    Hero_SetBuiltin(p, bv::image_xscale, 6);
+    Hero_SetBuiltin(p, bv::image_yscale, 6);
+    EXPECT_EQ(Hero_Builtin(p, bv::sprite_width), 96);
+    const int32_t id = int32_t(Hero_Builtin(p, bv::id));
+    BlockTest(id);
+    EXPECT_EQ(MyVisible(id, 0), 1);
+    Hero_SetBuiltin(p, bv::sprite_index, -1);
+    BlockTest(id);
+    EXPECT_EQ(MyVisible(id, 0), 0);
+}
+
 // The geometry scripts: a viewer inside the rectangle sees it; segments touching at an end meet,
 // parallel and collinear ones never do.
 TEST_F(CullingTest, GeometryScripts)

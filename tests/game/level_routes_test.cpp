@@ -8,11 +8,13 @@
 #include "input/io_state.h"
 #include "object/instance.h"
 #include "runner/room_switch.h"
+#include "runner/run_state.h"
 #include "runner/runner_app.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -206,3 +208,48 @@ TEST_F(LevelRoute, SixOrbsOnThreePlatforms)
     EXPECT_EQ(RouteIniValue(o.save1, "Main", "RecentLevel"), std::to_string(kRoomFirstLevel));
 }
 }  // namespace
+
+namespace {
+constexpr int32_t kSolidsHero = 320006, kSolidsBlock = 320011, kSolidsRock = 320012, kSolidsMover = 320015;
+}  // namespace
+
+// The solids' test level (tests/content/level_solids.json, room 25 of its data file, with level
+// 1's HUD code): the route jumps onto a ledge 32 high and pushes a block along it and off its end,
+// where it hangs at its height; jumps onto a crumbling rock, which breaks under it; climbs two
+// platforms and rides the moving platform across to the last one; three orbs on the way.
+TEST_F(LevelRoute, PushRideAndBreak)
+{
+    Start(SQ_LEVEL_SOLIDS);
+    Frames(2);
+    bool placed = false, broke = false, carried = false;
+    double blockX = 0, blockZ = -1;
+    const Outcome o = Play(kRoomFirstLevel, "level_solids.route", false, [&] {
+        CInstance* block = InstanceIdMap_Find(kSolidsBlock);
+        CInstance* hero = InstanceIdMap_Find(kSolidsHero);
+        if (!block || !hero)
+            return;
+        if (!placed) {  // the block stands on the ledge
+            placed = true;
+            Hero_Set(block, iv::z, 32);
+            Hero_Set(block, iv::z2, 48);
+        }
+        blockX = Game_BuiltinReal(block, bv::x);
+        blockZ = rvalue_real(Game_Instance(block, iv::z));
+        if (CInstance* rock = InstanceIdMap_Find(kSolidsRock))
+            broke = broke || Game_True(Game_Instance(rock, iv::is_crumbled));
+        carried = carried || rvalue_real(Game_Instance(hero, iv::x_moving_platform)) != 0;
+        if (std::getenv("SQ_ROUTE_TRACE"))
+            std::printf("trace %d x %.2f y %.2f z %.2f fall %.2f block %.2f mover %.2f\n", g_RunState.frameCounter,
+                        Game_BuiltinReal(hero, bv::x), Game_BuiltinReal(hero, bv::y), rvalue_real(Game_Instance(hero, iv::z)),
+                        rvalue_real(Game_Instance(hero, iv::fall_to)), blockX,
+                        InstanceIdMap_Find(kSolidsMover) ? Game_BuiltinReal(InstanceIdMap_Find(kSolidsMover), bv::x) : -1.0);
+    });
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 3);
+    EXPECT_EQ(o.collected, 3);
+    EXPECT_TRUE(o.resultShown);
+    EXPECT_GT(blockX, 352);  // past the ledge's end (160 + 12 cells)
+    EXPECT_EQ(blockZ, 32);   // and hanging at its height
+    EXPECT_TRUE(broke);
+    EXPECT_TRUE(carried);
+}

@@ -1263,3 +1263,66 @@ TEST_F(IceTest, LoweredToItsBottom)
     EXPECT_EQ(Matrix(b, iv::my_matrix, 14), 40);
     EXPECT_EQ(Hero_Get(b, iv::z2), 56);
 }
+
+// Two ice blocks one behind the other, seen from either side in the two views of a two-player
+// frame: each view's batch draws its far block first and its near one over it (with the depth
+// test, the other order would hide the far block behind the near one's faces).
+TEST_F(LevelPixels, IceFarToNearInBothViews)
+{
+    GrassLoad();
+    SetGlobal(gv::two_player, 1);
+    auto block = [&](double x) {
+        CInstance* b = Create(kObjIce, x, 312);
+        Hero_Set(b, iv::z, 0);
+        Hero_Set(b, iv::z2, 16);
+        rvalue_set_real(array_lvalue(Game_Instance(b, iv::my_visible), 1), 1);
+        cll_Object_obj_ice_Other_4(b, b);
+        return b;
+    };
+    CInstance* west = block(600);
+    CInstance* east = block(640);
+    CInstance* other = Create(kObjWall, 0, 0);
+    // Draws a block's five models at its placement, as the batch does.
+    auto drawBlock = [&](CInstance* b) {
+        Level_SetWorld(b, b, Game_Instance(b, iv::my_matrix));
+        Level_Draw(b, b, Game_Global(gv::mod_ice), 4);
+        Level_Draw(b, b, Game_Global(gv::mod_ice_south), 6);
+        Level_Draw(b, b, Game_Global(gv::mod_ice_north), 6);
+        Level_Draw(b, b, Game_Global(gv::mod_ice_west), 6);
+        Level_Draw(b, b, Game_Global(gv::mod_ice_east), 5);
+    };
+    GameValue on(1.0), off(0.0);
+    auto manual = [&](CInstance* first, CInstance* second) {
+        Clear(0xFF000000u);
+        Game_Script(cll_Script_draw_allow_alpha, floor, floor, {on.p()});
+        drawBlock(first);
+        drawBlock(second);
+        Game_Script(cll_Script_draw_allow_alpha, floor, floor, {off.p()});
+        return At(kLevelWidth / 2, kLevelHeight / 2);
+    };
+    // View 0 looks east from the west, view 1 west from the east, each from its own camera.
+    const struct {
+        CInstance* cam;
+        double eyeX, lookX;
+        CInstance *near, *far;
+    } kViews[] = {{camera, 540, 700, west, east}, {other, 740, 560, east, west}};
+    for (int v = 0; v < 2; ++v) {
+        const auto& view = kViews[v];
+        Hero_Set(view.cam, iv::cam_x, view.eyeX);
+        Hero_Set(view.cam, iv::cam_y, 320);
+        Hero_Set(view.cam, iv::cam_z, 12);
+        SetGlobal(gv::cur_proj, Hero_Builtin(view.cam, bv::id));
+        GR_D3D_SetProjectionExt(float(view.eyeX), 320, 12, float(view.lookX), 320, 8, 0, 0, 1, 40,
+                                float(kLevelWidth) / kLevelHeight, 1, 4000);
+        const uint32_t farFirst = manual(view.far, view.near), nearFirst = manual(view.near, view.far);
+        EXPECT_NE(farFirst, nearFirst) << v;
+        Clear(0xFF000000u);
+        g_RunState.viewCurrent = v;
+        cll_Object_obj_ice_Draw_0(west, west);
+        EXPECT_EQ(At(kLevelWidth / 2, kLevelHeight / 2), farFirst) << "view " << v << std::hex << " far first " << farFirst
+                                                                    << " near first " << nearFirst;
+    }
+    g_RunState.viewCurrent = 0;
+    cll_Object_obj_ice_Draw_77(west, west);
+    GrassFree();
+}
