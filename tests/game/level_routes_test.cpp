@@ -122,9 +122,10 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
     });
-    for (int n : run.moving)
+    for (int n : run.moving) {
         if (n)
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
+    }
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, run.orbs);
     EXPECT_EQ(o.collected, run.orbs);

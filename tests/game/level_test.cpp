@@ -17,6 +17,7 @@
 #include "objects/obj_ice/ice.h"
 #include "objects/obj_player/hero.h"
 #include "runner/run_state.h"
+#include "scripts/level/level_draw.h"
 #include "scripts/level/model_set_rows.h"
 #include "support/gl_offscreen.h"
 #include "support/mesh_check.h"
@@ -1198,15 +1199,19 @@ TEST_F(IceTest, Buckets)
 TEST_F(IceTest, FarToNearPerView)
 {
     Stand("matrix_set", IceMatrixSet);
-    GrassLoad();
-    // The eye at (640, 320, 100): two blocks beyond 996 (instance order 1000 then 1010), one 600
-    // away, one whose centre is 3 from the eye.
+    // The eye at (640, 320, 100): two blocks beyond 996, one 600 away, one whose centre is 3 from
+    // the eye.
     CInstance* far1 = Block(1000, 1400, 0, 16);
-    CInstance* far2 = Block(1010, 1400, 0, 16);
+    Block(1010, 1400, 0, 16);
     CInstance* mid = Block(632, 912, 92, 108);
     CInstance* near = Block(635, 312, 97, 103);
-    (void)far2;
-    EXPECT_EQ(DrawView(near, 0), (std::vector<double>{1000, 1010, 632, 635}));
+    std::vector<double> farPair;  // the two far blocks' x in instance order
+    Game_With(kObjIce, floor, floor, [&farPair](QXObjectBase* b, QXObjectBase*) {
+        if (Hero_Builtin(b, bv::y) == 1400)
+            farPair.push_back(Hero_Builtin(b, bv::x));
+    });
+    ASSERT_EQ(farPair.size(), 2u);
+    EXPECT_EQ(DrawView(near, 0), (std::vector<double>{farPair[0], farPair[1], 632, 635}));
     EXPECT_EQ(Hero_Get(near, iv::depth2), -149);
     EXPECT_EQ(Hero_Get(far1, iv::depth2), -25);
     EXPECT_TRUE(DrawView(far1, 0).empty());  // view 0's batch ran
@@ -1218,11 +1223,10 @@ TEST_F(IceTest, FarToNearPerView)
     SetGlobal(gv::cur_proj, Hero_Builtin(other, bv::id));
     rvalue_set_real(array_lvalue(Game_Instance(mid, iv::my_visible), 1), 0);
     const std::vector<double> view1 = DrawView(mid, 1);
-    EXPECT_EQ(view1, (std::vector<double>{635, 1000, 1010}));
+    EXPECT_EQ(view1, (std::vector<double>{635, farPair[0], farPair[1]}));
     cll_Object_obj_ice_Draw_77(far1, far1);
     EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::ice_drawn), 1)), 0);
     EXPECT_EQ(DrawView(far1, 1).size(), 3u);
-    GrassFree();
 }
 
 // The ice look by the level's kind: fog without snow switches black fog on and blends by adding;
@@ -1231,7 +1235,6 @@ TEST_F(IceTest, FarToNearPerView)
 TEST_F(IceTest, IceLook)
 {
     Record("draw_set_blend_mode");
-    GrassLoad();
     CInstance* b = Block(640, 640, 0, 16);
     rvalue_set_real(array_lvalue(Game_Instance(b, iv::my_visible), 0), 0);
     const struct {
@@ -1247,7 +1250,6 @@ TEST_F(IceTest, IceLook)
         EXPECT_EQ(CallsOf("draw_set_blend_mode"), c.blends) << c.snow << c.fog;
         EXPECT_TRUE(s_iceWorlds.empty());
     }
-    GrassFree();
 }
 
 // A block whose lower equals its height is drawn flat at z (its matrix's z scale 0) and still
@@ -1269,7 +1271,6 @@ TEST_F(IceTest, LoweredToItsBottom)
 // test, the other order would hide the far block behind the near one's faces).
 TEST_F(LevelPixels, IceFarToNearInBothViews)
 {
-    GrassLoad();
     SetGlobal(gv::two_player, 1);
     auto block = [&](double x) {
         CInstance* b = Create(kObjIce, x, 312);
@@ -1281,6 +1282,7 @@ TEST_F(LevelPixels, IceFarToNearInBothViews)
     };
     CInstance* west = block(600);
     CInstance* east = block(640);
+    GrassLoad();  // with the blocks in the room, the set builds the ice models
     CInstance* other = Create(kObjWall, 0, 0);
     // Draws a block's five models at its placement, as the batch does.
     auto drawBlock = [&](CInstance* b) {
