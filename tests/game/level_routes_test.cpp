@@ -8,13 +8,11 @@
 #include "input/io_state.h"
 #include "object/instance.h"
 #include "runner/room_switch.h"
-#include "runner/run_state.h"
 #include "runner/runner_app.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -211,7 +209,7 @@ TEST_F(LevelRoute, SixOrbsOnThreePlatforms)
 }  // namespace
 
 namespace {
-constexpr int32_t kSolidsHero = 320006, kSolidsBlock = 320011, kSolidsRock = 320012, kSolidsMover = 320015;
+constexpr int32_t kSolidsHero = 320006, kSolidsBlock = 320011, kSolidsRock = 320012;
 }  // namespace
 
 // The solids' test level (tests/content/level_solids.json, room 25 of its data file, with level
@@ -233,17 +231,13 @@ TEST_F(LevelRoute, PushRideAndBreak)
             placed = true;
             Hero_Set(block, iv::z, 32);
             Hero_Set(block, iv::z2, 48);
+            cll_Object_obj_pushable_block_Other_10(block, block);
         }
         blockX = Game_BuiltinReal(block, bv::x);
         blockZ = rvalue_real(Game_Instance(block, iv::z));
         if (CInstance* rock = InstanceIdMap_Find(kSolidsRock))
             broke = broke || Game_True(Game_Instance(rock, iv::is_crumbled));
         carried = carried || rvalue_real(Game_Instance(hero, iv::x_moving_platform)) != 0;
-        if (std::getenv("SQ_ROUTE_TRACE"))
-            std::printf("trace %d x %.2f y %.2f z %.2f fall %.2f block %.2f mover %.2f\n", g_RunState.frameCounter,
-                        Game_BuiltinReal(hero, bv::x), Game_BuiltinReal(hero, bv::y), rvalue_real(Game_Instance(hero, iv::z)),
-                        rvalue_real(Game_Instance(hero, iv::fall_to)), blockX,
-                        InstanceIdMap_Find(kSolidsMover) ? Game_BuiltinReal(InstanceIdMap_Find(kSolidsMover), bv::x) : -1.0);
     });
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, 3);
