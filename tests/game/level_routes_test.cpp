@@ -121,8 +121,9 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
     });
     for (int n : run.moving) {
-        if (n)
+        if (n) {
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
+        }
     }
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, run.orbs);
