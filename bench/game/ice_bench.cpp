@@ -9,13 +9,13 @@
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
 #include "runner/code_chunks.h"
+#include "runner/main_tick.h"
 #include "runner/run_state.h"
 #include "runner/startup.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -30,13 +30,7 @@ std::vector<CInstance*>& Blocks()
         BenchGame_StartWithStandIns();
         Code_SetLinkInit(InitCompiledCodeLink);
         datafile::Writer w = BenchGame_Writer();
-        for (int32_t i = 0; i < kObjectCount; ++i) {
-            datafile::Object o;
-            char name[16];
-            std::snprintf(name, sizeof name, "obj_%d", int(i));
-            o.name = name;
-            w.AddObject(o);
-        }
+        BenchGame_AddObjects(w, kObjectCount);
         datafile::Room room;
         room.name = "rm_ice_bench";
         room.width = 2048;

@@ -42,11 +42,7 @@ void cll_Object_obj_crumbling_rock_Create_0(QXObjectBase* self, QXObjectBase* ot
 void cll_Object_obj_crumbling_rock_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_crumbling_rock_Other_4", 0);
-    const double z = Hero_Get(self, iv::z);
-    Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), z, 0, 0, Hero_Builtin(self, bv::image_angle),
-                       Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale),
-                       (Hero_Get(self, iv::z2) - z) / 24});
+    Level_BuildPlacement(self, other, 24);
 }
 
 // Step: a broken rock counts down by lag and then reforms once no hero is in its space, asking

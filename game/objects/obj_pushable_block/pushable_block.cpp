@@ -212,11 +212,7 @@ void cll_Object_obj_pushable_block_Step_2(QXObjectBase* self, QXObjectBase* othe
 void cll_Object_obj_pushable_block_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_pushable_block_Other_10", 0);
-    const double z = Hero_Get(self, iv::z);
-    Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), z, 0, 0, Hero_Builtin(self, bv::image_angle),
-                       Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale),
-                       (Hero_Get(self, iv::z2) - z) / 16});
+    Level_BuildPlacement(self, other, 16);
 }
 
 // Room Start: the placement from the room's values.

@@ -31,6 +31,15 @@ inline void Level_MatrixMultiply(QXObjectBase* self, QXObjectBase* other, RValue
 {
     Game_Call(bf::matrix_multiply, self, other, out, {a, b});
 }
+// my_matrix = matrix_build(x, y, z, 0, 0, image_angle, image_xscale, image_yscale, (z2 - z) / h):
+// self's model of height h placed at its position, turned, and stretched over z to z2.
+inline void Level_BuildPlacement(QXObjectBase* self, QXObjectBase* other, double h)
+{
+    const double z = Hero_Get(self, iv::z);
+    Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
+                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), z, 0, 0, Hero_Builtin(self, bv::image_angle),
+                       Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale), (Hero_Get(self, iv::z2) - z) / h});
+}
 // matrix_set(matrix_world, m).
 inline void Level_SetWorld(QXObjectBase* self, QXObjectBase* other, RValue* m)
 {
