@@ -3,7 +3,8 @@
 // first: each block's box centre goes into an 8-unit distance bucket from the view's eye (depth2,
 // -25 for everything beyond 996 units, nearer buckets more negative), and the buckets are drawn
 // from -25 inwards, blocks of one bucket in instance order, under the ice look of the level's
-// kind. A per-view flag keeps the others from drawing again; the post-draw clears both flags.
+// kind. The bucket pass lists each bucket's blocks as it goes, so the drawing pass reads every
+// block once rather than scanning them all for each of the 125 buckets. A per-view flag keeps the others from drawing again; the post-draw clears both flags.
 //
 // Mended: a block within 4 units of the eye used to land in bucket -150, which the drawing pass
 // never reaches, so it vanished; the nearest bucket is now -149, which it draws last.
@@ -12,10 +13,13 @@
 #include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
 
+#include <vector>
+
 namespace {
 constexpr double kMacVersion = 167796744;  // macOS 10.6.8 in os_version's encoding
 constexpr double kOsMac = 1, kOsWinPhone = 7, kOsWin8Native = 9, kOsUwp = 18;
 constexpr double kFarBucket = -25, kNearBucket = -149;
+constexpr int32_t kBucketCount = int32_t(kFarBucket - kNearBucket) + 1;  // -25 down to -149
 
 // One face: its flag, its model and the primitive kind it was built with, in drawing order.
 struct IceFace {
@@ -127,8 +131,11 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
     if (Game_Greater(rvalue_real(drawn), 0.5))
         return;
     rvalue_set_real(drawn, 1);
+    // The bucket pass, which also lists each bucket's shown blocks in instance order, so that the
+    // drawing pass visits each block once (the same order as scanning every block per bucket).
+    std::vector<QXObjectBase*> buckets[kBucketCount];
     double count = 0;
-    Game_With(kObjIce, self, other, [&count, v](QXObjectBase* b, QXObjectBase* o) {
+    Game_With(kObjIce, self, other, [&count, &buckets, v](QXObjectBase* b, QXObjectBase* o) {
         if (!Game_Greater(Level_Entry(b, iv::my_visible, v), 0.5))
             return;
         count += 1;
@@ -139,7 +146,11 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
             bf::point_distance_3d, b, o,
             {Hero_Builtin(b, bv::x) + w / 2, Hero_Builtin(b, bv::y) + h / 2, z + (z2 - z) / 2, CameraGet(camera, iv::cam_x),
              CameraGet(camera, iv::cam_y), CameraGet(camera, iv::cam_z)});
-        Hero_Set(b, iv::depth2, Ice_Bucket(b, o, dist));
+        const double bucket = Ice_Bucket(b, o, dist);
+        Hero_Set(b, iv::depth2, bucket);
+        const double k = kFarBucket - bucket;
+        if (k >= 0 && k < kBucketCount)  // (a distance that is no number is in no bucket)
+            buckets[int32_t(k)].push_back(b);
     });
 
     const IceLook look = LookOf(Hero_Global(gv::level_snow), Hero_Global(gv::level_fog));
@@ -151,17 +162,15 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
             Blend(self, other, 1);
     }
     AllowAlpha(self, other, 1);
-    for (double d = kFarBucket; Game_Greater(d + 150, 0) && Game_Greater(count, 0); d -= 1)
-        Game_With(kObjIce, self, other, [&count, d, v](QXObjectBase* b, QXObjectBase* o) {
-            if (!Game_Equal(Hero_Get(b, iv::depth2), d) || !Game_Greater(Level_Entry(b, iv::my_visible, v), 0.5))
-                return;
+    for (int32_t k = 0; k < kBucketCount && Game_Greater(count, 0); ++k)
+        for (QXObjectBase* b : buckets[k]) {
             count -= 1;
-            Level_SetWorld(b, o, Game_Instance(b, iv::my_matrix));
-            Level_Draw(b, o, Game_Global(gv::mod_ice), 4);
+            Level_SetWorld(b, self, Game_Instance(b, iv::my_matrix));
+            Level_Draw(b, self, Game_Global(gv::mod_ice), 4);
             for (const IceFace& f : kFaces)
                 if (Game_Greater(Hero_Get(b, f.flag), 0.5))
-                    Level_Draw(b, o, Game_Global(f.model), f.kind);
-        });
+                    Level_Draw(b, self, Game_Global(f.model), f.kind);
+        }
     if (ResetsFog(self, other))
         Fog(self, other, 0, 0);
     Game_Script(cll_Script_scr_fog_setup, self, other);
