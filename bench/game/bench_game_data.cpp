@@ -83,6 +83,16 @@ datafile::Writer BenchGame_Writer()
     return w;
 }
 
+// count objects named obj_0 upwards, with no events.
+void BenchGame_AddObjects(datafile::Writer& w, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        datafile::Object o;
+        o.name = "obj_" + std::to_string(i);
+        w.AddObject(o);
+    }
+}
+
 // The bytes copied into the game data image, then the link, header and chunks read.
 bool BenchGame_Load(const std::vector<uint8_t>& file)
 {

@@ -18,6 +18,9 @@ void BenchGame_Zero(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*);
 // A writer holding the compiled game's code entries, in the game's own format and version
 // (its builtin table has the legacy model builtins); the link record binds them by name.
 datafile::Writer BenchGame_Writer();
+// Adds count objects by index (obj_0, obj_1, ...) with no events bound: a benchmark that runs the
+// game's events itself places instances of them by the game's object numbers.
+void BenchGame_AddObjects(datafile::Writer& w, int32_t count);
 // Loads a data file's bytes as the running game; false when it does not load.
 bool BenchGame_Load(const std::vector<uint8_t>& file);
 // Builds the writer's data file and loads it; false, with a message, when either fails.

@@ -36,13 +36,7 @@ bool Level()
         BenchGame_StartHeadless();
         Code_SetLinkInit(InitCompiledCodeLink);
         datafile::Writer w = BenchGame_Writer();
-        for (int32_t i = 0; i < kObjectCount; ++i) {
-            datafile::Object o;
-            char name[16];
-            std::snprintf(name, sizeof name, "obj_%d", int(i));
-            o.name = name;
-            w.AddObject(o);
-        }
+        BenchGame_AddObjects(w, kObjectCount);
         datafile::Room room;
         room.name = "rm_level_bench";
         room.width = 1280;

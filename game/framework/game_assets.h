@@ -25,7 +25,11 @@ constexpr int32_t kObjLeafParachute = 44;
 constexpr int32_t kObjWall = 46;
 constexpr int32_t kObjHeightWall = 47;
 constexpr int32_t kObjPlatform = 48;
+constexpr int32_t kObjIce = 49;
+constexpr int32_t kObjPushableBlock = 50;
 constexpr int32_t kObjMovingPlatform = 51;
+constexpr int32_t kObjCrumblingRock = 52;
+constexpr int32_t kObjRockChunk = 53;
 constexpr int32_t kObjBigTree = 57;
 constexpr int32_t kObjStick = 58;
 constexpr int32_t kObjSnowWall = 61;
@@ -85,6 +89,7 @@ constexpr int32_t kSndLevelFinish = 8;
 constexpr int32_t kSndIceSkate = 10;
 constexpr int32_t kSndIceHop = 11;
 constexpr int32_t kSndParachute = 13;
+constexpr int32_t kSndCrumbleRock = 15;
 constexpr int32_t kSndRainPuddle = 16;
 
 // Platform codes of os_type that the game tests.

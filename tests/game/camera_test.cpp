@@ -62,6 +62,8 @@ protected:
         for (int32_t slot : {gv::cam_auto_speed, gv::cam_invert, gv::cam_manual_speed})
             rvalue_set_real(array_lvalue(Game_Global(slot), 0), 1);
         StandInHud();  // the HUD object only holds its variables here
+        // The room has no floor, so no level model set: its ice blocks draw models of -1 (nothing).
+        ClearLevelModelGlobals();
         ASSERT_TRUE(StartGame());
         SetRoomDialogAside(kDialogId);  // the tests open and close dialogs themselves
         hero = InstanceIdMap_Find(kCameraHeroId);
@@ -286,10 +288,11 @@ TEST_F(CameraTest, BlockOcclusion)
     SetCam(iv::old_cam_distance, 144);
     Block(kHeightWallId, 600, 392, 0, 200);  // box x 600 to 616, up to 200
     Place();
-    // The walk stops at the first candidate whose sight line clears the box: the eye at x 600.
-    EXPECT_EQ(Cam(iv::cam_distance), 100);
-    EXPECT_NEAR(Cam(iv::cam_x), 600, 1e-9);
-    EXPECT_NEAR(Cam(iv::cam_z), 100 / 2.5 + 16, 1e-9);
+    // The walk stops at the first candidate whose sight line clears the box and its 5-unit
+    // margin: the eye at x 595.
+    EXPECT_EQ(Cam(iv::cam_distance), 95);
+    EXPECT_NEAR(Cam(iv::cam_x), 595, 1e-9);
+    EXPECT_NEAR(Cam(iv::cam_z), 95 / 2.5 + 16, 1e-9);
     const double d = Cam(iv::cam_distance);
 
     Block(kHeightWallId, 600, 392, 500, 600);
@@ -524,6 +527,24 @@ TEST_F(CullingTest, SmallObjectWedgeGrowsWithItsSprite)
     EXPECT_EQ(seenAt(wide, -84), 1);
     EXPECT_EQ(seenAt(ownSprite, 77), 0);
     EXPECT_EQ(seenAt(ownSprite, 73), 1);
+}
+
+// A level solid is seen by its whole footprint: a 96-unit platform (scale 6) whose top-left
+// corner lies outside the arc while its body reaches in stays visible; by its corner alone (no
+// sprite) it would not be.
+TEST_F(CullingTest, BlockSeenByItsFootprint)
+{
+    CInstance* p = InstanceIdMap_Find(int32_t(Game_NativeReal(bn::instance_create, camera, camera, {-39, -161, double(kObjPlatform)})));
+    ASSERT_NE(p, nullptr);
+    Hero_SetBuiltin(p, bv::image_xscale, 6);
+    Hero_SetBuiltin(p, bv::image_yscale, 6);
+    EXPECT_EQ(Hero_Builtin(p, bv::sprite_width), 96);
+    const int32_t id = int32_t(Hero_Builtin(p, bv::id));
+    BlockTest(id);
+    EXPECT_EQ(MyVisible(id, 0), 1);
+    Hero_SetBuiltin(p, bv::sprite_index, -1);
+    BlockTest(id);
+    EXPECT_EQ(MyVisible(id, 0), 0);
 }
 
 // The geometry scripts: a viewer inside the rectangle sees it; segments touching at an end meet,

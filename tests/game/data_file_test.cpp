@@ -392,6 +392,19 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
     EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
     EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
+    // The solids that size themselves by their sprite (sprite_width, sprite_height) have the solid
+    // mask as their sprite too: 16 x 16 from the top-left corner.
+    for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjPushableBlock, kObjMovingPlatform,
+                           kObjCrumblingRock, kObjBigTree, kObjStick, kObjSnowWall, kObjSnowWallShort}) {
+        EXPECT_EQ(Object_Get(object)->spriteIndex, 49) << object;
+        EXPECT_EQ(Object_Get(object)->maskIndex, 49) << object;
+    }
+    if (const CSprite* solid = Sprite_Get(49)) {
+        EXPECT_EQ(solid->width, 16);
+        EXPECT_EQ(solid->height, 16);
+        EXPECT_EQ(solid->xOrigin, 0);
+        EXPECT_EQ(solid->yOrigin, 0);
+    }
     // The on-screen controls' mask: one pixel from the top-left corner, so the scaled mask is the
     // control's box.
     const int32_t inputMask = Object_Get(kObjInGameInput)->maskIndex;

@@ -4,7 +4,7 @@
 // pause hold, the timers, the facing, the glide onto a leaf and the same motion per second at 30
 // and 60 frames per second. The input comes through the hero's variables, written in the Step
 // phase by a test stand-in for the in-game input object.
-#include "game_fixture.h"
+#include "hero_fixture.h"
 
 #include "core/value_getters.h"
 #include "framework/game_assets.h"
@@ -21,192 +21,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-
-namespace {
-constexpr int32_t kHeroTestHero = 100001, kHudId = 100002, kLeafId = 100003, kInputId = 100004;
-constexpr int32_t kStackIds[4] = {100010, 100011, 100012, 100013};  // four platforms on one footprint
-constexpr int32_t kLedgeId = 100014, kStickId = 100020, kTreeId = 100021, kHeroWallId = 100030, kSnowWallId = 100031,
-                  kShortWallId = 100032, kLongWallId = 100033, kHeroHeightWallId = 100040;
-// Where the stack of platforms stands (16 x 16 from its top-left corner), and the open field.
-constexpr double kStackX = 608, kStackY = 108, kFieldX = 100, kFieldY = 100;
-
-// The input the stand-in writes into the hero in every Step phase.
-struct Input {
-    double forward = 0, sideways = 0, control = 0;
-    bool jump = false;     // the jump control is active in this step
-    bool onIce = false;    // stands in for the ice collision's flag
-};
-Input s_input;
-// Snow tracks asked for, and the neighbour scripts' answers for the sticks.
-int s_tracks = 0;
-double s_axes[3] = {0, 0, 0};  // lh, lv, rh by axis number
-bool s_pad = false;            // the gamepad slot belongs to the hero's player
-
-// The in-game input object's Step, as the input scripts would write the hero.
-void InputStep(QXObjectBase*, QXObjectBase*)
-{
-    CInstance* hero = InstanceIdMap_Find(kHeroTestHero);
-    if (!hero)
-        return;
-    if (s_input.control != 0) {
-        Hero_Set(hero, iv::forward, s_input.forward);
-        Hero_Set(hero, iv::sideways, s_input.sideways);
-        Hero_Set(hero, iv::control_speed, s_input.control);
-    }
-    if (s_input.jump) {
-        if (!Game_True(Game_Instance(hero, iv::jumping)) && !Game_True(Game_Instance(hero, iv::was_pressing_jump))) {
-            Hero_Set(hero, iv::jumping, 1);
-            Hero_Set(hero, iv::was_pressing_jump, 1);
-        }
-        Hero_Set(hero, iv::pressing_jump, 1);
-    }
-    if (s_input.onIce)
-        Hero_Set(hero, iv::on_ice, 1);
-}
-const CompiledCodeEntry kInputEntry = {"cll_Object_obj_in_game_input_Step_0", InputStep, nullptr};
-void StillCamera(QXObjectBase*, QXObjectBase*) {}
-void NoShaders(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
-const CompiledCodeEntry kStillCameraEntry = {"cll_Object_obj_projection_Other_10", StillCamera, nullptr};
-
-RValue* SnowTrack(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**)
-{
-    ++s_tracks;
-    return Game_ResultZero(result);
-}
-RValue* NoScript(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**) { return Game_ResultZero(result); }
-RValue* IsCorrectDevice(QXObjectBase*, QXObjectBase*, RValue* result, int32_t, RValue**)
-{
-    rvalue_set_real(result, s_pad ? 1 : 0);
-    return result;
-}
-RValue* AxisValue(QXObjectBase*, QXObjectBase*, RValue* result, int32_t argc, RValue** args)
-{
-    const int32_t axis = argc > 1 ? int32_t(rvalue_real(args[1])) : -1;
-    rvalue_set_real(result, axis >= 0 && axis < 3 ? s_axes[axis] : 0);
-    return result;
-}
-
-// The bytes of the hero rooms' data file.
-std::vector<uint8_t> HeroRooms()
-{
-    std::ifstream in(SQ_HERO_ROOMS, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-class HeroTest : public GameTest {
-protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        s_input = Input{};
-        s_tracks = 0;
-        s_pad = false;
-        s_axes[0] = s_axes[1] = s_axes[2] = 0;
-        NeighbourScripts& t = g_NeighbourScripts;
-        t = NeighbourScripts_Compiled();
-        t.create_snow_track = SnowTrack;
-        t.deactivate_far_away_objects = NoScript;
-        t.is_correct_device = IsCorrectDevice;
-        t.gamepad_axis_value = AxisValue;
-
-        const std::vector<uint8_t> file = HeroRooms();
-        ASSERT_FALSE(file.empty()) << "no hero rooms at " << SQ_HERO_ROOMS;
-        ASSERT_TRUE(LoadGameBytes(file));
-        CEvent* step = Object_Get(kObjInGameInput)->FindEvent(EV_STEP, 0);
-        ASSERT_TRUE(step && step->code);
-        realInputStep = step->code->compiled;
-        step->code->compiled = &kInputEntry;
-        // The camera stays where a test puts it: its placement (User Event 0) does nothing here.
-        CEvent* place = Object_Get(kObjProjection)->FindEvent(EV_OTHER, 10);
-        ASSERT_TRUE(place && place->code);
-        place->code->compiled = &kStillCameraEntry;
-        // What the global controller's game start would have set, read by the camera's Create.
-        for (int32_t slot : {gv::two_player, gv::cam_mouse, gv::pause, gv::fov})
-            SetGlobal(slot, 0);
-        SetGlobal(gv::in_menu_room, 0);  // the in-game input object's Draw reads it
-        SetGlobal(gv::width, 1280);  // the camera's Draw sets the view's projection
-        SetGlobal(gv::height, 720);
-        Stand("shaders_are_supported", NoShaders);  // the rooms' data file has none
-        // The room has no floor, so no level model set: the platforms draw models of -1 (nothing).
-        ClearLevelModelGlobals();
-        StandInHud();  // the HUD object only holds its variables here
-        ASSERT_TRUE(StartGame());
-        hero = InstanceIdMap_Find(kHeroTestHero);
-        ASSERT_NE(hero, nullptr);
-        ASSERT_NE(InstanceIdMap_Find(kInputId), nullptr);
-        camera = InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection)));
-        ASSERT_NE(camera, nullptr);
-        SetGlobal(gv::lag, 1);
-        SetGlobal(gv::pause, 0);
-        SetGlobal(gv::effects_vol, 1);
-        SetGlobal(gv::is_odd_step, 0);
-        SetGlobal(gv::gamepad_devices, 0);
-        Hero_Set(camera, iv::camera_direction, 90);  // forward input walks up the room
-        Hero_Set(Instance(kHudId), iv::jump_count, 0);
-        // The solids as their Create events would leave them: on the ground, 16 high.
-        for (int32_t id : {kStackIds[0], kStackIds[1], kStackIds[2], kStackIds[3], kLedgeId})
-            SolidHeights(id, 0, 16);
-        for (int32_t id : {kStickId, kTreeId}) {
-            Hero_Set(Instance(id), iv::z, 0);
-            Hero_Set(Instance(id), gv::height, 16);
-        }
-        Place(kFieldX, kFieldY, 0);
-        Calls().clear();
-    }
-    void TearDown() override
-    {
-        g_NeighbourScripts = NeighbourScripts_Compiled();
-        GameTest::TearDown();
-    }
-
-    static CInstance* Instance(int32_t id)
-    {
-        CInstance* i = InstanceIdMap_Find(id);
-        EXPECT_NE(i, nullptr) << id;
-        return i;
-    }
-    static void SolidHeights(int32_t id, double z, double z2)
-    {
-        Hero_Set(Instance(id), iv::z, z);
-        Hero_Set(Instance(id), iv::z2, z2);
-    }
-    // Puts the hero at a place and height, at rest on the ground of that height.
-    void Place(double x, double y, double z)
-    {
-        Hero_SetBuiltin(hero, bv::x, x);
-        Hero_SetBuiltin(hero, bv::y, y);
-        Hero_SetBuiltin(hero, bv::xprevious, x);
-        Hero_SetBuiltin(hero, bv::yprevious, y);
-        Hero_SetBuiltin(hero, bv::speed, 0);
-        Hero_Set(hero, iv::z, z);
-        Hero_Set(hero, iv::z2, z + 16);
-    }
-    double Get(int32_t slot) const { return Hero_Get(hero, slot); }
-    double X() const { return Hero_Builtin(hero, bv::x); }
-    double Y() const { return Hero_Builtin(hero, bv::y); }
-    double Speed() const { return Hero_Builtin(hero, bv::speed); }
-    // The sounds started so far (audio_play_sound through the game's wrapper).
-    int Plays(int32_t sound = -1) const
-    {
-        int n = 0;
-        for (const RecordedCall& c : Calls())
-            if (c.name == "audio_play_sound" && (sound < 0 || (!c.args.empty() && c.args[0] == std::to_string(sound))))
-                ++n;
-        return n;
-    }
-    // One jump from the ground: the control held for one step.
-    void Jump()
-    {
-        s_input.jump = true;
-        Frames(1);
-        s_input.jump = false;
-    }
-
-    CInstance* hero = nullptr;
-    CInstance* camera = nullptr;
-    const CompiledCodeEntry* realInputStep = nullptr;  // the on-screen controls' own Step
-};
-}  // namespace
 
 // A plain jump rises by a fifth of the way left each step, ten steps to about 42.85, with one
 // count and one jump sound; the fall's speed grows by 0.35 to its cap of 5 in fifteen steps and
@@ -225,7 +39,7 @@ TEST_F(HeroTest, JumpRiseFallAndLanding)
     EXPECT_EQ(Get(iv::jump_or_fall), 1);
     EXPECT_EQ(Hero_Get(Instance(kHudId), iv::jump_count), 1);
     EXPECT_EQ(Plays(kSndJump) + Plays(kSndJump2), 1);
-    EXPECT_EQ(s_tracks, 1);
+    EXPECT_EQ(g_heroTracks, 1);
     Frames(1);  // the rise ends without a ceiling sound
     EXPECT_EQ(Get(iv::jump_or_fall), -1);
     EXPECT_NEAR(Get(iv::z_jump), 42.85, 0.01);
@@ -242,7 +56,7 @@ TEST_F(HeroTest, JumpRiseFallAndLanding)
     EXPECT_EQ(Get(iv::z2), 16);
     EXPECT_EQ(Get(iv::landing_animation), 1);
     EXPECT_EQ(Plays(kSndLand), 1);
-    EXPECT_EQ(s_tracks, 2);
+    EXPECT_EQ(g_heroTracks, 2);
 }
 
 // A bounce's boost 3 (as User Event 0 leaves the hero) rises twelve steps to about 74.5.
@@ -286,7 +100,7 @@ TEST_F(HeroTest, WalkingOffAnEdgeFalls)
     Frames(1);
     EXPECT_EQ(Get(iv::fall_to), 32);
     EXPECT_EQ(Get(iv::jumping), 0);
-    s_input = {0, 1, 1};  // right
+    g_heroInput = {0, 1, 1};  // right
     int steps = 0;
     while (Get(iv::jumping) == 0 && steps < 10) {
         Frames(1);
@@ -295,7 +109,7 @@ TEST_F(HeroTest, WalkingOffAnEdgeFalls)
     ASSERT_EQ(Get(iv::jumping), 1);
     EXPECT_EQ(Get(iv::jump_or_fall), -1);
     EXPECT_EQ(Get(iv::z), 32);
-    s_input = {};
+    g_heroInput = {};
     const int landings = Plays(kSndLand);
     Frames(20);
     EXPECT_EQ(Get(iv::jumping), 0);
@@ -383,9 +197,9 @@ TEST_F(HeroTest, WallsPushAtEveryHeight)
         CInstance* solid = Instance(c.id);
         const double sx = Hero_Builtin(solid, bv::x) + 8, sy = Hero_Builtin(solid, bv::y) + 8;
         Place(sx - 20, sy, c.z);
-        s_input = {0, 1, 1};  // right, into the solid
+        g_heroInput = {0, 1, 1};  // right, into the solid
         Frames(8);
-        s_input = {};
+        g_heroInput = {};
         Frames(1);
         EXPECT_EQ(X() + 6 > Hero_Builtin(solid, bv::x) + 1, !c.pushed) << c.what << " at x " << X();
     }
@@ -401,8 +215,8 @@ TEST_F(HeroTest, StickAndTreeTops)
         Hero_Set(plant, gv::height, 20);
         Hero_Set(plant, iv::z2, 999);
     }
-    s_input.onIce = true;
-    s_input.control = 0;
+    g_heroInput.onIce = true;
+    g_heroInput.control = 0;
     const struct {
         int32_t id;
         double onIce;
@@ -498,7 +312,7 @@ TEST_F(HeroTest, SteeringRelativeToTheCamera)
         SetGlobal(gv::lag, lag);
         for (const auto& c : kCases) {
             Place(kFieldX, kFieldY, 0);
-            s_input = {c.forward, c.sideways, c.control};
+            g_heroInput = {c.forward, c.sideways, c.control};
             Frames(1);
             EXPECT_NEAR(Get(iv::control_direction), c.controlDirection, 1e-9) << lag;
             EXPECT_NEAR(Hero_Builtin(hero, bv::direction), std::fmod(c.controlDirection + 30 - 90 + 360, 360), 1e-3) << lag;
@@ -509,7 +323,7 @@ TEST_F(HeroTest, SteeringRelativeToTheCamera)
     }
     SetGlobal(gv::lag, 1);
     Frames(1);
-    s_input = {};
+    g_heroInput = {};
     for (int n = 1; n <= 4; ++n) {
         EXPECT_GT(Speed(), 0) << n;
         Frames(1);
@@ -521,9 +335,9 @@ TEST_F(HeroTest, SteeringRelativeToTheCamera)
 // and never stops; in the air over the ice the speed is kept.
 TEST_F(HeroTest, IceSlide)
 {
-    s_input = {1, 0, 1, false, true};
+    g_heroInput = {1, 0, 1, false, true};
     Frames(1);
-    s_input.control = 0;
+    g_heroInput.control = 0;
     for (int n = 1; n <= 17; ++n)
         Frames(1);
     EXPECT_NEAR(Speed(), 3.5 * std::pow(0.96, 17), 1e-5);
@@ -570,7 +384,7 @@ TEST_F(HeroTest, AnalogueSticks)
         GameValue axis(double(table == gv::gp_axislh_2 ? 0 : table == gv::gp_axislv_2 ? 1 : 2));
         rvalue_assign(array_lvalue(Game_Global(table), 0), axis.p());
     }
-    s_pad = true;
+    g_heroPad = true;
     CInstance* hud = Instance(kHudId);
     rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), 0), 0);
     const struct {
@@ -583,8 +397,8 @@ TEST_F(HeroTest, AnalogueSticks)
     };
     for (const auto& c : kCases) {
         SetGlobal(gv::gamepad_mode, 0);
-        s_axes[0] = c.lh;
-        s_axes[1] = c.lv;
+        g_heroAxes[0] = c.lh;
+        g_heroAxes[1] = c.lv;
         Frames(1);
         EXPECT_NEAR(Get(iv::forward), c.forward, 1e-9) << c.lh << " " << c.lv;
         EXPECT_NEAR(Get(iv::sideways), c.sideways, 1e-9) << c.lh << " " << c.lv;
@@ -596,8 +410,8 @@ TEST_F(HeroTest, AnalogueSticks)
     EXPECT_EQ(Hero_Get(camera, iv::move_to_players_direction), 1);
     rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), 0), 2);
     // The right stick turns the camera.
-    s_axes[0] = s_axes[1] = 0;
-    s_axes[2] = 0.5;
+    g_heroAxes[0] = g_heroAxes[1] = 0;
+    g_heroAxes[2] = 0.5;
     rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 0), 1);
     rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 0), 1);
     Frames(1);
@@ -617,9 +431,9 @@ TEST_F(HeroTest, AnalogueSticks)
 // after the pause the hero goes on at its pre-pause speed.
 TEST_F(HeroTest, PauseHold)
 {
-    s_input = {1, 0, 1};
+    g_heroInput = {1, 0, 1};
     Frames(4);
-    s_input = {};
+    g_heroInput = {};
     const double x = X(), y = Y(), z = Get(iv::z), spot = Get(iv::hop_spot), zHop = Get(iv::z_hop);
     const double speed = Speed();
     Hero_SetBuiltin(hero, bv::alarm, 1, 1);
@@ -733,9 +547,9 @@ TEST_F(HeroTest, FacingAndJumpControl)
     Frames(1);
     EXPECT_NEAR(Get(iv::animate_direction), 6, 1e-9);
 
-    s_input.jump = true;
+    g_heroInput.jump = true;
     Frames(1);
-    s_input.jump = false;
+    g_heroInput.jump = false;
     EXPECT_EQ(Get(iv::pressing_jump), 0);
     Frames(1);
     EXPECT_EQ(Get(iv::pressing_jump), -1);
@@ -776,10 +590,10 @@ TEST_F(HeroTest, SameMotionPerSecond)
         Hero_SetBuiltin(hero, bv::friction, lag);
         const int steps = int(30 / lag);
         for (int n = 0; n < steps; ++n) {
-            s_input = {0, 1, 1, n < 2 / lag};  // right, the jump held for 1/15 s
+            g_heroInput = {0, 1, 1, n < 2 / lag};  // right, the jump held for 1/15 s
             Frames(1);
         }
-        s_input = {};
+        g_heroInput = {};
         end[k][0] = X();
         end[k][1] = Y();
         end[k][2] = Get(iv::z);
@@ -796,7 +610,7 @@ TEST_F(HeroTest, NoMovementSoundWithoutEffects)
     for (double effects : {1.0, 0.0}) {
         SetGlobal(gv::effects_vol, effects);
         Calls().clear();
-        s_tracks = 0;
+        g_heroTracks = 0;
         SolidHeights(kStackIds[0], 20, 36);
         for (int i = 1; i < 4; ++i)
             SolidHeights(kStackIds[i], 500, 516);
@@ -804,13 +618,13 @@ TEST_F(HeroTest, NoMovementSoundWithoutEffects)
         Jump();  // against the ceiling
         Frames(6);
         Place(kFieldX, kFieldY, 0);
-        s_input = {1, 0, 1};
+        g_heroInput = {1, 0, 1};
         Frames(20);  // strides
-        s_input.jump = true;
+        g_heroInput.jump = true;
         Frames(1);
-        s_input = {};
+        g_heroInput = {};
         Frames(40);  // a jump and its landing
-        EXPECT_GT(s_tracks, 2) << effects;
+        EXPECT_GT(g_heroTracks, 2) << effects;
         if (effects > 0)
             EXPECT_GT(Plays(), 3);
         else
@@ -824,19 +638,19 @@ TEST_F(HeroTest, NoMovementSoundWithoutEffects)
 // and a playing parachute voice is not faded.
 TEST_F(HeroTest, SkatingAndParachuteLoops)
 {
-    s_input = {1, 0, 1, false, true};
+    g_heroInput = {1, 0, 1, false, true};
     Frames(1);
-    s_input.control = 0;
+    g_heroInput.control = 0;
     Frames(1);  // sliding at 3.5 x 0.96
     EXPECT_TRUE(Called("audio_play_sound", {std::to_string(kSndIceSkate), "1", "1"}));
     EXPECT_TRUE(Called("audio_sound_gain", {"0", "0.96", "0"}));
     EXPECT_EQ(Get(iv::my_ice_sound), 0);
     Answer() = 1;  // the voice plays
-    s_input.control = 1;
+    g_heroInput.control = 1;
     Frames(1);
     EXPECT_TRUE(Called("audio_stop_sound", {"0"}));
 
-    s_input = {};
+    g_heroInput = {};
     Calls().clear();
     Hero_Set(hero, iv::parachute_mode, 1);
     Frames(1);
@@ -853,9 +667,9 @@ TEST_F(HeroTest, SkatingAndParachuteLoops)
     EXPECT_EQ(Plays(), 0);
     EXPECT_FALSE(Called("audio_sound_gain", {"1", "0", "30"}));
     Hero_Set(hero, iv::parachute_mode, 1);
-    s_input = {1, 0, 1, false, true};
+    g_heroInput = {1, 0, 1, false, true};
     Frames(1);
-    s_input.control = 0;
+    g_heroInput.control = 0;
     Frames(2);
     EXPECT_EQ(Plays(), 0);
 }

@@ -93,25 +93,38 @@ std::string RouteIniValue(std::string ini, const std::string& section, const std
     return body.substr(v, body.find('"', v) - v);
 }
 
-// One recorded run: the level (1-8), its route file, its orbs and the play mode.
+// One recorded run: the level (1-8), its route file, its orbs, the play mode and the room
+// numbers of its moving platforms (0 ends the list).
 struct RouteRun {
     int level;
     const char* route;
     double orbs;
     bool two;
+    int moving[7] = {};
 };
 class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
 
 // Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
 // keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
 // them, so a route that only walks fails), the result dialog and the level's records in each
-// player's save (completed, jumps and time, under the mode's sections).
+// player's save (completed, jumps and time, under the mode's sections); the level's moving
+// platforms travel meanwhile.
 TEST_P(WorldOneRoute, FinishesTheLevel)
 {
     const RouteRun& run = GetParam();
     Start();
     Frames(2);
-    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two);
+    std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
+    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&run, &places] {
+        for (int n : run.moving)
+            if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
+                places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+    });
+    for (int n : run.moving) {
+        if (n) {
+            EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
+        }
+    }
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, run.orbs);
     EXPECT_EQ(o.collected, run.orbs);
@@ -132,9 +145,10 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
 INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                          ::testing::Values(RouteRun{1, "level_1_1.route", 8, false}, RouteRun{1, "level_1_1_two.route", 8, true},
                                            RouteRun{2, "level_1_2.route", 11, false}, RouteRun{3, "level_1_3.route", 10, false},
-                                           RouteRun{4, "level_1_4.route", 12, false}, RouteRun{5, "level_1_5.route", 15, false},
-                                           RouteRun{6, "level_1_6.route", 10, false}, RouteRun{7, "level_1_7.route", 12, false},
-                                           RouteRun{8, "level_1_8.route", 15, false}),
+                                           RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}},
+                                           RouteRun{5, "level_1_5.route", 15, false},
+                                           RouteRun{6, "level_1_6.route", 10, false, {1109}}, RouteRun{7, "level_1_7.route", 12, false},
+                                           RouteRun{8, "level_1_8.route", 15, false, {1200, 1201, 1202}}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
                              return "Level1_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
@@ -194,3 +208,44 @@ TEST_F(LevelRoute, SixOrbsOnThreePlatforms)
     EXPECT_EQ(RouteIniValue(o.save1, "Main", "RecentLevel"), std::to_string(kRoomFirstLevel));
 }
 }  // namespace
+
+namespace {
+constexpr int32_t kSolidsHero = 320006, kSolidsBlock = 320011, kSolidsRock = 320012;
+}  // namespace
+
+// The solids' test level (tests/content/level_solids.json, room 25 of its data file, with level
+// 1's HUD code): the route jumps onto a ledge 32 high and pushes a block along it and off its end,
+// where it hangs at its height; jumps onto a crumbling rock, which breaks under it; climbs two
+// platforms and rides the moving platform across to the last one; three orbs on the way.
+TEST_F(LevelRoute, PushRideAndBreak)
+{
+    Start(SQ_LEVEL_SOLIDS);
+    Frames(2);
+    bool placed = false, broke = false, carried = false;
+    double blockX = 0, blockZ = -1;
+    const Outcome o = Play(kRoomFirstLevel, "level_solids.route", false, [&] {
+        CInstance* block = InstanceIdMap_Find(kSolidsBlock);
+        CInstance* hero = InstanceIdMap_Find(kSolidsHero);
+        if (!block || !hero)
+            return;
+        if (!placed) {  // the block stands on the ledge
+            placed = true;
+            Hero_Set(block, iv::z, 32);
+            Hero_Set(block, iv::z2, 48);
+            cll_Object_obj_pushable_block_Other_10(block, block);
+        }
+        blockX = Game_BuiltinReal(block, bv::x);
+        blockZ = rvalue_real(Game_Instance(block, iv::z));
+        if (CInstance* rock = InstanceIdMap_Find(kSolidsRock))
+            broke = broke || Game_True(Game_Instance(rock, iv::is_crumbled));
+        carried = carried || rvalue_real(Game_Instance(hero, iv::x_moving_platform)) != 0;
+    });
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 3);
+    EXPECT_EQ(o.collected, 3);
+    EXPECT_TRUE(o.resultShown);
+    EXPECT_GT(blockX, 352);  // past the ledge's end (160 + 12 cells)
+    EXPECT_EQ(blockZ, 32);   // and hanging at its height
+    EXPECT_TRUE(broke);
+    EXPECT_TRUE(carried);
+}

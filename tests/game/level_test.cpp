@@ -14,7 +14,10 @@
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_builder.h"
 #include "object/instance.h"
+#include "objects/obj_ice/ice.h"
 #include "objects/obj_player/hero.h"
+#include "runner/run_state.h"
+#include "scripts/level/level_draw.h"
 #include "scripts/level/model_set_rows.h"
 #include "support/gl_offscreen.h"
 #include "support/mesh_check.h"
@@ -1127,5 +1130,201 @@ TEST_F(LevelPixels, BoundaryWallsFromTheSide)
         else
             EXPECT_EQ(greens(), 0);
     }
+    GrassFree();
+}
+
+namespace {
+// The world matrices set while drawing, by their translation (x, y).
+std::vector<std::pair<double, double>> s_iceWorlds;
+void IceMatrixSet(RValue* r, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+{
+    if (argc > 1 && rvalue_real(&args[0]) == 2)
+        s_iceWorlds.emplace_back(rvalue_real(rvalue_array_ref(&args[1], 12)), rvalue_real(rvalue_array_ref(&args[1], 13)));
+    rvalue_set_real(r, 0);
+}
+
+class IceTest : public LevelTest {
+protected:
+    void SetUp() override
+    {
+        LevelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetGlobal(gv::two_player, 1);
+        s_iceWorlds.clear();
+    }
+    void TearDown() override
+    {
+        g_RunState.viewCurrent = 0;
+        LevelTest::TearDown();
+    }
+    // A block at (x, y) from z to z2, put through its room start.
+    CInstance* Block(double x, double y, double z, double z2)
+    {
+        CInstance* b = Create(kObjIce, x, y);
+        Hero_Set(b, iv::z, z);
+        Hero_Set(b, iv::z2, z2);
+        cll_Object_obj_ice_Other_4(b, b);
+        return b;
+    }
+    // Draws view v's batch from the first block; the blocks drawn, by their x.
+    std::vector<double> DrawView(CInstance* first, int v)
+    {
+        g_RunState.viewCurrent = v;
+        s_iceWorlds.clear();
+        cll_Object_obj_ice_Draw_0(first, first);
+        std::vector<double> xs;
+        for (const auto& [x, y] : s_iceWorlds)
+            xs.push_back(x);
+        return xs;
+    }
+};
+}  // namespace
+
+// The buckets: 8 units each from -150 at the eye, rounding halves to even; everything beyond 996
+// in -25, 996 exactly in -26, and the nearest blocks in -149 (a block at the eye used to get
+// -150, which no pass draws).
+TEST_F(IceTest, Buckets)
+{
+    const struct {
+        double dist, bucket;
+    } kCases[] = {{5000, -25}, {996.0001, -25}, {996, -26}, {500, -88}, {508, -86}, {12, -148}, {8, -149}, {4, -149}, {3, -149}, {0, -149}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(Ice_Bucket(floor, floor, c.dist), c.bucket) << c.dist;
+}
+
+// One batch per view draws every shown block far to near, blocks of one bucket in instance order,
+// a block 3 units from the eye last; the flag stops a second batch until the post-draw clears
+// both views' flags; each view sorts by its own camera; a hidden block is left out.
+TEST_F(IceTest, FarToNearPerView)
+{
+    Stand("matrix_set", IceMatrixSet);
+    // The eye at (640, 320, 100): two blocks beyond 996, one 600 away, one whose centre is 3 from
+    // the eye.
+    CInstance* far1 = Block(1000, 1400, 0, 16);
+    Block(1010, 1400, 0, 16);
+    CInstance* mid = Block(632, 912, 92, 108);
+    CInstance* near = Block(635, 312, 97, 103);
+    std::vector<double> farPair;  // the two far blocks' x in instance order
+    Game_With(kObjIce, floor, floor, [&farPair](QXObjectBase* b, QXObjectBase*) {
+        if (Hero_Builtin(b, bv::y) == 1400)
+            farPair.push_back(Hero_Builtin(b, bv::x));
+    });
+    ASSERT_EQ(farPair.size(), 2u);
+    EXPECT_EQ(DrawView(near, 0), (std::vector<double>{farPair[0], farPair[1], 632, 635}));
+    EXPECT_EQ(Hero_Get(near, iv::depth2), -149);
+    EXPECT_EQ(Hero_Get(far1, iv::depth2), -25);
+    EXPECT_TRUE(DrawView(far1, 0).empty());  // view 0's batch ran
+    // View 1's camera stands by the far pair, so they are its nearest.
+    CInstance* other = Create(kObjWall, 0, 0);
+    Hero_Set(other, iv::cam_x, 1010);
+    Hero_Set(other, iv::cam_y, 1410);
+    Hero_Set(other, iv::cam_z, 8);
+    SetGlobal(gv::cur_proj, Hero_Builtin(other, bv::id));
+    rvalue_set_real(array_lvalue(Game_Instance(mid, iv::my_visible), 1), 0);
+    const std::vector<double> view1 = DrawView(mid, 1);
+    EXPECT_EQ(view1, (std::vector<double>{635, farPair[0], farPair[1]}));
+    cll_Object_obj_ice_Draw_77(far1, far1);
+    EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::ice_drawn), 1)), 0);
+    EXPECT_EQ(DrawView(far1, 1).size(), 3u);
+}
+
+// The ice look by the level's kind: fog without snow switches black fog on and blends by adding;
+// snow alone and snow with fog their own fog; neither leaves the level's; the level's fog and the
+// normal blend come back after every batch, also one with no block shown.
+TEST_F(IceTest, IceLook)
+{
+    Record("draw_set_blend_mode");
+    CInstance* b = Block(640, 640, 0, 16);
+    rvalue_set_real(array_lvalue(Game_Instance(b, iv::my_visible), 0), 0);
+    const struct {
+        double snow, fog;
+        std::vector<std::vector<double>> blends;
+    } kCases[] = {{0, 1, {{1}, {0}}}, {1, 0, {{0}}}, {1, 1, {{0}}}, {0, 0, {{0}}}};
+    for (const auto& c : kCases) {
+        SetGlobal(gv::level_snow, c.snow);
+        SetGlobal(gv::level_fog, c.fog);
+        Calls().clear();
+        DrawView(b, 0);
+        cll_Object_obj_ice_Draw_77(b, b);
+        EXPECT_EQ(CallsOf("draw_set_blend_mode"), c.blends) << c.snow << c.fog;
+        EXPECT_TRUE(s_iceWorlds.empty());
+    }
+}
+
+// A block whose lower equals its height is drawn flat at z (its matrix's z scale 0) and still
+// collides up to z2.
+TEST_F(IceTest, LoweredToItsBottom)
+{
+    CInstance* b = Create(kObjIce, 100, 100);
+    Hero_Set(b, iv::z, 40);
+    Hero_Set(b, iv::z2, 56);
+    Hero_Set(b, iv::lower, 16);
+    cll_Object_obj_ice_Other_4(b, b);
+    EXPECT_EQ(Matrix(b, iv::my_matrix, 10), 0);
+    EXPECT_EQ(Matrix(b, iv::my_matrix, 14), 40);
+    EXPECT_EQ(Hero_Get(b, iv::z2), 56);
+}
+
+// Two ice blocks one behind the other, seen from either side in the two views of a two-player
+// frame: each view's batch draws its far block first and its near one over it (with the depth
+// test, the other order would hide the far block behind the near one's faces).
+TEST_F(LevelPixels, IceFarToNearInBothViews)
+{
+    SetGlobal(gv::two_player, 1);
+    auto block = [&](double x) {
+        CInstance* b = Create(kObjIce, x, 312);
+        Hero_Set(b, iv::z, 0);
+        Hero_Set(b, iv::z2, 16);
+        rvalue_set_real(array_lvalue(Game_Instance(b, iv::my_visible), 1), 1);
+        cll_Object_obj_ice_Other_4(b, b);
+        return b;
+    };
+    CInstance* west = block(600);
+    CInstance* east = block(640);
+    GrassLoad();  // with the blocks in the room, the set builds the ice models
+    CInstance* other = Create(kObjWall, 0, 0);
+    // Draws a block's five models at its placement, as the batch does.
+    auto drawBlock = [&](CInstance* b) {
+        Level_SetWorld(b, b, Game_Instance(b, iv::my_matrix));
+        Level_Draw(b, b, Game_Global(gv::mod_ice), 4);
+        Level_Draw(b, b, Game_Global(gv::mod_ice_south), 6);
+        Level_Draw(b, b, Game_Global(gv::mod_ice_north), 6);
+        Level_Draw(b, b, Game_Global(gv::mod_ice_west), 6);
+        Level_Draw(b, b, Game_Global(gv::mod_ice_east), 5);
+    };
+    GameValue on(1.0), off(0.0);
+    auto manual = [&](CInstance* first, CInstance* second) {
+        Clear(0xFF000000u);
+        Game_Script(cll_Script_draw_allow_alpha, floor, floor, {on.p()});
+        drawBlock(first);
+        drawBlock(second);
+        Game_Script(cll_Script_draw_allow_alpha, floor, floor, {off.p()});
+        return At(kLevelWidth / 2, kLevelHeight / 2);
+    };
+    // View 0 looks east from the west, view 1 west from the east, each from its own camera.
+    const struct {
+        CInstance* cam;
+        double eyeX, lookX;
+        CInstance *near, *far;
+    } kViews[] = {{camera, 540, 700, west, east}, {other, 740, 560, east, west}};
+    for (int v = 0; v < 2; ++v) {
+        const auto& view = kViews[v];
+        Hero_Set(view.cam, iv::cam_x, view.eyeX);
+        Hero_Set(view.cam, iv::cam_y, 320);
+        Hero_Set(view.cam, iv::cam_z, 12);
+        SetGlobal(gv::cur_proj, Hero_Builtin(view.cam, bv::id));
+        GR_D3D_SetProjectionExt(float(view.eyeX), 320, 12, float(view.lookX), 320, 8, 0, 0, 1, 40,
+                                float(kLevelWidth) / kLevelHeight, 1, 4000);
+        const uint32_t farFirst = manual(view.far, view.near), nearFirst = manual(view.near, view.far);
+        EXPECT_NE(farFirst, nearFirst) << v;
+        Clear(0xFF000000u);
+        g_RunState.viewCurrent = v;
+        cll_Object_obj_ice_Draw_0(west, west);
+        EXPECT_EQ(At(kLevelWidth / 2, kLevelHeight / 2), farFirst) << "view " << v << std::hex << " far first " << farFirst
+                                                                    << " near first " << nearFirst;
+    }
+    g_RunState.viewCurrent = 0;
+    cll_Object_obj_ice_Draw_77(west, west);
     GrassFree();
 }

@@ -31,6 +31,22 @@ struct ModelRow {
     MeshExpect expect;
 };
 
+// A side of the ice block: its kind, vertices, triangles, colour (alpha 0.5), bounds and facing.
+#define ICE_SIDE(side, k, n, t, colour, box, face)                                                         \
+    ModelRow{cll_Script_scr_mod_ice_##side,                                                                \
+             {},                                                                                           \
+             Lands::Global,                                                                                \
+             gv::mod_ice_##side,                                                                           \
+             {.name = "mod_ice_" #side,                                                                    \
+              .kind = k,                                                                                   \
+              .vertices = n,                                                                               \
+              .triangles = t,                                                                              \
+              .distinct = n,                                                                               \
+              .bounds = MeshBox box,                                                                       \
+              .palette = {{colour, 127, n}},                                                               \
+              .winding = MeshWinding::Facing,                                                              \
+              .facing = MeshPoint face}}
+
 constexpr double kSkyTop = 0x8B4513, kSkyBottom = 0xF0E0D0;
 
 // A floor square of half side h: a fan of four white corners facing up.
@@ -339,6 +355,86 @@ const ModelRow kRows[] = {
       .named = {{"first", 0, {4, 0, -4}}, {"third", 2, {5, 4, 1}}, {"last", 143, {3, -5, 0}}},
       .winding = MeshWinding::Outward,
       .centre = MeshPoint{0, 0, 0},
+      .closed = true}},
+    // The ice block's body: two streaks, the top less the chip, the bottom and the chip's walls.
+    {cll_Script_scr_mod_ice,
+     {},
+     Lands::Global,
+     gv::mod_ice,
+     {.name = "mod_ice",
+      .vertices = 33,
+      .triangles = 11,
+      .distinct = 18,
+      .bounds = MeshBox{{0, 0, 0}, {16, 16, 16}},
+      .palette = {{8682022, 127, 25}, {5196311, 127, 1}, {6709022, 127, 1}, {16777215, 51, 6}},
+      .named = {{"first streak", 0, {9, 7, 6}, 16777215},
+                {"chip's lowest, larger-y wall", 28, {16, 6, 14}, 5196311},
+                {"chip's lowest, smaller-y wall", 32, {16, 6, 14}, 6709022}}}},
+    // Its four sides: the east one a strip with the chip's opening, the others fans.
+    ICE_SIDE(east, 5, 7, 5, 7498017, ({{16, 0, 0}, {16, 16, 16}}), ({1, 0, 0})),
+    ICE_SIDE(north, 6, 4, 2, 6248475, ({{0, 0, 0}, {16, 0, 16}}), ({0, -1, 0})),
+    ICE_SIDE(south, 6, 4, 2, 6248475, ({{0, 16, 0}, {16, 16, 16}}), ({0, 1, 0})),
+    ICE_SIDE(west, 6, 4, 2, 7498017, ({{0, 0, 0}, {0, 16, 16}}), ({-1, 0, 0})),
+    // The moving platform: a closed block with a sloping rim and three chips, every face out.
+    {cll_Script_scr_mod_moving_platform,
+     {},
+     Lands::Global,
+     gv::mod_moving_platform,
+     {.name = "mod_moving_platform",
+      .vertices = 150,
+      .triangles = 50,
+      .distinct = 27,
+      .bounds = MeshBox{{0, 0, 0}, {16, 16, 17}},
+      .palette = {{1925223, 255, 6}, {2190192, 255, 12}, {2589575, 255, 48}, {4025707, 255, 72}, {3299928, 255, 12}},
+      .named = {{"first", 0, {0, 0, 0}, 1925223}, {"first wall", 6, {0, 16, 0}, 2190192}, {"last", 149, {7, 2, 17}, 4025707}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{8, 8, 8},
+      .closed = true}},
+    // The pushable block: walls, bevel and a sunken top over an open bottom, every face out.
+    {cll_Script_scr_mod_pushable_block,
+     {},
+     Lands::Global,
+     gv::mod_pushable_block,
+     {.name = "mod_pushable_block",
+      .vertices = 138,
+      .triangles = 46,
+      .distinct = 28,
+      .bounds = MeshBox{{-7.9846f, -8.009f, 0}, {7.9424f, 7.9777f, 16}},
+      .palette = {{3366525, 255, 24}, {3828623, 255, 48}, {4686509, 255, 24}, {4687798, 255, 28}, {4159392, 255, 14}},
+      .named = {{"first", 0, {7.7366f, -5.2872f, 0}, 3366525},
+                {"T1 in the bevel", 50, {6.7484f, 3.7811f, 16}, 4686509},
+                {"T1 on the top", 115, {6.7484f, 3.7811f, 16}, 4687798},
+                {"last", 137, {-2.05f, -3.55f, 15.8f}, 4159392}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0, 0, 8},
+      .closed = true,
+      .openEdges = {{{7.7366f, -5.2872f, 0}, {7.9424f, 3.905f, 0}},
+                    {{7.9424f, 3.905f, 0}, {4.8655f, 7.9777f, 0}},
+                    {{4.8655f, 7.9777f, 0}, {-5.2066f, 7.9489f, 0}},
+                    {{-5.2066f, 7.9489f, 0}, {-7.7074f, 4.5677f, 0}},
+                    {{-7.7074f, 4.5677f, 0}, {-7.9846f, -4.4168f, 0}},
+                    {{-7.9846f, -4.4168f, 0}, {-5.0067f, -7.9494f, 0}},
+                    {{-5.0067f, -7.9494f, 0}, {4.7835f, -8.009f, 0}},
+                    {{4.7835f, -8.009f, 0}, {7.7366f, -5.2872f, 0}}}}},
+    // The crumbling rock: six patches and twelve closing triangles, closed, overhanging its
+    // footprint by one unit; (24, 3, 23) is shaded by the top patch and by the +x side.
+    {cll_Script_scr_mod_crumbling_rock,
+     {},
+     Lands::Global,
+     gv::mod_crumbling_rock,
+     {.name = "mod_crumbling_rock",
+      .vertices = 828,
+      .triangles = 276,
+      .distinct = 140,
+      .bounds = MeshBox{{-1, -1, 0}, {25, 25, 24}},
+      .palette = {{5194301, 255, 276}, {5851716, 255, 204}, {4602678, 255, 177}, {3485224, 255, 73},
+                  {6115145, 255, 69}, {6969425, 255, 20}, {7298133, 255, 9}},
+      .named = {{"first", 0, {20.4f, 10, 24}, 5851716},
+                {"top's corner point", 2, {24, 3, 23}, 5851716},
+                {"+x side's corner point", 290, {24, 3, 23}, 5194301},
+                {"last", 827, {0, 1.0909f, 4.75f}, 5851716}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{12, 12, 12},
       .closed = true}},
     // The two heroes' base models and their blink frames (eyes half closed, closed).
     HERO(mod_spory, 1107, 232, HeroPalette(false, 64, 44, 0, true), HERO_BASE_NAMED(0xA92352, 0xD9487B, 0xDC5A88, 0xDC804E)),
@@ -799,4 +895,55 @@ TEST_F(ModelRows, TreeWallSegmentsShareTheirEdge)
         EXPECT_EQ(last.z, first.z);
         EXPECT_EQ(wall.vertices[k].colour, wall.vertices[24 + k].colour);
     }
+}
+
+// The ice block's five models together, without the streaks, close the block: 20 triangles over
+// 12 corners, 30 edges each run once each way, every triangle facing out; the top has area 255.1
+// and the east side 255.4, and the east side is whole only as the strip it was built as.
+TEST_F(ModelRows, IceBlockCloses)
+{
+    const std::pair<CompiledScriptFn, int> parts[] = {{cll_Script_scr_mod_ice, 4},
+                                                      {cll_Script_scr_mod_ice_east, 5},
+                                                      {cll_Script_scr_mod_ice_north, 6},
+                                                      {cll_Script_scr_mod_ice_south, 6},
+                                                      {cll_Script_scr_mod_ice_west, 6}};
+    const int32_t slots[] = {gv::mod_ice, gv::mod_ice_east, gv::mod_ice_north, gv::mod_ice_south, gv::mod_ice_west};
+    Mesh block;  // every triangle of the five, as a list
+    double topArea = 0, eastArea = 0;
+    auto area = [](MeshPoint a, MeshPoint b, MeshPoint c) {
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        return std::sqrt(nx * nx + ny * ny + nz * nz) / 2;
+    };
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        RunReal(parts[i].first);
+        const Mesh m = BufferMesh(rvalue_real(Game_Global(slots[i])), parts[i].second);
+        ASSERT_EQ(m.error, "");
+        for (const MeshTriangle& t : Mesh_Triangles(m)) {
+            if (i == 0 && t.a < 6)
+                continue;  // the streaks float inside
+            const MeshPoint a = m.vertices[size_t(t.a)].p, b = m.vertices[size_t(t.b)].p, c = m.vertices[size_t(t.c)].p;
+            for (int k : {t.a, t.b, t.c})
+                block.vertices.push_back(m.vertices[size_t(k)]);
+            if (i == 0 && a.z == 16 && b.z == 16 && c.z == 16)
+                topArea += area(a, b, c);
+            if (i == 1)
+                eastArea += area(a, b, c);
+        }
+    }
+    block.primitives.push_back({4, 0, int(block.vertices.size())});
+    EXPECT_MESH_OK(block, (MeshExpect{.name = "the closed ice block",
+                                      .triangles = 20,
+                                      .distinct = 12,
+                                      .bounds = MeshBox{{0, 0, 0}, {16, 16, 16}},
+                                      .closed = true}));
+    EXPECT_NEAR(topArea, 255.1, 1e-3);
+    EXPECT_NEAR(eastArea, 255.4, 1e-3);
+    // Read as a list, the east side's seven vertices make two triangles, not all facing out.
+    const Mesh asList = BufferMesh(rvalue_real(Game_Global(gv::mod_ice_east)), 4);
+    EXPECT_NE(Mesh_Problems(asList, MeshExpect{.name = "east as a list",
+                                               .triangles = 5,
+                                               .winding = MeshWinding::Facing,
+                                               .facing = {1, 0, 0}}),
+              "");
 }

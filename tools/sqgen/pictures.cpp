@@ -1,5 +1,6 @@
 // sqgen/pictures.cpp: the company logo, the title picture, the cursor, the grass and snow
-// textures, the menu background, the placeholder card and the splash, drawn in the game's palette.
+// textures, the menu background, the placeholder card, the splash and the solids' transparent
+// picture, drawn in the game's palette.
 #include "sqgen/pictures.h"
 
 #include <cmath>
@@ -110,7 +111,7 @@ std::vector<Picture> Pictures_Make(const std::string& font_dir, std::string& err
     const std::string bold = font_dir + "/DejaVuSans-Bold.ttf";
     std::vector<Picture> out;
     Image logo(512, 512), title(800, 200), cursor(32, 32), grass(256, 256), snow(256, 256), menu(512, 384), card(64, 64),
-        splash(1024, 768);
+        splash(1024, 768), solid(16, 16);
     if (!Logo(bold, logo) || !Title(bold, title, 0, 0) || !Splash(bold, splash)) {
         error = "cannot read the font " + bold;
         return {};
@@ -128,6 +129,8 @@ std::vector<Picture> Pictures_Make(const std::string& font_dir, std::string& err
     out.push_back({"menu.png", Encode(menu)});
     out.push_back({"placeholder.png", Encode(card)});
     out.push_back({"splash.png", Encode(splash)});
+    // The level solids' picture: their models draw them, so the sprite shows nothing.
+    out.push_back({"solid.png", Encode(solid)});
     return out;
 }
 

@@ -13,8 +13,7 @@
 #include "scripts/level/level_draw.h"
 
 namespace {
-constexpr int32_t kObjIce = 49, kObjCrumblingRock = 52, kObjBouncyFlower = 54,
-                  kObjDaisy = 55;
+constexpr int32_t kObjBouncyFlower = 54, kObjDaisy = 55;
 constexpr int32_t kSndOrb = 0, kSndOrb2 = 1;
 constexpr double kClaim = 20;
 

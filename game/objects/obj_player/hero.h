@@ -31,6 +31,10 @@ inline bool Hero_Is(double v, double c) { return Game_Equal(v, c); }
 inline bool Hero_AtMost(double v, double c) { return !Game_Greater(v, c); }
 inline bool Hero_AtLeast(double v, double c) { return !Game_Less(v, c); }
 
+// The collision rule for a solid from bottom to top: a ceiling lowers hit_above, a floor raises
+// fall_to (true when it did), and, unless paused, a solid across the hero's heights is a wall.
+bool Hero_SolidRule(QXObjectBase* self, QXObjectBase* other, double bottom, double top);
+
 // A variable of the hero's camera (my_projection) as a number; one it does not hold reads as 0.
 double Hero_CameraGet(QXObjectBase* hero, int32_t slot);
 // Writes a variable of the hero's camera.

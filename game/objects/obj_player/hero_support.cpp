@@ -20,6 +20,7 @@ const char* SoundName(int32_t sound)
     case kSndIceSkate: return "snd_ice_skate";
     case kSndIceHop: return "snd_ice_hop";
     case kSndParachute: return "snd_parachute";
+    case kSndCrumbleRock: return "snd_crumble_rock";
     case kSndRainPuddle: return "snd_rain_puddle";
     default: return "";
     }

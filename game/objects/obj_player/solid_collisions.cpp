@@ -4,9 +4,8 @@
 // through scr_hit_wall; the plain walls push at every height.
 #include "objects/obj_player/hero.h"
 
-namespace {
 // The rule for a solid with bottom b and top t; true when it became the floor.
-bool SolidRule(QXObjectBase* self, QXObjectBase* other, double bottom, double top)
+bool Hero_SolidRule(QXObjectBase* self, QXObjectBase* other, double bottom, double top)
 {
     bool floor = false;
     const double z = Hero_Get(self, iv::z), z2 = Hero_Get(self, iv::z2);
@@ -23,15 +22,16 @@ bool SolidRule(QXObjectBase* self, QXObjectBase* other, double bottom, double to
     return floor;
 }
 
+namespace {
 // The rule on a solid's z and z2.
-void Block(QXObjectBase* self, QXObjectBase* other) { SolidRule(self, other, Hero_Get(other, iv::z), Hero_Get(other, iv::z2)); }
+void Block(QXObjectBase* self, QXObjectBase* other) { Hero_SolidRule(self, other, Hero_Get(other, iv::z), Hero_Get(other, iv::z2)); }
 
 // The rule on a plant or tree solid, whose top is z + height (its base on the ground while it
 // holds no z); true when it became the floor.
 bool Plant(QXObjectBase* self, QXObjectBase* other)
 {
     const double z = Hero_BaseZ(other);
-    return SolidRule(self, other, z, z + Hero_Get(other, gv::height));
+    return Hero_SolidRule(self, other, z, z + Hero_Get(other, gv::height));
 }
 
 // A wall of every height.

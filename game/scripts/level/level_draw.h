@@ -31,6 +31,15 @@ inline void Level_MatrixMultiply(QXObjectBase* self, QXObjectBase* other, RValue
 {
     Game_Call(bf::matrix_multiply, self, other, out, {a, b});
 }
+// my_matrix = matrix_build(x, y, z, 0, 0, image_angle, image_xscale, image_yscale, (z2 - z) / h):
+// self's model of height h placed at its position, turned, and stretched over z to z2.
+inline void Level_BuildPlacement(QXObjectBase* self, QXObjectBase* other, double h)
+{
+    const double z = Hero_Get(self, iv::z);
+    Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
+                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), z, 0, 0, Hero_Builtin(self, bv::image_angle),
+                       Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale), (Hero_Get(self, iv::z2) - z) / h});
+}
 // matrix_set(matrix_world, m).
 inline void Level_SetWorld(QXObjectBase* self, QXObjectBase* other, RValue* m)
 {
@@ -64,6 +73,18 @@ inline bool Level_Whole(double v) { return std::trunc(v) >= 1; }
 inline double Level_Entry(QXObjectBase* s, int32_t slot, int32_t i)
 {
     return rvalue_real(rvalue_array_ref(Game_Instance(s, slot), i));
+}
+// my_visible = [1, global.two_player]: shown in player 1's view, and in player 2's in a
+// two-player game, until the cameras' visibility pass says otherwise.
+inline void Level_ShowInViews(QXObjectBase* self)
+{
+    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 1), Hero_Global(gv::two_player));
+    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 0), 1);
+}
+// Whether self is shown in the view being drawn (my_visible[view_current] above 0.5).
+inline bool Level_Shown(QXObjectBase* self)
+{
+    return Game_Greater(Level_Entry(self, iv::my_visible, int32_t(Hero_Builtin(self, bv::view_current))), 0.5);
 }
 // Sets alarm i of self.
 inline void Level_SetAlarm(QXObjectBase* self, int32_t i, double steps)

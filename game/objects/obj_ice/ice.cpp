@@ -1,0 +1,189 @@
+// game/objects/obj_ice/ice.cpp: the translucent ice blocks. Their placement is fixed at room
+// start; in each view the first block whose Draw runs draws every block shown there, farthest
+// first: each block's box centre goes into an 8-unit distance bucket from the view's eye (depth2,
+// -25 for everything beyond 996 units, nearer buckets more negative), and the buckets are drawn
+// from -25 inwards, blocks of one bucket in instance order, under the ice look of the level's
+// kind. The bucket pass lists each bucket's blocks as it goes, so the drawing pass reads every
+// block once rather than scanning them all for each of the 125 buckets. A per-view flag keeps the others from drawing again; the post-draw clears both flags.
+//
+// Mended: a block within 4 units of the eye used to land in bucket -150, which the drawing pass
+// never reaches, so it vanished; the nearest bucket is now -149, which it draws last.
+#include "objects/obj_ice/ice.h"
+
+#include "framework/game_assets.h"
+#include "scripts/level/level_draw.h"
+
+#include <vector>
+
+namespace {
+constexpr double kMacVersion = 167796744;  // macOS 10.6.8 in os_version's encoding
+constexpr double kOsMac = 1, kOsWinPhone = 7, kOsWin8Native = 9, kOsUwp = 18;
+constexpr double kFarBucket = -25, kNearBucket = -149;
+constexpr int32_t kBucketCount = int32_t(kFarBucket - kNearBucket) + 1;  // -25 down to -149
+
+// One face: its flag, its model and the primitive kind it was built with, in drawing order.
+struct IceFace {
+    int32_t flag, model;
+    double kind;
+};
+constexpr IceFace kFaces[] = {{iv::south, gv::mod_ice_south, 6}, {iv::n, gv::mod_ice_north, 6},
+                              {iv::w, gv::mod_ice_west, 6},      {iv::e, gv::mod_ice_east, 5}};
+
+// The ice look of a level kind: the fog preset switched on (0: none) and whether it blends adding.
+struct IceLook {
+    double preset;
+    bool add;
+};
+
+// Whether the fog shader is in use and must be switched off before a preset is switched on: on
+// every platform but macOS 10.6.8 and older.
+bool ResetsFog(QXObjectBase* self, QXObjectBase* other)
+{
+    const double os = Hero_Builtin(self, bv::os_type);
+    const bool own = Game_Equal(os, kOsMac) || Game_Equal(os, kOsWinPhone) || Game_Equal(os, kOsUwp) ||
+                     Game_Equal(os, kOsWin8Native);
+    if (Game_CallReal(bf::shaders_are_supported, self, other) <= 0.5)
+        return false;
+    GameValue shader(own ? 0.0 : 1.0);
+    if (Game_CallReal(bf::shader_is_compiled, self, other, {shader.p()}) <= 0.5)
+        return false;
+    return !Game_Equal(os, kOsMac) || Game_Greater(Hero_Builtin(self, bv::os_version), kMacVersion);
+}
+void Fog(QXObjectBase* self, QXObjectBase* other, double on, double preset)
+{
+    GameValue a(on), b(preset);
+    Game_Script(cll_Script_d3d_fog_enabled, self, other, {a.p(), b.p()});
+}
+void AllowAlpha(QXObjectBase* self, QXObjectBase* other, double on)
+{
+    GameValue a(on);
+    Game_Script(cll_Script_draw_allow_alpha, self, other, {a.p()});
+}
+void Blend(QXObjectBase* self, QXObjectBase* other, double mode) { Game_NativeReal(bn::draw_set_blend_mode, self, other, {mode}); }
+
+// The look by the level's snow and fog flags: fog without snow black fog and adding; snow without
+// fog, or both, their own fog; neither, the level's fog as it is.
+IceLook LookOf(double snow, double fog)
+{
+    if (!Game_Greater(snow, 0.5) && Level_Whole(fog))
+        return {4, true};
+    if (Level_Whole(snow) && !Game_Greater(fog, 0.5))
+        return {7, false};
+    if (Level_Whole(snow) && Level_Whole(fog))
+        return {9, false};
+    return {0, false};
+}
+
+// The camera of the view being drawn: the view's own in a two-player game, else the first.
+int32_t ViewCamera() { return Game_Greater(Hero_Global(gv::two_player), 0.5) ? int32_t(Hero_Global(gv::cur_proj)) : kObjProjection; }
+double CameraGet(int32_t camera, int32_t slot)
+{
+    GameValue v;
+    Game_GetTargetSlot(camera, slot, v.p());
+    return rvalue_real(v.p());
+}
+}  // namespace
+
+// The bucket of a block dist from the eye.
+double Ice_Bucket(QXObjectBase* self, QXObjectBase* other, double dist)
+{
+    const double b = Game_CallNumbers(bf::round, self, other, {dist / 8 - 150});
+    return Game_CallNumbers(bf::clamp, self, other, {b, kNearBucket, kFarBucket});
+}
+
+// Create: 16 high on the ground, every face drawn, the batch flags cleared.
+void cll_Object_obj_ice_Create_0(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Object_obj_ice_Create_0", 0);
+    Hero_Set(self, iv::z, 0);
+    Hero_Set(self, iv::z2, 16);
+    Hero_Set(self, iv::top_down, 0);
+    for (int32_t face : {iv::n, iv::south, iv::e, iv::w})
+        Hero_Set(self, face, 1);
+    Hero_Set(self, iv::lower, 0);
+    for (int32_t v : {1, 0})
+        rvalue_set_real(array_lvalue(Game_Global(gv::ice_drawn), v), 0);
+    Hero_Set(self, iv::depth2, Hero_Builtin(self, bv::depth));
+    Level_ShowInViews(self);
+}
+
+// Room Start: the placement: scaled (its 16 units of height to z2 - lower - z), turned, moved.
+void cll_Object_obj_ice_Other_4(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Object_obj_ice_Other_4", 0);
+    const double z = Hero_Get(self, iv::z);
+    GameValue scale, place;
+    Level_MatrixBuild(self, other, scale.p(),
+                      {0, 0, 0, 0, 0, 0, Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale),
+                       (Hero_Get(self, iv::z2) - Hero_Get(self, iv::lower) - z) / 16});
+    Level_MatrixBuild(self, other, place.p(),
+                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), z, 0, 0, Hero_Builtin(self, bv::image_angle), 1, 1, 1});
+    Level_MatrixMultiply(self, other, Game_Instance(self, iv::my_matrix), scale.p(), place.p());
+}
+
+// Draw: the batch of this view, once: the buckets, the ice look, the blocks far to near, the
+// level's own look back.
+void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Object_obj_ice_Draw_0", 0);
+    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
+    RValue* drawn = array_lvalue(Game_Global(gv::ice_drawn), v);
+    if (Game_Greater(rvalue_real(drawn), 0.5))
+        return;
+    rvalue_set_real(drawn, 1);
+    // The bucket pass, which also lists each bucket's shown blocks in instance order, so that the
+    // drawing pass visits each block once (the same order as scanning every block per bucket).
+    std::vector<QXObjectBase*> buckets[kBucketCount];
+    double count = 0;
+    Game_With(kObjIce, self, other, [&count, &buckets, v](QXObjectBase* b, QXObjectBase* o) {
+        if (!Game_Greater(Level_Entry(b, iv::my_visible, v), 0.5))
+            return;
+        count += 1;
+        const int32_t camera = ViewCamera();
+        const double w = Hero_Builtin(b, bv::sprite_width), h = Hero_Builtin(b, bv::sprite_height);
+        const double z = Hero_Get(b, iv::z), z2 = Hero_Get(b, iv::z2);
+        const double dist = Game_CallNumbers(
+            bf::point_distance_3d, b, o,
+            {Hero_Builtin(b, bv::x) + w / 2, Hero_Builtin(b, bv::y) + h / 2, z + (z2 - z) / 2, CameraGet(camera, iv::cam_x),
+             CameraGet(camera, iv::cam_y), CameraGet(camera, iv::cam_z)});
+        const double bucket = Ice_Bucket(b, o, dist);
+        Hero_Set(b, iv::depth2, bucket);
+        const double k = kFarBucket - bucket;
+        if (k >= 0 && k < kBucketCount)  // (a distance that is no number is in no bucket)
+            buckets[int32_t(k)].push_back(b);
+    });
+
+    const IceLook look = LookOf(Hero_Global(gv::level_snow), Hero_Global(gv::level_fog));
+    if (look.preset != 0) {
+        if (ResetsFog(self, other))
+            Fog(self, other, 0, 0);
+        Fog(self, other, 1, look.preset);
+        if (look.add)
+            Blend(self, other, 1);
+    }
+    AllowAlpha(self, other, 1);
+    for (int32_t k = 0; k < kBucketCount && Game_Greater(count, 0); ++k)
+        for (QXObjectBase* b : buckets[k]) {
+            count -= 1;
+            Level_SetWorld(b, self, Game_Instance(b, iv::my_matrix));
+            Level_Draw(b, self, Game_Global(gv::mod_ice), 4);
+            for (const IceFace& f : kFaces)
+                if (Game_Greater(Hero_Get(b, f.flag), 0.5))
+                    Level_Draw(b, self, Game_Global(f.model), f.kind);
+        }
+    if (ResetsFog(self, other))
+        Fog(self, other, 0, 0);
+    Game_Script(cll_Script_scr_fog_setup, self, other);
+    Blend(self, other, 0);
+    AllowAlpha(self, other, 0);
+}
+
+// Post-draw: both views' flags cleared once view 0 has drawn.
+void cll_Object_obj_ice_Draw_77(QXObjectBase* self, QXObjectBase* other)
+{
+    ScopedStackFrame frame("cll_Object_obj_ice_Draw_77", 0);
+    if (!Game_Greater(rvalue_real(rvalue_array_ref(Game_Global(gv::ice_drawn), 0)), 0.5))
+        return;
+    for (int32_t v : {1, 0})
+        rvalue_set_real(array_lvalue(Game_Global(gv::ice_drawn), v), 0);
+}
