@@ -526,7 +526,8 @@ void SolveBonds(PhysicsParticles* p, const StepFrame& s)
 }
 
 // Fixtures and particles push each other: no particle closes on a surface faster than the gap
-// left to its radius allows, one inside is pushed out, sliding loses the fixture's friction,
+// left to its radius allows, one inside is pushed out, a touching one's sliding loses the
+// fixture's friction share,
 // and a dynamic body takes the opposite impulse.
 void SolveBodyContacts(PhysicsParticles* p, const StepFrame& s)
 {
@@ -549,7 +550,7 @@ void SolveBodyContacts(PhysicsParticles* p, const StepFrame& s)
         b2Vec2 change = dn * bc.normal;
         b2Vec2 sliding = rel - vn * bc.normal;
         const float slide = sliding.Normalize();
-        const float lost = std::min(slide, std::max(0.0f, bc.fixture->GetFriction()) * dn);
+        const float lost = std::min(1.0f, std::max(0.0f, bc.fixture->GetFriction())) * slide;
         change -= lost * sliding;
         q.velocity += change;
         if (body->GetType() == b2_dynamicBody)
@@ -809,13 +810,10 @@ void PhysicsParticles_Step(PhysicsParticles* p, float dt)
         for (PhysicsParticle& q : p->particles)
             if (q.velocity.LengthSquared() > limit2)
                 q.velocity *= s.critical / q.velocity.Length();
-        if (allFlags & PHYP_BARRIER) {
+        // A rigid group stopped at a barrier is made one again and looked at once more.
+        if ((allFlags & PHYP_BARRIER) && SolveBarriers(p, s)) {
+            ProjectRigid(p);
             SolveBarriers(p, s);
-            for (int pass = 0; pass < 3; pass++) {
-                ProjectRigid(p);
-                if (!SolveBarriers(p, s))
-                    break;
-            }
         }
     }
     for (PhysicsParticle& q : p->particles)
@@ -881,9 +879,10 @@ int32_t PhysicsParticles_EndGroup(PhysicsParticles* p)
     }
     auto* g = new PhysicsParticleGroup{int32_t(p->particles.size()), 0, d.groupFlags, d.strength, d.category,
                                        d.destroyAutomatically, d.position, d.angle, b2Vec2(0, 0), 0};
-    for (float y = std::floor(box.lowerBound.y / stride) * stride; y < box.upperBound.y; y += stride)
-        for (float x = std::floor(box.lowerBound.x / stride) * stride; x < box.upperBound.x; x += stride) {
-            const b2Vec2 at(x, y);
+    const float x0 = std::floor(box.lowerBound.x / stride) * stride, y0 = std::floor(box.lowerBound.y / stride) * stride;
+    for (int64_t j = 0; j < int64_t(down); j++)
+        for (int64_t i = 0; i < int64_t(across); i++) {
+            const b2Vec2 at(x0 + float(i) * stride, y0 + float(j) * stride);
             if (!d.shape->TestPoint(xf, at))
                 continue;
             const b2Vec2 v = d.linearVelocity + b2Cross(d.angularVelocity, at - d.position);

@@ -240,7 +240,7 @@ const FlagCase kFlagCases[] = {
      [](uint32_t flags, uint32_t) {
          FlagWorld f(0);
          f.Group(flags, 0, -1, 0, 1, 1, {0, 0}, 255, 0);
-         f.Group(flags, 0, 1.1f, 0, 1, 1, {0, 0}, 0, 255);
+         f.Group(flags, 0, 0.9f, 0, 1, 1, {0, 0}, 0, 255);  // the nearest columns 0.375 m apart
          f.Steps(60);
          float blended = 0;
          for (const PhysicsParticle& q : f.Particles())
