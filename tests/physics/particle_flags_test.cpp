@@ -150,6 +150,19 @@ float ClosestApproach(uint32_t flags, uint32_t groupFlags)
     return closest;
 }
 
+// A square in no gravity whose corner is pushed away: how far it is from its shape 2 s later.
+float PushedSquareShapeError(uint32_t flags)
+{
+    FlagWorld f(0);
+    const int32_t g = f.Group(flags, 0, 0, 0, 1.5f, 1.5f);
+    const std::vector<b2Vec2> rest = Positions(f, g);
+    for (PhysicsParticle& q : f.Particles())
+        if (q.position.x > 0.7f && q.position.y > 0.7f)
+            q.velocity.Set(3, 3);
+    f.Steps(120);
+    return ShapeError(f, g, rest);
+}
+
 // One flag's world: it is built with the flags given (the row's flag, or none), run, measured.
 struct FlagCase {
     const char* name;
@@ -175,29 +188,11 @@ const FlagCase kFlagCases[] = {
      FlagCase::kMore, 1.5f},
     // A square pushed at one corner comes back to its shape.
     {"ElasticSquareReturnsToItsShape", PHYP_ELASTIC, 0,
-     [](uint32_t flags, uint32_t) {
-         FlagWorld f(0);
-         const int32_t g = f.Group(flags, 0, 0, 0, 1.5f, 1.5f);
-         const std::vector<b2Vec2> rest = Positions(f, g);
-         for (PhysicsParticle& q : f.Particles())
-             if (q.position.x > 0.7f && q.position.y > 0.7f)
-                 q.velocity.Set(3, 3);
-         f.Steps(120);
-         return ShapeError(f, g, rest);
-     },
+     [](uint32_t flags, uint32_t) { return PushedSquareShapeError(flags); },
      FlagCase::kLess, 3},
     // The same with springs between neighbours.
     {"SpringSquareReturnsToItsShape", PHYP_SPRING, 0,
-     [](uint32_t flags, uint32_t) {
-         FlagWorld f(0);
-         const int32_t g = f.Group(flags, 0, 0, 0, 1.5f, 1.5f);
-         const std::vector<b2Vec2> rest = Positions(f, g);
-         for (PhysicsParticle& q : f.Particles())
-             if (q.position.x > 0.7f && q.position.y > 0.7f)
-                 q.velocity.Set(3, 3);
-         f.Steps(120);
-         return ShapeError(f, g, rest);
-     },
+     [](uint32_t flags, uint32_t) { return PushedSquareShapeError(flags); },
      FlagCase::kLess, 2},
     // A stirred blob falling: viscous particles share their speeds and keep together.
     {"ViscousBlobKeepsTogetherFalling", PHYP_VISCOUS, 0,
