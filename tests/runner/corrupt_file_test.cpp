@@ -2,8 +2,10 @@
 // message, never a crash, a hang or a write outside the image; and the fuzz entry over a corpus
 // of writer-built files with every other word damaged in turn.
 #include "fuzz_builtins.h"
+#include "fuzz_particles.h"
 #include "loader_support.h"
 
+#include "core/error.h"
 #include "runner/builtin_areas.h"
 #include "runner/game_data.h"
 #include "runner/room_table.h"
@@ -240,4 +242,71 @@ TEST(FuzzEntry, BuiltinsWithHostileNumbersAndTexts)
                 FuzzBuiltins_Run(input.data(), input.size());
             }
     RunnerFreeAreas();
+}
+
+// The particle fuzz entry with hostile radii, sizes, counts and flags: each radius (NaN,
+// infinities, huge, tiny, negative, ordinary) with a group of each shape of each hostile size
+// and every flag and group flag, single particles in runs, joins, flag changes and steps.
+TEST(FuzzEntry, ParticlesWithHostileCountsRadiiAndFlags)
+{
+    TempDir save;
+    ScopedEnv env("XDG_DATA_HOME", save.path().c_str());
+    const bool headless = Error_GetHeadless();
+    Error_SetHeadless(true);  // the builtins' reports without windows
+    ASSERT_TRUE(InitRunnerSubsystems());
+    RegisterBuiltinAreas();
+    const double radii[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
+                            1e-30, 1e-3, -4, 4};
+    const double sizes[] = {std::numeric_limits<double>::quiet_NaN(), -1e300, 1e9, 30};
+    const uint32_t flags[] = {0xFFFFFFFFu, 0x3FFEu & ~2u, 1u << 3 | 1u << 4 | 1u << 12};
+    auto number = [](std::vector<uint8_t>& in, double v) {
+        in.insert(in.end(), reinterpret_cast<const uint8_t*>(&v), reinterpret_cast<const uint8_t*>(&v) + 8);
+    };
+    auto word = [](std::vector<uint8_t>& in, uint32_t v) {
+        in.insert(in.end(), reinterpret_cast<const uint8_t*>(&v), reinterpret_cast<const uint8_t*>(&v) + 4);
+    };
+    for (const double radius : radii)
+        for (const double size : sizes)
+            for (const uint32_t f : flags) {
+                std::vector<uint8_t> in = {0};
+                number(in, radius);
+                in.push_back(3);  // begin: flags, group flags, x, y, angle, speeds, strength
+                word(in, f);
+                word(in, f & 3);
+                for (const double v : {100.0, 100.0, 30.0, 5.0, -5.0, 90.0, size})
+                    number(in, v);
+                for (const uint8_t shape : {4, 5}) {  // circle, then box
+                    in.push_back(shape);
+                    number(in, size);
+                    number(in, size);
+                    in.push_back(7);
+                }
+                in.push_back(6);  // a polygon of three points, then end
+                in.push_back(3);
+                for (const double v : {0.0, 0.0, size, 0.0, 0.0, size})
+                    number(in, v);
+                in.push_back(7);
+                in.push_back(2);  // a run of 300 single particles
+                in.push_back(300 & 0xFF);
+                in.push_back(300 >> 8);
+                word(in, f);
+                for (const double v : {size, 50.0, size})
+                    number(in, v);
+                in.push_back(15);  // frames
+                in.push_back(3);
+                in.push_back(10);  // join 0 and 1, flags of group 0 and particle 3, frames
+                number(in, 0);
+                number(in, 1);
+                in.push_back(9);
+                number(in, 0);
+                word(in, f);
+                in.push_back(8);
+                number(in, 3);
+                word(in, f);
+                in.push_back(15);
+                in.push_back(3);
+                FuzzParticles_Run(in.data(), in.size());
+            }
+    RunnerFreeAreas();
+    Error_SetHeadless(headless);
 }

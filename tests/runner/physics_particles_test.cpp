@@ -18,6 +18,7 @@
 #include "support/console_capture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -175,4 +176,41 @@ TEST_F(PhysicsParticlesTest, ABoxGroupFallsAndComesToRestOnAStaticBox)
     EXPECT_LE(lowest, 290.5);  // none went through the box
     EXPECT_GT(lowest, 280);    // they came down onto it
     EXPECT_LT(fastest, 20);    // and settled (pixels per second)
+}
+
+// A rigid box group falls onto a slope, lands on a corner and turns, and goes down the slope: it moves and turns as one, its transform getters follow, and its particles keep their
+// distances from each other.
+TEST_F(PhysicsParticlesTest, ARigidGroupLandsTurnsOnASlopeAndKeepsItsShape)
+{
+    ASSERT_TRUE(Start({{0, 200, 300}}));
+    const double f = Num("physics_fixture_create");
+    Call("physics_fixture_set_polygon_shape", f);  // a slope rising to the right, 14 degrees
+    Call("physics_fixture_add_point", f, -200, 50);
+    Call("physics_fixture_add_point", f, 200, -50);
+    Call("physics_fixture_add_point", f, 200, 50);
+    Call("physics_fixture_bind", f, 0);
+    Call("physics_particle_set_radius", 4);
+    Call("physics_particle_group_begin", 0, 2, 250, 150, 0, 0, 0, 0, 0xFF, 1, 1, 0);  // rigid
+    Call("physics_particle_group_box", 20, 12);
+    ASSERT_EQ(Num("physics_particle_group_end"), 0);
+    const PhysicsParticleGroup* g = PhysicsParticles_Group(Layer(), 0);
+    auto distances = [&] {
+        std::vector<float> d;
+        for (int32_t a = g->first; a < g->first + g->count; a++)
+            d.push_back(b2Distance(Layer()->particles[size_t(a)].position, Layer()->particles[size_t(g->first)].position));
+        return d;
+    };
+    const std::vector<float> before = distances();
+    EXPECT_NEAR(Num("physics_particle_group_get_x", 0), 250, 1e-3);
+    EXPECT_NEAR(Num("physics_particle_group_get_angle", 0), 0, 1e-3);
+    Frames(150);
+    // Landed on the slope, turned on it (it tips over its lower corner and rolls down) and
+    // went down it to the left.
+    EXPECT_GT(std::fabs(Num("physics_particle_group_get_angle", 0)), 5);
+    EXPECT_GT(Num("physics_particle_group_get_y", 0), 250);
+    EXPECT_LT(Num("physics_particle_group_get_x", 0), 240);
+    const std::vector<float> after = distances();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < after.size(); k++)
+        EXPECT_NEAR(after[k], before[k], 0.01f) << k;
 }
