@@ -299,6 +299,20 @@ int32_t Background_AddEmpty()
     return g_Backgrounds.Append(name);
 }
 
+namespace {
+// Loads a file into the new last slot: its index when the file decoded, else the slot is given
+// up again and the result is -1 (a file that is no image makes no background).
+int32_t KeepDecoded(int32_t index, const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha)
+{
+    CBackground* b = Background_Get(index);
+    CBackground_LoadFromFile(b, name, transparent, smooth, preload, keepAlpha);
+    if (b->bitmap)
+        return index;
+    g_Backgrounds.DropLast();
+    return -1;
+}
+}  // namespace
+
 // A new background from a file or an address.
 int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload)
 {
@@ -311,9 +325,7 @@ int32_t Background_Add(const char* name, bool transparent, bool smooth, bool pre
     }
     if (!AssetServices_FileExists(name))
         return -1;
-    const int32_t index = Background_AddEmpty();
-    CBackground_LoadFromFile(Background_Get(index), name, transparent, smooth, preload, !transparent);
-    return index;
+    return KeepDecoded(Background_AddEmpty(), name, transparent, smooth, preload, !transparent);
 }
 
 // Reloads a slot.
@@ -335,9 +347,7 @@ int32_t Background_AddAlpha(const char* name, bool preload)
 {
     if (!name || !AssetServices_FileExists(name))
         return -1;
-    const int32_t index = Background_AddEmpty();
-    CBackground_LoadFromFile(Background_Get(index), name, true, false, preload, true);
-    return index;
+    return KeepDecoded(Background_AddEmpty(), name, true, false, preload, true);
 }
 
 bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload)

@@ -337,7 +337,7 @@ struct DownloadTest : SpriteTest {
 }  // namespace
 
 // A file in the save area loads at once; a missing one gives -1 and no slot. A background
-// keeps its slot when the file cannot be decoded, and says so.
+// file that cannot be decoded is said so and gives -1 and no slot too (no 0 x 0 background).
 TEST_F(DownloadTest, AddsFromFiles)
 {
     ASSERT_TRUE(WriteSaveFile("strip.img", "IMG\x09\x03", 5));
@@ -352,9 +352,11 @@ TEST_F(DownloadTest, AddsFromFiles)
     ASSERT_TRUE(WriteSaveFile("bad.img", "PNG??", 5));
     OutputCapture out;
     EXPECT_EQ(Background_Get(Background_Add("strip.img", false, false, true))->width, 9);
-    EXPECT_EQ(Background_Add("bad.img", false, false, true), 1);
+    EXPECT_EQ(Background_Add("bad.img", false, false, true), -1);
     EXPECT_TRUE(out.Contains("Failed to decode background data in bad.img"));
     EXPECT_EQ(Background_Add("absent.img", false, false, true), -1);
+    EXPECT_EQ(Background_Count(), 1);
+    EXPECT_EQ(Background_Get(Background_Add("strip.img", false, false, true))->width, 9);  // the slot given up is reused
     EXPECT_EQ(Background_Count(), 2);
 }
 

@@ -1,6 +1,8 @@
 // tests/script/array_methods_test.cpp: the Array constructor and Array.prototype's methods.
 #include "js_fixture.h"
 
+#include "object/variable_names.h"
+
 #include <cmath>
 
 namespace {
@@ -272,4 +274,29 @@ TEST_F(JSGlobalTest, ArrayThatHoldsItselfTurnsIntoText)
     EXPECT_TRUE(std::isnan(number.val));
     // The guard ends with the join: the same Array joins whole again afterwards.
     EXPECT_EQ(Join(a), "1,,2");
+}
+
+// Reading the holes of a large Array (its text, its number) adds no names to the variable
+// name tables: a name is made when something is stored under it, never by a read that finds
+// nothing.
+TEST_F(JSGlobalTest, ReadingHolesAddsNoNames)
+{
+    RValue length = N(5000), holes = JS_Undefined();
+    JS_ArrayConstruct(&holes, nullptr, nullptr, 1, &length);
+    ASSERT_EQ(rvalue_kind(&holes), VALUE_OBJECT);
+    const int32_t instanceNames = Variable_InstanceNames()->count, globalNames = Variable_GlobalNames()->count;
+    EXPECT_EQ(Join(holes.pObj), "");
+    RValue number = JS_Unset();
+    ASSERT_EQ(F_JS_ToNumber(&number, &holes), 0);
+    EXPECT_EQ(number.val, 0);  // the empty text
+    RValue absent;
+    JS_GetPropertyValue(Plain(), &absent, "never stored anywhere");
+    EXPECT_TRUE(JS_IsUnset(&absent));
+    EXPECT_EQ(Variable_InstanceNames()->count, instanceNames);
+    EXPECT_EQ(Variable_GlobalNames()->count, globalNames);
+    // A write still names its property, and the name reads back.
+    RValue seven = N(7);
+    QXObjectBase* o = Plain();
+    JS_Put(o, &seven, "stored", false);
+    EXPECT_EQ(Number(o, "stored"), 7);
 }
