@@ -56,12 +56,21 @@ public:
     std::vector<b2Fixture*> found;
 };
 
-// A grid cell key of a position.
-int64_t Cell(b2Vec2 v, float size)
+// A grid coordinate: floor(v / size) kept within int32 (NaN: 0), so a particle however far
+// away shares an edge cell instead of overflowing the conversion.
+int64_t GridCoord(float v, float size)
 {
-    const int64_t x = int64_t(std::floor(v.x / size)), y = int64_t(std::floor(v.y / size));
-    return (x << 32) ^ (y & 0xFFFFFFFF);
+    const float c = std::floor(v / size);
+    if (std::isnan(c))
+        return 0;
+    return int64_t(std::clamp(double(c), double(INT32_MIN), double(INT32_MAX)));
 }
+
+// The key of the grid cell (x, y).
+int64_t CellKey(int64_t x, int64_t y) { return int64_t((uint64_t(x) << 32) ^ (uint64_t(y) & 0xFFFFFFFFu)); }
+
+// A grid cell key of a position.
+int64_t Cell(b2Vec2 v, float size) { return CellKey(GridCoord(v.x, size), GridCoord(v.y, size)); }
 }  // namespace
 
 // An empty layer with the library's defaults.
@@ -134,10 +143,10 @@ void PhysicsParticles_Step(PhysicsParticles* p, float dt)
     std::vector<float> weight(n, 0);
     for (size_t a = 0; a < n; a++) {
         const b2Vec2 pa = p->particles[a].position;
-        const int64_t cx = int64_t(std::floor(pa.x / diameter)), cy = int64_t(std::floor(pa.y / diameter));
+        const int64_t cx = GridCoord(pa.x, diameter), cy = GridCoord(pa.y, diameter);
         for (int64_t dx = -1; dx <= 1; dx++)
             for (int64_t dy = -1; dy <= 1; dy++) {
-                auto it = grid.find(((cx + dx) << 32) ^ ((cy + dy) & 0xFFFFFFFF));
+                auto it = grid.find(CellKey(cx + dx, cy + dy));
                 if (it == grid.end())
                     continue;
                 for (int32_t b : it->second) {
