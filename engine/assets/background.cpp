@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -44,7 +45,7 @@ int BackgroundDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
     FrameImage image;
     if (ok && b && AssetServices_Decode(request->receive, size_t(request->received), &image)) {
         const bool transparent = r->flags & 1;
-        CBackground_CreateFromBitmap(b, image, transparent, r->flags & 2, r->flags & 4, !transparent);
+        CBackground_CreateFromBitmap(b, std::move(image), transparent, r->flags & 2, r->flags & 4, !transparent);
     } else if (ok) {
         g_OutputConsole->Output("Failed to decode data in Sprite_Add %s\n", request->url);
     }
@@ -95,8 +96,8 @@ void CBackground_FreeTexture(CBackground* b)
 }
 
 // Image, texture and entry from a captured or decoded image.
-void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool transparent, bool smooth,
-                                  bool preload, bool keepAlpha)
+void CBackground_CreateFromBitmap(CBackground* b, FrameImage image, bool transparent, bool smooth, bool preload,
+                                  bool keepAlpha)
 {
     Release(b);
     b->tileWidth = b->tileHeight = b->tileBorderX = b->tileBorderY = b->tileColumns = 0;
@@ -105,21 +106,28 @@ void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool 
     b->preload = preload;
     b->width = image.width;
     b->height = image.height;
-    b->bitmap = std::make_unique<FrameImage>(FrameImage_Convert(image, transparent, smooth, keepAlpha));
+    FrameImage_ConvertInPlace(&image, transparent, smooth, keepAlpha);
+    b->bitmap = std::make_unique<FrameImage>(std::move(image));
     CBackground_CreateTexture(b);
     CBackground_CreatePageEntry(b);
 }
 
-// Reads and decodes an image file; true in every case (a missing file changes nothing).
+// Reads and decodes an image file; true in every case (a missing file changes nothing). Memory
+// that runs out on the way leaves the background empty, said on the output console.
 bool CBackground_LoadFromFile(CBackground* b, const char* path, bool transparent, bool smooth, bool preload,
                               bool keepAlpha)
 {
     FrameImage image;
     bool read = false;
-    if (AssetServices_DecodeFile(path, &image, &read))
-        CBackground_CreateFromBitmap(b, image, transparent, smooth, preload, keepAlpha);
-    else if (read)
-        g_OutputConsole->Output("Failed to decode background data in %s\n", path);
+    try {
+        if (AssetServices_DecodeFile(path, &image, &read))
+            CBackground_CreateFromBitmap(b, std::move(image), transparent, smooth, preload, keepAlpha);
+        else if (read)
+            g_OutputConsole->Output("Failed to decode background data in %s\n", path);
+    } catch (const std::bad_alloc&) {
+        Release(b);
+        g_OutputConsole->Output("Not enough memory to load the background %s\n", path);
+    }
     return true;
 }
 

@@ -2,13 +2,16 @@
 // precise tests, the sprite table and run-time creation (strips, merges, files, downloads).
 #include "assets/background.h"
 #include "assets/sprite.h"
+#include "datafile/png.h"
 #include "datafile/writer.h"
+#include "graphics/image_codecs.h"
 #include "io/async_request.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
 #include "support/async_events.h"
 #include "support/console_capture.h"
 #include "support/http_test_server.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +361,41 @@ TEST_F(DownloadTest, AddsFromFiles)
     EXPECT_EQ(Background_Count(), 1);
     EXPECT_EQ(Background_Get(Background_Add("strip.img", false, false, true))->width, 9);  // the slot given up is reused
     EXPECT_EQ(Background_Count(), 2);
+}
+
+// sprite_add and background_add through the engine's own decoder: files of a few bytes that
+// declare a 16384 x 16384 image give -1 and no slot, said on the output console, before any
+// pixel memory is taken; a real image within the bound loads into one frame holding its pixels.
+TEST_F(DownloadTest, DeclaredSizesBeyondTheBoundGiveNoAsset)
+{
+    g_AssetServices.decode = AssetServices_DecodeImage;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } files[] = {{"huge.gif", DeclaringGif(16384, 16384)},
+                 {"huge.jpg", DeclaringJpeg(16384, 16384)},
+                 {"huge.png", DeclaringPng(16384, 16384)}};
+    for (const auto& f : files) {
+        ASSERT_TRUE(WriteSaveFile(f.name, f.bytes.data(), int32_t(f.bytes.size())));
+        OutputCapture out;
+        EXPECT_EQ(Sprite_Add(f.name, 1, false, false, false, false, 0, 0), -1) << f.name;
+        EXPECT_EQ(Background_Add(f.name, false, false, true), -1) << f.name;
+        EXPECT_TRUE(out.Contains("is larger than the decoders allow")) << out.Text();
+    }
+    EXPECT_EQ(Sprite_Count(), 0);
+    EXPECT_EQ(Background_Count(), 0);
+    const std::vector<uint8_t> png = datafile::Png_Solid(6, 4, 0xFF000080u);  // red at half alpha
+    ASSERT_TRUE(WriteSaveFile("small.png", png.data(), int32_t(png.size())));
+    const int32_t sprite = Sprite_Add("small.png", 1, false, false, false, false, 0, 0);
+    ASSERT_EQ(sprite, 0);
+    ASSERT_EQ(Sprite_Get(sprite)->bitmaps.size(), 1u);
+    EXPECT_EQ(Sprite_Get(sprite)->bitmaps[0].pixels, std::vector<uint32_t>(24, 0x800000FFu));  // alpha kept
+    const int32_t back = Background_Add("small.png", false, false, true);
+    ASSERT_EQ(back, 0);
+    EXPECT_EQ(Background_Get(back)->width, 6);
+    Image_SetMaxPixels(23);  // the game's own, lower bound
+    EXPECT_EQ(Sprite_Add("small.png", 1, false, false, false, false, 0, 0), -1);
+    Image_SetMaxPixels(kImageDefaultMaxPixels);
 }
 
 // Downloads: the index at once, the frames when the data arrives; a 404 reports failure.
