@@ -277,27 +277,28 @@ TEST_F(AudioSystem, OggDecodedAtLoadIsSizedByWhatItDecodes)
     EXPECT_EQ(Audio_GetSound(1)->mixerBuffer, 0);
 }
 
-// A last granule of 2^62 frames claims more bytes than 64 bits hold: the claim saturates (no
-// signed overflow) and the sound decodes to what its packets hold.
+// A last granule of 2^62 frames (on a sound of several pages, whose length the decoder takes
+// from it) claims more bytes than 64 bits hold: the claim saturates (no signed overflow) and
+// the sound decodes to what its packets hold.
 TEST_F(AudioSystem, OggClaimingTwoToTheSixtySecondFramesDecodesWhatItHolds)
 {
     OutputCapture output;
-    const std::vector<uint8_t> tone = ReadFixture("tone_short.ogg");
+    const std::vector<uint8_t> tone = ReadFixture("tone_long.ogg");  // 10 s mono: 441000 frames
     ASSERT_FALSE(tone.empty());
     LoadSounds({{103, WithLastGranule(tone, uint64_t(1) << 62)}});
     EXPECT_TRUE(output.Contains("(expected: 9223372036854775807)\n")) << output.Text();
     int32_t bytes = 0;
     ASSERT_GT(Audio_GetSound(0)->mixerBuffer, 0);
     alGetBufferi(Audio_GetSound(0)->mixerBuffer, AL_SIZE, &bytes);
-    EXPECT_GE(bytes, 11025 * 2);
-    EXPECT_LT(bytes, 11025 * 2 + 8192);  // at most the last packet's padding beyond
+    EXPECT_GE(bytes, 441000 * 2);
+    EXPECT_LT(bytes, 441000 * 2 + 8192);  // at most the last packet's padding beyond
 }
 
 // One damaged page in the middle of a sound loses its samples only: the decode says so and goes
 // on with the pages after it.
 TEST_F(AudioSystem, OggDecodeSkipsADamagedPageAndGoesOn)
 {
-    std::vector<uint8_t> ogg = ReadFixture("tone_stereo.ogg");
+    std::vector<uint8_t> ogg = ReadFixture("tone_long.ogg");
     ASSERT_FALSE(ogg.empty());
     std::vector<size_t> pages;
     for (size_t i = 0; i + 27 <= ogg.size(); ++i)
@@ -307,7 +308,7 @@ TEST_F(AudioSystem, OggDecodeSkipsADamagedPageAndGoesOn)
     const size_t damaged = pages[pages.size() / 2];
     ogg[damaged + 27 + ogg[damaged + 26] + 20] ^= 0x5A;  // a byte of its body: the checksum fails
     OutputCapture output;
-    LoadSounds({{103, ReadFixture("tone_stereo.ogg")}, {103, ogg}});
+    LoadSounds({{103, ReadFixture("tone_long.ogg")}, {103, ogg}});
     int32_t whole = 0, kept = 0;
     ASSERT_GT(Audio_GetSound(0)->mixerBuffer, 0);
     ASSERT_GT(Audio_GetSound(1)->mixerBuffer, 0);

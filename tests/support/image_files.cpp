@@ -145,7 +145,7 @@ std::vector<uint8_t> DeclaringJpeg(uint16_t w, uint16_t h)
     return j;
 }
 
-// Signature, IHDR (8-bit RGBA) and IEND.
+// Signature, IHDR (8-bit RGBA), an IDAT of a zlib header and nothing more, and IEND.
 std::vector<uint8_t> DeclaringPng(uint32_t w, uint32_t h)
 {
     std::vector<uint8_t> b = {137, 80, 78, 71, 13, 10, 26, 10};
@@ -154,6 +154,7 @@ std::vector<uint8_t> DeclaringPng(uint32_t w, uint32_t h)
     Put32(header, h);
     header.insert(header.end(), {8, 6, 0, 0, 0});
     Chunk(b, "IHDR", header, 13);
+    Chunk(b, "IDAT", {0x78, 0x9C}, 2);
     Chunk(b, "IEND", {}, 0);
     return b;
 }

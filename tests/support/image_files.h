@@ -20,7 +20,7 @@ std::vector<uint8_t> HostileJpeg();
 std::vector<uint8_t> HostilePng();
 // Small files whose headers declare a w x h image (sides below 65536): a GIF canvas holding one
 // 1 x 1 frame (35 bytes), an 8 x 8 grey JPEG whose frame header says w x h, and a PNG of a
-// header and an end chunk only (no pixel data).
+// header and two bytes of pixel data.
 std::vector<uint8_t> DeclaringGif(uint16_t w, uint16_t h);
 std::vector<uint8_t> DeclaringJpeg(uint16_t w, uint16_t h);
 std::vector<uint8_t> DeclaringPng(uint32_t w, uint32_t h);
