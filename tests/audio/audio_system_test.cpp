@@ -306,6 +306,9 @@ TEST_F(AudioSystem, OggDecodeSkipsADamagedPageAndGoesOn)
             pages.push_back(i);
     ASSERT_GE(pages.size(), 6u);  // the headers' pages and several of audio
     const size_t damaged = pages[pages.size() / 2];
+    uint64_t endOfDamaged = 0;  // the page's granule: the frames up to its end
+    for (int b = 7; b >= 0; --b)
+        endOfDamaged = endOfDamaged << 8 | ogg[damaged + 6 + size_t(b)];
     ogg[damaged + 27 + ogg[damaged + 26] + 20] ^= 0x5A;  // a byte of its body: the checksum fails
     OutputCapture output;
     LoadSounds({{103, ReadFixture("tone_long.ogg")}, {103, ogg}});
@@ -316,7 +319,7 @@ TEST_F(AudioSystem, OggDecodeSkipsADamagedPageAndGoesOn)
     alGetBufferi(Audio_GetSound(1)->mixerBuffer, AL_SIZE, &kept);
     EXPECT_TRUE(output.Contains("ov_read error: ")) << output.Text();
     EXPECT_LT(kept, whole);
-    EXPECT_GT(kept, whole * 3 / 4);  // the pages after the damaged one were decoded too
+    EXPECT_GT(uint64_t(kept), endOfDamaged * 2);  // the pages after the damaged one were decoded too
 }
 
 TEST_F(AudioSystem, VoicesStealByPriorityWith128Voices)
