@@ -151,12 +151,10 @@ bool PNG_DecodeInto(const uint8_t* data, size_t size, ImageAllocate allocate, vo
 {
     if (!PNG_IsPNG(data, size))
         return false;
-    uint8_t* keep = s_pixels;  // the held image stays as it is
     int32_t w = -1, h = -1;
-    const bool ok = Decode(data, size, &w, &h, false, allocate, user);
+    const bool ok = Decode(data, size, &w, &h, false, allocate, user);  // the held image is not touched
     std::free(s_rows);
     s_rows = nullptr;
-    s_pixels = keep;
     if (!ok) {
         g_OutputConsole->Output("ReadPNG :: a PNG error occured\n");
         return false;

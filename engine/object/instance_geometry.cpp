@@ -245,7 +245,8 @@ bool OrientedBox_OverlapRect(const double a[4][2], double px, double py, double 
 bool CInstance::CollisionPoint(CInstance* i, bool precise, float px, float py)
 {
     CSkeletonInstance* skeleton = Prepare(i);
-    if (px >= double(i->i_bbox[R]) + 1 || px < i->i_bbox[L] || py >= double(i->i_bbox[B]) + 1 || py < i->i_bbox[T] || i->i_marked)
+    if (px >= double(i->i_bbox[R]) + 1 || px < i->i_bbox[L] || py >= double(i->i_bbox[B]) + 1 || py < i->i_bbox[T] ||
+        i->i_marked)
         return false;
     CSprite* s = MaskSprite(i);
     if (!s || s->numFrames <= 0)

@@ -135,8 +135,8 @@ BUILTIN(F_WorldUpdateIterations)
     const int32_t wanted = I(args, 0);
     w->iterations = std::clamp(wanted, 0, kPhysicsMaxIterations);
     if (w->iterations != wanted)
-        g_OutputConsole->Output("physics_world_update_iterations: %d iterations taken as %d (0 to %d are kept)\n", wanted,
-                                w->iterations, kPhysicsMaxIterations);
+        g_OutputConsole->Output("physics_world_update_iterations: %d iterations taken as %d (0 to %d are kept)\n",
+                                wanted, w->iterations, kPhysicsMaxIterations);
 }
 BUILTIN(F_WorldDrawDebug)
 {

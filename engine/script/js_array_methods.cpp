@@ -127,7 +127,10 @@ struct JoinScope {
 };
 
 // Whether an object's join is already under way.
-bool Joining(QXObjectBase* o) { return std::find(g_ArrayJoining.begin(), g_ArrayJoining.end(), o) != g_ArrayJoining.end(); }
+bool Joining(QXObjectBase* o)
+{
+    return std::find(g_ArrayJoining.begin(), g_ArrayJoining.end(), o) != g_ArrayJoining.end();
+}
 
 // join's loop with a separator; each present element through convert.
 template <typename Convert>

@@ -359,7 +359,8 @@ TEST_F(DownloadTest, AddsFromFiles)
     EXPECT_TRUE(out.Contains("Failed to decode background data in bad.img"));
     EXPECT_EQ(Background_Add("absent.img", false, false, true), -1);
     EXPECT_EQ(Background_Count(), 1);
-    EXPECT_EQ(Background_Get(Background_Add("strip.img", false, false, true))->width, 9);  // the slot given up is reused
+    // The slot given up is taken again.
+    EXPECT_EQ(Background_Get(Background_Add("strip.img", false, false, true))->width, 9);
     EXPECT_EQ(Background_Count(), 2);
 }
 

@@ -277,8 +277,8 @@ TEST(ImageLimits, ThePixelBoundIsTheGames)
     for (const Case& c : cases) {
         OutputCapture output;
         EXPECT_EQ(Image_Decode(c.file.data(), c.file.size(), &w, &h), nullptr) << c.format;
-        EXPECT_TRUE(output.Contains(std::string(c.format) +
-                                    ": an image of 16384 x 16384 is larger than the decoders allow (at most 67108864 pixels)"))
+        EXPECT_TRUE(output.Contains(std::string(c.format) + ": an image of 16384 x 16384 is larger than the decoders "
+                                                            "allow (at most 67108864 pixels)"))
             << output.Text();
     }
     const std::vector<uint8_t> eight = MakeJpeg(8, 8, 1, 40), nine = MakeJpeg(9, 8, 1, 40);
@@ -332,7 +332,8 @@ TEST(ImageLimits, DecodesIntoTheCallersBlockOnceOrFailsWithoutOne)
         ASSERT_NE(own, nullptr) << c.format;
         ImageTarget target;
         int32_t tw = 0, th = 0;
-        ASSERT_TRUE(Image_DecodeInto(c.file.data(), c.file.size(), ImageTarget::Allocate, &target, &tw, &th)) << c.format;
+        ASSERT_TRUE(Image_DecodeInto(c.file.data(), c.file.size(), ImageTarget::Allocate, &target, &tw, &th))
+            << c.format;
         EXPECT_EQ(target.asked, 1) << c.format;
         EXPECT_EQ((std::pair{target.w, target.h}), (std::pair{w, h})) << c.format;
         EXPECT_EQ((std::pair{tw, th}), (std::pair{w, h})) << c.format;
@@ -342,7 +343,8 @@ TEST(ImageLimits, DecodesIntoTheCallersBlockOnceOrFailsWithoutOne)
         OutputCapture output;
         ImageTarget none;
         none.give = false;
-        EXPECT_FALSE(Image_DecodeInto(c.file.data(), c.file.size(), ImageTarget::Allocate, &none, &tw, &th)) << c.format;
+        EXPECT_FALSE(Image_DecodeInto(c.file.data(), c.file.size(), ImageTarget::Allocate, &none, &tw, &th))
+            << c.format;
         EXPECT_EQ(none.asked, 1) << c.format;
         EXPECT_TRUE(output.Contains(std::string(c.format) + ": out of memory for an image of ")) << output.Text();
     }

@@ -1,7 +1,7 @@
 // tests/net/fuzz_network.cpp: the fuzz entry over the networking area's readers of peer bytes,
-// over a local socket pair (stream modes, the client's handshake among them: each piece is one byte giving its length, then the
-// bytes, written and read in turn). Nothing may crash, read past what came, grow a buffer past
-// the packet limit, hang or leak. Built alone with -fsanitize=fuzzer (SQ_FUZZ) as
+// over a local socket pair (stream modes, the client's handshake among them: each piece is one
+// byte giving its length, then the bytes, written and read in turn). Nothing may crash, read
+// past what came, grow a buffer past the packet limit, hang or leak. Built alone with -fsanitize=fuzzer (SQ_FUZZ) as
 // fuzz_network; the net tests call FuzzNetwork_Run over generated inputs.
 #include "fuzz_network.h"
 

@@ -283,7 +283,8 @@ TEST_F(QueryTest, InstancesAtTheEndsOfTheInt32RangeKeepTheirBoxes)
             << c.i->i_id;
     }
     CDS_List list;
-    Command_CollisionRectangle(nullptr, 0, false, false, &list, 2147483392.0f, -10, 2147483520.0f, 10);  // floats exact here
+    // Coordinates a float holds exactly (its steps are 128 apart here).
+    Command_CollisionRectangle(nullptr, 0, false, false, &list, 2147483392.0f, -10, 2147483520.0f, 10);
     ASSERT_EQ(list.Size(), 1);
     EXPECT_EQ(list.Get(0)->ptr, cut);
     CDS_List room;
