@@ -8,6 +8,7 @@
 #include "fuzz_script_text.h"
 
 #include "core/error.h"
+#include "object/object_base.h"
 #include "script/js_builtins.h"
 #include "script/js_convert.h"
 #include "script/js_function.h"
