@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -45,7 +46,7 @@ int BackgroundDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
     FrameImage image;
     if (ok && b && AssetServices_Decode(request->receive, size_t(request->received), &image)) {
         const bool transparent = r->flags & 1;
-        CBackground_CreateFromBitmap(b, image, transparent, r->flags & 2, r->flags & 4, !transparent);
+        CBackground_CreateFromBitmap(b, std::move(image), transparent, r->flags & 2, r->flags & 4, !transparent);
     } else if (ok) {
         g_OutputConsole->Output("Failed to decode data in Sprite_Add %s\n", request->url);
     }
@@ -97,7 +98,7 @@ void CBackground_FreeTexture(CBackground* b)
 
 namespace {
 // Image, texture and entry from an image taken as it is.
-void Adopt(CBackground* b, const FrameImage& image, bool transparent, bool smooth, bool preload, bool keepAlpha)
+void Adopt(CBackground* b, FrameImage image, bool transparent, bool smooth, bool preload, bool keepAlpha)
 {
     Release(b);
     b->tileWidth = b->tileHeight = b->tileBorderX = b->tileBorderY = b->tileColumns = 0;
@@ -106,7 +107,8 @@ void Adopt(CBackground* b, const FrameImage& image, bool transparent, bool smoot
     b->preload = preload;
     b->width = image.width;
     b->height = image.height;
-    b->bitmap = std::make_unique<FrameImage>(FrameImage_Convert(image, transparent, smooth, keepAlpha));
+    FrameImage_ConvertInPlace(&image, transparent, smooth, keepAlpha);
+    b->bitmap = std::make_unique<FrameImage>(std::move(image));
     CBackground_CreateTexture(b);
     CBackground_CreatePageEntry(b);
 }
@@ -114,12 +116,12 @@ void Adopt(CBackground* b, const FrameImage& image, bool transparent, bool smoot
 
 // Image, texture and entry from a captured or decoded image; an image larger than a texture can
 // be becomes one of the largest size allowed, filled with opaque red, so that it shows.
-void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool transparent, bool smooth,
-                                  bool preload, bool keepAlpha)
+void CBackground_CreateFromBitmap(CBackground* b, FrameImage image, bool transparent, bool smooth, bool preload,
+                                  bool keepAlpha)
 {
     const int32_t most = Texture_GetMaxSize();
     if (image.width <= most && image.height <= most) {
-        Adopt(b, image, transparent, smooth, preload, keepAlpha);
+        Adopt(b, std::move(image), transparent, smooth, preload, keepAlpha);
         return;
     }
     g_OutputConsole->Output("Error creating background: image width or height exceeds maximum texture size of %d\n",
@@ -128,16 +130,22 @@ void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool 
           smooth, preload, keepAlpha);
 }
 
-// Reads and decodes an image file; true in every case (a missing file changes nothing).
+// Reads and decodes an image file; true in every case (a missing file changes nothing). Memory
+// that runs out on the way leaves the background empty, said on the output console.
 bool CBackground_LoadFromFile(CBackground* b, const char* path, bool transparent, bool smooth, bool preload,
                               bool keepAlpha)
 {
     FrameImage image;
     bool read = false;
-    if (AssetServices_DecodeFile(path, &image, &read))
-        CBackground_CreateFromBitmap(b, image, transparent, smooth, preload, keepAlpha);
-    else if (read)
-        g_OutputConsole->Output("Failed to decode background data in %s\n", path);
+    try {
+        if (AssetServices_DecodeFile(path, &image, &read))
+            CBackground_CreateFromBitmap(b, std::move(image), transparent, smooth, preload, keepAlpha);
+        else if (read)
+            g_OutputConsole->Output("Failed to decode background data in %s\n", path);
+    } catch (const std::bad_alloc&) {
+        Release(b);
+        g_OutputConsole->Output("Not enough memory to load the background %s\n", path);
+    }
     return true;
 }
 
@@ -316,6 +324,20 @@ int32_t Background_AddEmpty()
     return g_Backgrounds.Append(name);
 }
 
+namespace {
+// Loads a file into the new last slot: its index when the file decoded, else the slot is given
+// up again and the result is -1 (a file that is no image makes no background).
+int32_t KeepDecoded(int32_t index, const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha)
+{
+    CBackground* b = Background_Get(index);
+    CBackground_LoadFromFile(b, name, transparent, smooth, preload, keepAlpha);
+    if (b->bitmap)
+        return index;
+    g_Backgrounds.DropLast();
+    return -1;
+}
+}  // namespace
+
 // A new background from a file or an address.
 int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload)
 {
@@ -328,9 +350,7 @@ int32_t Background_Add(const char* name, bool transparent, bool smooth, bool pre
     }
     if (!AssetServices_FileExists(name))
         return -1;
-    const int32_t index = Background_AddEmpty();
-    CBackground_LoadFromFile(Background_Get(index), name, transparent, smooth, preload, !transparent);
-    return index;
+    return KeepDecoded(Background_AddEmpty(), name, transparent, smooth, preload, !transparent);
 }
 
 // Reloads a slot.
@@ -352,9 +372,7 @@ int32_t Background_AddAlpha(const char* name, bool preload)
 {
     if (!name || !AssetServices_FileExists(name))
         return -1;
-    const int32_t index = Background_AddEmpty();
-    CBackground_LoadFromFile(Background_Get(index), name, true, false, preload, true);
-    return index;
+    return KeepDecoded(Background_AddEmpty(), name, true, false, preload, true);
 }
 
 bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload)

@@ -29,8 +29,9 @@ void CBackground_CreatePageEntry(CBackground* b);
 void CBackground_FreeTexture(CBackground* b);
 bool CBackground_LoadFromFile(CBackground* b, const char* path, bool transparent, bool smooth, bool preload,
                               bool keepAlpha);
-void CBackground_CreateFromBitmap(CBackground* b, const FrameImage& image, bool transparent, bool smooth,
-                                  bool preload, bool keepAlpha);
+// Image, texture and entry from a captured or decoded image (one moved in is used in place).
+void CBackground_CreateFromBitmap(CBackground* b, FrameImage image, bool transparent, bool smooth, bool preload,
+                                  bool keepAlpha);
 void CBackground_CreateColour(CBackground* b, int32_t width, int32_t height, uint32_t colour, bool preload);
 // Kinds: 0 horizontal, 1 vertical, 2 rectangle, 3 ellipse, 4 double horizontal, 5 double
 // vertical (colours are engine colours, the result opaque).

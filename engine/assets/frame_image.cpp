@@ -2,6 +2,7 @@
 #include "assets/frame_image.h"
 
 #include <algorithm>
+#include <new>
 
 // One colour everywhere.
 FrameImage FrameImage_Make(int32_t width, int32_t height, uint32_t colour)
@@ -11,6 +12,20 @@ FrameImage FrameImage_Make(int32_t width, int32_t height, uint32_t colour)
     f.height = std::max(height, 0);
     f.pixels.assign(size_t(f.width) * size_t(f.height), colour);
     return f;
+}
+
+// Pixels of the size, or an empty image when they cannot be had.
+bool FrameImage_Allocate(FrameImage* image, int32_t width, int32_t height)
+{
+    *image = FrameImage{};
+    try {
+        image->pixels.resize(size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    image->width = std::max(width, 0);
+    image->height = std::max(height, 0);
+    return true;
 }
 
 // A rectangle of an image.
@@ -46,14 +61,22 @@ FrameImage FrameImage_Stretch(const FrameImage& image, int32_t width, int32_t he
 FrameImage FrameImage_Convert(const FrameImage& image, bool transparent, bool smooth, bool keepAlpha)
 {
     FrameImage f = image;
+    FrameImage_ConvertInPlace(&f, transparent, smooth, keepAlpha);
+    return f;
+}
+
+// In place: smoothing only halves opaque pixels and only looks for transparent ones, so the
+// pixels it has changed never change its later decisions.
+void FrameImage_ConvertInPlace(FrameImage* image, bool transparent, bool smooth, bool keepAlpha)
+{
+    FrameImage& f = *image;
     if (keepAlpha || f.pixels.empty())
-        return f;
+        return;
     const uint32_t key = f.pixels[size_t(f.height - 1) * size_t(f.width)] & 0xFFFFFFu;
     for (uint32_t& p : f.pixels)
         p = (transparent && (p & 0xFFFFFFu) == key) ? (p & 0xFFFFFFu) : (p | 0xFF000000u);
     if (!transparent || !smooth)
-        return f;
-    const FrameImage before = f;
+        return;
     for (int32_t y = 0; y < f.height; ++y)
         for (int32_t x = 0; x < f.width; ++x) {
             uint32_t& p = f.pixels[size_t(y) * size_t(f.width) + size_t(x)];
@@ -63,12 +86,11 @@ FrameImage FrameImage_Convert(const FrameImage& image, bool transparent, bool sm
             for (int k = 0; k < 4 && !edge; ++k) {
                 const int32_t nx = x + (k == 0) - (k == 1), ny = y + (k == 2) - (k == 3);
                 if (nx >= 0 && ny >= 0 && nx < f.width && ny < f.height)
-                    edge = (before.pixels[size_t(ny) * size_t(f.width) + size_t(nx)] >> 24) == 0;
+                    edge = (f.pixels[size_t(ny) * size_t(f.width) + size_t(nx)] >> 24) == 0;
             }
             if (edge)
                 p = (p & 0xFFFFFFu) | 0x7F000000u;
         }
-    return f;
 }
 
 // Opaque bounds.

@@ -25,21 +25,30 @@ int32_t CreateTexture(const FrameImage& image)
                                        image.width * image.height * 4);
 }
 
-// PNG, JPEG and GIF data through the image codecs.
-bool DecodeImage(const uint8_t* data, size_t size, FrameImage* out)
+// The pixels of a decoded image in the frame image itself: null (said) when they cannot be had.
+uint8_t* AllocateFrame(void* user, int32_t w, int32_t h)
 {
-    int32_t w = 0, h = 0;
-    uint8_t* rgba = Image_Decode(data, size, &w, &h);
-    if (!rgba)
-        return false;
-    *out = FrameImage_Make(w, h, 0);
-    std::memcpy(out->pixels.data(), rgba, out->pixels.size() * 4);
-    MemFree(rgba);
-    return true;
+    auto* image = static_cast<FrameImage*>(user);
+    if (!FrameImage_Allocate(image, w, h)) {
+        g_OutputConsole->Output("Not enough memory for an image of %d x %d\n", w, h);
+        return nullptr;
+    }
+    return reinterpret_cast<uint8_t*>(image->pixels.data());
 }
+
 }  // namespace
 
-AssetServices g_AssetServices{DecodeImage, nullptr, CreateTexture, GR_Texture_Free};
+// PNG, JPEG and GIF data through the image codecs, decoded straight into the frame image.
+bool AssetServices_DecodeImage(const uint8_t* data, size_t size, FrameImage* out)
+{
+    int32_t w = 0, h = 0;
+    if (Image_DecodeInto(data, size, AllocateFrame, out, &w, &h))
+        return true;
+    *out = FrameImage{};
+    return false;
+}
+
+AssetServices g_AssetServices{AssetServices_DecodeImage, nullptr, CreateTexture, GR_Texture_Free};
 
 namespace {
 AssetTable<CSprite> g_Sprites{CSprite_Clear};

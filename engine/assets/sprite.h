@@ -138,12 +138,11 @@ bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool p
                          int32_t yOrigin);
 bool CSprite_LoadFromFile(CSprite* s, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
                           int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
-// Cuts an image into a strip of frames.
-void CSprite_LoadStrip(CSprite* s, const FrameImage* image, bool transparent, bool smooth, int32_t frames,
-                       bool keepAlpha);
-// The common set-up of a decoded image (file or download).
-void CSprite_SetupImage(CSprite* s, const FrameImage& image, int32_t frames, bool precise, bool transparent,
-                        bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+// Cuts an image into a strip of frames (a single frame keeps the image's own pixels).
+void CSprite_LoadStrip(CSprite* s, FrameImage image, bool transparent, bool smooth, int32_t frames, bool keepAlpha);
+// The common set-up of a decoded image (file or download); an image moved in is used in place.
+void CSprite_SetupImage(CSprite* s, FrameImage image, int32_t frames, bool precise, bool transparent, bool smooth,
+                        int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
 void CSprite_CreateFromBitmap(CSprite* s, const FrameImage& image, bool precise, bool transparent, bool smooth,
                               bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
 void CSprite_AddFromBitmap(CSprite* s, const FrameImage& image, bool transparent, bool smooth, bool keepAlpha);
@@ -165,6 +164,9 @@ struct AssetServices {
     void (*freeTexture)(int32_t id) = nullptr;
 };
 extern AssetServices g_AssetServices;
+// The engine's own decoder, the decode service from the start: PNG, JPEG or GIF data decoded
+// straight into the image's pixels (the image left empty when it does not decode).
+bool AssetServices_DecodeImage(const uint8_t* data, size_t size, FrameImage* out);
 // Refreshes the instances of a sprite through the installed hook (nothing without one).
 void AssetServices_Refresh(int32_t sprite);
 // Decodes image data through the installed decoder; false without one or without data.

@@ -16,9 +16,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 namespace {
+void ClearKeepingSlot(CSprite* s);
+
+// CSprite_SetupImage, or, when memory runs out on the way, the sprite cleared and false.
+bool SetupOrClear(CSprite* s, FrameImage image, int32_t frames, bool precise, bool transparent, bool smooth,
+                  int32_t xo, int32_t yo, bool keepAlpha)
+{
+    try {
+        CSprite_SetupImage(s, std::move(image), frames, precise, transparent, smooth, xo, yo, keepAlpha);
+        return true;
+    } catch (const std::bad_alloc&) {
+        ClearKeepingSlot(s);
+        return false;
+    }
+}
+
 // The asynchronous event of a finished download, and the sprite set up from its data (flags:
 // bit 0 precise, 1 transparent, 2 smooth, 3 preload).
 int SpriteDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
@@ -31,8 +47,9 @@ int SpriteDownloaded(HTTP_REQ_CONTEXT* request, void* user, int* outMap)
     FrameImage image;
     if (AssetServices_Decode(request->receive, size_t(request->received), &image)) {
         const bool transparent = r->flags & 2;
-        CSprite_SetupImage(s, image, r->frames, r->flags & 1, transparent, r->flags & 4, r->xOrigin, r->yOrigin,
-                           !transparent);
+        if (!SetupOrClear(s, std::move(image), r->frames, r->flags & 1, transparent, r->flags & 4, r->xOrigin,
+                          r->yOrigin, !transparent))
+            g_OutputConsole->Output("Not enough memory to load the sprite %s\n", request->url);
     } else {
         g_OutputConsole->Output("Failed to decode data in Sprite_Add %s\n", request->url);
     }
@@ -114,33 +131,36 @@ int32_t KeepOrDrop(int32_t index, bool ok)
 }
 }  // namespace
 
-// Cuts an image into frames of equal width.
-void CSprite_LoadStrip(CSprite* s, const FrameImage* image, bool transparent, bool smooth, int32_t frames,
-                       bool keepAlpha)
+// Cuts an image into frames of equal width; one frame is the image itself.
+void CSprite_LoadStrip(CSprite* s, FrameImage image, bool transparent, bool smooth, int32_t frames, bool keepAlpha)
 {
     ClearKeepingSlot(s);
     s->transparent = transparent;
     s->smooth = smooth;
     s->numFrames = frames;
-    if (!image || image->width <= 0 || image->height <= 0) {
+    if (image.width <= 0 || image.height <= 0) {
         g_OutputConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
         return;
     }
     if (frames < 1)
         frames = 1;
     s->numFrames = frames;
-    s->width = image->width / frames;
-    s->height = image->height;
-    const FrameImage whole = FrameImage_Convert(*image, transparent, smooth, keepAlpha);
+    s->width = image.width / frames;
+    s->height = image.height;
+    FrameImage_ConvertInPlace(&image, transparent, smooth, keepAlpha);
+    if (frames == 1) {
+        s->bitmaps.push_back(std::move(image));
+        return;
+    }
     for (int32_t i = 0; i < frames; ++i)
-        s->bitmaps.push_back(FrameImage_Part(whole, i * s->width, 0, s->width, s->height));
+        s->bitmaps.push_back(FrameImage_Part(image, i * s->width, 0, s->width, s->height));
 }
 
 // The common set-up of a decoded image.
-void CSprite_SetupImage(CSprite* s, const FrameImage& image, int32_t frames, bool precise, bool transparent,
-                        bool smooth, int32_t xo, int32_t yo, bool keepAlpha)
+void CSprite_SetupImage(CSprite* s, FrameImage image, int32_t frames, bool precise, bool transparent, bool smooth,
+                        int32_t xo, int32_t yo, bool keepAlpha)
 {
-    CSprite_LoadStrip(s, &image, transparent, smooth, frames, keepAlpha);
+    CSprite_LoadStrip(s, std::move(image), transparent, smooth, frames, keepAlpha);
     s->bboxMode = 0;
     s->preload = true;
     s->precise = precise;
@@ -157,8 +177,10 @@ bool CSprite_LoadFromFile(CSprite* s, const char* path, int32_t frames, bool pre
     bool read = false;
     if (!AssetServices_DecodeFile(path, &image, &read))
         return false;
-    CSprite_SetupImage(s, image, frames, precise, transparent, smooth, xo, yo, keepAlpha);
-    return true;
+    if (SetupOrClear(s, std::move(image), frames, precise, transparent, smooth, xo, yo, keepAlpha))
+        return true;
+    g_OutputConsole->Output("Not enough memory to load the sprite %s\n", path);
+    return false;
 }
 
 // A new sprite from a file or a web address.

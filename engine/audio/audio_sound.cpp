@@ -257,8 +257,10 @@ int32_t DecompressOgg(AudioSound* sound)
     const int32_t channels = info->channels;
     const int32_t rate = int32_t(info->rate);
     const int64_t total = ov_pcm_total(&vf, -1);
-    // More than two channels are downmixed to stereo: decode whole frames, then fold them.
-    const int64_t expected = total > 0 ? total * (channels == 1 ? 2 : 4) : 0;
+    // More than two channels are downmixed to stereo: decode whole frames, then fold them. The
+    // total comes from the file and may be anything up to 2^63 - 1: the byte count saturates.
+    const int64_t bytesPerFrame = channels == 1 ? 2 : 4;
+    const int64_t expected = total <= 0 ? 0 : total > INT64_MAX / bytesPerFrame ? INT64_MAX : total * bytesPerFrame;
     // The total is only the last page's granule position, which a file may set to anything: the
     // block starts at what the total and the file's size make plausible and grows with what the
     // packets really decode, up to what one mixer buffer can hold.
@@ -274,6 +276,7 @@ int32_t DecompressOgg(AudioSound* sound)
         return 0;
     }
     size_t filled = 0;
+    int errorsInARow = 0;
     for (;;) {
         if (filled == capacity) {
             if (capacity == limit)
@@ -293,17 +296,21 @@ int32_t DecompressOgg(AudioSound* sound)
         const long got = ov_read(&vf, reinterpret_cast<char*>(block + filled), want, &section);
         if (got == 0)
             break;
-        if (got < 0) {
+        if (got < 0) {  // a damaged packet or page: skipped
             g_OutputConsole->Output("ov_read error: %d\n", int(got));
-            break;
+            if (++errorsInARow >= kOggErrorsInARowLimit)
+                break;
+            continue;
         }
+        errorsInARow = 0;
         filled += size_t(got);
     }
     filled -= filled % frameBytes;
     if (channels > 2)
         filled = size_t(Ogg_Downmix(reinterpret_cast<int16_t*>(block), int64_t(filled / frameBytes), channels) * 4);
     if (int64_t(filled) != expected)
-        g_OutputConsole->Output("Ogg unexpected decompressed size: %d (expected: %d)\n", int(filled), int(expected));
+        g_OutputConsole->Output("Ogg unexpected decompressed size: %lld (expected: %lld)\n",
+                                static_cast<long long>(filled), static_cast<long long>(expected));
     if (filled == 0) {  // nothing to play: no buffer, and the block is not kept
         MemFree(block);
         ov_clear(&vf);

@@ -83,7 +83,11 @@ bool Audio_WAVs(const uint8_t* payload, uint32_t length, const uint8_t* base, ui
 // Makes the mixer buffer of one sound of group.
 void Audio_PrepareSound(AudioSound* sound, int32_t group);
 // Decodes the sound's Ogg data into a new mixer buffer (which owns the samples); 0 on failure.
+// A damaged packet or page is said on the output console and skipped, and decoding goes on.
 int32_t DecompressOgg(AudioSound* sound);
+// The read errors in a row after which an Ogg decode gives up: a damaged packet is skipped,
+// but data that gives nothing but errors ends the decode.
+inline constexpr int kOggErrorsInARowLimit = 32;
 void Audio_FreeSoundBuffer(AudioSound* sound);
 // Folds interleaved 16-bit frames of more than two channels (Vorbis order) into stereo in place;
 // returns the frame count.

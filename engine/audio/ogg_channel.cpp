@@ -119,16 +119,20 @@ int SOggChannel::Decode(OggErrorText& errors, bool loop)
     const int want = fold ? kOggHalf / 4 * channels * 2 : kOggHalf;
     int filled = 0;
     bool emptyPass = false;  // looped back to the start and read nothing since
+    int errorsInARow = 0;
     while (filled < want) {
         int bitstream = 0;
         const long r = ov_read(&decoder, reinterpret_cast<char*>(target + filled), want - filled, &bitstream);
         if (r > 0) {
             filled += int(r);
             emptyPass = false;
-        } else if (r < 0) {
+            errorsInARow = 0;
+        } else if (r < 0) {  // a damaged packet or page: skipped, unless nothing else comes
             errors.Add("ov_read error: %d\n", int(r));
-            filled = 0;
-            break;
+            if (++errorsInARow >= kOggErrorsInARowLimit) {
+                filled = 0;
+                break;
+            }
         } else if (loop && !emptyPass) {
             // A stream that decodes to nothing would loop for ever: one empty pass ends it.
             emptyPass = true;

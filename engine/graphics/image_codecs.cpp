@@ -18,6 +18,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -102,8 +103,10 @@ void SourceSkip(j_decompress_ptr info, long n)
     s->bytes_in_buffer -= size_t(n);
 }
 
-// The decode proper (no C++ objects live across the jumps).
-uint8_t* DecodeJPEG(const uint8_t* data, size_t length, int32_t* width, int32_t* height)
+// The decode proper (no C++ objects live across the jumps); the pixels go into the block
+// allocate gives, which stays the caller's whatever the result.
+bool DecodeJPEG(const uint8_t* data, size_t length, ImageAllocate allocate, void* user, int32_t* width,
+                int32_t* height)
 {
     jpeg_decompress_struct info;
     JpegError err;
@@ -115,8 +118,7 @@ uint8_t* DecodeJPEG(const uint8_t* data, size_t length, int32_t* width, int32_t*
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         std::free(row);
-        MemFree(out);
-        return nullptr;
+        return false;
     }
     jpeg_create_decompress(&info);
     auto* src = static_cast<jpeg_source_mgr*>(
@@ -134,23 +136,23 @@ uint8_t* DecodeJPEG(const uint8_t* data, size_t length, int32_t* width, int32_t*
     }
     if (r != JPEG_HEADER_OK || !Image_SizeAllowed(info.image_width, info.image_height, "JPEG")) {
         jpeg_destroy_decompress(&info);
-        return nullptr;
+        return false;
     }
     jpeg_start_decompress(&info);
     const int32_t w = int32_t(info.output_width), h = int32_t(info.output_height), n = info.output_components;
     if (!Image_SizeAllowed(w, h, "JPEG")) {
         jpeg_destroy_decompress(&info);
-        return nullptr;
+        return false;
     }
     row = static_cast<uint8_t*>(std::malloc(size_t(w) * size_t(n)));
-    out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
-    if (!row || !out) {
+    out = row ? allocate(user, w, h) : nullptr;
+    if (!out) {
         g_OutputConsole->Output("JPEG: out of memory for an image of %d x %d\n", w, h);
         jpeg_destroy_decompress(&info);
         std::free(row);
-        MemFree(out);
-        return nullptr;
+        return false;
     }
+    std::memset(out, 0, size_t(w) * size_t(h) * 4);  // rows a damaged file never gives
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[1] = {row};
         const int32_t y = int32_t(info.output_scanline);
@@ -177,7 +179,7 @@ uint8_t* DecodeJPEG(const uint8_t* data, size_t length, int32_t* width, int32_t*
     std::free(row);
     *width = w;
     *height = h;
-    return out;
+    return true;
 }
 
 // ---- GIF ----
@@ -198,6 +200,28 @@ int GifRead(GifFileType* gif, GifByteType* out, int n)
     s->position += take;
     return int(take);
 }
+
+// A block from MemAlloc, kept in *user.
+uint8_t* AllocateMem(void* user, int32_t w, int32_t h)
+{
+    auto** block = static_cast<uint8_t**>(user);
+    *block = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
+    return *block;
+}
+
+// A decode into a MemAlloc'd block: the block, or null (and nothing kept) when it fails.
+template <typename Decoder>
+uint8_t* DecodeToMem(Decoder decode)
+{
+    uint8_t* block = nullptr;
+    if (decode(AllocateMem, static_cast<void*>(&block)))
+        return block;
+    MemFree(block);
+    return nullptr;
+}
+
+// The largest image allowed, in pixels (Image_SetMaxPixels).
+int64_t s_maxPixels = kImageDefaultMaxPixels;
 }  // namespace
 
 // Writes a PNG file.
@@ -234,7 +258,7 @@ uint8_t* ReadJPEGImage(const uint8_t* data, size_t length, int32_t* width, int32
 {
     if (!data || length < 4)
         return nullptr;
-    return DecodeJPEG(data, length, width, height);
+    return DecodeToMem([&](ImageAllocate a, void* u) { return DecodeJPEG(data, length, a, u, width, height); });
 }
 
 namespace {
@@ -302,100 +326,104 @@ bool DecodeGifFrame(GifFileType* gif, int transparent, uint8_t* out, int32_t w, 
     return true;
 }
 
-// The first frame with the transparent index of the graphic-control extension before it; the
-// rest of the file must read to its end. Null when damaged or larger than the limits.
-uint8_t* DecodeGif(GifFileType* gif, int32_t* width, int32_t* height)
+// The first frame with the transparent index of the graphic-control extension before it, into
+// the block allocate gives (which stays the caller's); the rest of the file must read to its
+// end. False when damaged or larger than the limits.
+bool DecodeGif(GifFileType* gif, ImageAllocate allocate, void* user, int32_t* width, int32_t* height)
 {
     const int32_t w = gif->SWidth, h = gif->SHeight;
     if (!Image_SizeAllowed(w, h, "GIF"))
-        return nullptr;
+        return false;
     int transparent = -1;
     GifRecordType type;
     do {
         if (DGifGetRecordType(gif, &type) == GIF_ERROR)
-            return nullptr;
+            return false;
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-                return nullptr;
+                return false;
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4 && (block[1] & 1))
                 transparent = block[4];
             while (block)
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-                    return nullptr;
+                    return false;
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(gif) == GIF_ERROR || gif->Image.Width <= 0 || gif->Image.Height <= 0 ||
                 !Image_SizeAllowed(gif->Image.Width, gif->Image.Height, "GIF"))
-                return nullptr;
-            auto* out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));
+                return false;
+            uint8_t* out = allocate(user, w, h);
             if (!out) {
                 g_OutputConsole->Output("GIF: out of memory for an image of %d x %d\n", w, h);
-                return nullptr;
+                return false;
             }
-            if (!DecodeGifFrame(gif, transparent, out, w, h) || !SkipRestOfGif(gif)) {
-                MemFree(out);
-                return nullptr;
-            }
+            std::memset(out, 0, size_t(w) * size_t(h) * 4);  // what the frame does not cover is transparent
+            if (!DecodeGifFrame(gif, transparent, out, w, h) || !SkipRestOfGif(gif))
+                return false;
             *width = w;
             *height = h;
-            return out;
+            return true;
         }
     } while (type != TERMINATE_RECORD_TYPE);
-    return nullptr;  // no frame
+    return false;  // no frame
+}
+
+// Decodes a GIF's first frame into the block allocate gives.
+bool DecodeGifData(const uint8_t* data, size_t length, ImageAllocate allocate, void* user, int32_t* width,
+                   int32_t* height)
+{
+    if (!data || length < 6)
+        return false;
+    GifSource src{data, length, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&src, GifRead, &error);
+    if (!gif)
+        return false;
+    const bool ok = DecodeGif(gif, allocate, user, width, height);
+    DGifCloseFile(gif, &error);
+    return ok;
 }
 }  // namespace
 
 // Within the decoders' limits.
 bool Image_SizeAllowed(int64_t width, int64_t height, const char* format)
 {
-    if (width > 0 && height > 0 && width <= kImageMaxSide && height <= kImageMaxSide &&
-        width * height <= kImageMaxPixels)
+    if (width > 0 && height > 0 && width <= kImageMaxSide && height <= kImageMaxSide && width * height <= s_maxPixels)
         return true;
-    g_OutputConsole->Output("%s: an image of %lld x %lld is larger than the decoders allow\n", format,
-                            static_cast<long long>(width), static_cast<long long>(height));
+    g_OutputConsole->Output("%s: an image of %lld x %lld is larger than the decoders allow (at most %lld pixels)\n",
+                            format, static_cast<long long>(width), static_cast<long long>(height),
+                            static_cast<long long>(s_maxPixels));
     return false;
 }
+
+// The bound, kept within 1 .. kImageMaxPixels.
+void Image_SetMaxPixels(int64_t pixels) { s_maxPixels = std::clamp<int64_t>(pixels, 1, kImageMaxPixels); }
+int64_t Image_MaxPixels() { return s_maxPixels; }
 
 // Decodes a GIF's first frame.
 uint8_t* ReadGIFImage(const uint8_t* data, size_t length, int32_t* width, int32_t* height)
 {
-    if (!data || length < 6)
-        return nullptr;
-    GifSource src{data, length, 0};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&src, GifRead, &error);
-    if (!gif)
-        return nullptr;
-    uint8_t* out = DecodeGif(gif, width, height);
-    DGifCloseFile(gif, &error);
-    return out;
+    return DecodeToMem([&](ImageAllocate a, void* u) { return DecodeGifData(data, length, a, u, width, height); });
 }
 
-// By the first bytes.
-uint8_t* Image_Decode(const uint8_t* data, size_t length, int32_t* width, int32_t* height)
+// By the first bytes, into the caller's block.
+bool Image_DecodeInto(const uint8_t* data, size_t length, ImageAllocate allocate, void* user, int32_t* width,
+                      int32_t* height)
 {
     if (!data || length < 4)
-        return nullptr;
+        return false;
     if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return ReadJPEGImage(data, length, width, height);
+        return DecodeJPEG(data, length, allocate, user, width, height);
     if (std::memcmp(data, "GIF8", 4) == 0)
-        return ReadGIFImage(data, length, width, height);
-    if (PNG_IsPNG(data, length)) {
-        int32_t w, h;
-        const uint8_t* px = ReadPNGImage(data, length, &w, &h, false);
-        if (!px)
-            return nullptr;
-        auto* out = static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, false));
-        if (!out) {
-            FreePNGImage();
-            return nullptr;
-        }
-        std::memcpy(out, px, size_t(w) * size_t(h) * 4);
-        FreePNGImage();
-        *width = w;
-        *height = h;
-        return out;
-    }
-    return nullptr;
+        return DecodeGifData(data, length, allocate, user, width, height);
+    if (PNG_IsPNG(data, length))
+        return PNG_DecodeInto(data, length, allocate, user, width, height);
+    return false;
+}
+
+// By the first bytes, into a new block.
+uint8_t* Image_Decode(const uint8_t* data, size_t length, int32_t* width, int32_t* height)
+{
+    return DecodeToMem([&](ImageAllocate a, void* u) { return Image_DecodeInto(data, length, a, u, width, height); });
 }

@@ -66,9 +66,18 @@ void ApplyTextureScale(int32_t* w, int32_t* h)
     }
 }
 
-// The decode proper; false after a libpng error (structures destroyed, buffers kept for the
-// caller to free).
-bool Decode(const uint8_t* data, size_t size, int32_t* outW, int32_t* outH, bool headerOnly)
+// The held image's block, from malloc.
+uint8_t* AllocateHeld(void*, int32_t w, int32_t h)
+{
+    s_pixels = static_cast<uint8_t*>(std::malloc(size_t(w) * size_t(h) * 4));
+    return s_pixels;
+}
+
+// The decode proper, the pixels into the block allocate gives once the size is known; false
+// after a libpng error (structures destroyed, the block and the row list kept for the caller
+// to free).
+bool Decode(const uint8_t* data, size_t size, int32_t* outW, int32_t* outH, bool headerOnly, ImageAllocate allocate,
+            void* user)
 {
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, nullptr,
                                                LimitedAlloc, LimitedFree);
@@ -117,20 +126,43 @@ bool Decode(const uint8_t* data, size_t size, int32_t* outW, int32_t* outH, bool
     const size_t rowBytes = png_get_rowbytes(png, info);
     if (rowBytes != size_t(w) * 4)
         png_error(png, "unexpected row size after the transforms");
-    s_pixels = static_cast<uint8_t*>(std::malloc(rowBytes * h));
     s_rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
-    if (!s_pixels || !s_rows)
+    uint8_t* pixels = s_rows ? allocate(user, int32_t(w), int32_t(h)) : nullptr;
+    if (!pixels) {
+        g_OutputConsole->Output("PNG: out of memory for an image of %u x %u\n", unsigned(w), unsigned(h));
         png_error(png, "out of memory");
+    }
     for (png_uint_32 y = 0; y < h; y++)
-        s_rows[y] = s_pixels + rowBytes * y;
+        s_rows[y] = pixels + rowBytes * y;
     png_read_image(png, s_rows);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    std::free(s_rows);
+    s_rows = nullptr;
     *outW = int32_t(w);
     *outH = int32_t(h);
     return true;
 }
 }  // namespace
+
+// Decodes into the caller's block.
+bool PNG_DecodeInto(const uint8_t* data, size_t size, ImageAllocate allocate, void* user, int32_t* width,
+                    int32_t* height)
+{
+    if (!PNG_IsPNG(data, size))
+        return false;
+    int32_t w = -1, h = -1;
+    const bool ok = Decode(data, size, &w, &h, false, allocate, user);  // the held image is not touched
+    std::free(s_rows);
+    s_rows = nullptr;
+    if (!ok) {
+        g_OutputConsole->Output("ReadPNG :: a PNG error occured\n");
+        return false;
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
 
 // Signature test.
 bool PNG_IsPNG(const uint8_t* data, size_t size) { return data && size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
@@ -146,7 +178,7 @@ uint8_t* ReadPNGImage(const uint8_t* data, size_t size, int32_t* width, int32_t*
         return nullptr;
     }
     int32_t w = -1, h = -1;
-    if (!Decode(data, size, &w, &h, false)) {
+    if (!Decode(data, size, &w, &h, false, AllocateHeld, nullptr)) {
         FreePNGImage();
         g_OutputConsole->Output("ReadPNG :: a PNG error occured\n");
         return nullptr;
@@ -177,7 +209,7 @@ bool PNG_GetSize(const uint8_t* data, size_t size, int32_t* width, int32_t* heig
     int32_t w, h;
     uint8_t* keep = s_pixels;  // a header read never touches the held image
     png_bytep* keepRows = s_rows;
-    const bool ok = Decode(data, size, &w, &h, true);
+    const bool ok = Decode(data, size, &w, &h, true, AllocateHeld, nullptr);
     s_pixels = keep;
     s_rows = keepRows;
     if (!ok) {

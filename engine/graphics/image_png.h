@@ -17,6 +17,13 @@ extern int32_t g_TextureScale;
 uint8_t* ReadPNGImage(const uint8_t* data, size_t size, int32_t* width, int32_t* height, bool scalingAllowed);
 // Releases the held image (nothing when none is held).
 void FreePNGImage();
+// Where a decoder puts an image: asked once its size is known, the block of width x height x 4
+// bytes for it (null when none can be had: the decode then fails with a message).
+using ImageAllocate = uint8_t* (*)(void* user, int32_t width, int32_t height);
+// Decodes a PNG straight into the block allocate gives (no texture scale, nothing held); false
+// when it does not decode, the block (when one was given) staying the caller's.
+bool PNG_DecodeInto(const uint8_t* data, size_t size, ImageAllocate allocate, void* user, int32_t* width,
+                    int32_t* height);
 // Reads only the header: the image's size; false (sizes untouched) when the data is no PNG.
 bool PNG_GetSize(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
 // True when the data starts with the PNG signature.

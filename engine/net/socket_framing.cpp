@@ -235,7 +235,9 @@ int32_t Socket_HandshakeStep(qxSocket* s)
         g_DebugConsole->Output("handshake wait2 peek %d\n", waiting);
         if (waiting == 0 && expired)
             return HandshakeFailed(s);
-        if (waiting != kLoginConfirmBytes)
+        // The confirmation may arrive with the server's first packets behind it (one sent from
+        // its connect event): only the confirmation is taken here, the rest is read as data.
+        if (waiting < kLoginConfirmBytes)
             return 1;
         if (!s->receive)
             return HandshakeFailed(s);

@@ -24,13 +24,26 @@ enum { L = 0, T = 1, R = 2, B = 3 };
 // Nearest integer, ties to even (defined for any value: positions may be huge or NaN).
 int32_t N(double v) { return Value_DoubleToInt32(std::nearbyint(v)); }
 
-// Box rounding: truncation with fast collisions and without nearest-integer boxes.
+// A box edge as an integer: a position beyond the int32 range stops at its end (NaN gives 0),
+// so a box never wraps round to span the room.
+int32_t Edge(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int32_t(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+}
+
+// Box rounding: truncation with fast collisions and without nearest-integer boxes, else the
+// nearest integer; saturated at the ends of the range.
 int32_t Q(double v)
 {
     if (g_ObjectSettings.fastCollisions && !g_ObjectSettings.nearestBBox)
-        return Value_DoubleToInt32(v);
-    return N(v);
+        return Edge(v);
+    return Edge(std::nearbyint(v));
 }
+
+// The last pixel of a box whose end (one past it) is given, kept within the range.
+int32_t LastBefore(int32_t end) { return end == INT32_MIN ? INT32_MIN : end - 1; }
 
 // The sprite whose mask the instance uses, or null.
 CSprite* MaskSprite(const CInstance* i)
@@ -115,8 +128,8 @@ bool Normal(const double* p, const double* q, double* ax, double* ay)
 // Whether the box stage rejects a rectangle.
 bool BoxRejects(const CInstance* i, double x1, double y1, double x2, double y2)
 {
-    return std::min(x1, x2) >= i->i_bbox[R] + 1 || std::max(x1, x2) < i->i_bbox[L] ||
-           std::min(y1, y2) >= i->i_bbox[B] + 1 || std::max(y1, y2) < i->i_bbox[T];
+    return std::min(x1, x2) >= double(i->i_bbox[R]) + 1 || std::max(x1, x2) < i->i_bbox[L] ||
+           std::min(y1, y2) >= double(i->i_bbox[B]) + 1 || std::max(y1, y2) < i->i_bbox[T];
 }
 
 // The box from the mask sprite, scale, angle and position.
@@ -125,8 +138,8 @@ void SpriteBox(CInstance* i)
     const CSprite* s = MaskSprite(i);
     const double x = i->i_x, y = i->i_y;
     if (!s) {
-        i->i_bbox[L] = i->i_bbox[R] = Value_DoubleToInt32(x);
-        i->i_bbox[T] = i->i_bbox[B] = Value_DoubleToInt32(y);
+        i->i_bbox[L] = i->i_bbox[R] = Edge(x);
+        i->i_bbox[T] = i->i_bbox[B] = Edge(y);
         i->i_precise = 0;
     } else if (i->i_imageangle != 0) {
         double e[4];
@@ -135,9 +148,9 @@ void SpriteBox(CInstance* i)
         const double th = double(i->i_imageangle) * 0.017453292519943295;
         const double c = std::cos(th), sn = std::sin(th);
         i->i_bbox[L] = Q(x + std::min(c * l, c * r) + std::min(sn * t, sn * b));
-        i->i_bbox[R] = Q(x + std::max(c * l, c * r) + std::max(sn * t, sn * b)) - 1;
+        i->i_bbox[R] = LastBefore(Q(x + std::max(c * l, c * r) + std::max(sn * t, sn * b)));
         i->i_bbox[T] = Q(y + std::min(c * t, c * b) - std::max(sn * l, sn * r));
-        i->i_bbox[B] = Q(y + std::max(c * t, c * b) - std::min(sn * l, sn * r)) - 1;
+        i->i_bbox[B] = LastBefore(Q(y + std::max(c * t, c * b) - std::min(sn * l, sn * r)));
         i->i_precise = s->Precise();
     } else {
         int32_t left = Q((s->bbox.left - s->xOrigin) * double(i->i_imagescalex) + x);
@@ -149,9 +162,9 @@ void SpriteBox(CInstance* i)
         if (bottomEnd < top)
             std::swap(top, bottomEnd);
         i->i_bbox[L] = left;
-        i->i_bbox[R] = rightEnd - 1;
+        i->i_bbox[R] = LastBefore(rightEnd);
         i->i_bbox[T] = top;
-        i->i_bbox[B] = bottomEnd - 1;
+        i->i_bbox[B] = LastBefore(bottomEnd);
         i->i_precise = s->Precise();
     }
 }
@@ -232,7 +245,8 @@ bool OrientedBox_OverlapRect(const double a[4][2], double px, double py, double 
 bool CInstance::CollisionPoint(CInstance* i, bool precise, float px, float py)
 {
     CSkeletonInstance* skeleton = Prepare(i);
-    if (px >= i->i_bbox[R] + 1 || px < i->i_bbox[L] || py >= i->i_bbox[B] + 1 || py < i->i_bbox[T] || i->i_marked)
+    if (px >= double(i->i_bbox[R]) + 1 || px < i->i_bbox[L] || py >= double(i->i_bbox[B]) + 1 || py < i->i_bbox[T] ||
+        i->i_marked)
         return false;
     CSprite* s = MaskSprite(i);
     if (!s || s->numFrames <= 0)
@@ -316,7 +330,7 @@ bool CInstance::CollisionLine(CInstance* i, bool precise, float x1, float y1, fl
         std::swap(ay, by);
     }
     double slope = (by + 1 - ay) / (bx + 1 - ax);
-    const int32_t left = i->i_bbox[L], right = i->i_bbox[R];
+    const double left = i->i_bbox[L], right = i->i_bbox[R];
     if (ax < left) {
         ay += (left - ax) * slope;
         ax = left;
@@ -326,7 +340,7 @@ bool CInstance::CollisionLine(CInstance* i, bool precise, float x1, float y1, fl
         by += (right + 1 - bx) * slope;
         bx = right + 1;
     }
-    if ((ay < i->i_bbox[T] && by < i->i_bbox[T]) || (ay >= i->i_bbox[B] + 1 && by >= i->i_bbox[B] + 1))
+    if ((ay < i->i_bbox[T] && by < i->i_bbox[T]) || (ay >= double(i->i_bbox[B]) + 1 && by >= double(i->i_bbox[B]) + 1))
         return false;
     CSprite* s = MaskSprite(i);
     if (!s || s->numFrames <= 0)

@@ -26,7 +26,7 @@ void Combine(const int32_t a[4], const int32_t b[4], int32_t out[4])
 }
 
 // Area in float.
-float Area(const int32_t r[4]) { return float(r[2] - r[0]) * float(r[3] - r[1]); }
+float Area(const int32_t r[4]) { return float(int64_t(r[2]) - r[0]) * float(int64_t(r[3]) - r[1]); }
 
 // Area of a ∪ b.
 float CombinedArea(const int32_t a[4], const int32_t b[4])

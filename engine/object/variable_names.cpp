@@ -10,10 +10,12 @@
 #include "object/script.h"
 #include "object/string_map.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 bool g_VariableNewTables = false;
@@ -27,6 +29,9 @@ struct LocalsRecord {
 
 NameTable g_GlobalNames{};
 NameTable g_InstanceNames{};
+// Each table's names by their lowest position.
+std::unordered_map<std::string, int32_t> g_GlobalIndex;
+std::unordered_map<std::string, int32_t> g_InstanceIndex;
 bool g_TablesMade = false;
 StringMap g_InstanceMap{};
 std::vector<LocalsRecord> g_Locals;
@@ -50,6 +55,12 @@ void EnsureTables()
         StringMap_Init(&g_InstanceMap);
 }
 
+// The hash index beside a table.
+std::unordered_map<std::string, int32_t>& IndexOf(const NameTable* t)
+{
+    return t == &g_GlobalNames ? g_GlobalIndex : g_InstanceIndex;
+}
+
 // Frees a table's names and array.
 void FreeTable(NameTable* t)
 {
@@ -58,6 +69,8 @@ void FreeTable(NameTable* t)
     MemFree(t->names);
     t->names = nullptr;
     t->capacity = t->count = 0;
+    t->firstFree = 0;
+    IndexOf(t).clear();
 }
 
 // Resizes a table to exactly n empty entries.
@@ -71,11 +84,28 @@ void SizeTable(NameTable* t, int32_t n)
     t->count = 0;
 }
 
-// Stores a copy at a position below the capacity, raising the count.
+// Stores a copy at a position below the capacity, raising the count. A name replaced there is
+// indexed again under its next position, if it has one (a scan, only when the data names a
+// slot twice).
 void StoreAt(NameTable* t, int32_t slot, const char* name)
 {
-    MemFree(t->names[slot]);
+    auto& index = IndexOf(t);
+    if (char* old = t->names[slot]) {
+        const auto at = index.find(old);
+        if (at != index.end() && at->second == slot) {
+            index.erase(at);
+            for (int32_t i = slot + 1; i < t->count; i++)
+                if (t->names[i] && std::strcmp(t->names[i], old) == 0) {
+                    index.emplace(old, i);
+                    break;
+                }
+        }
+        MemFree(old);
+    }
     t->names[slot] = String_Duplicate(name);
+    const auto [at, added] = index.emplace(name, slot);
+    if (!added && slot < at->second)
+        at->second = slot;
     if (t->count < slot + 1)
         t->count = slot + 1;
 }
@@ -83,22 +113,24 @@ void StoreAt(NameTable* t, int32_t slot, const char* name)
 // First position below the count holding an equal name, or -1.
 int32_t PositionOf(const NameTable* t, const char* name)
 {
-    for (int32_t i = 0; i < t->count; i++)
-        if (t->names[i] && std::strcmp(t->names[i], name) == 0)
-            return i;
-    return -1;
+    const auto& index = IndexOf(t);
+    const auto at = index.find(name);
+    return at != index.end() && at->second < t->count ? at->second : -1;
 }
 
-// Puts a copy in the first empty position below the count, or appends (growing by the step).
+// Puts a copy in the first empty position below the count, or appends (growing by the step, or
+// by half the capacity when that is more).
 int32_t AddToTable(NameTable* t, const char* name)
 {
     int32_t pos = -1;
-    for (int32_t i = 0; i < t->count && pos < 0; i++)
-        if (!t->names[i])
-            pos = i;
+    while (t->firstFree < t->count && t->names[t->firstFree])
+        t->firstFree++;
+    if (t->firstFree < t->count)
+        pos = t->firstFree;
     if (pos < 0) {
         if (t->count >= t->capacity) {
-            const int32_t grown = t->capacity + (t->step > 0 ? t->step : 8);
+            const int32_t step = std::max(t->step > 0 ? t->step : 8, t->capacity / 2);
+            const int32_t grown = t->capacity + step;
             t->names = static_cast<char**>(MEM_REALLOC(t->names, sizeof(char*) * size_t(grown)));
             for (int32_t i = t->capacity; i < grown; i++)
                 t->names[i] = nullptr;

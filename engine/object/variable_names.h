@@ -11,12 +11,15 @@ struct QXObjectBase;
 // Name kinds (the instance types of the game data's variable references).
 enum : int32_t { VARKIND_INSTANCE = -1, VARKIND_GLOBAL = -5, VARKIND_LOCAL = -6 };
 
-// A name table: position = slot; entries are owned copies or empty.
+// A name table: position = slot; entries are owned copies or empty. Beside it the module keeps
+// a hash index of each name's lowest position, so look-ups and additions take near constant
+// time however many names a game makes.
 struct NameTable {
     int32_t capacity;
     int32_t count;  // one past the highest position in use
-    int32_t step;
+    int32_t step;   // the least growth; a full table grows by half its capacity when that is more
     char** names;
+    int32_t firstFree;  // every position below it holds a name
 };
 
 // The global and instance name tables (made on first use with capacity 8).

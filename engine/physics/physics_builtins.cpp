@@ -6,6 +6,7 @@
 // negative maximum forces, zero ratios) are refused the same way.
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
+#include "core/console.h"
 #include "core/error.h"
 #include "core/rvalue.h"
 #include "object/active_list.h"
@@ -17,6 +18,7 @@
 #include "physics/physics_particle_builtins.h"
 #include "physics/physics_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -127,8 +129,14 @@ BUILTIN(F_WorldUpdateSpeed)
 BUILTIN(F_WorldUpdateIterations)
 {
     (void)result, (void)selfObj, (void)otherObj, (void)argc;
-    if (CPhysicsWorld* w = SettingWorld())
-        w->iterations = I(args, 0);
+    CPhysicsWorld* w = SettingWorld();
+    if (!w)
+        return;
+    const int32_t wanted = I(args, 0);
+    w->iterations = std::clamp(wanted, 0, kPhysicsMaxIterations);
+    if (w->iterations != wanted)
+        g_OutputConsole->Output("physics_world_update_iterations: %d iterations taken as %d (0 to %d are kept)\n",
+                                wanted, w->iterations, kPhysicsMaxIterations);
 }
 BUILTIN(F_WorldDrawDebug)
 {

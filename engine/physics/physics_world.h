@@ -73,7 +73,7 @@ struct CPhysicsWorld {
     PhysicsContactListener* listener;
     PhysicsContactFilter* filter;
     int32_t updateSpeed;
-    int32_t iterations;
+    int32_t iterations;  // velocity and position iterations a step, 0 .. kPhysicsMaxIterations
     float scale;  // metres per pixel
     bool paused;
     PhysicsCategory categories[32];
@@ -104,6 +104,10 @@ struct PhysicsRoomHooks {
 extern PhysicsRoomHooks g_PhysicsRoomHooks;
 
 // ---- World
+// The most iterations a world solves with per step (physics_world_update_iterations keeps to
+// 0 .. this): each iteration costs a pass over every contact and joint, and far fewer settle
+// any stack of bodies, so a larger count only stalls every frame.
+inline constexpr int32_t kPhysicsMaxIterations = 1000;
 // A new world: iterations 10, gravity (0, 10), nothing in it.
 CPhysicsWorld* PhysicsWorld_Create(int32_t updateSpeed, float scale);
 // A world with the source's update speed, iterations, scale and gravity (nothing else).

@@ -7,6 +7,7 @@
 #include "audio/sound_services.h"
 #include "core/console.h"
 #include "core/mem.h"
+#include "graphics/image_codecs.h"
 #include "io/ini_file.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
@@ -81,6 +82,9 @@ void GameData_ReadOptionsIni(IniFile& ini)
         if (on)
             g_RunnerSettings.debugFlags = 2;
     }
+    // The most pixels an image loaded at run time may have (sprite_add, background_add, ...).
+    if (ini.FindKey("Mac", "MaxImagePixels"))
+        Image_SetMaxPixels(ini.ReadInt("Mac", "MaxImagePixels", int32_t(Image_MaxPixels())));
     if (ini.FindKey("Mac", "Trace"))
         g_RunnerSettings.trace = IniFlag(ini, "Trace", false);
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 // The decimal name of an element.
@@ -112,10 +113,35 @@ bool AppendText(std::string& s, const RValue* v, const char* failure, int* statu
     return code == 0;
 }
 
+// The objects whose join is under way, innermost last: an object met again inside its own join
+// (an Array that holds itself, directly or through others) joins as the empty string instead of
+// recursing without end.
+std::vector<QXObjectBase*> g_ArrayJoining;
+
+// Marks an object's join as under way for the scope.
+struct JoinScope {
+    explicit JoinScope(QXObjectBase* o) { g_ArrayJoining.push_back(o); }
+    ~JoinScope() { g_ArrayJoining.pop_back(); }
+    JoinScope(const JoinScope&) = delete;
+    JoinScope& operator=(const JoinScope&) = delete;
+};
+
+// Whether an object's join is already under way.
+bool Joining(QXObjectBase* o)
+{
+    return std::find(g_ArrayJoining.begin(), g_ArrayJoining.end(), o) != g_ArrayJoining.end();
+}
+
 // join's loop with a separator; each present element through convert.
 template <typename Convert>
 void JoinWith(RValue* result, QXObjectBase* self, const std::string& separator, Convert convert)
 {
+    if (Joining(self)) {
+        rvalue_set_undefined(result);
+        RValue_InitString(result, "");
+        return;
+    }
+    JoinScope joining(self);
     const uint32_t n = LengthOf(self);
     std::string text;
     bool afterHole = false;

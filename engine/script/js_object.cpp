@@ -187,7 +187,8 @@ void JS_DefaultGetOwnProperty(QXObjectBase* o, RValue* out, const char* name)
     *out = JS_Unset();
     if (!o->map)
         return;
-    const int32_t slot = Variable_SlotOfOrAdd(o, name);
+    // A name no object has ever held has no slot, and a read gives it none.
+    const int32_t slot = Variable_SlotOf(o, name);
     if (const RValue* cell = slot >= 0 ? o->PeekMapSlot(slot) : nullptr)
         std::memcpy(static_cast<void*>(out), cell, sizeof *out);
 }

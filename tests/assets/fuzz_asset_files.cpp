@@ -24,23 +24,37 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#ifndef SQ_FUZZ_WORK_DIR
+#define SQ_FUZZ_WORK_DIR "."
+#endif
+
 namespace {
-// The folder the font and save inputs are written to, made once.
+// The folder the font and save inputs are written to: made once inside the build folder
+// (SQ_FUZZ_WORK_DIR), removed when the process ends.
 const std::string& InputFolder()
 {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/sq_fuzz_fonts_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+        std::string pattern = std::string(SQ_FUZZ_WORK_DIR) + "/fuzz_asset_files_XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        if (!made)
+            return std::string(SQ_FUZZ_WORK_DIR);
+        std::atexit([] { rmdir(InputFolder().c_str()); });
+        return std::string(made);
     }();
     return folder;
 }
 
-// An image through the decoder its first bytes pick.
+// An image through the decoder its first bytes pick, into a block of its own and, as sprite_add
+// and background_add take it, into a frame image converted with background removal.
 void Image(const uint8_t* data, size_t size)
 {
     int32_t w = 0, h = 0;
     MemFree(Image_Decode(data, size, &w, &h));
+    FrameImage frame;
+    if (AssetServices_DecodeImage(data, size, &frame))
+        FrameImage_ConvertInPlace(&frame, true, true, false);
 }
 
 // A vector payload into a fresh sprite.
@@ -102,6 +116,9 @@ void SaveLine(const uint8_t* data, size_t size)
 
 void (*const kParsers[])(const uint8_t*, size_t) = {Image, Vector, Model, Font, SaveLine};
 }  // namespace
+
+// The inputs' folder.
+const char* FuzzAssetFiles_Folder() { return InputFolder().c_str(); }
 
 // The parsers' count.
 size_t FuzzAssetFiles_ParserCount() { return sizeof kParsers / sizeof kParsers[0]; }

@@ -9,3 +9,5 @@
 int FuzzAssetFiles_Run(const uint8_t* data, size_t size);
 // The number of parsers an input's first byte picks from.
 size_t FuzzAssetFiles_ParserCount();
+// The folder the entry writes its font and save inputs in (inside the build folder).
+const char* FuzzAssetFiles_Folder();

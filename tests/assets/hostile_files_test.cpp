@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -74,6 +75,10 @@ TEST(FuzzEntry, AssetFilesOfHostileShapes)
     // Images.
     for (const std::vector<uint8_t>& file : {HostileGif(), HostileJpeg(), HostilePng()})
         RunDamaged(0, file);
+    // A few bytes declaring 16384 x 16384: refused by the pixel bound, never allocated.
+    for (const std::vector<uint8_t>& file :
+         {DeclaringGif(16384, 16384), DeclaringJpeg(16384, 16384), DeclaringPng(16384, 16384)})
+        RunFile(0, file);
     RunDamaged(0, datafile::Png_Solid(3, 2, 0xFF00FF80u));
     RunDamaged(0, MakeGif(4, 3, {std::vector<uint8_t>(12, 3)}, 2, true));
     RunDamaged(0, MakeJpeg(9, 7, 3, 77));
@@ -103,4 +108,14 @@ TEST(FuzzEntry, AssetFilesOfHostileShapes)
                                     std::string(5000, 'Q'), std::string("QU\0JD\n", 7), std::string()})
         RunFile(4, std::vector<uint8_t>(save.begin(), save.end()));
     SaveArea_Reset();
+}
+
+// The entry's font and save inputs are written inside the build folder, never elsewhere.
+TEST(FuzzEntry, AssetFilesKeepTheirInputsInTheBuildFolder)
+{
+    const std::string folder = FuzzAssetFiles_Folder();
+    EXPECT_EQ(folder.rfind(SQ_FUZZ_WORK_DIR "/fuzz_asset_files_", 0), 0u) << folder;
+    RunFile(4, {'Q', 'U', 'J', 'D', '\n'});
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));  // each input is removed after its run
 }

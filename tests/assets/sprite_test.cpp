@@ -3,14 +3,17 @@
 // backgrounds made from images too large for a texture.
 #include "assets/background.h"
 #include "assets/sprite.h"
+#include "datafile/png.h"
 #include "datafile/writer.h"
 #include "graphics/graphics_device.h"
+#include "graphics/image_codecs.h"
 #include "io/async_request.h"
 #include "io/save_area.h"
 #include "io/whole_file.h"
 #include "support/async_events.h"
 #include "support/console_capture.h"
 #include "support/http_test_server.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -340,7 +343,7 @@ struct DownloadTest : SpriteTest {
 }  // namespace
 
 // A file in the save area loads at once; a missing one gives -1 and no slot. A background
-// keeps its slot when the file cannot be decoded, and says so.
+// file that cannot be decoded is said so and gives -1 and no slot too (no 0 x 0 background).
 TEST_F(DownloadTest, AddsFromFiles)
 {
     ASSERT_TRUE(WriteSaveFile("strip.img", "IMG\x09\x03", 5));
@@ -355,10 +358,48 @@ TEST_F(DownloadTest, AddsFromFiles)
     ASSERT_TRUE(WriteSaveFile("bad.img", "PNG??", 5));
     OutputCapture out;
     EXPECT_EQ(Background_Get(Background_Add("strip.img", false, false, true))->width, 9);
-    EXPECT_EQ(Background_Add("bad.img", false, false, true), 1);
+    EXPECT_EQ(Background_Add("bad.img", false, false, true), -1);
     EXPECT_TRUE(out.Contains("Failed to decode background data in bad.img"));
     EXPECT_EQ(Background_Add("absent.img", false, false, true), -1);
+    EXPECT_EQ(Background_Count(), 1);
+    // The slot given up is taken again.
+    EXPECT_EQ(Background_Get(Background_Add("strip.img", false, false, true))->width, 9);
     EXPECT_EQ(Background_Count(), 2);
+}
+
+// sprite_add and background_add through the engine's own decoder: files of a few bytes that
+// declare a 16384 x 16384 image give -1 and no slot, said on the output console, before any
+// pixel memory is taken; a real image within the bound loads into one frame holding its pixels.
+TEST_F(DownloadTest, DeclaredSizesBeyondTheBoundGiveNoAsset)
+{
+    g_AssetServices.decode = AssetServices_DecodeImage;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } files[] = {{"huge.gif", DeclaringGif(16384, 16384)},
+                 {"huge.jpg", DeclaringJpeg(16384, 16384)},
+                 {"huge.png", DeclaringPng(16384, 16384)}};
+    for (const auto& f : files) {
+        ASSERT_TRUE(WriteSaveFile(f.name, f.bytes.data(), int32_t(f.bytes.size())));
+        OutputCapture out;
+        EXPECT_EQ(Sprite_Add(f.name, 1, false, false, false, false, 0, 0), -1) << f.name;
+        EXPECT_EQ(Background_Add(f.name, false, false, true), -1) << f.name;
+        EXPECT_TRUE(out.Contains("is larger than the decoders allow")) << out.Text();
+    }
+    EXPECT_EQ(Sprite_Count(), 0);
+    EXPECT_EQ(Background_Count(), 0);
+    const std::vector<uint8_t> png = datafile::Png_Solid(6, 4, 0xFF000080u);  // red at half alpha
+    ASSERT_TRUE(WriteSaveFile("small.png", png.data(), int32_t(png.size())));
+    const int32_t sprite = Sprite_Add("small.png", 1, false, false, false, false, 0, 0);
+    ASSERT_EQ(sprite, 0);
+    ASSERT_EQ(Sprite_Get(sprite)->bitmaps.size(), 1u);
+    EXPECT_EQ(Sprite_Get(sprite)->bitmaps[0].pixels, std::vector<uint32_t>(24, 0x800000FFu));  // alpha kept
+    const int32_t back = Background_Add("small.png", false, false, true);
+    ASSERT_EQ(back, 0);
+    EXPECT_EQ(Background_Get(back)->width, 6);
+    Image_SetMaxPixels(23);  // the game's own, lower bound
+    EXPECT_EQ(Sprite_Add("small.png", 1, false, false, false, false, 0, 0), -1);
+    Image_SetMaxPixels(kImageDefaultMaxPixels);
 }
 
 // Downloads: the index at once, the frames when the data arrives; a 404 reports failure.

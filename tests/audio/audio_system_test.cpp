@@ -277,6 +277,51 @@ TEST_F(AudioSystem, OggDecodedAtLoadIsSizedByWhatItDecodes)
     EXPECT_EQ(Audio_GetSound(1)->mixerBuffer, 0);
 }
 
+// A last granule of 2^62 frames (on a sound of several pages, whose length the decoder takes
+// from it) claims more bytes than 64 bits hold: the claim saturates (no signed overflow) and
+// the sound decodes to what its packets hold.
+TEST_F(AudioSystem, OggClaimingTwoToTheSixtySecondFramesDecodesWhatItHolds)
+{
+    OutputCapture output;
+    const std::vector<uint8_t> tone = ReadFixture("tone_long.ogg");  // 10 s mono: 441000 frames
+    ASSERT_FALSE(tone.empty());
+    LoadSounds({{103, WithLastGranule(tone, uint64_t(1) << 62)}});
+    EXPECT_TRUE(output.Contains("(expected: 9223372036854775807)\n")) << output.Text();
+    int32_t bytes = 0;
+    ASSERT_GT(Audio_GetSound(0)->mixerBuffer, 0);
+    alGetBufferi(Audio_GetSound(0)->mixerBuffer, AL_SIZE, &bytes);
+    EXPECT_GE(bytes, 441000 * 2);
+    EXPECT_LT(bytes, 441000 * 2 + 8192);  // at most the last packet's padding beyond
+}
+
+// One damaged page in the middle of a sound loses its samples only: the decode says so and goes
+// on with the pages after it.
+TEST_F(AudioSystem, OggDecodeSkipsADamagedPageAndGoesOn)
+{
+    std::vector<uint8_t> ogg = ReadFixture("tone_long.ogg");
+    ASSERT_FALSE(ogg.empty());
+    std::vector<size_t> pages;
+    for (size_t i = 0; i + 27 <= ogg.size(); ++i)
+        if (std::memcmp(ogg.data() + i, "OggS", 4) == 0)
+            pages.push_back(i);
+    ASSERT_GE(pages.size(), 6u);  // the headers' pages and several of audio
+    const size_t damaged = pages[pages.size() / 2];
+    uint64_t endOfDamaged = 0;  // the page's granule: the frames up to its end
+    for (int b = 7; b >= 0; --b)
+        endOfDamaged = endOfDamaged << 8 | ogg[damaged + 6 + size_t(b)];
+    ogg[damaged + 27 + ogg[damaged + 26] + 20] ^= 0x5A;  // a byte of its body: the checksum fails
+    OutputCapture output;
+    LoadSounds({{103, ReadFixture("tone_long.ogg")}, {103, ogg}});
+    int32_t whole = 0, kept = 0;
+    ASSERT_GT(Audio_GetSound(0)->mixerBuffer, 0);
+    ASSERT_GT(Audio_GetSound(1)->mixerBuffer, 0);
+    alGetBufferi(Audio_GetSound(0)->mixerBuffer, AL_SIZE, &whole);
+    alGetBufferi(Audio_GetSound(1)->mixerBuffer, AL_SIZE, &kept);
+    EXPECT_TRUE(output.Contains("ov_read error: ")) << output.Text();
+    EXPECT_LT(kept, whole);
+    EXPECT_GT(uint64_t(kept), endOfDamaged * 2);  // the pages after the damaged one were decoded too
+}
+
 TEST_F(AudioSystem, VoicesStealByPriorityWith128Voices)
 {
     LoadOne(101, WavImage(22050));

@@ -252,7 +252,100 @@ TEST(ImageLimits, HugeHeadersRefusedBeforeAllocating)
     }
     for (const auto* file : {&wideGif, &wideJpeg})
         EXPECT_EQ(Image_Decode(file->data(), file->size(), &w, &h), nullptr);
+    EXPECT_FALSE(Image_SizeAllowed(16384, 16384, "test"));  // 2^28 pixels: past the bound a game starts with
+    EXPECT_TRUE(Image_SizeAllowed(16384, 4096, "test"));
+    Image_SetMaxPixels(kImageMaxPixels);
     EXPECT_TRUE(Image_SizeAllowed(16384, 16384, "test"));
     EXPECT_FALSE(Image_SizeAllowed(16384, 16385, "test"));
     EXPECT_FALSE(Image_SizeAllowed(0, 1, "test"));
+    Image_SetMaxPixels(kImageDefaultMaxPixels);
+}
+
+// A few bytes declaring a 16384 x 16384 image (a 35-byte GIF, a 156-byte JPEG, a PNG of its
+// header alone) are refused by the pixel bound before anything is allocated; a game may lower
+// or raise the bound (never past 2^28 pixels), and images within it decode as before.
+TEST(ImageLimits, ThePixelBoundIsTheGames)
+{
+    ASSERT_EQ(Image_MaxPixels(), kImageDefaultMaxPixels);
+    int32_t w = 0, h = 0;
+    struct Case {
+        const char* format;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {{"GIF", DeclaringGif(16384, 16384)}, {"JPEG", DeclaringJpeg(16384, 16384)},
+                          {"PNG", DeclaringPng(16384, 16384)}};
+    for (const Case& c : cases) {
+        OutputCapture output;
+        EXPECT_EQ(Image_Decode(c.file.data(), c.file.size(), &w, &h), nullptr) << c.format;
+        EXPECT_TRUE(output.Contains(std::string(c.format) + ": an image of 16384 x 16384 is larger than the decoders "
+                                                            "allow (at most 67108864 pixels)"))
+            << output.Text();
+    }
+    const std::vector<uint8_t> eight = MakeJpeg(8, 8, 1, 40), nine = MakeJpeg(9, 8, 1, 40);
+    Image_SetMaxPixels(64);
+    uint8_t* px = Image_Decode(eight.data(), eight.size(), &w, &h);
+    EXPECT_NE(px, nullptr);
+    MemFree(px);
+    EXPECT_EQ(Image_Decode(nine.data(), nine.size(), &w, &h), nullptr);
+    Image_SetMaxPixels(0);
+    EXPECT_EQ(Image_MaxPixels(), 1);
+    Image_SetMaxPixels(int64_t(1) << 40);
+    EXPECT_EQ(Image_MaxPixels(), kImageMaxPixels);
+    Image_SetMaxPixels(kImageDefaultMaxPixels);
+}
+
+namespace {
+// A decode target that counts its requests and gives a block of its own, or none.
+struct ImageTarget {
+    bool give = true;
+    int asked = 0;
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    static uint8_t* Allocate(void* user, int32_t w, int32_t h)
+    {
+        auto* t = static_cast<ImageTarget*>(user);
+        t->asked++;
+        t->w = w, t->h = h;
+        if (!t->give)
+            return nullptr;
+        t->pixels.assign(size_t(w) * size_t(h) * 4, 0xEE);
+        return t->pixels.data();
+    }
+};
+}  // namespace
+
+// Each format decodes straight into the one block its caller gives, asked for once with the
+// image's size and holding the same pixels the decoder's own block would; a caller that has no
+// memory to give gets a failure said on the output console, never an end of the process.
+TEST(ImageLimits, DecodesIntoTheCallersBlockOnceOrFailsWithoutOne)
+{
+    struct Case {
+        const char* format;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {{"GIF", MakeGif(5, 3, {std::vector<uint8_t>(15, 2)}, 2)},
+                          {"JPEG", MakeJpeg(6, 4, 3, 90)},
+                          {"PNG", datafile::Png_Solid(7, 2, 0xFF00FF80u)}};
+    for (const Case& c : cases) {
+        int32_t w = 0, h = 0;
+        uint8_t* own = Image_Decode(c.file.data(), c.file.size(), &w, &h);
+        ASSERT_NE(own, nullptr) << c.format;
+        ImageTarget target;
+        int32_t tw = 0, th = 0;
+        ASSERT_TRUE(Image_DecodeInto(c.file.data(), c.file.size(), ImageTarget::Allocate, &target, &tw, &th))
+            << c.format;
+        EXPECT_EQ(target.asked, 1) << c.format;
+        EXPECT_EQ((std::pair{target.w, target.h}), (std::pair{w, h})) << c.format;
+        EXPECT_EQ((std::pair{tw, th}), (std::pair{w, h})) << c.format;
+        EXPECT_EQ(target.pixels, std::vector<uint8_t>(own, own + size_t(w) * size_t(h) * 4)) << c.format;
+        MemFree(own);
+
+        OutputCapture output;
+        ImageTarget none;
+        none.give = false;
+        EXPECT_FALSE(Image_DecodeInto(c.file.data(), c.file.size(), ImageTarget::Allocate, &none, &tw, &th))
+            << c.format;
+        EXPECT_EQ(none.asked, 1) << c.format;
+        EXPECT_TRUE(output.Contains(std::string(c.format) + ": out of memory for an image of ")) << output.Text();
+    }
 }

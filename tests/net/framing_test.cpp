@@ -180,6 +180,24 @@ TEST_F(Framing, NonBlockingHandshakeWaitsOnFiveConfirmationBytes)
     EXPECT_EQ(events()[0].bytes, "framed");
 }
 
+// A server that sends a packet from its connect event sends it right behind the confirmation,
+// so both may come in one read: the connect still completes, and the packet follows as data.
+TEST_F(Framing, NonBlockingHandshakeTakesAConfirmationWithAPacketBehindIt)
+{
+    int id = 0;
+    Peer server = StartHandshake(&id);
+    server.Send(std::string(kGreetingText, 18));
+    ASSERT_TRUE(TickUntil([&] { return Network_Entry(id)->socket->handshakeState == 3; }));
+    EXPECT_EQ(server.Recv(2000, 16), LoginAnswer());
+    server.Send(LoginConfirmation() + FrameHeader(7) + "welcome");
+    ASSERT_TRUE(Waiting(id, 12 + 12 + 7));
+    ASSERT_TRUE(TickUntilEvents(2));
+    EXPECT_EQ(events()[0].type(), 4);
+    EXPECT_EQ(events()[0].N("succeeded"), 1);
+    EXPECT_EQ(events()[1].type(), 3);
+    EXPECT_EQ(events()[1].bytes, "welcome");
+}
+
 TEST_F(Framing, NonBlockingHandshakeFailsOnAWrongGreetingOrSilence)
 {
     int id = 0;

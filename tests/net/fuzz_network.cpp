@@ -1,7 +1,7 @@
 // tests/net/fuzz_network.cpp: the fuzz entry over the networking area's readers of peer bytes,
-// over a local socket pair (stream modes: each piece is one byte giving its length, then the
-// bytes, written and read in turn). Nothing may crash, read past what came, grow a buffer past
-// the packet limit, hang or leak. Built alone with -fsanitize=fuzzer (SQ_FUZZ) as
+// over a local socket pair (stream modes, the client's handshake among them: each piece is one
+// byte giving its length, then the bytes, written and read in turn). Nothing may crash, read
+// past what came, grow a buffer past the packet limit, hang or leak. Built alone with -fsanitize=fuzzer (SQ_FUZZ) as
 // fuzz_network; the net tests call FuzzNetwork_Run over generated inputs.
 #include "fuzz_network.h"
 
@@ -19,7 +19,7 @@
 
 namespace {
 // The readers an input's first byte picks.
-enum Mode { kStreamRaw, kStreamFramed, kServerClient, kDatagram, kReliable, kModeCount };
+enum Mode { kStreamRaw, kStreamFramed, kServerClient, kDatagram, kReliable, kClientHandshake, kModeCount };
 
 // Writes the input's pieces to the far end of the pair, reading after each; stops early when
 // read() says the socket is done.
@@ -77,6 +77,30 @@ void RunServerClient(const uint8_t* data, size_t size)
     Socket_Destroy(client);
     Platform_SocketClose(fds[1]);
 }
+
+// A client's non-blocking handshake: the server's greeting, then its confirmation and whatever
+// comes with it, read as framed packets once the connection is made.
+void RunClientHandshake(const uint8_t* data, size_t size)
+{
+    int fds[2];
+    if (!Platform_SocketPair(false, fds))
+        return;
+    qxSocket* s = Socket_NewAccepted(fds[0], kSocketTcp, true);
+    s->handshakeState = 0;
+    Socket_HandshakeStep(s);  // starts waiting for the greeting
+    bool connected = false;
+    FeedPieces(data, size, fds[1], [&] {
+        if (connected) {
+            Socket_StreamRead(s, nullptr);
+            return s->descriptor >= 0;
+        }
+        const int32_t step = Socket_HandshakeStep(s);
+        connected = step == 2;
+        return step != 0;
+    });
+    Socket_Destroy(s);
+    Platform_SocketClose(fds[1]);
+}
 }  // namespace
 
 // One input through its reader, everything freed after it.
@@ -94,6 +118,9 @@ int FuzzNetwork_Run(const uint8_t* data, size_t size)
         break;
     case kServerClient:
         RunServerClient(data, size);
+        break;
+    case kClientHandshake:
+        RunClientHandshake(data, size);
         break;
     case kDatagram: {
         qxSocket* s = Socket_New(kSocketUdp);

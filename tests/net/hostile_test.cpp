@@ -128,6 +128,7 @@ TEST(FuzzEntry, NetworkReadersWithHostileBytes)
         FrameHeader(3) + "abc" + FrameHeader(2) + "de",
         Word(0xBE11C0DEu) + Word(44) + Word(20) + "12345678",
         LoginAnswer() + FrameHeader(4) + "data",
+        std::string(kGreetingText, 18) + LoginConfirmation() + FrameHeader(7) + "welcome",
         rely(1, Word(7) + "payload"),
         rely(2, Word(9) + Word(1) + Word(2)),
         rely(0, "plain"),
@@ -135,7 +136,7 @@ TEST(FuzzEntry, NetworkReadersWithHostileBytes)
     std::vector<uint8_t> input;
     auto run = [&](uint8_t mode, const std::string& bytes, uint8_t piece) {
         input.assign(1, mode);
-        const bool stream = mode % 5 < 3;
+        const bool stream = mode % 6 < 3 || mode % 6 == 5;
         for (size_t at = 0; at < bytes.size();) {
             const size_t n = stream ? std::min<size_t>(piece % 96 + 1, bytes.size() - at) : bytes.size() - at;
             if (stream)
@@ -145,7 +146,7 @@ TEST(FuzzEntry, NetworkReadersWithHostileBytes)
         }
         FuzzNetwork_Run(input.data(), input.size());
     };
-    for (uint8_t mode = 0; mode < 5; ++mode)
+    for (uint8_t mode = 0; mode < 6; ++mode)
         for (const std::string& seed : seeds) {
             run(mode, seed, 95);
             run(mode, seed, 4);

@@ -174,3 +174,30 @@ TEST(RTreeTest, AStaleBoxIsFoundAgainThroughTheWholeTree)
     EXPECT_EQ(found.size(), 39u);
     EXPECT_FALSE(found.count(e.items[12]));
 }
+
+// Boxes at the very ends of the int32 range, one spanning all of it: choosing branches and
+// splitting compare their areas without overflowing, and every box is found again.
+TEST(RTreeTest, BoxesAcrossTheWholeInt32RangeAreFiledAndFound)
+{
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    const std::vector<std::array<int32_t, 4>> boxes = {
+        {kMin, kMin, kMax, kMax}, {kMax - 16, 0, kMax, 16},     {kMin, 0, kMin + 16, 16}, {0, kMax - 16, 16, kMax},
+        {0, kMin, 16, kMin + 16}, {-5, -5, 5, 5},               {kMin, kMin, kMin, kMin}, {kMax, kMax, kMax, kMax},
+        {kMin, -1, kMax, 1},      {-1, kMin, 1, kMax},          {100, 100, 200, 200},     {kMax - 1, kMin, kMax, kMax},
+    };
+    Entries e(boxes.size());
+    RTree tree;
+    for (size_t k = 0; k < boxes.size(); k++)
+        tree.Insert(boxes[k].data(), e.items[k]);
+    ASSERT_TRUE(tree.Validate());
+    for (size_t k = 0; k < boxes.size(); k++) {
+        std::set<CInstance*> found;
+        int32_t counter = 0;
+        tree.Search(boxes[k].data(), &counter, Collect, &found);
+        EXPECT_TRUE(found.count(e.items[k])) << "box " << k;
+        for (size_t j = 0; j < boxes.size(); j++)
+            EXPECT_EQ(found.count(e.items[j]) == 1, Meets(boxes[j], boxes[k].data())) << k << " against " << j;
+    }
+    for (size_t k = 0; k < boxes.size(); k++)
+        EXPECT_TRUE(tree.Remove(boxes[k].data(), e.items[k])) << "box " << k;
+}

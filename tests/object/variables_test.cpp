@@ -368,6 +368,34 @@ TEST(VariableNames, SetNameAndGetName)
     EXPECT_EQ(Variable_FindOrAdd("brand_new"), id);
 }
 
+// The global name table as scripts see it through slots: a name is found at its lowest
+// position, a name added fills the first empty position before any is appended, a slot the
+// data names again re-files the name it held, and thousands of added names keep their slots.
+TEST(VariableNames, GlobalTableFindsLowestAndFillsGapsFirst)
+{
+    ObjectWorld w;
+    QXObjectBase* global = Variable_CreateGlobalObject();
+    g_VariableNewTables = true;
+    Variable_InitTables(6, 2, 0);
+    EXPECT_EQ(Variable_SetName("lives", -5, 4), 100004);
+    EXPECT_EQ(Variable_SetName("score", -5, 2), 100002);
+    EXPECT_EQ(Variable_SetName("lives", -5, 1), 100001);
+    EXPECT_EQ(Variable_SlotOf(global, "lives"), 1);
+    EXPECT_EQ(Variable_SlotOf(global, "absent"), -1);
+    EXPECT_EQ(Variable_SlotOfOrAdd(global, "first_added"), 0);  // the gaps below the count first
+    EXPECT_EQ(Variable_SlotOfOrAdd(global, "second_added"), 3);
+    EXPECT_EQ(Variable_SlotOfOrAdd(global, "third_added"), 5);  // then past the count
+    EXPECT_EQ(Variable_SlotOfOrAdd(global, "score"), 2);
+    EXPECT_EQ(Variable_SetName("coins", -5, 1), 100001);  // "lives" is left at 4 only
+    EXPECT_EQ(Variable_SlotOf(global, "lives"), 4);
+    EXPECT_EQ(Variable_SlotOf(global, "coins"), 1);
+    for (int k = 0; k < 20000; k++)
+        ASSERT_EQ(Variable_SlotOfOrAdd(global, ("name_" + std::to_string(k)).c_str()), 6 + k);
+    EXPECT_EQ(Variable_SlotOf(global, "name_12345"), 6 + 12345);
+    EXPECT_STREQ(Variable_GetName(nullptr, -5, 100000 + 6 + 19999), "name_19999");
+    g_VariableNewTables = false;
+}
+
 // The locals block of the function chunk names locals per code entry; a count past the data
 // is refused.
 TEST(VariableNames, CodeLocals)

@@ -16,6 +16,7 @@
 #include "runner/room_switch.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -248,6 +249,49 @@ TEST_F(QueryTest, TheIndexHoldsOneEntryPerLiveInstanceThroughMovesAndDeletions)
         live.insert(i);
     EXPECT_EQ(live.size(), 225u);
     EXPECT_EQ(entries, live);
+}
+
+// Instances made at the ends of the int32 range (instance_create(2147483647, ...)) get boxes
+// that stop at the range's end instead of wrapping round to span the room: a box wholly beyond
+// it is empty there, one partly beyond is cut. The index files and finds them through frames
+// of collision passes.
+TEST_F(QueryTest, InstancesAtTheEndsOfTheInt32RangeKeepTheirBoxes)
+{
+    w.AddObject(Sprited("obj_a", {{datafile::kEvCollision, 0, Code("hit")}}));
+    w.AddRoom(RoomWith({{0, 100, 100}}));
+    ASSERT_TRUE(StartGame());
+    ASSERT_TRUE(Spatial_IsOn());
+    for (int k = 0; k < 12; k++)  // enough entries for the tree to split
+        Command_InstanceCreate(0, float(k * 40), 300);
+    CInstance* far = Command_InstanceCreate(0, 2147483647.0f, 0);
+    CInstance* cut = Command_InstanceCreate(0, 2147483520.0f, 0);
+    cut->i_imagescalex = 10;  // 160 pixels wide: past the end
+    CInstance* farLeft = Command_InstanceCreate(0, -2147483648.0f, -2147483648.0f);
+    CInstance* beyond = Command_InstanceCreate(0, 1e30f, -1e30f);
+    CInstance::ComputeBoundingBox(cut, true);
+    Frames(2);
+    const struct {
+        CInstance* i;
+        std::array<int32_t, 4> box;
+    } cases[] = {{far, {INT32_MAX, 0, INT32_MAX - 1, 15}},
+                 {cut, {2147483520, 0, INT32_MAX - 1, 15}},
+                 {farLeft, {INT32_MIN, INT32_MIN, INT32_MIN + 15, INT32_MIN + 15}},
+                 {beyond, {INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 15}}};
+    for (const auto& c : cases) {
+        CInstance::ComputeBoundingBox(c.i, true);
+        EXPECT_EQ((std::array<int32_t, 4>{c.i->i_bbox[0], c.i->i_bbox[1], c.i->i_bbox[2], c.i->i_bbox[3]}), c.box)
+            << c.i->i_id;
+    }
+    CDS_List list;
+    // Coordinates a float holds exactly (its steps are 128 apart here).
+    Command_CollisionRectangle(nullptr, 0, false, false, &list, 2147483392.0f, -10, 2147483520.0f, 10);
+    ASSERT_EQ(list.Size(), 1);
+    EXPECT_EQ(list.Get(0)->ptr, cut);
+    CDS_List room;
+    Command_CollisionRectangle(nullptr, 0, false, false, &room, 0, -20, 1000, 20);
+    EXPECT_EQ(room.Size(), 0);  // nothing wrapped round into the room
+    EXPECT_EQ(Command_InstancePosition(-3, nullptr, 100, 100), Instance(100001));
+    ASSERT_TRUE(Spatial_Tree()->Validate());
 }
 
 TEST_F(QueryTest, ContactMovesStepOnePixelAtATime)

@@ -220,7 +220,7 @@ TEST(FuzzEntry, TheGamesDataFile)
 }
 
 // Every call of the builtins' fuzz entry with numbers no count, size or index holds (NaN,
-// infinities, beyond 2^63, just beyond 2^31) and with hostile texts.
+// infinities, beyond 2^63, at and just beyond 2^31) and with hostile texts.
 TEST(FuzzEntry, BuiltinsWithHostileNumbersAndTexts)
 {
     TempDir save;
@@ -229,7 +229,7 @@ TEST(FuzzEntry, BuiltinsWithHostileNumbersAndTexts)
     RegisterBuiltinAreas();
     const double numbers[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity(), 1e300, -1e300, 9.3e18, 2147483648.0,
-                              -2147483649.0, 4294967296.5, -0.5};
+                              2147483647.0, -2147483649.0, 4294967296.5, -0.5};
     const char* const texts[] = {"", "*:", "[1,2", "{\"a\":1e999}", "0000000000000000FFFFFFFF7FFFFFFF", "[sec]\nk=1e400"};
     for (size_t call = 0; call < FuzzBuiltins_CallCount(); call++)
         for (const double n : numbers)

@@ -214,3 +214,20 @@ TEST_F(PhysicsParticlesTest, ARigidGroupLandsTurnsOnASlopeAndKeepsItsShape)
     for (size_t k = 0; k < after.size(); k++)
         EXPECT_NEAR(after[k], before[k], 0.01f) << k;
 }
+
+// Particles placed absurdly far away (1e30 pixels either way) step with the rest: their grid
+// cells are kept within range, nothing overflows, and the particles near each other still push
+// apart.
+TEST_F(PhysicsParticlesTest, ParticlesFarAwayStepWithTheRest)
+{
+    ASSERT_TRUE(Start());
+    Call("physics_particle_set_radius", 5);
+    for (const auto& [x, y] : {std::pair{1e30, 20.0}, std::pair{-1e30, -1e30}, std::pair{20.0, 1e30}})
+        Call("physics_particle_create", 0, x, y, 0, 0, 0xFF, 1, 0);
+    Call("physics_particle_create", 0, 100, 100, 0, 0, 0xFF, 1, 0);
+    Call("physics_particle_create", 0, 101, 100, 0, 0, 0xFF, 1, 0);
+    Frames(3);
+    ASSERT_EQ(Num("physics_particle_count"), 5);
+    const std::vector<PhysicsParticle>& q = Layer()->particles;
+    EXPECT_GT(std::fabs(q[4].position.x - q[3].position.x), 0.1f);  // made 0.1 metres apart
+}

@@ -210,6 +210,32 @@ TEST_F(PhysicsRoomTest, WorldBuiltinsNeedARoomWorld)
     EXPECT_FLOAT_EQ(World()->scale, 0.2f);
 }
 
+// The iterations a step solves with are kept within 0 .. 1000: a count beyond (2^31 - 1 made every
+// frame take seconds) is taken as the bound and said so on the output console.
+TEST_F(PhysicsRoomTest, UpdateIterationsAreBounded)
+{
+    w.AddObject(Sprited("obj", {}));
+    Room({{0, 100, 100}});
+    ASSERT_TRUE(StartGame());
+    ASSERT_NE(World(), nullptr);
+    EXPECT_EQ(kPhysicsMaxIterations, 1000);
+    const struct {
+        double asked;
+        int32_t kept;
+        bool said;
+    } cases[] = {{20, 20, false}, {0, 0, false}, {1000, 1000, false}, {1001, 1000, true}, {2147483647, 1000, true},
+                 {-5, 0, true}};
+    for (const auto& c : cases) {
+        OutputCapture out;
+        Call("physics_world_update_iterations", c.asked);
+        EXPECT_EQ(World()->iterations, c.kept) << c.asked;
+        EXPECT_EQ(out.Contains("physics_world_update_iterations: "), c.said) << c.asked;
+    }
+    EXPECT_EQ(Num("physics_fixture_bind", Fixture(false, 1), 0), 0);
+    PhysicsWorld_Update(World(), 30, false);  // a frame at the bound runs in its time
+    EXPECT_GT(Instance(100001)->i_y, 100);
+}
+
 TEST_F(PhysicsRoomTest, FixtureRecordsIdsAndPolygonPoints)
 {
     w.AddObject(Sprited("obj", {}));

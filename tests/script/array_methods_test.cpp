@@ -1,6 +1,10 @@
 // tests/script/array_methods_test.cpp: the Array constructor and Array.prototype's methods.
 #include "js_fixture.h"
 
+#include "object/variable_names.h"
+
+#include <cmath>
+
 namespace {
 void Add(RValue* r, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
 {
@@ -233,4 +237,66 @@ TEST_F(JSGlobalTest, StorageMethodsOnOtherObjects)
     EXPECT_EQ(Call(g_JS.arrayPrototype, "push", o, {N(4), N(5)}).val, 2);
     EXPECT_EQ(Number(o, "1"), 5);
     EXPECT_EQ(Join(o), "4,5");
+}
+
+// An Array that holds itself, directly or through another Array, turns into text without end
+// of the stack: its inner occurrence gives the empty string, in join, toString,
+// toLocaleString and ToString alike, and the outer text goes on after it.
+TEST_F(JSGlobalTest, ArrayThatHoldsItselfTurnsIntoText)
+{
+    QXObjectBase* a = Array({N(1)});
+    const RValue self = Obj(a);
+    JS_Put(a, &self, "1", false);
+    RValue two = N(2);
+    JS_Put(a, &two, "2", false);
+    QXObjectBase* outer = Array({N(7)});
+    QXObjectBase* inner = Array({Obj(outer)});
+    const RValue innerValue = Obj(inner);
+    JS_Put(outer, &innerValue, "1", false);  // outer = [7, [outer]]
+    struct Case {
+        QXObjectBase* array;
+        const char* method;
+        const char* text;
+    };
+    for (const Case& c : {Case{a, "join", "1,,2"}, Case{a, "toString", "1,,2"}, Case{a, "toLocaleString", "1,,2"},
+                          Case{outer, "join", "7,"}, Case{inner, "toString", "7,"}}) {
+        RValue r = Method(c.array, c.method);
+        EXPECT_EQ(StringOf(&r), c.text) << c.method;
+        EXPECT_EQ(Thrown(), "") << c.method;
+        rvalue_destroy(&r);
+    }
+    RValue text = JS_Unset();
+    ASSERT_EQ(F_JS_ToString(&text, &self), 0);
+    EXPECT_EQ(StringOf(&text), "1,,2");
+    rvalue_destroy(&text);
+    RValue number = JS_Unset();
+    ASSERT_EQ(F_JS_ToNumber(&number, &innerValue), 0);
+    EXPECT_TRUE(std::isnan(number.val));
+    // The guard ends with the join: the same Array joins whole again afterwards.
+    EXPECT_EQ(Join(a), "1,,2");
+}
+
+// Reading the holes of a large Array (its text, its number) adds no names to the variable
+// name tables: a name is made when something is stored under it, never by a read that finds
+// nothing.
+TEST_F(JSGlobalTest, ReadingHolesAddsNoNames)
+{
+    RValue length = N(5000), holes = JS_Undefined();
+    JS_ArrayConstruct(&holes, nullptr, nullptr, 1, &length);
+    ASSERT_EQ(rvalue_kind(&holes), VALUE_OBJECT);
+    const int32_t instanceNames = Variable_InstanceNames()->count, globalNames = Variable_GlobalNames()->count;
+    EXPECT_EQ(Join(holes.pObj), "");
+    RValue number = JS_Unset();
+    ASSERT_EQ(F_JS_ToNumber(&number, &holes), 0);
+    EXPECT_EQ(number.val, 0);  // the empty text
+    RValue absent;
+    JS_GetPropertyValue(Plain(), &absent, "never stored anywhere");
+    EXPECT_TRUE(JS_IsUnset(&absent));
+    EXPECT_EQ(Variable_InstanceNames()->count, instanceNames);
+    EXPECT_EQ(Variable_GlobalNames()->count, globalNames);
+    // A write still names its property, and the name reads back.
+    RValue seven = N(7);
+    QXObjectBase* o = Plain();
+    JS_Put(o, &seven, "stored", false);
+    EXPECT_EQ(Number(o, "stored"), 7);
 }

@@ -1,12 +1,14 @@
 // tests/script/fuzz_script_text.cpp: the fuzz entry over the script runtime's text readers
 // (number texts, the UTF-8 decoder, the UTF-16 copy, the code-point order of comparisons, the
-// regular-expression compiler and matcher and, while the runtime runs, JSON.parse).
+// regular-expression compiler and matcher and, while the runtime runs, JSON.parse, with the
+// value it gives turned into text inside Arrays of holes that hold themselves).
 // The text lies in a buffer of exactly its size, so a read past its zero is caught. Built alone
 // with -fsanitize=fuzzer (SQ_FUZZ) as fuzz_script_text; the script tests call it over
 // generated inputs.
 #include "fuzz_script_text.h"
 
 #include "core/error.h"
+#include "object/object_base.h"
 #include "script/js_builtins.h"
 #include "script/js_convert.h"
 #include "script/js_function.h"
@@ -28,6 +30,29 @@ void Require(bool ok)
         std::abort();
 }
 
+// The value joins an Array of holes (as many as the text is long) that holds itself too, and
+// an Array value gets that Array as its last element: turned into text and into a number,
+// both end (an Array met again inside its own text gives the empty string) without throwing.
+void HoldItself(RValue* value, size_t gap)
+{
+    RValue length{{double(gap % 4096 + 2)}, 0, VALUE_NUMBER}, holes = JS_Undefined();
+    JS_ArrayConstruct(&holes, nullptr, nullptr, 1, &length);
+    Require(rvalue_kind(&holes) == VALUE_OBJECT);
+    QXObjectBase* storage = JS_ArrayStorage(holes.pObj);
+    Require(JS_ArrayStorageWrite(storage, 0, &holes) && JS_ArrayStorageWrite(storage, storage->slotCount - 1, value));
+    if (rvalue_kind(value) == VALUE_OBJECT && JS_HasClass(value->pObj, "Array")) {
+        QXObjectBase* own = JS_ArrayStorage(value->pObj);
+        Require(own && JS_ArrayStorageWrite(own, own->slotCount, &holes));
+    }
+    for (const RValue* v : {static_cast<const RValue*>(&holes), static_cast<const RValue*>(value)}) {
+        RValue text = JS_Unset(), number = JS_Unset();
+        Require(F_JS_ToString(&text, v) == 0 && rvalue_kind(&text) == VALUE_STRING && !g_JSException.raised);
+        Require(F_JS_ToNumber(&number, v) == 0 && !g_JSException.raised);
+        rvalue_destroy(&text);
+        rvalue_destroy(&number);
+    }
+}
+
 // JSON.parse of the text gives a value or throws a SyntaxError; a value's JSON.stringify text
 // parses again.
 void ParseJson(const char* text)
@@ -44,6 +69,7 @@ void ParseJson(const char* text)
         Require(rvalue_kind(&written) == VALUE_STRING);
         JS_JSONParse(&again, nullptr, nullptr, 1, &written);
         Require(!g_JSException.raised);
+        HoldItself(&value, std::strlen(text));
     }
     for (RValue* v : {&source, &value, &written, &again})
         rvalue_destroy(v);

@@ -123,3 +123,38 @@ std::vector<uint8_t> HostilePng()
     Chunk(b, "tEXt", std::vector<uint8_t>(200, 'a'), 0x7CE66C00u);
     return b;
 }
+
+// HostileGif's bytes with another canvas.
+std::vector<uint8_t> DeclaringGif(uint16_t w, uint16_t h)
+{
+    std::vector<uint8_t> g = HostileGif();
+    g[6] = uint8_t(w), g[7] = uint8_t(w >> 8), g[8] = uint8_t(h), g[9] = uint8_t(h >> 8);
+    return g;
+}
+
+// HostileJpeg's patch with another size.
+std::vector<uint8_t> DeclaringJpeg(uint16_t w, uint16_t h)
+{
+    std::vector<uint8_t> j = MakeJpeg(8, 8, 1, 128);
+    for (size_t i = 2; i + 9 < j.size(); i++)
+        if (j[i] == 0xFF && j[i + 1] == 0xC0) {  // SOF0: length, precision, height, width
+            j[i + 5] = uint8_t(h >> 8), j[i + 6] = uint8_t(h);
+            j[i + 7] = uint8_t(w >> 8), j[i + 8] = uint8_t(w);
+            break;
+        }
+    return j;
+}
+
+// Signature, IHDR (8-bit RGBA), an IDAT of a zlib header and nothing more, and IEND.
+std::vector<uint8_t> DeclaringPng(uint32_t w, uint32_t h)
+{
+    std::vector<uint8_t> b = {137, 80, 78, 71, 13, 10, 26, 10};
+    std::vector<uint8_t> header;
+    Put32(header, w);
+    Put32(header, h);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    Chunk(b, "IHDR", header, 13);
+    Chunk(b, "IDAT", {0x78, 0x9C}, 2);
+    Chunk(b, "IEND", {}, 0);
+    return b;
+}

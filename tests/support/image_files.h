@@ -18,3 +18,9 @@ std::vector<uint8_t> HostileGif();
 std::vector<uint8_t> HostileJpeg();
 // A 1 x 1 PNG whose tEXt chunk's length field says 0x7CE66C00 bytes, followed by 200 bytes.
 std::vector<uint8_t> HostilePng();
+// Small files whose headers declare a w x h image (sides below 65536): a GIF canvas holding one
+// 1 x 1 frame (35 bytes), an 8 x 8 grey JPEG whose frame header says w x h, and a PNG of a
+// header and two bytes of pixel data.
+std::vector<uint8_t> DeclaringGif(uint16_t w, uint16_t h);
+std::vector<uint8_t> DeclaringJpeg(uint16_t w, uint16_t h);
+std::vector<uint8_t> DeclaringPng(uint32_t w, uint32_t h);
