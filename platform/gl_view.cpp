@@ -157,7 +157,8 @@ void GLView_EndRender(bool flip)
         glClearDepth(1.0);
         glColorMask(mask[0], mask[1], mask[2], mask[3]);
     }
-    glFinish();
+    // The swap itself flushes the frame and orders it after every draw: waiting for the driver
+    // to finish first would only hold the game back.
     Platform_Window_Swap();
 }
 
