@@ -157,8 +157,7 @@ void GLView_EndRender(bool flip)
         glClearDepth(1.0);
         glColorMask(mask[0], mask[1], mask[2], mask[3]);
     }
-    // The swap itself flushes the frame and orders it after every draw: waiting for the driver
-    // to finish first would only hold the game back.
+    glFinish();
     Platform_Window_Swap();
 }
 

@@ -83,7 +83,7 @@ void CloseWindow()
     s_windowOpen = false;
 }
 bool s_recording = false;
-TBuiltinFunction s_submit = nullptr;
+TBuiltinFunction s_submit = nullptr, s_engineSubmit = nullptr;
 
 // vertex_submit, noting frozen buffers while recording, then the engine's own.
 void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, RValue* args)
@@ -127,8 +127,6 @@ bool LoadLevel(int32_t level, bool twoPlayers, bool windowed, std::string* why)
     BenchGame_WatchErrors();
     Code_SetLinkInit(InitCompiledCodeLink);
     std::ifstream in(SQ_BENCH_GAME_DATA, std::ios::binary);
-    if (windowed)
-        replace_builtin("vertex_submit", RecordSubmit);  // before the link binds the game's calls
     if (!BenchGame_Load(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}))) {
         *why = "the game data did not load";
         return false;
@@ -228,18 +226,22 @@ bool WindowedLevel(benchmark::State& state, int32_t level, int players)
     s_windowOpen = BenchWindow_Open(state, kWindowWidth, kWindowHeight);
     if (!s_windowOpen)
         return false;
-    if (!s_submit) {
-        int32_t n = -1;
-        if (!find_function("vertex_submit", &n) || !builtin_get_info(n, nullptr, &s_submit, nullptr) || !s_submit) {
-            state.SkipWithError("no vertex_submit");
-            return false;
-        }
-    }
     std::string why;
     if (!LoadLevel(level, players == 2, true, &why)) {
         state.SkipWithError(why.c_str());
         return false;
     }
+    // The recorder in vertex_submit's place, around the form the game's start chose.
+    int32_t n = -1;
+    if (!find_function("vertex_submit", &n) || !builtin_get_info(n, nullptr, &s_submit, nullptr) || !s_submit) {
+        state.SkipWithError("no vertex_submit");
+        return false;
+    }
+    if (s_submit != RecordSubmit)
+        replace_builtin("vertex_submit", RecordSubmit);
+    else
+        s_submit = s_engineSubmit;
+    s_engineSubmit = s_submit;
     s_submitted.clear();
     s_recording = true;
     WindowFrame();
