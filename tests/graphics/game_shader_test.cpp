@@ -198,13 +198,13 @@ TEST_F(GameShaders, AUniformIsSentOnlyWhenItsValueChanges)
     const double tint = Num("shader_get_uniform", 0, "u_Tint");
     ASSERT_GE(tint, 0);
     s_floatUploads = 0;
-    Call("shader_set_uniform_f", tint, 1, 2, 3);
-    Call("shader_set_uniform_f", tint, 1, 2, 3);
+    Call("shader_set_uniform_f", tint, 1, 2);
+    Call("shader_set_uniform_f", tint, 1, 2);
     EXPECT_EQ(s_floatUploads, 1);
-    Call("shader_set_uniform_f", tint, 1, 2, 5);
+    Call("shader_set_uniform_f", tint, 1, 5);
     EXPECT_EQ(s_floatUploads, 2);
-    EXPECT_EQ(s_lastFloats[2], 5.0f);
-    Call("shader_set_uniform_f", tint, 1, 2, 3);
+    EXPECT_EQ(s_lastFloats[1], 5.0f);
+    Call("shader_set_uniform_f", tint, 1, 2);
     EXPECT_EQ(s_floatUploads, 3);
     Call("shader_set", -1);
     GR_Draw_Point(1, 1);  // a built-in program in use meanwhile
@@ -212,9 +212,9 @@ TEST_F(GameShaders, AUniformIsSentOnlyWhenItsValueChanges)
     Call("shader_set", 0);
     GR_Draw_Point(1, 1);
     VertexBatch_Flush();
-    Call("shader_set_uniform_f", tint, 1, 2, 3);
+    Call("shader_set_uniform_f", tint, 1, 2);
     EXPECT_EQ(s_floatUploads, 3);
-    Call("shader_set_uniform_f", tint, 0, 2, 3);
+    Call("shader_set_uniform_f", tint, 0, 2);
     EXPECT_EQ(s_floatUploads, 4);
 }
 
