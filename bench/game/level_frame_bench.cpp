@@ -74,6 +74,7 @@ struct Submitted {
 std::vector<Submitted> s_submitted;
 int s_windowedGeneration = -1;
 bool s_windowOpen = false;
+int s_windowedLoads = 0;  // levels loaded in the window by this process
 
 // The window closed, for a headless benchmark (a device left over would draw its frames).
 void CloseWindow()
@@ -122,8 +123,10 @@ bool LoadLevel(int32_t level, bool twoPlayers, bool windowed, std::string* why)
         CloseWindow();
     BenchGame_StartWithStandIns();
     Display_SetServices(nullptr);
-    if (windowed)
+    if (windowed) {  // as the runner's window: the room drawing keeps the application surface
         Runner_UseWindowDisplay();
+        Runner_InstallWindowHooks();
+    }
     BenchGame_WatchErrors();
     Code_SetLinkInit(InitCompiledCodeLink);
     std::ifstream in(SQ_BENCH_GAME_DATA, std::ios::binary);
@@ -248,6 +251,7 @@ bool WindowedLevel(benchmark::State& state, int32_t level, int players)
     s_recording = false;
     loaded = level * 10 + players;
     s_windowedGeneration = BenchGame_Generation();
+    ++s_windowedLoads;
     return true;
 }
 
@@ -337,6 +341,12 @@ BENCHMARK(BM_Level1_8FloorProgram)->Arg(1)->Arg(2)->ArgName("players")->Unit(ben
 // second and the process's CPU time over the wall time (1.0: one core busy).
 void BM_WorldOneLevelPaced(benchmark::State& state)
 {
+    // A level loaded in the window after another does not hold its pace (the frames wait far too
+    // long): each paced level runs in a process of its own.
+    if (s_windowedLoads > 0) {
+        state.SkipWithError("run each paced level alone (--benchmark_filter=BM_WorldOneLevelPaced/level:N/)");
+        return;
+    }
     if (!WindowedLevel(state, kRoomFirstLevel + int32_t(state.range(0)) - 1, 1))
         return;
     g_MainLoop.frameLimit = true;
