@@ -180,7 +180,6 @@ bool VertexBuilder_Grow(VertexBufferEntry* e, uint32_t extra)
     return true;
 }
 
-// A failed device buffer leaves the entry as it was.
 namespace {
 // The box of a finished entry's positions (float x, y and z, or x and y at z 0), before freezing.
 void Bound(VertexBufferEntry* e)
@@ -212,6 +211,7 @@ void Bound(VertexBufferEntry* e)
 }
 }  // namespace
 
+// A failed device buffer leaves the entry as it was.
 void VertexBufferEntry_Freeze(VertexBufferEntry* e)
 {
     if (!e || e->frozen)
