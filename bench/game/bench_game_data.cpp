@@ -12,14 +12,47 @@
 #include "runner/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
-// Quiet console, no error windows, the runner's areas (a game a benchmark before loaded freed
-// first, so its rooms are not torn down against the next game's objects).
+namespace {
+std::string s_fatal;
+int s_generation = 0;
+
+// The first fatal report kept.
+void KeepFatal(const char* text, bool fatal)
+{
+    if (fatal && s_fatal.empty())
+        s_fatal = text ? text : "";
+}
+}  // namespace
+
+void BenchGame_WatchErrors()
+{
+    s_fatal.clear();
+    Error_SetReportObserver(KeepFatal);
+}
+
+const std::string& BenchGame_FatalError() { return s_fatal; }
+
+int BenchGame_Generation() { return s_generation; }
+
+// Quiet console, no error windows, the save area in the build folder, the runner's areas (a game
+// a benchmark before loaded freed first, so its rooms are not torn down against the next game's
+// objects).
 void BenchGame_StartHeadless()
 {
+    static const bool saveArea = [] {  // emptied at the first start: every run begins without saves
+        std::error_code ignored;
+        std::filesystem::remove_all(SQ_BENCH_SAVE_AREA, ignored);
+        std::filesystem::create_directories(SQ_BENCH_SAVE_AREA "/com.tavogames.sporyquon");
+        return setenv("XDG_DATA_HOME", SQ_BENCH_SAVE_AREA, 1) == 0;
+    }();
+    (void)saveArea;
     static bool started = false;
+    ++s_generation;
     if (started) {
         RunnerFreeAreas();
         Code_SetCompiledTable(nullptr, 0);

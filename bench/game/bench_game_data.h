@@ -6,9 +6,11 @@
 #include "datafile/writer.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// Quiets the console, turns error windows off and sets the runner's areas up.
+// Quiets the console, turns error windows off, points the game's save area (XDG_DATA_HOME) at a
+// folder in the build folder and sets the runner's areas up.
 void BenchGame_StartHeadless();
 // The same, with a stand-in answering 0 for every builtin the game's code names that no area
 // registers in this build (found once, over a load of an empty game).
@@ -25,3 +27,10 @@ void BenchGame_AddObjects(datafile::Writer& w, int32_t count);
 bool BenchGame_Load(const std::vector<uint8_t>& file);
 // Builds the writer's data file and loads it; false, with a message, when either fails.
 bool BenchGame_BuildAndLoad(datafile::Writer& w);
+// Counts the starts of the areas: a benchmark that keeps a loaded game between runs loads it again
+// when another started them since (the order of benchmarks may be random).
+int BenchGame_Generation();
+// From now on the first fatal error reported is kept (the one before forgotten).
+void BenchGame_WatchErrors();
+// The fatal error kept since BenchGame_WatchErrors, empty when none.
+const std::string& BenchGame_FatalError();

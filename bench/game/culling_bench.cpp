@@ -44,10 +44,15 @@ void Place(int i, double& x, double& y)
     y = 50 + double((seed >> 12) % 3900);
 }
 
-// The camera test room loaded, started, and filled with the mix; its camera.
+// The camera test room loaded, started, and filled with the mix; its camera (loaded again when
+// another benchmark loaded a game since).
 CInstance* Camera()
 {
-    static CInstance* camera = [] {
+    static int generation = -1;
+    static CInstance* camera = nullptr;
+    if (generation == BenchGame_Generation())
+        return camera;
+    camera = [] {
         BenchGame_StartWithStandIns();
         Code_SetLinkInit(InitCompiledCodeLink);
         std::ifstream in(SQ_BENCH_CAMERA_ROOMS, std::ios::binary);
@@ -79,6 +84,7 @@ CInstance* Camera()
                          Game_NativeReal(bn::instance_number, self, self, {double(kObjPlayer)}));
         return cam;
     }();
+    generation = BenchGame_Generation();
     return camera;
 }
 

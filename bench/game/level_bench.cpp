@@ -29,10 +29,15 @@ constexpr int32_t kPlatforms = 100, kFloorId = 400001, kFirstPlatformId = 400010
 constexpr int32_t kObjectCount = 63, kObjGrassFloor = 14;
 
 // The game with its objects by index (no events bound: the benchmark runs them) and one
-// 1280 x 640 room: a grass floor and 100 platforms.
+// 1280 x 640 room: a grass floor and 100 platforms (loaded again when another benchmark loaded a
+// game since).
 bool Level()
 {
-    static const bool loaded = [] {
+    static int generation = -1;
+    static bool loaded = false;
+    if (generation == BenchGame_Generation())
+        return loaded;
+    loaded = [] {
         BenchGame_StartHeadless();
         Code_SetLinkInit(InitCompiledCodeLink);
         datafile::Writer w = BenchGame_Writer();
@@ -67,6 +72,7 @@ bool Level()
         }
         return true;
     }();
+    generation = BenchGame_Generation();
     return loaded;
 }
 

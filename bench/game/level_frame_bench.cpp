@@ -1,10 +1,21 @@
 // bench/game/level_frame_bench.cpp: a whole headless frame (main tick: every phase, the draw
 // events of each view, injected clock, no sleeping) of the largest world 1 level, 1-8, from the
 // game's own data file, in play with one player (one view) and two players (two views), against
-// the engine's frame over an empty room, same run.
+// the engine's frame over an empty room, same run. Then the same level drawn in a window (SDL's
+// offscreen one on Mesa's llvmpipe unless SDL_VIDEODRIVER names another), each frame swapped,
+// against the floor for that picture: the vertex buffers the level's frame submitted drawn once
+// each, from their GL buffers, with one plain program and the same matrices, then a swap.
 #include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
+#include "graphics/matrices.h"
+#include "graphics/vertex_buffer.h"
+#include "graphics/vertex_builder.h"
+#include "platform/gl_functions.h"
+#include "platform/gl_view.h"
+#include "runner/display_services.h"
+#include "runner/runner_app.h"
+#include "support/bench_window.h"
 #include "datafile/writer.h"
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
@@ -19,9 +30,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <cstring>
+#include <sys/resource.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,6 +41,9 @@
 
 namespace {
 constexpr int32_t kRoomLevel1_8 = kRoomFirstLevel + 7;
+// The game's window at its usual size.
+constexpr int kWindowWidth = 1024, kWindowHeight = 768;
+void WindowFrame();
 int64_t g_Clock = 0;
 
 // The injected clock: it stands still (the frames never wait).
@@ -49,9 +64,45 @@ void EmptyLink(CompiledCodeLink* record)
     record->functions = kNoFunctions;
 }
 
+// One vertex buffer submitted by the level's frame: its device buffer, what it draws, where.
+struct Submitted {
+    const VertexBuffer* gpu;
+    int kind;
+    float wvp[16];
+    int32_t viewport[4];
+};
+std::vector<Submitted> s_submitted;
+int s_windowedGeneration = -1;
+bool s_windowOpen = false;
+int s_windowedLoads = 0;  // levels loaded in the window by this process
+
+// The window closed, for a headless benchmark (a device left over would draw its frames).
+void CloseWindow()
+{
+    if (s_windowOpen)
+        BenchWindow_Close();
+    s_windowOpen = false;
+}
+bool s_recording = false;
+TBuiltinFunction s_submit = nullptr, s_engineSubmit = nullptr;
+
+// vertex_submit, noting frozen buffers while recording, then the engine's own.
+void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, RValue* args)
+{
+    if (s_recording && argc >= 2)
+        if (const VertexBufferEntry* e = vertex_buffer_get(int(rvalue_real(&args[0]))); e && e->gpu && e->gpu->device) {
+            Submitted s{e->gpu, int(rvalue_real(&args[1])), {}, {}};
+            std::memcpy(s.wvp, g_Matrices[kMatrixWVP], sizeof s.wvp);
+            Platform_GL()->GetIntegerv(gl::kViewport, s.viewport);
+            s_submitted.push_back(s);
+        }
+    s_submit(r, self, other, argc, args);
+}
+
 // A game of one empty room, started.
 bool LoadEmpty()
 {
+    CloseWindow();
     BenchGame_StartHeadless();  // whatever a benchmark before loaded freed first
     Code_SetLinkInit(EmptyLink);
     datafile::Writer w;
@@ -63,24 +114,39 @@ bool LoadEmpty()
 }
 
 // The game's own data file in 1-8 as save 1 (and save 2 for player 2), its level-start panel
-// closed as its OK closes it, so play runs in one view or two.
-bool LoadLevel(bool twoPlayers)
+// closed as its OK closes it, so play runs in one view or two. In a window the game draws; without
+// one it has no application surface. False, with the reason, when the level does not start or a
+// fatal error was reported on the way (its HUD's Room Start, say).
+bool LoadLevel(int32_t level, bool twoPlayers, bool windowed, std::string* why)
 {
+    if (!windowed)
+        CloseWindow();
     BenchGame_StartWithStandIns();
+    Display_SetServices(nullptr);
+    if (windowed) {  // as the runner's window: the room drawing keeps the application surface
+        Runner_UseWindowDisplay();
+        Runner_InstallWindowHooks();
+    }
+    BenchGame_WatchErrors();
     Code_SetLinkInit(InitCompiledCodeLink);
     std::ifstream in(SQ_BENCH_GAME_DATA, std::ios::binary);
-    if (!BenchGame_Load(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {})))
+    if (!BenchGame_Load(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}))) {
+        *why = "the game data did not load";
         return false;
-    replace_builtin("surface_resize", BenchGame_Zero);  // no application surface without a window
+    }
+    if (!windowed)
+        replace_builtin("surface_resize", BenchGame_Zero);
     Variable_InitGlobalSlots();
-    if (!(Resources_Prepare() && Run_Start()))
+    if (!(Resources_Prepare() && Run_Start())) {
+        *why = "the game did not start";
         return false;
+    }
     g_MainLoop.frameLimit = false;
     for (int i = 0; i < 3; ++i)
         MainTick();
     for (auto [slot, v] : {std::pair{gv::user, 1.0}, {gv::two_player, twoPlayers ? 1.0 : 0.0}, {gv::p2_save, twoPlayers ? 2.0 : 0.0}})
         rvalue_set_real(Game_Global(slot), v);
-    SwitchRoom(kRoomLevel1_8);
+    SwitchRoom(level);
     MainTick();
     QXObjectBase* self = Variable_GlobalObject();
     QXObjectBase* ok = nullptr;
@@ -88,13 +154,21 @@ bool LoadLevel(bool twoPlayers)
         if (Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_ok)))
             ok = b;
     });
-    if (!ok)
+    if (!ok) {
+        *why = BenchGame_FatalError().empty() ? "the level has no level-start panel" : "fatal: " + BenchGame_FatalError();
         return false;
+    }
     rvalue_set_real(Game_Instance(ok, iv::pressed), 1);
     cll_Object_obj_button_Other_10(ok, ok);
     for (int i = 0; i < 3; ++i)
         MainTick();
-    return Run_RoomIndex() == kRoomLevel1_8;
+    if (!BenchGame_FatalError().empty())
+        *why = "fatal: " + BenchGame_FatalError();
+    else if (Run_RoomIndex() != level)
+        *why = "the level was left";
+    else if (Game_NativeReal(bn::instance_number, self, self, {double(kObjHud)}) != 1 || !Game_True(Game_Global(gv::hud_exists)))
+        *why = "the level's HUD did not start";
+    return why->empty();
 }
 
 // The views drawn this frame.
@@ -131,20 +205,165 @@ BENCHMARK(BM_EmptyRoomFrame)->Unit(benchmark::kMicrosecond);
 void BM_Level1_8Frame(benchmark::State& state)
 {
     Time_SetSource(Now, Sleep);
-    const char* save = std::getenv("XDG_DATA_HOME");
-    if (!save) {  // the game's saves in a folder of this run's own
-        static char folder[] = "/tmp/sq_bench_saveXXXXXX";
-        if (mkdtemp(folder)) {
-            setenv("XDG_DATA_HOME", folder, 1);
-            std::filesystem::create_directories(std::string(folder) + "/com.tavogames.sporyquon");
-        }
-    }
-    if (!LoadLevel(state.range(0) == 2)) {
-        state.SkipWithError("1-8 did not start");
+    std::string why;
+    if (!LoadLevel(kRoomLevel1_8, state.range(0) == 2, false, &why)) {
+        state.SkipWithError(why.c_str());
         return;
     }
     Frames(state);
     Time_SetSource(nullptr, nullptr);
 }
 BENCHMARK(BM_Level1_8Frame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond);
+
+// The window the windowed benchmarks draw in, at the game's own size; a level loaded in it for
+// the players asked (loaded again when another was loaded last), with one frame's submitted
+// buffers recorded. False, the benchmark skipped, when there is no window or the level fails.
+bool WindowedLevel(benchmark::State& state, int32_t level, int players)
+{
+    static int loaded = 0;
+    if (s_windowOpen && loaded == level * 10 + players && BenchGame_Generation() == s_windowedGeneration)
+        return true;
+    loaded = 0;
+    Time_SetSource(nullptr, nullptr);  // the real clock (the frames pace only when a benchmark asks)
+    CloseWindow();
+    s_windowOpen = BenchWindow_Open(state, kWindowWidth, kWindowHeight);
+    if (!s_windowOpen)
+        return false;
+    std::string why;
+    if (!LoadLevel(level, players == 2, true, &why)) {
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    // The recorder in vertex_submit's place, around the form the game's start chose.
+    int32_t n = -1;
+    if (!find_function("vertex_submit", &n) || !builtin_get_info(n, nullptr, &s_submit, nullptr) || !s_submit) {
+        state.SkipWithError("no vertex_submit");
+        return false;
+    }
+    if (s_submit != RecordSubmit)
+        replace_builtin("vertex_submit", RecordSubmit);
+    else
+        s_submit = s_engineSubmit;
+    s_engineSubmit = s_submit;
+    s_submitted.clear();
+    s_recording = true;
+    WindowFrame();
+    s_recording = false;
+    loaded = level * 10 + players;
+    s_windowedGeneration = BenchGame_Generation();
+    ++s_windowedLoads;
+    return true;
+}
+
+// Process CPU time (every thread: llvmpipe's too), in seconds.
+double ProcessCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// One windowed frame: the main tick between the view's frame begin and its swap.
+void WindowFrame()
+{
+    GLView_BeginRender(false);
+    MainTick();
+    GLView_EndRender(true);
+}
+
+void BM_Level1_8WindowFrame(benchmark::State& state)
+{
+    if (!WindowedLevel(state, kRoomLevel1_8, int(state.range(0))))
+        return;
+    const double cpu = ProcessCpuSeconds();
+    for (auto _ : state)
+        WindowFrame();
+    state.counters["process_cpu_us"] = (ProcessCpuSeconds() - cpu) * 1e6 / double(state.iterations());
+    state.counters["views"] = VisibleViews();
+    state.counters["buffers"] = double(s_submitted.size());
+}
+BENCHMARK(BM_Level1_8WindowFrame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The floor program: one position-only program, then for every buffer the level's frame
+// submitted its viewport, matrix, attribute pointer and one draw call; then the swap.
+void BM_Level1_8FloorProgram(benchmark::State& state)
+{
+    if (!WindowedLevel(state, kRoomLevel1_8, int(state.range(0))))
+        return;
+    const PlatformGL& gl = *Platform_GL();
+    static uint32_t program = 0;
+    static int32_t position = -1, matrix = -1;
+    if (!program) {
+        const char* vs = "#version 120\nattribute vec3 in_Position;\nuniform mat4 u_wvp;\n"
+                         "void main() { gl_Position = u_wvp * vec4(in_Position, 1.0); }\n";
+        const char* fs = "#version 120\nvoid main() { gl_FragColor = vec4(0.4, 0.6, 0.3, 1.0); }\n";
+        program = gl.CreateProgram();
+        for (auto [stage, text] : {std::pair{gl::kVertexShader, vs}, {gl::kFragmentShader, fs}}) {
+            const uint32_t shader = gl.CreateShader(stage);
+            gl.ShaderSource(shader, text);
+            gl.CompileShader(shader);
+            gl.AttachShader(program, shader);
+        }
+        gl.LinkProgram(program);
+        position = gl.GetAttribLocation(program, "in_Position");
+        matrix = gl.GetUniformLocation(program, "u_wvp");
+    }
+    if (position < 0 || matrix < 0) {
+        state.SkipWithError("the floor program did not link");
+        return;
+    }
+    static const uint32_t kModes[7] = {gl::kTriangles, gl::kPoints, gl::kLines, gl::kLineStrip, gl::kTriangles, gl::kTriangleStrip, gl::kTriangleFan};
+    const double cpu = ProcessCpuSeconds();
+    for (auto _ : state) {
+        GLView_BeginRender(false);
+        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit);
+        gl.UseProgram(program);
+        gl.EnableVertexAttribArray(uint32_t(position));
+        for (const Submitted& s : s_submitted) {
+            gl.Viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+            gl.UniformMatrixfv(matrix, 4, 1, s.wvp);
+            gl.BindBuffer(gl::kArrayBuffer, uint32_t(s.gpu->device));
+            gl.VertexAttribPointer(uint32_t(position), 3, gl::kFloat, false, s.gpu->stride, nullptr);
+            gl.DrawArrays(kModes[s.kind >= 1 && s.kind <= 6 ? s.kind : 0], 0, s.gpu->count);
+        }
+        gl.BindBuffer(gl::kArrayBuffer, 0);
+        gl.DisableVertexAttribArray(uint32_t(position));
+        GLView_EndRender(true);
+    }
+    state.counters["process_cpu_us"] = (ProcessCpuSeconds() - cpu) * 1e6 / double(state.iterations());
+    Runner_ViewStateChanged();  // the engine's record of GL state is stale now
+    state.counters["buffers"] = double(s_submitted.size());
+}
+BENCHMARK(BM_Level1_8FloorProgram)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A world 1 level (1 to 8) in play, one player, in the window for 20 seconds as the game runs it:
+// frames paced by the main tick at the room's speed, each one swapped. Reports the frames per
+// second and the process's CPU time over the wall time (1.0: one core busy).
+void BM_WorldOneLevelPaced(benchmark::State& state)
+{
+    // A level loaded in the window after another does not hold its pace (the frames wait far too
+    // long): each paced level runs in a process of its own.
+    if (s_windowedLoads > 0) {
+        state.SkipWithError("run each paced level alone (--benchmark_filter=BM_WorldOneLevelPaced/level:N/)");
+        return;
+    }
+    if (!WindowedLevel(state, kRoomFirstLevel + int32_t(state.range(0)) - 1, 1))
+        return;
+    g_MainLoop.frameLimit = true;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = ProcessCpuSeconds();
+        int frames = 0;
+        double wall = 0;
+        while (wall < 20.0) {
+            WindowFrame();
+            ++frames;
+            wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.counters["fps"] = frames / wall;
+        state.counters["cpu_over_wall"] = (ProcessCpuSeconds() - cpu) / wall;
+    }
+    g_MainLoop.frameLimit = false;
+}
+BENCHMARK(BM_WorldOneLevelPaced)->DenseRange(1, 8)->ArgName("level")->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace

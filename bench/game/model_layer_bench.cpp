@@ -52,14 +52,15 @@ const ModelScript kHeroSized = {"cll_Script_bench_model", ModelVariant::Global, 
 // The compiled game loaded from a data file of its code entries (the link record bound by name).
 QXObjectBase* Game()
 {
-    static QXObjectBase* self = [] {
+    static int generation = -1;
+    if (generation != BenchGame_Generation()) {
         BenchGame_StartHeadless();
         Code_SetLinkInit(InitCompiledCodeLink);
         datafile::Writer w = BenchGame_Writer();
         BenchGame_BuildAndLoad(w);
-        return Variable_GlobalObject();
-    }();
-    return self;
+        generation = BenchGame_Generation();
+    }
+    return Variable_GlobalObject();
 }
 
 // A number value.

@@ -27,11 +27,14 @@ const char* const kSave = "Spory_Quon_Save_1";
 // The compiled game loaded, a save area of its own holding the 1,000,000-line save.
 QXObjectBase* Game()
 {
-    static QXObjectBase* self = [] {
-        static const std::string dir = (std::filesystem::temp_directory_path() / "sq_save_read_bench").string();
+    static int generation = -1;
+    if (generation == BenchGame_Generation())
+        return Variable_GlobalObject();
+    [] {
+        static const std::string dir = SQ_BENCH_SAVE_AREA "/save_read";
+        BenchGame_StartHeadless();
         std::filesystem::remove_all(dir);
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
-        BenchGame_StartHeadless();
         Code_SetLinkInit(InitCompiledCodeLink);
         datafile::Writer w = BenchGame_Writer();
         BenchGame_BuildAndLoad(w);
@@ -44,9 +47,10 @@ QXObjectBase* Game()
         out << line.c_str() << "\n";
         for (int i = 1; i < kLines; ++i)
             out << "ab\n";
-        return Variable_GlobalObject();
+        setenv("XDG_DATA_HOME", SQ_BENCH_SAVE_AREA, 1);  // the next game loaded saves in the common area
     }();
-    return self;
+    generation = BenchGame_Generation();
+    return Variable_GlobalObject();
 }
 
 // The baseline: the file's bytes read whole.

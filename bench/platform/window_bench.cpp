@@ -74,7 +74,7 @@ void BM_RunnerEmptyRoom(benchmark::State& state)
     w.AddRoom(room);
     std::vector<uint8_t> bytes;
     std::string error;
-    const std::string path = "/tmp/sq_window_bench_" + std::to_string(getpid()) + ".ios";
+    const std::string path = SQ_BENCH_WORK_DIR "/sq_window_bench_" + std::to_string(getpid()) + ".ios";
     FILE* f = w.Build(bytes, error) ? std::fopen(path.c_str(), "wb") : nullptr;
     if (!f) {
         state.SkipWithError("the bench game could not be written");

@@ -32,7 +32,7 @@ const std::string& BigFile()
     static std::string path;
     if (!path.empty())
         return path;
-    path = "/tmp/sq_bench_runner_" + std::to_string(getpid()) + ".ios";
+    path = SQ_BENCH_WORK_DIR "/sq_bench_runner_" + std::to_string(getpid()) + ".ios";
     const pid_t child = fork();
     if (child == 0) {
         datafile::Writer w;

@@ -67,7 +67,7 @@ ChildCost MeasureProgram(std::vector<std::string> args)
     return MeasureChild([&args]() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        char area[] = "/tmp/sq_pacing_bench_XXXXXX";
+        char area[] = SQ_BENCH_WORK_DIR "/sq_pacing_bench_XXXXXX";
         if (mkdtemp(area))
             setenv("XDG_DATA_HOME", area, 1);
         std::vector<char*> argv;

@@ -233,10 +233,8 @@ void Shader_UploadFog(const ShaderProgram* p)
     const int32_t on = m.fog ? 1 : 0;
     const float range = m.fogEnd - m.fogStart;
     const float rcp = range > 0 ? 1.0f / range : 1.0f;
-    if (p->stdUniform[kUVSFogEnabled] != -1)
-        g_GRDevice.gl->Uniformiv(p->stdUniform[kUVSFogEnabled], 1, 1, &on);
-    if (p->stdUniform[kUPSFogEnabled] != -1)
-        g_GRDevice.gl->Uniformiv(p->stdUniform[kUPSFogEnabled], 1, 1, &on);
+    Shader_UploadInts(p->stdUniform[kUVSFogEnabled], 1, 1, &on, false);
+    Shader_UploadInts(p->stdUniform[kUPSFogEnabled], 1, 1, &on, false);
     Shader_UploadFloats(p->stdUniform[kUFogStart], 1, 1, &m.fogStart);
     Shader_UploadFloats(p->stdUniform[kURcpFogRange], 1, 1, &rcp);
     Shader_UploadFloats(p->stdUniform[kUFogColour], 4, 1, m.fogColour);
@@ -315,15 +313,14 @@ const ShaderProgram* Shader_SelectForFormat(int format)
         s_lastFamily = family;
         s_lastVariant = variant;
         Shader_BindNow(s_ids[family][variant]);
-        g_GRDevice.gl->UniformMatrixfv(p->stdUniform[kUMatrices], 4, kMatricesMax, &g_Matrices[0][0]);
+        Shader_UploadMatrices(p->stdUniform[kUMatrices], 4, kMatricesMax, &g_Matrices[0][0], false);
     }
     if (m.fog)
         Shader_UploadFog(p);
     if (m.alphaTest) {
         const int32_t one = 1;
         const float ref = float(m.alphaRef) / 255.0f;
-        if (p->stdUniform[kUAlphaTestEnabled] != -1)
-            g_GRDevice.gl->Uniformiv(p->stdUniform[kUAlphaTestEnabled], 1, 1, &one);
+        Shader_UploadInts(p->stdUniform[kUAlphaTestEnabled], 1, 1, &one, false);
         Shader_UploadFloats(p->stdUniform[kUAlphaRefValue], 1, 1, &ref);
     }
     if (lightCount)

@@ -229,3 +229,26 @@ float Matrix_RcpSqrt(float n)
     const float r = 1.0f / std::sqrt(n);
     return r * -0.5f * (n * r * r - 3.0f);
 }
+
+bool Matrix_BoxOutsideClip(const float* m, const float low[3], const float high[3])
+{
+    double clip[8][4];
+    for (int k = 0; k < 8; k++) {
+        const double x = (k & 1 ? high : low)[0], y = (k & 2 ? high : low)[1], z = (k & 4 ? high : low)[2];
+        for (int j = 0; j < 4; j++)
+            clip[k][j] = x * m[j] + y * m[4 + j] + z * m[8 + j] + m[12 + j];
+    }
+    // The six planes -w <= x, y, z <= w, as x + w >= 0 and w - x >= 0 and the same for y and z.
+    for (int axis = 0; axis < 3; axis++)
+        for (double side : {1.0, -1.0}) {
+            bool allOut = true;
+            for (int k = 0; k < 8 && allOut; k++) {
+                const double d = clip[k][3] + side * clip[k][axis];
+                const double margin = 1e-4 * (std::fabs(clip[k][3]) + std::fabs(clip[k][axis])) + 1e-6;
+                allOut = d < -margin;
+            }
+            if (allOut)
+                return true;
+        }
+    return false;
+}

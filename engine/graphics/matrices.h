@@ -20,6 +20,10 @@ void GR_D3D_SetMatrices(const float* world, const float* view, const float* proj
 void GR_SetLightUpdateHook(void (*hook)());
 
 void Matrix_Identity(float* out);
+// Whether every corner of the box [low, high] lies beyond one and the same clip plane of the
+// matrix m (row vectors times m, as the programs place vertices), with a margin for rounding: a
+// draw of vertices in the box then produces no pixel.
+bool Matrix_BoxOutsideClip(const float* m, const float low[3], const float high[3]);
 // out = a x b (out may not alias a or b).
 void Matrix_Multiply(float* out, const float* a, const float* b);
 void Matrix_Transpose(float* out, const float* m);

@@ -10,10 +10,40 @@
 #include "core/console.h"
 #include "platform/gl_functions.h"
 
+#include <cctype>
 #include <cstring>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <unordered_map>
 
 namespace {
 std::vector<ShaderProgram*> s_programs;
+// The GL program in use, and the last values given to each of its uniforms by location: a
+// value the program already holds is not sent again. Forgotten whenever programs are linked or
+// deleted (a GL name may come back for another program).
+uint32_t s_glProgram = 0;
+std::unordered_map<uint64_t, std::vector<uint32_t>> s_uniformValues;
+
+// glUseProgram, remembered.
+void UseGLProgram(const PlatformGL& gl, uint32_t program)
+{
+    s_glProgram = program;
+    gl.UseProgram(program);
+}
+
+// True when the program in use already holds these bytes at the location; else they are
+// remembered as what it will hold.
+bool UniformHolds(int32_t location, const void* v, size_t bytes)
+{
+    std::vector<uint32_t>& held = s_uniformValues[uint64_t(s_glProgram) << 32 | uint32_t(location)];
+    const size_t words = bytes / 4;
+    if (held.size() == words && std::memcmp(held.data(), v, bytes) == 0)
+        return true;
+    held.resize(words);
+    std::memcpy(held.data(), v, bytes);
+    return false;
+}
 int32_t s_active = -1, s_requested = -1;
 bool s_pending = false;
 std::vector<uint32_t> s_enabled;
@@ -66,7 +96,8 @@ void BuildTables(ShaderProgram* p)
 {
     const PlatformGL& gl = *g_GRDevice.gl;
     const uint32_t prog = uint32_t(p->program);
-    gl.UseProgram(prog);
+    s_uniformValues.clear();
+    UseGLProgram(gl, prog);
     int32_t n = 0;
     gl.GetProgramiv(prog, gl::kActiveUniforms, &n);
     struct Found { std::string name; uint32_t type; int32_t size; };
@@ -97,7 +128,7 @@ void BuildTables(ShaderProgram* p)
         const int32_t c = ComponentsOf(f.type), d = DimensionOf(f.type);
         p->uniforms.push_back({f.name, loc, f.type, c, d, c * d, f.size});
     }
-    gl.UseProgram(s_active >= 0 && Shader_GetProgram(s_active) ? uint32_t(Shader_GetProgram(s_active)->program) : 0);
+    UseGLProgram(gl, s_active >= 0 && Shader_GetProgram(s_active) ? uint32_t(Shader_GetProgram(s_active)->program) : 0);
 }
 }  // namespace
 
@@ -184,6 +215,7 @@ bool Shader_LinkProgram(ShaderProgram* p, std::string* error, const std::vector<
     p->vertexShader = int32_t(vs);
     p->fragmentShader = int32_t(fs);
     p->program = int32_t(prog);
+    p->placesByMatrices = Shader_PlacesByMatrices(p->vertexSource);
     p->attrPosition = gl.GetAttribLocation(prog, "in_Position");
     p->attrNormal = gl.GetAttribLocation(prog, "in_Normal");
     p->attrTexcoord = gl.GetAttribLocation(prog, "in_TextureCoord");
@@ -234,6 +266,59 @@ void Shader_RequestProgram(int32_t id)
     s_pending = id != s_active;
 }
 
+bool Shader_PlacesByMatrices(const std::string& vertexSource)
+{
+    std::string s;  // comments and white space out; defines taken aside, by name
+    std::vector<std::pair<std::string, std::string>> defines;
+    for (size_t i = 0; i < vertexSource.size(); ++i) {
+        if (vertexSource.compare(i, 2, "//") == 0) {
+            i = vertexSource.find('\n', i);
+            if (i == std::string::npos)
+                break;
+        } else if (vertexSource.compare(i, 2, "/*") == 0) {
+            i = vertexSource.find("*/", i + 2);
+            if (i == std::string::npos)
+                return false;
+            ++i;
+        } else if (vertexSource.compare(i, 7, "#define") == 0) {
+            const size_t end = std::min(vertexSource.find('\n', i), vertexSource.size());
+            std::istringstream line(vertexSource.substr(i + 7, end - i - 7));
+            std::string name, value;
+            line >> name >> value;
+            defines.emplace_back(name, value);
+            i = end;
+        } else if (!std::isspace(static_cast<unsigned char>(vertexSource[i]))) {
+            s += vertexSource[i];
+        }
+    }
+    // Every write to a name: the name, an optional swizzle or index, then an assignment operator.
+    const auto writes = [&s](const std::string& name) {
+        const std::regex write("(^|[^\\w.])" + name + "(\\.\\w+|\\[[^\\]]*\\])?([-+*/]?=)(?!=)");
+        return std::distance(std::sregex_iterator(s.begin(), s.end(), write), std::sregex_iterator());
+    };
+    static const std::regex place(
+        "gl_Position=cl_Matrices\\[(4|MATRIX_WORLD_VIEW_PROJECTION)\\]\\*(vec4\\(in_Position,1\\.0?\\)|([A-Za-z_]\\w*));");
+    std::smatch m;
+    // One write of gl_Position, in the form; no parameter a function could write a vec4 through.
+    if (writes("gl_Position") != 1 || !std::regex_search(s, m, place) || writes("cl_Matrices") != 0 ||
+        s.find("outvec4") != std::string::npos)
+        return false;
+    const std::string local = m[3].matched ? m[3].str() : "";
+    for (const auto& [name, value] : defines)  // a define of a name read here could stand for anything
+        if (name == "gl_Position" || name == "cl_Matrices" || name == "in_Position" || name == "vec4" ||
+            (!local.empty() && name == local) || (name == "MATRIX_WORLD_VIEW_PROJECTION" && value != "4"))
+            return false;
+    // The local: declared so (a declaration is not counted among the writes: a type name stands
+    // before it) and never written after.
+    return local.empty() || (s.find("vec4" + local + "=vec4(in_Position,1.0);") != std::string::npos && writes(local) == 0);
+}
+
+bool Shader_NextDrawPlacesByMatrices()
+{
+    const ShaderProgram* p = Shader_GetProgram(s_requested);
+    return s_requested == -1 || (p && p->placesByMatrices);
+}
+
 // A change waits.
 bool Shader_ProgramChangePending() { return s_pending; }
 
@@ -246,7 +331,7 @@ void Shader_CommitProgram()
     s_active = s_requested;
     const ShaderProgram* p = Shader_GetProgram(s_active);
     if (g_GRDevice.ready)
-        g_GRDevice.gl->UseProgram(p ? uint32_t(p->program) : 0);
+        UseGLProgram(*g_GRDevice.gl, p ? uint32_t(p->program) : 0);
 }
 
 // The active program.
@@ -257,7 +342,7 @@ void Shader_BindNow(int32_t id)
 {
     const ShaderProgram* p = Shader_GetProgram(id);
     if (g_GRDevice.ready && p)
-        g_GRDevice.gl->UseProgram(uint32_t(p->program));
+        UseGLProgram(*g_GRDevice.gl, uint32_t(p->program));
 }
 
 // The GL objects go; the records stay.
@@ -265,7 +350,7 @@ void Shader_DeleteGLPrograms()
 {
     if (g_GRDevice.ready) {
         const PlatformGL& gl = *g_GRDevice.gl;
-        gl.UseProgram(0);
+        UseGLProgram(gl, 0);
         for (ShaderProgram* p : s_programs) {
             if (p->program >= 0)
                 gl.DeleteProgram(uint32_t(p->program));
@@ -277,6 +362,7 @@ void Shader_DeleteGLPrograms()
     }
     for (ShaderProgram* p : s_programs)
         p->program = p->vertexShader = p->fragmentShader = -1;
+    s_uniformValues.clear();
 }
 
 // Programs without GL objects linked again.
@@ -294,7 +380,7 @@ void Shader_LinkPending()
     if (!active || active->program == -1)
         s_active = -1;
     if (g_GRDevice.ready)
-        g_GRDevice.gl->UseProgram(active && active->program != -1 ? uint32_t(active->program) : 0);
+        UseGLProgram(*g_GRDevice.gl, active && active->program != -1 ? uint32_t(active->program) : 0);
     s_requested = s_active;
     s_pending = false;
 }
@@ -313,26 +399,33 @@ void Shader_FreePrograms()
 // Float uploads.
 void Shader_UploadFloats(int32_t location, int components, int count, const float* v)
 {
-    if (location == -1 || !v || count <= 0 || !g_GRDevice.ready)
+    if (location == -1 || !v || count <= 0 || !g_GRDevice.ready ||
+        UniformHolds(location, v, sizeof(float) * size_t(components) * size_t(count)))
         return;
     g_GRDevice.gl->Uniformfv(location, components, count, v);
 }
 
 // Int uploads.
-void Shader_UploadInts(int32_t location, int components, int count, const int32_t* v)
+void Shader_UploadInts(int32_t location, int components, int count, const int32_t* v, bool flush)
 {
     if (location == -1 || !v || count <= 0 || !g_GRDevice.ready)
         return;
-    VertexBatch_Flush();
+    if (flush)
+        VertexBatch_Flush();
+    if (UniformHolds(location, v, sizeof(int32_t) * size_t(components) * size_t(count)))
+        return;
     g_GRDevice.gl->Uniformiv(location, components, count, v);
 }
 
 // Matrix uploads.
-void Shader_UploadMatrices(int32_t location, int dimension, int count, const float* v)
+void Shader_UploadMatrices(int32_t location, int dimension, int count, const float* v, bool flush)
 {
     if (location == -1 || !v || count <= 0 || !g_GRDevice.ready)
         return;
-    VertexBatch_Flush();
+    if (flush)
+        VertexBatch_Flush();
+    if (UniformHolds(location, v, sizeof(float) * size_t(dimension) * size_t(dimension) * size_t(count)))
+        return;
     g_GRDevice.gl->UniformMatrixfv(location, dimension, count, v);
 }
 

@@ -36,7 +36,17 @@ struct ShaderProgram {
     std::vector<ShaderAttribute> attributes;
     int32_t stdUniform[kUStdCount];
     std::vector<ShaderUniform> uniforms;
+    // The vertex stage places every vertex at the world-view-projection matrix times its
+    // position and nothing else (Shader_PlacesByMatrices): what lies outside the view draws nothing.
+    bool placesByMatrices = false;
 };
+
+// Whether a vertex stage's text sets gl_Position once, to cl_Matrices[4] (by number or by its
+// define) times vec4(in_Position, 1.0), directly or through a local set once to that.
+bool Shader_PlacesByMatrices(const std::string& vertexSource);
+// Whether the next draw's program (the game's requested one, else a built-in one) places vertices
+// by the matrices alone.
+bool Shader_NextDrawPlacesByMatrices();
 
 // A new program from two texts (linked; null texts give -1 without an error text); the error
 // text goes to *error on failure.
@@ -65,10 +75,11 @@ void Shader_LinkPending();
 // Frees every program's GL objects and records.
 void Shader_FreePrograms();
 
-// Uploads (nothing for location -1 or no data); int and matrix uploads flush the batch first.
+// Uploads (nothing for location -1 or no data, nor when the program in use already holds the
+// values); int and matrix uploads flush the batch first unless told not to (inside a flush).
 void Shader_UploadFloats(int32_t location, int components, int count, const float* v);
-void Shader_UploadInts(int32_t location, int components, int count, const int32_t* v);
-void Shader_UploadMatrices(int32_t location, int dimension, int count, const float* v);
+void Shader_UploadInts(int32_t location, int components, int count, const int32_t* v, bool flush = true);
+void Shader_UploadMatrices(int32_t location, int dimension, int count, const float* v, bool flush = true);
 // The five matrices to the current game shader (when there is one).
 void Shader_UploadMatricesToCurrent();
 // Attribute arrays enabled for the draw, and their disabling.

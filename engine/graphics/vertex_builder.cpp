@@ -6,6 +6,8 @@
 
 #include "core/error.h"
 #include "core/mem.h"
+#include "graphics/matrices.h"
+#include "graphics/shader_program.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_device.h"
@@ -178,6 +180,37 @@ bool VertexBuilder_Grow(VertexBufferEntry* e, uint32_t extra)
     return true;
 }
 
+namespace {
+// The box of a finished entry's positions (float x, y and z, or x and y at z 0), before freezing.
+void Bound(VertexBufferEntry* e)
+{
+    e->bounded = false;
+    const VertexFormat* f = VertexFormat_Find(e->contentsFormat);
+    if (!f || !e->data || f->stride <= 0)
+        return;
+    const VertexElement* position = nullptr;
+    for (const VertexElement& el : f->elements)
+        if (el.usage == kUsagePosition && el.usageIndex == 0 && (el.type == kVertexFloat2 || el.type == kVertexFloat3))
+            position = &el;
+    const int64_t count = std::min<int64_t>(e->vertexCount, e->writeOffset / uint32_t(f->stride));
+    if (!position || count <= 0 || int64_t(position->offset) + (position->type == kVertexFloat3 ? 12 : 8) > f->stride)
+        return;
+    for (int k = 0; k < 3; k++)
+        e->low[k] = e->high[k] = 0;
+    for (int64_t v = 0; v < count; v++) {
+        float p[3] = {0, 0, 0};
+        std::memcpy(p, e->data + v * f->stride + position->offset, position->type == kVertexFloat3 ? 12 : 8);
+        for (int k = 0; k < 3; k++) {
+            if (!std::isfinite(p[k]))
+                return;  // a box cannot hold it: never culled
+            e->low[k] = v == 0 ? p[k] : std::min(e->low[k], p[k]);
+            e->high[k] = v == 0 ? p[k] : std::max(e->high[k], p[k]);
+        }
+    }
+    e->bounded = true;
+}
+}  // namespace
+
 // A failed device buffer leaves the entry as it was.
 void VertexBufferEntry_Freeze(VertexBufferEntry* e)
 {
@@ -189,6 +222,7 @@ void VertexBufferEntry_Freeze(VertexBufferEntry* e)
         return;
     }
     VertexBuffer_Upload(vb, e->data, e->writeOffset);
+    Bound(e);
     VertexBuffer_Delete(e->gpu);
     e->gpu = vb;
     e->frozen = true;
@@ -196,7 +230,8 @@ void VertexBufferEntry_Freeze(VertexBufferEntry* e)
     e->data = nullptr;
 }
 
-// Frozen entries draw from the device; others are copied into the batch.
+// Frozen entries draw from the device (not at all when the program places them by the matrices
+// and they lie outside the view: a triangle there makes no pixel); others are copied into the batch.
 void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgument)
 {
     if (!e)
@@ -208,6 +243,9 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
     }
     void* texture = VertexDevice_Get().resolveTexture(textureArgument);
     if (e->frozen) {
+        if (e->bounded && kind >= 4 && kind <= 6 && Shader_NextDrawPlacesByMatrices() &&
+            Matrix_BoxOutsideClip(g_Matrices[kMatrixWVP], e->low, e->high))
+            return;
         if (VertexBuffer_Restore(e->gpu))
             VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
         return;

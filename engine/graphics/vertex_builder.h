@@ -20,6 +20,8 @@ struct VertexBufferEntry {
     int contentsFormat = -1;         // format of the finished contents, -1 when none
     VertexFormat* format = nullptr;  // the record being built, null when not building
     VertexBuffer* gpu = nullptr;     // device-side copy made by freezing
+    bool bounded = false;            // frozen with float positions: low and high hold their box
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };
 
 // Default and smallest sizes of a new entry.

@@ -23,6 +23,7 @@
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
 #include "runner/room.h"
+#include "runner/room_draw.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
 #include "runner/run_state.h"
@@ -578,6 +579,42 @@ protected:
         }
         return false;
     }
+    // The level-start panel closed as its OK closes it; false when there is no OK or the panel stays.
+    bool CloseStartPanel()
+    {
+        QXObjectBase* ok = nullptr;
+        Game_With(kObjButton, self, self, [&ok](QXObjectBase* b, QXObjectBase*) {
+            if (Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_ok)))
+                ok = b;
+        });
+        if (!ok)
+            return false;
+        rvalue_set_real(Game_Instance(ok, iv::pressed), 1);
+        cll_Object_obj_button_Other_10(ok, ok);
+        return Game_NativeReal(bn::instance_exists, self, self, {double(kObjDialog)}) == 0;
+    }
+    // The room drawn once more as it stands (no step runs), read back whole.
+    std::vector<uint32_t> DrawnAgain()
+    {
+        GR_D3D_StartFrame();
+        Room_Draw();
+        GR_D3D_EndFrame(false);
+        return gl_.Frame();
+    }
+    bool SurfaceOn() { return Game_CallReal(bf::application_surface_is_enabled, self, self) > 0.5; }
+    void SetSurface(bool on)
+    {
+        GameValue v(on ? 1.0 : 0.0);
+        Game_CallDiscard(bf::application_surface_draw_enable, self, self, {v.p()});
+        Game_CallDiscard(bf::application_surface_enable, self, self, {v.p()});
+    }
+    static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += a[i] != b[i] ? 1 : 0;
+        return n + int(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    }
     // Where a world point lands in the window, seen from 1-1's start pose (715, 627, 150, looking
     // along 136 degrees, 0.3 down per unit, the whole window wide): false when behind or outside.
     static bool AtStart(std::array<double, 3> p, int& sx, int& sy)
@@ -683,15 +720,7 @@ TEST_P(LevelInPlay, FirstLevelInPlay)
 {
     const bool two = GetParam();
     ASSERT_TRUE(EnterFirstLevel(two));
-    QXObjectBase* ok = nullptr;
-    Game_With(kObjButton, self, self, [&ok](QXObjectBase* b, QXObjectBase*) {
-        if (Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_ok)))
-            ok = b;
-    });
-    ASSERT_NE(ok, nullptr);
-    rvalue_set_real(Game_Instance(ok, iv::pressed), 1);
-    cll_Object_obj_button_Other_10(ok, ok);
-    ASSERT_EQ(Game_NativeReal(bn::instance_exists, self, self, {double(kObjDialog)}), 0);
+    ASSERT_TRUE(CloseStartPanel());
     Frames(2);
     const int wport = two ? kGameWidth / 2 : kGameWidth;
     int heroes = 0;
@@ -732,14 +761,7 @@ TEST_F(LevelFrame, BoundaryWallsShowAllAround)
     const int32_t room = kRoomFirstLevel + 2;
     ASSERT_TRUE(EnterLevel(room, false));
     const double w = Room_Get(room)->width, h = Room_Get(room)->height;
-    QXObjectBase* ok = nullptr;  // the level-start panel's OK, pressed
-    Game_With(kObjButton, self, self, [&ok](QXObjectBase* b, QXObjectBase*) {
-        if (Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_ok)))
-            ok = b;
-    });
-    ASSERT_NE(ok, nullptr);
-    rvalue_set_real(Game_Instance(ok, iv::pressed), 1);
-    cll_Object_obj_button_Other_10(ok, ok);
+    ASSERT_TRUE(CloseStartPanel());
     CInstance* camera = nullptr;
     Game_With(kObjPlayer, self, self, [&camera](QXObjectBase* p, QXObjectBase*) {
         if (Hero_Get(static_cast<CInstance*>(p), iv::player) == 1)
@@ -772,4 +794,41 @@ TEST_F(LevelFrame, BoundaryWallsShowAllAround)
             changed += frames[0][i] != frames[1][i] ? 1 : 0;
         EXPECT_GT(changed, int(frames[0].size()) / 50) << "looking " << looked;
     }
+}
+
+// The application surface only where it changes the picture: in play alone with the picture
+// settings at their middle the game draws the level straight to the window (no surface), and the
+// same frame drawn into the surface and copied through its adjustment shader is the same picture,
+// pixel for pixel. Split screen keeps the surface (a surface is drawn upside down, and an edge
+// that falls exactly on a row of pixel centres, as one of the right half's HUD does, fills the
+// row on one side of it in the window and on the other in the surface). With the brightness
+// raised the surface is on, and the picture differs.
+TEST_P(LevelInPlay, SurfaceOnlyWhereItChangesThePicture)
+{
+    ASSERT_TRUE(EnterFirstLevel(GetParam()));
+    ASSERT_TRUE(CloseStartPanel());
+    for (int32_t slot : {gv::brightness, gv::saturation, gv::contrast})
+        SetGlobal(slot, 5);
+    Frames(2);
+    const bool two = GetParam();
+    EXPECT_EQ(SurfaceOn(), two);
+    SetSurface(false);
+    const std::vector<uint32_t> direct = DrawnAgain();
+    SetSurface(true);
+    const std::vector<uint32_t> throughSurface = DrawnAgain();
+    ASSERT_TRUE(SurfaceOn());
+    if (!two)
+        EXPECT_EQ(Differing(direct, throughSurface), 0);
+    else
+        EXPECT_LT(Differing(direct, throughSurface), 64);
+    SetSurface(false);
+    EXPECT_EQ(Differing(direct, DrawnAgain()), 0);  // the frame itself is drawn the same each time
+
+    SetGlobal(gv::brightness, 8);
+    Frames(1);
+    EXPECT_TRUE(SurfaceOn());
+    const std::vector<uint32_t> brighter = DrawnAgain();
+    SetGlobal(gv::brightness, 5);
+    const std::vector<uint32_t> neutralOnSurface = DrawnAgain();
+    EXPECT_GT(Differing(brighter, neutralOnSurface), int(brighter.size()) / 4);
 }

@@ -109,7 +109,7 @@ TEST_F(LogoRoomTest, LogoFrameShowsThePicture)
 
 // The game sizes the application surface in every Begin Step; the size does not change, so after
 // the first frame the logo room makes no texture at all (a new render target every frame used to
-// cost half the frame).
+// cost half the frame). The brightness is off its middle, so the game keeps the surface.
 TEST_F(LogoRoomTest, FramesKeepTheApplicationSurface)
 {
     GLOffscreen gl;
@@ -118,6 +118,7 @@ TEST_F(LogoRoomTest, FramesKeepTheApplicationSurface)
     Runner_UseWindowDisplay();
     Runner_InstallWindowHooks();  // as the runner's window does: the room drawing resizes the surface
     Start(false);
+    SetGlobal(gv::brightness, 6);
     Frames(1);
     const int32_t surface = g_RunState.applicationSurface;
     ASSERT_TRUE(GR_Surface_Exists(surface));

@@ -2,6 +2,7 @@
 // sampler stages, uniform handles and uploads, and the shader builtins.
 #include "builtins/shader_builtins.h"
 #include "datafile/writer.h"
+#include "graphics/draw_2d.h"
 #include "graphics/graphics_device.h"
 #include "graphics/lights.h"
 #include "graphics/shader_program.h"
@@ -186,6 +187,75 @@ TEST_F(GameShaders, SelectingTwiceUploadsOnceAndUniformsTakeTheirComponents)
     Call("shader_set", 9);
     EXPECT_TRUE(errors_.Contains("Illegal shader handle"));
     EXPECT_EQ(Num("texture_get_texel_width", 123456789), 1);  // a number past the table names nothing
+}
+
+// A uniform is sent only when the program in use does not hold its value yet: the same value
+// again sends nothing, a changed one is sent, and the program keeps what it holds while another
+// program is in use between.
+TEST_F(GameShaders, AUniformIsSentOnlyWhenItsValueChanges)
+{
+    Call("shader_set", 0);
+    const double tint = Num("shader_get_uniform", 0, "u_Tint");
+    ASSERT_GE(tint, 0);
+    s_floatUploads = 0;
+    Call("shader_set_uniform_f", tint, 1, 2);
+    Call("shader_set_uniform_f", tint, 1, 2);
+    EXPECT_EQ(s_floatUploads, 1);
+    Call("shader_set_uniform_f", tint, 1, 5);
+    EXPECT_EQ(s_floatUploads, 2);
+    EXPECT_EQ(s_lastFloats[1], 5.0f);
+    Call("shader_set_uniform_f", tint, 1, 2);
+    EXPECT_EQ(s_floatUploads, 3);
+    Call("shader_set", -1);
+    GR_Draw_Point(1, 1);  // a built-in program in use meanwhile
+    VertexBatch_Flush();
+    Call("shader_set", 0);
+    GR_Draw_Point(1, 1);
+    VertexBatch_Flush();
+    Call("shader_set_uniform_f", tint, 1, 2);
+    EXPECT_EQ(s_floatUploads, 3);
+    Call("shader_set_uniform_f", tint, 0, 2);
+    EXPECT_EQ(s_floatUploads, 4);
+}
+
+// Which vertex stages place every vertex by the world-view-projection matrix alone (what lies
+// outside the view can then be left out): the plain forms, directly or through a local, and the
+// engine's own programs; not a stage that moves the position, writes gl_Position twice, changes
+// the local, can write it through a parameter, or defines a name away.
+TEST(ShaderPlacement, PlacesByMatricesOnlyInThePlainForms)
+{
+    const std::string head = "attribute vec3 in_Position;\nuniform mat4 cl_Matrices[5];\n";
+    const struct {
+        const char* body;
+        bool plain;
+    } kCases[] = {
+        {"void main() { gl_Position = cl_Matrices[4] * vec4(in_Position, 1.0); }", true},
+        {"void main()\n{\n    vec4 pos = vec4(in_Position, 1.0);\n    float d = (cl_Matrices[3] * pos).z;\n"
+         "    gl_Position = cl_Matrices[4] * pos; // placed\n}", true},
+        {"#define MATRIX_WORLD_VIEW_PROJECTION 4\nvoid main() { gl_Position = cl_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * vec4(in_Position, 1.0); }", true},
+        {"#define MATRIX_WORLD_VIEW_PROJECTION 3\nvoid main() { gl_Position = cl_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * vec4(in_Position, 1.0); }", false},
+        {"void main() { gl_Position = cl_Matrices[4] * vec4(in_Position + vec3(0.0, 0.0, 5.0), 1.0); }", false},
+        {"void main() { gl_Position = cl_Matrices[4] * vec4(in_Position, 1.0); gl_Position.x += 1.0; }", false},
+        {"void main() { vec4 pos = vec4(in_Position, 1.0); pos.z += 3.0; gl_Position = cl_Matrices[4] * pos; }", false},
+        {"void main() { vec4 pos = vec4(in_Position, 1.0); pos = pos * 2.0; gl_Position = cl_Matrices[4] * pos; }", false},
+        {"void f(inout vec4 p) { p.x = 0.0; }\nvoid main() { vec4 pos = vec4(in_Position, 1.0); f(pos); gl_Position = cl_Matrices[4] * pos; }", false},
+        {"#define pos other\nvoid main() { vec4 pos = vec4(in_Position, 1.0); gl_Position = cl_Matrices[4] * pos; }", false},
+        {"void main() { gl_Position = cl_Matrices[2] * vec4(in_Position, 1.0); }", false},
+        {"void main() { /* gl_Position = cl_Matrices[4] * vec4(in_Position, 1.0); */ gl_Position = vec4(in_Position, 1.0); }", false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(Shader_PlacesByMatrices(head + c.body), c.plain) << c.body;
+}
+
+// The engine's 28 built-in programs and the plain game program are known, once linked, to place
+// by the matrices.
+TEST_F(GameShaders, LinkedProgramsKnowTheirPlacement)
+{
+    int plain = 0;
+    for (int32_t id = 0; id < 200; ++id)
+        if (const ShaderProgram* p = Shader_GetProgram(id); p && p->program >= 0)
+            plain += p->placesByMatrices ? 1 : 0;
+    EXPECT_EQ(plain, 29);
 }
 
 TEST_F(GameShaders, TheWriterSHDRChunkLoads)

@@ -18,6 +18,8 @@
 #include "support/console_capture.h"
 #include "support/gl_offscreen.h"
 
+#include "platform/gl_functions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,5 +172,48 @@ TEST_F(ScenePixels, CulledLitAndFogged)
     const uint32_t fogged = At(24, 24);
     EXPECT_NEAR(R(fogged), 100, 6);
     EXPECT_NEAR(B(fogged), 227, 6);
+    EXPECT_EQ(errors_.count(), 0u);
+}
+
+namespace {
+int s_scenePixelsDraws = 0;
+PlatformGL s_scenePixelsCounting;
+}  // namespace
+
+// A frozen buffer wholly outside the view (beside, above, behind the eye, past the far plane) is
+// not sent to the device at all, as it would make no pixel; one reaching into the view, or
+// around it, is.
+TEST_F(ScenePixels, FrozenBuffersOutsideTheViewAreNotSent)
+{
+    s_scenePixelsCounting = *Platform_GL();
+    s_scenePixelsCounting.DrawArrays = [](uint32_t mode, int32_t first, int32_t count) {
+        s_scenePixelsDraws++;
+        Platform_GL()->DrawArrays(mode, first, count);
+    };
+    g_GRDevice.gl = &s_scenePixelsCounting;
+    const struct {
+        float x1, y1, x2, y2, z;
+        bool sent;
+    } kCases[] = {
+        {-10, -10, 10, 10, 0, true},        // in the middle
+        {200, -10, 260, 10, 0, false},      // far to the right
+        {-260, -10, -200, 10, 0, false},    // far to the left
+        {-10, 150, 10, 180, 0, false},      // above
+        {50, -10, 300, 10, 0, true},        // reaching in from the right
+        {-10, -10, 10, 10, -150, false},    // behind the eye
+        {-10, -10, 10, 10, 2000, false},    // past the far plane
+        {-300, -300, 300, 300, 50, true},   // around the whole view
+    };
+    for (const auto& c : kCases) {
+        const int vb = FrozenQuad(c.x1, c.y1, c.x2, c.y2, c.z, 0x00FF00);
+        GR_Clear(0xFF000000u, 0, 3, 1.0f);
+        VertexBatch_Flush();
+        s_scenePixelsDraws = 0;
+        Call("vertex_submit", vb, 4, -1);
+        VertexBatch_Flush();
+        EXPECT_EQ(s_scenePixelsDraws > 0, c.sent) << c.x1 << "," << c.y1 << " " << c.z;
+        Call("vertex_delete_buffer", vb);
+    }
+    g_GRDevice.gl = Platform_GL();
     EXPECT_EQ(errors_.count(), 0u);
 }

@@ -49,6 +49,16 @@ uint32_t GLOffscreen::Pixel(int x, int y) const
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// The whole back buffer in one read.
+std::vector<uint32_t> GLOffscreen::Frame() const
+{
+    int w, h;
+    Platform_Window_GetDrawableSize(&w, &h);
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    Platform_GL()->ReadPixels(0, 0, w, h, gl::kRgba, gl::kUnsignedByte, pixels.data());
+    return pixels;
+}
+
 // Pixels of a box near a colour, every other column.
 int GLOffscreen::CountNear(int x1, int y1, int x2, int y2, int r, int g, int b, int tolerance) const
 {

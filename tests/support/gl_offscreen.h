@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class GLOffscreen {
 public:
@@ -22,6 +23,8 @@ public:
     ~GLOffscreen() { Close(); }
     // The back buffer's pixel at window position (x, y), y down, as 0xRRGGBBAA.
     uint32_t Pixel(int x, int y) const;
+    // Every pixel of the back buffer, bottom row first, as 0xAABBGGRR.
+    std::vector<uint32_t> Frame() const;
     // How many pixels of the box [x1, x2) x [y1, y2), every other column, lie within tolerance
     // of (r, g, b) in each channel.
     int CountNear(int x1, int y1, int x2, int y2, int r, int g, int b, int tolerance) const;

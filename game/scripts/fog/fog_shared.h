@@ -29,6 +29,15 @@ inline double Fog_PictureParams()
            rvalue_real(Game_Global(gv::contrast));
 }
 
+// The picture settings adjust nothing: all three at their middle (5), or none set (0, when the
+// adjustment is never applied).
+inline bool Fog_PictureNeutral()
+{
+    const double b = rvalue_real(Game_Global(gv::brightness)), s = rvalue_real(Game_Global(gv::saturation)),
+                 c = rvalue_real(Game_Global(gv::contrast));
+    return (Game_Equal(b, 5) && Game_Equal(s, 5) && Game_Equal(c, 5)) || (Game_Equal(b, 0) && Game_Equal(s, 0) && Game_Equal(c, 0));
+}
+
 // The rooms whose plain-level fog is orange: rm_level_1_8, rm_level_b_7, rm_level_b_3 (tested in
 // that order).
 inline bool Fog_OrangeRoom(QXObjectBase* self)
