@@ -85,7 +85,7 @@ int FuzzParticles_Run(const uint8_t* data, size_t size)
             const int count = in.Count() % 2048;
             const double flags = in.Flags(), x = in.Number(), y = in.Number(), vx = in.Number();
             for (int k = 0; k < count; k++)  // until one is refused
-                if (FuzzParticlesCall("physics_particle_create", {flags, x + k % 32 * 6, y + k / 32 * 6, vx, 0, 255, 1, k % 3}) < 0)
+                if (FuzzParticlesCall("physics_particle_create", {flags, x + k % 32 * 6, y + k / 32 * 6, vx, 0, 255, 1, double(k % 3)}) < 0)
                     break;
             break;
         }
