@@ -123,6 +123,7 @@ struct VMBuffer : CodeBuffer {
     int32_t* handlerIndex = nullptr; // prepared: handler number per 4-byte word plus one (owned)
     uint8_t* resumable = nullptr;    // prepared: per 4-byte word plus one, 1 where a thrown value may resume (owned)
     bool ownsCode = false;      // the code block is this buffer's to free
+    bool endsClean = false;     // prepared: every end of the code leaves a whole value on top or less than one
 
     VMBuffer() = default;
     // A buffer over bytecode it does not own.

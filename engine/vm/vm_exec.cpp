@@ -288,7 +288,8 @@ void VM_ExecuteCode(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue
     if (void* tryRecords = ReadFrame(exec.frame).tryRecord)
         VMScript_ReleaseTryRecord(tryRecords);  // records the top-level code left hooked
 
-    if (result && !exec.stopped && exec.frame - sp >= 16) {
+    // Only code whose every end leaves a whole value on top has one to hand over.
+    if (result && !exec.stopped && buffer->endsClean && exec.frame - sp >= 16) {
         RValue value = VMS_Value(sp);
         rvalue_free(result);
         rvalue_adopt(result, &value);

@@ -90,6 +90,20 @@ struct Checker {
     std::vector<int32_t> stored, seen, marked;
     uint8_t* resumable = nullptr;  // per 4-byte word
     int64_t steps = 0;             // instructions followed (catch-block walks stop at a budget)
+    bool endsClean = true;         // every end reached so far leaves a value on top, or no value's worth
+
+    // The current path ends the code (runs off it, branches past it, DoExit): the run's result
+    // is read from the top, so anything there but a whole value (or too little to be one) makes
+    // the code's result unusable.
+    void NoteEnd()
+    {
+        const size_t n = s.size();
+        if (n >= 4 && s[n - 1] == U_V0 && s[n - 2] == U_V1 && s[n - 3] == U_V2 && s[n - 4] == U_V3)
+            return;
+        if (n < 4 && std::find(s.begin(), s.end(), uint8_t(U_W)) == s.end())
+            return;
+        endsClean = false;
+    }
 
     bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -462,8 +476,10 @@ bool Checker::Step(int32_t o, uint32_t word, Flow* flow, int64_t* target)
 // that state is set (and followed later). False when the states disagree.
 bool Checker::Meet(int32_t offset)
 {
-    if (offset >= b->size)
+    if (offset >= b->size) {
+        NoteEnd();
         return true;  // the end of the code: nothing more runs
+    }
     const int32_t i = b->handlerIndex[offset / 4];
     if (stateOf[size_t(i)] >= 0) {
         const size_t n = size_t(stateLen[size_t(i)]);
@@ -511,11 +527,16 @@ bool Checker::Walk()
                 return false;
             if (!VM_IsBreakWord(word) && VM_Opcode(word) == OP_POP_ENV)
                 s.pop_back();  // leaving the block: the record goes
-            if (flow == Flow::Ends)
+            if (flow == Flow::Ends) {
+                if (!VM_IsBreakWord(word) && VM_Opcode(word) == OP_EXIT)
+                    NoteEnd();
                 break;
+            }
             o += VM_InstructionSize(word);
-            if (o >= b->size)
+            if (o >= b->size) {
+                NoteEnd();
                 break;
+            }
             if (isTarget[size_t(b->handlerIndex[o / 4])]) {
                 if (!Meet(o))
                     return false;
@@ -559,8 +580,10 @@ bool Checker::Run()
         seen.clear();
         marked.clear();
         s.assign({U_V3, U_V2, U_V1, U_V0});
+        const bool clean = endsClean;
         if (Meet(offsets[size_t(i)]) && Walk())
             continue;
+        endsClean = clean;
         // Not a catch block: undone, and never resumed at.
         for (int32_t k : stored)
             stateOf[size_t(k)] = -1;
@@ -586,7 +609,9 @@ bool VM_CheckStackTypes(VMBuffer* b, int32_t* offset, char* why, size_t size)
     Checker c;
     c.b = b;
     c.resumable = b->resumable;
-    if (c.Run())
+    const bool checked = c.Run();
+    b->endsClean = checked && c.endsClean;
+    if (checked)
         return true;
     *offset = c.at;
     std::snprintf(why, size, "%s", c.why);

@@ -137,6 +137,35 @@ TEST_F(VMTest, ScriptsWithoutAValueYieldZero)
     EXPECT_EQ(Run(code.get())->val, 77.0);
 }
 
+// Code that ends with numbers or a string on top has no value to hand over: the result is
+// untouched (never those bytes read as a value); a whole value on top is still handed over.
+TEST_F(VMTest, EndsWithoutAWholeValueLeaveTheResult)
+{
+    struct Case {
+        const char* name;
+        void (*write)(Asm&);
+        double expected;
+    };
+    const Case cases[] = {
+        {"four int32 off the end", [](Asm& a) { a.Int(0).Int(0).Int(0).Int(0); }, 77.0},
+        {"two doubles then exit", [](Asm& a) { a.Double(0).Double(0).Exit(); }, 77.0},
+        {"value under an int32", [](Asm& a) { a.Double(3).Read(-5, G(0)).Int(0).Int(0).Int(0).Int(0); }, 77.0},
+        {"value on top off the end", [](Asm& a) { a.Int(0).Read(-5, G(0)); }, 6.0},
+        {"value on top then exit", [](Asm& a) { a.Read(-5, G(0)).Exit(); }, 6.0},
+    };
+    Val six(6.0);
+    SetGlobal(0, &six.v);
+    for (const Case& c : cases) {
+        Asm a;
+        c.write(a);
+        std::unique_ptr<CCode> code(MakeCode("ends", a));
+        Val r = Run(code.get());
+        EXPECT_EQ(rvalue_kind(&r.v), VALUE_NUMBER) << c.name;
+        EXPECT_EQ(r->val, c.expected) << c.name;
+    }
+    EXPECT_EQ(Errors(), "");
+}
+
 // A run started inside another links under it; afterwards the outer run and its arguments are
 // current again.
 TEST_F(VMTest, NestedRunsLinkAndUnlink)
