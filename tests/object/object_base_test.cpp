@@ -30,16 +30,20 @@ TEST(ObjectBase, PropertyMapGrowth)
     QXObjectBase::Dispose(o);
 }
 
-// The table grows from 128 to 192 at the 129th registration; a freed position is reused first.
+// The table grows by half when a registration finds it full (128 to 192 at the 129th, from
+// start-up; the table never shrinks, so suites run before this one may have grown it already);
+// a freed position is reused first.
 TEST(ObjectBase, TableGrowthAndReuse)
 {
     ObjectWorld w;
+    const int32_t length = ObjectBase_TableLength();
+    EXPECT_GE(length, 128);
     std::vector<QXObjectBase*> made;
-    while (ObjectBase_RegisteredCount() < 128)
+    while (ObjectBase_RegisteredCount() < length)
         made.push_back(QXObjectBase::Alloc(0, VALUE_UNSET, false));
-    EXPECT_EQ(ObjectBase_TableLength(), 128);
+    EXPECT_EQ(ObjectBase_TableLength(), length);
     made.push_back(QXObjectBase::Alloc(0, VALUE_UNSET, false));
-    EXPECT_EQ(ObjectBase_TableLength(), 192);
+    EXPECT_EQ(ObjectBase_TableLength(), length * 3 / 2);
     QXObjectBase* first = made[0];
     const int32_t position = first->tableIndex;
     QXObjectBase::Dispose(first);
