@@ -10,6 +10,7 @@
 #include "runner/command_line.h"
 #include "runner/display_services.h"
 #include "runner/header.h"
+#include "runner/input_phase.h"
 #include "runner/main_tick.h"
 #include "runner/startup.h"
 
@@ -88,6 +89,7 @@ void GameTest::TearDown()
     Display_SetServices(nullptr);
     Time_SetSource(nullptr, nullptr);
     Time_SetSleepMargin(10);
+    Input_SetWindowVisible(true);  // as the runner leaves it at its end: a hidden test window mutes no later mouse phase
 }
 
 // Load, prepare, enter the main loop.
