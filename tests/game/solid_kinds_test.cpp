@@ -1,4 +1,4 @@
-// tests/game/special_solids_test.cpp: the solids that do more than stand, in the hero test room:
+// tests/game/solid_kinds_test.cpp: the solids that do more than stand, in the hero test room:
 // the hero on ice (the landing window and the slide's start), on pushable blocks (no ceiling,
 // rider), carried by moving platforms (the free axis only, exact standing) and breaking crumbling
 // rocks (the hop, the chunks by scale, rising heroes); the pushable block's pushes, slide, stops

@@ -1,4 +1,4 @@
-// game/objects/obj_player/special_solids.cpp: the hero on the solids that do more than stand:
+// game/objects/obj_player/solid_kinds.cpp: the hero on the solids that do more than stand:
 // ice starts a slide, a pushable block takes the hero as its rider, a moving platform carries a
 // hero standing exactly on its top (along each axis only where the carry meets nothing), and a
 // crumbling rock breaks under a landing hero, throws its chunks and drops the hero (User Event 1).
