@@ -22,10 +22,15 @@ namespace {
 constexpr int32_t kBlocks = 300, kFirstBlockId = 500010, kCameraId = 500001, kObjectCount = 63;
 
 // The game with its objects by index (no events bound: the benchmark runs them) and a room of
-// 300 ice blocks around a camera, their models built and their placements made.
+// 300 ice blocks around a camera, their models built and their placements made (loaded again
+// when another benchmark loaded a game since).
 std::vector<CInstance*>& Blocks()
 {
-    static std::vector<CInstance*> blocks = [] {
+    static int generation = -1;
+    static std::vector<CInstance*> blocks;
+    if (generation == BenchGame_Generation())
+        return blocks;
+    blocks = [] {
         std::vector<CInstance*> made;
         BenchGame_StartWithStandIns();
         Code_SetLinkInit(InitCompiledCodeLink);
@@ -75,6 +80,7 @@ std::vector<CInstance*>& Blocks()
         }
         return made;
     }();
+    generation = BenchGame_Generation();
     return blocks;
 }
 
