@@ -80,7 +80,7 @@ TEST(ContentDescriptions, SeveralFilesReadAsOne) {
 // fonts rasterised again) the same data file.
 TEST(ContentBuild, GeneratorsAreDeterministic) {
     TempDir dir;
-    ASSERT_TRUE(RunQuiet(std::string(SQ_SQGEN) + " " + dir.path() + " " + SQ_CODE_TABLE + " " + SQ_FONT_DIR));
+    ASSERT_TRUE(RunQuiet(std::string(SQ_SQGEN) + " " + dir.path() + " " + SQ_CODE_TABLE + " " + SQ_FONT_DIR + " " + SQ_CONTENT_DIR));
     size_t built = 0, again = 0;
     for (const auto& entry : std::filesystem::directory_iterator(SQ_GENERATED)) {
         const std::string name = entry.path().filename().string();

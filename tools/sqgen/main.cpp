@@ -4,6 +4,7 @@
 //   sqgen <out folder> <code_table.inc> <font folder>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "sqgen/pictures.h"
@@ -47,8 +48,8 @@ bool CodeList(const std::string& table, std::vector<uint8_t>& out)
 // Generates every file; exit status 1 on the first failure, 2 on bad usage.
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fputs("usage: sqgen <out folder> <code_table.inc> <font folder>\n", stderr);
+    if (argc != 5) {
+        std::fputs("usage: sqgen <out folder> <code_table.inc> <font folder> <content folder>\n", stderr);
         return 2;
     }
     const std::string dir = argv[1];
@@ -58,13 +59,16 @@ int main(int argc, char** argv)
     if (!CodeList(argv[2], code))
         error = std::string("cannot read ") + argv[2];
     files.emplace_back("code.json", code);
+    std::map<std::string, sqgen::LevelLayout> rooms;
+    if (error.empty() && !sqgen::LevelLayout_LoadAll(argv[4], rooms, error))
+        rooms.clear();
     for (auto& p : sqgen::Pictures_Make(argv[3], error))
         files.emplace_back(p.file, std::move(p.png));
     for (auto& p : sqgen::MenuPictures_Make(argv[3], error))
         files.emplace_back(p.file, std::move(p.png));
     for (auto& p : sqgen::ControlPictures_Make(argv[3], error))
         files.emplace_back(p.file, std::move(p.png));
-    for (auto& p : sqgen::MenuIcons_Make(argv[3], error))
+    for (auto& p : sqgen::MenuIcons_Make(argv[3], rooms, error))
         files.emplace_back(p.file, std::move(p.png));
     for (auto& p : sqgen::SettingsPictures_Make())
         files.emplace_back(p.file, std::move(p.png));

@@ -1,8 +1,8 @@
 // sqgen/menu_icons.cpp: the menu icons, one picture (menu_icons.png) of 64 x 64 cells in rows of
 // eight, in the order of kIconOrder: the screen and button icons (back, home, quit, delete, stats,
 // level select, main menu, about, save slots, settings, start, empty slot, multiplayer, model
-// viewer), the 32 level pictures (each its world's sky and ground with the level's number), the
-// bonus icon, the eight bonus-level pictures and the set-up screens' icons (export, import, save
+// viewer), the 32 level pictures (each a map of its room, level_pictures.h), the bonus icon, the
+// eight bonus-level pictures and the set-up screens' icons (export, import, save
 // naming, touch layout, save changes, cancel, reset defaults).
 #include "sqgen/pictures.h"
 
@@ -13,6 +13,7 @@
 
 #include "datafile/png.h"
 #include "sqgen/image.h"
+#include "sqgen/level_pictures.h"
 
 namespace sqgen {
 
@@ -181,27 +182,10 @@ void Icon(Image& img, int number, double x, double y)
     }
 }
 
-// A level picture: the world's sky over its ground, the level's number in the middle. World 5 is
-// the bonus levels' gold.
-bool Level(Image& img, const std::string& bold, int world, int shown, double x, double y)
-{
-    const Rgb sky[6] = {{}, Image_Colour(94, 190, 235), Image_Colour(190, 210, 235), Image_Colour(30, 40, 90),
-                        Image_Colour(50, 40, 90), Image_Colour(240, 200, 90)};
-    const Rgb ground[6] = {{}, Image_Colour(70, 150, 60), Image_Colour(235, 240, 248), Image_Colour(40, 90, 50),
-                           Image_Colour(150, 160, 190), Image_Colour(200, 120, 40)};
-    Image_RoundRect(img, x + 1, y + 1, x + 63, y + 63, 8, kInk);
-    Image_RoundRect(img, x + 4, y + 4, x + 60, y + 60, 6, sky[world]);
-    Image_RoundRect(img, x + 4, y + 44, x + 60, y + 60, 6, ground[world]);
-    if (world == 3 || world == 4)
-        Image_Disc(img, x + 48, y + 15, 5, Image_Colour(240, 240, 210));
-    const std::string text = std::to_string(shown);
-    const int w = Image_TextWidth(bold, 26, text);
-    return Image_Text(img, bold, 26, x + (64 - w) / 2.0, y + 42, text, kWhite, kInk, 2);
-}
-
 }  // namespace
 
-std::vector<Picture> MenuIcons_Make(const std::string& font_dir, std::string& error)
+std::vector<Picture> MenuIcons_Make(const std::string& font_dir, const std::map<std::string, LevelLayout>& rooms,
+                                    std::string& error)
 {
     const std::string bold = font_dir + "/DejaVuSans-Bold.ttf";
     Image sheet(512, 512);
@@ -210,12 +194,15 @@ std::vector<Picture> MenuIcons_Make(const std::string& font_dir, std::string& er
     for (size_t k = 0; k < order.size(); ++k) {
         const double x = double(k % 8) * 64, y = double(k / 8) * 64;
         const int b = order[k];
-        if (b >= 34 && b <= 65)
-            ok = ok && Level(sheet, bold, (b - 34) / 8 + 1, b - 33, x, y);
-        else if (b >= 67 && b <= 74)
-            ok = ok && Level(sheet, bold, 5, b - 34, x, y);
-        else
+        const std::string room = LevelPicture_Room(b);
+        if (!room.empty()) {
+            const auto found = rooms.find(room);
+            const LevelLayout none;
+            ok = ok && LevelPicture_Draw(sheet, found == rooms.end() ? none : found->second, LevelPicture_Season(b),
+                                         b >= 67 ? b - 34 : b - 33, bold, x, y);
+        } else {
             Icon(sheet, b, x, y);
+        }
     }
     if (!ok) {
         error = "cannot read the font " + bold;

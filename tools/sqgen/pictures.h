@@ -2,8 +2,11 @@
 // description refers to it.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "sqgen/level_pictures.h"
 
 namespace sqgen {
 
@@ -19,8 +22,10 @@ std::vector<Picture> MenuPictures_Make(const std::string& font_dir, std::string&
 // The on-screen control icons (controls.png): pause, jump, drop the parachute, and the Spanish words.
 std::vector<Picture> ControlPictures_Make(const std::string& font_dir, std::string& error);
 // The menu icons (menu_icons.png): 64 x 64 cells in rows of eight, holding the backgrounds of
-// MenuIcons_Order in turn.
-std::vector<Picture> MenuIcons_Make(const std::string& font_dir, std::string& error);
+// MenuIcons_Order in turn; the level pictures are drawn from `rooms` (LevelLayout_LoadAll), a
+// room missing from it as one with nothing placed.
+std::vector<Picture> MenuIcons_Make(const std::string& font_dir, const std::map<std::string, LevelLayout>& rooms,
+                                    std::string& error);
 const std::vector<int>& MenuIcons_Order();
 // The settings pictures (settings_pictures.png): where each background of the sheet lies.
 struct SettingsPicture {
