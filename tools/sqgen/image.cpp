@@ -62,16 +62,26 @@ void Image_Disc(Image& img, double cx, double cy, double radius, Rgb c, double a
             img.Blend(x, y, c, alpha * Coverage(std::hypot(x + 0.5 - cx, y + 0.5 - cy) - radius));
 }
 
-// A rounded rectangle by its signed distance.
-void Image_RoundRect(Image& img, double x0, double y0, double x1, double y1, double radius, Rgb c, double alpha)
+// A rounded rectangle by its signed distance, its colour blended from top to bottom.
+void Image_RoundRectGradient(Image& img, double x0, double y0, double x1, double y1, double radius, Rgb top, Rgb bottom,
+                             double alpha)
 {
     const double hx = (x1 - x0) / 2, hy = (y1 - y0) / 2, mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
-    for (int y = int(y0) - 1; y <= int(y1) + 1; ++y)
+    for (int y = int(y0) - 1; y <= int(y1) + 1; ++y) {
+        const double t = y1 > y0 ? std::clamp((y + 0.5 - y0) / (y1 - y0), 0.0, 1.0) : 0;
+        const Rgb c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t};
         for (int x = int(x0) - 1; x <= int(x1) + 1; ++x) {
             const double qx = std::fabs(x + 0.5 - mx) - (hx - radius), qy = std::fabs(y + 0.5 - my) - (hy - radius);
             const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
             img.Blend(x, y, c, alpha * Coverage(d));
         }
+    }
+}
+
+// A rounded rectangle of one colour.
+void Image_RoundRect(Image& img, double x0, double y0, double x1, double y1, double radius, Rgb c, double alpha)
+{
+    Image_RoundRectGradient(img, x0, y0, x1, y1, radius, c, c, alpha);
 }
 
 // Whether (x, y) lies inside the polygon (even-odd rule).

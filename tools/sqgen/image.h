@@ -31,6 +31,9 @@ void Image_Gradient(Image& img, Rgb top, Rgb bottom);
 void Image_Disc(Image& img, double cx, double cy, double radius, Rgb c, double alpha = 1);
 // A filled rounded rectangle with an anti-aliased edge.
 void Image_RoundRect(Image& img, double x0, double y0, double x1, double y1, double radius, Rgb c, double alpha = 1);
+// The same, its colour blended from `top` at y0 to `bottom` at y1.
+void Image_RoundRectGradient(Image& img, double x0, double y0, double x1, double y1, double radius, Rgb top, Rgb bottom,
+                             double alpha = 1);
 // The points of a polygon.
 using ImagePoints = std::vector<std::pair<double, double>>;
 // A polygon scaled about (0, 0) by scale, then moved by (dx, dy).

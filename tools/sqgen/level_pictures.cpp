@@ -202,17 +202,8 @@ bool LevelPicture_Draw(Image& img, const LevelLayout& layout, int season, int sh
                        double x, double y)
 {
     const SeasonColours& c = Colours(season);
-    // The frame, then the sky inside it as a vertical gradient clipped to the rounded inside.
     Image_RoundRect(img, x + 1, y + 1, x + 63, y + 63, 8, kLevelInk);
-    Image inside(56, 56);
-    Image_Gradient(inside, c.sky_top, c.sky_bottom);
-    Image mask(56, 56);
-    Image_RoundRect(mask, 0, 0, 56, 56, 6, kLevelWhite);
-    for (int j = 0; j < 56; ++j)
-        for (int i = 0; i < 56; ++i) {
-            const double* p = &inside.px[(size_t(j) * 56 + size_t(i)) * 4];
-            img.Blend(int(x) + 4 + i, int(y) + 4 + j, Rgb{p[0], p[1], p[2]}, mask.px[(size_t(j) * 56 + size_t(i)) * 4 + 3]);
-        }
+    Image_RoundRectGradient(img, x + 4, y + 4, x + 60, y + 60, 6, c.sky_top, c.sky_bottom);
     if (layout.shapes.empty()) {
         const std::string text = std::to_string(shown);
         const int w = Image_TextWidth(bold_font, 26, text);

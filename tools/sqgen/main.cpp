@@ -72,6 +72,8 @@ int main(int argc, char** argv)
         files.emplace_back(p.file, std::move(p.png));
     for (auto& p : sqgen::SettingsPictures_Make())
         files.emplace_back(p.file, std::move(p.png));
+    for (auto& p : sqgen::ModelPictures_Make())
+        files.emplace_back(p.file, std::move(p.png));
     for (auto& p : sqgen::HudPictures_Make(argv[3], error))
         files.emplace_back(p.file, std::move(p.png));
     for (auto& s : sqgen::Sounds_MakeEffects())

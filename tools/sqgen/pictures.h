@@ -33,6 +33,9 @@ struct SettingsPicture {
 };
 const std::vector<SettingsPicture>& SettingsPictures_Layout();
 std::vector<Picture> SettingsPictures_Make();
+// The model-select buttons' pictures (model_pictures.png): 64 x 64 cells in rows of eight, the
+// locked picture (background 79) first, then backgrounds 80 to 111.
+std::vector<Picture> ModelPictures_Make();
 // The level HUD's pictures (hud.png): the English finish banner and the two touch highlights.
 std::vector<Picture> HudPictures_Make(const std::string& font_dir, std::string& error);
 
