@@ -442,17 +442,20 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
                                                                 {78, "bg_badge_model"}};
     for (const auto& [index, name] : kMenuBackgrounds)
         EXPECT_STREQ(Background_GetName(index), name);
-    // The model-select pictures: the locked one (79) and the models' own (80-111), each a
-    // 64 x 64 picture of its own.
+    // The summer card (4), the display and sound icons (16-20, 22) and the model-select
+    // pictures: the locked one (79) and the models' own (80-111), each a 64 x 64 picture of its own.
+    std::vector<int32_t> ownPictures = {4, 16, 17, 18, 19, 20, 22};
+    for (int32_t b = 79; b <= 111; ++b)
+        ownPictures.push_back(b);
     std::set<std::tuple<int32_t, int32_t, int32_t>> modelPictures;
-    for (int32_t b = 79; b <= 111; ++b) {
+    for (int32_t b : ownPictures) {
         const CBackground* picture = Background_Get(b);
         ASSERT_TRUE(picture && picture->pageEntry) << b;
         EXPECT_EQ(picture->width, 64) << b;
         EXPECT_EQ(picture->height, 64) << b;
         modelPictures.insert({picture->pageEntry->texture, picture->pageEntry->x, picture->pageEntry->y});
     }
-    EXPECT_EQ(modelPictures.size(), 33u);
+    EXPECT_EQ(modelPictures.size(), ownPictures.size());
     // The HUD's pictures: the touch highlights (a square, a band 192 x 52.5 scaled) and the
     // English finish banner, drawn 512 x 99.5, so its picture keeps that shape.
     const struct {

@@ -2,7 +2,8 @@
 // 1024 x 832): the thirteen settings icons 112-124 (64 x 64 each along the top row: display,
 // audio, game, controls, contrast, saturation, brightness, view controls, mouse camera, invert,
 // manual and automatic camera turn, language), the five field-of-view scenes 129-133 (384 x 256
-// each: one summer scene seen through a narrower or wider lens) and the about picture 0 (160 x 160).
+// each: one summer scene seen through a narrower or wider lens), the about picture 0 (160 x 160),
+// and below the scenes the display and sound icons 16-20 and 22 and the summer card 4.
 #include "sqgen/pictures.h"
 
 #include <cmath>
@@ -123,6 +124,67 @@ void Icon(Image& img, int number, double x, double y)
         Turn(img, x, y, kPlate);
         Image_Disc(img, x + 32, y + 32, 6, kGold);
         break;
+    case 17:  // fullscreen: four corners pointing outwards
+        Plate(img, x, y, kBlue);
+        Image_RoundRect(img, x + 21, y + 23, x + 43, y + 41, 2, kWhite, 0.5);
+        for (const double sx : {-1.0, 1.0})
+            for (const double sy : {-1.0, 1.0}) {
+                Points corner;  // an L whose outer corner points away from the middle
+                for (const auto& [px, py] : Points{{0, 0}, {12, 0}, {12, 4}, {4, 4}, {4, 12}, {0, 12}})
+                    corner.push_back({x + 32 + sx * (18 - px), y + 32 + sy * (18 - py)});
+                Image_Polygon(img, corner, kWhite);
+            }
+        break;
+    case 18: {  // maximum frame rate: a gauge with its needle far over
+        Plate(img, x, y, kGrey);
+        Points arc;
+        for (int k = 0; k <= 16; ++k)
+            arc.push_back({x + 32 + 18 * std::cos(M_PI + k * M_PI / 16), y + 38 + 18 * std::sin(M_PI + k * M_PI / 16)});
+        for (int k = 16; k >= 0; --k)
+            arc.push_back({x + 32 + 12 * std::cos(M_PI + k * M_PI / 16), y + 38 + 12 * std::sin(M_PI + k * M_PI / 16)});
+        Image_Polygon(img, arc, kWhite);
+        Image_Polygon(img, Image_Turned({{0, -2}, {17, -0.5}, {17, 0.5}, {0, 2}}, -M_PI / 5, x + 32, y + 38), kGold);
+        Image_Disc(img, x + 32, y + 38, 3.5, kGold);
+        break;
+    }
+    case 19:  // display frame rate: a screen showing a graph
+        Plate(img, x, y, kBlue);
+        Image_RoundRect(img, x + 15, y + 18, x + 49, y + 42, 3, kWhite);
+        Image_RoundRect(img, x + 28, y + 42, x + 36, y + 48, 1, kWhite);
+        Image_Polygon(img, Image_Moved({{19, 36}, {26, 28}, {32, 32}, {40, 22}, {45, 26}, {45, 29}, {40, 25}, {32, 35}, {26, 31}, {19, 39}}, x, y),
+                      kBlue);
+        break;
+    case 20:  // field of view: an eye and the wedge it sees
+        Plate(img, x, y, kPlate);
+        Image_Polygon(img, Image_Moved({{20, 32}, {50, 16}, {50, 48}}, x, y), kWhite, 0.6);
+        Image_Polygon(img, Image_Moved({{12, 32}, {20, 25}, {28, 32}, {20, 39}}, x, y), kWhite);
+        Image_Disc(img, x + 20, y + 32, 3, kInk);
+        break;
+    case 22:  // effects volume: a loudspeaker and its sound
+        Plate(img, x, y, kPlate);
+        for (const double r : {19.0, 13.0}) {
+            Image_Disc(img, x + 30, y + 32, r, kWhite);
+            Image_Disc(img, x + 27, y + 32, r - 3, kPlate);
+        }
+        Image_RoundRect(img, x + 10, y + 20, x + 33, y + 44, 0, kPlate);
+        Image_Polygon(img, Image_Moved({{14, 26}, {21, 26}, {31, 17}, {31, 47}, {21, 38}, {14, 38}}, x, y), kWhite);
+        break;
+    case 16:  // sound: two notes joined by their beam
+        Plate(img, x, y, kPlate);
+        Image_Disc(img, x + 22, y + 44, 6, kWhite);
+        Image_Disc(img, x + 42, y + 40, 6, kWhite);
+        Image_RoundRect(img, x + 25, y + 17, x + 29, y + 44, 1, kWhite);
+        Image_RoundRect(img, x + 45, y + 13, x + 49, y + 40, 1, kWhite);
+        Image_Polygon(img, Image_Moved({{25, 17}, {49, 13}, {49, 20}, {25, 24}}, x, y), kWhite);
+        break;
+    case 4:  // a floating platform with its orb under the summer sky
+        Image_RoundRect(img, x + 1, y + 1, x + 63, y + 63, 8, kInk);
+        Image_RoundRectGradient(img, x + 4, y + 4, x + 60, y + 60, 6, kSkyTop, kSkyBottom);
+        Image_RoundRect(img, x + 12, y + 38, x + 52, y + 48, 3, kEarth);
+        Image_RoundRect(img, x + 10, y + 34, x + 54, y + 41, 3, kGrass);
+        Image_Disc(img, x + 32, y + 22, 7, kInk);
+        Image_Disc(img, x + 32, y + 22, 5.5, kOrb);
+        break;
     case 124:  // language: two speech bubbles
     default:
         Plate(img, x, y, kBlue);
@@ -218,6 +280,9 @@ const std::vector<SettingsPicture>& SettingsPictures_Layout()
         for (int k = 0; k < 5; ++k)
             l.push_back({scenes[k], (k % 2) * 384, 64 + (k / 2) * 256, 384, 256});
         l.push_back({0, 768, 64, 160, 160});
+        const int more[7] = {4, 16, 17, 18, 19, 20, 22};  // below the scenes' second column
+        for (int k = 0; k < 7; ++k)
+            l.push_back({more[k], 384 + k * 64, 576, 64, 64});
         return l;
     }();
     return layout;
@@ -228,7 +293,7 @@ std::vector<Picture> SettingsPictures_Make()
 {
     Image sheet(1024, 832);
     for (const SettingsPicture& p : SettingsPictures_Layout()) {
-        if (p.background >= 112 && p.background <= 124) {
+        if (p.width == 64) {
             Icon(sheet, p.background, p.x, p.y);
         } else if (p.background == 0) {
             Put(sheet, About(), p.x, p.y);
