@@ -104,6 +104,41 @@ struct RouteRun {
 };
 class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
 
+// The weather, critters and ground decals seen along a route: the most rain drops alive at once,
+// the most leaves falling, the places the butterflies passed, and the dirt patches laid (their
+// matrix 0.3 above their surface, shown in view 0).
+struct RouteScenery {
+    double drops = 0, leaves = 0, dirt = 0;
+    std::set<std::pair<double, double>> butterflies;
+    void Look(QXObjectBase* self)
+    {
+        drops = std::max(drops, Game_NativeReal(bn::instance_number, self, self, {25}));
+        double falling = 0, laid = 0;
+        Game_With(20, self, self, [&falling](QXObjectBase* l, QXObjectBase*) { falling += Game_True(Game_Instance(l, iv::falling)); });
+        Game_With(34, self, self, [this](QXObjectBase* b, QXObjectBase*) {
+            butterflies.insert({Game_BuiltinReal(b, bv::x), Game_BuiltinReal(b, bv::y)});
+        });
+        Game_With(21, self, self, [&laid](QXObjectBase* d, QXObjectBase*) {
+            RValue* m = Game_Instance(d, iv::my_matrix);
+            laid += rvalue_kind(m) == VALUE_ARRAY &&
+                    std::fabs(rvalue_real(rvalue_array_ref(m, 14)) - rvalue_real(Game_Instance(d, iv::z)) - 0.3) < 1e-4 &&
+                    rvalue_real(rvalue_array_ref(Game_Instance(d, iv::my_visible), 0)) > 0.5;
+        });
+        leaves = std::max(leaves, falling);
+        dirt = std::max(dirt, laid);
+    }
+    // Rain in 1-5 and 1-7 (hundreds of drops), leaves in 1-8, butterflies flying in 1-2 and
+    // 1-8, and the levels' dirt patches: one in 1-3, 1-4 and 1-6, two in 1-8.
+    void Check(int level) const
+    {
+        const bool rain = level == 5 || level == 7, leafy = level == 8, flown = level == 2 || level == 8;
+        EXPECT_EQ(drops > 100, rain) << drops;
+        EXPECT_EQ(leaves > 0, leafy) << leaves;
+        EXPECT_EQ(butterflies.size() > 30, flown) << butterflies.size();
+        EXPECT_EQ(dirt, level == 8 ? 2 : level == 3 || level == 4 || level == 6 ? 1 : 0);
+    }
+};
+
 // Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
 // keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
 // them, so a route that only walks fails), the result dialog and the level's records in each
@@ -115,11 +150,14 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     Start();
     Frames(2);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
-    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&run, &places] {
+    RouteScenery scenery;
+    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [this, &run, &places, &scenery] {
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+        scenery.Look(self);
     });
+    scenery.Check(run.level);
     for (int n : run.moving) {
         if (n) {
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
