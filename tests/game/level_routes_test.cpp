@@ -5,7 +5,10 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "objects/obj_player/hero.h"
 #include "input/io_state.h"
+#include "object/event.h"
+#include "object/game_object.h"
 #include "object/instance.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
@@ -286,4 +289,42 @@ TEST_F(LevelRoute, PushRideAndBreak)
     EXPECT_EQ(blockZ, 32);   // and hanging at its height
     EXPECT_TRUE(broke);
     EXPECT_TRUE(carried);
+}
+
+namespace {
+// The platforms of the winter test level are snowy, as a winter room's creation code makes them
+// (before their room start builds their look).
+void RouteSnowyPlatform(QXObjectBase* self, QXObjectBase* other)
+{
+    cll_Object_obj_platform_Create_0(self, other);
+    Hero_Set(self, iv::snow, 1);
+}
+const CompiledCodeEntry kRouteSnowyPlatform = {"obj_platform under snow", RouteSnowyPlatform, nullptr};
+}  // namespace
+
+// The winter test level (tests/content/level_winter.json: the six-orb level under snow, room 25 of
+// its data file) played by the six-orb route on a snow level: the hero leaves footprints on the
+// ground and on the tops of the platforms it climbs, each at the height it stood on.
+TEST_F(LevelRoute, FootprintsInTheSnow)
+{
+    Start(SQ_LEVEL_WINTER);
+    Frames(2);
+    CEvent* create = Object_Get(kObjPlatform)->FindEvent(EV_CREATE, 0);
+    ASSERT_TRUE(create && create->code);
+    create->code->compiled = &kRouteSnowyPlatform;
+    SetGlobal(gv::next_level_snow, 1);
+    SetGlobal(gv::next_level_fog, 0);
+    std::set<double> heights;  // where footprints lay
+    double most = 0;
+    const Outcome o = Play(kRoomFirstLevel, "level_orbs.route", false, [&] {
+        most = std::max(most, Game_NativeReal(bn::instance_number, self, self, {27}));
+        Game_With(27, self, self, [&heights](QXObjectBase* t, QXObjectBase*) { heights.insert(rvalue_real(Game_Instance(t, iv::z))); });
+    });
+    EXPECT_EQ(Global(gv::level_snow), 1);
+    EXPECT_EQ(o.collected, 6);
+    EXPECT_GE(most, 4);
+    for (double top : {0.0, 32.0, 64.0, 88.0})
+        EXPECT_TRUE(heights.count(top) || heights.count(top + 0.05)) << top;
+    for (double z : heights)
+        EXPECT_TRUE(z == 0 || z == 32 || z == 64 || z == 88 || std::fabs(z - std::round(z) - 0.05) < 1e-9) << z;
 }

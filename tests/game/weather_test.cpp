@@ -344,8 +344,9 @@ TEST_F(WeatherTest, FallAndSplash)
         EXPECT_EQ(Hero_Get(d, iv::splat_range), 0);
         for (int step = 1; step <= c.goneAt; ++step) {
             cll_Object_obj_rain_drop_Step_0(d, d);
-            if (step < c.goneAt)
+            if (step < c.goneAt) {
                 ASSERT_TRUE(Exists(id)) << c.lag << " step " << step;
+            }
             if (step == c.grownAt) {
                 EXPECT_NEAR(Hero_Get(d, iv::splat_range), c.grownRange, 1e-9) << c.lag;
                 EXPECT_NEAR(Hero_Get(d, iv::splat_height), c.grownHeight, 1e-9) << c.lag;

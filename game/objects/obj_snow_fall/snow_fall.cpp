@@ -8,6 +8,7 @@
 #include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
 #include "scripts/level/level_hold.h"
+#include "scripts/level/settle.h"
 
 #include <cmath>
 
@@ -26,14 +27,10 @@ bool SpawnsLeaves(QXObjectBase* spawner) { return Game_Equal(Hero_Get(spawner, i
 
 void Weather_FindSurface(QXObjectBase* piece, QXObjectBase* other)
 {
-    GameValue id(Hero_Builtin(piece, bv::id));
     for (int32_t solid : {kObjPlatform, kObjIce})
-        Game_With(solid, piece, other, [&id](QXObjectBase* s, QXObjectBase* p) {
-            const double top = Hero_Get(s, iv::z2);
-            if (!Game_Greater(top, Hero_Get(p, iv::fall_to)))
-                return;
-            GameValue sx(Hero_Builtin(s, bv::x)), sy(Hero_Builtin(s, bv::y));
-            if (Game_CallReal(bf::place_meeting, s, p, {sx.p(), sy.p(), id.p()}) > 0.5)
+        Game_With(solid, piece, other, [](QXObjectBase* s, QXObjectBase* p) {
+            const double top = Level_BlockTop(s);
+            if (Game_Greater(top, Hero_Get(p, iv::fall_to)) && Level_Overlaps(s, p))
                 Hero_Set(p, iv::fall_to, top);
         });
 }

@@ -5,6 +5,7 @@
 #include "objects/obj_snow_fall/weather.h"
 
 #include "scripts/level/level_draw.h"
+#include "scripts/level/settle.h"
 
 #include <cmath>
 
@@ -24,13 +25,9 @@ void cll_Object_obj_snow_sparkle_Alarm_0(QXObjectBase* self, QXObjectBase* other
     const double master = Hero_Get(self, iv::master);
     if (Game_Equal(master, -1))
         return;
-    GameValue id(Hero_Builtin(self, bv::id));
-    Game_With(int32_t(std::trunc(master)), self, other, [&id](QXObjectBase* m, QXObjectBase* sparkle) {
-        const double top = Hero_Get(m, iv::z2);
-        if (!Game_Greater(top, Hero_Get(sparkle, iv::z)))
-            return;
-        GameValue mx(Hero_Builtin(m, bv::x)), my(Hero_Builtin(m, bv::y));
-        if (Game_CallReal(bf::place_meeting, m, sparkle, {mx.p(), my.p(), id.p()}) > 0.5)
+    Game_With(int32_t(std::trunc(master)), self, other, [](QXObjectBase* m, QXObjectBase* sparkle) {
+        const double top = Level_BlockTop(m);
+        if (Game_Greater(top, Hero_Get(sparkle, iv::z)) && Level_Overlaps(m, sparkle))
             Hero_Set(sparkle, iv::z, top);
     });
 }
