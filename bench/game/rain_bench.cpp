@@ -1,7 +1,7 @@
 // bench/game/rain_bench.cpp: the rain batch with 400 drops (the room-start fill of a rain level),
-// half falling and half splashing, drawn in two views (the rain fog and alpha switched once per
-// view around every drop's transform and model), against drawing each drop on its own: its
-// transform, its fog and alpha switched around its one model, same run.
+// half falling and half splashing, drawn in two views (the drawing state switched once per view
+// around every drop's transform and model), against drawing each drop on its own: its transform,
+// the drawing state switched around its one model, same run.
 #include "bench_game_data.h"
 #include "datafile/writer.h"
 #include "framework/game_assets.h"
@@ -23,7 +23,7 @@
 namespace {
 constexpr int32_t kDrops = 400, kFirstDropId = 510010, kCameraId = 510001, kObjectCount = 63, kObjRain = 25;
 
-// A rain room of 400 drops around a camera, on a foggy summer night, their models built (loaded
+// A rain room of 400 drops around a camera, their models built (loaded
 // again when another benchmark loaded a game since).
 std::vector<CInstance*>& Drops()
 {
@@ -57,9 +57,8 @@ std::vector<CInstance*>& Drops()
         if (!BenchGame_BuildAndLoad(w))
             return made;
         Variable_InitGlobalSlots();
-        for (int32_t slot : {gv::level_snow, gv::pause})
+        for (int32_t slot : {gv::level_fog, gv::level_snow, gv::pause})
             rvalue_set_real(Game_Global(slot), 0);
-        rvalue_set_real(Game_Global(gv::level_fog), 1);
         rvalue_set_real(Game_Global(gv::two_player), 1);
         rvalue_set_real(Game_Global(gv::cur_proj), kCameraId);
         if (!(Resources_Prepare() && Run_Start())) {
@@ -109,8 +108,8 @@ void BM_RainBatchTwoViews(benchmark::State& state)
 }
 BENCHMARK(BM_RainBatchTwoViews)->Unit(benchmark::kMicrosecond);
 
-// The baseline: each drop drawn on its own in both views, the rain fog and alpha switched on and
-// back around its transform and its one model.
+// The baseline: each drop drawn on its own in both views, the rain fog (at night) and alpha
+// switched on and back around its transform and its one model.
 void BM_RainEachDropTwoViews(benchmark::State& state)
 {
     std::vector<CInstance*>& drops = Drops();
@@ -123,7 +122,9 @@ void BM_RainEachDropTwoViews(benchmark::State& state)
         for (int32_t v : {0, 1}) {
             g_RunState.viewCurrent = v;
             for (CInstance* d : drops) {
-                Level_NearFogOn(d, d);
+                const bool fog = Level_NightFog();
+                if (fog)
+                    Level_NearFogOn(d, d);
                 Level_AllowAlpha(d, d, 1);
                 const double range = Hero_Get(d, iv::splat_range);
                 const bool falling = Game_Equal(range, 0);
@@ -137,7 +138,8 @@ void BM_RainEachDropTwoViews(benchmark::State& state)
                 Game_CallNumbers(bf::d3d_transform_add_translation, d, d, {x, y, Hero_Get(d, iv::z)});
                 Level_Draw(d, d, Game_Global(falling ? gv::mod_rain_drop : gv::mod_rain_drop_splat), falling ? 5 : 4);
                 Level_AllowAlpha(d, d, 0);
-                Game_Script(cll_Script_scr_fog_setup, d, d);
+                if (fog)
+                    Game_Script(cll_Script_scr_fog_setup, d, d);
             }
         }
     }
