@@ -3,21 +3,15 @@
 // around every drop's transform and model), against drawing each drop on its own: its transform,
 // the drawing state switched around its one model, same run.
 #include "bench_game_data.h"
-#include "datafile/writer.h"
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
-#include "object/globals.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
-#include "runner/code_chunks.h"
-#include "runner/main_tick.h"
 #include "runner/run_state.h"
-#include "runner/startup.h"
 #include "scripts/level/level_effects.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -33,38 +27,12 @@ std::vector<CInstance*>& Drops()
         return drops;
     drops = [] {
         std::vector<CInstance*> made;
-        BenchGame_StartWithStandIns();
-        Code_SetLinkInit(InitCompiledCodeLink);
-        datafile::Writer w = BenchGame_Writer();
-        BenchGame_AddObjects(w, kObjectCount);
-        datafile::Room room;
-        room.name = "rm_rain_bench";
-        room.width = 2048;
-        room.height = 2048;
-        datafile::RoomInstance camera;
-        camera.object = kObjProjection;
-        camera.id = kCameraId;
-        room.instances.push_back(camera);
-        for (int32_t i = 0; i < kDrops; ++i) {
-            datafile::RoomInstance d;
-            d.object = kObjRain;
-            d.id = kFirstDropId + i;
-            d.x = 16 + 96 * (i % 20);
-            d.y = 16 + 96 * (i / 20);
-            room.instances.push_back(d);
-        }
-        w.AddRoom(room);
-        if (!BenchGame_BuildAndLoad(w))
+        if (!BenchGame_StartGridRoom("rain", kObjectCount, kObjRain, kDrops, kFirstDropId, kCameraId))
             return made;
-        Variable_InitGlobalSlots();
         for (int32_t slot : {gv::level_fog, gv::level_snow, gv::pause})
             rvalue_set_real(Game_Global(slot), 0);
         rvalue_set_real(Game_Global(gv::two_player), 1);
         rvalue_set_real(Game_Global(gv::cur_proj), kCameraId);
-        if (!(Resources_Prepare() && Run_Start())) {
-            std::fprintf(stderr, "bench: the rain room did not start\n");
-            return made;
-        }
         CInstance* cam = InstanceIdMap_Find(kCameraId);
         for (auto [slot, v] : {std::pair{iv::cam_x, 1000.0}, {iv::cam_y, 700.0}, {iv::cam_z, 200.0}})
             Hero_Set(cam, slot, v);

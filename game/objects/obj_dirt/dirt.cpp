@@ -1,6 +1,6 @@
 // game/objects/obj_dirt/dirt.cpp: a patch of bare earth, square with ragged edges or round, laid
 // flat 0.3 above its surface from its corner, turned and stretched as placed.
-#include "scripts/level/level_draw.h"
+#include "scripts/level/level_effects.h"
 
 // Create: on the ground, the square patch, shown in player 1's view (and player 2's).
 void cll_Object_obj_dirt_Create_0(QXObjectBase* self, QXObjectBase*)
@@ -15,10 +15,7 @@ void cll_Object_obj_dirt_Create_0(QXObjectBase* self, QXObjectBase*)
 void cll_Object_obj_dirt_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_dirt_Other_4", 0);
-    Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z) + 0.3, 0, 0,
-                       Hero_Builtin(self, bv::image_angle), Hero_Builtin(self, bv::image_xscale),
-                       Hero_Builtin(self, bv::image_yscale), 1});
+    Level_BuildFlat(self, other, 0.3);
 }
 
 // Draw: the round or the square patch in the views that show it.

@@ -9,8 +9,8 @@
 // while the game is paused, which the level finish relies on for orbs already in flight.
 #include "framework/game_assets.h"
 #include "objects/obj_projection/camera.h"
-#include "scripts/dialog/dialog.h"
 #include "scripts/level/level_draw.h"
+#include "scripts/level/level_hold.h"
 
 namespace {
 constexpr int32_t kObjBouncyFlower = 54, kObjDaisy = 55;
@@ -28,17 +28,7 @@ constexpr SettleRow kSettle[] = {{kObjPlatform, true}, {kObjBouncyFlower, false}
 double Lag() { return Hero_Global(gv::lag); }
 
 // Whether the pause dialog or a hidden-model dialog holds the level.
-bool HeldByDialog()
-{
-    if (!Game_True(Game_Global(gv::pause_for_dialog)))
-        return false;
-    GameValue title;
-    Dialog_First(iv::title, title.p());
-    for (int32_t text : {gv::str_paused, gv::str_new_model, gv::str_not_new_model})
-        if (Game_ValueEqual(title.p(), Game_Global(text)))
-            return true;
-    return false;
-}
+bool HeldByDialog() { return Game_True(Game_Global(gv::pause_for_dialog)) && Level_HoldingDialog(); }
 
 // Calls a transform builtin with numbers.
 void Transform(int32_t fn, QXObjectBase* self, QXObjectBase* other, GameNumbers a)

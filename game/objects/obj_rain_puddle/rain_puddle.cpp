@@ -15,10 +15,7 @@ void cll_Object_obj_rain_puddle_Create_0(QXObjectBase* self, QXObjectBase*)
 void cll_Object_obj_rain_puddle_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_rain_puddle_Other_4", 0);
-    Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z) + 0.25, 0, 0,
-                       Hero_Builtin(self, bv::image_angle), Hero_Builtin(self, bv::image_xscale),
-                       Hero_Builtin(self, bv::image_yscale), 1});
+    Level_BuildFlat(self, other, 0.25);
 }
 
 // Draw: the puddle with alpha, under fog preset 4 at night and the level's fog again after.

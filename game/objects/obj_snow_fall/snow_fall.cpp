@@ -25,6 +25,19 @@ double CreatePiece(QXObjectBase* self, QXObjectBase* other)
 bool SpawnsLeaves(QXObjectBase* spawner) { return Game_Equal(Hero_Get(spawner, iv::spawned_object), kObjFallenLeaf); }
 }  // namespace
 
+void Weather_CreatePiece(QXObjectBase* self, QXObjectBase* other, double base)
+{
+    GameValue top;
+    Game_GetTargetSlot(kObjSnowFall, iv::max_z, top.p());
+    rvalue_assign(Game_Instance(self, iv::z), top.p());
+    Level_SetAlarm(self, 0, 2);
+    Hero_SetBuiltin(self, bv::image_angle, Game_NativeReal(bn::random, self, other, {360}));
+    Hero_SetBuiltin(self, bv::image_xscale, Game_NativeReal(bn::random, self, other, {0.4}) + base);
+    Hero_SetBuiltin(self, bv::image_yscale, Hero_Builtin(self, bv::image_xscale));
+    Hero_Set(self, iv::fall_to, 0);
+    Level_ShowInViews(self);
+}
+
 void Weather_FindSurface(QXObjectBase* piece, QXObjectBase* other)
 {
     for (int32_t solid : {kObjPlatform, kObjIce})

@@ -11,15 +11,7 @@
 void cll_Object_obj_snow_flake_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_flake_Create_0", 0);
-    GameValue top;
-    Game_GetTargetSlot(kObjSnowFall, iv::max_z, top.p());
-    rvalue_assign(Game_Instance(self, iv::z), top.p());
-    Level_SetAlarm(self, 0, 2);
-    Hero_SetBuiltin(self, bv::image_angle, Game_NativeReal(bn::random, self, other, {360}));
-    Hero_SetBuiltin(self, bv::image_xscale, Game_NativeReal(bn::random, self, other, {0.4}) + 1.5);
-    Hero_SetBuiltin(self, bv::image_yscale, Hero_Builtin(self, bv::image_xscale));
-    Hero_Set(self, iv::fall_to, 0);
-    Level_ShowInViews(self);
+    Weather_CreatePiece(self, other, 1.5);
 }
 
 // Alarm 0: the surface under the flake.

@@ -7,6 +7,15 @@
 
 #include <initializer_list>
 
+// my_matrix = matrix_build(x, y, z + lift, 0, 0, image_angle, image_xscale, image_yscale, 1): a
+// flat decal laid lift above its surface, turned and stretched as placed.
+inline void Level_BuildFlat(QXObjectBase* self, QXObjectBase* other, double lift)
+{
+    Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
+                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z) + lift, 0, 0,
+                       Hero_Builtin(self, bv::image_angle), Hero_Builtin(self, bv::image_xscale),
+                       Hero_Builtin(self, bv::image_yscale), 1});
+}
 // Calls a compiled script with up to two number arguments.
 inline void Level_ScriptNumbers(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other,
                                 std::initializer_list<double> numbers)
