@@ -388,10 +388,12 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     for (int32_t b : {kBackgroundGrass, kBackgroundSnow, kBackgroundLogo, kBackgroundMenu, kBackgroundCursor})
         EXPECT_NE(Background_GetName(b), nullptr) << b;
     EXPECT_STREQ(Background_GetName(kBackgroundLogo), "bg_company_logo");
-    EXPECT_EQ(Sprite_Count(), 52);
+    EXPECT_EQ(Sprite_Count(), 54);
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
     EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
     EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
+    EXPECT_STREQ(Sprite_GetName(52), "spr_mask_dirt");
+    EXPECT_STREQ(Sprite_GetName(53), "spr_mask_puddle");
     // The solids that size themselves by their sprite (sprite_width, sprite_height) have the solid
     // mask as their sprite too: 16 x 16 from the top-left corner.
     for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjPushableBlock, kObjMovingPlatform,
