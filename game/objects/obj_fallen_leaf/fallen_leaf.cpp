@@ -1,7 +1,7 @@
 // game/objects/obj_fallen_leaf/fallen_leaf.cpp: the fallen leaf, the small decor member that can
 // also fall. A leaf the room places lies, rides and bends like the others and never fades. A leaf
 // the weather spawner makes falls 2 units and turns 3 degrees a step onto the highest platform or
-// ice top under it (or onto a moving platform it meets), then shrinks away over 196 steps and is
+// ice top under it (or onto a moving platform it meets), then shrinks away over about 196 steps and is
 // gone. Its step freezes while the pause or a hidden-model dialog is up and while the finished
 // level waits for its result dialog, not on global.pause.
 //

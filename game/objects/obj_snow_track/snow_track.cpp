@@ -1,8 +1,8 @@
 // game/objects/obj_snow_track/snow_track.cpp: a footprint in the snow and the hero's script that
 // leaves one. A footprint lies at the height its maker gives it; a step later it is lifted 0.05
 // when it lies on another one, and the step after it is removed where it would hang over a
-// platform's edge, lie up in the air, or lie on a dirt patch. It fades out in 100 steps (not
-// while the game is paused) and is drawn flat in a fixed bluish grey at half its alpha.
+// platform's edge, lie up in the air, or lie on a dirt patch. It fades out in about 100 steps
+// (not while the game is paused) and is drawn flat in a fixed bluish grey at half its alpha.
 #include "objects/obj_snow_fall/weather.h"
 
 #include "scripts/level/level_effects.h"
