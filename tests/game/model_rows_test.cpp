@@ -1182,3 +1182,45 @@ TEST_F(ModelRows, IceBlockCloses)
                                                .facing = {1, 0, 0}}),
               "");
 }
+
+// The fire fly's two wing poses differ in the eight wing-tip slots alone, each tip moved +3.3 in x
+// and +2.4 in z, with its colour and clear alpha kept.
+TEST_F(ModelRows, FireFlyPosesDifferInTheWingTips)
+{
+    RunReal(cll_Script_scr_mod_fire_fly_1);
+    RunReal(cll_Script_scr_mod_fire_fly_2);
+    const Mesh one = BufferMesh(rvalue_real(Game_Global(gv::mod_fire_fly_1)));
+    const Mesh two = BufferMesh(rvalue_real(Game_Global(gv::mod_fire_fly_2)));
+    ASSERT_EQ(one.vertices.size(), 156u);
+    ASSERT_EQ(two.vertices.size(), 156u);
+    constexpr int kTips[] = {144, 146, 148, 149, 150, 151, 154, 155};
+    for (int k = 0; k < 156; ++k) {
+        const bool tip = std::find(std::begin(kTips), std::end(kTips), k) != std::end(kTips);
+        const MeshVertex &a = one.vertices[size_t(k)], &b = two.vertices[size_t(k)];
+        EXPECT_NEAR(b.p.x - a.p.x, tip ? 3.3 : 0, 1e-4) << k;
+        EXPECT_EQ(b.p.y, a.p.y) << k;
+        EXPECT_NEAR(b.p.z - a.p.z, tip ? 2.4 : 0, 1e-4) << k;
+        EXPECT_EQ(b.colour, a.colour) << k;
+        EXPECT_EQ(a.colour >> 24, tip ? 0u : 255u) << k;
+    }
+}
+
+// The right butterfly wing is the left one mirrored across y = 0: per triangle its first two
+// corners are the left one's exchanged, y negated, colours kept, so both face up.
+TEST_F(ModelRows, ButterflyWingsMirrorEachOther)
+{
+    RunReal(cll_Script_scr_mod_butterfly_wing_left);
+    RunReal(cll_Script_scr_mod_butterfly_wing_right);
+    const Mesh left = BufferMesh(rvalue_real(Game_Global(gv::mod_butterfly_wing_left)));
+    const Mesh right = BufferMesh(rvalue_real(Game_Global(gv::mod_butterfly_wing_right)));
+    ASSERT_EQ(left.vertices.size(), 36u);
+    ASSERT_EQ(right.vertices.size(), 36u);
+    for (size_t t = 0; t < 36; t += 3)
+        for (const auto& [r, l] : {std::pair{t, t + 1}, {t + 1, t}, {t + 2, t + 2}}) {
+            const MeshVertex &a = right.vertices[r], &b = left.vertices[l];
+            EXPECT_EQ(a.p.x, b.p.x) << r;
+            EXPECT_EQ(a.p.y, -b.p.y) << r;
+            EXPECT_EQ(a.p.z, b.p.z) << r;
+            EXPECT_EQ(a.colour, b.colour) << r;
+        }
+}
