@@ -528,6 +528,64 @@ TEST_F(WeatherTest, FootprintFadesAndDraws)
     }
 }
 
+// The rain batch and the puddles draw under the nearer black fog (preset 4: 230 to 400) on a
+// foggy level without snow and bring the level's fog back after; on a clear level or a snowy one
+// they leave the fog alone.
+TEST_F(WeatherTest, RainAndPuddlesUnderTheirFog)
+{
+    Record("d3d_set_fog");
+    CInstance* drop = Create(kObjRainDrop, 600, 300);
+    CInstance* puddle = Create(kObjRainPuddle, 600, 300);
+    cll_Object_obj_rain_puddle_Other_4(puddle, puddle);
+    const struct {
+        double fog, snow;
+        bool own;
+    } kCases[] = {{1, 0, true}, {2.5, 0, true}, {0.7, 0, false}, {0, 0, false}, {1, 1, false}};
+    for (const auto& c : kCases) {
+        SetGlobal(gv::level_fog, c.fog);
+        SetGlobal(gv::level_snow, c.snow);
+        for (bool rain : {true, false}) {
+            Calls().clear();
+            if (rain) {
+                cll_Object_obj_rain_drop_Draw_0(drop, drop);
+                cll_Object_obj_rain_drop_Draw_73(drop, drop);
+            } else {
+                cll_Object_obj_rain_puddle_Draw_0(puddle, puddle);
+            }
+            std::vector<std::vector<std::string>> fogs;
+            for (const RecordedCall& call : Calls())
+                if (call.name == "d3d_set_fog")
+                    fogs.push_back(call.args);
+            if (!c.own) {
+                EXPECT_TRUE(fogs.empty()) << c.fog << " " << c.snow << " rain " << rain;
+                continue;
+            }
+            ASSERT_GE(fogs.size(), 2u) << c.fog << " rain " << rain;
+            EXPECT_EQ(fogs.front(), (std::vector<std::string>{"1", "0", "230", "400"})) << c.fog << " rain " << rain;
+        }
+    }
+}
+
+// A sparkle settles a step after its creation on its master platform's top, when that top is
+// above it and the platform's mask meets it; with no master, another platform, or a top at 0 it
+// stays on the ground.
+TEST_F(WeatherTest, SparklesSettleOnTheirMaster)
+{
+    CInstance* wide = InstanceIdMap_Find(kWeatherWideId);  // 100..148 x 200..232
+    const struct {
+        double master, top, x, y, z;
+    } kCases[] = {{kWeatherWideId, 48, 120, 210, 48}, {-1, 48, 120, 210, 0}, {kWeatherWideId, 48, 300, 500, 0},
+                  {kWeatherWideId, 0, 120, 210, 0},    {kWeatherSmallId, 48, 120, 210, 0}};
+    for (const auto& c : kCases) {
+        Hero_Set(wide, iv::z2, c.top);
+        CInstance* s = Create(kObjSnowSparkle, c.x, c.y);
+        EXPECT_EQ(Hero_Get(s, iv::master), -1);
+        Hero_Set(s, iv::master, c.master);
+        cll_Object_obj_snow_sparkle_Alarm_0(s, s);
+        EXPECT_EQ(Hero_Get(s, iv::z), c.z) << c.master << " " << c.top << " at " << c.x;
+    }
+}
+
 // The critters' paths: the fire fly its relative loop, a butterfly its room's path; at 15 frames
 // a second the fire fly moves 2 and the butterfly 4 along it a step; held, they stop with bob and
 // wings frozen.
