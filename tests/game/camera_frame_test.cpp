@@ -848,8 +848,8 @@ void CameraFrameSetDepth(QXObjectBase* self, std::initializer_list<int32_t> obje
 }  // namespace
 
 // The level's draw order: the solid pass (floor, platforms, walls, at depth 0) first, the sky
-// next where nothing stands, then the heroes, the orbs, their blended shadows and the ice, so a
-// shadow lands on ground already drawn. The window's clear colour then shows nowhere: recoloured,
+// next where nothing stands, then the heroes and orbs with their blended shadows, and the ice, so
+// a shadow lands on ground already drawn. The window's clear colour then shows nowhere: recoloured,
 // it changes no pixel. Put back at depth 0 among the solids (instances at one depth draw newest
 // first), an orb's shadow draws before the platform or floor under it, writes its depth over the
 // bare window and keeps the ground from being drawn there: the clear colour shows in blotches.

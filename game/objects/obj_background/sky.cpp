@@ -3,9 +3,11 @@
 // rebuilt when the display size changes, drawn in every view after the solid objects at the far
 // depth, so that only what they left uncovered costs a fill, and freed at room end.
 //
-// The sky object's depth (-1) puts it right after the solid pass (depth 0 and above) and before
-// every see-through drawer (shadows, ice, the heroes and orbs that carry shadows: depth -25 and
-// below). A blended draw left at depth 0 would blend over the cleared window instead of the sky.
+// The level's draw order by depth: the solid pass (floor, platforms, walls: depth 0 and above),
+// then this sky (-1), then what blends: the heroes and orbs with their shadows on the solids (-20),
+// the see-through ice (-23), the shadows of orbs resting on ice (-24), flowers near the camera
+// (-26). A blended draw left among the solids would blend over what the window held before the
+// sky, and a shadow drawn before the ground under it keeps that ground from being drawn.
 #include "framework/game_assets.h"
 #include "objects/obj_player/hero.h"
 
