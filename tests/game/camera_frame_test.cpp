@@ -22,6 +22,7 @@
 #include "object/game_object.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
+#include "runner/frame.h"
 #include "runner/room.h"
 #include "runner/room_draw.h"
 #include "runner/room_switch.h"
@@ -831,4 +832,66 @@ TEST_P(LevelInPlay, SurfaceOnlyWhereItChangesThePicture)
     SetGlobal(gv::brightness, 5);
     const std::vector<uint32_t> neutralOnSurface = DrawnAgain();
     EXPECT_GT(Differing(brighter, neutralOnSurface), int(brighter.size()) / 4);
+}
+
+namespace {
+// Sets the depth of every instance of the objects and files them at once, as the end of a phase does.
+void CameraFrameSetDepth(QXObjectBase* self, std::initializer_list<int32_t> objects, double depth)
+{
+    for (int32_t object : objects)
+        Game_With(object, self, self, [depth](QXObjectBase* i, QXObjectBase*) {
+            GameValue d(depth);
+            Game_SetBuiltinVar(i, bv::depth, d.p());
+        });
+    Run_ApplyDeferredChanges();
+}
+}  // namespace
+
+// The level's draw order: the solid pass (floor, platforms, walls, at depth 0) first, the sky
+// next where nothing stands, then the heroes and orbs with their blended shadows, and the ice, so
+// a shadow lands on ground already drawn. The window's clear colour then shows nowhere: recoloured,
+// it changes no pixel. Put back at depth 0 among the solids (instances at one depth draw newest
+// first), an orb's shadow draws before the platform or floor under it, writes its depth over the
+// bare window and keeps the ground from being drawn there: the clear colour shows in blotches.
+TEST_P(LevelInPlay, ShadowsFallOnTheGroundDrawnBeforeThem)
+{
+    ASSERT_TRUE(EnterFirstLevel(GetParam()));
+    ASSERT_TRUE(CloseStartPanel());
+    Frames(2);
+    CRoom* room = Run_Room();
+    ASSERT_NE(room, nullptr);
+    const bool shown = room->showColour;
+    const int32_t colour = room->colour;
+    const auto clearShows = [this, room] {
+        room->showColour = true;
+        room->colour = 0xFF00FF;
+        const std::vector<uint32_t> magenta = DrawnAgain();
+        room->colour = 0x00FF00;
+        const std::vector<uint32_t> green = DrawnAgain();
+        return Differing(magenta, green);
+    };
+    EXPECT_EQ(clearShows(), 0);
+    CameraFrameSetDepth(self, {kObjPlayer, kObjOrb, kObjOrbShadow, kObjIce}, 0);
+    EXPECT_GT(clearShows(), 100) << "the shadows drawn before the ground";
+    room->showColour = shown;
+    room->colour = colour;
+}
+
+// The sky drawn at the far depth after the solid pass gives the frame it gave drawn before
+// everything (the sky object moved in front of the solids), pixel for pixel; without the sky what
+// shows of it changes.
+TEST_P(LevelInPlay, SkyAfterTheSolidsIsTheSkyDrawnFirst)
+{
+    ASSERT_TRUE(EnterFirstLevel(GetParam()));
+    ASSERT_TRUE(CloseStartPanel());
+    Frames(2);
+    const std::vector<uint32_t> last = DrawnAgain();
+    CameraFrameSetDepth(self, {kObjBackground}, 1000);
+    const std::vector<uint32_t> first = DrawnAgain();
+    EXPECT_EQ(Differing(last, first), 0);
+    Game_With(kObjBackground, self, self, [](QXObjectBase* sky, QXObjectBase*) {
+        GameValue off(0.0);
+        Game_SetBuiltinVar(sky, bv::visible, off.p());
+    });
+    EXPECT_GT(Differing(last, DrawnAgain()), 2000);
 }

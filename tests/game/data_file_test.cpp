@@ -163,7 +163,7 @@ TEST_F(GameDataFileTest, TheLinkRecordIsComplete)
         {"obj_hud", "Create_0 Alarm_0 Alarm_1 Step_0 Step_1 Other_4 Other_10 Draw_0"},
         {"obj_projection", "Create_0 Step_1 Step_2 Other_4 Other_10 Draw_0 Draw_72 Draw_73"},
         {"obj_in_game_input", "Create_0 Step_0 Other_4 Draw_0"},
-        {"obj_background", "Create_0 Other_4 Other_5 Other_10 Draw_72"},
+        {"obj_background", "Create_0 Other_4 Other_5 Other_10 Draw_0"},
         {"obj_grass_floor", "Create_0 Alarm_0 Alarm_1 Step_0 Other_4 Other_5 Other_10 Draw_0"},
         {"obj_snow_floor", "Create_0 Alarm_0 Alarm_1 Alarm_2 Step_0 Other_4 Other_5 Draw_0"},
         {"obj_small_rock", "Create_0 Alarm_0 Step_2 Other_4 Other_10 Draw_0"},
