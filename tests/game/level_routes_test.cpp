@@ -286,9 +286,6 @@ TEST_F(LevelRoute, TeleportAndGlide)
         }
         if (CInstance* leaf = InstanceIdMap_Find(kGlideLeaf))
             leafBack = rvalue_real(Game_Instance(leaf, iv::disabled));
-        if (getenv("SQ_ROUTE_TRACE"))
-            printf("x %.1f y %.1f z %.1f glide %d tp %.0f down %d\n", x, Game_BuiltinReal(hero, bv::y), z, gliding,
-                   rvalue_real(Game_Instance(hero, iv::current_teleporter)), down);
     });
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, 3);

@@ -48,11 +48,15 @@ inline void Level_AllowAlpha(QXObjectBase* self, QXObjectBase* other, double on)
     Game_Script(cll_Script_draw_allow_alpha, self, other, {a.p()});
 }
 
+// A value as a number for a flag test: one that holds nothing (never set, or read through an
+// object with no instance) compares as no number, so it counts as not set.
+inline double Level_Flag(RValue* v) { return Hero_Holds(v) ? rvalue_real(v) : 0; }
+
 // The hold test's first part: the pause dialog or a hidden-model dialog is open (whole: the
 // dialog flag counts by its whole part, else above 0.5).
 inline bool Level_HeldByDialog(bool whole = false)
 {
-    const double open = Hero_Global(gv::pause_for_dialog);
+    const double open = Level_Flag(Game_Global(gv::pause_for_dialog));
     if (whole ? !Level_Whole(open) : !Game_Greater(open, 0.5))
         return false;
     GameValue title;
@@ -66,10 +70,10 @@ inline bool Level_HeldByDialog(bool whole = false)
 // not open yet (whole: timer_stop counts by its whole part, else above 0.5).
 inline bool Level_HeldAfterFinish(bool whole = false)
 {
-    if (Game_Greater(Hero_Global(gv::dialog_exists), 0.5))
+    if (Game_Greater(Level_Flag(Game_Global(gv::dialog_exists)), 0.5))
         return false;
     GameValue stop;
     Game_GetTargetSlot(kObjHud, iv::timer_stop, stop.p());
-    const double s = rvalue_real(stop.p());
+    const double s = Level_Flag(stop.p());
     return whole ? Level_Whole(s) : Game_Greater(s, 0.5);
 }
