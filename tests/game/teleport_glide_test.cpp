@@ -351,3 +351,62 @@ TEST_F(PortalTest, LeafRocksAndDrifts)
     EXPECT_EQ(Hero_Get(leaf, iv::rotation), 19.5);
 }
 }  // namespace
+
+namespace {
+// The draw colours set so far, as numbers, white (as the record prints it, rounded) as -1.
+std::vector<double> PortalColours()
+{
+    std::vector<double> out;
+    for (const RecordedCall& c : GameTest::Calls())
+        if (c.name == "draw_set_colour" && !c.args.empty()) {
+            const double v = std::stod(c.args[0]);
+            out.push_back(v > 1.6e7 ? -1 : v);
+        }
+    return out;
+}
+}  // namespace
+
+// The batch: the first teleporter's Draw in a view draws every shown teleporter, farthest bucket
+// first and one bucket's in instance order, each body in its pair's colour with white after it;
+// a second Draw in the same view draws nothing; a hidden teleporter is left out; the post-draw
+// clears both views' flags, so the next frame draws again.
+TEST_F(PortalTest, TeleporterBatchOrder)
+{
+    Hero_Set(camera, iv::cam_x, kPortalX);
+    Hero_Set(camera, iv::cam_y, kPortalY);
+    Hero_Set(camera, iv::cam_z, 33);
+    const struct {
+        double dx, colour;
+        bool shown;
+    } kPlaces[] = {{100, 1, true}, {900, 2, true}, {102, 3, true}, {400, 4, true}, {500, 5, false}};
+    std::vector<CInstance*> made;
+    for (const auto& p : kPlaces) {
+        CInstance* t = Make(kObjTeleporter, kPortalX + p.dx, kPortalY);
+        Hero_Set(t, iv::teleport_id, p.colour);
+        rvalue_set_real(array_lvalue(Game_Instance(t, iv::my_visible), 0), p.shown ? 1 : 0);
+        made.push_back(t);
+    }
+    // Instance order decides between 100 and 102, which share a bucket.
+    std::vector<double> sameBucket;
+    Game_With(kObjTeleporter, hero, hero, [&](QXObjectBase* t, QXObjectBase*) {
+        const double c = Hero_Get(t, iv::teleport_id);
+        if (c == 1 || c == 3)
+            sameBucket.push_back(c);
+    });
+    ASSERT_EQ(sameBucket.size(), 2u);
+    Record("draw_set_colour");
+    Calls().clear();
+    cll_Object_obj_teleporter_Draw_0(made[3], made[3]);
+    EXPECT_EQ(PortalColours(), (std::vector<double>{2, -1, 4, -1, sameBucket[0], -1, sameBucket[1], -1}));
+    EXPECT_EQ(Hero_Get(made[0], iv::depth2), Teleporter_Bucket(hero, hero, 100));
+    Calls().clear();
+    cll_Object_obj_teleporter_Draw_0(made[0], made[0]);
+    EXPECT_TRUE(PortalColours().empty());
+    for (CInstance* t : made)
+        cll_Object_obj_teleporter_Draw_77(t, t);
+    for (int v : {0, 1})
+        EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::teleporters_drawn), v)), 0);
+    Calls().clear();
+    cll_Object_obj_teleporter_Draw_0(made[0], made[0]);
+    EXPECT_EQ(PortalColours().size(), 8u);
+}

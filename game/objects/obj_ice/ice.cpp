@@ -66,8 +66,7 @@ void cll_Object_obj_ice_Create_0(QXObjectBase* self, QXObjectBase* other)
     for (int32_t face : {iv::n, iv::south, iv::e, iv::w})
         Hero_Set(self, face, 1);
     Hero_Set(self, iv::lower, 0);
-    for (int32_t v : {1, 0})
-        rvalue_set_real(array_lvalue(Game_Global(gv::ice_drawn), v), 0);
+    Level_BatchClear(gv::ice_drawn, false);
     Hero_Set(self, iv::depth2, Hero_Builtin(self, bv::depth));
     Level_ShowInViews(self);
 }
@@ -91,11 +90,9 @@ void cll_Object_obj_ice_Other_4(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_ice_Draw_0", 0);
-    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
-    RValue* drawn = array_lvalue(Game_Global(gv::ice_drawn), v);
-    if (Game_Greater(rvalue_real(drawn), 0.5))
+    if (!Level_BatchStart(self, gv::ice_drawn))
         return;
-    rvalue_set_real(drawn, 1);
+    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
     // The bucket pass, which also lists each bucket's shown blocks in instance order, so that the
     // drawing pass visits each block once (the same order as scanning every block per bucket).
     std::vector<QXObjectBase*> buckets[kBucketCount];
@@ -147,8 +144,5 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_ice_Draw_77(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_ice_Draw_77", 0);
-    if (!Game_Greater(rvalue_real(rvalue_array_ref(Game_Global(gv::ice_drawn), 0)), 0.5))
-        return;
-    for (int32_t v : {1, 0})
-        rvalue_set_real(array_lvalue(Game_Global(gv::ice_drawn), v), 0);
+    Level_BatchClear(gv::ice_drawn, true);
 }

@@ -61,9 +61,12 @@ void cll_Object_obj_player_Collision_44(QXObjectBase* self, QXObjectBase* other)
     Hero_Set(self, iv::move_to_object, Hero_Builtin(other, bv::id));
     bool first = true;
     Game_With(kObjHud, self, other, [&first](QXObjectBase* hud, QXObjectBase*) {
-        if (!first || !Game_Equal(Level_Entry(hud, iv::tutorial_spot, 0), 6))
+        if (!first)
             return;
         first = false;
+        RValue* spots = Game_Instance(hud, iv::tutorial_spot);  // a HUD that shows no hint yet holds none
+        if (rvalue_kind(spots) != VALUE_ARRAY || !Game_Equal(Level_Entry(hud, iv::tutorial_spot, 0), 6))
+            return;
         for (int32_t v : {0, 1})
             rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), v), -1);
     });

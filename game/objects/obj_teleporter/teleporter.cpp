@@ -62,8 +62,7 @@ void cll_Object_obj_teleporter_Create_0(QXObjectBase* self, QXObjectBase* other)
         Hero_Set(self, slot, 0);
     Hero_Set(self, iv::teleport_id, kDefaultPair);
     Level_ShowInViews(self);
-    for (int32_t v : {1, 0})
-        rvalue_set_real(array_lvalue(Game_Global(gv::teleporters_drawn), v), 0);
+    Level_BatchClear(gv::teleporters_drawn, false);
     Hero_Set(self, iv::depth2, Hero_Builtin(self, bv::depth));
 }
 
@@ -92,11 +91,9 @@ void cll_Object_obj_teleporter_Step_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_teleporter_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_teleporter_Draw_0", 0);
-    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
-    RValue* drawn = array_lvalue(Game_Global(gv::teleporters_drawn), v);
-    if (Game_Greater(rvalue_real(drawn), 0.5))
+    if (!Level_BatchStart(self, gv::teleporters_drawn))
         return;
-    rvalue_set_real(drawn, 1);
+    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
     // The bucket pass lists each bucket's shown teleporters in instance order, so the drawing
     // pass reads each once (the same order as scanning them all for every bucket).
     std::vector<QXObjectBase*> buckets[kBucketCount];
@@ -143,8 +140,5 @@ void cll_Object_obj_teleporter_Draw_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_teleporter_Draw_77(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_teleporter_Draw_77", 0);
-    if (!Game_Greater(rvalue_real(rvalue_array_ref(Game_Global(gv::teleporters_drawn), 0)), 0.5))
-        return;
-    for (int32_t v : {1, 0})
-        rvalue_set_real(array_lvalue(Game_Global(gv::teleporters_drawn), v), 0);
+    Level_BatchClear(gv::teleporters_drawn, true);
 }

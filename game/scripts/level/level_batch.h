@@ -19,6 +19,26 @@ inline double Level_CameraOf(int32_t camera, int32_t slot)
     return rvalue_real(v.p());
 }
 
+// A batch's start in the view being drawn: false when the view's entry of the two-view flags
+// (a global array) is already set, else sets it and answers true.
+inline bool Level_BatchStart(QXObjectBase* self, int32_t flags)
+{
+    RValue* drawn = array_lvalue(Game_Global(flags), int32_t(Hero_Builtin(self, bv::view_current)));
+    if (Game_Greater(rvalue_real(drawn), 0.5))
+        return false;
+    rvalue_set_real(drawn, 1);
+    return true;
+}
+// Both views' flags cleared (entry 1, then 0): at creation, and after the frame once view 0 drew
+// (whenDrawn).
+inline void Level_BatchClear(int32_t flags, bool whenDrawn)
+{
+    if (whenDrawn && !Game_Greater(rvalue_real(rvalue_array_ref(Game_Global(flags), 0)), 0.5))
+        return;
+    for (int32_t v : {1, 0})
+        rvalue_set_real(array_lvalue(Game_Global(flags), v), 0);
+}
+
 // Whether the fog shader is in use and must be switched off before a fog preset is switched on:
 // shaders supported, the platform's fog shader compiled, and on macOS newer than 10.6.8.
 inline bool Level_FogShaderInUse(QXObjectBase* self, QXObjectBase* other)
