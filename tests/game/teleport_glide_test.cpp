@@ -294,7 +294,7 @@ TEST_F(PortalTest, LeafComesBackByLag)
 {
     CInstance* leaf = Instance(kLeafId);
     Hero_Set(leaf, iv::z, 50);
-    for (const auto [lag, steps] : {std::pair{2.0, 30}, std::pair{0.5, 120}}) {
+    for (const auto& [lag, steps] : {std::pair{2.0, 30}, std::pair{0.5, 120}}) {
         SetGlobal(gv::lag, lag);
         Hero_Set(leaf, iv::disabled, 0);
         Fresh(45);
@@ -316,7 +316,7 @@ TEST_F(PortalTest, PickupClearsOnlyTheParachuteHint)
     CInstance* leaf = Instance(kLeafId);
     RValue* spot = Game_Instance(Instance(kHudId), iv::tutorial_spot);
     Hero_Set(leaf, iv::z, 50);
-    for (const auto [shown, after] : {std::pair{6.0, -1.0}, std::pair{5.0, 5.0}, std::pair{-1.0, -1.0}}) {
+    for (const auto& [shown, after] : {std::pair{6.0, -1.0}, std::pair{5.0, 5.0}, std::pair{-1.0, -1.0}}) {
         rvalue_set_real(array_lvalue(spot, 0), shown);
         rvalue_set_real(array_lvalue(spot, 1), shown);
         Hero_Set(leaf, iv::disabled, 0);
