@@ -7,6 +7,7 @@
 
 #include "framework/game_assets.h"
 #include "objects/obj_teleporter/teleporter.h"
+#include "runner/run_state.h"
 
 #include <vector>
 
@@ -409,4 +410,65 @@ TEST_F(PortalTest, TeleporterBatchOrder)
     Calls().clear();
     cll_Object_obj_teleporter_Draw_0(made[0], made[0]);
     EXPECT_EQ(PortalColours().size(), 8u);
+}
+
+// The batch's fog: a foggy summer level draws its teleporters under black fog from 230 to 500
+// and sets its own fog back after them; a snowy or clear level leaves its fog alone.
+TEST_F(PortalTest, TeleporterBatchFog)
+{
+    CInstance* t = Make(kObjTeleporter, kPortalX, kPortalY);
+    Record("d3d_set_fog");
+    const struct {
+        double fog, snow;
+        bool black;
+    } kCases[] = {{1, 0, true}, {1, 1, false}, {0, 0, false}, {0.7, 0, false}};
+    for (const auto& c : kCases) {
+        SetGlobal(gv::level_fog, c.fog);
+        SetGlobal(gv::level_snow, c.snow);
+        Calls().clear();
+        cll_Object_obj_teleporter_Draw_0(t, t);
+        cll_Object_obj_teleporter_Draw_77(t, t);
+        std::vector<std::vector<std::string>> fogs;
+        for (const RecordedCall& call : Calls())
+            if (call.name == "d3d_set_fog")
+                fogs.push_back(call.args);
+        const bool black = !fogs.empty() && fogs.front().size() > 3 && fogs.front()[2] == "230" && fogs.front()[3] == "500";
+        EXPECT_EQ(black, c.black) << c.fog << " " << c.snow;
+        EXPECT_EQ(fogs.size(), c.black ? 2u : 0u) << c.fog << " " << c.snow;  // switched, then set back
+    }
+}
+
+// A two-player frame: each view's first Draw draws the teleporters shown in that view, once, from
+// that view's camera; the one post-draw after both views clears both flags.
+TEST_F(PortalTest, TeleporterBatchInTwoViews)
+{
+    SetGlobal(gv::two_player, 1);
+    SetGlobal(gv::cur_proj, Id(camera));
+    Hero_Set(camera, iv::cam_x, kPortalX);
+    Hero_Set(camera, iv::cam_y, kPortalY);
+    Hero_Set(camera, iv::cam_z, 33);
+    CInstance* both = Make(kObjTeleporter, kPortalX + 100, kPortalY);
+    CInstance* second = Make(kObjTeleporter, kPortalX + 300, kPortalY);
+    Hero_Set(both, iv::teleport_id, 1);
+    Hero_Set(second, iv::teleport_id, 2);
+    rvalue_set_real(array_lvalue(Game_Instance(second, iv::my_visible), 0), 0);
+    for (CInstance* t : {both, second})
+        rvalue_set_real(array_lvalue(Game_Instance(t, iv::my_visible), 1), 1);
+    Record("draw_set_colour");
+    const std::vector<double> kViews[2] = {{1, -1}, {2, -1, 1, -1}};
+    for (int v : {0, 1}) {
+        g_RunState.viewCurrent = v;
+        Calls().clear();
+        for (CInstance* t : {second, both})
+            cll_Object_obj_teleporter_Draw_0(t, t);
+        EXPECT_EQ(PortalColours(), kViews[v]) << "view " << v;
+    }
+    g_RunState.viewCurrent = 0;
+    for (int v : {0, 1})
+        EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::teleporters_drawn), v)), 1);
+    cll_Object_obj_teleporter_Draw_77(both, both);
+    cll_Object_obj_teleporter_Draw_77(second, second);
+    for (int v : {0, 1})
+        EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::teleporters_drawn), v)), 0);
+    SetGlobal(gv::two_player, 0);
 }
