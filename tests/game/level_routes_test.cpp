@@ -328,3 +328,52 @@ TEST_F(LevelRoute, FootprintsInTheSnow)
     for (double z : heights)
         EXPECT_TRUE(z == 0 || z == 32 || z == 64 || z == 88 || std::fabs(z - std::round(z) - 0.05) < 1e-9) << z;
 }
+
+namespace {
+constexpr int32_t kGlideHero = 330007, kGlideLeaf = 330014;
+constexpr double kGlideWall = 400, kGlideLedge = 544, kGlideLanding = 704;  // the divider, the gap's two edges
+}  // namespace
+
+// The gliding test level (tests/content/level_glide.json, room 25 of its data file, with level 1's
+// HUD code): the hero starts inside a top-down area and walks out of it; jumps onto a low
+// platform into the teleporter above it and comes out at its partner beyond a wall it cannot
+// cross, over a high platform; walks into the floating leaf at that platform's edge and glides
+// over the gap to the last platform without touching the ground; an orb on each side.
+TEST_F(LevelRoute, TeleportAndGlide)
+{
+    Start(SQ_LEVEL_GLIDE);
+    Frames(2);
+    bool topDownInside = false, topDownAfter = false, crossed = false, glided = false, touchedGap = false;
+    double leafBack = 0;
+    const Outcome o = Play(kRoomFirstLevel, "level_glide.route", false, [&] {
+        CInstance* hero = InstanceIdMap_Find(kGlideHero);
+        if (!hero)
+            return;
+        const double x = Game_BuiltinReal(hero, bv::x), z = rvalue_real(Game_Instance(hero, iv::z));
+        GameValue topDown;
+        Game_GetTargetSlot(int32_t(rvalue_real(Game_Instance(hero, iv::my_projection))), iv::top_down, topDown.p());
+        const bool down = rvalue_real(topDown.p()) > 0.5;
+        if (x < 100)
+            topDownInside = topDownInside || down;
+        else if (x > 130)
+            topDownAfter = topDownAfter || down;
+        crossed = crossed || x > kGlideWall;
+        const bool gliding = rvalue_real(Game_Instance(hero, iv::parachute_mode)) > 0.5;
+        if (x > kGlideLedge + 8 && x < kGlideLanding - 8) {
+            glided = glided || gliding;
+            touchedGap = touchedGap || z < 1;
+        }
+        if (CInstance* leaf = InstanceIdMap_Find(kGlideLeaf))
+            leafBack = rvalue_real(Game_Instance(leaf, iv::disabled));
+    });
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 3);
+    EXPECT_EQ(o.collected, 3);
+    EXPECT_TRUE(o.resultShown);
+    EXPECT_TRUE(topDownInside);
+    EXPECT_FALSE(topDownAfter);
+    EXPECT_TRUE(crossed);
+    EXPECT_TRUE(glided);
+    EXPECT_FALSE(touchedGap);
+    EXPECT_EQ(leafBack, 0);  // the leaf came back meanwhile
+}

@@ -10,6 +10,7 @@
 #include "graphics/graphics_device.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_builder.h"
+#include "scripts/level/level_draw.h"
 #include "support/gl_offscreen.h"
 
 #include <cstdlib>
@@ -125,4 +126,41 @@ TEST_F(ModelPixels, LegacyModelDrawsItsRecordedKindAtTheOrigin)
     EXPECT_EQ(At(16, 48), 0xFF0000FFu);
     EXPECT_EQ(At(4, 4), kBlack);
     EXPECT_EQ(At(60, 60), kBlack);
+}
+
+// The teleporter's burst and body drawn twice in one frame in two colours (the body takes the
+// draw colour, the burst stays white) show each body in its own colour, and a third draw at half
+// alpha shows its colour weaker.
+TEST_F(ModelPixels, TeleporterBodiesKeepTheirDrawColours)
+{
+    RunReal(cll_Script_scr_mod_teleporter);
+    RunReal(cll_Script_scr_mod_teleporter_effect);
+    const double body = rvalue_real(Game_Global(gv::mod_teleporter)), burst = rvalue_real(Game_Global(gv::mod_teleporter_effect));
+    const struct {
+        double y;
+        uint32_t colour;
+        double alpha;
+    } kDraws[] = {{48, 0x0000FF, 1}, {128, 0xFF0000, 1}, {208, 0x0000FF, 0.5}};
+    Clear();
+    RunReal(cll_Script_draw_allow_alpha, {1});
+    for (const auto& d : kDraws) {
+        Game_NativeReal(bn::draw_set_alpha, self, self, {d.alpha});
+        GameValue m;
+        Level_MatrixBuild(self, self, m.p(), {32, d.y, 0, 0, 0, 0, 1, 1, 1});
+        Level_SetWorld(self, self, m.p());
+        Draw(burst, 4);
+        Game_CallNumbers(bf::draw_set_colour, self, self, {double(d.colour)});
+        Game_CallNumbers(bf::d3d_model_draw, self, self, {body, 0, 0, 0, -1});
+        Game_CallNumbers(bf::draw_set_colour, self, self, {16777215});
+    }
+    Game_NativeReal(bn::draw_set_alpha, self, self, {1});
+    RunReal(cll_Script_draw_allow_alpha, {0});
+    // A point of each body 5 to the side of its centre, clear of the burst's thin spikes.
+    EXPECT_TRUE(Near(At(27, 48), 0x0000FF, 4));
+    EXPECT_TRUE(Near(At(27, 128), 0xFF0000, 4));
+    // Out in the outer shell alone, the half-alpha body is clearly dimmer than the opaque one.
+    const int opaque = int(At(18, 48) >> 24), half = int(At(18, 208) >> 24);
+    EXPECT_GT(half, 64);
+    EXPECT_LT(half, opaque - 48);
+    EXPECT_EQ(At(2, 48), kBlack);  // beyond the outer shell
 }

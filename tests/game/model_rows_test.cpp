@@ -571,6 +571,67 @@ const ModelRow kRows[] = {
     TREE_TUBE(mod_tree_bottom_gray, ({{-11, -12, 0}, {12, 12, 8}}), kGrayBark, ({6.9282f, -4, 8}), 5528165),
     TREE_DISC(mod_tree_stump, 4630205, 6599880),
     TREE_DISC(mod_tree_stump_gray, 6787484, 7904679),
+    // The teleporter's body: three closed spheres (radius 8, 12, 16), positions only, every face
+    // away from the centre.
+    {cll_Script_scr_mod_teleporter,
+     {},
+     Lands::Legacy,
+     gv::mod_teleporter,
+     {.name = "mod_teleporter",
+      .vertices = 744,
+      .triangles = 248,
+      .distinct = 130,
+      .bounds = MeshBox{{-16, -16, -16}, {16, 16, 16}},
+      .named = {{"first", 0, {5.6569f, 0, -5.6569f}},
+                {"middle shell", 144, {7.0534f, 0, -9.7082f}},
+                {"outer shell", 384, {8, 0, -13.8564f}},
+                {"last", 743, {12, -6.9282f, 8}}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0, 0, 0},
+      .closed = true}},
+    // Its burst: five closed white spikes at alpha 0.7.
+    {cll_Script_scr_mod_teleporter_effect,
+     {},
+     Lands::Global,
+     gv::mod_teleporter_effect,
+     {.name = "mod_teleporter_effect",
+      .vertices = 60,
+      .triangles = 20,
+      .distinct = 20,
+      .bounds = MeshBox{{-11.4039f, -19.4856f, -11.75f}, {17.3723f, 18.7018f, 22}},
+      .palette = {{16777215, 178, 60}},
+      .named = {{"first apex", 2, {0, 0, 10}},
+                {"last apex", 44, {0, -8.6603f, -5}},
+                {"first end", 51, {-0.5f, 0.866f, 22}},
+                {"first end 2", 52, {-0.5f, -0.866f, 22}},
+                {"first end 3", 53, {1, 0, 22}}},
+      .closed = true}},
+    // The floating leaf and the parachute: one leaf in the same seven colours, the parachute with
+    // the bridge across its cut.
+    {cll_Script_scr_mod_leaf_floating,
+     {},
+     Lands::Global,
+     gv::mod_leaf_floating,
+     {.name = "mod_leaf_floating",
+      .vertices = 138,
+      .triangles = 46,
+      .distinct = 25,
+      .bounds = MeshBox{{-12, -7, -13}, {11, 7, -6}},
+      .palette = {{3182439, 255, 30}, {3239781, 255, 48}, {2387022, 255, 30}, {4154226, 255, 8}, {3032914, 255, 12},
+                  {3692389, 255, 4}, {2505796, 255, 6}},
+      .named = {{"first", 0, {-3, -6, -7}, 3182439}, {"mirror", 66, {2, 7, -7}, 3182439}, {"last", 137, {-11, -3, -12}, 2505796}}}},
+    {cll_Script_scr_mod_leaf_parachute,
+     {},
+     Lands::Global,
+     gv::mod_leaf_parachute,
+     {.name = "mod_leaf_parachute",
+      .vertices = 186,
+      .triangles = 62,
+      .distinct = 33,
+      .bounds = MeshBox{{-14.7601f, -10.3004f, -0.0864f}, {2.4771f, 12.1447f, 23.3068f}},
+      .palette = {{3182439, 255, 42}, {3239781, 255, 72}, {2387022, 255, 42}, {4154226, 255, 8}, {3032914, 255, 12},
+                  {3692389, 255, 4}, {2505796, 255, 6}},
+      .named = {{"first", 0, {-10.9561f, 11.3669f, 10.8044f}, 3182439}, {"last", 185, {-7.5244f, 0, 20.6732f}, 3239781}}}},
     // The tree wall segment: a wavy panel along x facing +y, olive below and green above.
     {cll_Script_scr_mod_tree_wall,
      {},
@@ -1223,4 +1284,49 @@ TEST_F(ModelRows, ButterflyWingsMirrorEachOther)
             EXPECT_EQ(a.p.z, b.p.z) << r;
             EXPECT_EQ(a.colour, b.colour) << r;
         }
+}
+
+// The teleporter's shells: 26, 42 and 62 positions; the inner one spans 8 every way, the middle
+// one 11.4127 along x and 10.8541 along y.
+TEST_F(ModelRows, TeleporterShells)
+{
+    RunReal(cll_Script_scr_mod_teleporter);
+    const Mesh m = LegacyMesh(rvalue_real(Game_Global(gv::mod_teleporter)));
+    ASSERT_EQ(m.vertices.size(), 744u);
+    const struct {
+        int first, count, distinct;
+        MeshBox box;
+    } kShells[] = {{0, 144, 26, {{-8, -8, -8}, {8, 8, 8}}},
+                   {144, 240, 42, {{-11.4127f, -10.8541f, -12}, {11.4127f, 10.8541f, 12}}},
+                   {384, 360, 62, {{-16, -16, -16}, {16, 16, 16}}}};
+    for (const auto& s : kShells) {
+        Mesh shell;
+        shell.vertices.assign(m.vertices.begin() + s.first, m.vertices.begin() + s.first + s.count);
+        shell.primitives.push_back({4, 0, s.count});
+        EXPECT_MESH_OK(shell, (MeshExpect{.name = "shell", .distinct = s.distinct, .bounds = s.box, .closed = true}));
+    }
+}
+
+// The floating leaf's vertices 67 to 132 are 1 to 66 mirrored across y = 0 with each triangle's
+// first two corners exchanged (colours going with their corners); the parachute's first 138
+// vertices carry the floating leaf's colours in the same order.
+TEST_F(ModelRows, LeafMirrorAndParachuteColours)
+{
+    RunReal(cll_Script_scr_mod_leaf_floating);
+    RunReal(cll_Script_scr_mod_leaf_parachute);
+    const Mesh leaf = BufferMesh(rvalue_real(Game_Global(gv::mod_leaf_floating)));
+    const Mesh chute = BufferMesh(rvalue_real(Game_Global(gv::mod_leaf_parachute)));
+    ASSERT_EQ(leaf.vertices.size(), 138u);
+    ASSERT_EQ(chute.vertices.size(), 186u);
+    for (size_t k = 0; k < 66; ++k) {
+        const size_t swapped = k % 3 == 0 ? k + 1 : k % 3 == 1 ? k - 1 : k;
+        const MeshVertex& a = leaf.vertices[k];
+        const MeshVertex& b = leaf.vertices[66 + swapped];
+        EXPECT_EQ(a.p.x, b.p.x) << k;
+        EXPECT_EQ(a.p.y, -b.p.y) << k;
+        EXPECT_EQ(a.p.z, b.p.z) << k;
+        EXPECT_EQ(a.colour, b.colour) << k;
+    }
+    for (size_t k = 0; k < 138; ++k)
+        EXPECT_EQ(leaf.vertices[k].colour, chute.vertices[k].colour) << k;
 }

@@ -19,6 +19,7 @@ const char* SoundName(int32_t sound)
     case kSndLevelFinish: return "snd_level_finish";
     case kSndIceSkate: return "snd_ice_skate";
     case kSndIceHop: return "snd_ice_hop";
+    case kSndTeleport: return "snd_teleport";
     case kSndParachute: return "snd_parachute";
     case kSndCrumbleRock: return "snd_crumble_rock";
     case kSndRainPuddle: return "snd_rain_puddle";
