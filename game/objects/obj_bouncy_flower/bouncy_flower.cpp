@@ -8,8 +8,7 @@
 #include "objects/obj_bouncy_flower/flower.h"
 #include "scripts/level/level_draw.h"
 
-// Create: the shared defaults, the bounce timeline (not running), the head at rest, shown in each
-// player's view and opaque.
+// Create: the shared defaults, the bounce timeline (not running) and the head at rest.
 void cll_Object_obj_bouncy_flower_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_bouncy_flower_Create_0", 0);
@@ -17,10 +16,6 @@ void cll_Object_obj_bouncy_flower_Create_0(QXObjectBase* self, QXObjectBase* oth
     Hero_SetBuiltin(self, bv::timeline_index, 0);
     Hero_Set(self, iv::jiggle, 1);
     Hero_Set(self, iv::shake, 0);
-    Hero_Set(self, iv::on_moving_platform, -1);
-    Level_ShowInViews(self);
-    for (int32_t v : {0, 1})
-        rvalue_set_real(array_lvalue(Game_Instance(self, iv::alpha), v), 1);
 }
 
 // Room Start: the leaves' angles and the first matrices.

@@ -8,7 +8,8 @@
 
 // The flower's head top, z + height.
 inline double Flower_Top(QXObjectBase* flower) { return Hero_Get(flower, iv::z) + Hero_Get(flower, gv::height); }
-// Create's common head: z 0, a random turn, no override, height 32, settling in one step.
+// Create's common part: z 0, a random turn, no override, height 32, settling in one step, no
+// moving platform looked at yet, shown in each player's view and opaque.
 void Flower_Create(QXObjectBase* self, QXObjectBase* other);
 // Room Start: a random angle per leaf (the highest cell first), then User Event 0.
 void Flower_RoomStart(QXObjectBase* self, QXObjectBase* other);
@@ -16,6 +17,10 @@ void Flower_RoomStart(QXObjectBase* self, QXObjectBase* other);
 // moving platforms) whose mask meets the flower; true when it rose. The stem obstacle is made
 // either way, from z to z + height - 5.
 bool Flower_Settle(QXObjectBase* self, QXObjectBase* other, bool moving);
+// The look for a moving platform of a flower's or a stem's End Step: unless on_moving_platform is
+// 0, at the first moving platform whose mask meets self, on_moving_platform = 1 and
+// ride(platform, self); one found at no first look leaves it 0 for good.
+void Flower_FirstMovingPlatform(QXObjectBase* self, QXObjectBase* other, void (*ride)(QXObjectBase* platform, QXObjectBase* self));
 // End Step: the ride on the first moving platform that meets the flower, lifted to its top unless
 // z_override, carried by its displacement while standing on its top (with User Event 0).
 void Flower_Ride(QXObjectBase* self, QXObjectBase* other);

@@ -13,6 +13,10 @@ void Flower_Create(QXObjectBase* self, QXObjectBase* other)
     Hero_Set(self, iv::z_override, 0);
     Hero_Set(self, gv::height, 32);
     Level_SetAlarm(self, 0, 1);
+    Hero_Set(self, iv::on_moving_platform, -1);
+    Level_ShowInViews(self);
+    for (int32_t v : {0, 1})
+        rvalue_set_real(array_lvalue(Game_Instance(self, iv::alpha), v), 1);
 }
 
 void Flower_RoomStart(QXObjectBase* self, QXObjectBase* other)
@@ -52,20 +56,27 @@ bool Flower_Settle(QXObjectBase* self, QXObjectBase* other, bool moving)
     return found;
 }
 
-void Flower_Ride(QXObjectBase* self, QXObjectBase* other)
+void Flower_FirstMovingPlatform(QXObjectBase* self, QXObjectBase* other, void (*ride)(QXObjectBase* platform, QXObjectBase* self))
 {
     if (Game_Equal(Hero_Get(self, iv::on_moving_platform), 0))
         return;
     GameValue id(Hero_Builtin(self, bv::id));
     bool found = false;
-    Game_With(kObjMovingPlatform, self, other, [&](QXObjectBase* p, QXObjectBase* flower) {
-        if (found)
-            return;
+    Game_With(kObjMovingPlatform, self, other, [&](QXObjectBase* p, QXObjectBase* rider) {
         GameValue px(Hero_Builtin(p, bv::x)), py(Hero_Builtin(p, bv::y));
-        if (!(Game_CallReal(bf::place_meeting, p, flower, {px.p(), py.p(), id.p()}) > 0.5))
+        if (found || !(Game_CallReal(bf::place_meeting, p, rider, {px.p(), py.p(), id.p()}) > 0.5))
             return;
         found = true;
-        Hero_Set(flower, iv::on_moving_platform, 1);
+        Hero_Set(rider, iv::on_moving_platform, 1);
+        ride(p, rider);
+    });
+    if (Game_Equal(Hero_Get(self, iv::on_moving_platform), -1))
+        Hero_Set(self, iv::on_moving_platform, 0);
+}
+
+void Flower_Ride(QXObjectBase* self, QXObjectBase* other)
+{
+    Flower_FirstMovingPlatform(self, other, [](QXObjectBase* p, QXObjectBase* flower) {
         const double top = Hero_Get(p, iv::z2);
         if (!Game_True(Game_Instance(flower, iv::z_override)) && Game_Greater(top, Hero_Get(flower, iv::z)))
             Hero_Set(flower, iv::z, top);
@@ -75,8 +86,6 @@ void Flower_Ride(QXObjectBase* self, QXObjectBase* other)
         Hero_SetBuiltin(flower, bv::y, Hero_Builtin(flower, bv::y) + Hero_Builtin(p, bv::y) - Hero_Builtin(p, bv::yprevious));
         Game_NativeReal(bn::event_user, flower, p, {0});
     });
-    if (Game_Equal(Hero_Get(self, iv::on_moving_platform), -1))
-        Hero_Set(self, iv::on_moving_platform, 0);
 }
 
 void Flower_BuildStem(QXObjectBase* self, QXObjectBase* other)

@@ -58,8 +58,7 @@ void Tilt(QXObjectBase* self, double d, double sign)
 }
 }  // namespace
 
-// Create: the shared defaults, upright and still, no hero yet, shown in each player's view and
-// opaque.
+// Create: the shared defaults, upright and still, no hero yet.
 void cll_Object_obj_daisy_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_daisy_Create_0", 0);
@@ -70,10 +69,6 @@ void cll_Object_obj_daisy_Create_0(QXObjectBase* self, QXObjectBase* other)
     Hero_Set(self, iv::shake_alarm, -1);
     Hero_Set(self, iv::tilt_alarm, 0);
     Hero_Set(self, iv::tilt_alarm_2, 0);
-    Hero_Set(self, iv::on_moving_platform, -1);
-    Level_ShowInViews(self);
-    for (int32_t v : {0, 1})
-        rvalue_set_real(array_lvalue(Game_Instance(self, iv::alpha), v), 1);
 }
 
 // Room Start: the leaves' angles and the first matrices.

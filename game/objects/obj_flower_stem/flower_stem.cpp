@@ -2,8 +2,7 @@
 // its head, a wall from z to z2. It rides a moving platform whose top it stands on exactly and
 // records the platform's step, by which a hero pressed against it is shoved (the hero's event);
 // it keeps the last step recorded when it is not carried. It never rises onto a platform.
-#include "framework/game_assets.h"
-#include "objects/obj_player/hero.h"
+#include "objects/obj_bouncy_flower/flower.h"
 
 // Create: on the ground, 32 high, nothing carried yet.
 void cll_Object_obj_flower_stem_Create_0(QXObjectBase* self, QXObjectBase*)
@@ -21,18 +20,7 @@ void cll_Object_obj_flower_stem_Create_0(QXObjectBase* self, QXObjectBase*)
 void cll_Object_obj_flower_stem_Step_2(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_flower_stem_Step_2", 0);
-    if (Game_Equal(Hero_Get(self, iv::on_moving_platform), 0))
-        return;
-    GameValue id(Hero_Builtin(self, bv::id));
-    bool found = false;
-    Game_With(kObjMovingPlatform, self, other, [&](QXObjectBase* p, QXObjectBase* stem) {
-        if (found)
-            return;
-        GameValue px(Hero_Builtin(p, bv::x)), py(Hero_Builtin(p, bv::y));
-        if (!(Game_CallReal(bf::place_meeting, p, stem, {px.p(), py.p(), id.p()}) > 0.5))
-            return;
-        found = true;
-        Hero_Set(stem, iv::on_moving_platform, 1);
+    Flower_FirstMovingPlatform(self, other, [](QXObjectBase* p, QXObjectBase* stem) {
         if (!Game_Equal(Hero_Get(stem, iv::z), Hero_Get(p, iv::z2)))
             return;
         const double dx = Hero_Builtin(p, bv::x) - Hero_Builtin(p, bv::xprevious);
@@ -42,6 +30,4 @@ void cll_Object_obj_flower_stem_Step_2(QXObjectBase* self, QXObjectBase* other)
         Hero_SetBuiltin(stem, bv::x, Hero_Builtin(stem, bv::x) + dx);
         Hero_SetBuiltin(stem, bv::y, Hero_Builtin(stem, bv::y) + dy);
     });
-    if (Game_Equal(Hero_Get(self, iv::on_moving_platform), -1))
-        Hero_Set(self, iv::on_moving_platform, 0);
 }
