@@ -218,7 +218,7 @@ TEST_F(FlowersTest, BounceTimelineScalesTheHead)
 
 // Settling in the first step: on the highest top above z among the platforms (and, for the bouncy
 // flower, moving platforms) that meet it; not with z_override. The stem stands from z to 5 below
-// the head's top either way; the bouncy flower rebuilds its head where it rose, the daisy does not.
+// the head's top either way; a flower that rose is rebuilt there (its head drawn where it holds).
 TEST_F(FlowersTest, FlowersSettleAndLeaveTheirStem)
 {
     const struct {
@@ -252,7 +252,7 @@ TEST_F(FlowersTest, FlowersSettleAndLeaveTheirStem)
         else
             cll_Object_obj_daisy_Alarm_0(f, f);
         EXPECT_EQ(Hero_Get(f, iv::z), c.z) << c.what;
-        const bool rebuilt = c.kind == kObjBouncyFlower && c.z != (c.overrideZ >= 0 ? c.overrideZ : 0);
+        const bool rebuilt = c.z != (c.overrideZ >= 0 ? c.overrideZ : 0);
         EXPECT_EQ(Cell(f, iv::my_matrix_top, 14), rebuilt ? c.z + 30 : headBefore) << c.what;
         CInstance* stem = First(kObjFlowerStem);
         ASSERT_NE(stem, nullptr) << c.what;

@@ -7,6 +7,9 @@
 // moving platform it stands on and draws head, stem and leaves.
 //
 // Kept as the game has it: snd_daisy starts once per tipping even with the effects volume at 0.
+// Mended: a daisy that its first step raised onto a platform rebuilds its placement there, as the
+// bouncy flower does; left at its old height, its head and stem were drawn below the head that
+// holds the heroes.
 #include "objects/obj_bouncy_flower/flower.h"
 #include "scripts/level/level_draw.h"
 
@@ -78,11 +81,12 @@ void cll_Object_obj_daisy_Other_4(QXObjectBase* self, QXObjectBase* other)
     Flower_RoomStart(self, other);
 }
 
-// Alarm 0: settled on the platforms only, no rebuild; its stem.
+// Alarm 0: settled on the platforms only (rebuilt where it rose); its stem.
 void cll_Object_obj_daisy_Alarm_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_daisy_Alarm_0", 0);
-    Flower_Settle(self, other, false);
+    if (Flower_Settle(self, other, false))
+        Rebuild(self, other);
 }
 
 // Step: nothing while paused; the touch pass, the shake counter (tipping at 30), then the tipping
