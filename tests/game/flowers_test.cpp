@@ -607,3 +607,59 @@ TEST_F(FlowersTest, HeroesPushEachOtherApart)
     }
 }
 }  // namespace
+
+namespace {
+// The Draw of a flower or daisy: nothing where its view hides it; the head (opaque, or the
+// see-through model between alpha blending on and off) at the head's matrix, as a list; the stem
+// as a strip; the leaves as lists. The daisy's head shows both faces (culling off around it) while
+// it tips or swings, or shakes (its whole part at least 1).
+TEST_F(FlowersTest, FlowersDrawTheirPieces)
+{
+    for (const char* name : {"vertex_submit", "draw_enable_alphablend", "d3d_set_culling"})
+        Record(name);
+    for (auto [slot, v] : {std::pair{gv::mod_red_flower, 11}, {gv::mod_red_flower_transparent, 12}, {gv::mod_flower_stem, 13},
+                           {gv::mod_leaf, 14}, {gv::mod_daisy, 21}, {gv::mod_daisy_transparent, 22}})
+        SetGlobal(slot, v);
+    const std::vector<std::string> kStemAndLeaf = {"vertex_submit 13 5", "vertex_submit 14 4"};
+    const struct {
+        const char* what;
+        int32_t kind;
+        double visible, alpha, tip, shaking;
+        std::vector<std::string> head;  // the calls before the stem; none at all when empty
+    } kCases[] = {
+        {"flower", kObjBouncyFlower, 1, 1, 0, 0, {"vertex_submit 11 4"}},
+        {"flower, hidden", kObjBouncyFlower, 0, 1, 0, 0, {}},
+        {"flower, see-through", kObjBouncyFlower, 1, 0.5, 0, 0,
+         {"draw_enable_alphablend 1", "vertex_submit 12 4", "draw_enable_alphablend 0"}},
+        {"daisy", kObjDaisy, 1, 1, 0, 0, {"vertex_submit 21 4"}},
+        {"daisy, shaking a little", kObjDaisy, 1, 1, 0, 0.9, {"vertex_submit 21 4"}},
+        {"daisy, tipping", kObjDaisy, 1, 1, 1, 0, {"d3d_set_culling 0", "vertex_submit 21 4", "d3d_set_culling 1"}},
+        {"daisy, swinging back", kObjDaisy, 1, 1, -1, 0, {"d3d_set_culling 0", "vertex_submit 21 4", "d3d_set_culling 1"}},
+        {"daisy, shaking, see-through", kObjDaisy, 1, 0.5, 0, 1,
+         {"d3d_set_culling 0", "draw_enable_alphablend 1", "vertex_submit 22 4", "draw_enable_alphablend 0", "d3d_set_culling 1"}},
+    };
+    for (const auto& c : kCases) {
+        CInstance* f = Flower(c.kind);
+        rvalue_set_real(array_lvalue(Game_Instance(f, iv::my_visible), 0), c.visible);
+        rvalue_set_real(array_lvalue(Game_Instance(f, iv::alpha), 0), c.alpha);
+        if (c.kind == kObjDaisy) {
+            Hero_Set(f, iv::tip_over, c.tip);
+            Hero_Set(f, iv::shaking, c.shaking);
+        }
+        Calls().clear();
+        if (c.kind == kObjBouncyFlower)
+            cll_Object_obj_bouncy_flower_Draw_0(f, f);
+        else
+            cll_Object_obj_daisy_Draw_0(f, f);
+        std::vector<std::string> want = c.head;
+        if (!want.empty())
+            want.insert(want.end(), kStemAndLeaf.begin(), kStemAndLeaf.end());
+        std::vector<std::string> got;
+        for (const RecordedCall& call : Calls())
+            got.push_back(call.name + " " + (call.args.empty() ? "" : call.args[0]) +
+                          (call.name == "vertex_submit" && call.args.size() > 1 ? " " + call.args[1] : ""));
+        EXPECT_EQ(got, want) << c.what;
+        DestroyAll(c.kind);
+    }
+}
+}  // namespace
