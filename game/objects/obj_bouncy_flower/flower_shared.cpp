@@ -1,7 +1,6 @@
 // game/objects/obj_bouncy_flower/flower_shared.cpp: the flowers' shared steps (flower.h).
 #include "objects/obj_bouncy_flower/flower.h"
 
-#include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
 
 #include <cmath>
