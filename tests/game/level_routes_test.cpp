@@ -377,3 +377,40 @@ TEST_F(LevelRoute, TeleportAndGlide)
     EXPECT_FALSE(touchedGap);
     EXPECT_EQ(leafBack, 0);  // the leaf came back meanwhile
 }
+
+namespace {
+constexpr int32_t kFlowersHero = 330006, kFlowersFlower = 330010, kFlowersDaisy = 330012;
+}  // namespace
+
+// The flowers' test level (tests/content/level_flowers.json, room 25 of its data file, with level
+// 1's HUD code): the route jumps onto a bouncy flower, which throws the hero onto a platform 82
+// high that a plain jump cannot reach (an orb there), walks off it, jumps onto a daisy (an orb on
+// its head) and waits there until the daisy tips over and throws it off; the last orb lies beyond.
+TEST_F(LevelRoute, BounceOnAFlowerAndRideADaisy)
+{
+    Start(SQ_LEVEL_FLOWERS);
+    Frames(2);
+    double highest = 0, flowerScale = 1;
+    bool tipped = false, thrown = false;
+    const Outcome o = Play(kRoomFirstLevel, "level_flowers.route", false, [&] {
+        CInstance* hero = InstanceIdMap_Find(kFlowersHero);
+        CInstance* flower = InstanceIdMap_Find(kFlowersFlower);
+        CInstance* daisy = InstanceIdMap_Find(kFlowersDaisy);
+        if (!hero || !flower || !daisy)
+            return;
+        const double z = rvalue_real(Game_Instance(hero, iv::z));
+        highest = std::max(highest, z);
+        flowerScale = std::max(flowerScale, rvalue_real(Game_Instance(flower, iv::jiggle)));
+        const bool tipping = rvalue_real(Game_Instance(daisy, iv::tip_over)) == 1;
+        tipped = tipped || tipping;
+        thrown = thrown || (tipping && z < 32);
+    });
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 3);
+    EXPECT_EQ(o.collected, 3);
+    EXPECT_TRUE(o.resultShown);
+    EXPECT_GT(highest, 82);
+    EXPECT_GT(flowerScale, 1.1);
+    EXPECT_TRUE(tipped);
+    EXPECT_TRUE(thrown);
+}

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -230,6 +231,27 @@ std::vector<MeshColourCount> HeroPalette(bool sporra, int whites, int greys, int
 const std::vector<MeshColourCount> kWingPalette = {{12615935, 255, 17}, {6357185, 255, 10}, {10832639, 255, 6}, {9181951, 255, 3}};
 const std::vector<MeshColourCount> kFireFlyPalette = {{4221534, 255, 42}, {3297865, 255, 20}, {2506808, 255, 10},
                                                       {0, 255, 72},       {4685443, 255, 4},  {4685443, 0, 8}};
+
+// A flower head at the alpha of its argument: 456 vertices over 98 positions, the shared centre
+// and eight petals, the first and last vertices and, for the red one, the telling turned copies.
+#define FLOWER_HEAD(model, alpha, byte, petalMiddle, petalEdge, ...)                                      \
+    ModelRow{cll_Script_scr_##model,                                                                       \
+             {alpha},                                                                                      \
+             Lands::Result,                                                                                \
+             -1,                                                                                           \
+             {.name = #model,                                                                              \
+              .vertices = 456,                                                                             \
+              .triangles = 152,                                                                            \
+              .distinct = 98,                                                                              \
+              .bounds = MeshBox{{-19.0919f, -19.0919f, -5}, {19.0919f, 19.0919f, 2}},                      \
+              .palette = {{petalMiddle, byte, 168}, {petalEdge, byte, 144}, {3962624, byte, 48},           \
+                          {5151488, byte, 24}, {961993, byte, 32}, {1100009, byte, 40}},                   \
+              .named = {{"first", 0, {2.8284f, 0, -2.7071f}, 3962624},                                     \
+                        {"last", 455, {-2.8284f, -2.8284f, 0}, petalEdge}, __VA_ARGS__}}}
+#define RED_FLOWER_NAMED                                                                                   \
+    {"last of the centre", 143, {2.8284f, -2.8284f, 0}, 961993}, {"first petal", 144, {-10, 9, 2}, 185},    \
+        {"petal 1's R1", 183, {-0.7071f, 13.435f, 2}}, {"petal 2's L0", 223, {0, 4, 0}, 151},              \
+        {"petal 1's l2", 211, {-9.8995f, 15.5563f, 0}, 151}
 
 const ModelRow kRows[] = {
     // The sky background's quad at its caller's depth (0 here), drawn as a fan.
@@ -876,6 +898,43 @@ const ModelRow kRows[] = {
       .bounds = MeshBox{{-8, -8, 0}, {8, 8, 0}},
       .named = {{"first", 0, {0, 8, 0}}, {"second", 1, {-4, 6.9282f, 0}}, {"last", 12, {0, 8, 0}}},
       .degenerate = 1}},
+    // The flower heads, opaque and see-through (0.25 x 255 = 63.75 makes the byte 63).
+    FLOWER_HEAD(mod_red_flower, 1, 255, 185, 151, RED_FLOWER_NAMED),
+    FLOWER_HEAD(mod_red_flower, 0.25, 63, 185, 151, RED_FLOWER_NAMED),
+    FLOWER_HEAD(mod_daisy, 1, 255, 15724527, 14540253, {"first petal", 144, {-11, 8, 2}, 15724527}),
+    FLOWER_HEAD(mod_daisy, 0.25, 63, 15724527, 14540253, {"petal 1's Q7", 195, {-6.364f, 19.0919f, -1}}),
+    // The flower stem: a closed six-sided strip, 13 and 14 repeating 1 and 2, every side facing out.
+    {cll_Script_scr_mod_flower_stem,
+     {},
+     Lands::Global,
+     gv::mod_flower_stem,
+     {.name = "mod_flower_stem",
+      .kind = 5,
+      .vertices = 14,
+      .triangles = 12,
+      .distinct = 12,
+      .bounds = MeshBox{{-2.5f, -2.1651f, 0}, {2.5f, 2.1651f, 16}},
+      .palette = {{0x3C7700, 255, 7}, {0x2F7113, 255, 7}},
+      .named = {{"first", 0, {-0.75f, -1.299f, 16}, 0x3C7700},
+                {"second", 1, {-1.25f, -2.1651f, 0}, 0x2F7113},
+                {"13th", 12, {-0.75f, -1.299f, 16}, 0x3C7700},
+                {"14th", 13, {-1.25f, -2.1651f, 0}, 0x2F7113}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0, 0, 8}}},
+    // The flower leaf: one layer of 17 triangles facing up.
+    {cll_Script_scr_mod_leaf,
+     {},
+     Lands::Global,
+     gv::mod_leaf,
+     {.name = "mod_leaf",
+      .vertices = 51,
+      .triangles = 17,
+      .distinct = 16,
+      .bounds = MeshBox{{-5, 0, -2}, {5, 18, 2}},
+      .palette = {{2842911, 255, 29}, {3371557, 255, 22}},
+      .named = {{"first", 0, {1, 3, 0}, 2842911}, {"tip", 22, {0, 18, -2}, 3371557}, {"last", 50, {3.5f, 15, -1}, 3371557}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
 };
 
 class ModelRows : public ModelTest {
@@ -1329,4 +1388,58 @@ TEST_F(ModelRows, LeafMirrorAndParachuteColours)
     }
     for (size_t k = 0; k < 138; ++k)
         EXPECT_EQ(leaf.vertices[k].colour, chute.vertices[k].colour) << k;
+}
+
+// The flower heads: the centre is a closed body facing out (from a point inside it), the petals
+// face up; the two variants of one script differ in their alpha bytes only; and turning the whole
+// list by 45 degrees maps the centre's points and the petals' points onto themselves.
+TEST_F(ModelRows, FlowerHeadsFaceOutAndTurnOntoThemselves)
+{
+    for (CompiledScriptFn script : {cll_Script_scr_mod_red_flower, cll_Script_scr_mod_daisy}) {
+        for (int32_t slot : {gv::mod_red_flower, gv::mod_red_flower_transparent, gv::mod_daisy, gv::mod_daisy_transparent})
+            rvalue_set_real(Game_Global(slot), -7);
+        const Mesh opaque = BufferMesh(RunReal(script, {1}));
+        const Mesh seeThrough = BufferMesh(RunReal(script, {0.25}));
+        for (int32_t slot : {gv::mod_red_flower, gv::mod_red_flower_transparent, gv::mod_daisy, gv::mod_daisy_transparent})
+            EXPECT_EQ(rvalue_real(Game_Global(slot)), -7);  // the callers store the handles
+        ASSERT_EQ(opaque.vertices.size(), 456u);
+        ASSERT_EQ(seeThrough.vertices.size(), 456u);
+        for (size_t k = 0; k < 456; ++k) {
+            EXPECT_EQ(Dot(Minus(opaque.vertices[k].p, seeThrough.vertices[k].p), Minus(opaque.vertices[k].p, seeThrough.vertices[k].p)), 0) << k;
+            EXPECT_EQ(opaque.vertices[k].colour & 0xFFFFFFu, seeThrough.vertices[k].colour & 0xFFFFFFu) << k;
+            EXPECT_EQ(opaque.vertices[k].colour >> 24, 255u) << k;
+            EXPECT_EQ(seeThrough.vertices[k].colour >> 24, 63u) << k;
+        }
+        const std::vector<MeshTriangle> tris = Mesh_Triangles(opaque);
+        ASSERT_EQ(tris.size(), 152u);
+        for (size_t t = 0; t < tris.size(); ++t) {
+            const MeshPoint n = Cross(opaque, tris[t]);
+            if (t < 48)
+                EXPECT_GT(Dot(n, Minus(opaque.vertices[size_t(tris[t].a)].p, MeshPoint{0, 0, -1.5f})), 0) << t;
+            else
+                EXPECT_GT(n.z, 0) << t;
+        }
+        for (auto [first, last] : {std::pair<size_t, size_t>{0, 144}, {144, 456}}) {
+            std::set<std::tuple<long, long, long>> points;
+            auto key = [](double x, double y, double z) {
+                return std::tuple<long, long, long>{std::lround(x * 1e4), std::lround(y * 1e4), std::lround(z * 1e4)};
+            };
+            for (size_t k = first; k < last; ++k)
+                points.insert(key(opaque.vertices[k].p.x, opaque.vertices[k].p.y, opaque.vertices[k].p.z));
+            const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4);
+            for (const auto& [x, y, z] : points) {
+                const double px = x / 1e4, py = y / 1e4;
+                // To four decimals, one unit of the last place either way.
+                bool found = false;
+                for (long dx = -1; dx <= 1 && !found; ++dx)
+                    for (long dy = -1; dy <= 1 && !found; ++dy) {
+                        auto k2 = key(px * c - py * s, px * s + py * c, z / 1e4);
+                        std::get<0>(k2) += dx;
+                        std::get<1>(k2) += dy;
+                        found = points.count(k2) > 0;
+                    }
+                EXPECT_TRUE(found) << px << " " << py << " " << z / 1e4 << " in [" << first << ", " << last << ")";
+            }
+        }
+    }
 }

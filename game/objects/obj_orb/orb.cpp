@@ -12,7 +12,6 @@
 #include "scripts/level/level_batch.h"
 
 namespace {
-constexpr int32_t kObjBouncyFlower = 54, kObjDaisy = 55;
 constexpr int32_t kSndOrb = 0, kSndOrb2 = 1;
 constexpr double kClaim = 20;
 
