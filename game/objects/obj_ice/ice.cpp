@@ -117,7 +117,7 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
 
     const IceLook look = LookOf(Hero_Global(gv::level_snow), Hero_Global(gv::level_fog));
     if (look.preset != 0) {
-        if (Level_FogShaderInUse(self, other))
+        if (Fog_ShaderAvailable(self, other))
             Level_Fog(self, other, 0, 0);
         Level_Fog(self, other, 1, look.preset);
         if (look.add)
@@ -133,7 +133,7 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
                 if (Game_Greater(Hero_Get(b, f.flag), 0.5))
                     Level_Draw(b, self, Game_Global(f.model), f.kind);
         }
-    if (Level_FogShaderInUse(self, other))
+    if (Fog_ShaderAvailable(self, other))
         Level_Fog(self, other, 0, 0);
     Game_Script(cll_Script_scr_fog_setup, self, other);
     Blend(self, other, 0);

@@ -114,7 +114,7 @@ void cll_Object_obj_teleporter_Draw_0(QXObjectBase* self, QXObjectBase* other)
 
     const bool fog = SwitchesFog();
     if (fog) {
-        if (Level_FogShaderInUse(self, other)) {
+        if (Fog_ShaderAvailable(self, other)) {
             Level_Fog(self, other, 0, 0);
             rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), 11), 0);
         }
@@ -128,7 +128,7 @@ void cll_Object_obj_teleporter_Draw_0(QXObjectBase* self, QXObjectBase* other)
     Game_NativeReal(bn::draw_set_alpha, self, other, {1});
     Level_AllowAlpha(self, other, 0);
     if (fog) {
-        if (Level_FogShaderInUse(self, other)) {
+        if (Fog_ShaderAvailable(self, other)) {
             Level_Fog(self, other, 0, 0);
             rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), 11), 1);
         }

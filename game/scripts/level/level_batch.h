@@ -1,10 +1,11 @@
 // game/scripts/level/level_batch.h: what the level objects drawn as one far-to-near batch per
 // view (ice blocks, teleporters) and the animated ones that wait behind a dialog share: the
-// camera of the view, the fog switches around the batch, and the hold test.
+// camera of the view, the batch flags and the hold test (the fog switches are level_effects.h's).
 #pragma once
 #include "framework/game_assets.h"
 #include "scripts/dialog/dialog.h"
 #include "scripts/level/level_draw.h"
+#include "scripts/level/level_effects.h"
 
 // The camera of the view being drawn: the view's own in a two-player game, else the first.
 inline int32_t Level_ViewCamera()
@@ -37,35 +38,6 @@ inline void Level_BatchClear(int32_t flags, bool whenDrawn)
         return;
     for (int32_t v : {1, 0})
         rvalue_set_real(array_lvalue(Game_Global(flags), v), 0);
-}
-
-// Whether the fog shader is in use and must be switched off before a fog preset is switched on:
-// shaders supported, the platform's fog shader compiled, and on macOS newer than 10.6.8.
-inline bool Level_FogShaderInUse(QXObjectBase* self, QXObjectBase* other)
-{
-    constexpr double kMacVersion = 167796744;  // macOS 10.6.8 in os_version's encoding
-    constexpr double kOsMac = 1, kOsWinPhone = 7, kOsWin8Native = 9, kOsUwp = 18;
-    const double os = Hero_Builtin(self, bv::os_type);
-    const bool own = Game_Equal(os, kOsMac) || Game_Equal(os, kOsWinPhone) || Game_Equal(os, kOsUwp) ||
-                     Game_Equal(os, kOsWin8Native);
-    if (Game_CallReal(bf::shaders_are_supported, self, other) <= 0.5)
-        return false;
-    GameValue shader(own ? 0.0 : 1.0);
-    if (Game_CallReal(bf::shader_is_compiled, self, other, {shader.p()}) <= 0.5)
-        return false;
-    return !Game_Equal(os, kOsMac) || Game_Greater(Hero_Builtin(self, bv::os_version), kMacVersion);
-}
-// d3d_fog_enabled(on, preset).
-inline void Level_Fog(QXObjectBase* self, QXObjectBase* other, double on, double preset)
-{
-    GameValue a(on), b(preset);
-    Game_Script(cll_Script_d3d_fog_enabled, self, other, {a.p(), b.p()});
-}
-// draw_allow_alpha(on).
-inline void Level_AllowAlpha(QXObjectBase* self, QXObjectBase* other, double on)
-{
-    GameValue a(on);
-    Game_Script(cll_Script_draw_allow_alpha, self, other, {a.p()});
 }
 
 // A value as a number for a flag test: one that holds nothing (never set, or read through an
