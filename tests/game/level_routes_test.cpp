@@ -7,6 +7,7 @@
 #include "framework/game_code.h"
 #include "input/io_state.h"
 #include "object/instance.h"
+#include "objects/obj_player/hero.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 
