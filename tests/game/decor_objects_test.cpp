@@ -428,6 +428,8 @@ TEST_F(DecorTest, HiddenModelFogAndColour)
     EXPECT_EQ(CallsOf("d3d_set_fog"), (std::vector<std::vector<double>>{{1, 0, 230, 400}, {1, 0, 180, 350}}));
     SetGlobal(gv::level_fog, 0);
     Hero_Set(i, iv::item, 29);
+    const uint32_t colourBefore = GR_GetColour() & 0xFFFFFFu;
+    const float alphaBefore = GR_GetAlpha();
     GR_SetColour(0x123456);
     GR_SetAlpha(0.25f);
     Calls().clear();
@@ -435,6 +437,8 @@ TEST_F(DecorTest, HiddenModelFogAndColour)
     EXPECT_TRUE(CallsOf("d3d_set_fog").empty());
     EXPECT_EQ(GR_GetColour() & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_FLOAT_EQ(GR_GetAlpha(), 1.0f);
+    GR_SetColour(colourBefore);
+    GR_SetAlpha(alphaBefore);
 }
 
 // Number 18 bakes the grass top at room start and frees it once: when collected (destroy), or
@@ -464,4 +468,79 @@ TEST_F(DecorTest, HiddenModelBakedPlatformFreedOnce)
     CInstance* other = Create(kDecorHiddenModel, 64, 64);
     cll_Object_obj_hidden_model_Other_4(other, other);
     EXPECT_EQ(live(), before);
+}
+
+namespace {
+// The title of the newest dialog, "" with none (each pick-up opens one).
+std::string DecorDialogTitle()
+{
+    std::string title;
+    double newest = -1;
+    Game_With(kObjDialog, nullptr, nullptr, [&](QXObjectBase* d, QXObjectBase*) {
+        if (Hero_Builtin(d, bv::id) > newest) {
+            newest = Hero_Builtin(d, bv::id);
+            title = ValueText(Game_Instance(d, iv::title));
+        }
+    });
+    return title;
+}
+}  // namespace
+
+// A hero collects a hidden model when its z + 6 is within 16 (exclusive) of the model's: the
+// number is written to "HiddenModels" + the play mode of the current save, noted in
+// collected_models, the model removed and a dialog opened, "Model Discovered" the first time
+// and "Model Already Found" after, which still writes 1. Paused play collects as well.
+TEST_F(DecorTest, HiddenModelPickUp)
+{
+    SetGlobal(gv::user, 1);
+    SetGlobal(gv::effects_vol, 0);
+    SetGlobal(gv::s, 1);
+    SetGlobal(gv::key_nav, 0);
+    SetGlobal(gv::width, 1024);
+    SetGlobal(gv::height, 768);
+    rvalue_assign_cstring(Game_Global(gv::str_save_file_name), "Spory_Quon_Save_%%");
+    rvalue_assign_cstring(Game_Global(gv::str_new_model), "Model Discovered");
+    rvalue_assign_cstring(Game_Global(gv::str_not_new_model), "Model Already Found");
+    rvalue_assign_cstring(Game_Global(gv::str_ok), "OK");
+    rvalue_assign_cstring(Game_Global(gv::str_new_model_collected), "You found a hidden model!");
+    rvalue_assign_cstring(Game_Global(gv::str_not_new_model_collected), "You already collected this model.");
+    WriteSaveFile("Spory_Quon_Save_1", "[Main]\nName=\"A\"\n");
+    CInstance* hero = camera;
+    struct Window {
+        double heroZ;
+        bool collected;
+    };
+    // The model stands at 40: the hero collects from z + 6 in (24, 56).
+    for (const Window& w : {Window{18, false}, Window{18.1, true}, Window{49.9, true}, Window{50, false}}) {
+        CInstance* model = Create(kDecorHiddenModel, 64, 64);
+        Hero_Set(model, iv::z, 40);
+        Hero_Set(model, iv::item, 33);
+        Hero_Set(hero, iv::z, w.heroZ);
+        cll_Object_obj_player_Collision_45(hero, model);
+        EXPECT_EQ(model->i_marked != 0, w.collected) << w.heroZ;
+        if (!w.collected)
+            Game_NativeReal(bn::instance_destroy, model, model, {});
+    }
+    WriteSaveFile("Spory_Quon_Save_1", "[Main]\nName=\"A\"\n");
+    SetGlobal(gv::pause, 1);
+    Hero_Set(hero, iv::z, 34);
+    const char* titles[] = {"Model Discovered", "Model Already Found"};
+    for (const char* title : titles) {
+        CInstance* model = Create(kDecorHiddenModel, 64, 64);
+        Hero_Set(model, iv::z, 40);
+        Hero_Set(model, iv::item, 4);
+        cll_Object_obj_player_Collision_45(hero, model);
+        EXPECT_EQ(DecorDialogTitle(), title);
+        EXPECT_NE(ReadSaveFile("Spory_Quon_Save_1").find("[HiddenModels1]"), std::string::npos);
+        EXPECT_NE(ReadSaveFile("Spory_Quon_Save_1").find("4=\"1\""), std::string::npos) << ReadSaveFile("Spory_Quon_Save_1");
+        EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::collected_models), 4)), 1);
+    }
+    // Found alone, it is new again with two players.
+    SetGlobal(gv::two_player, 1);
+    CInstance* model = Create(kDecorHiddenModel, 64, 64);
+    Hero_Set(model, iv::z, 40);
+    Hero_Set(model, iv::item, 4);
+    cll_Object_obj_player_Collision_45(hero, model);
+    EXPECT_EQ(DecorDialogTitle(), "Model Discovered");
+    EXPECT_NE(ReadSaveFile("Spory_Quon_Save_1").find("[HiddenModels2]"), std::string::npos);
 }
