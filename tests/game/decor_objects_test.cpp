@@ -544,3 +544,222 @@ TEST_F(DecorTest, HiddenModelPickUp)
     EXPECT_EQ(DecorDialogTitle(), "Model Discovered");
     EXPECT_NE(ReadSaveFile("Spory_Quon_Save_1").find("[HiddenModels2]"), std::string::npos);
 }
+
+namespace {
+constexpr int32_t kObjViewer = 9;
+double s_viewerAxis[2] = {0, 0};  // the horizontal stick value of pads 0 and 1
+double s_viewerMouseX = 0;
+bool s_viewerPressed = false, s_viewerHeld = false;
+void ViewerAxis(RValue* r, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
+{
+    const int device = argc > 0 ? int(rvalue_real(&args[0])) : 0;
+    rvalue_set_real(r, device >= 0 && device < 2 ? s_viewerAxis[device] : 0);
+}
+void ViewerMouseX(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, s_viewerMouseX); }
+void ViewerPressed(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, s_viewerPressed); }
+void ViewerHeld(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, s_viewerHeld); }
+
+class ViewerTest : public DecorTest {
+protected:
+    void SetUp() override
+    {
+        DecorTest::SetUp();
+        s_viewerAxis[0] = s_viewerAxis[1] = 0;
+        s_viewerMouseX = 100;
+        s_viewerPressed = s_viewerHeld = false;
+        Stand("gamepad_axis_value", ViewerAxis);
+        Stand("device_mouse_x_to_gui", ViewerMouseX);
+        Stand("device_mouse_check_button_pressed", ViewerPressed);
+        Stand("device_mouse_check_button", ViewerHeld);
+        for (const char* name : {"d3d_set_projection_ext", "draw_text_transformed_colour", "d3d_set_projection_ortho",
+                                 "d3d_transform_set_translation", "d3d_transform_set_identity"})
+            Record(name);
+        SetGlobal(gv::gamepad_devices, 0);
+        for (int32_t slot : {gv::cam_invert, gv::cam_manual_speed})
+            rvalue_set_real(array_lvalue(Game_Global(slot), 0), 1);
+        for (int32_t pad = 0; pad < 2; ++pad) {
+            rvalue_set_real(array_lvalue(Game_Global(gv::gp_axislh_2), pad), 0);
+            rvalue_set_real(array_lvalue(Game_Global(gv::gp_axisrh_2), pad), 2);
+        }
+        SetGlobal(gv::width, 1024);
+        SetGlobal(gv::height, 768);
+        SetGlobal(gv::s, 1);
+        SetGlobal(gv::fov, 0);
+        SetGlobal(gv::ratio, 4.0 / 3);
+        SetGlobal(gv::viewed_model, 2);
+        for (int32_t slot : {gv::gamepad_mode, gv::key_nav, gv::has_touch, gv::show_touch})
+            SetGlobal(slot, 0);
+        rvalue_assign_cstring(Game_Global(gv::str_model_viewer_cons_keyboard), "keys");
+        rvalue_assign_cstring(Game_Global(gv::str_model_viewer_cons_gamepad), "pad");
+        rvalue_assign_cstring(Game_Global(gv::str_model_viewer_cons_touch), "touch");
+        viewer = Create(kObjViewer);
+        Calls().clear();
+    }
+    double Direction() const { return Hero_Get(viewer, iv::camera_direction); }
+    void Step() { cll_Object_obj_model_viewer_Step_0(viewer, viewer); }
+    CInstance* viewer = nullptr;
+};
+}  // namespace
+
+// The eye starts behind the model at (15, 0, 4.5); one wrap per call keeps the angle in 0..360.
+TEST_F(ViewerTest, EyeAndWrap)
+{
+    EXPECT_EQ(Direction(), 180);
+    EXPECT_NEAR(Hero_Get(viewer, iv::cam_x), 15, 1e-9);
+    EXPECT_NEAR(Hero_Get(viewer, iv::cam_y), 0, 1e-9);
+    EXPECT_NEAR(Hero_Get(viewer, iv::cam_z), 4.5, 1e-9);
+    EXPECT_EQ(Hero_Get(viewer, iv::draw_distance), 100);
+    struct Wrap {
+        double from, to;
+    };
+    for (const Wrap& w : {Wrap{365, 5}, Wrap{-10, 350}, Wrap{360, 360}, Wrap{0, 0}, Wrap{725, 365}, Wrap{90, 90}}) {
+        Hero_Set(viewer, iv::camera_direction, w.from);
+        cll_Object_obj_model_viewer_Other_10(viewer, viewer);
+        EXPECT_EQ(Direction(), w.to) << w.from;
+        const double a = w.to * 3.14159265358979 / 180;
+        EXPECT_NEAR(Hero_Get(viewer, iv::cam_x), -std::cos(a) * 15, 1e-9) << w.from;
+        EXPECT_NEAR(Hero_Get(viewer, iv::cam_y), std::sin(a) * 15, 1e-9) << w.from;
+    }
+}
+
+// Each pad's stick beyond 0.35 turns 5 lag degrees, right lowering the angle; two pads turn
+// twice as fast; exactly 0.35 turns nothing; the invert setting reverses, the speed scales.
+TEST_F(ViewerTest, SticksTurn)
+{
+    struct Case {
+        int pads;
+        double axis0, axis1, invert, speed, lag, turn;
+    };
+    const Case cases[] = {
+        {2, 0.5, 0.5, 1, 1, 1, -10}, {2, 0.35, 0.35, 1, 1, 1, 0},   {2, -0.36, 0, 1, 1, 1, 5},
+        {1, 0.9, 0.9, 1, 1, 1, -5},  {2, 0.5, 0.5, -1, 1, 1, 10},   {1, 1, 0, 1, 1.5, 2, -15},
+        {0, 1, 1, 1, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SetGlobal(gv::gamepad_devices, c.pads);
+        s_viewerAxis[0] = c.axis0;
+        s_viewerAxis[1] = c.axis1;
+        rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 0), c.invert);
+        rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 0), c.speed);
+        SetGlobal(gv::lag, c.lag);
+        Hero_Set(viewer, iv::camera_direction, 180);
+        Step();
+        EXPECT_NEAR(Direction(), 180 + c.turn, 1e-9) << c.pads << " " << c.axis0;
+    }
+}
+
+// The press step turns nothing; a drag of half the GUI width turns 180 degrees times the
+// speed, rightward lowering the angle; the invert setting reverses it.
+TEST_F(ViewerTest, DragTurns)
+{
+    struct Case {
+        double invert, speed, to;
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{-1, 1, 360}, Case{1, 0.5, 90}}) {
+        rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 0), c.invert);
+        rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 0), c.speed);
+        Hero_Set(viewer, iv::camera_direction, 180);
+        s_viewerMouseX = 300;
+        s_viewerPressed = s_viewerHeld = true;
+        Step();
+        EXPECT_EQ(Direction(), 180) << "the press step";
+        s_viewerPressed = false;
+        s_viewerMouseX = 300 + 512;
+        Step();
+        EXPECT_NEAR(Direction(), c.to, 1e-9) << c.invert << " " << c.speed;
+        s_viewerHeld = false;
+        s_viewerMouseX = 0;
+        Step();
+        EXPECT_NEAR(Direction(), c.to, 1e-9) << "released";
+    }
+}
+
+// Room start builds the entry's models and room end frees exactly those; a number without an
+// entry builds and frees nothing and draws only the hint.
+TEST_F(ViewerTest, EntriesBuildDrawAndFree)
+{
+    auto live = [] {
+        int n = 0;
+        for (int k = 0; k < vertex_buffer_table_capacity(); ++k)
+            n += vertex_buffer_get(k) != nullptr;
+        return n;
+    };
+    struct Entry {
+        double number;
+        std::vector<int32_t> drawn;  // the model globals submitted, in order
+    };
+    const Entry entries[] = {
+        {2, {}},
+        {17, {gv::mod_spory}},
+        {1, {gv::mod_sporra}},
+        {4, {gv::mod_leaf, gv::mod_flower_stem, gv::mod_daisy}},
+        {5, {gv::mod_leaf, gv::mod_flower_stem, gv::mod_red_flower}},
+        {36, {gv::mod_blue_berry}},
+        {18, {}},  // the baked top first: checked by handle below
+    };
+    for (const Entry& e : entries) {
+        SetGlobal(gv::viewed_model, e.number);
+        const int before = live();
+        cll_Object_obj_model_viewer_Other_4(viewer, viewer);
+        const int built = live() - before;
+        Calls().clear();
+        cll_Object_obj_model_viewer_Draw_0(viewer, viewer);
+        const std::vector<std::vector<double>> submits = Submits();
+        if (e.number == 18) {
+            EXPECT_EQ(built, 8);
+            ASSERT_EQ(submits.size(), 8u);
+            EXPECT_EQ(submits[0][0], Hero_Get(viewer, iv::baked_model));
+        } else {
+            EXPECT_EQ(built, int(e.drawn.size())) << e.number;
+            ASSERT_EQ(submits.size(), e.drawn.size()) << e.number;
+            for (size_t k = 0; k < e.drawn.size(); ++k)
+                EXPECT_EQ(submits[k][0], Hero_Global(e.drawn[k])) << e.number << " part " << k;
+        }
+        EXPECT_EQ(CallsOf("draw_text_transformed_colour").size(), 1u) << e.number;
+        cll_Object_obj_model_viewer_Other_5(viewer, viewer);
+        EXPECT_EQ(live(), before) << e.number;
+    }
+}
+
+// The heroes at half size, lowered 3; the eye's perspective and the overlay after.
+TEST_F(ViewerTest, HeroEntryAndProjection)
+{
+    SetGlobal(gv::viewed_model, 17);
+    cll_Object_obj_model_viewer_Other_4(viewer, viewer);
+    Calls().clear();
+    cll_Object_obj_model_viewer_Draw_0(viewer, viewer);
+    EXPECT_EQ(CallsOf("d3d_transform_set_scaling"), (std::vector<std::vector<double>>{{0.5, 0.5, 0.5}}));
+    EXPECT_EQ(CallsOf("d3d_transform_add_translation"), (std::vector<std::vector<double>>{{0, 0, -3}}));
+    const std::vector<std::vector<double>> projection = CallsOf("d3d_set_projection_ext");
+    ASSERT_EQ(projection.size(), 1u);
+    const std::vector<double> want = {15, 0, 4.5, 0, 0, 0, 0, 0, 1, 45, 4.0 / 3, 7, 100};
+    ASSERT_EQ(projection[0].size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k)
+        EXPECT_NEAR(projection[0][k], want[k], 1e-5) << k;
+    EXPECT_EQ(CallsOf("d3d_set_projection_ortho"), (std::vector<std::vector<double>>{{0, 0, 1024, 768, 0}}));
+    cll_Object_obj_model_viewer_Other_5(viewer, viewer);
+}
+
+// The hint for the input in use.
+TEST_F(ViewerTest, HintFollowsTheInput)
+{
+    struct Case {
+        double gamepad, keyNav, hasTouch, showTouch;
+        const char* hint;
+    };
+    const Case cases[] = {{1, 1, 1, 1, "pad"},   {0, 1, 1, 1, "keys"},  {0, 0, 0, 1, "keys"},
+                          {0, 0, 1, 0, "keys"},  {0, 0, 1, 1, "touch"}, {0, 0.7, 1, 1, "touch"}};
+    for (const Case& c : cases) {
+        SetGlobal(gv::gamepad_mode, c.gamepad);
+        SetGlobal(gv::key_nav, c.keyNav);
+        SetGlobal(gv::has_touch, c.hasTouch);
+        SetGlobal(gv::show_touch, c.showTouch);
+        Calls().clear();
+        cll_Object_obj_model_viewer_Draw_0(viewer, viewer);
+        std::string text;
+        for (const RecordedCall& call : Calls())
+            if (call.name == "draw_text_transformed_colour")
+                text = call.args.at(2);
+        EXPECT_EQ(text, c.hint) << c.gamepad << c.keyNav << c.hasTouch << c.showTouch;
+    }
+}
