@@ -14,6 +14,7 @@
 #include "runner/run_state.h"
 #include "scripts/level/level_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -715,7 +716,10 @@ TEST_F(ViewerTest, EntriesBuildDrawAndFree)
             for (size_t k = 0; k < e.drawn.size(); ++k)
                 EXPECT_EQ(submits[k][0], Hero_Global(e.drawn[k])) << e.number << " part " << k;
         }
-        EXPECT_EQ(CallsOf("draw_text_transformed_colour").size(), 1u) << e.number;
+        EXPECT_EQ(std::count_if(Calls().begin(), Calls().end(),
+                                [](const RecordedCall& c) { return c.name == "draw_text_transformed_colour"; }),
+                  1)
+            << e.number;
         cll_Object_obj_model_viewer_Other_5(viewer, viewer);
         EXPECT_EQ(live(), before) << e.number;
     }
