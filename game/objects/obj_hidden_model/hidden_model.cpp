@@ -152,15 +152,8 @@ void cll_Object_obj_hidden_model_Other_5(QXObjectBase* self, QXObjectBase* other
 void cll_Object_obj_hidden_model_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_hidden_model_Other_4", 0);
-    if (!IsBaked(self))
-        return;
-    RValue* baked = Game_Instance(self, iv::baked_model);
-    Level_BeginModel(self, other, baked, 4);
-    Level_MatrixBuild(self, other, Game_Global(gv::cur_matrix), {0, 0, 0, 0, 0, 0, 1, 1, 1});
-    for (CompiledScriptFn piece : {cll_Script_scr_mod_platform_top_top, cll_Script_scr_mod_platform_top_bottom,
-                                   cll_Script_scr_mod_platform_top_left, cll_Script_scr_mod_platform_top_right})
-        Game_Script(piece, self, other);
-    Game_Script(cll_Script_d3d_model_primitive_end_2, self, other, {baked});
+    if (IsBaked(self))
+        Chain_BakeGrassTop(self, other);
 }
 
 // Draw: in the views that see it, the glow and the model of its number, with alpha blending,

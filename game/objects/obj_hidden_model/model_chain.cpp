@@ -65,3 +65,14 @@ void Chain_Run(QXObjectBase* self, QXObjectBase* other, std::span<const ChainSte
         }
     }
 }
+
+void Chain_BakeGrassTop(QXObjectBase* self, QXObjectBase* other)
+{
+    RValue* baked = Game_Instance(self, iv::baked_model);
+    Level_BeginModel(self, other, baked, 4);
+    Level_MatrixBuild(self, other, Game_Global(gv::cur_matrix), {0, 0, 0, 0, 0, 0, 1, 1, 1});
+    for (CompiledScriptFn piece : {cll_Script_scr_mod_platform_top_top, cll_Script_scr_mod_platform_top_bottom,
+                                   cll_Script_scr_mod_platform_top_left, cll_Script_scr_mod_platform_top_right})
+        Game_Script(piece, self, other);
+    Game_Script(cll_Script_d3d_model_primitive_end_2, self, other, {baked});
+}

@@ -43,6 +43,9 @@ struct ChainPlace {
 
 // Runs the steps of a chain for self.
 void Chain_Run(QXObjectBase* self, QXObjectBase* other, std::span<const ChainStep> steps, const ChainPlace& place);
+// Bakes the four pieces of a platform's grass top, at the identity placement, into a new model in
+// self's baked_model (the grass platform's own model).
+void Chain_BakeGrassTop(QXObjectBase* self, QXObjectBase* other);
 
 // Step builders, so that the tables read like the chains they are.
 constexpr ChainStep ChS(double a) { return {ChainOp::SetScale, a, a, a}; }

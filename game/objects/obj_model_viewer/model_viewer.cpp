@@ -225,18 +225,6 @@ void FreeModel(QXObjectBase* self, QXObjectBase* other, const ViewerModel& m)
         Game_Script(cll_Script_d3d_model_destroy_2, self, other, {Game_Global(m.slot)});
 }
 
-// The grass platform's own model: the four grass-top pieces baked at the identity placement.
-void BakeGrassTop(QXObjectBase* self, QXObjectBase* other)
-{
-    RValue* baked = Game_Instance(self, iv::baked_model);
-    Level_BeginModel(self, other, baked, 4);
-    Level_MatrixBuild(self, other, Game_Global(gv::cur_matrix), {0, 0, 0, 0, 0, 0, 1, 1, 1});
-    for (CompiledScriptFn piece : {cll_Script_scr_mod_platform_top_top, cll_Script_scr_mod_platform_top_bottom,
-                                   cll_Script_scr_mod_platform_top_left, cll_Script_scr_mod_platform_top_right})
-        Game_Script(piece, self, other);
-    Game_Script(cll_Script_d3d_model_primitive_end_2, self, other, {baked});
-}
-
 // The hint for the input in use: gamepad, keys and mouse, or touch; none otherwise.
 int32_t HintText()
 {
@@ -319,7 +307,7 @@ void cll_Object_obj_model_viewer_Other_4(QXObjectBase* self, QXObjectBase* other
     if (e->grey)
         Hero_SetBuiltin(self, bv::background_colour, kGrey);
     if (e->baked)
-        BakeGrassTop(self, other);
+        Chain_BakeGrassTop(self, other);
     for (const ViewerModel& m : e->built)
         BuildModel(self, other, m);
 }
