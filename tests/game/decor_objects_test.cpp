@@ -725,6 +725,18 @@ TEST_F(ViewerTest, EntriesBuildDrawAndFree)
     }
 }
 
+// The fire fly and the butterfly turn the room's background grey; the others keep it.
+TEST_F(ViewerTest, GreyBackgroundForTheCritters)
+{
+    for (double number : {38.0, 39.0, 17.0}) {
+        Hero_SetBuiltin(viewer, bv::background_colour, 0);
+        SetGlobal(gv::viewed_model, number);
+        cll_Object_obj_model_viewer_Other_4(viewer, viewer);
+        EXPECT_EQ(Hero_Builtin(viewer, bv::background_colour), number == 17 ? 0 : 8947848) << number;
+        cll_Object_obj_model_viewer_Other_5(viewer, viewer);
+    }
+}
+
 // The heroes at half size, lowered 3; the eye's perspective and the overlay after.
 TEST_F(ViewerTest, HeroEntryAndProjection)
 {
