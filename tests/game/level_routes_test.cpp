@@ -10,6 +10,7 @@
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
+#include "objects/obj_player/hero.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 
@@ -22,6 +23,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -180,6 +182,49 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
         EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
         EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
+    }
+    // The level's scenery: its hidden model (1-1's route collects it), big rocks, bushes, berries
+    // and vines in place, with the models they draw built.
+    const struct {
+        int hidden;
+        double item;
+        std::vector<int> rocks, bushes;
+        int berries, vines;
+    } kScenery[8] = {{878, 4, {}, {}, 0, 0},          {0, 0, {900, 901, 902, 903, 906}, {}, 0, 0},
+                     {946, 17, {945}, {}, 0, 0},      {0, 0, {951}, {}, 6, 0},
+                     {1066, 38, {1000}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
+                     {1169, 32, {}, {}, 6, 0},        {1257, 16, {1275}, {}, 0, 0}};
+    const auto& scene = kScenery[run.level - 1];
+    constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kObjVine = 35, kObjBlueBerry = 36, kMaskOrb = 51;
+    if (run.level == 1) {
+        EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
+        EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels" + mode, "4"), "1");
+    } else if (scene.hidden) {
+        CInstance* model = InstanceIdMap_Find(100000 + scene.hidden);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->i_objindex, kObjHiddenModel);
+        EXPECT_EQ(rvalue_real(Game_Instance(model, iv::item)), scene.item);
+        EXPECT_EQ(model->i_maskindex, kMaskOrb) << "collectable";
+        EXPECT_NE(rvalue_real(Game_Global(gv::mod_shine)), -1);
+    }
+    for (const auto& [ids, object, slot] : {std::tuple{&scene.rocks, kObjBigRock, gv::mod_big_rock},
+                                            std::tuple{&scene.bushes, kObjBush, gv::mod_bush}}) {
+        for (int id : *ids) {
+            CInstance* i = InstanceIdMap_Find(100000 + id);
+            ASSERT_NE(i, nullptr) << id;
+            EXPECT_EQ(i->i_objindex, object) << id;
+        }
+        if (!ids->empty()) {
+            EXPECT_NE(rvalue_real(Game_Global(slot)), -1) << object;
+        }
+    }
+    EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjBlueBerry)}), scene.berries);
+    EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjVine)}), scene.vines);
+    if (scene.berries) {
+        EXPECT_NE(rvalue_real(Game_Global(gv::mod_blue_berry)), -1);
+    }
+    if (scene.vines) {
+        EXPECT_NE(rvalue_real(Game_Global(gv::mod_vine_1)), -1);
     }
 }
 

@@ -297,7 +297,12 @@ TEST_F(ModelForm, TexturedFormWritesTextureCoordinates)
 TEST_F(ModelForm, EmptyEntriesBuildEmptyModels)
 {
     const std::span<const ModelEmptyEntry> entries = ModelForm_EmptyEntries();
-    EXPECT_EQ(entries.size(), 17u);
+#define MODEL_EMPTY(...) +1
+    constexpr size_t kListed = 0
+#include "models/empty_models.inc"
+        ;
+#undef MODEL_EMPTY
+    EXPECT_EQ(entries.size(), kListed);
     for (const ModelEmptyEntry& entry : entries) {
         const ModelScript& form = *entry.form;
         const std::string name = form.name;
