@@ -297,7 +297,7 @@ TEST_F(ModelForm, TexturedFormWritesTextureCoordinates)
 TEST_F(ModelForm, EmptyEntriesBuildEmptyModels)
 {
     const std::span<const ModelEmptyEntry> entries = ModelForm_EmptyEntries();
-    EXPECT_EQ(entries.size(), 41u);
+    EXPECT_EQ(entries.size(), 34u);
     for (const ModelEmptyEntry& entry : entries) {
         const ModelScript& form = *entry.form;
         const std::string name = form.name;
