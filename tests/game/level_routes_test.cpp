@@ -8,6 +8,7 @@
 #include "input/io_state.h"
 #include "object/game_object.h"
 #include "object/instance.h"
+#include "objects/obj_player/hero.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 
