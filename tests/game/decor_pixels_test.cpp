@@ -1,55 +1,29 @@
 // tests/game/decor_pixels_test.cpp: small decor and big trees drawn through their own draw events
 // on a real OpenGL context: a tall grass tuft bent under a hero is visibly lower than an upright
 // one, and a big tree shows its cut top to a camera above it but not to one below.
-#include "model_fixture.h"
+#include "pixel_model_fixture.h"
 
 #include "framework/game_assets.h"
-#include "graphics/d3d_mode.h"
-#include "graphics/draw_colour.h"
-#include "graphics/gpu_state.h"
-#include "graphics/graphics_device.h"
-#include "graphics/vertex_batch.h"
 #include "objects/obj_player/hero.h"
 #include "objects/small_decor/small_decor.h"
 #include "scripts/level/level_draw.h"
-#include "support/gl_offscreen.h"
 
 namespace {
 constexpr int kDecorSide = 128;
 constexpr uint32_t kDecorBlack = 0x000000FFu;  // a pixel as 0xRRGGBBAA
 constexpr int32_t kDecorTallGrass = 19;
 
-class DecorPixels : public ModelTest {
+class DecorPixels : public PixelModelTest {
 protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        if (!gl_.Open(kDecorSide, kDecorSide))
-            GTEST_SKIP() << gl_.why;
-        GPUState_Reset();
-        GR_D3D_ResetMode();
-        GR_SetColour(0xFFFFFF);
-        GR_SetAlpha(1);
-        GR_D3D_StartFrame();
-        Game_CallNumbers(bf::cll_release_mode, self, self, {1});  // as the game does at its start
+        OpenPixels(kDecorSide, kDecorSide);
+        if (IsSkipped())
+            return;
         // self stands for the drawn instance, seen in view 0.
         Hero_Set(self, iv::snow, 0);
         rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 0), 1);
-    }
-    void TearDown() override
-    {
-        if (g_GRDevice.ready) {
-            Game_CallNumbers(bf::cll_release_mode, self, self, {0});
-            GR_D3D_EndFrame(false);
-            GPUState_Reset();
-        }
-        ModelTest::TearDown();
-    }
-    static void Clear() { GR_Clear(0xFF000000u, 0, 3, 1.0f); }
-    uint32_t At(int x, int y)
-    {
-        VertexBatch_Flush();
-        return gl_.Pixel(x, y);
     }
     // The rows of the window holding anything drawn.
     int DrawnRows()
@@ -64,7 +38,6 @@ protected:
                 }
         return rows;
     }
-    GLOffscreen gl_;
 };
 }  // namespace
 
