@@ -11,6 +11,7 @@
 #include "objects/obj_player/hero.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
+#include "scripts/level/settle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,20 @@ constexpr DecorRange kWorldOneDecor[] = {
     {6, 1099, 1108}, {7, 1155, 1159}, {8, 1203, 1227}, {8, 1233, 1244}, {8, 1248, 1250}, {8, 1255, 1256},
     {8, 1278, 1279}};
 
+// Whether a hero overlaps an instance of object, and whether it stands on one's top.
+void RouteDecorContact(QXObjectBase* self, int32_t object, bool& touched, bool& stoodOn)
+{
+    Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
+        Game_With(object, hero, hero, [&](QXObjectBase* column, QXObjectBase* h) {
+            if (!Level_Overlaps(column, h))
+                return;
+            touched = true;
+            const double top = rvalue_real(Game_Instance(column, iv::z)) + rvalue_real(Game_Instance(column, gv::height));
+            stoodOn = stoodOn || std::fabs(rvalue_real(Game_Instance(h, iv::z)) - top) < 1e-6;
+        });
+    });
+}
+
 // Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
 // keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
 // them, so a route that only walks fails), the result dialog and the level's records in each
@@ -127,11 +142,17 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     Start();
     Frames(2);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
-    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&run, &places] {
+    bool touchedStick = false, onStick = false;
+    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&] {
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+        RouteDecorContact(self, kObjStick, touchedStick, onStick);
     });
+    if (run.level == 2 && !run.two) {  // the route climbs over a stick on its way north
+        EXPECT_TRUE(touchedStick);
+        EXPECT_TRUE(onStick);
+    }
     // The level's sticks, trees and rocks have lived through it: made, placed, settled.
     for (const DecorRange& r : kWorldOneDecor)
         for (int n = r.first; r.level == run.level && n <= r.last; ++n) {
