@@ -117,14 +117,24 @@ constexpr DecorRange kWorldOneDecor[] = {
     {6, 1099, 1108}, {7, 1155, 1159}, {8, 1203, 1227}, {8, 1233, 1244}, {8, 1248, 1250}, {8, 1255, 1256},
     {8, 1278, 1279}};
 
-// Whether a hero overlaps an instance of object, and whether it stands on one's top.
+// Whether a hero meets an instance of object (overlaps it, or lies within 2 of its side, where
+// a column pushes a hero that walks into it), and whether it stands on one's top.
 void RouteDecorContact(QXObjectBase* self, int32_t object, bool& touched, bool& stoodOn)
 {
     Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
         Game_With(object, hero, hero, [&](QXObjectBase* column, QXObjectBase* h) {
-            if (!Level_Overlaps(column, h))
+            const double cx = Game_BuiltinReal(column, bv::x), cy = Game_BuiltinReal(column, bv::y);
+            GameValue id(Game_BuiltinReal(h, bv::id));
+            bool near = false;
+            for (const auto& d : {std::pair{0, 0}, std::pair{2, 0}, std::pair{-2, 0}, std::pair{0, 2}, std::pair{0, -2}}) {
+                GameValue x(cx + d.first), y(cy + d.second);
+                near = near || Game_CallReal(bf::place_meeting, column, h, {x.p(), y.p(), id.p()}) > 0.5;
+            }
+            if (!near)
                 return;
             touched = true;
+            if (!Level_Overlaps(column, h))
+                return;
             const double top = rvalue_real(Game_Instance(column, iv::z)) + rvalue_real(Game_Instance(column, gv::height));
             stoodOn = stoodOn || std::fabs(rvalue_real(Game_Instance(h, iv::z)) - top) < 1e-6;
         });
@@ -142,16 +152,20 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     Start();
     Frames(2);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
-    bool touchedStick = false, onStick = false;
+    bool touchedStick = false, onStick = false, touchedTree = false, onTree = false;
     const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&] {
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
         RouteDecorContact(self, kObjStick, touchedStick, onStick);
+        RouteDecorContact(self, kObjBigTree, touchedTree, onTree);
     });
     if (run.level == 2 && !run.two) {  // the route climbs over a stick on its way north
         EXPECT_TRUE(touchedStick);
         EXPECT_TRUE(onStick);
+    }
+    if (run.level == 5) {  // and 1-5's walks into a big tree on its way round to the south row
+        EXPECT_TRUE(touchedTree);
     }
     // The level's sticks, trees and rocks have lived through it: made, placed, settled.
     for (const DecorRange& r : kWorldOneDecor)
