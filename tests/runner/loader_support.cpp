@@ -75,6 +75,8 @@ void LoaderTest::SetUp()
     Error_SetHeadless(true);
     Error_SetReportsSuppressed(false);
     Error_SetErrorsFatal(false);
+    Error_SetOccurred(false);  // a report of an earlier test is not this one's
+    Error_SetLastError("");
     g_GameHeader = GameHeader{};
     Code_SetLinkInit(nullptr);
     Code_SetCompiledTable(nullptr, 0);  // a table an earlier test's load installed
