@@ -10,6 +10,7 @@
 #include "object/game_object.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -264,3 +265,50 @@ TEST_F(TreesSticksTest, SticksLiftOrbs)
     EXPECT_EQ(Hero_Get(on, iv::z_shadow), 0.5);  // the stick leaves shadows alone
 }
 }  // namespace
+
+namespace {
+// The models drawn in one draw event, as "<model> <kind>" (vertex_submit's first two arguments).
+std::vector<std::string> TreesSticksDraws()
+{
+    std::vector<std::string> out;
+    for (const RecordedCall& c : GameTest::Calls())
+        if (c.name == "vertex_submit" && c.args.size() > 1)
+            out.push_back(c.args[0] + " " + c.args[1]);
+    return out;
+}
+}  // namespace
+
+// Draw: a tree's root and trunk as strips (gray pieces when gray is set) and its disc as a fan
+// only while draw_top is set; a stick and one stub per section as lists. Nothing where the view's
+// flag is clear.
+TEST_F(TreesSticksTest, DrawsItsPieces)
+{
+    Record("vertex_submit");
+    const int32_t kPieces[] = {gv::mod_tree_bottom, gv::mod_tree_trunk, gv::mod_tree_stump, gv::mod_tree_bottom_gray,
+                               gv::mod_tree_trunk_gray, gv::mod_tree_stump_gray, gv::mod_stick, gv::mod_stick_stub};
+    for (int i = 0; i < 8; ++i)
+        SetGlobal(kPieces[i], 901 + i);
+    CInstance* tree = Make(kObjBigTree, kColumnX, kColumnY);
+    const struct {
+        double gray, top, shown;
+        std::vector<std::string> draws;
+    } kCases[] = {{0, 0, 1, {"901 5", "902 5"}},
+                  {0, 1, 1, {"901 5", "902 5", "903 6"}},
+                  {1, 1, 1, {"904 5", "905 5", "906 6"}},
+                  {1, 0, 1, {"904 5", "905 5"}},
+                  {0, 1, 0, {}}};
+    for (const auto& c : kCases) {
+        Hero_Set(tree, iv::gray, c.gray);
+        Hero_Set(tree, iv::draw_top, c.top);
+        rvalue_set_real(array_lvalue(Game_Instance(tree, iv::my_visible), 0), c.shown);
+        Calls().clear();
+        PerformEventOnInstance(tree, tree, EV_DRAW, 0);
+        EXPECT_EQ(TreesSticksDraws(), c.draws) << c.gray << " " << c.top << " " << c.shown;
+    }
+    CInstance* stick = Instance(int32_t(Game_NativeReal(bn::instance_create, hero, hero, {kColumnX, kColumnY + 100, double(kObjStick)})));
+    Hero_SetBuiltin(stick, bv::image_xscale, 3);
+    PerformEventOnInstance(stick, stick, EV_OTHER, 4);
+    Calls().clear();
+    PerformEventOnInstance(stick, stick, EV_DRAW, 0);
+    EXPECT_EQ(TreesSticksDraws(), (std::vector<std::string>{"907 4", "908 4", "908 4", "908 4"}));
+}
