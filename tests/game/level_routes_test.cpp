@@ -5,7 +5,6 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
-#include "objects/obj_player/hero.h"
 #include "input/io_state.h"
 #include "object/event.h"
 #include "object/game_object.h"
@@ -13,6 +12,7 @@
 #include "objects/obj_player/hero.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
+#include "scripts/level/settle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +144,40 @@ struct RouteScenery {
     }
 };
 
+constexpr int32_t kRouteSmallRock = 16;
+// The sticks, big trees and small rocks each level of world 1 places (room numbers, as ranges).
+struct DecorRange {
+    int level, first, last;
+};
+constexpr DecorRange kWorldOneDecor[] = {
+    {1, 855, 856},   {2, 894, 899},   {3, 929, 932},   {3, 936, 937},   {5, 1024, 1045}, {5, 1061, 1063},
+    {6, 1099, 1108}, {7, 1155, 1159}, {8, 1203, 1227}, {8, 1233, 1244}, {8, 1248, 1250}, {8, 1255, 1256},
+    {8, 1278, 1279}};
+
+// Whether a hero meets an instance of object (overlaps it, or lies within 2 of its side, where
+// a column pushes a hero that walks into it), and whether it stands on one's top.
+void RouteDecorContact(QXObjectBase* self, int32_t object, bool& touched, bool& stoodOn)
+{
+    Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
+        Game_With(object, hero, hero, [&](QXObjectBase* column, QXObjectBase* h) {
+            const double cx = Game_BuiltinReal(column, bv::x), cy = Game_BuiltinReal(column, bv::y);
+            GameValue id(Game_BuiltinReal(h, bv::id));
+            bool near = false;
+            for (const auto& d : {std::pair{0, 0}, std::pair{2, 0}, std::pair{-2, 0}, std::pair{0, 2}, std::pair{0, -2}}) {
+                GameValue x(cx + d.first), y(cy + d.second);
+                near = near || Game_CallReal(bf::place_meeting, column, h, {x.p(), y.p(), id.p()}) > 0.5;
+            }
+            if (!near)
+                return;
+            touched = true;
+            if (!Level_Overlaps(column, h))
+                return;
+            const double top = rvalue_real(Game_Instance(column, iv::z)) + rvalue_real(Game_Instance(column, gv::height));
+            stoodOn = stoodOn || std::fabs(rvalue_real(Game_Instance(h, iv::z)) - top) < 1e-6;
+        });
+    });
+}
+
 // Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
 // keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
 // them, so a route that only walks fails), the result dialog and the level's records in each
@@ -156,13 +190,36 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     Frames(2);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
     RouteScenery scenery;
-    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [this, &run, &places, &scenery] {
+    bool touchedStick = false, onStick = false, touchedTree = false, onTree = false;
+    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&] {
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+        RouteDecorContact(self, kObjStick, touchedStick, onStick);
+        RouteDecorContact(self, kObjBigTree, touchedTree, onTree);
         scenery.Look(self);
     });
     scenery.Check(run.level);
+    if (run.level == 2 && !run.two) {  // the route climbs over a stick on its way north
+        EXPECT_TRUE(touchedStick);
+        EXPECT_TRUE(onStick);
+    }
+    if (run.level == 5) {  // and 1-5's walks into a big tree on its way round to the south row
+        EXPECT_TRUE(touchedTree);
+    }
+    // The level's sticks, trees and rocks have lived through it: made, placed, settled.
+    for (const DecorRange& r : kWorldOneDecor)
+        for (int n = r.first; r.level == run.level && n <= r.last; ++n) {
+            CInstance* d = InstanceIdMap_Find(100000 + n);
+            ASSERT_NE(d, nullptr) << n;
+            const int32_t object = d->i_object ? d->i_object->index : -1;
+            if (object != kObjStick && object != kObjBigTree && object != kRouteSmallRock)
+                continue;  // a room may have made it something else
+            EXPECT_EQ(rvalue_kind(Game_Instance(d, iv::z)), VALUE_NUMBER) << n;
+            EXPECT_EQ(Game_BuiltinReal(d, bv::alarm, 0), -1) << n;  // settled
+            const int32_t matrix = object == kObjBigTree ? iv::my_matrix_bottom : iv::my_matrix;
+            EXPECT_EQ(rvalue_kind(Game_Instance(d, matrix)), VALUE_ARRAY) << n;
+        }
     for (int n : run.moving) {
         if (n) {
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
@@ -458,4 +515,50 @@ TEST_F(LevelRoute, BounceOnAFlowerAndRideADaisy)
     EXPECT_GT(flowerScale, 1.1);
     EXPECT_TRUE(tipped);
     EXPECT_TRUE(thrown);
+}
+
+namespace {
+constexpr int32_t kDecorHero = 330006, kDecorStick = 330020;
+constexpr int32_t kDecorGrass[] = {330010, 330011, 330012};
+}  // namespace
+
+// The decor's test level (tests/content/level_decor.json, room 25 of its data file, with level 1's
+// HUD code): the route walks east through three tall grass tufts, which bend under the hero and
+// stand up again behind it, jumps onto a stick lying along the way, walks along its top and off
+// its end, and takes the two orbs beyond.
+TEST_F(LevelRoute, ThroughTallGrassAndOverAStick)
+{
+    Start(SQ_LEVEL_DECOR);
+    Frames(2);
+    double lowest[3] = {1, 1, 1}, last[3] = {0, 0, 0};
+    bool onStick = false;
+    double stickTop = -1;
+    std::string trail;
+    int frame = 0;
+    const Outcome o = Play(kRoomFirstLevel, "level_decor.route", false, [&] {
+        CInstance* hero = InstanceIdMap_Find(kDecorHero);
+        CInstance* stick = InstanceIdMap_Find(kDecorStick);
+        if (!hero || !stick)
+            return;
+        for (int i = 0; i < 3; ++i)
+            if (CInstance* g = InstanceIdMap_Find(kDecorGrass[i])) {
+                last[i] = rvalue_real(Game_Instance(g, iv::flatten));
+                lowest[i] = std::min(lowest[i], last[i]);
+            }
+        stickTop = rvalue_real(Game_Instance(stick, iv::z)) + rvalue_real(Game_Instance(stick, gv::height));
+        const double hz = rvalue_real(Game_Instance(hero, iv::z));
+        onStick = onStick || (std::fabs(hz - stickTop) < 1e-6 && stickTop > 2);
+        if (++frame % 10 == 0)
+            trail += std::to_string(int(Game_BuiltinReal(hero, bv::x))) + "/" + std::to_string(hz) + " ";
+    });
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 2);
+    EXPECT_EQ(o.collected, 2) << trail;
+    EXPECT_TRUE(o.resultShown);
+    EXPECT_DOUBLE_EQ(stickTop, 2.3);  // on the ground (from -0.5), 2.8 high
+    EXPECT_TRUE(onStick) << trail;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(lowest[i], 0.9) << "tuft " << i << " " << trail;
+        EXPECT_EQ(last[i], 1) << "tuft " << i;  // upright again behind the hero
+    }
 }

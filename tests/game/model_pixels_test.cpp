@@ -1,17 +1,11 @@
 // tests/game/model_pixels_test.cpp: models of the model layer drawn on a real OpenGL context: the
 // sky quad's gradient, a frozen fan drawn as a fan or as a list, and a legacy model drawn with
 // the kind it recorded at (0, 0, 0).
-#include "model_fixture.h"
+#include "pixel_model_fixture.h"
 
 #include "framework/game_code.h"
-#include "graphics/d3d_mode.h"
-#include "graphics/draw_colour.h"
-#include "graphics/gpu_state.h"
-#include "graphics/graphics_device.h"
-#include "graphics/vertex_batch.h"
 #include "graphics/vertex_builder.h"
 #include "scripts/level/level_draw.h"
-#include "support/gl_offscreen.h"
 
 #include <cstdlib>
 
@@ -19,37 +13,15 @@ namespace {
 constexpr int kModelWidth = 64, kModelHeight = 256;
 constexpr uint32_t kBlack = 0x000000FFu;  // a pixel as 0xRRGGBBAA
 
-class ModelPixels : public ModelTest {
+class ModelPixels : public PixelModelTest {
 protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        if (!gl_.Open(kModelWidth, kModelHeight))
-            GTEST_SKIP() << gl_.why;
-        GPUState_Reset();
-        GR_D3D_ResetMode();
-        GR_SetColour(0xFFFFFF);
-        GR_SetAlpha(1);
-        GR_D3D_StartFrame();
+        OpenPixels(kModelWidth, kModelHeight);
+        if (IsSkipped())
+            return;
         GR_D3D_SetProjectionOrtho(0, 0, kModelWidth, kModelHeight, 0);
-        Game_CallNumbers(bf::cll_release_mode, self, self, {1});  // as the game does at its start
-    }
-    void TearDown() override
-    {
-        if (g_GRDevice.ready) {
-            Game_CallNumbers(bf::cll_release_mode, self, self, {0});
-            GR_D3D_EndFrame(false);
-            GPUState_Reset();
-        }
-        ModelTest::TearDown();
-    }
-    // Clears to black.
-    static void Clear() { GR_Clear(0xFF000000u, 0, 3, 1.0f); }
-    // The pixel after everything pending is drawn.
-    uint32_t At(int x, int y)
-    {
-        VertexBatch_Flush();
-        return gl_.Pixel(x, y);
     }
     // The square (8, 8) to (56, 56) in colour, built through the wrappers as a fan.
     double FanSquare(double colour)
@@ -65,7 +37,6 @@ protected:
     void Draw(double model, double kind) { RunReal(cll_Script_d3d_model_draw_2, {model, kind, -1}); }
 
     static constexpr double kCorners[4][2] = {{8, 8}, {56, 8}, {56, 56}, {8, 56}};
-    GLOffscreen gl_;
 };
 
 // Channels of a pixel within tolerance of an engine colour (0xBBGGRR).

@@ -9,6 +9,7 @@
 #include "objects/small_decor/small_decor.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -311,3 +312,55 @@ TEST_F(SmallDecorTest, TwoHeroesBendTwiceAsFast)
     EXPECT_NEAR(Hero_Get(d, iv::flatten), 0.2, 1e-9);
 }
 }  // namespace
+
+namespace {
+// The draws of one draw event: each model drawn (vertex_submit's model) and the culling switches,
+// in order, as "model <handle>" and "culling <on>".
+std::vector<std::string> SmallDecorDrawCalls()
+{
+    std::vector<std::string> out;
+    for (const RecordedCall& c : GameTest::Calls())
+        if ((c.name == "vertex_submit" || c.name == "d3d_set_culling") && !c.args.empty())
+            out.push_back((c.name == "vertex_submit" ? "model " : "culling ") + c.args[0]);
+    return out;
+}
+}  // namespace
+
+// Draw: the member's model (the snow form when snow is set) in a view that sees it, the thin
+// members with culling off around it; nothing in a view whose flag is clear.
+TEST_F(SmallDecorTest, DrawsItsModelInTheViewsThatSeeIt)
+{
+    Record("vertex_submit");
+    Record("d3d_set_culling");
+    const double plain = 901, snowy = 902;
+    const struct {
+        int32_t object, model, snowModel;
+        bool thin;
+    } kMembers[] = {{kDecorRock, gv::mod_rock, -1, false},
+                    {kDecorMushroom, gv::mod_mushroom, gv::mod_mushroom_snow, false},
+                    {kDecorFlower, gv::mod_blue_flower, -1, true},
+                    {kDecorGrass, gv::mod_tall_grass, gv::mod_tall_grass_snow, true}};
+    for (const auto& m : kMembers)
+        for (bool snow : {false, true}) {
+            if (snow && m.snowModel < 0)
+                continue;
+            SetGlobal(m.model, plain);
+            if (m.snowModel >= 0)
+                SetGlobal(m.snowModel, snowy);
+            CInstance* d = Decor(m.object);
+            if (m.snowModel >= 0)
+                Hero_Set(d, iv::snow, snow ? 1 : 0);
+            for (bool shown : {true, false}) {  // view 0 is drawn: its flag decides
+                rvalue_set_real(array_lvalue(Game_Instance(d, iv::my_visible), 0), shown ? 1 : 0);
+                Calls().clear();
+                PerformEventOnInstance(d, d, EV_DRAW, 0);
+                std::vector<std::string> want;
+                if (shown) {
+                    const std::string model = "model " + std::to_string(int(snow ? snowy : plain));
+                    want = m.thin ? std::vector<std::string>{"culling 0", model, "culling 1"} : std::vector<std::string>{model};
+                }
+                EXPECT_EQ(SmallDecorDrawCalls(), want) << m.object << " snow " << snow << " shown " << shown;
+            }
+            Game_NativeDiscard(bn::instance_destroy, d, d);
+        }
+}
