@@ -7,6 +7,7 @@
 
 #include "core/refarray.h"
 #include "framework/game_assets.h"
+#include "object/instance.h"
 #include "object/object_base.h"
 #include "object/path.h"
 #include "objects/obj_player/hero.h"
