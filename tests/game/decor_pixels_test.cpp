@@ -29,13 +29,8 @@ protected:
     {
         ModelTest::SetUp();
         Stand("shaders_are_supported", DecorPixelsNo);
-        if (!gl_.Open(kDecorWidth, kDecorHeight))
+        if (!gl_.OpenFrame3D(kDecorWidth, kDecorHeight))
             GTEST_SKIP() << gl_.why;
-        GPUState_Reset();
-        GR_D3D_ResetMode();
-        GR_SetColour(0xFFFFFF);
-        GR_SetAlpha(1);
-        GR_D3D_StartFrame();
         for (int32_t i = 0; i < bf::kCount; ++i)
             if (std::strncmp(g_GameBuiltins[i].name, "d3d_", 4) == 0)
                 ModelTest_UseEngineEntry(g_GameBuiltins[i].name);
@@ -122,13 +117,8 @@ protected:
         camera = InstanceIdMap_Find(300002);
         ASSERT_NE(camera, nullptr);
         SetGlobal(gv::cur_proj, 300002);
-        if (!gl_.Open(kDecorWidth, kDecorHeight))
+        if (!gl_.OpenFrame3D(kDecorWidth, kDecorHeight))
             GTEST_SKIP() << gl_.why;
-        GPUState_Reset();
-        GR_D3D_ResetMode();
-        GR_SetColour(0xFFFFFF);
-        GR_SetAlpha(1);
-        GR_D3D_StartFrame();
         for (int32_t i = 0; i < bf::kCount; ++i)
             if (std::strncmp(g_GameBuiltins[i].name, "d3d_", 4) == 0)
                 ModelTest_UseEngineEntry(g_GameBuiltins[i].name);

@@ -33,13 +33,8 @@ protected:
         HeroTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (!gl_.Open(kFlowerPixelsSize, kFlowerPixelsSize))
+        if (!gl_.OpenFrame3D(kFlowerPixelsSize, kFlowerPixelsSize))
             GTEST_SKIP() << gl_.why;
-        GPUState_Reset();
-        GR_D3D_ResetMode();
-        GR_SetColour(0xFFFFFF);
-        GR_SetAlpha(1);
-        GR_D3D_StartFrame();
         GR_D3D_SetProjectionOrtho(0, 0, kFlowerPixelsSize, kFlowerPixelsSize, 0);
         // The side view in place of the ortho view's look-at: the flower's x onto the middle column,
         // heights onto rows about the middle row, the room's y into the depth range.

@@ -963,13 +963,8 @@ protected:
         PlatformTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (!gl_.Open(kLevelWidth, kLevelHeight))
+        if (!gl_.OpenFrame3D(kLevelWidth, kLevelHeight))
             GTEST_SKIP() << gl_.why;
-        GPUState_Reset();
-        GR_D3D_ResetMode();
-        GR_SetColour(0xFFFFFF);
-        GR_SetAlpha(1);
-        GR_D3D_StartFrame();
         for (int32_t i = 0; i < bf::kCount; ++i)
             if (std::strncmp(g_GameBuiltins[i].name, "d3d_", 4) == 0)
                 ModelTest_UseEngineEntry(g_GameBuiltins[i].name);

@@ -17,13 +17,8 @@ protected:
     // IsSkipped().
     void OpenPixels(int width, int height)
     {
-        if (!gl_.Open(width, height))
+        if (!gl_.OpenFrame3D(width, height))
             GTEST_SKIP() << gl_.why;
-        GPUState_Reset();
-        GR_D3D_ResetMode();
-        GR_SetColour(0xFFFFFF);
-        GR_SetAlpha(1);
-        GR_D3D_StartFrame();
         Game_CallNumbers(bf::cll_release_mode, self, self, {1});  // as the game does at its start
     }
     void TearDown() override
