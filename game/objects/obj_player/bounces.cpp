@@ -128,14 +128,7 @@ void cll_Object_obj_player_Collision_56(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_player_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Other_10", 0);
-    Hero_Set(self, iv::parachute_mode, 0);
-    Hero_Set(self, iv::jumping, 1);
-    Hero_Set(self, iv::jump_or_fall, 1);
-    Hero_Set(self, iv::z, std::max(Hero_Get(self, iv::z), Hero_Get(self, iv::fall_to) + 0.1));
-    Hero_Set(self, iv::z_jump, 0);
-    Hero_Set(self, iv::boost, 3);
-    if (Game_Greater(Hero_Global(gv::effects_vol), 0))
-        Hero_Play(self, other, kSndBouncyFlower, false);
+    Hero_LeaveFloor(self, other, 3, kSndBouncyFlower);
     const int32_t flower = int32_t(Hero_Get(self, iv::my_flower));
     GameValue start(0.0), running(1.0);
     Game_SetTargetBuiltinVar(flower, bv::timeline_position, start.p());
