@@ -5,10 +5,13 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/mem.h"
+#include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "runner/code_chunks.h"
 #include "runner/game_data.h"
 #include "runner/header.h"
+#include "runner/main_tick.h"
+#include "object/globals.h"
 #include "runner/startup.h"
 
 #include <cstdio>
@@ -147,6 +150,40 @@ bool BenchGame_BuildAndLoad(datafile::Writer& w)
     }
     if (!BenchGame_Load(file)) {
         std::fprintf(stderr, "bench: the game did not load\n");
+        return false;
+    }
+    return true;
+}
+
+bool BenchGame_StartGridRoom(const char* what, int32_t objectCount, int32_t object, int32_t count, int32_t firstId,
+                             int32_t cameraId, int32_t size)
+{
+    BenchGame_StartWithStandIns();
+    Code_SetLinkInit(InitCompiledCodeLink);
+    datafile::Writer w = BenchGame_Writer();
+    BenchGame_AddObjects(w, objectCount);
+    datafile::Room room;
+    room.name = std::string("rm_") + what + "_bench";
+    room.width = size;
+    room.height = size;
+    datafile::RoomInstance camera;
+    camera.object = kObjProjection;
+    camera.id = cameraId;
+    room.instances.push_back(camera);
+    for (int32_t i = 0; i < count; ++i) {
+        datafile::RoomInstance b;
+        b.object = object;
+        b.id = firstId + i;
+        b.x = 16 + 96 * (i % 20);
+        b.y = 16 + 96 * (i / 20);
+        room.instances.push_back(b);
+    }
+    w.AddRoom(room);
+    if (!BenchGame_BuildAndLoad(w))
+        return false;
+    Variable_InitGlobalSlots();
+    if (!(Resources_Prepare() && Run_Start())) {
+        std::fprintf(stderr, "bench: the %s room did not start\n", what);
         return false;
     }
     return true;

@@ -27,6 +27,12 @@ void BenchGame_AddObjects(datafile::Writer& w, int32_t count);
 bool BenchGame_Load(const std::vector<uint8_t>& file);
 // Builds the writer's data file and loads it; false, with a message, when either fails.
 bool BenchGame_BuildAndLoad(datafile::Writer& w);
+// Starts the game (with stand-ins) in one room of size x size holding a camera (obj_projection,
+// instance cameraId, at the corner) and count instances of object from firstId on, 20 a row 96
+// apart from (16, 16); the globals are initialised and the room entered. false, with a message
+// naming what, when it does not start.
+bool BenchGame_StartGridRoom(const char* what, int32_t objectCount, int32_t object, int32_t count, int32_t firstId,
+                             int32_t cameraId, int32_t size = 2048);
 // Counts the starts of the areas: a benchmark that keeps a loaded game between runs loads it again
 // when another started them since (the order of benchmarks may be random).
 int BenchGame_Generation();

@@ -32,38 +32,12 @@ std::vector<CInstance*>& Blocks()
         return blocks;
     blocks = [] {
         std::vector<CInstance*> made;
-        BenchGame_StartWithStandIns();
-        Code_SetLinkInit(InitCompiledCodeLink);
-        datafile::Writer w = BenchGame_Writer();
-        BenchGame_AddObjects(w, kObjectCount);
-        datafile::Room room;
-        room.name = "rm_ice_bench";
-        room.width = 2048;
-        room.height = 2048;
-        datafile::RoomInstance camera;
-        camera.object = kObjProjection;
-        camera.id = kCameraId;
-        room.instances.push_back(camera);
-        for (int32_t i = 0; i < kBlocks; ++i) {
-            datafile::RoomInstance b;
-            b.object = kObjIce;
-            b.id = kFirstBlockId + i;
-            b.x = 16 + 96 * (i % 20);
-            b.y = 16 + 96 * (i / 20);
-            room.instances.push_back(b);
-        }
-        w.AddRoom(room);
-        if (!BenchGame_BuildAndLoad(w))
+        if (!BenchGame_StartGridRoom("ice", kObjectCount, kObjIce, kBlocks, kFirstBlockId, kCameraId))
             return made;
-        Variable_InitGlobalSlots();
         for (int32_t slot : {gv::level_fog, gv::level_snow, gv::pause})
             rvalue_set_real(Game_Global(slot), 0);
         rvalue_set_real(Game_Global(gv::two_player), 1);
         rvalue_set_real(Game_Global(gv::cur_proj), kCameraId);
-        if (!(Resources_Prepare() && Run_Start())) {
-            std::fprintf(stderr, "bench: the ice room did not start\n");
-            return made;
-        }
         CInstance* cam = InstanceIdMap_Find(kCameraId);
         for (auto [slot, v] : {std::pair{iv::cam_x, 1000.0}, {iv::cam_y, 700.0}, {iv::cam_z, 200.0}})
             Hero_Set(cam, slot, v);

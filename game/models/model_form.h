@@ -86,10 +86,6 @@ RValue* ModelForm_Run(const ModelScript& script, QXObjectBase* self, QXObjectBas
 // The number of vertices the script emits.
 int32_t ModelForm_VertexCount(const ModelScript& script);
 
-// No vertices: the stand-in of a script whose body is still to come.
-inline std::span<const ModelVertex> ModelForm_NoVertices() { return {}; }
-inline std::span<const ModelTexVertex> ModelForm_NoTexVertices() { return {}; }
-
 // Defines the compiled script `fn` over its description `desc` (a ModelScript).
 #define MODEL_SCRIPT(fn, desc)                                                                                  \
     RValue* fn(QXObjectBase* self, QXObjectBase* other, RValue* result, int32_t argc, RValue** args)            \

@@ -22,6 +22,7 @@
 #include "object/game_object.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
+#include "runner/frame.h"
 #include "runner/room.h"
 #include "runner/room_draw.h"
 #include "runner/room_switch.h"
@@ -425,6 +426,74 @@ TEST_F(HeroPixels, BlinkFramesDarkenTheEyes)
     }
     EXPECT_LT(sums[1], sums[0] * 99 / 100);
     EXPECT_LT(sums[2], sums[1] * 97 / 100) << sums[0] << " " << sums[1];
+}
+
+// A gliding hero in the air, seen from its side over a grey ground: the hero and the parachute
+// each lean the same way with the glide's tilt (drawn apart, each one's picture moves the same
+// way when the tilt turns round), while the shadow on the ground keeps its place and width.
+TEST_F(HeroPixels, GlideTiltsHeroAndParachuteShadowStaysFlat)
+{
+    Game_Script(cll_Script_scr_mod_leaf_parachute, self, self);
+    Hero_Set(s_hero, iv::parachute_mode, 1);
+    Hero_Set(s_hero, iv::z, 12);
+    constexpr std::array<double, 3> eye = {640, 300, 14}, at = {500, 300, 14};
+    constexpr double fov = 30;
+    const auto screen = [&](std::array<double, 3> p) {
+        int sx = 0, sy = 0;
+        EXPECT_TRUE(Project(eye, at, fov, double(kWidth) / kHeight, p, 0, kWidth, kHeight, sx, sy));
+        return std::pair{sx, sy};
+    };
+    constexpr uint32_t kGrey = 0xFF808080u, kGreyPixel = 0x808080FFu;  // as cleared, as read back
+    // Renders at a sideways tilt with the named models only; the mean column of the pixels that
+    // differ from the grey from row y0 to y1, and their leftmost and rightmost columns.
+    struct Band {
+        double mean = 0;
+        int left = kWidth, right = -1;
+    };
+    const auto render = [&](double tilt, bool hero, bool chute, int y0, int y1) {
+        std::vector<double> kept;
+        for (int32_t slot : kHeroModels)
+            kept.push_back(Hero_Global(slot));
+        for (int32_t slot : kHeroModels)
+            if ((slot == gv::mod_leaf_parachute && !chute) || (slot != gv::mod_leaf_parachute && slot != gv::mod_shadow && !hero))
+                SetGlobal(slot, -1);
+        Hero_Set(s_hero, iv::parachute_x, tilt);
+        GPUState_Reset();
+        GR_D3D_ResetMode();
+        GR_D3D_StartFrame();
+        Game_CallNumbers(bf::d3d_start, self, self, {});
+        GR_Clear(kGrey, 0, 3, 1.0f);
+        Game_CallNumbers(bf::d3d_set_projection_ext, self, self,
+                         {eye[0], eye[1], eye[2], at[0], at[1], at[2], 0, 0, 1, fov, double(kWidth) / kHeight, 1, 1000});
+        DrawHero(s_hero);
+        for (size_t i = 0; i < std::size(kHeroModels); ++i)
+            SetGlobal(kHeroModels[i], kept[i]);
+        Band band;
+        double sum = 0, count = 0;
+        for (int y = std::max(y0, 0); y <= std::min(y1, kHeight - 1); ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (std::abs(Brightness(gl_.Pixel(x, y)) - Brightness(kGreyPixel)) > 24) {
+                    sum += x, count += 1;
+                    band.left = std::min(band.left, x), band.right = std::max(band.right, x);
+                }
+        band.mean = count > 0 ? sum / count : -1;
+        return band;
+    };
+    const int above = screen({500, 300, 60}).second, feet = screen({500, 300, 10}).second;
+    const int groundTop = screen({500, 300, 3}).second, groundBottom = screen({500, 300, -2}).second;
+    const Band heroLeft = render(25, true, false, above, feet), heroRight = render(-25, true, false, above, feet);
+    const Band chuteLeft = render(25, false, true, above, feet), chuteRight = render(-25, false, true, above, feet);
+    ASSERT_GE(heroLeft.mean, 0);
+    ASSERT_GE(chuteLeft.mean, 0);
+    const double heroShift = heroLeft.mean - heroRight.mean, chuteShift = chuteLeft.mean - chuteRight.mean;
+    EXPECT_GT(std::fabs(heroShift), 2);
+    EXPECT_GT(std::fabs(chuteShift), 4);
+    EXPECT_EQ(heroShift > 0, chuteShift > 0) << heroShift << " " << chuteShift;
+    const Band shadowLeft = render(25, true, true, groundTop, groundBottom);
+    const Band shadowRight = render(-25, true, true, groundTop, groundBottom);
+    ASSERT_GE(shadowLeft.right, 0) << "no shadow on the ground";
+    EXPECT_NEAR(shadowLeft.left, shadowRight.left, 1);
+    EXPECT_NEAR(shadowLeft.right, shadowRight.right, 1);
 }
 
 // Two players: each half of the frame shows both heroes, each in its own cap colour, where that
@@ -831,4 +900,66 @@ TEST_P(LevelInPlay, SurfaceOnlyWhereItChangesThePicture)
     SetGlobal(gv::brightness, 5);
     const std::vector<uint32_t> neutralOnSurface = DrawnAgain();
     EXPECT_GT(Differing(brighter, neutralOnSurface), int(brighter.size()) / 4);
+}
+
+namespace {
+// Sets the depth of every instance of the objects and files them at once, as the end of a phase does.
+void CameraFrameSetDepth(QXObjectBase* self, std::initializer_list<int32_t> objects, double depth)
+{
+    for (int32_t object : objects)
+        Game_With(object, self, self, [depth](QXObjectBase* i, QXObjectBase*) {
+            GameValue d(depth);
+            Game_SetBuiltinVar(i, bv::depth, d.p());
+        });
+    Run_ApplyDeferredChanges();
+}
+}  // namespace
+
+// The level's draw order: the solid pass (floor, platforms, walls, at depth 0) first, the sky
+// next where nothing stands, then the heroes and orbs with their blended shadows, and the ice, so
+// a shadow lands on ground already drawn. The window's clear colour then shows nowhere: recoloured,
+// it changes no pixel. Put back at depth 0 among the solids (instances at one depth draw newest
+// first), an orb's shadow draws before the platform or floor under it, writes its depth over the
+// bare window and keeps the ground from being drawn there: the clear colour shows in blotches.
+TEST_P(LevelInPlay, ShadowsFallOnTheGroundDrawnBeforeThem)
+{
+    ASSERT_TRUE(EnterFirstLevel(GetParam()));
+    ASSERT_TRUE(CloseStartPanel());
+    Frames(2);
+    CRoom* room = Run_Room();
+    ASSERT_NE(room, nullptr);
+    const bool shown = room->showColour;
+    const int32_t colour = room->colour;
+    const auto clearShows = [this, room] {
+        room->showColour = true;
+        room->colour = 0xFF00FF;
+        const std::vector<uint32_t> magenta = DrawnAgain();
+        room->colour = 0x00FF00;
+        const std::vector<uint32_t> green = DrawnAgain();
+        return Differing(magenta, green);
+    };
+    EXPECT_EQ(clearShows(), 0);
+    CameraFrameSetDepth(self, {kObjPlayer, kObjOrb, kObjOrbShadow, kObjIce}, 0);
+    EXPECT_GT(clearShows(), 100) << "the shadows drawn before the ground";
+    room->showColour = shown;
+    room->colour = colour;
+}
+
+// The sky drawn at the far depth after the solid pass gives the frame it gave drawn before
+// everything (the sky object moved in front of the solids), pixel for pixel; without the sky what
+// shows of it changes.
+TEST_P(LevelInPlay, SkyAfterTheSolidsIsTheSkyDrawnFirst)
+{
+    ASSERT_TRUE(EnterFirstLevel(GetParam()));
+    ASSERT_TRUE(CloseStartPanel());
+    Frames(2);
+    const std::vector<uint32_t> last = DrawnAgain();
+    CameraFrameSetDepth(self, {kObjBackground}, 1000);
+    const std::vector<uint32_t> first = DrawnAgain();
+    EXPECT_EQ(Differing(last, first), 0);
+    Game_With(kObjBackground, self, self, [](QXObjectBase* sky, QXObjectBase*) {
+        GameValue off(0.0);
+        Game_SetBuiltinVar(sky, bv::visible, off.p());
+    });
+    EXPECT_GT(Differing(last, DrawnAgain()), 2000);
 }

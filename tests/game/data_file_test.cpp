@@ -164,7 +164,7 @@ TEST_F(GameDataFileTest, TheLinkRecordIsComplete)
         {"obj_hud", "Create_0 Alarm_0 Alarm_1 Step_0 Step_1 Other_4 Other_10 Draw_0"},
         {"obj_projection", "Create_0 Step_1 Step_2 Other_4 Other_10 Draw_0 Draw_72 Draw_73"},
         {"obj_in_game_input", "Create_0 Step_0 Other_4 Draw_0"},
-        {"obj_background", "Create_0 Other_4 Other_5 Other_10 Draw_72"},
+        {"obj_background", "Create_0 Other_4 Other_5 Other_10 Draw_0"},
         {"obj_grass_floor", "Create_0 Alarm_0 Alarm_1 Step_0 Other_4 Other_5 Other_10 Draw_0"},
         {"obj_snow_floor", "Create_0 Alarm_0 Alarm_1 Alarm_2 Step_0 Other_4 Other_5 Draw_0"},
         {"obj_small_rock", "Create_0 Alarm_0 Step_2 Other_4 Other_10 Draw_0"},
@@ -389,10 +389,12 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     for (int32_t b : {kBackgroundGrass, kBackgroundSnow, kBackgroundLogo, kBackgroundMenu, kBackgroundCursor})
         EXPECT_NE(Background_GetName(b), nullptr) << b;
     EXPECT_STREQ(Background_GetName(kBackgroundLogo), "bg_company_logo");
-    EXPECT_EQ(Sprite_Count(), 52);
+    EXPECT_EQ(Sprite_Count(), 56);
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
     EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
     EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
+    EXPECT_STREQ(Sprite_GetName(52), "spr_mask_dirt");
+    EXPECT_STREQ(Sprite_GetName(53), "spr_mask_puddle");
     // The solids that size themselves by their sprite (sprite_width, sprite_height) have the solid
     // mask as their sprite too: 16 x 16 from the top-left corner.
     for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjPushableBlock, kObjMovingPlatform,
@@ -405,6 +407,24 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
         EXPECT_EQ(solid->height, 16);
         EXPECT_EQ(solid->xOrigin, 0);
         EXPECT_EQ(solid->yOrigin, 0);
+    }
+    // The top-down area is its scaled solid mask; the teleporter and the floating leaf are
+    // centred discs of their bodies' radius (16 and 12), whatever their turn.
+    EXPECT_EQ(Object_Get(kObjTopDownArea)->maskIndex, 49);
+    const struct {
+        int32_t object;
+        const char* mask;
+        int size;
+    } kDiscs[] = {{kObjTeleporter, "spr_mask_teleporter", 32}, {kObjLeafParachute, "spr_mask_leaf", 24}};
+    for (const auto& d : kDiscs) {
+        const int32_t mask = Object_Get(d.object)->maskIndex;
+        EXPECT_STREQ(Sprite_GetName(mask), d.mask);
+        if (const CSprite* m = Sprite_Get(mask)) {
+            EXPECT_EQ(m->width, d.size) << d.mask;
+            EXPECT_EQ(m->height, d.size) << d.mask;
+            EXPECT_EQ(m->xOrigin, d.size / 2) << d.mask;
+            EXPECT_EQ(m->yOrigin, d.size / 2) << d.mask;
+        }
     }
     // The on-screen controls' mask: one pixel from the top-left corner, so the scaled mask is the
     // control's box.

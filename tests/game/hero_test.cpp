@@ -562,6 +562,7 @@ TEST_F(HeroTest, GlideOntoALeaf)
     CInstance* leaf = Instance(kLeafId);
     const double lx = Hero_Builtin(leaf, bv::x), ly = Hero_Builtin(leaf, bv::y);
     Hero_Set(leaf, iv::z, 100);
+    Hero_Set(leaf, iv::disabled, 1);  // taken, as the pickup leaves it
     Place(lx + 31, ly, 104);
     Hero_Set(hero, iv::move_to_object, kLeafId);
     Frames(2);

@@ -301,5 +301,24 @@ TEST_F(LevelRooms, BerriesAndVinesScatter)
         EXPECT_GE(a, 0);
         EXPECT_LT(a, 360);
     }
+    // The rooms' own berries and vines, placed off the routes, take their scatter on entry.
+    Frames(2);
+    SetGlobal(gv::user, 1);
+    const struct {
+        int32_t room, object, count;
+        double low, high;
+    } kPlaced[] = {{kRoomFirstLevel + 3, 36, 6, 60, 130}, {kRoomFirstLevel + 4, 35, 4, 110, 170}, {kRoomFirstLevel + 6, 36, 6, 10, 80}};
+    for (const auto& p : kPlaced) {
+        SCOPED_TRACE(p.room);
+        SwitchRoom(p.room);
+        std::vector<double> heights;
+        Game_With(p.object, self, self, [&heights](QXObjectBase* s, QXObjectBase*) { heights.push_back(Stored(static_cast<CInstance*>(s), "z")); });
+        ASSERT_EQ(int32_t(heights.size()), p.count);
+        for (double z : heights) {
+            EXPECT_GE(z, p.low);
+            EXPECT_LT(z, p.high);
+        }
+        EXPECT_NE(heights.front(), heights.back());
+    }
 }
 }  // namespace

@@ -6,9 +6,13 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "input/io_state.h"
+#include "object/event.h"
+#include "object/game_object.h"
 #include "object/instance.h"
+#include "objects/obj_player/hero.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
+#include "scripts/level/settle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -104,6 +109,75 @@ struct RouteRun {
 };
 class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
 
+// The weather, critters and ground decals seen along a route: the most rain drops alive at once,
+// the most leaves falling, the places the butterflies passed, and the dirt patches laid (their
+// matrix 0.3 above their surface, shown in view 0).
+struct RouteScenery {
+    double drops = 0, leaves = 0, dirt = 0;
+    std::set<std::pair<double, double>> butterflies;
+    void Look(QXObjectBase* self)
+    {
+        drops = std::max(drops, Game_NativeReal(bn::instance_number, self, self, {25}));
+        double falling = 0, laid = 0;
+        Game_With(20, self, self, [&falling](QXObjectBase* l, QXObjectBase*) { falling += Game_True(Game_Instance(l, iv::falling)); });
+        Game_With(34, self, self, [this](QXObjectBase* b, QXObjectBase*) {
+            butterflies.insert({Game_BuiltinReal(b, bv::x), Game_BuiltinReal(b, bv::y)});
+        });
+        Game_With(21, self, self, [&laid](QXObjectBase* d, QXObjectBase*) {
+            RValue* m = Game_Instance(d, iv::my_matrix);
+            laid += rvalue_kind(m) == VALUE_ARRAY &&
+                    std::fabs(rvalue_real(rvalue_array_ref(m, 14)) - rvalue_real(Game_Instance(d, iv::z)) - 0.3) < 1e-4 &&
+                    rvalue_real(rvalue_array_ref(Game_Instance(d, iv::my_visible), 0)) > 0.5;
+        });
+        leaves = std::max(leaves, falling);
+        dirt = std::max(dirt, laid);
+    }
+    // Rain in 1-5 and 1-7 (hundreds of drops), leaves in 1-8, butterflies flying in 1-2 and
+    // 1-8, and the levels' dirt patches: one in 1-3, 1-4 and 1-6, two in 1-8.
+    void Check(int level) const
+    {
+        const bool rain = level == 5 || level == 7, leafy = level == 8, flown = level == 2 || level == 8;
+        EXPECT_EQ(drops > 100, rain) << drops;
+        EXPECT_EQ(leaves > 0, leafy) << leaves;
+        EXPECT_EQ(butterflies.size() > 30, flown) << butterflies.size();
+        EXPECT_EQ(dirt, level == 8 ? 2 : level == 3 || level == 4 || level == 6 ? 1 : 0);
+    }
+};
+
+constexpr int32_t kRouteSmallRock = 16;
+// The sticks, big trees and small rocks each level of world 1 places (room numbers, as ranges).
+struct DecorRange {
+    int level, first, last;
+};
+constexpr DecorRange kWorldOneDecor[] = {
+    {1, 855, 856},   {2, 894, 899},   {3, 929, 932},   {3, 936, 937},   {5, 1024, 1045}, {5, 1061, 1063},
+    {6, 1099, 1108}, {7, 1155, 1159}, {8, 1203, 1227}, {8, 1233, 1244}, {8, 1248, 1250}, {8, 1255, 1256},
+    {8, 1278, 1279}};
+
+// Whether a hero meets an instance of object (overlaps it, or lies within 2 of its side, where
+// a column pushes a hero that walks into it), and whether it stands on one's top.
+void RouteDecorContact(QXObjectBase* self, int32_t object, bool& touched, bool& stoodOn)
+{
+    Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
+        Game_With(object, hero, hero, [&](QXObjectBase* column, QXObjectBase* h) {
+            const double cx = Game_BuiltinReal(column, bv::x), cy = Game_BuiltinReal(column, bv::y);
+            GameValue id(Game_BuiltinReal(h, bv::id));
+            bool near = false;
+            for (const auto& d : {std::pair{0, 0}, std::pair{2, 0}, std::pair{-2, 0}, std::pair{0, 2}, std::pair{0, -2}}) {
+                GameValue x(cx + d.first), y(cy + d.second);
+                near = near || Game_CallReal(bf::place_meeting, column, h, {x.p(), y.p(), id.p()}) > 0.5;
+            }
+            if (!near)
+                return;
+            touched = true;
+            if (!Level_Overlaps(column, h))
+                return;
+            const double top = rvalue_real(Game_Instance(column, iv::z)) + rvalue_real(Game_Instance(column, gv::height));
+            stoodOn = stoodOn || std::fabs(rvalue_real(Game_Instance(h, iv::z)) - top) < 1e-6;
+        });
+    });
+}
+
 // Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
 // keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
 // them, so a route that only walks fails), the result dialog and the level's records in each
@@ -115,11 +189,37 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     Start();
     Frames(2);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
-    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&run, &places] {
+    RouteScenery scenery;
+    bool touchedStick = false, onStick = false, touchedTree = false, onTree = false;
+    const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&] {
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+        RouteDecorContact(self, kObjStick, touchedStick, onStick);
+        RouteDecorContact(self, kObjBigTree, touchedTree, onTree);
+        scenery.Look(self);
     });
+    scenery.Check(run.level);
+    if (run.level == 2 && !run.two) {  // the route climbs over a stick on its way north
+        EXPECT_TRUE(touchedStick);
+        EXPECT_TRUE(onStick);
+    }
+    if (run.level == 5) {  // and 1-5's walks into a big tree on its way round to the south row
+        EXPECT_TRUE(touchedTree);
+    }
+    // The level's sticks, trees and rocks have lived through it: made, placed, settled.
+    for (const DecorRange& r : kWorldOneDecor)
+        for (int n = r.first; r.level == run.level && n <= r.last; ++n) {
+            CInstance* d = InstanceIdMap_Find(100000 + n);
+            ASSERT_NE(d, nullptr) << n;
+            const int32_t object = d->i_object ? d->i_object->index : -1;
+            if (object != kObjStick && object != kObjBigTree && object != kRouteSmallRock)
+                continue;  // a room may have made it something else
+            EXPECT_EQ(rvalue_kind(Game_Instance(d, iv::z)), VALUE_NUMBER) << n;
+            EXPECT_EQ(Game_BuiltinReal(d, bv::alarm, 0), -1) << n;  // settled
+            const int32_t matrix = object == kObjBigTree ? iv::my_matrix_bottom : iv::my_matrix;
+            EXPECT_EQ(rvalue_kind(Game_Instance(d, matrix)), VALUE_ARRAY) << n;
+        }
     for (int n : run.moving) {
         if (n) {
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
@@ -139,6 +239,49 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
         EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
         EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
+    }
+    // The level's scenery: its hidden model (1-1's route collects it), big rocks, bushes, berries
+    // and vines in place, with the models they draw built.
+    const struct {
+        int hidden;
+        double item;
+        std::vector<int> rocks, bushes;
+        int berries, vines;
+    } kScenery[8] = {{878, 4, {}, {}, 0, 0},          {0, 0, {900, 901, 902, 903, 906}, {}, 0, 0},
+                     {946, 17, {945}, {}, 0, 0},      {0, 0, {951}, {}, 6, 0},
+                     {1066, 38, {1000}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
+                     {1169, 32, {}, {}, 6, 0},        {1257, 16, {1275}, {}, 0, 0}};
+    const auto& scene = kScenery[run.level - 1];
+    constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kObjVine = 35, kObjBlueBerry = 36, kMaskOrb = 51;
+    if (run.level == 1) {
+        EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
+        EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels" + mode, "4"), "1");
+    } else if (scene.hidden) {
+        CInstance* model = InstanceIdMap_Find(100000 + scene.hidden);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->i_objindex, kObjHiddenModel);
+        EXPECT_EQ(rvalue_real(Game_Instance(model, iv::item)), scene.item);
+        EXPECT_EQ(model->i_maskindex, kMaskOrb) << "collectable";
+        EXPECT_NE(rvalue_real(Game_Global(gv::mod_shine)), -1);
+    }
+    for (const auto& [ids, object, slot] : {std::tuple{&scene.rocks, kObjBigRock, gv::mod_big_rock},
+                                            std::tuple{&scene.bushes, kObjBush, gv::mod_bush}}) {
+        for (int id : *ids) {
+            CInstance* i = InstanceIdMap_Find(100000 + id);
+            ASSERT_NE(i, nullptr) << id;
+            EXPECT_EQ(i->i_objindex, object) << id;
+        }
+        if (!ids->empty()) {
+            EXPECT_NE(rvalue_real(Game_Global(slot)), -1) << object;
+        }
+    }
+    EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjBlueBerry)}), scene.berries);
+    EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjVine)}), scene.vines);
+    if (scene.berries) {
+        EXPECT_NE(rvalue_real(Game_Global(gv::mod_blue_berry)), -1);
+    }
+    if (scene.vines) {
+        EXPECT_NE(rvalue_real(Game_Global(gv::mod_vine_1)), -1);
     }
 }
 
@@ -248,4 +391,174 @@ TEST_F(LevelRoute, PushRideAndBreak)
     EXPECT_EQ(blockZ, 32);   // and hanging at its height
     EXPECT_TRUE(broke);
     EXPECT_TRUE(carried);
+}
+
+namespace {
+// The platforms of the winter test level are snowy, as a winter room's creation code makes them
+// (before their room start builds their look).
+void RouteSnowyPlatform(QXObjectBase* self, QXObjectBase* other)
+{
+    cll_Object_obj_platform_Create_0(self, other);
+    Hero_Set(self, iv::snow, 1);
+}
+const CompiledCodeEntry kRouteSnowyPlatform = {"obj_platform under snow", RouteSnowyPlatform, nullptr};
+}  // namespace
+
+// The winter test level (tests/content/level_winter.json: the six-orb level under snow, room 25 of
+// its data file) played by the six-orb route on a snow level: the hero leaves footprints on the
+// ground and on the tops of the platforms it climbs, each at the height it stood on.
+TEST_F(LevelRoute, FootprintsInTheSnow)
+{
+    Start(SQ_LEVEL_WINTER);
+    Frames(2);
+    CEvent* create = Object_Get(kObjPlatform)->FindEvent(EV_CREATE, 0);
+    ASSERT_TRUE(create && create->code);
+    create->code->compiled = &kRouteSnowyPlatform;
+    SetGlobal(gv::next_level_snow, 1);
+    SetGlobal(gv::next_level_fog, 0);
+    std::set<double> heights;  // where footprints lay
+    double most = 0;
+    const Outcome o = Play(kRoomFirstLevel, "level_orbs.route", false, [&] {
+        most = std::max(most, Game_NativeReal(bn::instance_number, self, self, {27}));
+        Game_With(27, self, self, [&heights](QXObjectBase* t, QXObjectBase*) { heights.insert(rvalue_real(Game_Instance(t, iv::z))); });
+    });
+    EXPECT_EQ(Global(gv::level_snow), 1);
+    EXPECT_EQ(o.collected, 6);
+    EXPECT_GE(most, 4);
+    for (double top : {0.0, 32.0, 64.0, 88.0})
+        EXPECT_TRUE(heights.count(top) || heights.count(top + 0.05)) << top;
+    for (double z : heights)
+        EXPECT_TRUE(z == 0 || z == 32 || z == 64 || z == 88 || std::fabs(z - std::round(z) - 0.05) < 1e-9) << z;
+}
+
+namespace {
+constexpr int32_t kGlideHero = 330007, kGlideLeaf = 330014;
+constexpr double kGlideWall = 400, kGlideLedge = 544, kGlideLanding = 704;  // the divider, the gap's two edges
+}  // namespace
+
+// The gliding test level (tests/content/level_glide.json, room 25 of its data file, with level 1's
+// HUD code): the hero starts inside a top-down area and walks out of it; jumps onto a low
+// platform into the teleporter above it and comes out at its partner beyond a wall it cannot
+// cross, over a high platform; walks into the floating leaf at that platform's edge and glides
+// over the gap to the last platform without touching the ground; an orb on each side.
+TEST_F(LevelRoute, TeleportAndGlide)
+{
+    Start(SQ_LEVEL_GLIDE);
+    Frames(2);
+    bool topDownInside = false, topDownAfter = false, crossed = false, glided = false, touchedGap = false;
+    double leafBack = 0;
+    const Outcome o = Play(kRoomFirstLevel, "level_glide.route", false, [&] {
+        CInstance* hero = InstanceIdMap_Find(kGlideHero);
+        if (!hero)
+            return;
+        const double x = Game_BuiltinReal(hero, bv::x), z = rvalue_real(Game_Instance(hero, iv::z));
+        GameValue topDown;
+        Game_GetTargetSlot(int32_t(rvalue_real(Game_Instance(hero, iv::my_projection))), iv::top_down, topDown.p());
+        const bool down = rvalue_real(topDown.p()) > 0.5;
+        if (x < 100)
+            topDownInside = topDownInside || down;
+        else if (x > 130)
+            topDownAfter = topDownAfter || down;
+        crossed = crossed || x > kGlideWall;
+        const bool gliding = rvalue_real(Game_Instance(hero, iv::parachute_mode)) > 0.5;
+        if (x > kGlideLedge + 8 && x < kGlideLanding - 8) {
+            glided = glided || gliding;
+            touchedGap = touchedGap || z < 1;
+        }
+        if (CInstance* leaf = InstanceIdMap_Find(kGlideLeaf))
+            leafBack = rvalue_real(Game_Instance(leaf, iv::disabled));
+    });
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 3);
+    EXPECT_EQ(o.collected, 3);
+    EXPECT_TRUE(o.resultShown);
+    EXPECT_TRUE(topDownInside);
+    EXPECT_FALSE(topDownAfter);
+    EXPECT_TRUE(crossed);
+    EXPECT_TRUE(glided);
+    EXPECT_FALSE(touchedGap);
+    EXPECT_EQ(leafBack, 0);  // the leaf came back meanwhile
+}
+
+namespace {
+constexpr int32_t kFlowersHero = 330006, kFlowersFlower = 330010, kFlowersDaisy = 330012;
+}  // namespace
+
+// The flowers' test level (tests/content/level_flowers.json, room 25 of its data file, with level
+// 1's HUD code): the route jumps onto a bouncy flower, which throws the hero onto a platform 82
+// high that a plain jump cannot reach (an orb there), walks off it, jumps onto a daisy (an orb on
+// its head) and waits there until the daisy tips over and throws it off; the last orb lies beyond.
+TEST_F(LevelRoute, BounceOnAFlowerAndRideADaisy)
+{
+    Start(SQ_LEVEL_FLOWERS);
+    Frames(2);
+    double highest = 0, flowerScale = 1;
+    bool tipped = false, thrown = false;
+    const Outcome o = Play(kRoomFirstLevel, "level_flowers.route", false, [&] {
+        CInstance* hero = InstanceIdMap_Find(kFlowersHero);
+        CInstance* flower = InstanceIdMap_Find(kFlowersFlower);
+        CInstance* daisy = InstanceIdMap_Find(kFlowersDaisy);
+        if (!hero || !flower || !daisy)
+            return;
+        const double z = rvalue_real(Game_Instance(hero, iv::z));
+        highest = std::max(highest, z);
+        flowerScale = std::max(flowerScale, rvalue_real(Game_Instance(flower, iv::jiggle)));
+        const bool tipping = rvalue_real(Game_Instance(daisy, iv::tip_over)) == 1;
+        tipped = tipped || tipping;
+        thrown = thrown || (tipping && z < 32);
+    });
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 3);
+    EXPECT_EQ(o.collected, 3);
+    EXPECT_TRUE(o.resultShown);
+    EXPECT_GT(highest, 82);
+    EXPECT_GT(flowerScale, 1.1);
+    EXPECT_TRUE(tipped);
+    EXPECT_TRUE(thrown);
+}
+
+namespace {
+constexpr int32_t kDecorHero = 330006, kDecorStick = 330020;
+constexpr int32_t kDecorGrass[] = {330010, 330011, 330012};
+}  // namespace
+
+// The decor's test level (tests/content/level_decor.json, room 25 of its data file, with level 1's
+// HUD code): the route walks east through three tall grass tufts, which bend under the hero and
+// stand up again behind it, jumps onto a stick lying along the way, walks along its top and off
+// its end, and takes the two orbs beyond.
+TEST_F(LevelRoute, ThroughTallGrassAndOverAStick)
+{
+    Start(SQ_LEVEL_DECOR);
+    Frames(2);
+    double lowest[3] = {1, 1, 1}, last[3] = {0, 0, 0};
+    bool onStick = false;
+    double stickTop = -1;
+    std::string trail;
+    int frame = 0;
+    const Outcome o = Play(kRoomFirstLevel, "level_decor.route", false, [&] {
+        CInstance* hero = InstanceIdMap_Find(kDecorHero);
+        CInstance* stick = InstanceIdMap_Find(kDecorStick);
+        if (!hero || !stick)
+            return;
+        for (int i = 0; i < 3; ++i)
+            if (CInstance* g = InstanceIdMap_Find(kDecorGrass[i])) {
+                last[i] = rvalue_real(Game_Instance(g, iv::flatten));
+                lowest[i] = std::min(lowest[i], last[i]);
+            }
+        stickTop = rvalue_real(Game_Instance(stick, iv::z)) + rvalue_real(Game_Instance(stick, gv::height));
+        const double hz = rvalue_real(Game_Instance(hero, iv::z));
+        onStick = onStick || (std::fabs(hz - stickTop) < 1e-6 && stickTop > 2);
+        if (++frame % 10 == 0)
+            trail += std::to_string(int(Game_BuiltinReal(hero, bv::x))) + "/" + std::to_string(hz) + " ";
+    });
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 2);
+    EXPECT_EQ(o.collected, 2) << trail;
+    EXPECT_TRUE(o.resultShown);
+    EXPECT_DOUBLE_EQ(stickTop, 2.3);  // on the ground (from -0.5), 2.8 high
+    EXPECT_TRUE(onStick) << trail;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(lowest[i], 0.9) << "tuft " << i << " " << trail;
+        EXPECT_EQ(last[i], 1) << "tuft " << i;  // upright again behind the hero
+    }
 }

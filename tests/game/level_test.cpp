@@ -963,13 +963,8 @@ protected:
         PlatformTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (!gl_.Open(kLevelWidth, kLevelHeight))
+        if (!gl_.OpenFrame3D(kLevelWidth, kLevelHeight))
             GTEST_SKIP() << gl_.why;
-        GPUState_Reset();
-        GR_D3D_ResetMode();
-        GR_SetColour(0xFFFFFF);
-        GR_SetAlpha(1);
-        GR_D3D_StartFrame();
         for (int32_t i = 0; i < bf::kCount; ++i)
             if (std::strncmp(g_GameBuiltins[i].name, "d3d_", 4) == 0)
                 ModelTest_UseEngineEntry(g_GameBuiltins[i].name);
@@ -1326,5 +1321,118 @@ TEST_F(LevelPixels, IceFarToNearInBothViews)
     }
     g_RunState.viewCurrent = 0;
     cll_Object_obj_ice_Draw_77(west, west);
+    GrassFree();
+}
+
+namespace {
+constexpr int32_t kObjRainDropPx = 25, kObjFireFlyPx = 33;
+// The pixels of the frame that pass a test.
+template <class Test>
+int LevelCount(GLOffscreen& gl, Test test)
+{
+    VertexBatch_Flush();
+    int n = 0;
+    for (int y = 0; y < kLevelHeight; ++y)
+        for (int x = 0; x < kLevelWidth; ++x)
+            n += test(gl.Pixel(x, y)) ? 1 : 0;
+    return n;
+}
+bool LevelTeal(uint32_t p)
+{
+    const int r = int(p >> 24), g = int((p >> 16) & 255), b = int((p >> 8) & 255);
+    return g > r + 20 && b > r + 20;
+}
+bool LevelYellow(uint32_t p)
+{
+    const int r = int(p >> 24), g = int((p >> 16) & 255), b = int((p >> 8) & 255);
+    return r > b + 60 && g > b + 60;
+}
+}  // namespace
+
+// A two-player rain frame: view 0 looks east along the ground at a falling drop, view 1 down from
+// its own camera onto a splash; each view's batch draws its rain (teal) once, and a second batch
+// in the same view draws nothing more.
+TEST_F(LevelPixels, RainAndSplashesInBothViews)
+{
+    SetGlobal(gv::two_player, 1);
+    SetGlobal(gv::level_rain, 1);
+    GrassLoad();
+    CInstance* falling = Create(kObjRainDropPx, 640, 320);
+    Hero_Set(falling, iv::z, 50);
+    Hero_Set(falling, iv::fall_to, 0);
+    CInstance* landed = Create(kObjRainDropPx, 900, 320);
+    Hero_Set(landed, iv::z, 0);
+    Hero_Set(landed, iv::splat_range, 2);
+    Hero_Set(landed, iv::splat_height, 1);
+    CInstance* other = Create(kObjWall, 0, 0);
+    const struct {
+        CInstance* cam;
+        double eye[3], look[3], up[3];
+    } kViews[] = {{camera, {600, 320, 50}, {640, 320, 50}, {0, 0, 1}}, {other, {900, 320, 40}, {900, 320, 0}, {0, -1, 0}}};
+    for (int v = 0; v < 2; ++v) {
+        const auto& view = kViews[v];
+        Hero_Set(view.cam, iv::cam_x, view.eye[0]);
+        Hero_Set(view.cam, iv::cam_y, view.eye[1]);
+        Hero_Set(view.cam, iv::cam_z, view.eye[2]);
+        SetGlobal(gv::cur_proj, Hero_Builtin(view.cam, bv::id));
+        GR_D3D_SetProjectionExt(float(view.eye[0]), float(view.eye[1]), float(view.eye[2]), float(view.look[0]),
+                                float(view.look[1]), float(view.look[2]), float(view.up[0]), float(view.up[1]),
+                                float(view.up[2]), 40, float(kLevelWidth) / kLevelHeight, 1, 4000);
+        g_RunState.viewCurrent = v;
+        Clear(0xFF000000u);
+        cll_Object_obj_rain_drop_Draw_0(landed, landed);
+        const int teal = LevelCount(gl_, LevelTeal);
+        EXPECT_GT(teal, 20) << "view " << v;
+        if (v == 0) {
+            EXPECT_TRUE(LevelTeal(At(kLevelWidth / 2, kLevelHeight / 2))) << std::hex << At(kLevelWidth / 2, kLevelHeight / 2);
+        }
+        Clear(0xFF000000u);
+        cll_Object_obj_rain_drop_Draw_0(falling, falling);
+        EXPECT_EQ(LevelCount(gl_, LevelTeal), 0) << "view " << v << " drew its rain twice";
+    }
+    g_RunState.viewCurrent = 0;
+    cll_Object_obj_rain_drop_Draw_73(falling, falling);
+    GrassFree();
+}
+
+// A fire fly seen by two cameras at right angles, each the camera of its own view: its glow is a
+// disc turned to the camera of the view being drawn, so each view shows it whole; drawn turned to
+// the other view's camera it shows edge on, hardly at all.
+TEST_F(LevelPixels, FireFlyGlowFacesEachViewsCamera)
+{
+    SetGlobal(gv::two_player, 1);
+    CInstance* fly = Create(kObjFireFlyPx, 640, 320);
+    GrassLoad();  // with a fire fly in the room, the set builds its models
+    Hero_Set(fly, iv::z, 50);
+    Hero_SetBuiltin(fly, bv::direction, 0);
+    CInstance* other = Create(kObjWall, 0, 0);
+    const struct {
+        CInstance* cam;
+        double eye[3];
+    } kViews[] = {{camera, {700, 320, 50}}, {other, {640, 380, 50}}};
+    auto project = [](const double* eye) {
+        GR_D3D_SetProjectionExt(float(eye[0]), float(eye[1]), float(eye[2]), 640, 320, 50, 0, 0, 1, 40,
+                                float(kLevelWidth) / kLevelHeight, 1, 4000);
+    };
+    for (int v = 0; v < 2; ++v) {
+        Hero_Set(kViews[v].cam, iv::cam_x, kViews[v].eye[0]);
+        Hero_Set(kViews[v].cam, iv::cam_y, kViews[v].eye[1]);
+        Hero_Set(kViews[v].cam, iv::cam_z, kViews[v].eye[2]);
+    }
+    for (int v = 0; v < 2; ++v) {
+        g_RunState.viewCurrent = v;
+        project(kViews[v].eye);
+        SetGlobal(gv::cur_proj, Hero_Builtin(kViews[v].cam, bv::id));
+        Clear(0xFF000000u);
+        cll_Object_obj_fire_fly_Draw_0(fly, fly);
+        const int facing = LevelCount(gl_, LevelYellow);
+        SetGlobal(gv::cur_proj, Hero_Builtin(kViews[1 - v].cam, bv::id));
+        Clear(0xFF000000u);
+        cll_Object_obj_fire_fly_Draw_0(fly, fly);
+        const int turnedAway = LevelCount(gl_, LevelYellow);
+        EXPECT_GT(facing, 150) << "view " << v;
+        EXPECT_GT(facing, 3 * turnedAway) << "view " << v;
+    }
+    g_RunState.viewCurrent = 0;
     GrassFree();
 }

@@ -11,7 +11,6 @@
 #include "graphics/model3d.h"
 #include "graphics/vertex_builder.h"
 #include "graphics/vertex_format.h"
-#include "models/empty_models.h"
 #include "models/model_toolkit.h"
 #include "support/console_capture.h"
 
@@ -291,50 +290,6 @@ TEST_F(ModelForm, TexturedFormWritesTextureCoordinates)
                             .palette = {{0xFFFFFF, 255, 4}}, .winding = MeshWinding::Facing, .facing = {0, 0, 1}};
     EXPECT_MESH_OK(mesh, row);
     EXPECT_FLOAT_EQ(mesh.vertices[2].u, 60);
-}
-
-// Every model script still to come is the form with no vertices, with its variant's effects.
-TEST_F(ModelForm, EmptyEntriesBuildEmptyModels)
-{
-    const std::span<const ModelEmptyEntry> entries = ModelForm_EmptyEntries();
-    EXPECT_EQ(entries.size(), 41u);
-    for (const ModelEmptyEntry& entry : entries) {
-        const ModelScript& form = *entry.form;
-        const std::string name = form.name;
-        for (int32_t i = 0; i < GameCode_PendingCount(); ++i)
-            EXPECT_NE(name, GameCode_PendingName(i));
-        EXPECT_EQ(ModelForm_VertexCount(form), 0) << name;
-        if (form.slot >= 0)
-            rvalue_set_real(Game_Global(form.slot), -1);
-        rvalue_set_real(Game_Instance(self, iv::baked_model), -1);
-        Val r = RunOverString(entry.script, {1});
-        EXPECT_TRUE(Undefined(form.scratch->v)) << name;
-        EXPECT_EQ(g_StackTraceHead, nullptr) << name;
-        switch (form.variant) {
-        case ModelVariant::Global: {
-            EXPECT_EQ(r.v.val, 0) << name;
-            const VertexBufferEntry* e = vertex_buffer_get(int(rvalue_real(Game_Global(form.slot))));
-            ASSERT_NE(e, nullptr) << name;
-            EXPECT_EQ(e->vertexCount, 0) << name;
-            EXPECT_EQ(VertexFormat_StrideOf(e->contentsFormat), form.textured ? 24 : 16) << name;
-            break;
-        }
-        case ModelVariant::Returned:
-            EXPECT_TRUE(BufferLives(r.v.val)) << name;
-            break;
-        case ModelVariant::Legacy: {
-            const Mesh mesh = LegacyMesh(rvalue_real(Game_Global(form.slot)));
-            ASSERT_EQ(mesh.primitives.size(), 1u) << name << mesh.error;
-            EXPECT_EQ(mesh.primitives[0].kind, form.kind) << name;
-            EXPECT_EQ(mesh.vertices.size(), 0u) << name;
-            break;
-        }
-        case ModelVariant::Baking:
-            EXPECT_EQ(r.v.val, 0) << name;
-            EXPECT_EQ(rvalue_real(Game_Instance(self, iv::baked_model)), -1) << name;
-            break;
-        }
-    }
 }
 
 // The kit: rounding, turns and mirrors, and the vertex orders of the emitters.

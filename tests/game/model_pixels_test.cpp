@@ -1,16 +1,11 @@
 // tests/game/model_pixels_test.cpp: models of the model layer drawn on a real OpenGL context: the
 // sky quad's gradient, a frozen fan drawn as a fan or as a list, and a legacy model drawn with
 // the kind it recorded at (0, 0, 0).
-#include "model_fixture.h"
+#include "pixel_model_fixture.h"
 
 #include "framework/game_code.h"
-#include "graphics/d3d_mode.h"
-#include "graphics/draw_colour.h"
-#include "graphics/gpu_state.h"
-#include "graphics/graphics_device.h"
-#include "graphics/vertex_batch.h"
 #include "graphics/vertex_builder.h"
-#include "support/gl_offscreen.h"
+#include "scripts/level/level_draw.h"
 
 #include <cstdlib>
 
@@ -18,37 +13,15 @@ namespace {
 constexpr int kModelWidth = 64, kModelHeight = 256;
 constexpr uint32_t kBlack = 0x000000FFu;  // a pixel as 0xRRGGBBAA
 
-class ModelPixels : public ModelTest {
+class ModelPixels : public PixelModelTest {
 protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        if (!gl_.Open(kModelWidth, kModelHeight))
-            GTEST_SKIP() << gl_.why;
-        GPUState_Reset();
-        GR_D3D_ResetMode();
-        GR_SetColour(0xFFFFFF);
-        GR_SetAlpha(1);
-        GR_D3D_StartFrame();
+        OpenPixels(kModelWidth, kModelHeight);
+        if (IsSkipped())
+            return;
         GR_D3D_SetProjectionOrtho(0, 0, kModelWidth, kModelHeight, 0);
-        Game_CallNumbers(bf::cll_release_mode, self, self, {1});  // as the game does at its start
-    }
-    void TearDown() override
-    {
-        if (g_GRDevice.ready) {
-            Game_CallNumbers(bf::cll_release_mode, self, self, {0});
-            GR_D3D_EndFrame(false);
-            GPUState_Reset();
-        }
-        ModelTest::TearDown();
-    }
-    // Clears to black.
-    static void Clear() { GR_Clear(0xFF000000u, 0, 3, 1.0f); }
-    // The pixel after everything pending is drawn.
-    uint32_t At(int x, int y)
-    {
-        VertexBatch_Flush();
-        return gl_.Pixel(x, y);
     }
     // The square (8, 8) to (56, 56) in colour, built through the wrappers as a fan.
     double FanSquare(double colour)
@@ -64,7 +37,6 @@ protected:
     void Draw(double model, double kind) { RunReal(cll_Script_d3d_model_draw_2, {model, kind, -1}); }
 
     static constexpr double kCorners[4][2] = {{8, 8}, {56, 8}, {56, 56}, {8, 56}};
-    GLOffscreen gl_;
 };
 
 // Channels of a pixel within tolerance of an engine colour (0xBBGGRR).
@@ -125,4 +97,41 @@ TEST_F(ModelPixels, LegacyModelDrawsItsRecordedKindAtTheOrigin)
     EXPECT_EQ(At(16, 48), 0xFF0000FFu);
     EXPECT_EQ(At(4, 4), kBlack);
     EXPECT_EQ(At(60, 60), kBlack);
+}
+
+// The teleporter's burst and body drawn twice in one frame in two colours (the body takes the
+// draw colour, the burst stays white) show each body in its own colour, and a third draw at half
+// alpha shows its colour weaker.
+TEST_F(ModelPixels, TeleporterBodiesKeepTheirDrawColours)
+{
+    RunReal(cll_Script_scr_mod_teleporter);
+    RunReal(cll_Script_scr_mod_teleporter_effect);
+    const double body = rvalue_real(Game_Global(gv::mod_teleporter)), burst = rvalue_real(Game_Global(gv::mod_teleporter_effect));
+    const struct {
+        double y;
+        uint32_t colour;
+        double alpha;
+    } kDraws[] = {{48, 0x0000FF, 1}, {128, 0xFF0000, 1}, {208, 0x0000FF, 0.5}};
+    Clear();
+    RunReal(cll_Script_draw_allow_alpha, {1});
+    for (const auto& d : kDraws) {
+        Game_NativeReal(bn::draw_set_alpha, self, self, {d.alpha});
+        GameValue m;
+        Level_MatrixBuild(self, self, m.p(), {32, d.y, 0, 0, 0, 0, 1, 1, 1});
+        Level_SetWorld(self, self, m.p());
+        Draw(burst, 4);
+        Game_CallNumbers(bf::draw_set_colour, self, self, {double(d.colour)});
+        Game_CallNumbers(bf::d3d_model_draw, self, self, {body, 0, 0, 0, -1});
+        Game_CallNumbers(bf::draw_set_colour, self, self, {16777215});
+    }
+    Game_NativeReal(bn::draw_set_alpha, self, self, {1});
+    RunReal(cll_Script_draw_allow_alpha, {0});
+    // A point of each body 5 to the side of its centre, clear of the burst's thin spikes.
+    EXPECT_TRUE(Near(At(27, 48), 0x0000FF, 4));
+    EXPECT_TRUE(Near(At(27, 128), 0xFF0000, 4));
+    // Out in the outer shell alone, the half-alpha body is clearly dimmer than the opaque one.
+    const int opaque = int(At(18, 48) >> 24), half = int(At(18, 208) >> 24);
+    EXPECT_GT(half, 64);
+    EXPECT_LT(half, opaque - 48);
+    EXPECT_EQ(At(2, 48), kBlack);  // beyond the outer shell
 }

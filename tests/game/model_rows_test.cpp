@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -224,6 +225,33 @@ std::vector<MeshColourCount> HeroPalette(bool sporra, int whites, int greys, int
         {"notch wall", 386, {-4.8138f, 0.6437f, 7.132f}, 0x4E829E}, {"before split", 899, {4.048f, -2.1039f, 7.25f}, 0x81AAC0}, \
         {"after split", 902, {4.0638f, -0.6437f, 11.118f}, top}, {"first spot", 913, {-0.8738f, 2.1399f, 11.6632f}, spot}, \
         {"last", 1106, {-2.7837f, -0.4786f, 11.5633f}, spot}
+
+// The butterfly wings' shades from the root out, and the fire fly poses' colours (the wing tips
+// clear).
+const std::vector<MeshColourCount> kWingPalette = {{12615935, 255, 17}, {6357185, 255, 10}, {10832639, 255, 6}, {9181951, 255, 3}};
+const std::vector<MeshColourCount> kFireFlyPalette = {{4221534, 255, 42}, {3297865, 255, 20}, {2506808, 255, 10},
+                                                      {0, 255, 72},       {4685443, 255, 4},  {4685443, 0, 8}};
+
+// A flower head at the alpha of its argument: 456 vertices over 98 positions, the shared centre
+// and eight petals, the first and last vertices and, for the red one, the telling turned copies.
+#define FLOWER_HEAD(model, alpha, byte, petalMiddle, petalEdge, ...)                                      \
+    ModelRow{cll_Script_scr_##model,                                                                       \
+             {alpha},                                                                                      \
+             Lands::Result,                                                                                \
+             -1,                                                                                           \
+             {.name = #model,                                                                              \
+              .vertices = 456,                                                                             \
+              .triangles = 152,                                                                            \
+              .distinct = 98,                                                                              \
+              .bounds = MeshBox{{-19.0919f, -19.0919f, -5}, {19.0919f, 19.0919f, 2}},                      \
+              .palette = {{petalMiddle, byte, 168}, {petalEdge, byte, 144}, {3962624, byte, 48},           \
+                          {5151488, byte, 24}, {961993, byte, 32}, {1100009, byte, 40}},                   \
+              .named = {{"first", 0, {2.8284f, 0, -2.7071f}, 3962624},                                     \
+                        {"last", 455, {-2.8284f, -2.8284f, 0}, petalEdge}, __VA_ARGS__}}}
+#define RED_FLOWER_NAMED                                                                                   \
+    {"last of the centre", 143, {2.8284f, -2.8284f, 0}, 961993}, {"first petal", 144, {-10, 9, 2}, 185},    \
+        {"petal 1's R1", 183, {-0.7071f, 13.435f, 2}}, {"petal 2's L0", 223, {0, 4, 0}, 151},              \
+        {"petal 1's l2", 211, {-9.8995f, 15.5563f, 0}, 151}
 
 const ModelRow kRows[] = {
     // The sky background's quad at its caller's depth (0 here), drawn as a fan.
@@ -565,6 +593,206 @@ const ModelRow kRows[] = {
     TREE_TUBE(mod_tree_bottom_gray, ({{-11, -12, 0}, {12, 12, 8}}), kGrayBark, ({6.9282f, -4, 8}), 5528165),
     TREE_DISC(mod_tree_stump, 4630205, 6599880),
     TREE_DISC(mod_tree_stump_gray, 6787484, 7904679),
+    // The teleporter's body: three closed spheres (radius 8, 12, 16), positions only, every face
+    // away from the centre.
+    {cll_Script_scr_mod_teleporter,
+     {},
+     Lands::Legacy,
+     gv::mod_teleporter,
+     {.name = "mod_teleporter",
+      .vertices = 744,
+      .triangles = 248,
+      .distinct = 130,
+      .bounds = MeshBox{{-16, -16, -16}, {16, 16, 16}},
+      .named = {{"first", 0, {5.6569f, 0, -5.6569f}},
+                {"middle shell", 144, {7.0534f, 0, -9.7082f}},
+                {"outer shell", 384, {8, 0, -13.8564f}},
+                {"last", 743, {12, -6.9282f, 8}}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0, 0, 0},
+      .closed = true}},
+    // Its burst: five closed white spikes at alpha 0.7.
+    {cll_Script_scr_mod_teleporter_effect,
+     {},
+     Lands::Global,
+     gv::mod_teleporter_effect,
+     {.name = "mod_teleporter_effect",
+      .vertices = 60,
+      .triangles = 20,
+      .distinct = 20,
+      .bounds = MeshBox{{-11.4039f, -19.4856f, -11.75f}, {17.3723f, 18.7018f, 22}},
+      .palette = {{16777215, 178, 60}},
+      .named = {{"first apex", 2, {0, 0, 10}},
+                {"last apex", 44, {0, -8.6603f, -5}},
+                {"first end", 51, {-0.5f, 0.866f, 22}},
+                {"first end 2", 52, {-0.5f, -0.866f, 22}},
+                {"first end 3", 53, {1, 0, 22}}},
+      .closed = true}},
+    // The floating leaf and the parachute: one leaf in the same seven colours, the parachute with
+    // the bridge across its cut.
+    {cll_Script_scr_mod_leaf_floating,
+     {},
+     Lands::Global,
+     gv::mod_leaf_floating,
+     {.name = "mod_leaf_floating",
+      .vertices = 138,
+      .triangles = 46,
+      .distinct = 25,
+      .bounds = MeshBox{{-12, -7, -13}, {11, 7, -6}},
+      .palette = {{3182439, 255, 30}, {3239781, 255, 48}, {2387022, 255, 30}, {4154226, 255, 8}, {3032914, 255, 12},
+                  {3692389, 255, 4}, {2505796, 255, 6}},
+      .named = {{"first", 0, {-3, -6, -7}, 3182439}, {"mirror", 66, {2, 7, -7}, 3182439}, {"last", 137, {-11, -3, -12}, 2505796}}}},
+    {cll_Script_scr_mod_leaf_parachute,
+     {},
+     Lands::Global,
+     gv::mod_leaf_parachute,
+     {.name = "mod_leaf_parachute",
+      .vertices = 186,
+      .triangles = 62,
+      .distinct = 33,
+      .bounds = MeshBox{{-14.7601f, -10.3004f, -0.0864f}, {2.4771f, 12.1447f, 23.3068f}},
+      .palette = {{3182439, 255, 42}, {3239781, 255, 72}, {2387022, 255, 42}, {4154226, 255, 8}, {3032914, 255, 12},
+                  {3692389, 255, 4}, {2505796, 255, 6}},
+      .named = {{"first", 0, {-10.9561f, 11.3669f, 10.8044f}, 3182439}, {"last", 185, {-7.5244f, 0, 20.6732f}, 3239781}}}},
+    // The stick: a closed six-ridged log with a cut end on each side, facing out from its axis.
+    {cll_Script_scr_mod_stick,
+     {},
+     Lands::Global,
+     gv::mod_stick,
+     {.name = "mod_stick",
+      .vertices = 72,
+      .triangles = 24,
+      .distinct = 14,
+      .bounds = MeshBox{{-0.27f, 0.0011f, -1.5f}, {16.24f, 2.9989f, 1.51f}},
+      .palette = {{2504360, 255, 6}, {2306712, 255, 12}, {2043015, 255, 12}, {1910906, 255, 6}, {4690394, 255, 24},
+                  {6201055, 255, 12}},
+      .named = {{"N0", 0, {0, 2.7846f, 0.83f}, 2306712}, {"near tip", 6, {-0.27f, 1.4786f, -0.1f}, 6201055},
+                {"far tip", 9, {16.24f, 1.5f, 0.15f}, 6201055}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{8, 1.5f, 0},
+      .closed = true}},
+    // The stick's stub: six sides and a cut top, open at its base ring.
+    {cll_Script_scr_mod_stick_stub,
+     {},
+     Lands::Global,
+     gv::mod_stick_stub,
+     {.name = "mod_stick_stub",
+      .vertices = 54,
+      .triangles = 18,
+      .distinct = 13,
+      .bounds = MeshBox{{-0.626f, -0.654f, 1.06f}, {0.8166f, 0.496f, 2.3823f}},
+      .palette = {{2174866, 255, 18}, {1977222, 255, 18}, {4690394, 255, 12}, {6201055, 255, 6}},
+      .named = {{"L0", 0, {0.684f, -0.149f, 1.28f}, 1977222}, {"top tip", 7, {0.3291f, -0.08f, 2.025f}, 6201055}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0.1f, -0.08f, 1.6f},
+      .closed = true,
+      .openEdges = {{{0.684f, -0.149f, 1.28f}, {0.299f, 0.496f, 1.06f}},
+                    {{0.299f, 0.496f, 1.06f}, {-0.351f, 0.451f, 1.06f}},
+                    {{-0.351f, 0.451f, 1.06f}, {-0.626f, 0.001f, 1.28f}},
+                    {{-0.626f, 0.001f, 1.28f}, {-0.261f, -0.654f, 1.06f}},
+                    {{-0.261f, -0.654f, 1.06f}, {0.409f, -0.644f, 1.06f}},
+                    {{0.409f, -0.644f, 1.06f}, {0.684f, -0.149f, 1.28f}}}}},
+    // The mushroom: a hexagonal stem under an octagonal cap, every face out and up.
+    {cll_Script_scr_mod_mushroom,
+     {},
+     Lands::Global,
+     gv::mod_mushroom,
+     {.name = "mod_mushroom",
+      .vertices = 108,
+      .triangles = 36,
+      .distinct = 29,
+      .bounds = MeshBox{{-3, -3, 0}, {3, 3, 5}},
+      .palette = {{8298415, 255, 18}, {10993353, 255, 18}, {339363, 255, 24}, {275910, 255, 40}, {409315, 255, 8}},
+      .named = {{"stem base", 0, {2, 0, 0}, 8298415},
+                {"stem top", 2, {0.8f, 1.3856f, 2}, 10993353},
+                {"rim", 36, {3, 0, 2}, 339363},
+                {"apex", 43, {0, 0, 5}, 409315},
+                {"last", 107, {1.6971f, -1.6971f, 4}, 275910}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0, 0, 0}}},
+    // Under snow: the apex a little higher and a fan of snow over the cap.
+    {cll_Script_scr_mod_mushroom_snow,
+     {},
+     Lands::Global,
+     gv::mod_mushroom_snow,
+     {.name = "mod_mushroom_snow",
+      .vertices = 132,
+      .triangles = 44,
+      .distinct = 38,
+      .bounds = MeshBox{{-3, -3, 0}, {3, 3, 5.3f}},
+      .palette = {{8298415, 255, 18}, {10993353, 255, 18}, {339363, 255, 24}, {275910, 255, 40}, {409315, 255, 8},
+                  {15132379, 255, 16}, {16053488, 255, 8}},
+      .named = {{"stem base", 0, {2, 0, 0}, 8298415},
+                {"apex", 43, {0, 0, 5.03f}, 409315},
+                {"last apex", 106, {0, 0, 5.03f}, 409315},
+                {"last cap", 107, {1.6971f, -1.6971f, 4}, 275910},
+                {"snow", 108, {1.08f, 1.44f, 4.4f}, 15132379},
+                {"peak", 109, {0, 0, 5.3f}, 16053488},
+                {"last", 131, {1.3747f, -1.5547f, 4.22f}, 15132379}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0, 0, 0}}},
+    // The blue flower: eight petals about a purple cone, every face up; the centre point in the
+    // upper and in the lower petals' colour.
+    {cll_Script_scr_mod_blue_flower,
+     {},
+     Lands::Global,
+     gv::mod_blue_flower,
+     {.name = "mod_blue_flower",
+      .vertices = 117,
+      .triangles = 39,
+      .distinct = 49,
+      .bounds = MeshBox{{-6.55f, -6.5306f, 0}, {6.5375f, 6.5306f, 1.8f}},
+      .palette = {{8404992, 255, 20}, {10309376, 255, 20}, {7945472, 255, 20}, {8667648, 255, 20}, {8986981, 255, 14},
+                  {5975552, 255, 12}, {10888385, 255, 7}, {5581568, 255, 4}},
+      .named = {{"first", 0, {-1.95f, 2, 1.3f}, 8404992},
+                {"upper centre", 2, {0, 0, 0}, 5975552},
+                {"cone", 48, {-1.2f, 0.14f, 0.86f}, 8986981},
+                {"apex", 50, {0.1f, 0.02f, 1.28f}, 10888385},
+                {"lower centre", 71, {0, 0, 0}, 5581568},
+                {"last", 116, {-2.2382f, -4.1319f, 0.9f}, 8667648}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The tall grass: five blades turned by -70 degrees each, x and y turned in double precision.
+    {cll_Script_scr_mod_tall_grass,
+     {},
+     Lands::Global,
+     gv::mod_tall_grass,
+     {.name = "mod_tall_grass",
+      .vertices = 525,
+      .triangles = 175,
+      .distinct = 130,
+      .bounds = MeshBox{{-11.6026f, -11.5664f, -0.4f}, {10.1351f, 10.2393f, 6.3f}},
+      .palette = {{4754009, 255, 285}, {4225872, 255, 180}, {3697478, 255, 45}, {4556119, 255, 15}},
+      .named = {{"first", 0, {-1, 1.2f, 0}, 3697478},
+                {"third", 2, {1.9963f, 3.7567f, 4.5f}, 4754009},
+                {"blade 1", 105, {0.7856f, 1.3501f, 0}, 3697478},
+                {"blade 2", 210, {1.5374f, -0.2765f, 0}, 3697478},
+                {"blade 3", 315, {0.266f, -1.5392f, 0}, 3697478},
+                {"blade 3 L5", 323, {-10.0016f, -2.8026f, 5}, 4754009},
+                {"blade 4", 420, {-1.3554f, -0.7764f, 0}, 3697478},
+                {"last", 524, {-5.7913f, 10.2393f, 3}, 4225872}}}},
+    // Under snow: the top faces narrowed and their crests white and pale.
+    {cll_Script_scr_mod_tall_grass_snow,
+     {},
+     Lands::Global,
+     gv::mod_tall_grass_snow,
+     {.name = "mod_tall_grass_snow",
+      .vertices = 525,
+      .triangles = 175,
+      .distinct = 130,
+      .bounds = MeshBox{{-11.6026f, -11.5664f, -0.4f}, {10.1351f, 10.2393f, 6.3f}},
+      .palette = {{4754009, 255, 270}, {11851965, 255, 115}, {16054511, 255, 60}, {3697478, 255, 45}, {4225872, 255, 35}},
+      .named = {{"first", 0, {-1, 1.2f, 0}, 3697478},
+                {"third", 2, {2.0963f, 3.6567f, 4.5f}, 4754009},
+                {"L4", 6, {5.9963f, 6.5567f, 5.8f}, 11851965},
+                {"R4", 7, {7.4246f, 4.8586f, 5.8f}, 11851965},
+                {"L5", 8, {7.3604f, 7.3279f, 5}, 4754009},
+                {"R3", 15, {6.4f, 4, 6.3f}, 16054511},
+                {"blade 1 L1", 107, {4.1532f, -0.7192f, 4.5f}, 4754009},
+                {"blade 3 L5", 323, {-10.0382f, -2.6659f, 5}, 4754009},
+                {"blade 3 l5", 350, {-10.0016f, -2.8026f, 4.6f}, 4754009},
+                {"blade 4 R5", 430, {-4.3655f, 9.3895f, 5}, 4754009},
+                {"last", 524, {-5.7913f, 10.2393f, 3}, 4225872}}}},
     // The tree wall segment: a wavy panel along x facing +y, olive below and green above.
     {cll_Script_scr_mod_tree_wall,
      {},
@@ -580,6 +808,272 @@ const ModelRow kRows[] = {
       .named = {{"first", 0, {-32, 0, 0}, 2179901}, {"second", 1, {-32, 0, 67}, 2646062}, {"last", 25, {32, 0, 67}}},
       .winding = MeshWinding::Facing,
       .facing = {0, 1, 0}}},
+    // The fallen leaf: a cupped fan of 20 triangles about its centre, every one facing up.
+    {cll_Script_scr_mod_fallen_leaf,
+     {},
+     Lands::Global,
+     gv::mod_fallen_leaf,
+     {.name = "mod_fallen_leaf",
+      .vertices = 60,
+      .triangles = 20,
+      .distinct = 21,
+      .bounds = MeshBox{{-12.7f, -5, 0}, {5.55f, 5, 3.05f}},
+      .palette = {{79450, 255, 6}, {84860, 255, 24}, {160959, 255, 20}, {165855, 255, 10}},
+      .named = {{"first", 0, {4.95f, -0.95f, 1.9f}, 79450},
+                {"centre", 2, {0, 0, 0}, 84860},
+                {"centre of the other side", 31, {0, 0, 0}, 84860},
+                {"last", 59, {-11.55f, 0.85f, 0.65f}, 160959}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The crystal: a closed spindle of 14 positions at alpha 0.6, every face out.
+    {cll_Script_scr_mod_crystal,
+     {},
+     Lands::Global,
+     gv::mod_crystal,
+     {.name = "mod_crystal",
+      .vertices = 72,
+      .triangles = 24,
+      .distinct = 14,
+      .bounds = MeshBox{{-3.4641f, -3, 0}, {3.4641f, 3, 16}},
+      .palette = {{14757821, 153, 37}, {15497173, 153, 11}, {15093191, 153, 7}, {15295950, 153, 5}, {15229132, 153, 3},
+                  {15364561, 153, 3}, {15565784, 153, 2}, {14825152, 153, 2}, {15969252, 153, 1}, {15632602, 153, 1}},
+      .named = {{"first", 0, {2.5981f, 0, 7}, 14757821}, {"third", 2, {1.7321f, 3, 12}, 15565784},
+                {"lower point", 5, {0, 0, 0}, 14757821}, {"last", 71, {1.299f, -2.25f, 7}, 14757821}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0, 0, 8},
+      .closed = true}},
+    // The dirt patches: fans about (16, 16) closed on their first ring point, facing up; the
+    // square one reaches 32.1 at two points, the round one has its one darker centre.
+    {cll_Script_scr_mod_dirt,
+     {},
+     Lands::Global,
+     gv::mod_dirt,
+     {.name = "mod_dirt",
+      .kind = 6,
+      .vertices = 100,
+      .triangles = 98,
+      .distinct = 99,
+      .bounds = MeshBox{{0, 0, 0}, {32.1f, 32.1f, 0}},
+      .palette = {{2309206, 255, 100}},
+      .named = {{"centre", 0, {16, 16, 0}}, {"first", 1, {0, 0, 0}}, {"x reach", 26, {32.1f, 6.3f, 0}},
+                {"y reach", 51, {28.5f, 32.1f, 0}}, {"closing", 99, {0, 0, 0}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    {cll_Script_scr_mod_dirt_round,
+     {},
+     Lands::Global,
+     gv::mod_dirt_round,
+     {.name = "mod_dirt_round",
+      .kind = 6,
+      .vertices = 34,
+      .triangles = 32,
+      .distinct = 33,
+      .bounds = MeshBox{{0, 0, 0}, {32, 32, 0}},
+      .palette = {{1979208, 255, 1}, {2309206, 255, 33}},
+      .named = {{"centre", 0, {16, 16, 0}, 1979208}, {"first", 1, {16, 0, 0}}, {"closing", 33, {16, 0, 0}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The butterfly: the body's ellipsoids shaded by height, its antennae and legs; the wings
+    // facing up on either side of the hinge line.
+    {cll_Script_scr_mod_butterfly,
+     {},
+     Lands::Global,
+     gv::mod_butterfly,
+     {.name = "mod_butterfly",
+      .vertices = 456,
+      .triangles = 152,
+      .bounds = MeshBox{{-15.6f, -9, -4.274f}, {17, 9, 3}},
+      .palette = {{0, 255, 162}, {2105376, 255, 150}, {4210752, 255, 144}},
+      .named = {{"first", 0, {-13.6669f, -1.6971f, 0}, 2105376},
+                {"abdomen rear pole", 5, {-15.6f, 0, 0}, 2105376},
+                {"abdomen front pole", 14, {-2.4f, 0, 0}, 2105376},
+                {"thorax", 144, {-3.182f, -2.1213f, 0}, 2105376},
+                {"antenna", 288, {6, 2, 0}, 2105376},
+                {"head", 292, {3.5858f, -1.5f, -1}, 0},
+                {"mirrored antenna", 435, {17, -9, 3}, 2105376},
+                {"front leg", 438, {3.9f, 3, -3.7f}, 0},
+                {"last", 455, {-1.4264f, -1.9f, -1.4936f}, 0}}}},
+    {cll_Script_scr_mod_butterfly_wing_left,
+     {},
+     Lands::Global,
+     gv::mod_butterfly_wing_left,
+     {.name = "mod_butterfly_wing_left",
+      .vertices = 36,
+      .triangles = 12,
+      .bounds = MeshBox{{-29, -39, -4.3412f}, {19, -0.9848f, 0}},
+      .palette = kWingPalette,
+      .named = {{"first", 0, {2, -1, 0}, 6357185}, {"hind root", 21, {-1, -1.9696f, -0.3473f}, 6357185}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    {cll_Script_scr_mod_butterfly_wing_right,
+     {},
+     Lands::Global,
+     gv::mod_butterfly_wing_right,
+     {.name = "mod_butterfly_wing_right",
+      .vertices = 36,
+      .triangles = 12,
+      .bounds = MeshBox{{-29, 0.9848f, -4.3412f}, {19, 39, 0}},
+      .palette = kWingPalette,
+      .named = {{"first", 0, {-2, 2, 0}, 6357185}, {"hind root", 21, {-3, 0.9848f, -0.1736f}, 6357185}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The fire fly: two wing poses over one body and head, the butt, the glow fading to its rim.
+    {cll_Script_scr_mod_fire_fly_1,
+     {},
+     Lands::Global,
+     gv::mod_fire_fly_1,
+     {.name = "mod_fire_fly_1",
+      .vertices = 156,
+      .triangles = 52,
+      .bounds = MeshBox{{-3.1363f, -4.5f, -1.5589f}, {6.6f, 4.5f, 5.55f}},
+      .palette = kFireFlyPalette,
+      .named = {{"first", 0, {1.935f, 1.0125f, 0.5846f}, 4221534},
+                {"second segment", 12, {1.935f, 1.0125f, -0.5846f}, 3297865},
+                {"head", 72, {4.95f, 0.9f, 0.9897f}, 0},
+                {"last", 155, {-0.0187f, 4.5f, 3.75f}, 4685443}}}},
+    {cll_Script_scr_mod_fire_fly_2,
+     {},
+     Lands::Global,
+     gv::mod_fire_fly_2,
+     {.name = "mod_fire_fly_2",
+      .vertices = 156,
+      .triangles = 52,
+      .bounds = MeshBox{{0.1637f, -4.5f, -1.5589f}, {6.6f, 4.5f, 7.95f}},
+      .palette = kFireFlyPalette,
+      .named = {{"first", 0, {1.935f, 1.0125f, 0.5846f}, 4221534}, {"last", 155, {3.2813f, 4.5f, 6.15f}, 4685443}}}},
+    {cll_Script_scr_mod_fire_fly_butt,
+     {},
+     Lands::Global,
+     gv::mod_fire_fly_butt,
+     {.name = "mod_fire_fly_butt",
+      .vertices = 72,
+      .triangles = 24,
+      .distinct = 14,
+      .bounds = MeshBox{{-1.8f, -1.35f, -1.5589f}, {2.1f, 1.35f, 1.5589f}},
+      .palette = {{65535, 255, 72}},
+      .named = {{"first", 0, {-0.6f, 1.35f, 0.7794f}}, {"last", 71, {-0.6f, -1.35f, 0.7794f}}},
+      .closed = true}},
+    {cll_Script_scr_mod_fire_fly_glow,
+     {},
+     Lands::Global,
+     gv::mod_fire_fly_glow,
+     {.name = "mod_fire_fly_glow",
+      .vertices = 36,
+      .triangles = 12,
+      .distinct = 13,
+      .bounds = MeshBox{{-4.5f, -4.5f, 0}, {4.5f, 4.5f, 0}},
+      .palette = {{65535, 255, 12}, {65535, 0, 24}},
+      .named = {{"first", 0, {3.8971f, 2.25f, 0}}, {"centre", 1, {0, 0, 0}}, {"third", 2, {4.5f, 0, 0}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The rain: the drop a strip of four triangles facing +y, the splash three open pyramids, the
+    // puddle a closed fan facing up.
+    {cll_Script_scr_mod_rain_drop,
+     {},
+     Lands::Global,
+     gv::mod_rain_drop,
+     {.name = "mod_rain_drop",
+      .kind = 5,
+      .vertices = 6,
+      .triangles = 4,
+      .distinct = 6,
+      .bounds = MeshBox{{-2.56f, 0, -3}, {2.6f, 0, 6}},
+      .palette = {{9934592, 76, 1}, {9934592, 153, 2}, {9934592, 204, 3}},
+      .named = {{"point", 0, {0, 0, 6}}, {"lower end", 5, {0, 0, -3}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 1, 0}}},
+    {cll_Script_scr_mod_rain_drop_splat,
+     {},
+     Lands::Global,
+     gv::mod_rain_drop_splat,
+     {.name = "mod_rain_drop_splat",
+      .vertices = 36,
+      .triangles = 12,
+      .distinct = 15,
+      .bounds = MeshBox{{-5, -4, 1.5f}, {5, 6, 6}},
+      .palette = {{9934592, 127, 36}},
+      .named = {{"first", 0, {-2, -1.5f, 1.5f}}, {"apex", 2, {-3.5f, -1.5f, 4}}, {"last", 35, {1.5f, 4.5f, 5}}}}},
+    {cll_Script_scr_mod_rain_puddle,
+     {},
+     Lands::Global,
+     gv::mod_rain_puddle,
+     {.name = "mod_rain_puddle",
+      .kind = 6,
+      .vertices = 15,
+      .triangles = 13,
+      .distinct = 14,
+      .bounds = MeshBox{{-19, -14, 0}, {20, 20, 0}},
+      .palette = {{5855488, 204, 1}, {8421376, 127, 14}},
+      .named = {{"centre", 0, {0, 0, 0}, 5855488}, {"first", 1, {0, -14, 0}}, {"closing", 14, {0, -14, 0}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
+    // The snow flake: the eight listed vertices, a fan facing +y; the footprint: a legacy fan of
+    // the twelve-sided disc closed on its first vertex (one zero-area triangle), positions only.
+    {cll_Script_scr_mod_snow_flake,
+     {},
+     Lands::Global,
+     gv::mod_snow_flake,
+     {.name = "mod_snow_flake",
+      .kind = 6,
+      .vertices = 8,
+      .triangles = 6,
+      .distinct = 8,
+      .bounds = MeshBox{{-0.693f, 0, -0.7f}, {0.7f, 0, 0.686f}},
+      .palette = {{15330017, 255, 8}},
+      .named = {{"0", 0, {0, 0, -0.7f}}, {"1", 1, {-0.476f, 0, -0.476f}}, {"2", 2, {-0.693f, 0, 0}},
+                {"3", 3, {-0.476f, 0, 0.413f}}, {"4", 4, {0, 0, 0.686f}}, {"5", 5, {0.455f, 0, 0.434f}},
+                {"6", 6, {0.7f, 0, -0.007f}}, {"7", 7, {0.476f, 0, -0.462f}}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 1, 0}}},
+    {cll_Script_scr_mod_snow_track,
+     {},
+     Lands::Legacy,
+     gv::mod_snow_track,
+     {.name = "mod_snow_track",
+      .kind = 6,
+      .vertices = 13,
+      .triangles = 11,
+      .distinct = 12,
+      .bounds = MeshBox{{-8, -8, 0}, {8, 8, 0}},
+      .named = {{"first", 0, {0, 8, 0}}, {"second", 1, {-4, 6.9282f, 0}}, {"last", 12, {0, 8, 0}}},
+      .degenerate = 1}},
+    // The flower heads, opaque and see-through (0.25 x 255 = 63.75 makes the byte 63).
+    FLOWER_HEAD(mod_red_flower, 1, 255, 185, 151, RED_FLOWER_NAMED),
+    FLOWER_HEAD(mod_red_flower, 0.25, 63, 185, 151, RED_FLOWER_NAMED),
+    FLOWER_HEAD(mod_daisy, 1, 255, 15724527, 14540253, {"first petal", 144, {-11, 8, 2}, 15724527}),
+    FLOWER_HEAD(mod_daisy, 0.25, 63, 15724527, 14540253, {"petal 1's Q7", 195, {-6.364f, 19.0919f, -1}}),
+    // The flower stem: a closed six-sided strip, 13 and 14 repeating 1 and 2, every side facing out.
+    {cll_Script_scr_mod_flower_stem,
+     {},
+     Lands::Global,
+     gv::mod_flower_stem,
+     {.name = "mod_flower_stem",
+      .kind = 5,
+      .vertices = 14,
+      .triangles = 12,
+      .distinct = 12,
+      .bounds = MeshBox{{-2.5f, -2.1651f, 0}, {2.5f, 2.1651f, 16}},
+      .palette = {{0x3C7700, 255, 7}, {0x2F7113, 255, 7}},
+      .named = {{"first", 0, {-0.75f, -1.299f, 16}, 0x3C7700},
+                {"second", 1, {-1.25f, -2.1651f, 0}, 0x2F7113},
+                {"13th", 12, {-0.75f, -1.299f, 16}, 0x3C7700},
+                {"14th", 13, {-1.25f, -2.1651f, 0}, 0x2F7113}},
+      .winding = MeshWinding::Outward,
+      .centre = MeshPoint{0, 0, 8}}},
+    // The flower leaf: one layer of 17 triangles facing up.
+    {cll_Script_scr_mod_leaf,
+     {},
+     Lands::Global,
+     gv::mod_leaf,
+     {.name = "mod_leaf",
+      .vertices = 51,
+      .triangles = 17,
+      .distinct = 16,
+      .bounds = MeshBox{{-5, 0, -2}, {5, 18, 2}},
+      .palette = {{2842911, 255, 29}, {3371557, 255, 22}},
+      .named = {{"first", 0, {1, 3, 0}, 2842911}, {"tip", 22, {0, 18, -2}, 3371557}, {"last", 50, {3.5f, 15, -1}, 3371557}},
+      .winding = MeshWinding::Facing,
+      .facing = {0, 0, 1}}},
 };
 
 class ModelRows : public ModelTest {
@@ -946,4 +1440,145 @@ TEST_F(ModelRows, IceBlockCloses)
                                                .winding = MeshWinding::Facing,
                                                .facing = {1, 0, 0}}),
               "");
+}
+
+// The fire fly's two wing poses differ in the eight wing-tip slots alone, each tip moved +3.3 in x
+// and +2.4 in z, with its colour and clear alpha kept.
+TEST_F(ModelRows, FireFlyPosesDifferInTheWingTips)
+{
+    RunReal(cll_Script_scr_mod_fire_fly_1);
+    RunReal(cll_Script_scr_mod_fire_fly_2);
+    const Mesh one = BufferMesh(rvalue_real(Game_Global(gv::mod_fire_fly_1)));
+    const Mesh two = BufferMesh(rvalue_real(Game_Global(gv::mod_fire_fly_2)));
+    ASSERT_EQ(one.vertices.size(), 156u);
+    ASSERT_EQ(two.vertices.size(), 156u);
+    constexpr int kTips[] = {144, 146, 148, 149, 150, 151, 154, 155};
+    for (int k = 0; k < 156; ++k) {
+        const bool tip = std::find(std::begin(kTips), std::end(kTips), k) != std::end(kTips);
+        const MeshVertex &a = one.vertices[size_t(k)], &b = two.vertices[size_t(k)];
+        EXPECT_NEAR(b.p.x - a.p.x, tip ? 3.3 : 0, 1e-4) << k;
+        EXPECT_EQ(b.p.y, a.p.y) << k;
+        EXPECT_NEAR(b.p.z - a.p.z, tip ? 2.4 : 0, 1e-4) << k;
+        EXPECT_EQ(b.colour, a.colour) << k;
+        EXPECT_EQ(a.colour >> 24, tip ? 0u : 255u) << k;
+    }
+}
+
+// The right butterfly wing is the left one mirrored across y = 0: per triangle its first two
+// corners are the left one's exchanged, y negated, colours kept, so both face up.
+TEST_F(ModelRows, ButterflyWingsMirrorEachOther)
+{
+    RunReal(cll_Script_scr_mod_butterfly_wing_left);
+    RunReal(cll_Script_scr_mod_butterfly_wing_right);
+    const Mesh left = BufferMesh(rvalue_real(Game_Global(gv::mod_butterfly_wing_left)));
+    const Mesh right = BufferMesh(rvalue_real(Game_Global(gv::mod_butterfly_wing_right)));
+    ASSERT_EQ(left.vertices.size(), 36u);
+    ASSERT_EQ(right.vertices.size(), 36u);
+    for (size_t t = 0; t < 36; t += 3)
+        for (const auto& [r, l] : {std::pair{t, t + 1}, {t + 1, t}, {t + 2, t + 2}}) {
+            const MeshVertex &a = right.vertices[r], &b = left.vertices[l];
+            EXPECT_EQ(a.p.x, b.p.x) << r;
+            EXPECT_EQ(a.p.y, -b.p.y) << r;
+            EXPECT_EQ(a.p.z, b.p.z) << r;
+            EXPECT_EQ(a.colour, b.colour) << r;
+        }
+}
+
+// The teleporter's shells: 26, 42 and 62 positions; the inner one spans 8 every way, the middle
+// one 11.4127 along x and 10.8541 along y.
+TEST_F(ModelRows, TeleporterShells)
+{
+    RunReal(cll_Script_scr_mod_teleporter);
+    const Mesh m = LegacyMesh(rvalue_real(Game_Global(gv::mod_teleporter)));
+    ASSERT_EQ(m.vertices.size(), 744u);
+    const struct {
+        int first, count, distinct;
+        MeshBox box;
+    } kShells[] = {{0, 144, 26, {{-8, -8, -8}, {8, 8, 8}}},
+                   {144, 240, 42, {{-11.4127f, -10.8541f, -12}, {11.4127f, 10.8541f, 12}}},
+                   {384, 360, 62, {{-16, -16, -16}, {16, 16, 16}}}};
+    for (const auto& s : kShells) {
+        Mesh shell;
+        shell.vertices.assign(m.vertices.begin() + s.first, m.vertices.begin() + s.first + s.count);
+        shell.primitives.push_back({4, 0, s.count});
+        EXPECT_MESH_OK(shell, (MeshExpect{.name = "shell", .distinct = s.distinct, .bounds = s.box, .closed = true}));
+    }
+}
+
+// The floating leaf's vertices 67 to 132 are 1 to 66 mirrored across y = 0 with each triangle's
+// first two corners exchanged (colours going with their corners); the parachute's first 138
+// vertices carry the floating leaf's colours in the same order.
+TEST_F(ModelRows, LeafMirrorAndParachuteColours)
+{
+    RunReal(cll_Script_scr_mod_leaf_floating);
+    RunReal(cll_Script_scr_mod_leaf_parachute);
+    const Mesh leaf = BufferMesh(rvalue_real(Game_Global(gv::mod_leaf_floating)));
+    const Mesh chute = BufferMesh(rvalue_real(Game_Global(gv::mod_leaf_parachute)));
+    ASSERT_EQ(leaf.vertices.size(), 138u);
+    ASSERT_EQ(chute.vertices.size(), 186u);
+    for (size_t k = 0; k < 66; ++k) {
+        const size_t swapped = k % 3 == 0 ? k + 1 : k % 3 == 1 ? k - 1 : k;
+        const MeshVertex& a = leaf.vertices[k];
+        const MeshVertex& b = leaf.vertices[66 + swapped];
+        EXPECT_EQ(a.p.x, b.p.x) << k;
+        EXPECT_EQ(a.p.y, -b.p.y) << k;
+        EXPECT_EQ(a.p.z, b.p.z) << k;
+        EXPECT_EQ(a.colour, b.colour) << k;
+    }
+    for (size_t k = 0; k < 138; ++k)
+        EXPECT_EQ(leaf.vertices[k].colour, chute.vertices[k].colour) << k;
+}
+
+// The flower heads: the centre is a closed body facing out (from a point inside it), the petals
+// face up; the two variants of one script differ in their alpha bytes only; and turning the whole
+// list by 45 degrees maps the centre's points and the petals' points onto themselves.
+TEST_F(ModelRows, FlowerHeadsFaceOutAndTurnOntoThemselves)
+{
+    for (CompiledScriptFn script : {cll_Script_scr_mod_red_flower, cll_Script_scr_mod_daisy}) {
+        for (int32_t slot : {gv::mod_red_flower, gv::mod_red_flower_transparent, gv::mod_daisy, gv::mod_daisy_transparent})
+            rvalue_set_real(Game_Global(slot), -7);
+        const Mesh opaque = BufferMesh(RunReal(script, {1}));
+        const Mesh seeThrough = BufferMesh(RunReal(script, {0.25}));
+        for (int32_t slot : {gv::mod_red_flower, gv::mod_red_flower_transparent, gv::mod_daisy, gv::mod_daisy_transparent})
+            EXPECT_EQ(rvalue_real(Game_Global(slot)), -7);  // the callers store the handles
+        ASSERT_EQ(opaque.vertices.size(), 456u);
+        ASSERT_EQ(seeThrough.vertices.size(), 456u);
+        for (size_t k = 0; k < 456; ++k) {
+            EXPECT_EQ(Dot(Minus(opaque.vertices[k].p, seeThrough.vertices[k].p), Minus(opaque.vertices[k].p, seeThrough.vertices[k].p)), 0) << k;
+            EXPECT_EQ(opaque.vertices[k].colour & 0xFFFFFFu, seeThrough.vertices[k].colour & 0xFFFFFFu) << k;
+            EXPECT_EQ(opaque.vertices[k].colour >> 24, 255u) << k;
+            EXPECT_EQ(seeThrough.vertices[k].colour >> 24, 63u) << k;
+        }
+        const std::vector<MeshTriangle> tris = Mesh_Triangles(opaque);
+        ASSERT_EQ(tris.size(), 152u);
+        for (size_t t = 0; t < tris.size(); ++t) {
+            const MeshPoint n = Cross(opaque, tris[t]);
+            if (t < 48)
+                EXPECT_GT(Dot(n, Minus(opaque.vertices[size_t(tris[t].a)].p, MeshPoint{0, 0, -1.5f})), 0) << t;
+            else
+                EXPECT_GT(n.z, 0) << t;
+        }
+        for (auto [first, last] : {std::pair<size_t, size_t>{0, 144}, {144, 456}}) {
+            std::set<std::tuple<long, long, long>> points;
+            auto key = [](double x, double y, double z) {
+                return std::tuple<long, long, long>{std::lround(x * 1e4), std::lround(y * 1e4), std::lround(z * 1e4)};
+            };
+            for (size_t k = first; k < last; ++k)
+                points.insert(key(opaque.vertices[k].p.x, opaque.vertices[k].p.y, opaque.vertices[k].p.z));
+            const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4);
+            for (const auto& [x, y, z] : points) {
+                const double px = x / 1e4, py = y / 1e4;
+                // To four decimals, one unit of the last place either way.
+                bool found = false;
+                for (long dx = -1; dx <= 1 && !found; ++dx)
+                    for (long dy = -1; dy <= 1 && !found; ++dy) {
+                        auto k2 = key(px * c - py * s, px * s + py * c, z / 1e4);
+                        std::get<0>(k2) += dx;
+                        std::get<1>(k2) += dy;
+                        found = points.count(k2) > 0;
+                    }
+                EXPECT_TRUE(found) << px << " " << py << " " << z / 1e4 << " in [" << first << ", " << last << ")";
+            }
+        }
+    }
 }

@@ -1,6 +1,9 @@
 // tests/support/gl_offscreen.cpp: the offscreen OpenGL context of pixel tests.
 #include "support/gl_offscreen.h"
 
+#include "graphics/d3d_mode.h"
+#include "graphics/draw_colour.h"
+#include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/window_state.h"
 #include "platform/gl_functions.h"
@@ -72,4 +75,16 @@ int GLOffscreen::CountNear(int x1, int y1, int x2, int y2, int r, int g, int b, 
                      : 0;
         }
     return n;
+}
+
+bool GLOffscreen::OpenFrame3D(int width, int height)
+{
+    if (!Open(width, height))
+        return false;
+    GPUState_Reset();
+    GR_D3D_ResetMode();
+    GR_SetColour(0xFFFFFF);
+    GR_SetAlpha(1);
+    GR_D3D_StartFrame();
+    return true;
 }

@@ -18,6 +18,8 @@ public:
     // window sizes set to the window's); false, with the reason in why, when no context can be
     // made on this machine.
     bool Open(int width, int height);
+    // Open, then the render state reset and a 3D frame started, drawing white and opaque.
+    bool OpenFrame3D(int width, int height);
     // Stops the device and closes the window (also on destruction).
     void Close();
     ~GLOffscreen() { Close(); }

@@ -1,11 +1,18 @@
 // game/objects/obj_background/sky.cpp: the sky behind a level: one screen-filling quad shaded
 // from a top to a bottom colour chosen by the level's weather and floor, built at room start,
-// rebuilt when the display size changes, drawn first in every view without depth, and freed at
-// room end.
+// rebuilt when the display size changes, drawn in every view after the solid objects at the far
+// depth, so that only what they left uncovered costs a fill, and freed at room end.
+//
+// The level's draw order by depth: the solid pass (floor, platforms, walls: depth 0 and above),
+// then this sky (-1), then what blends: the heroes and orbs with their shadows on the solids (-20),
+// the see-through ice (-23), the shadows of orbs resting on ice (-24), flowers near the camera
+// (-26). A blended draw left among the solids would blend over what the window held before the
+// sky, and a shadow drawn before the ground under it keeps that ground from being drawn.
 #include "framework/game_assets.h"
 #include "objects/obj_player/hero.h"
 
 namespace {
+constexpr double kMatrixView = 0, kMatrixProjection = 1;  // matrix_view, matrix_projection
 // The rooms with the evening sky: rm_level_1_8, rm_level_b_3, rm_level_b_7.
 constexpr int32_t kEveningRooms[3] = {kRoomFirstLevel + 7, kRoomFirstBonus + 2, kRoomFirstBonus + 6};
 
@@ -74,17 +81,29 @@ void cll_Object_obj_background_Other_5(QXObjectBase* self, QXObjectBase* other)
     DestroySky(self, other);
 }
 
-// Draw Begin: the sky first in every view, flat, without fog and without depth.
-void cll_Object_obj_background_Draw_72(QXObjectBase* self, QXObjectBase* other)
+// Draw: the sky where nothing stands yet, flat, without fog, writing no depth: the window's
+// orthographic view with every vertex moved onto the far plane (clip z equal to w, so a depth of
+// exactly 1, which the depth test lets through only where the clear left it). The view and
+// projection in use are put back afterwards for the see-through drawers that follow.
+void cll_Object_obj_background_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
-    ScopedStackFrame frame("cll_Object_obj_background_Draw_72", 0);
+    ScopedStackFrame frame("cll_Object_obj_background_Draw_0", 0);
+    GameValue viewKind(kMatrixView), projectionKind(kMatrixProjection), view, projection, far;
+    Game_Native(bn::matrix_get, self, other, view.p(), {viewKind.p()});
+    Game_Native(bn::matrix_get, self, other, projection.p(), {projectionKind.p()});
     Game_CallNumbers(bf::d3d_transform_set_identity, self, other, {});
     Game_CallNumbers(bf::d3d_set_zwriteenable, self, other, {0});
     GameValue off(0.0), preset(0.0);
     Game_Script(cll_Script_d3d_fog_enabled, self, other, {off.p(), preset.p()});
     Game_CallNumbers(bf::d3d_set_projection_ortho, self, other, {0, 0, Hero_Global(gv::width), Hero_Global(gv::height), 0});
+    Game_Native(bn::matrix_get, self, other, far.p(), {projectionKind.p()});
+    rvalue_set_real(array_lvalue(far.p(), 10), 0);  // clip z = 0 * z + 1 * w, with w = 1
+    rvalue_set_real(array_lvalue(far.p(), 14), 1);
+    Game_CallDiscard(bf::matrix_set, self, other, {projectionKind.p(), far.p()});
     GameValue fan(6.0), texture(-1.0);
     Game_Script(cll_Script_d3d_model_draw_2, self, other, {Game_Instance(self, iv::my_buffer), fan.p(), texture.p()});
+    Game_CallDiscard(bf::matrix_set, self, other, {viewKind.p(), view.p()});
+    Game_CallDiscard(bf::matrix_set, self, other, {projectionKind.p(), projection.p()});
     Game_CallNumbers(bf::d3d_set_zwriteenable, self, other, {1});
     Game_Script(cll_Script_scr_fog_setup, self, other);
 }

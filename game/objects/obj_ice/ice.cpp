@@ -11,13 +11,11 @@
 #include "objects/obj_ice/ice.h"
 
 #include "framework/game_assets.h"
-#include "scripts/level/level_draw.h"
+#include "scripts/level/level_batch.h"
 
 #include <vector>
 
 namespace {
-constexpr double kMacVersion = 167796744;  // macOS 10.6.8 in os_version's encoding
-constexpr double kOsMac = 1, kOsWinPhone = 7, kOsWin8Native = 9, kOsUwp = 18;
 constexpr double kFarBucket = -25, kNearBucket = -149;
 constexpr int32_t kBucketCount = int32_t(kFarBucket - kNearBucket) + 1;  // -25 down to -149
 
@@ -35,30 +33,6 @@ struct IceLook {
     bool add;
 };
 
-// Whether the fog shader is in use and must be switched off before a preset is switched on: on
-// every platform but macOS 10.6.8 and older.
-bool ResetsFog(QXObjectBase* self, QXObjectBase* other)
-{
-    const double os = Hero_Builtin(self, bv::os_type);
-    const bool own = Game_Equal(os, kOsMac) || Game_Equal(os, kOsWinPhone) || Game_Equal(os, kOsUwp) ||
-                     Game_Equal(os, kOsWin8Native);
-    if (Game_CallReal(bf::shaders_are_supported, self, other) <= 0.5)
-        return false;
-    GameValue shader(own ? 0.0 : 1.0);
-    if (Game_CallReal(bf::shader_is_compiled, self, other, {shader.p()}) <= 0.5)
-        return false;
-    return !Game_Equal(os, kOsMac) || Game_Greater(Hero_Builtin(self, bv::os_version), kMacVersion);
-}
-void Fog(QXObjectBase* self, QXObjectBase* other, double on, double preset)
-{
-    GameValue a(on), b(preset);
-    Game_Script(cll_Script_d3d_fog_enabled, self, other, {a.p(), b.p()});
-}
-void AllowAlpha(QXObjectBase* self, QXObjectBase* other, double on)
-{
-    GameValue a(on);
-    Game_Script(cll_Script_draw_allow_alpha, self, other, {a.p()});
-}
 void Blend(QXObjectBase* self, QXObjectBase* other, double mode) { Game_NativeReal(bn::draw_set_blend_mode, self, other, {mode}); }
 
 // The look by the level's snow and fog flags: fog without snow black fog and adding; snow without
@@ -72,15 +46,6 @@ IceLook LookOf(double snow, double fog)
     if (Level_Whole(snow) && Level_Whole(fog))
         return {9, false};
     return {0, false};
-}
-
-// The camera of the view being drawn: the view's own in a two-player game, else the first.
-int32_t ViewCamera() { return Game_Greater(Hero_Global(gv::two_player), 0.5) ? int32_t(Hero_Global(gv::cur_proj)) : kObjProjection; }
-double CameraGet(int32_t camera, int32_t slot)
-{
-    GameValue v;
-    Game_GetTargetSlot(camera, slot, v.p());
-    return rvalue_real(v.p());
 }
 }  // namespace
 
@@ -101,8 +66,7 @@ void cll_Object_obj_ice_Create_0(QXObjectBase* self, QXObjectBase* other)
     for (int32_t face : {iv::n, iv::south, iv::e, iv::w})
         Hero_Set(self, face, 1);
     Hero_Set(self, iv::lower, 0);
-    for (int32_t v : {1, 0})
-        rvalue_set_real(array_lvalue(Game_Global(gv::ice_drawn), v), 0);
+    Level_BatchClear(gv::ice_drawn, false);
     Hero_Set(self, iv::depth2, Hero_Builtin(self, bv::depth));
     Level_ShowInViews(self);
 }
@@ -126,11 +90,9 @@ void cll_Object_obj_ice_Other_4(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_ice_Draw_0", 0);
-    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
-    RValue* drawn = array_lvalue(Game_Global(gv::ice_drawn), v);
-    if (Game_Greater(rvalue_real(drawn), 0.5))
+    if (!Level_BatchStart(self, gv::ice_drawn))
         return;
-    rvalue_set_real(drawn, 1);
+    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
     // The bucket pass, which also lists each bucket's shown blocks in instance order, so that the
     // drawing pass visits each block once (the same order as scanning every block per bucket).
     std::vector<QXObjectBase*> buckets[kBucketCount];
@@ -139,13 +101,13 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
         if (!Game_Greater(Level_Entry(b, iv::my_visible, v), 0.5))
             return;
         count += 1;
-        const int32_t camera = ViewCamera();
+        const int32_t camera = Level_ViewCamera();
         const double w = Hero_Builtin(b, bv::sprite_width), h = Hero_Builtin(b, bv::sprite_height);
         const double z = Hero_Get(b, iv::z), z2 = Hero_Get(b, iv::z2);
         const double dist = Game_CallNumbers(
             bf::point_distance_3d, b, o,
-            {Hero_Builtin(b, bv::x) + w / 2, Hero_Builtin(b, bv::y) + h / 2, z + (z2 - z) / 2, CameraGet(camera, iv::cam_x),
-             CameraGet(camera, iv::cam_y), CameraGet(camera, iv::cam_z)});
+            {Hero_Builtin(b, bv::x) + w / 2, Hero_Builtin(b, bv::y) + h / 2, z + (z2 - z) / 2, Level_CameraOf(camera, iv::cam_x),
+             Level_CameraOf(camera, iv::cam_y), Level_CameraOf(camera, iv::cam_z)});
         const double bucket = Ice_Bucket(b, o, dist);
         Hero_Set(b, iv::depth2, bucket);
         const double k = kFarBucket - bucket;
@@ -155,13 +117,13 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
 
     const IceLook look = LookOf(Hero_Global(gv::level_snow), Hero_Global(gv::level_fog));
     if (look.preset != 0) {
-        if (ResetsFog(self, other))
-            Fog(self, other, 0, 0);
-        Fog(self, other, 1, look.preset);
+        if (Fog_ShaderAvailable(self, other))
+            Level_Fog(self, other, 0, 0);
+        Level_Fog(self, other, 1, look.preset);
         if (look.add)
             Blend(self, other, 1);
     }
-    AllowAlpha(self, other, 1);
+    Level_AllowAlpha(self, other, 1);
     for (int32_t k = 0; k < kBucketCount && Game_Greater(count, 0); ++k)
         for (QXObjectBase* b : buckets[k]) {
             count -= 1;
@@ -171,19 +133,16 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
                 if (Game_Greater(Hero_Get(b, f.flag), 0.5))
                     Level_Draw(b, self, Game_Global(f.model), f.kind);
         }
-    if (ResetsFog(self, other))
-        Fog(self, other, 0, 0);
+    if (Fog_ShaderAvailable(self, other))
+        Level_Fog(self, other, 0, 0);
     Game_Script(cll_Script_scr_fog_setup, self, other);
     Blend(self, other, 0);
-    AllowAlpha(self, other, 0);
+    Level_AllowAlpha(self, other, 0);
 }
 
 // Post-draw: both views' flags cleared once view 0 has drawn.
 void cll_Object_obj_ice_Draw_77(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_ice_Draw_77", 0);
-    if (!Game_Greater(rvalue_real(rvalue_array_ref(Game_Global(gv::ice_drawn), 0)), 0.5))
-        return;
-    for (int32_t v : {1, 0})
-        rvalue_set_real(array_lvalue(Game_Global(gv::ice_drawn), v), 0);
+    Level_BatchClear(gv::ice_drawn, true);
 }

@@ -9,11 +9,9 @@
 // while the game is paused, which the level finish relies on for orbs already in flight.
 #include "framework/game_assets.h"
 #include "objects/obj_projection/camera.h"
-#include "scripts/dialog/dialog.h"
-#include "scripts/level/level_draw.h"
+#include "scripts/level/level_batch.h"
 
 namespace {
-constexpr int32_t kObjBouncyFlower = 54, kObjDaisy = 55;
 constexpr int32_t kSndOrb = 0, kSndOrb2 = 1;
 constexpr double kClaim = 20;
 
@@ -26,19 +24,6 @@ constexpr SettleRow kSettle[] = {{kObjPlatform, true}, {kObjBouncyFlower, false}
                                  {kObjBigTree, false}, {kObjCrumblingRock, true}, {kObjIce, true}};
 
 double Lag() { return Hero_Global(gv::lag); }
-
-// Whether the pause dialog or a hidden-model dialog holds the level.
-bool HeldByDialog()
-{
-    if (!Game_True(Game_Global(gv::pause_for_dialog)))
-        return false;
-    GameValue title;
-    Dialog_First(iv::title, title.p());
-    for (int32_t text : {gv::str_paused, gv::str_new_model, gv::str_not_new_model})
-        if (Game_ValueEqual(title.p(), Game_Global(text)))
-            return true;
-    return false;
-}
 
 // Calls a transform builtin with numbers.
 void Transform(int32_t fn, QXObjectBase* self, QXObjectBase* other, GameNumbers a)
@@ -169,7 +154,7 @@ void cll_Object_obj_orb_Step_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_orb_Step_0", 0);
     if (!(Hero_Builtin(self, bv::visible) > 0.5))
         return;
-    if (!HeldByDialog())
+    if (!Level_HeldByDialog())
         Hero_SetBuiltin(self, bv::direction, Hero_Builtin(self, bv::direction) + 1);
     const double claimed = Hero_Get(self, iv::my_player);
     if (!Game_Equal(claimed, -1))

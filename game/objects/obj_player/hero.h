@@ -41,6 +41,9 @@ double Hero_CameraGet(QXObjectBase* hero, int32_t slot);
 void Hero_CameraSet(QXObjectBase* hero, int32_t slot, double v);
 // Plays a sound through the game's audio wrapper (priority 1), returning its voice.
 double Hero_Play(QXObjectBase* self, QXObjectBase* other, int32_t sound, bool loop);
+// Sends the hero off its floor (the crumble hop, the flower bounce): airborne without a glide, at
+// least 0.1 above the floor, with the boost given, and the sound while effects sound.
+void Hero_LeaveFloor(QXObjectBase* self, QXObjectBase* other, double boost, int32_t sound);
 // Whether a voice still plays.
 bool Hero_Playing(QXObjectBase* self, QXObjectBase* other, double voice);
 // The stride or landing touchdown sound: ice hop, rain puddle or land, while effects sound and no

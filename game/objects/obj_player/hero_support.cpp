@@ -4,6 +4,8 @@
 #include "framework/neighbour_scripts.h"
 #include "objects/obj_player/hero.h"
 
+#include <algorithm>
+
 namespace {
 // The instance id the hero keeps its camera under.
 int32_t Camera(QXObjectBase* hero) { return int32_t(Hero_Get(hero, iv::my_projection)); }
@@ -19,6 +21,7 @@ const char* SoundName(int32_t sound)
     case kSndLevelFinish: return "snd_level_finish";
     case kSndIceSkate: return "snd_ice_skate";
     case kSndIceHop: return "snd_ice_hop";
+    case kSndTeleport: return "snd_teleport";
     case kSndParachute: return "snd_parachute";
     case kSndCrumbleRock: return "snd_crumble_rock";
     case kSndRainPuddle: return "snd_rain_puddle";
@@ -47,6 +50,18 @@ double Hero_Play(QXObjectBase* self, QXObjectBase* other, int32_t sound, bool lo
 {
     GameValue s{double(sound)}, priority(1.0), looping(loop ? 1.0 : 0.0), name(SoundName(sound));
     return Game_ScriptReal(cll_Script_audio_play_sound_2, self, other, {s.p(), priority.p(), looping.p(), name.p()});
+}
+
+void Hero_LeaveFloor(QXObjectBase* self, QXObjectBase* other, double boost, int32_t sound)
+{
+    Hero_Set(self, iv::parachute_mode, 0);
+    Hero_Set(self, iv::jumping, 1);
+    Hero_Set(self, iv::jump_or_fall, 1);
+    Hero_Set(self, iv::z, std::max(Hero_Get(self, iv::z), Hero_Get(self, iv::fall_to) + 0.1));
+    Hero_Set(self, iv::z_jump, 0);
+    Hero_Set(self, iv::boost, boost);
+    if (Game_Greater(Hero_Global(gv::effects_vol), 0))
+        Hero_Play(self, other, sound, false);
 }
 
 // audio_is_playing_id_2(voice) as a condition.

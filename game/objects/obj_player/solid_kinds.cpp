@@ -157,12 +157,5 @@ void cll_Object_obj_player_Collision_52(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_player_Other_11(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Other_11", 0);
-    Hero_Set(self, iv::parachute_mode, 0);
-    Hero_Set(self, iv::jumping, 1);
-    Hero_Set(self, iv::jump_or_fall, 1);
-    Hero_Set(self, iv::z, std::max(Hero_Get(self, iv::z), Hero_Get(self, iv::fall_to) + 0.1));
-    Hero_Set(self, iv::boost, -1);
-    Hero_Set(self, iv::z_jump, 0);
-    if (Game_Greater(Hero_Global(gv::effects_vol), 0))
-        Hero_Play(self, other, kSndCrumbleRock, false);
+    Hero_LeaveFloor(self, other, -1, kSndCrumbleRock);
 }
