@@ -39,6 +39,7 @@ TEST(LevelPictures, RoomReadIntoShapes) {
         {"object": "obj_hud"}])"),
                                  kLevelPicSolids, layout, error))
         << error;
+    EXPECT_EQ(layout.name, "rm_test");
     EXPECT_EQ(layout.width, 640);
     EXPECT_EQ(layout.height, 320);
     ASSERT_EQ(layout.shapes.size(), 4u);  // the second hero and the HUD are not drawn

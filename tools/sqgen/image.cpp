@@ -78,6 +78,16 @@ void Image_RoundRectGradient(Image& img, double x0, double y0, double x1, double
     }
 }
 
+// Every pixel of the part blended over the picture, its top-left corner at (x, y).
+void Image_Put(Image& img, const Image& part, int x, int y)
+{
+    for (int py = 0; py < part.height; ++py)
+        for (int px = 0; px < part.width; ++px) {
+            const double* p = &part.px[(size_t(py) * size_t(part.width) + size_t(px)) * 4];
+            img.Blend(x + px, y + py, Rgb{p[0], p[1], p[2]}, p[3]);
+        }
+}
+
 // A rounded rectangle of one colour.
 void Image_RoundRect(Image& img, double x0, double y0, double x1, double y1, double radius, Rgb c, double alpha)
 {

@@ -23,6 +23,8 @@ struct Image {
     std::vector<uint8_t> Bytes() const;
 };
 
+// Blends a whole picture over this one with its top-left corner at (x, y).
+void Image_Put(Image& img, const Image& part, int x, int y);
 // The colour from 8-bit channels.
 Rgb Image_Colour(int r, int g, int b);
 // Fills the whole picture with a vertical gradient from top to bottom.

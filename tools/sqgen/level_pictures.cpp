@@ -112,6 +112,7 @@ bool LevelLayout_Read(const std::string& room_json, const std::set<std::string>&
         return false;
     }
     layout = {};
+    layout.name = Text(room, "name");
     layout.width = std::max(1.0, Number(room, "width", 1024));
     layout.height = std::max(1.0, Number(room, "height", 768));
     json_object* list = Array(room, "instances");
@@ -162,17 +163,11 @@ bool LevelLayout_LoadAll(const std::string& content_dir, std::map<std::string, L
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) {
         LevelLayout layout;
-        std::string name;
         if (!ReadText(file, text) || !LevelLayout_Read(text, solids, layout, error)) {
             error = "cannot read " + file + (error.empty() ? "" : ": " + error);
             return false;
         }
-        json_object* root = sqdata::Json_Parse(text, error);
-        json_object* list = root ? Array(root, "rooms") : nullptr;
-        if (list && json_object_array_length(list) > 0)
-            name = Text(json_object_array_get_idx(list, 0), "name");
-        json_object_put(root);
-        rooms[name] = std::move(layout);
+        rooms[layout.name] = std::move(layout);
     }
     return true;
 }

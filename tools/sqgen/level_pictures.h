@@ -19,8 +19,9 @@ struct LevelShape {
     ImagePoints outline;  // room coordinates: the solid's turned mask box, or the centre of an orb or start
 };
 
-// A level room's layout: its size and the shapes that the picture shows.
+// A level room's layout: its name, its size and the shapes that the picture shows.
 struct LevelLayout {
+    std::string name;
     double width = 0, height = 0;
     std::vector<LevelShape> shapes;
 };

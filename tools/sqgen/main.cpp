@@ -1,7 +1,8 @@
 // sqgen: writes the game's generated content into a folder: the pictures (PNG), the sound
 // effects (WAV), the music loops (Ogg Vorbis) and the code list that binds the data file's code
-// entries to the compiled game's code table. Same inputs, same bytes.
-//   sqgen <out folder> <code_table.inc> <font folder>
+// entries to the compiled game's code table; the level pictures are maps of the content folder's
+// rooms. Same inputs, same bytes.
+//   sqgen <out folder> <code_table.inc> <font folder> <content folder>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -60,8 +61,8 @@ int main(int argc, char** argv)
         error = std::string("cannot read ") + argv[2];
     files.emplace_back("code.json", code);
     std::map<std::string, sqgen::LevelLayout> rooms;
-    if (error.empty() && !sqgen::LevelLayout_LoadAll(argv[4], rooms, error))
-        rooms.clear();
+    if (error.empty())
+        sqgen::LevelLayout_LoadAll(argv[4], rooms, error);
     for (auto& p : sqgen::Pictures_Make(argv[3], error))
         files.emplace_back(p.file, std::move(p.png));
     for (auto& p : sqgen::MenuPictures_Make(argv[3], error))

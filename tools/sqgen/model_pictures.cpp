@@ -323,12 +323,7 @@ std::vector<Picture> ModelPictures_Make()
         else
             Image_RoundRectGradient(cell, 4, 4, 60, 60, 6, Image_Colour(226, 246, 244), Image_Colour(160, 214, 222));
         drawings[k](cell);
-        const int ox = int(k % 8) * 64, oy = int(k / 8) * 64;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const double* p = &cell.px[(size_t(y) * 64 + size_t(x)) * 4];
-                sheet.Blend(ox + x, oy + y, Rgb{p[0], p[1], p[2]}, p[3]);
-            }
+        Image_Put(sheet, cell, int(k % 8) * 64, int(k / 8) * 64);
     }
     return {{"model_pictures.png", datafile::Png_Encode(uint32_t(sheet.width), uint32_t(sheet.height), sheet.Bytes())}};
 }

@@ -196,16 +196,6 @@ void Icon(Image& img, int number, double x, double y)
     }
 }
 
-// Copies a picture into the sheet at (x, y).
-void Put(Image& sheet, const Image& part, int x, int y)
-{
-    for (int py = 0; py < part.height; ++py)
-        for (int px = 0; px < part.width; ++px) {
-            const double* p = &part.px[size_t(py * part.width + px) * 4];
-            sheet.Blend(x + px, y + py, Rgb{p[0], p[1], p[2]}, p[3]);
-        }
-}
-
 // The summer scene through a lens of vertical angle v degrees: a narrower lens shows it larger.
 Image Scene(double v)
 {
@@ -296,10 +286,10 @@ std::vector<Picture> SettingsPictures_Make()
         if (p.width == 64) {
             Icon(sheet, p.background, p.x, p.y);
         } else if (p.background == 0) {
-            Put(sheet, About(), p.x, p.y);
+            Image_Put(sheet, About(), p.x, p.y);
         } else {
             const int step = p.background == 133 ? -2 : p.background == 132 ? -1 : p.background - 129;
-            Put(sheet, Scene(45 + 3.5 * step), p.x, p.y);
+            Image_Put(sheet, Scene(45 + 3.5 * step), p.x, p.y);
         }
     }
     return {{"settings_pictures.png", datafile::Png_Encode(uint32_t(sheet.width), uint32_t(sheet.height), sheet.Bytes())}};
