@@ -85,6 +85,32 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
     }
 }
 
+// A level room whose layout is still to come (it holds no hero) sends the player on to its world's
+// level select instead of leaving a black screen with no way back; the first room of each world,
+// the last of world 4 and the bonus rooms.
+TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
+{
+    Start();
+    Frames(2);
+    const struct {
+        int32_t room, select;
+    } kCases[] = {{kRoomFirstLevel + 8, kRoomLevelSelect1 + 1},
+                  {kRoomFirstLevel + 16, kRoomLevelSelect1 + 2},
+                  {kRoomFirstLevel + 31, kRoomLevelSelect1 + 3},
+                  {kRoomFirstBonus, kRoomLevelSelectBonus},
+                  {kRoomLastBonus, kRoomLevelSelectBonus}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(Room_GetName(c.room));
+        Error_SetOccurred(false);
+        SwitchRoom(c.room);
+        EXPECT_EQ(Run_RoomIndex(), c.room);
+        for (int f = 0; f < 300 && Run_RoomIndex() != c.select; ++f)
+            Frames(1);
+        EXPECT_EQ(Run_RoomIndex(), c.select);
+        EXPECT_FALSE(Error_GetOccurred()) << Error_GetLastError();
+    }
+}
+
 // The grass and tree walls of each level room, by side of the room: each faces the inside (the
 // one-sided tree walls show nothing from behind: a wall turned by image_angle a shows its face
 // towards (sin a, cos a) on the room's plan, the side its strip winds to), and the walls of a side
