@@ -7,6 +7,8 @@
 #include "core/mem.h"
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "object/instance.h"
+#include "objects/obj_player/hero.h"
 #include "runner/code_chunks.h"
 #include "runner/game_data.h"
 #include "runner/header.h"
@@ -156,7 +158,7 @@ bool BenchGame_BuildAndLoad(datafile::Writer& w)
 }
 
 bool BenchGame_StartGridRoom(const char* what, int32_t objectCount, int32_t object, int32_t count, int32_t firstId,
-                             int32_t cameraId, int32_t size)
+                             int32_t cameraId, int32_t size, BenchGrid grid)
 {
     BenchGame_StartWithStandIns();
     Code_SetLinkInit(InitCompiledCodeLink);
@@ -174,8 +176,8 @@ bool BenchGame_StartGridRoom(const char* what, int32_t objectCount, int32_t obje
         datafile::RoomInstance b;
         b.object = object;
         b.id = firstId + i;
-        b.x = 16 + 96 * (i % 20);
-        b.y = 16 + 96 * (i / 20);
+        b.x = grid.x + grid.dx * (i % grid.columns);
+        b.y = grid.y + grid.dy * (i / grid.columns);
         room.instances.push_back(b);
     }
     w.AddRoom(room);
@@ -187,4 +189,19 @@ bool BenchGame_StartGridRoom(const char* what, int32_t objectCount, int32_t obje
         return false;
     }
     return true;
+}
+
+CInstance* BenchGame_TwoViewCamera(int32_t cameraId, double x, double y, double z,
+                                   std::initializer_list<CompiledScriptFn> models)
+{
+    for (int32_t slot : {gv::level_fog, gv::level_snow, gv::pause})
+        rvalue_set_real(Game_Global(slot), 0);
+    rvalue_set_real(Game_Global(gv::two_player), 1);
+    rvalue_set_real(Game_Global(gv::cur_proj), cameraId);
+    CInstance* cam = InstanceIdMap_Find(cameraId);
+    for (auto [slot, v] : {std::pair{iv::cam_x, x}, {iv::cam_y, y}, {iv::cam_z, z}})
+        Hero_Set(cam, slot, v);
+    for (CompiledScriptFn model : models)
+        Game_Script(model, cam, cam);
+    return cam;
 }

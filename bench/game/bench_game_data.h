@@ -4,8 +4,10 @@
 
 #include "core/rvalue.h"
 #include "datafile/writer.h"
+#include "object/code.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,22 @@ void BenchGame_AddObjects(datafile::Writer& w, int32_t count);
 bool BenchGame_Load(const std::vector<uint8_t>& file);
 // Builds the writer's data file and loads it; false, with a message, when either fails.
 bool BenchGame_BuildAndLoad(datafile::Writer& w);
+struct CInstance;
+// Where a grid room puts its instances: columns a row, the first at (x, y), dx and dy apart.
+struct BenchGrid {
+    int32_t columns = 20;
+    double x = 16, y = 16, dx = 96, dy = 96;
+};
 // Starts the game (with stand-ins) in one room of size x size holding a camera (obj_projection,
-// instance cameraId, at the corner) and count instances of object from firstId on, 20 a row 96
-// apart from (16, 16); the globals are initialised and the room entered. false, with a message
-// naming what, when it does not start.
+// instance cameraId, at the corner) and count instances of object from firstId on, laid out by
+// grid; the globals are initialised and the room entered. false, with a message naming what,
+// when it does not start.
 bool BenchGame_StartGridRoom(const char* what, int32_t objectCount, int32_t object, int32_t count, int32_t firstId,
-                             int32_t cameraId, int32_t size = 2048);
+                             int32_t cameraId, int32_t size = 2048, BenchGrid grid = {});
+// A two-view frame of a level with no fog, snow or pause, cameraId the view's camera, its eye at
+// (x, y, z), and the models built by the scripts; the camera.
+CInstance* BenchGame_TwoViewCamera(int32_t cameraId, double x, double y, double z,
+                                   std::initializer_list<CompiledScriptFn> models);
 // Counts the starts of the areas: a benchmark that keeps a loaded game between runs loads it again
 // when another started them since (the order of benchmarks may be random).
 int BenchGame_Generation();

@@ -2,20 +2,14 @@
 // the buckets drawn far to near with the ice look around them) against drawing the same models
 // for the same blocks in instance order without sorting, same run.
 #include "bench_game_data.h"
-#include "datafile/writer.h"
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
-#include "object/globals.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
-#include "runner/code_chunks.h"
-#include "runner/main_tick.h"
 #include "runner/run_state.h"
-#include "runner/startup.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -34,16 +28,9 @@ std::vector<CInstance*>& Blocks()
         std::vector<CInstance*> made;
         if (!BenchGame_StartGridRoom("ice", kObjectCount, kObjIce, kBlocks, kFirstBlockId, kCameraId))
             return made;
-        for (int32_t slot : {gv::level_fog, gv::level_snow, gv::pause})
-            rvalue_set_real(Game_Global(slot), 0);
-        rvalue_set_real(Game_Global(gv::two_player), 1);
-        rvalue_set_real(Game_Global(gv::cur_proj), kCameraId);
-        CInstance* cam = InstanceIdMap_Find(kCameraId);
-        for (auto [slot, v] : {std::pair{iv::cam_x, 1000.0}, {iv::cam_y, 700.0}, {iv::cam_z, 200.0}})
-            Hero_Set(cam, slot, v);
-        for (CompiledScriptFn model : {cll_Script_scr_mod_ice, cll_Script_scr_mod_ice_west, cll_Script_scr_mod_ice_east,
-                                       cll_Script_scr_mod_ice_north, cll_Script_scr_mod_ice_south})
-            Game_Script(model, cam, cam);
+        BenchGame_TwoViewCamera(kCameraId, 1000, 700, 200,
+                                {cll_Script_scr_mod_ice, cll_Script_scr_mod_ice_west, cll_Script_scr_mod_ice_east,
+                                 cll_Script_scr_mod_ice_north, cll_Script_scr_mod_ice_south});
         for (int32_t i = 0; i < kBlocks; ++i) {
             CInstance* b = InstanceIdMap_Find(kFirstBlockId + i);
             cll_Object_obj_ice_Create_0(b, b);

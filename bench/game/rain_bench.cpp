@@ -29,15 +29,7 @@ std::vector<CInstance*>& Drops()
         std::vector<CInstance*> made;
         if (!BenchGame_StartGridRoom("rain", kObjectCount, kObjRain, kDrops, kFirstDropId, kCameraId))
             return made;
-        for (int32_t slot : {gv::level_fog, gv::level_snow, gv::pause})
-            rvalue_set_real(Game_Global(slot), 0);
-        rvalue_set_real(Game_Global(gv::two_player), 1);
-        rvalue_set_real(Game_Global(gv::cur_proj), kCameraId);
-        CInstance* cam = InstanceIdMap_Find(kCameraId);
-        for (auto [slot, v] : {std::pair{iv::cam_x, 1000.0}, {iv::cam_y, 700.0}, {iv::cam_z, 200.0}})
-            Hero_Set(cam, slot, v);
-        for (CompiledScriptFn model : {cll_Script_scr_mod_rain_drop, cll_Script_scr_mod_rain_drop_splat})
-            Game_Script(model, cam, cam);
+        BenchGame_TwoViewCamera(kCameraId, 1000, 700, 200, {cll_Script_scr_mod_rain_drop, cll_Script_scr_mod_rain_drop_splat});
         for (int32_t i = 0; i < kDrops; ++i) {
             CInstance* d = InstanceIdMap_Find(kFirstDropId + i);
             cll_Object_obj_rain_drop_Create_0(d, d);

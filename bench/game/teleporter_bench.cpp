@@ -3,21 +3,15 @@
 // drawing the same burst and body for the same teleporters in instance order without sorting,
 // same run.
 #include "bench_game_data.h"
-#include "datafile/writer.h"
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
-#include "object/globals.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
-#include "runner/code_chunks.h"
-#include "runner/main_tick.h"
 #include "runner/run_state.h"
-#include "runner/startup.h"
 #include "scripts/level/level_draw.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -33,43 +27,11 @@ std::vector<CInstance*>& Portals()
         return portals;
     portals = [] {
         std::vector<CInstance*> made;
-        BenchGame_StartWithStandIns();
-        Code_SetLinkInit(InitCompiledCodeLink);
-        datafile::Writer w = BenchGame_Writer();
-        BenchGame_AddObjects(w, kPortalObjectCount);
-        datafile::Room room;
-        room.name = "rm_teleporter_bench";
-        room.width = 2048;
-        room.height = 2048;
-        datafile::RoomInstance camera;
-        camera.object = kObjProjection;
-        camera.id = kPortalCameraId;
-        room.instances.push_back(camera);
-        for (int32_t i = 0; i < kPortals; ++i) {
-            datafile::RoomInstance t;
-            t.object = kObjTeleporter;
-            t.id = kFirstPortalId + i;
-            t.x = 32 + 128 * (i % 12);
-            t.y = 32 + 160 * (i / 12);
-            room.instances.push_back(t);
-        }
-        w.AddRoom(room);
-        if (!BenchGame_BuildAndLoad(w))
+        if (!BenchGame_StartGridRoom("teleporter", kPortalObjectCount, kObjTeleporter, kPortals, kFirstPortalId,
+                                     kPortalCameraId, 2048, {12, 32, 32, 128, 160}))
             return made;
-        Variable_InitGlobalSlots();
-        for (int32_t slot : {gv::level_fog, gv::level_snow, gv::pause})
-            rvalue_set_real(Game_Global(slot), 0);
-        rvalue_set_real(Game_Global(gv::two_player), 1);
-        rvalue_set_real(Game_Global(gv::cur_proj), kPortalCameraId);
-        if (!(Resources_Prepare() && Run_Start())) {
-            std::fprintf(stderr, "bench: the teleporter room did not start\n");
-            return made;
-        }
-        CInstance* cam = InstanceIdMap_Find(kPortalCameraId);
-        for (auto [slot, v] : {std::pair{iv::cam_x, 800.0}, {iv::cam_y, 700.0}, {iv::cam_z, 200.0}})
-            Hero_Set(cam, slot, v);
-        for (CompiledScriptFn model : {cll_Script_scr_mod_teleporter, cll_Script_scr_mod_teleporter_effect})
-            Game_Script(model, cam, cam);
+        BenchGame_TwoViewCamera(kPortalCameraId, 800, 700, 200,
+                                {cll_Script_scr_mod_teleporter, cll_Script_scr_mod_teleporter_effect});
         for (int32_t i = 0; i < kPortals; ++i) {
             CInstance* t = InstanceIdMap_Find(kFirstPortalId + i);
             cll_Object_obj_teleporter_Create_0(t, t);
