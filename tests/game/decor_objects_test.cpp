@@ -26,24 +26,12 @@ constexpr int32_t kDecorFloorId = 300001, kDecorCameraId = 300002, kDecorHiddenM
 constexpr int32_t kCrystal = 28, kBlackBranch = 29, kTreeBranch = 30, kBigLeafPlant = 31, kBush = 32, kVine = 35,
                   kBlueBerry = 36, kPine = 37, kBigRock = 38;
 
-void DecorNo(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
-
 class DecorTest : public GameTest {
 protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        std::ifstream in(SQ_LEVEL_ROOMS, std::ios::binary);
-        const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-        ASSERT_FALSE(file.empty()) << "no level rooms at " << SQ_LEVEL_ROOMS;
-        ASSERT_TRUE(LoadGameBytes(file));
-        Stand("shaders_are_supported", DecorNo);
-        Stand("os_is_paused", DecorNo);
-        for (int32_t slot : {gv::two_player, gv::level_fog, gv::level_snow, gv::level_rain, gv::pause})
-            SetGlobal(slot, 0);
-        SetGlobal(gv::lag, 1);
-        SetGlobal(gv::txt_grass, -1);
-        SetGlobal(gv::txt_snow, -1);
+        ASSERT_TRUE(LoadLevelTestRoom());
         ASSERT_TRUE(StartGame());
         floor = InstanceIdMap_Find(kDecorFloorId);
         camera = InstanceIdMap_Find(kDecorCameraId);

@@ -102,17 +102,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        std::ifstream in(SQ_LEVEL_ROOMS, std::ios::binary);
-        const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-        ASSERT_FALSE(file.empty()) << "no level rooms at " << SQ_LEVEL_ROOMS;
-        ASSERT_TRUE(LoadGameBytes(file));
-        Stand("shaders_are_supported", DecorPixelsNo);
-        Stand("os_is_paused", DecorPixelsNo);
-        for (int32_t slot : {gv::two_player, gv::level_fog, gv::level_snow, gv::level_rain, gv::pause})
-            SetGlobal(slot, 0);
-        SetGlobal(gv::lag, 1);
-        SetGlobal(gv::txt_grass, -1);
-        SetGlobal(gv::txt_snow, -1);
+        ASSERT_TRUE(LoadLevelTestRoom());
         ASSERT_TRUE(StartGame());
         camera = InstanceIdMap_Find(300002);
         ASSERT_NE(camera, nullptr);

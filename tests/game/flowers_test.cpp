@@ -475,8 +475,9 @@ TEST_F(FlowersTest, DaisyTouchIsExact)
         EXPECT_EQ(Hero_Get(daisy, iv::shake_alarm), c.starts ? 2 : -1) << c.what;
         EXPECT_EQ(Hero_Get(daisy, iv::my_player), c.starts ? kHeroTestHero : -1) << c.what;
         EXPECT_EQ(Hero_Get(daisy, iv::shaking), c.starts || c.paused ? 1 : 0) << c.what;
-        if (!c.starts)
+        if (!c.starts) {
             EXPECT_EQ(Hero_Get(daisy, iv::shake_x), c.paused ? 2 : 0) << c.what;
+        }
     }
 }
 
@@ -515,8 +516,9 @@ TEST_F(FlowersTest, HeroOnADaisy)
         EXPECT_EQ(Get(iv::fall_to), c.fallTo) << c.what;
         EXPECT_EQ(Get(iv::hit_above), c.hitAbove) << c.what;
         EXPECT_NEAR(Speed(), c.speed, 1e-9) << c.what;
-        if (c.speed < 0)  // headed for the centre at a negative speed: away from it
+        if (c.speed < 0) {  // headed for the centre at a negative speed: away from it
             EXPECT_NEAR(Hero_Builtin(hero, bv::hspeed), -c.speed, 1e-9) << c.what;
+        }
     }
 }
 

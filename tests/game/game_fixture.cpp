@@ -202,6 +202,30 @@ void GameTest::StandInHud()
             e->code->compiled = &kHudStandIn;
 }
 
+namespace {
+void GameFixtureNo(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
+}  // namespace
+
+bool GameTest::LoadLevelTestRoom()
+{
+    std::ifstream in(SQ_LEVEL_ROOMS, std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    if (file.empty()) {
+        ADD_FAILURE() << "no level rooms at " << SQ_LEVEL_ROOMS;
+        return false;
+    }
+    if (!LoadGameBytes(file))
+        return false;
+    Stand("shaders_are_supported", GameFixtureNo);
+    Stand("os_is_paused", GameFixtureNo);
+    for (int32_t slot : {gv::two_player, gv::level_fog, gv::level_snow, gv::level_rain, gv::pause})
+        SetGlobal(slot, 0);
+    SetGlobal(gv::lag, 1);
+    SetGlobal(gv::txt_grass, -1);
+    SetGlobal(gv::txt_snow, -1);
+    return true;
+}
+
 bool GameTest::StartGame()
 {
     Variable_InitGlobalSlots();

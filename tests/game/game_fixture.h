@@ -35,6 +35,10 @@ protected:
     bool LoadGameBytes(const std::vector<uint8_t>& file, const std::string& skip = "");
     // After LoadGame with rooms: prepares the game and enters its first room (game start).
     bool StartGame();
+    // Loads the level test room (tests/content/level_rooms.json) for StartGame: shaders and the
+    // pause query answer 0, one player, no fog, snow, rain or pause, lag 1, no grass or snow
+    // texture; false, with the reason, when it does not load.
+    bool LoadLevelTestRoom();
     // Loads the game's own data file (or another built over the game's front end) with English
     // stored as the language (surface_resize recorded), runs beforeStart, then starts it in the
     // logo room; false when either step fails.

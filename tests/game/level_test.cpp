@@ -34,11 +34,6 @@ namespace {
 constexpr int32_t kFloorId = 300001, kCameraId = 300002, kSmallPlatformId = 300010, kWidePlatformId = 300011;
 constexpr int32_t kObjMushroom = 17, kObjFallenLeaf = 20, kObjSnowSparkle = 23, kObjHiddenModel = 45;
 
-std::vector<uint8_t> LevelRooms()
-{
-    std::ifstream in(SQ_LEVEL_ROOMS, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 void LevelNo(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
 // The translations d3d_transform_add_translation was asked for, at full precision.
 std::vector<std::vector<double>> s_moves;
@@ -56,17 +51,8 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        const std::vector<uint8_t> file = LevelRooms();
-        ASSERT_FALSE(file.empty()) << "no level rooms at " << SQ_LEVEL_ROOMS;
-        ASSERT_TRUE(LoadGameBytes(file));
-        Stand("shaders_are_supported", LevelNo);
-        Stand("os_is_paused", LevelNo);
-        for (int32_t slot : {gv::two_player, gv::level_fog, gv::level_snow, gv::level_rain, gv::pause})
-            SetGlobal(slot, 0);
+        ASSERT_TRUE(LoadLevelTestRoom());
         SetGlobal(gv::fov, 45);
-        SetGlobal(gv::lag, 1);
-        SetGlobal(gv::txt_grass, -1);
-        SetGlobal(gv::txt_snow, -1);
         ASSERT_TRUE(StartGame());
         floor = Find(kFloorId);
         camera = Find(kCameraId);

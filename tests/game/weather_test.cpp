@@ -32,7 +32,6 @@ std::vector<uint8_t> WeatherFile(const char* path)
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
-void WeatherNo(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
 // The arguments of the last path_start.
 std::vector<double> s_weatherPath;
 void WeatherPathStart(RValue* r, QXObjectBase*, QXObjectBase*, int argc, RValue* args)
@@ -68,19 +67,11 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        const std::vector<uint8_t> file = WeatherFile(SQ_LEVEL_ROOMS);
-        ASSERT_FALSE(file.empty()) << "no level rooms at " << SQ_LEVEL_ROOMS;
-        ASSERT_TRUE(LoadGameBytes(file));
-        Stand("shaders_are_supported", WeatherNo);
-        Stand("os_is_paused", WeatherNo);
+        ASSERT_TRUE(LoadLevelTestRoom());
         StandInHud();
-        for (int32_t slot : {gv::two_player, gv::level_fog, gv::level_snow, gv::level_rain, gv::pause, gv::pause_for_dialog,
-                             gv::dialog_exists})
+        for (int32_t slot : {gv::pause_for_dialog, gv::dialog_exists})
             SetGlobal(slot, 0);
         SetGlobal(gv::fov, 45);
-        SetGlobal(gv::lag, 1);
-        SetGlobal(gv::txt_grass, -1);
-        SetGlobal(gv::txt_snow, -1);
         for (auto [slot, text] : {std::pair{gv::str_paused, "Paused"}, {gv::str_new_model, "Model Discovered"},
                                   {gv::str_not_new_model, "Model Already Found"}}) {
             GameValue v(text);
