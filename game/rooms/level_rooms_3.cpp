@@ -7,7 +7,6 @@
 
 namespace {
 constexpr double kMusic3_1 = 21, kMusic3_2 = 22, kMusic3_Rain = 26;
-constexpr int32_t kObjVine = 35;
 }  // namespace
 
 // Level 3-1: the black branches scattered after the camera start.

@@ -1,0 +1,81 @@
+// tests/game/level_routes_world3_test.cpp: the summer-night levels of world 3 played from the
+// game's own data file by their recorded keyboard routes (tests/routes): from the level-start
+// panel to the result dialog, with every orb taken and the records found in the save.
+#include "level_rooms_support.h"
+
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "object/instance.h"
+#include "runner/room_switch.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+constexpr int32_t kW3RoomFirst = kRoomFirstLevel + 16;  // rm_level_3_1
+constexpr int32_t kW3RainDrop = 25;
+
+// One recorded run: the level (1-8), its route file, the play mode and the numbers of the
+// level's moving platforms (0 ends the list).
+struct W3Run {
+    int level;
+    const char* route;
+    bool two;
+    int moving[8] = {};
+};
+class WorldThreeRoute : public LevelRoute, public ::testing::WithParamInterface<W3Run> {};
+
+// Each level played alone by its route, and 3-1 also by two players on the shared keyboard: the
+// start panel, all nine orbs, jumps on the HUD (an orb lies on a low platform), the result dialog
+// and the level's records in each player's save; the level's moving platforms travel meanwhile,
+// the rain levels 3-3 and 3-6 rain (and only they).
+TEST_P(WorldThreeRoute, FinishesTheLevel)
+{
+    const W3Run& run = GetParam();
+    Start();
+    Frames(2);
+    std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
+    double drops = 0;
+    const Outcome o = Play(kW3RoomFirst + run.level - 1, run.route, run.two, [&] {
+        for (int n : run.moving)
+            if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
+                places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+        drops = std::max(drops, Game_NativeReal(bn::instance_number, self, self, {double(kW3RainDrop)}));
+    });
+    EXPECT_EQ(drops > 40, run.level == 3 || run.level == 6) << drops;
+    for (int n : run.moving) {
+        if (n) {
+            EXPECT_GT(places[n].size(), 10u) << "moving platform " << n;
+        }
+    }
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, 9);
+    EXPECT_EQ(o.collected, 9);
+    EXPECT_GT(o.jumps, 0);
+    EXPECT_TRUE(o.resultShown);
+    const std::string mode = run.two ? "2" : "1", key = std::to_string(16 + run.level - 1);
+    for (const std::string* save : {&o.save1, &o.save2}) {
+        if (save == &o.save2 && !run.two) {
+            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
+            continue;
+        }
+        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
+        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
+        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
+                         ::testing::Values(W3Run{1, "level_3_1.route", false}, W3Run{1, "level_3_1_two.route", true},
+                                           W3Run{2, "level_3_2.route", false, {1758, 1759, 1760, 1774}},
+                                           W3Run{3, "level_3_3.route", false},
+                                           W3Run{4, "level_3_4.route", false, {1843, 1865, 1866}},
+                                           W3Run{5, "level_3_5.route", false, {1906, 1907, 1924, 1925, 1926, 1927, 1928, 1929}},
+                                           W3Run{6, "level_3_6.route", false}, W3Run{7, "level_3_7.route", false, {2034}},
+                                           W3Run{8, "level_3_8.route", false}),
+                         [](const ::testing::TestParamInfo<W3Run>& info) {
+                             return "Level3_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
+                         });
+}  // namespace
