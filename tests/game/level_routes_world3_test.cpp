@@ -15,7 +15,7 @@
 
 namespace {
 constexpr int32_t kW3RoomFirst = kRoomFirstLevel + 16;  // rm_level_3_1
-constexpr int32_t kW3RainDrop = 25;
+constexpr int32_t kW3RouteRainDrop = 25;
 
 // One recorded run: the level (1-8), its route file, the play mode and the numbers of the
 // level's moving platforms (0 ends the list).
@@ -42,7 +42,7 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
-        drops = std::max(drops, Game_NativeReal(bn::instance_number, self, self, {double(kW3RainDrop)}));
+        drops = std::max(drops, Game_NativeReal(bn::instance_number, self, self, {double(kW3RouteRainDrop)}));
     });
     EXPECT_EQ(drops > 40, run.level == 3 || run.level == 6) << drops;
     for (int n : run.moving) {
