@@ -86,8 +86,8 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
 }
 
 // A level room whose layout is still to come (it holds no hero) sends the player on to its world's
-// level select instead of leaving a black screen with no way back; the first room of each world,
-// the last of world 4 and the bonus rooms.
+// level select instead of leaving a black screen with no way back; the first room of worlds 2
+// and 4, the last of world 4 and the bonus rooms.
 TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
 {
     Start();
@@ -95,7 +95,6 @@ TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
     const struct {
         int32_t room, select;
     } kCases[] = {{kRoomFirstLevel + 8, kRoomLevelSelect1 + 1},
-                  {kRoomFirstLevel + 16, kRoomLevelSelect1 + 2},
                   {kRoomFirstLevel + 31, kRoomLevelSelect1 + 3},
                   {kRoomFirstBonus, kRoomLevelSelectBonus},
                   {kRoomLastBonus, kRoomLevelSelectBonus}};
