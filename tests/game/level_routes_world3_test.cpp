@@ -30,7 +30,7 @@ class WorldThreeRoute : public LevelRoute, public ::testing::WithParamInterface<
 // Each level played alone by its route, and 3-1 also by two players on the shared keyboard: the
 // start panel, all nine orbs, jumps on the HUD (an orb lies on a low platform), the result dialog
 // and the level's records in each player's save; the level's moving platforms travel meanwhile,
-// the rain levels 3-3 and 3-6 rain (and only they).
+// each within its range, and the rain levels 3-3 and 3-6 rain (and only they).
 TEST_P(WorldThreeRoute, FinishesTheLevel)
 {
     const W3Run& run = GetParam();
@@ -45,9 +45,30 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
         drops = std::max(drops, Game_NativeReal(bn::instance_number, self, self, {double(kW3RouteRainDrop)}));
     });
     EXPECT_EQ(drops > 40, run.level == 3 || run.level == 6) << drops;
+    // Each moving platform travelled, within its range: the one the engine keeps (x_min to x_max,
+    // y_min to y_max) or, for 3-5's, the one its code stores for nothing to read (min_x to max_x,
+    // min_y to max_y) and the layout's obstacles keep.
     for (int n : run.moving) {
-        if (n) {
-            EXPECT_GT(places[n].size(), 10u) << "moving platform " << n;
+        if (!n)
+            continue;
+        SCOPED_TRACE(n);
+        const std::set<std::pair<double, double>>& seen = places[n];
+        EXPECT_GT(seen.size(), 10u);
+        CInstance* p = InstanceIdMap_Find(100000 + n);
+        ASSERT_NE(p, nullptr);
+        const struct {
+            const char *low, *high;
+            bool x;
+        } kRanges[] = {{"x_min", "x_max", true}, {"min_x", "max_x", true}, {"y_min", "y_max", false}, {"min_y", "max_y", false}};
+        for (const auto& r : kRanges) {
+            const double lo = Stored(p, r.low), hi = Stored(p, r.high);
+            if (!(hi > 0))
+                continue;
+            const double extent = 16 * Stored(p, r.x ? "image_xscale" : "image_yscale");
+            for (const auto& [x, y] : seen) {
+                EXPECT_GE(r.x ? x : y, lo - 1e-6) << r.low;
+                EXPECT_LE((r.x ? x : y) + extent, hi + 1e-6) << r.high;
+            }
         }
     }
     EXPECT_TRUE(o.startShown);
