@@ -15,22 +15,29 @@
 
 namespace {
 constexpr int32_t kW3RoomFirst = kRoomFirstLevel + 16;  // rm_level_3_1
-constexpr int32_t kW3RouteRainDrop = 25;
+constexpr int32_t kW3RouteRainDrop = 25, kW3HiddenModel = 45;
 
-// One recorded run: the level (1-8), its route file, the play mode and the numbers of the
-// level's moving platforms (0 ends the list).
+// One recorded run: the level (1-8), its route file, the play mode, the numbers of the level's
+// moving platforms (0 ends the list) and whether the route collects the level's hidden model.
 struct W3Run {
     int level;
     const char* route;
     bool two;
     int moving[8] = {};
+    bool collects = false;
 };
+// Each level's hidden model (its number in the room and its item; none in 3-5 and 3-7).
+constexpr struct {
+    int id;
+    double item;
+} kW3Hidden[8] = {{1727, 33}, {1779, 10}, {1823, 6}, {1873, 12}, {0, 0}, {1997, 34}, {0, 0}, {2101, 36}};
 class WorldThreeRoute : public LevelRoute, public ::testing::WithParamInterface<W3Run> {};
 
 // Each level played alone by its route, and 3-1 also by two players on the shared keyboard: the
 // start panel, all nine orbs, jumps on the HUD (an orb lies on a low platform), the result dialog
 // and the level's records in each player's save; the level's moving platforms travel meanwhile,
-// each within its range, and the rain levels 3-3 and 3-6 rain (and only they).
+// each within its range, and the rain levels 3-3 and 3-6 rain (and only they). The level's hidden
+// model waits in place with its item, or, where the route climbs to it (3-8), is in the save.
 TEST_P(WorldThreeRoute, FinishesTheLevel)
 {
     const W3Run& run = GetParam();
@@ -86,6 +93,20 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
         EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
         EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
     }
+    const auto& hidden = kW3Hidden[run.level - 1];
+    if (!hidden.id)
+        return;
+    CInstance* model = InstanceIdMap_Find(100000 + hidden.id);
+    const std::string item = std::to_string(int(hidden.item));
+    if (run.collects) {
+        EXPECT_EQ(model, nullptr) << "collected";
+        EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels" + mode, item), "1");
+        return;
+    }
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->i_objindex, kW3HiddenModel);
+    EXPECT_EQ(Stored(model, "item"), hidden.item);
+    EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels" + mode, item), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
@@ -95,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
                                            W3Run{4, "level_3_4.route", false, {1843, 1865, 1866}},
                                            W3Run{5, "level_3_5.route", false, {1906, 1907, 1924, 1925, 1926, 1927, 1928, 1929}},
                                            W3Run{6, "level_3_6.route", false}, W3Run{7, "level_3_7.route", false, {2034}},
-                                           W3Run{8, "level_3_8.route", false}),
+                                           W3Run{8, "level_3_8.route", false, {}, true}),
                          [](const ::testing::TestParamInfo<W3Run>& info) {
                              return "Level3_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
