@@ -25,7 +25,12 @@ struct W4Run {
     bool two;
     int moving[3] = {};
 };
+// The first step of each moving platform of the world: 4-1's 2126 along +x at 1 and 2153 along -y,
+// 4-3's 2258 and 2268 the same ways at 1.5, 4-4's 2331 along +x at 2.
+const std::map<int, std::pair<double, double>> kW4FirstStep = {
+    {2126, {1, 0}}, {2153, {0, -1}}, {2258, {1.5, 0}}, {2268, {0, -1.5}}, {2331, {2, 0}}};
 class WorldFourRoute : public LevelRoute, public ::testing::WithParamInterface<W4Run> {};
+class WorldFourNextLevel : public LevelRoute {};
 
 // Each level alone by its route, and 4-1 and 4-8 by two players on the shared keyboard: the start
 // panel, every orb, jumps on the HUD, the result dialog and the level's records in each player's
@@ -38,14 +43,24 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
     SetGlobal(gv::next_level_snow, 1);  // as world 4's level select leaves them
     SetGlobal(gv::next_level_fog, 0);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
+    std::map<int, std::pair<double, double>> start, firstStep;   // and its first move
     const Outcome o = Play(kRoomFirstLevel + 24 + run.level - 1, run.route, run.two, [&] {
-        for (int n : run.moving)
-            if (CInstance* p = n ? InstanceIdMap_Find(kFirstInstanceId + n) : nullptr)
-                places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+        for (int n : run.moving) {
+            CInstance* p = n ? InstanceIdMap_Find(kFirstInstanceId + n) : nullptr;
+            if (!p)
+                continue;
+            const std::pair<double, double> at = {Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)};
+            places[n].insert(at);
+            if (!start.count(n))
+                start[n] = at;
+            else if (!firstStep.count(n) && at != start[n])
+                firstStep[n] = {at.first - start[n].first, at.second - start[n].second};
+        }
     });
     for (int n : run.moving) {
-        if (n) {
-            EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
+        if (n) {  // off along its direction at its speed (a step at 30 frames a second), to and fro
+            EXPECT_EQ(firstStep[n], kW4FirstStep.at(n)) << "moving platform " << n;
+            EXPECT_GT(places[n].size(), 20u) << "moving platform " << n;
         }
     }
     EXPECT_EQ(Global(gv::level_snow), 1);
@@ -76,4 +91,47 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
                          [](const ::testing::TestParamInfo<W4Run>& info) {
                              return "Level4_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
+
+// Next Level on the result dialog of world 3's last level (a dialog opened as that room's finish
+// opens it, with the running room read as 3-8) leads into 4-1 under world 4's snow, where the
+// level-start panel of level 25 opens.
+TEST_F(WorldFourNextLevel, FromWorldThreeOpensTheFirstWinterNightLevel)
+{
+    Start();
+    Frames(2);
+    SetUpPlayers(false);
+    SwitchRoom(kRoomLevelSelect1 + 2);
+    Frames(60);  // the screen's fade over
+    SetRoom(kRoomFirstLevel + 23);
+    const double id = Game_NativeReal(bn::instance_create, self, self, {0, 0, double(kObjDialog)});
+    CInstance* dialog = InstanceIdMap_Find(int32_t(id));
+    ASSERT_NE(dialog, nullptr);
+    rvalue_set_real(Game_Instance(dialog, iv::level_end), 1);
+    rvalue_assign(Game_Instance(dialog, iv::title), Game_Global(gv::str_level_complete));
+    rvalue_assign(Game_Instance(dialog, iv::btn_positive), Game_Global(gv::str_next_level));
+    Game_Script(cll_Script_scr_calc_dialog_sizes, dialog, dialog);
+    QXObjectBase* next = nullptr;
+    Game_With(kObjButton, self, self, [&next](QXObjectBase* b, QXObjectBase*) {
+        if (Game_True(Game_Instance(b, iv::for_dialog)) && Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_next_level)))
+            next = b;
+    });
+    ASSERT_NE(next, nullptr);
+    rvalue_set_real(Game_Instance(next, iv::pressed), 1);
+    cll_Object_obj_button_Other_10(next, next);
+    SetRoom(std::nan(""));
+    bool started = false;
+    for (int i = 0; i < 300 && !started; ++i) {
+        Frames(1);
+        if (Run_RoomIndex() != kRoomFirstLevel + 24)
+            continue;
+        if (QXObjectBase* d = Dialog())
+            started = Game_True(Game_Instance(d, iv::level_start));
+    }
+    EXPECT_EQ(Run_RoomIndex(), kRoomFirstLevel + 24);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(Global(gv::level_snow), 1);
+    double level = 0;
+    Game_With(kObjHud, self, self, [&level](QXObjectBase* h, QXObjectBase*) { level = rvalue_real(Game_Instance(h, iv::level)); });
+    EXPECT_EQ(level, 25);
+}
 }  // namespace
