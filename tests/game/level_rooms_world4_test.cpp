@@ -35,11 +35,15 @@ const W4Room kW4Rooms[] = {
 
 class W4Rooms : public LevelRoomTest {
 protected:
-    // Enters a winter-night level (1-8) as save 1, alone or with two players.
+    // Enters a winter-night level (1-8) as save 1, alone or with two players, under world 4's
+    // snow as its level select leaves it.
     void Enter(int level, bool two)
     {
         SetUpPlayers(two);
+        SetGlobal(gv::next_level_snow, 1);
+        SetGlobal(gv::next_level_fog, 0);
         SwitchRoom(kRoomFirstLevel + 24 + level - 1);
+        ASSERT_EQ(Global(gv::level_snow), 1);
     }
     // The room-file position of the placed instance n of the room now running.
     static std::pair<double, double> PlacedAt(int n)
@@ -254,10 +258,24 @@ TEST_F(W4Rooms, TeleportersPairByKey)
         });
         EXPECT_EQ(pairs, room.pairs);
     }
+    // A hero put on either of 4-3's pair comes out at the other.
     Enter(3, false);
-    for (int n : {2262, 2264}) {
-        ASSERT_NE(Placed(n), nullptr);
-        EXPECT_EQ(Placed(n)->i_objindex, kObjTeleporter);
+    Game_Script(cll_Script_scr_dismiss_dialog, self, self);  // in play: the start panel closed
+    Frames(2);
+    CInstance* hero = Placed(2242);
+    ASSERT_NE(hero, nullptr);
+    for (const auto& [from, to] : {std::pair{2262, 2264}, std::pair{2264, 2262}}) {
+        CInstance* a = Placed(from);
+        CInstance* b = Placed(to);
+        ASSERT_TRUE(a && b);
+        Store(hero, "x", Game_BuiltinReal(a, bv::x));
+        Store(hero, "y", Game_BuiltinReal(a, bv::y));
+        Store(hero, "z", Stored(a, "z"));
+        Store(hero, "z2", Stored(a, "z") + 16);
+        Store(hero, "current_teleporter", -4);  // not just arrived here
+        Frames(2);
+        EXPECT_EQ(Game_BuiltinReal(hero, bv::x), Game_BuiltinReal(b, bv::x)) << from;
+        EXPECT_EQ(Game_BuiltinReal(hero, bv::y), Game_BuiltinReal(b, bv::y)) << from;
     }
 }
 }  // namespace

@@ -92,24 +92,26 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
                              return "Level4_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
 
-// Next Level on the result dialog of world 3's last level (a dialog opened as that room's finish
-// opens it, with the running room read as 3-8) leads into 4-1 under world 4's snow, where the
-// level-start panel of level 25 opens.
+// Next Level on the result dialog of world 3's last level (the dialog its HUD opens at the finish,
+// in a summer level standing in for 3-8 under world 3's night, the running room read as 3-8) leads
+// into 4-1 under world 4's snow, where the level-start panel of level 25 opens.
 TEST_F(WorldFourNextLevel, FromWorldThreeOpensTheFirstWinterNightLevel)
 {
     Start();
     Frames(2);
     SetUpPlayers(false);
-    SwitchRoom(kRoomLevelSelect1 + 2);
-    Frames(60);  // the screen's fade over
+    SetGlobal(gv::next_level_snow, 0);  // world 3's summer night
+    SetGlobal(gv::next_level_fog, 1);
+    SwitchRoom(kRoomFirstLevel + 7);  // a summer level with its HUD (1-8) standing in for 3-8
+    Frames(2);
+    Game_Script(cll_Script_scr_dismiss_dialog, self, self);  // its start panel closed, as OK closes it
+    Frames(2);
+    SetGlobal(gv::button_crumbs, 2);  // the trail of a level started from its level select
     SetRoom(kRoomFirstLevel + 23);
-    const double id = Game_NativeReal(bn::instance_create, self, self, {0, 0, double(kObjDialog)});
-    CInstance* dialog = InstanceIdMap_Find(int32_t(id));
-    ASSERT_NE(dialog, nullptr);
-    rvalue_set_real(Game_Instance(dialog, iv::level_end), 1);
-    rvalue_assign(Game_Instance(dialog, iv::title), Game_Global(gv::str_level_complete));
-    rvalue_assign(Game_Instance(dialog, iv::btn_positive), Game_Global(gv::str_next_level));
-    Game_Script(cll_Script_scr_calc_dialog_sizes, dialog, dialog);
+    QXObjectBase* hud = nullptr;
+    Game_With(kObjHud, self, self, [&hud](QXObjectBase* h, QXObjectBase*) { hud = h; });
+    ASSERT_NE(hud, nullptr);
+    cll_Object_obj_hud_Other_10(hud, hud);  // the result dialog, as the finish opens it
     QXObjectBase* next = nullptr;
     Game_With(kObjButton, self, self, [&next](QXObjectBase* b, QXObjectBase*) {
         if (Game_True(Game_Instance(b, iv::for_dialog)) && Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_next_level)))
@@ -130,6 +132,7 @@ TEST_F(WorldFourNextLevel, FromWorldThreeOpensTheFirstWinterNightLevel)
     EXPECT_EQ(Run_RoomIndex(), kRoomFirstLevel + 24);
     EXPECT_TRUE(started);
     EXPECT_EQ(Global(gv::level_snow), 1);
+    EXPECT_EQ(Global(gv::level_fog), 0);
     double level = 0;
     Game_With(kObjHud, self, self, [&level](QXObjectBase* h, QXObjectBase*) { level = rvalue_real(Game_Instance(h, iv::level)); });
     EXPECT_EQ(level, 25);
