@@ -1,6 +1,10 @@
 // game/rooms/level_rooms_4.cpp: the room creation codes of world 4, the winter-night levels: the
 // level's music, snow walls as high as three times their y scale, the snow look of platforms,
 // mushrooms and tall grass, and the cameras' start pose; 4-1 also rounds every dirt patch.
+// The instance codes (game/rooms/levels/rm_level_4_*.table) store the moving platforms' ranges as
+// min_x/max_x and min_y/max_y, which the platform does not read (it turns at obstacles): the
+// layouts put walls where those ranges end. 4-4's wall 2336 is a snow wall, so its own height 6
+// gives way to three times its y scale here.
 #include "rooms/level_code.h"
 
 #include "framework/game_assets.h"

@@ -69,6 +69,19 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
     EXPECT_EQ(o.collected, run.orbs);
     EXPECT_GT(o.jumps, 0);
     EXPECT_TRUE(o.resultShown);
+    // The level's hidden model, off the route: still in place with its item, collectable, with the
+    // shine it draws built.
+    const struct {
+        int id;
+        double item;
+    } kW4Hidden[8] = {{2158, 21}, {2234, 19}, {2277, 23}, {2340, 27}, {2391, 25}, {2431, 28}, {2474, 29}, {2521, 30}};
+    constexpr int32_t kW4HiddenModel = 45, kW4MaskOrb = 51;
+    CInstance* model = InstanceIdMap_Find(kFirstInstanceId + kW4Hidden[run.level - 1].id);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->i_objindex, kW4HiddenModel);
+    EXPECT_EQ(rvalue_real(Game_Instance(model, iv::item)), kW4Hidden[run.level - 1].item);
+    EXPECT_EQ(model->i_maskindex, kW4MaskOrb);
+    EXPECT_NE(rvalue_real(Game_Global(gv::mod_shine)), -1);
     const std::string mode = run.two ? "2" : "1", key = std::to_string(24 + run.level - 1);
     for (const std::string* save : {&o.save1, &o.save2}) {
         if (save == &o.save2 && !run.two) {
