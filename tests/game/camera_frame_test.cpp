@@ -968,7 +968,7 @@ TEST_P(LevelInPlay, SkyAfterTheSolidsIsTheSkyDrawnFirst)
 }
 
 // 4-1 entered from world 4's level select, behind its level-start panel: the camera holds the
-// room's start pose, and below the panel the snow floor shows across the lower band.
+// room's start pose, below the panel the snow floor shows across the lower band, and the snow falls.
 TEST_F(LevelFrame, WinterNightLevelBehindItsStartPanel)
 {
     ASSERT_TRUE(EnterLevel(kRoomFirstLevel + 24, false, kRoomLevelSelect1 + 3));
@@ -985,4 +985,5 @@ TEST_F(LevelFrame, WinterNightLevelBehindItsStartPanel)
     EXPECT_EQ(cameras, 1);
     const auto [snow, band] = Count(0, 560, kGameWidth, kGameHeight, Snow);
     EXPECT_GT(snow, band * 6 / 10) << snow << " of " << band;
+    EXPECT_GE(Game_NativeReal(bn::instance_number, self, self, {24}), 100);  // its falling snow (obj_snow_flake)
 }
