@@ -631,13 +631,14 @@ protected:
         }
         LevelRoomTest::TearDown();
     }
-    // Enters 1-1 from the level select as save 1 (and save 2 for player 2), by the level button's
-    // room change; runs frames until its fade is over. False when the room never settles.
+    // Enters 1-1 (or a level from its world's select) as save 1 (and save 2 for player 2), by the
+    // level button's room change; runs frames until its fade is over. False when the room never
+    // settles.
     bool EnterFirstLevel(bool twoPlayer) { return EnterLevel(kRoomFirstLevel, twoPlayer); }
-    bool EnterLevel(int32_t room, bool twoPlayer)
+    bool EnterLevel(int32_t room, bool twoPlayer, int32_t select = kRoomLevelSelect1)
     {
         SetUpPlayers(twoPlayer);
-        SwitchRoom(kRoomLevelSelect1);
+        SwitchRoom(select);
         Frames(2);
         GameValue level{double(room)};
         Game_Script(cll_Script_room_goto_2, self, self, {level.p()});
@@ -712,6 +713,8 @@ protected:
     static int B(uint32_t p) { return int((p >> 8) & 255); }
     // The grass floor and the grass tops: green well above red and blue (the sky is as blue as green).
     static bool Grass(uint32_t p) { return G(p) > R(p) + 12 && G(p) > B(p) + 12; }
+    // The snow floor at night: a blue-grey, blue over green over red.
+    static bool Snow(uint32_t p) { return B(p) > R(p) + 5 && B(p) >= G(p) && G(p) >= R(p); }
     // The platforms' earth sides: red over green over blue.
     static bool Earth(uint32_t p) { return R(p) > G(p) && G(p) > B(p) + 12 && R(p) > B(p) + 30; }
 
@@ -983,4 +986,25 @@ TEST_F(LevelFrame, NightLevelShowsFogAndUnderlay)
         const auto [grass, band] = Count(0, 700, kGameWidth, kGameHeight, Grass);
         EXPECT_GT(grass, band / 3) << grass << " of " << band;
     }
+}
+
+// 4-1 entered from world 4's level select, behind its level-start panel: the camera holds the
+// room's start pose, below the panel the snow floor shows across the lower band, and the snow falls.
+TEST_F(LevelFrame, WinterNightLevelBehindItsStartPanel)
+{
+    ASSERT_TRUE(EnterLevel(kRoomFirstLevel + 24, false, kRoomLevelSelect1 + 3));
+    EXPECT_EQ(rvalue_real(Game_Global(gv::level_snow)), 1);
+    int cameras = 0;
+    Game_With(kObjProjection, self, self, [&cameras](QXObjectBase* q, QXObjectBase*) {
+        CInstance* c = static_cast<CInstance*>(q);
+        ++cameras;
+        EXPECT_EQ(Hero_Get(c, iv::cam_x), 338);
+        EXPECT_EQ(Hero_Get(c, iv::cam_y), 121);
+        EXPECT_EQ(Hero_Get(c, iv::cam_z), 365);
+        EXPECT_EQ(std::fmod(Hero_Get(c, iv::camera_direction) + 360, 360), 311);
+    });
+    EXPECT_EQ(cameras, 1);
+    const auto [snow, band] = Count(0, 560, kGameWidth, kGameHeight, Snow);
+    EXPECT_GT(snow, band * 6 / 10) << snow << " of " << band;
+    EXPECT_GE(Game_NativeReal(bn::instance_number, self, self, {24}), 100);  // its falling snow (obj_snow_flake)
 }

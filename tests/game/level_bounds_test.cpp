@@ -1,4 +1,4 @@
-// tests/game/level_bounds_test.cpp: the eight level rooms of world 1 as a player meets them: the
+// tests/game/level_bounds_test.cpp: the level rooms of worlds 1 and 4 as a player meets them: the
 // hero put against one placed instance of every kind of object in the room runs the room without a
 // fatal error (objects whose own code is still to come included), and the boundary walls of grass
 // and trees close every side of the room with their faces turned to its inside.
@@ -42,18 +42,21 @@ std::vector<RoomInstanceRecord> Records(int32_t room)
     return out;
 }
 
-// Per level room, the hero (player 1) is moved onto one placed instance of each kind of object
-// the room holds, two frames each, and the room then runs to 60 frames: no fatal error. A stick or
-// a big tree reached before its own Create is built holds no z.
+// Per level room of world 1 and of world 4 (under its snow, as its level select leaves it), the
+// hero (player 1) is moved onto one placed instance of each kind of object the room holds, two
+// frames each, and the room then runs to 60 frames: no fatal error. A stick or a big tree reached
+// before its own Create is built holds no z.
 TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
 {
     Start();
     Frames(2);
     SetUpPlayers(false);
-    for (int level = 0; level < kLevels; ++level) {
+    for (int level = 0; level < 32; level = level == kLevels - 1 ? 24 : level + 1) {
         const int32_t room = kRoomFirstLevel + level;
         SCOPED_TRACE(Room_GetName(room));
         Error_SetOccurred(false);
+        SetGlobal(gv::next_level_snow, level >= 24 ? 1 : 0);
+        SetGlobal(gv::next_level_fog, 0);
         SwitchRoom(room);
         Frames(1);
         Game_With(kObjDialog, self, self, [](QXObjectBase* d, QXObjectBase*) { SetRoomDialogAside(int32_t(Game_BuiltinReal(d, bv::id))); });
@@ -86,8 +89,8 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
 }
 
 // A level room whose layout is still to come (it holds no hero) sends the player on to its world's
-// level select instead of leaving a black screen with no way back; the first room of worlds 2
-// and 4, the last of world 4 and the bonus rooms.
+// level select instead of leaving a black screen with no way back; the first room of world 2 and
+// the bonus rooms.
 TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
 {
     Start();
@@ -95,7 +98,6 @@ TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
     const struct {
         int32_t room, select;
     } kCases[] = {{kRoomFirstLevel + 8, kRoomLevelSelect1 + 1},
-                  {kRoomFirstLevel + 31, kRoomLevelSelect1 + 3},
                   {kRoomFirstBonus, kRoomLevelSelectBonus},
                   {kRoomLastBonus, kRoomLevelSelectBonus}};
     for (const auto& c : kCases) {

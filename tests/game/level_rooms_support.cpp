@@ -23,7 +23,8 @@ namespace {
 // The builtin variables the tables may store.
 const std::map<std::string, int32_t> kBuiltins = {{"direction", bv::direction},     {"depth", bv::depth},
                                                   {"sprite_index", bv::sprite_index}, {"image_xscale", bv::image_xscale},
-                                                  {"image_yscale", bv::image_yscale}, {"image_angle", bv::image_angle}};
+                                                  {"image_yscale", bv::image_yscale}, {"image_angle", bv::image_angle},
+                                                  {"x", bv::x},                       {"y", bv::y}};
 }  // namespace
 
 void LevelRoomTest::TearDown()

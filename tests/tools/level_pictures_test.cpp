@@ -112,3 +112,30 @@ TEST(LevelPictures, EveryLevelPictureHasItsRoom) {
     EXPECT_EQ(starts, 1u);
     EXPECT_GE(solids, 22u);  // its platforms and its four boundary walls
 }
+
+// The winter-night pictures (backgrounds 58 to 65) show their own rooms: each layout holds its
+// eight orbs and its start, and each picture differs from an empty layout's and from the others.
+TEST(LevelPictures, WinterNightPicturesShowTheirLayouts) {
+    std::map<std::string, LevelLayout> rooms;
+    std::string error;
+    ASSERT_TRUE(LevelLayout_LoadAll(SQ_CONTENT_DIR, rooms, error)) << error;
+    const std::vector<uint8_t> empty = LevelPicBytes(LevelLayout{}, SEASON_WINTER_NIGHT);
+    std::set<std::vector<uint8_t>> pictures;
+    for (int b = 58; b <= 65; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(LevelPicture_Room(b), "rm_level_4_" + std::to_string(b - 57));
+        EXPECT_EQ(LevelPicture_Season(b), SEASON_WINTER_NIGHT);
+        const LevelLayout& layout = rooms[LevelPicture_Room(b)];
+        size_t orbs = 0, starts = 0;
+        for (const LevelShape& s : layout.shapes) {
+            orbs += s.kind == LEVEL_ORB;
+            starts += s.kind == LEVEL_START;
+        }
+        EXPECT_EQ(orbs, 8u);
+        EXPECT_EQ(starts, 1u);
+        const std::vector<uint8_t> picture = LevelPicBytes(layout, SEASON_WINTER_NIGHT);
+        EXPECT_NE(picture, empty);
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(pictures.size(), 8u);
+}

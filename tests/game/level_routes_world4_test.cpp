@@ -1,0 +1,153 @@
+// tests/game/level_routes_world4_test.cpp: the winter-night levels played from the game's own data
+// file by recorded keyboard routes (tests/routes): from the level-start panel to the result dialog,
+// with the orbs counted, the records found in the save and the moving platforms moving; and Next
+// Level from world 3's last level into 4-1's start.
+#include "level_rooms_support.h"
+
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "object/instance.h"
+#include "runner/room_switch.h"
+#include "runner/runner_app.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+// One recorded run: the level (1-8), its route file, its orbs, the play mode and the room numbers
+// of its moving platforms (0 ends the list).
+struct W4Run {
+    int level;
+    const char* route;
+    double orbs;
+    bool two;
+    int moving[3] = {};
+};
+// The first step of each moving platform of the world: 4-1's 2126 along +x at 1 and 2153 along -y,
+// 4-3's 2258 and 2268 the same ways at 1.5, 4-4's 2331 along +x at 2.
+const std::map<int, std::pair<double, double>> kW4FirstStep = {
+    {2126, {1, 0}}, {2153, {0, -1}}, {2258, {1.5, 0}}, {2268, {0, -1.5}}, {2331, {2, 0}}};
+class WorldFourRoute : public LevelRoute, public ::testing::WithParamInterface<W4Run> {};
+class WorldFourNextLevel : public LevelRoute {};
+
+// Each level alone by its route, and 4-1 and 4-8 by two players on the shared keyboard: the start
+// panel, every orb, jumps on the HUD, the result dialog and the level's records in each player's
+// save; the level's moving platforms travel meanwhile; the room stays under snow.
+TEST_P(WorldFourRoute, FinishesTheLevel)
+{
+    const W4Run& run = GetParam();
+    Start();
+    Frames(2);
+    SetGlobal(gv::next_level_snow, 1);  // as world 4's level select leaves them
+    SetGlobal(gv::next_level_fog, 0);
+    std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
+    std::map<int, std::pair<double, double>> start, firstStep;   // and its first move
+    const Outcome o = Play(kRoomFirstLevel + 24 + run.level - 1, run.route, run.two, [&] {
+        for (int n : run.moving) {
+            CInstance* p = n ? InstanceIdMap_Find(kFirstInstanceId + n) : nullptr;
+            if (!p)
+                continue;
+            const std::pair<double, double> at = {Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)};
+            places[n].insert(at);
+            if (!start.count(n))
+                start[n] = at;
+            else if (!firstStep.count(n) && at != start[n])
+                firstStep[n] = {at.first - start[n].first, at.second - start[n].second};
+        }
+    });
+    for (int n : run.moving) {
+        if (n) {  // off along its direction at its speed (a step at 30 frames a second), to and fro
+            EXPECT_EQ(firstStep[n], kW4FirstStep.at(n)) << "moving platform " << n;
+            EXPECT_GT(places[n].size(), 20u) << "moving platform " << n;
+        }
+    }
+    EXPECT_EQ(Global(gv::level_snow), 1);
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, run.orbs);
+    EXPECT_EQ(o.collected, run.orbs);
+    EXPECT_GT(o.jumps, 0);
+    EXPECT_TRUE(o.resultShown);
+    // The level's hidden model, off the route: still in place with its item, collectable, with the
+    // shine it draws built.
+    const struct {
+        int id;
+        double item;
+    } kW4Hidden[8] = {{2158, 21}, {2234, 19}, {2277, 23}, {2340, 27}, {2391, 25}, {2431, 28}, {2474, 29}, {2521, 30}};
+    constexpr int32_t kW4HiddenModel = 45, kW4MaskOrb = 51;
+    CInstance* model = InstanceIdMap_Find(kFirstInstanceId + kW4Hidden[run.level - 1].id);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->i_objindex, kW4HiddenModel);
+    EXPECT_EQ(rvalue_real(Game_Instance(model, iv::item)), kW4Hidden[run.level - 1].item);
+    EXPECT_EQ(model->i_maskindex, kW4MaskOrb);
+    EXPECT_NE(rvalue_real(Game_Global(gv::mod_shine)), -1);
+    const std::string mode = run.two ? "2" : "1", key = std::to_string(24 + run.level - 1);
+    for (const std::string* save : {&o.save1, &o.save2}) {
+        if (save == &o.save2 && !run.two) {
+            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
+            continue;
+        }
+        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
+        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
+        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
+                         ::testing::Values(W4Run{1, "level_4_1.route", 8, false, {2126, 2153}},
+                                           W4Run{1, "level_4_1_two.route", 8, true, {2126, 2153}},
+                                           W4Run{2, "level_4_2.route", 8, false}, W4Run{3, "level_4_3.route", 8, false, {2258, 2268}},
+                                           W4Run{4, "level_4_4.route", 8, false, {2331}}, W4Run{5, "level_4_5.route", 8, false},
+                                           W4Run{6, "level_4_6.route", 8, false}, W4Run{7, "level_4_7.route", 8, false},
+                                           W4Run{8, "level_4_8.route", 8, false}, W4Run{8, "level_4_8_two.route", 8, true}),
+                         [](const ::testing::TestParamInfo<W4Run>& info) {
+                             return "Level4_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
+                         });
+
+// Next Level on the result dialog of world 3's last level (the dialog its HUD opens at the finish,
+// in a summer level standing in for 3-8 under world 3's night, the running room read as 3-8) leads
+// into 4-1 under world 4's snow, where the level-start panel of level 25 opens.
+TEST_F(WorldFourNextLevel, FromWorldThreeOpensTheFirstWinterNightLevel)
+{
+    Start();
+    Frames(2);
+    SetUpPlayers(false);
+    SetGlobal(gv::next_level_snow, 0);  // world 3's summer night
+    SetGlobal(gv::next_level_fog, 1);
+    SwitchRoom(kRoomFirstLevel + 7);  // a summer level with its HUD (1-8) standing in for 3-8
+    Frames(2);
+    Game_Script(cll_Script_scr_dismiss_dialog, self, self);  // its start panel closed, as OK closes it
+    Frames(2);
+    SetGlobal(gv::button_crumbs, 2);  // the trail of a level started from its level select
+    SetRoom(kRoomFirstLevel + 23);
+    QXObjectBase* hud = nullptr;
+    Game_With(kObjHud, self, self, [&hud](QXObjectBase* h, QXObjectBase*) { hud = h; });
+    ASSERT_NE(hud, nullptr);
+    cll_Object_obj_hud_Other_10(hud, hud);  // the result dialog, as the finish opens it
+    QXObjectBase* next = nullptr;
+    Game_With(kObjButton, self, self, [&next](QXObjectBase* b, QXObjectBase*) {
+        if (Game_True(Game_Instance(b, iv::for_dialog)) && Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_next_level)))
+            next = b;
+    });
+    ASSERT_NE(next, nullptr);
+    rvalue_set_real(Game_Instance(next, iv::pressed), 1);
+    cll_Object_obj_button_Other_10(next, next);
+    SetRoom(std::nan(""));
+    bool started = false;
+    for (int i = 0; i < 300 && !started; ++i) {
+        Frames(1);
+        if (Run_RoomIndex() != kRoomFirstLevel + 24)
+            continue;
+        if (QXObjectBase* d = Dialog())
+            started = Game_True(Game_Instance(d, iv::level_start));
+    }
+    EXPECT_EQ(Run_RoomIndex(), kRoomFirstLevel + 24);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(Global(gv::level_snow), 1);
+    EXPECT_EQ(Global(gv::level_fog), 0);
+    double level = 0;
+    Game_With(kObjHud, self, self, [&level](QXObjectBase* h, QXObjectBase*) { level = rvalue_real(Game_Instance(h, iv::level)); });
+    EXPECT_EQ(level, 25);
+}
+}  // namespace
