@@ -6,6 +6,7 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "object/active_list.h"
 #include "object/instance.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
