@@ -35,6 +35,5 @@ void UnbuiltLevel_Leave(QXObjectBase* self, QXObjectBase* other, double levelSel
 UNBUILT_WORLD(2, kRoomLevelSelect1 + 1)
 UNBUILT_WORLD(3, kRoomLevelSelect1 + 2)
 UNBUILT_WORLD(4, kRoomLevelSelect1 + 3)
-UNBUILT_WORLD(b, kRoomLevelSelectBonus)
 #undef UNBUILT_WORLD
 #undef UNBUILT_LEVEL
