@@ -311,6 +311,11 @@ TEST_F(BonusRooms, SpawnersAndMovingPlatforms)
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(Stored(p, "my_speed"), 0.75);
         EXPECT_EQ(Stored(p, "direction"), 0);
+        SetGlobal(gv::pause, 0);  // the start panel holds the level
+        SetGlobal(gv::lag, 1);
+        cll_Object_obj_moving_platform_Step_0(p, p);
+        EXPECT_EQ(Game_BuiltinReal(p, bv::hspeed), 0.75) << id;
+        EXPECT_EQ(Game_BuiltinReal(p, bv::vspeed), 0) << id;
     }
     const struct {
         int level, spawner;

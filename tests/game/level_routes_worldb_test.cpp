@@ -9,11 +9,14 @@
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
 namespace {
+constexpr int32_t kObjButterfly = 34, kBonusRouteRainDrop = 25;
+
 // One recorded run: the bonus level (1-8), its route file, its orbs, the play mode and the room
 // numbers of its moving platforms (0 ends the list).
 struct BonusRun {
@@ -31,11 +34,31 @@ TEST_P(BonusRoute, FinishesTheLevel)
     Start();
     Frames(2);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
+    std::set<std::pair<double, double>> butterflies;             // where the butterflies flew
+    double drops = 0, leaves = 0;                                // the most rain drops and falling leaves at once
     const Outcome o = Play(kRoomFirstBonus + run.level - 1, run.route, run.two, [&] {
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+        Game_With(kObjButterfly, self, self, [&butterflies](QXObjectBase* b, QXObjectBase*) {
+            butterflies.insert({Game_BuiltinReal(b, bv::x), Game_BuiltinReal(b, bv::y)});
+            // inside the room
+            EXPECT_GT(Game_BuiltinReal(b, bv::x), 16);
+            EXPECT_LT(Game_BuiltinReal(b, bv::x), Game_BuiltinReal(b, bv::room_width) - 16);
+            EXPECT_GT(Game_BuiltinReal(b, bv::y), 16);
+            EXPECT_LT(Game_BuiltinReal(b, bv::y), Game_BuiltinReal(b, bv::room_height) - 16);
+        });
+        double falling = 0;
+        Game_With(kObjFallenLeaf, self, self, [&falling](QXObjectBase* l, QXObjectBase*) { falling += Game_True(Game_Instance(l, iv::falling)); });
+        leaves = std::max(leaves, falling);
+        drops = std::max(drops, Game_NativeReal(bn::instance_number, self, self, {double(kBonusRouteRainDrop)}));
     });
+    // Rain in b-2 and b-6, leaves falling in b-2, b-3 and b-7, butterflies flying their paths in
+    // b-2 and b-7.
+    const int l = run.level;
+    EXPECT_EQ(drops > 50, l == 2 || l == 6) << drops;
+    EXPECT_EQ(leaves > 0, l == 2 || l == 3 || l == 7) << leaves;
+    EXPECT_EQ(butterflies.size() > 30, l == 2 || l == 7) << butterflies.size();
     for (int n : run.moving) {
         if (n) {
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
