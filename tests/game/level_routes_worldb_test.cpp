@@ -10,6 +10,8 @@
 #include "runner/runner_app.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -91,4 +93,72 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                          [](const ::testing::TestParamInfo<BonusRun>& info) {
                              return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
+}  // namespace
+
+namespace {
+class BonusEntry : public LevelRoute {};
+
+// From the bonus level select of a save with all 64 challenges beaten (every bonus button open):
+// b-1's and b-8's buttons lead into their levels and mark them played in this mode; each level's
+// route finishes it, its records land under its key (32, 39), and the result dialog's Next Level
+// (the focused button, taken with Enter) leads on to b-2, and from b-8 back to the bonus select.
+TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
+{
+    Start();
+    Frames(2);
+    std::string save = "[Settings]\nName=\"TEST\"\n[Main]\ncom.tavogames.sporyquon=\"1\"\n[LeastJumps1]\n";
+    for (int l = 0; l < 40; ++l)
+        save += std::to_string(l) + "=\"0\"\n";
+    save += "[BestTimes1]\n";
+    for (int l = 0; l < 24; ++l)
+        save += std::to_string(l) + "=\"0\"\n";
+    const struct {
+        int level;
+        int32_t next;
+    } kRuns[] = {{1, kRoomFirstBonus + 1}, {8, kRoomLevelSelectBonus}};
+    for (const auto& run : kRuns) {
+        SCOPED_TRACE(run.level);
+        WriteSaveFile("Spory_Quon_Save_1", save);
+        SetGlobal(gv::user, 1);
+        SetGlobal(gv::two_player, 0);
+        SetGlobal(gv::p2_save, 0);
+        SetGlobal(gv::pause_for_transition, 0);  // no fade left from the run before
+        SetGlobal(gv::pause, 0);
+        SwitchRoom(kRoomLevelSelectBonus);
+        QXObjectBase* button = nullptr;
+        int open = 0;
+        Game_With(kObjButton, self, self, [&](QXObjectBase* b, QXObjectBase*) {
+            const double index = rvalue_real(Game_Instance(b, iv::index));
+            open += index >= 1 && index <= 8 && !Game_True(Game_Instance(b, iv::disabled));
+            if (index == run.level)
+                button = b;
+        });
+        EXPECT_EQ(open, 8);
+        ASSERT_NE(button, nullptr);
+        rvalue_set_real(Game_Instance(button, iv::pressed), 1);
+        cll_Object_obj_button_Other_10(button, button);
+        rvalue_set_real(Game_Instance(button, iv::pressed), 0);
+        const int32_t room = kRoomFirstBonus + run.level - 1;
+        for (int k = 0; k < 300 && Run_RoomIndex() != room; ++k)
+            Frames(1);
+        ASSERT_EQ(Run_RoomIndex(), room);
+        EXPECT_EQ(RouteIniValue(ReadSaveFile("Spory_Quon_Save_1"), "BonusLevelsPlayed1", std::to_string(run.level - 1)), "1");
+        std::ifstream in(std::string(SQ_TEST_ROUTES) + "/level_b_" + std::to_string(run.level) + ".route");
+        std::string route((std::istreambuf_iterator<char>(in)), {});
+        route = route.substr(0, route.find("\n15 end")) + "\n15.5 vk_enter down\n15.6 vk_enter up\n20 end\n";
+        std::string error;
+        bool result = false;
+        const std::vector<int32_t> rooms = PlayRoute(route, error, [&] {
+            if (QXObjectBase* d = Dialog())
+                result = result || Game_True(Game_Instance(d, iv::level_end));
+        });
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(result);
+        EXPECT_EQ(Run_RoomIndex(), run.next);
+        const std::string saved = ReadSaveFile("Spory_Quon_Save_1"), key = std::to_string(31 + run.level);
+        EXPECT_EQ(RouteIniValue(saved, "Levels1", key), "1") << saved;
+        EXPECT_NE(RouteIniValue(saved, "LeastJumps1", key), "");
+        EXPECT_NE(RouteIniValue(saved, "BestTimes1", key), "");
+    }
+}
 }  // namespace
