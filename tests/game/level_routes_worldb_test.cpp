@@ -61,6 +61,9 @@ TEST_P(BonusRoute, FinishesTheLevel)
     EXPECT_EQ(drops > 50, l == 2 || l == 6) << drops;
     EXPECT_EQ(leaves > 0, l == 2 || l == 3 || l == 7) << leaves;
     EXPECT_EQ(butterflies.size() > 30, l == 2 || l == 7) << butterflies.size();
+    if (l == 2 || l == 3 || l == 7) {  // the spawners' leaves have their model (a leaf is placed)
+        EXPECT_NE(rvalue_real(Game_Global(gv::mod_fallen_leaf)), -1);
+    }
     for (int n : run.moving) {
         if (n) {
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
