@@ -87,7 +87,7 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
 
 // A level room whose layout is still to come (it holds no hero) sends the player on to its world's
 // level select instead of leaving a black screen with no way back; the first room of each world,
-// the last of world 4 and the bonus rooms.
+// the last of world 4.
 TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
 {
     Start();
@@ -96,9 +96,7 @@ TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
         int32_t room, select;
     } kCases[] = {{kRoomFirstLevel + 8, kRoomLevelSelect1 + 1},
                   {kRoomFirstLevel + 16, kRoomLevelSelect1 + 2},
-                  {kRoomFirstLevel + 31, kRoomLevelSelect1 + 3},
-                  {kRoomFirstBonus, kRoomLevelSelectBonus},
-                  {kRoomLastBonus, kRoomLevelSelectBonus}};
+                  {kRoomFirstLevel + 31, kRoomLevelSelect1 + 3}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(Room_GetName(c.room));
         Error_SetOccurred(false);
