@@ -1,5 +1,5 @@
 // game/rooms/unbuilt_level_rooms.cpp: the creation codes of the level rooms whose layouts are still
-// to come (worlds 2-4). Such a room holds no hero, HUD or button, so a player
+// to come (worlds 2-4 and the bonus levels). Such a room holds no hero, HUD or button, so a player
 // sent there (Next Level after a world's last level, or a world opened by its stars) would face a
 // black screen with no way back: while a room holds no hero, its code sends the player to its
 // world's level select instead. Each room's own code replaces its line here when it is built.
