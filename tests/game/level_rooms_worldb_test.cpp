@@ -7,6 +7,7 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "object/instance.h"
+#include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 
@@ -43,7 +44,7 @@ protected:
 
 // Each room's track and start pose: with the track playing nothing is stopped or started; not
 // playing, the ten music tracks stop and the room's starts looping; music off makes no audio call;
-// both cameras of a two-player game get the pose either way.
+// both cameras of a two-player game get the pose either way, a pose inside the room's walls.
 TEST_F(BonusRooms, MusicAndCameraStart)
 {
     Start();
@@ -81,6 +82,13 @@ TEST_F(BonusRooms, MusicAndCameraStart)
                 for (int i = 0; i < 4; ++i)
                     EXPECT_EQ(Stored(cam, names[i]), kRooms[n].pose[i]) << names[i];
         }
+        // The pose looks on from inside the room's walls.
+        const CRoom* room = Room_Get(kRoomFirstBonus + n);
+        ASSERT_NE(room, nullptr);
+        EXPECT_GT(kRooms[n].pose[0], 16);
+        EXPECT_LT(kRooms[n].pose[0], room->width - 16);
+        EXPECT_GT(kRooms[n].pose[1], 16);
+        EXPECT_LT(kRooms[n].pose[1], room->height - 16);
     }
 }
 
