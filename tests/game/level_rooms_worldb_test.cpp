@@ -25,6 +25,13 @@ constexpr int32_t kBonusRainDrop = 25;
 
 class BonusRooms : public LevelRoomTest {
 protected:
+    // The game started and past its first frames, with the music off.
+    void StartSilent()
+    {
+        Start();
+        Frames(2);
+        SetGlobal(gv::music_vol, 0);
+    }
     // Every instance of an object in the room now.
     std::vector<CInstance*> All(int32_t object)
     {
@@ -147,9 +154,7 @@ TEST_F(BonusRooms, LevelSevenLiftsOnlyDefaultHeights)
 // Entering the rooms: the decor each room's code dresses, as placed.
 TEST_F(BonusRooms, RoomsDressTheirDecor)
 {
-    Start();
-    Frames(2);
-    SetGlobal(gv::music_vol, 0);
+    StartSilent();
     // Branches: room, object, scale range, tilt range (low inclusive unless tiltOpenLow).
     const struct {
         int level;
@@ -243,9 +248,7 @@ TEST_F(BonusRooms, RoomsDressTheirDecor)
 // rain cleared at its end): seen by the controller's room start, which copies snow and fog on.
 TEST_F(BonusRooms, HudSetsTheWeatherBeforeRoomStart)
 {
-    Start();
-    Frames(2);
-    SetGlobal(gv::music_vol, 0);
+    StartSilent();
     // -1: carried over from before (rain: always cleared unless the level sets it).
     const struct {
         int level;
@@ -273,9 +276,7 @@ TEST_F(BonusRooms, HudSetsTheWeatherBeforeRoomStart)
 // at 40; the hidden models' items replace the default 17.
 TEST_F(BonusRooms, HeroesAndHiddenModelsAtTheStart)
 {
-    Start();
-    Frames(2);
-    SetGlobal(gv::music_vol, 0);
+    StartSilent();
     for (double two : {0.0, 0.5, 1.0}) {
         SCOPED_TRACE(two);
         Enter(1, two);
@@ -309,9 +310,7 @@ TEST_F(BonusRooms, HeroesAndHiddenModelsAtTheStart)
 // every 60 at 60. b-6's moving platforms start toward +x at 0.75 a step.
 TEST_F(BonusRooms, SpawnersAndMovingPlatforms)
 {
-    Start();
-    Frames(2);
-    SetGlobal(gv::music_vol, 0);
+    StartSilent();
     Enter(6, 0);
     EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kBonusRainDrop)}), 80);
     for (int id : {2877, 2896}) {
