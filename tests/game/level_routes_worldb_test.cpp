@@ -1,6 +1,7 @@
 // tests/game/level_routes_worldb_test.cpp: the bonus levels played from the game's own data file
-// by recorded keyboard routes (tests/routes), entered from the bonus level select: from the
-// level-start panel to the result dialog, with the orbs counted and the records in the save.
+// by recorded keyboard routes (tests/routes): from the level-start panel to the result dialog,
+// with the orbs counted and the records in the save; b-1 and b-8 also entered from the bonus
+// level select and left by the result dialog's Next Level.
 #include "level_rooms_support.h"
 
 #include "framework/game_assets.h"
@@ -17,7 +18,7 @@
 #include <string>
 
 namespace {
-constexpr int32_t kObjButterfly = 34, kBonusRouteRainDrop = 25;
+constexpr int32_t kBonusRouteButterfly = 34, kBonusRouteRainDrop = 25;
 
 // One recorded run: the bonus level (1-8), its route file, its orbs, the play mode and the room
 // numbers of its moving platforms (0 ends the list).
@@ -30,6 +31,10 @@ struct BonusRun {
 };
 class BonusRoute : public LevelRoute, public ::testing::WithParamInterface<BonusRun> {};
 
+// Each bonus level played alone by its route, and b-1 also by two players on the shared keyboard:
+// the start panel, every orb, jumps on the HUD (an orb lies on a platform across the way), the
+// result dialog and the level's records under its key (32-39) in each player's save; its moving
+// platforms travel, and its weather and critters show as the room's spawners and paths make them.
 TEST_P(BonusRoute, FinishesTheLevel)
 {
     const BonusRun& run = GetParam();
@@ -42,9 +47,9 @@ TEST_P(BonusRoute, FinishesTheLevel)
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
-        Game_With(kObjButterfly, self, self, [&butterflies](QXObjectBase* b, QXObjectBase*) {
+        Game_With(kBonusRouteButterfly, self, self, [&butterflies](QXObjectBase* b, QXObjectBase*) {
             butterflies.insert({Game_BuiltinReal(b, bv::x), Game_BuiltinReal(b, bv::y)});
-            // inside the room
+            // the path lies inside the room
             EXPECT_GT(Game_BuiltinReal(b, bv::x), 16);
             EXPECT_LT(Game_BuiltinReal(b, bv::x), Game_BuiltinReal(b, bv::room_width) - 16);
             EXPECT_GT(Game_BuiltinReal(b, bv::y), 16);
