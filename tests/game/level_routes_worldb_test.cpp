@@ -170,3 +170,39 @@ TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
     }
 }
 }  // namespace
+
+namespace {
+class BonusStairs : public LevelRoute {};
+
+// The hidden models that float high (b-1's at 96, b-5's at 152, b-6's at 200) each crown a stair
+// of the room's platforms: the hero put at the stair's foot walks and jumps up it and collects the
+// model, which the save records under its item in this mode.
+TEST_F(BonusStairs, HighHiddenModelsCanBeReached)
+{
+    Start();
+    Frames(2);
+    const struct {
+        int level;
+        double x, y;  // the stair's foot
+        int hidden;
+        const char* item;
+    } kStairs[] = {{1, 340, 200, 2558, "1"}, {5, 340, 200, 2817, "14"}, {6, 1060, 200, 2900, "18"}};
+    for (const auto& s : kStairs) {
+        SCOPED_TRACE(s.level);
+        int frame = 0;
+        double highest = 0;
+        const Outcome o = Play(kRoomFirstBonus + s.level - 1, "level_b_stairs.route", false, [&] {
+            Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
+                if (++frame == 70) {  // the panel closed
+                    GameValue x(s.x), y(s.y);
+                    Game_SetBuiltinVar(hero, bv::x, x.p());
+                    Game_SetBuiltinVar(hero, bv::y, y.p());
+                }
+                highest = std::max(highest, rvalue_real(Game_Instance(hero, iv::z)));
+            });
+        });
+        EXPECT_EQ(InstanceIdMap_Find(100000 + s.hidden), nullptr) << "collected, the hero as high as " << highest;
+        EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels1", s.item), "1");
+    }
+}
+}  // namespace
