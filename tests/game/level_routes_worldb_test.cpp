@@ -1,6 +1,6 @@
 // tests/game/level_routes_worldb_test.cpp: the bonus levels played from the game's own data file
 // by recorded keyboard routes (tests/routes): from the level-start panel to the result dialog,
-// with the orbs counted and the records in the save; b-1 and b-8 also entered from the bonus
+// with the orbs counted and the records in the save; each also entered from the bonus
 // level select and left by the result dialog's Next Level.
 #include "level_rooms_support.h"
 
@@ -107,9 +107,9 @@ namespace {
 class BonusEntry : public LevelRoute {};
 
 // From the bonus level select of a save with all 64 challenges beaten (every bonus button open):
-// b-1's and b-8's buttons lead into their levels and mark them played in this mode; each level's
-// route finishes it, its records land under its key (32, 39), and the result dialog's Next Level
-// (the focused button, taken with Enter) leads on to b-2, and from b-8 back to the bonus select.
+// each level's button leads into it and marks it played in this mode; its route finishes it, its
+// records land under its key (32-39), and the result dialog's Next Level (the focused button,
+// taken with Enter) leads on to the next bonus level, and from b-8 back to the bonus select.
 TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
 {
     Start();
@@ -120,11 +120,12 @@ TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
     save += "[BestTimes1]\n";
     for (int l = 0; l < 24; ++l)
         save += std::to_string(l) + "=\"0\"\n";
-    const struct {
-        int level;
-        int32_t next;
-    } kRuns[] = {{1, kRoomFirstBonus + 1}, {8, kRoomLevelSelectBonus}};
-    for (const auto& run : kRuns) {
+    for (int level = 1; level <= 8; ++level) {
+        // Next Level: the next bonus level, after the last the bonus select.
+        const struct {
+            int level;
+            int32_t next;
+        } run = {level, level < 8 ? kRoomFirstBonus + level : kRoomLevelSelectBonus};
         SCOPED_TRACE(run.level);
         WriteSaveFile("Spory_Quon_Save_1", save);
         SetGlobal(gv::user, 1);
