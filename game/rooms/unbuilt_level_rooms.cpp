@@ -33,6 +33,5 @@ void UnbuiltLevel_Leave(QXObjectBase* self, QXObjectBase* other, double levelSel
     UNBUILT_LEVEL(rm_level_##w##_7, select)                                                                \
     UNBUILT_LEVEL(rm_level_##w##_8, select)
 UNBUILT_WORLD(2, kRoomLevelSelect1 + 1)
-UNBUILT_WORLD(b, kRoomLevelSelectBonus)
 #undef UNBUILT_WORLD
 #undef UNBUILT_LEVEL

@@ -89,17 +89,14 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
 }
 
 // A level room whose layout is still to come (it holds no hero) sends the player on to its world's
-// level select instead of leaving a black screen with no way back; the first room of world 2 and
-// the bonus rooms.
+// level select instead of leaving a black screen with no way back: the first room of world 2.
 TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
 {
     Start();
     Frames(2);
     const struct {
         int32_t room, select;
-    } kCases[] = {{kRoomFirstLevel + 8, kRoomLevelSelect1 + 1},
-                  {kRoomFirstBonus, kRoomLevelSelectBonus},
-                  {kRoomLastBonus, kRoomLevelSelectBonus}};
+    } kCases[] = {{kRoomFirstLevel + 8, kRoomLevelSelect1 + 1}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(Room_GetName(c.room));
         Error_SetOccurred(false);

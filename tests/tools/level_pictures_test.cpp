@@ -139,3 +139,29 @@ TEST(LevelPictures, WinterNightPicturesShowTheirLayouts) {
     }
     EXPECT_EQ(pictures.size(), 8u);
 }
+
+// The eight bonus pictures each show their own room's layout (nine orbs on the way, one start,
+// its solids), not the numbered stand-in of a room with nothing placed, and no two alike.
+TEST(LevelPictures, BonusPicturesShowTheirLayouts) {
+    std::map<std::string, LevelLayout> rooms;
+    std::string error;
+    ASSERT_TRUE(LevelLayout_LoadAll(SQ_CONTENT_DIR, rooms, error)) << error;
+    std::set<std::vector<uint8_t>> pictures;
+    for (int b = 67; b <= 74; ++b) {
+        SCOPED_TRACE(b);
+        const LevelLayout& layout = rooms[LevelPicture_Room(b)];
+        size_t orbs = 0, starts = 0, solids = 0;
+        for (const LevelShape& s : layout.shapes) {
+            orbs += s.kind == LEVEL_ORB;
+            starts += s.kind == LEVEL_START;
+            solids += s.kind == LEVEL_PLATFORM || s.kind == LEVEL_WALL;
+        }
+        EXPECT_EQ(orbs, 9u);
+        EXPECT_EQ(starts, 1u);
+        EXPECT_GE(solids, 8u);
+        const std::vector<uint8_t> picture = LevelPicBytes(layout, LevelPicture_Season(b));
+        EXPECT_NE(picture, LevelPicBytes(LevelLayout{}, LevelPicture_Season(b)));
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(pictures.size(), 8u);
+}

@@ -1,0 +1,209 @@
+// tests/game/level_routes_worldb_test.cpp: the bonus levels played from the game's own data file
+// by recorded keyboard routes (tests/routes): from the level-start panel to the result dialog,
+// with the orbs counted and the records in the save; each also entered from the bonus
+// level select and left by the result dialog's Next Level.
+#include "level_rooms_support.h"
+
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "object/instance.h"
+#include "runner/room_switch.h"
+#include "runner/runner_app.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+constexpr int32_t kBonusRouteButterfly = 34, kBonusRouteRainDrop = 25;
+
+// One recorded run: the bonus level (1-8), its route file, its orbs, the play mode and the room
+// numbers of its moving platforms (0 ends the list).
+struct BonusRun {
+    int level;
+    const char* route;
+    double orbs;
+    bool two;
+    int moving[3] = {};
+};
+class BonusRoute : public LevelRoute, public ::testing::WithParamInterface<BonusRun> {};
+
+// Each bonus level played alone by its route, and b-1 also by two players on the shared keyboard:
+// the start panel, every orb, jumps on the HUD (an orb lies on a platform across the way), the
+// result dialog and the level's records under its key (32-39) in each player's save; its moving
+// platforms travel, and its weather and critters show as the room's spawners and paths make them.
+TEST_P(BonusRoute, FinishesTheLevel)
+{
+    const BonusRun& run = GetParam();
+    Start();
+    Frames(2);
+    std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
+    std::set<std::pair<double, double>> butterflies;             // where the butterflies flew
+    double drops = 0, leaves = 0;                                // the most rain drops and falling leaves at once
+    const Outcome o = Play(kRoomFirstBonus + run.level - 1, run.route, run.two, [&] {
+        for (int n : run.moving)
+            if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
+                places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+        Game_With(kBonusRouteButterfly, self, self, [&butterflies](QXObjectBase* b, QXObjectBase*) {
+            butterflies.insert({Game_BuiltinReal(b, bv::x), Game_BuiltinReal(b, bv::y)});
+            // the path lies inside the room
+            EXPECT_GT(Game_BuiltinReal(b, bv::x), 16);
+            EXPECT_LT(Game_BuiltinReal(b, bv::x), Game_BuiltinReal(b, bv::room_width) - 16);
+            EXPECT_GT(Game_BuiltinReal(b, bv::y), 16);
+            EXPECT_LT(Game_BuiltinReal(b, bv::y), Game_BuiltinReal(b, bv::room_height) - 16);
+        });
+        double falling = 0;
+        Game_With(kObjFallenLeaf, self, self, [&falling](QXObjectBase* l, QXObjectBase*) { falling += Game_True(Game_Instance(l, iv::falling)); });
+        leaves = std::max(leaves, falling);
+        drops = std::max(drops, Game_NativeReal(bn::instance_number, self, self, {double(kBonusRouteRainDrop)}));
+    });
+    // Rain in b-2 and b-6, leaves falling in b-2, b-3 and b-7, butterflies flying their paths in
+    // b-2 and b-7.
+    const int l = run.level;
+    EXPECT_EQ(drops > 50, l == 2 || l == 6) << drops;
+    EXPECT_EQ(leaves > 0, l == 2 || l == 3 || l == 7) << leaves;
+    EXPECT_EQ(butterflies.size() > 30, l == 2 || l == 7) << butterflies.size();
+    if (l == 2 || l == 3 || l == 7) {  // the spawners' leaves have their model (a leaf is placed)
+        EXPECT_NE(rvalue_real(Game_Global(gv::mod_fallen_leaf)), -1);
+    }
+    for (int n : run.moving) {
+        if (n) {
+            EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
+        }
+    }
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, run.orbs);
+    EXPECT_EQ(o.collected, run.orbs);
+    EXPECT_GT(o.jumps, 0);
+    EXPECT_TRUE(o.resultShown);
+    const std::string mode = run.two ? "2" : "1", key = std::to_string(32 + run.level - 1);
+    for (const std::string* save : {&o.save1, &o.save2}) {
+        if (save == &o.save2 && !run.two) {
+            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
+            continue;
+        }
+        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
+        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
+        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
+                         ::testing::Values(BonusRun{1, "level_b_1.route", 9, false}, BonusRun{1, "level_b_1_two.route", 9, true},
+                                           BonusRun{2, "level_b_2.route", 9, false}, BonusRun{3, "level_b_3.route", 9, false},
+                                           BonusRun{4, "level_b_4.route", 9, false},
+                                           BonusRun{5, "level_b_5.route", 9, false, {2840}},
+                                           BonusRun{6, "level_b_6.route", 9, false, {2877, 2896}},
+                                           BonusRun{7, "level_b_7.route", 9, false}, BonusRun{8, "level_b_8.route", 9, false}),
+                         [](const ::testing::TestParamInfo<BonusRun>& info) {
+                             return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
+                         });
+}  // namespace
+
+namespace {
+class BonusEntry : public LevelRoute {};
+
+// From the bonus level select of a save with all 64 challenges beaten (every bonus button open):
+// each level's button leads into it and marks it played in this mode; its route finishes it, its
+// records land under its key (32-39), and the result dialog's Next Level (the focused button,
+// taken with Enter) leads on to the next bonus level, and from b-8 back to the bonus select.
+TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
+{
+    Start();
+    Frames(2);
+    std::string save = "[Settings]\nName=\"TEST\"\n[Main]\ncom.tavogames.sporyquon=\"1\"\n[LeastJumps1]\n";
+    for (int l = 0; l < 40; ++l)
+        save += std::to_string(l) + "=\"0\"\n";
+    save += "[BestTimes1]\n";
+    for (int l = 0; l < 24; ++l)
+        save += std::to_string(l) + "=\"0\"\n";
+    for (int level = 1; level <= 8; ++level) {
+        // Next Level: the next bonus level, after the last the bonus select.
+        const struct {
+            int level;
+            int32_t next;
+        } run = {level, level < 8 ? kRoomFirstBonus + level : kRoomLevelSelectBonus};
+        SCOPED_TRACE(run.level);
+        WriteSaveFile("Spory_Quon_Save_1", save);
+        SetGlobal(gv::user, 1);
+        SetGlobal(gv::two_player, 0);
+        SetGlobal(gv::p2_save, 0);
+        SetGlobal(gv::pause_for_transition, 0);  // no fade left from the run before
+        SetGlobal(gv::pause, 0);
+        SwitchRoom(kRoomLevelSelectBonus);
+        QXObjectBase* button = nullptr;
+        int open = 0;
+        Game_With(kObjButton, self, self, [&](QXObjectBase* b, QXObjectBase*) {
+            const double index = rvalue_real(Game_Instance(b, iv::index));
+            open += index >= 1 && index <= 8 && !Game_True(Game_Instance(b, iv::disabled));
+            if (index == run.level)
+                button = b;
+        });
+        EXPECT_EQ(open, 8);
+        ASSERT_NE(button, nullptr);
+        rvalue_set_real(Game_Instance(button, iv::pressed), 1);
+        cll_Object_obj_button_Other_10(button, button);
+        rvalue_set_real(Game_Instance(button, iv::pressed), 0);
+        const int32_t room = kRoomFirstBonus + run.level - 1;
+        for (int k = 0; k < 300 && Run_RoomIndex() != room; ++k)
+            Frames(1);
+        ASSERT_EQ(Run_RoomIndex(), room);
+        EXPECT_EQ(RouteIniValue(ReadSaveFile("Spory_Quon_Save_1"), "BonusLevelsPlayed1", std::to_string(run.level - 1)), "1");
+        std::ifstream in(std::string(SQ_TEST_ROUTES) + "/level_b_" + std::to_string(run.level) + ".route");
+        std::string route((std::istreambuf_iterator<char>(in)), {});
+        route = route.substr(0, route.find("\n15 end")) + "\n15.5 vk_enter down\n15.6 vk_enter up\n20 end\n";
+        std::string error;
+        bool result = false;
+        const std::vector<int32_t> rooms = PlayRoute(route, error, [&] {
+            if (QXObjectBase* d = Dialog())
+                result = result || Game_True(Game_Instance(d, iv::level_end));
+        });
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(result);
+        EXPECT_EQ(Run_RoomIndex(), run.next);
+        const std::string saved = ReadSaveFile("Spory_Quon_Save_1"), key = std::to_string(31 + run.level);
+        EXPECT_EQ(RouteIniValue(saved, "Levels1", key), "1") << saved;
+        EXPECT_NE(RouteIniValue(saved, "LeastJumps1", key), "");
+        EXPECT_NE(RouteIniValue(saved, "BestTimes1", key), "");
+    }
+}
+}  // namespace
+
+namespace {
+class BonusStairs : public LevelRoute {};
+
+// The hidden models that float high (b-1's at 96, b-5's at 152, b-6's at 200) each crown a stair
+// of the room's platforms: the hero put at the stair's foot walks and jumps up it and collects the
+// model, which the save records under its item in this mode.
+TEST_F(BonusStairs, HighHiddenModelsCanBeReached)
+{
+    Start();
+    Frames(2);
+    const struct {
+        int level;
+        double x, y;  // the stair's foot
+        int hidden;
+        const char* item;
+    } kStairs[] = {{1, 340, 200, 2558, "1"}, {5, 340, 200, 2817, "14"}, {6, 1060, 200, 2900, "18"}};
+    for (const auto& s : kStairs) {
+        SCOPED_TRACE(s.level);
+        int frame = 0;
+        double highest = 0;
+        const Outcome o = Play(kRoomFirstBonus + s.level - 1, "level_b_stairs.route", false, [&] {
+            Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
+                if (++frame == 70) {  // the panel closed
+                    GameValue x(s.x), y(s.y);
+                    Game_SetBuiltinVar(hero, bv::x, x.p());
+                    Game_SetBuiltinVar(hero, bv::y, y.p());
+                }
+                highest = std::max(highest, rvalue_real(Game_Instance(hero, iv::z)));
+            });
+        });
+        EXPECT_EQ(InstanceIdMap_Find(100000 + s.hidden), nullptr) << "collected, the hero as high as " << highest;
+        EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels1", s.item), "1");
+    }
+}
+}  // namespace
