@@ -32,7 +32,6 @@ void UnbuiltLevel_Leave(QXObjectBase* self, QXObjectBase* other, double levelSel
     UNBUILT_LEVEL(rm_level_##w##_6, select)                                                                \
     UNBUILT_LEVEL(rm_level_##w##_7, select)                                                                \
     UNBUILT_LEVEL(rm_level_##w##_8, select)
-UNBUILT_WORLD(2, kRoomLevelSelect1 + 1)
 UNBUILT_WORLD(3, kRoomLevelSelect1 + 2)
 UNBUILT_WORLD(4, kRoomLevelSelect1 + 3)
 UNBUILT_WORLD(b, kRoomLevelSelectBonus)
