@@ -1,0 +1,250 @@
+// tests/game/level_rooms_world2_test.cpp: the room codes of the winter levels (world 2): the snow
+// walls' heights from their scales, the platforms' tops, the ice band, the snow forms and round
+// dirt, the instance codes that rescale a tree, the cameras' start pose and the world's two music
+// tracks; on stand-in instances and in the rooms themselves.
+#include "level_rooms_support.h"
+
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "object/instance.h"
+#include "runner/room_switch.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+using W2RoomCode = void (*)(QXObjectBase*, QXObjectBase*);
+constexpr W2RoomCode kW2Codes[8] = {cll_Room_rm_level_2_1_Create, cll_Room_rm_level_2_2_Create, cll_Room_rm_level_2_3_Create,
+                                    cll_Room_rm_level_2_4_Create, cll_Room_rm_level_2_5_Create, cll_Room_rm_level_2_6_Create,
+                                    cll_Room_rm_level_2_7_Create, cll_Room_rm_level_2_8_Create};
+constexpr int32_t kW2Mushroom = 17, kW2TallGrass = 19, kW2Dirt = 21;
+
+class WorldTwoRooms : public LevelRoomTest {
+protected:
+    // A stand-in of object with the given scales and settings (before the room code), run through
+    // room n's code, alone of its object; then destroyed.
+    CInstance* Dressed(int n, int32_t object, double xs, double ys, const std::vector<std::pair<const char*, double>>& before)
+    {
+        CInstance* inst = NewInstance(object);
+        if (!inst)
+            return nullptr;
+        Store(inst, "image_xscale", xs);
+        Store(inst, "image_yscale", ys);
+        for (const auto& [name, v] : before)
+            Store(inst, name, v);
+        kW2Codes[n - 1](self, self);
+        return inst;
+    }
+    void Gone(CInstance* inst) { Game_NativeReal(bn::instance_destroy, inst, inst); }
+};
+
+// What each room's code makes of one stand-in: a snow wall's height from its y scale (x scale in
+// 2-3 and 2-7, y scale alone in 2-8, random for unscaled walls in 2-5, only for walls still at
+// their create height 10 in 2-6 and 2-7), the short walls of 2-5 and 2-8, a platform's top in 2-2
+// (past scale 2 on either axis, by more than the math epsilon) and 2-6 (still at its create top),
+// the ice band of 2-2 and 2-6 keeping the faces its code set.
+TEST_F(WorldTwoRooms, SnowWallsPlatformsAndIce)
+{
+    Start();
+    SetGlobal(gv::music_vol, 0);
+    const double kRandom = -1;  // expected: 4 + random(2.5)
+    const struct {
+        int room;
+        int32_t object;
+        double xs, ys;
+        std::vector<std::pair<const char*, double>> before;
+        const char* name;
+        double expected;
+    } kCases[] = {
+        {1, kObjSnowWall, 4, 1, {}, "image_zscale", 3},
+        {2, kObjSnowWall, 4, 1, {}, "image_zscale", 3},
+        {3, kObjSnowWall, 4, 1, {}, "image_zscale", 12},
+        {4, kObjSnowWall, 4, 2, {}, "image_zscale", 6},
+        {5, kObjSnowWall, 4, 2, {}, "image_zscale", 6},
+        {5, kObjSnowWall, 2, 1, {}, "image_zscale", 3},
+        {5, kObjSnowWall, 1, 1, {}, "image_zscale", kRandom},
+        {5, kObjSnowWall, 1 + 1e-12, 1, {}, "image_zscale", kRandom},
+        {5, kObjSnowWallShort, 1, 1, {}, "image_zscale", kRandom},
+        {5, kObjSnowWallShort, 2, 1, {}, "image_zscale", 10},
+        {5, kObjSnowWallShort, 1, 1.5, {{"image_zscale", 7}}, "image_zscale", 7},
+        {6, kObjSnowWall, 4, 2, {}, "image_zscale", 6},
+        {6, kObjSnowWall, 4, 2, {{"image_zscale", 5}}, "image_zscale", 5},
+        {7, kObjSnowWall, 2, 1, {}, "image_zscale", 6},
+        {7, kObjSnowWall, 2, 1, {{"image_zscale", 11}}, "image_zscale", 11},
+        {7, kObjSnowWallShort, 2, 3, {}, "image_zscale", 10},
+        {8, kObjSnowWall, 4, 2.5, {{"image_zscale", 7}}, "image_zscale", 2.5},
+        {8, kObjSnowWallShort, 1, 0.5, {}, "image_zscale", 0.5},
+        {2, kObjPlatform, 2, 2, {{"z2", 40}}, "z2", 40},
+        {2, kObjPlatform, 2 + 1e-12, 2, {{"z2", 40}}, "z2", 40},
+        {2, kObjPlatform, 3, 1, {{"z2", 40}}, "z2", 64},
+        {2, kObjPlatform, 1, 2.5, {{"z2", 40}}, "z2", 64},
+        {1, kObjPlatform, 3, 3, {{"z2", 40}}, "z2", 40},
+        {6, kObjPlatform, 2, 2, {}, "z2", 75},
+        {6, kObjPlatform, 2, 2, {{"z2", 48}}, "z2", 48},
+        {6, kObjPlatform, 2, 2, {{"z2", 18}}, "z2", 18},
+        {2, kObjIce, 1, 1, {{"z", 8}, {"z2", 90}}, "z", 48},
+        {2, kObjIce, 1, 1, {{"z", 8}, {"z2", 90}}, "z2", 64},
+        {6, kObjIce, 1, 1, {{"z2", 20}}, "z2", 64},
+        {6, kObjIce, 1, 1, {{"n", 0}, {"w", 0}}, "n", 0},
+        {2, kObjIce, 1, 1, {{"lower", 3}, {"south", 0}}, "south", 0},
+        {2, kObjIce, 1, 1, {{"lower", 3}, {"south", 0}}, "lower", 3},
+        {1, kObjIce, 1, 1, {{"z", 8}}, "z", 8},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "2-" << c.room << " object " << c.object << " " << c.xs << "x" << c.ys << " " << c.name);
+        CInstance* inst = Dressed(c.room, c.object, c.xs, c.ys, c.before);
+        ASSERT_NE(inst, nullptr);
+        const double v = Stored(inst, c.name);
+        if (c.expected == kRandom) {
+            EXPECT_GE(v, 4);
+            EXPECT_LT(v, 6.5);
+        } else {
+            EXPECT_DOUBLE_EQ(v, c.expected);
+        }
+        Gone(inst);
+    }
+    // Unscaled walls of 2-5 each draw their own height.
+    std::vector<CInstance*> walls;
+    for (int i = 0; i < 6; ++i)
+        walls.push_back(NewInstance(kObjSnowWall));
+    cll_Room_rm_level_2_5_Create(self, self);
+    std::vector<double> heights;
+    for (CInstance* w : walls) {
+        heights.push_back(Stored(w, "image_zscale"));
+        Gone(w);
+    }
+    std::sort(heights.begin(), heights.end());
+    EXPECT_NE(heights.front(), heights.back());
+    EXPECT_GE(heights.front(), 4);
+    EXPECT_LT(heights.back(), 6.5);
+}
+
+// The instance codes 1631-1633 of 2-8 turn a big tree into the small wide one: sprite 8 and a
+// quarter of the scales it was placed with; 1326 of 2-1 makes a wall twice as high as its y scale.
+TEST_F(WorldTwoRooms, InstanceCodesRescale)
+{
+    Start();
+    for (W2RoomCode code : {cll_RoomCC_rm_level_2_8_1631_Create, cll_RoomCC_rm_level_2_8_1632_Create,
+                            cll_RoomCC_rm_level_2_8_1633_Create}) {
+        CInstance* tree = NewInstance(kObjBigTree);
+        ASSERT_NE(tree, nullptr);
+        Store(tree, "image_xscale", 2);
+        Store(tree, "image_yscale", 1);
+        code(tree, tree);
+        EXPECT_EQ(Stored(tree, "image_xscale"), 0.5);
+        EXPECT_EQ(Stored(tree, "image_yscale"), 0.25);
+        EXPECT_EQ(Stored(tree, "sprite_index"), 8);
+    }
+    CInstance* wall = NewInstance(kObjSnowWall);
+    ASSERT_NE(wall, nullptr);
+    Store(wall, "image_yscale", 1.5);
+    cll_RoomCC_rm_level_2_1_1326_Create(wall, wall);
+    EXPECT_EQ(Stored(wall, "image_zscale"), 3);
+    // Code 1308 clears the north and east faces only; 1309 all four.
+    for (const auto& [code, cleared] : {std::pair{W2RoomCode(cll_RoomCC_rm_level_2_1_1308_Create), std::vector<std::string>{"n", "e"}},
+                                        std::pair{W2RoomCode(cll_RoomCC_rm_level_2_1_1309_Create), std::vector<std::string>{"n", "e", "south", "w"}}}) {
+        CInstance* ice = NewInstance(kObjIce);
+        ASSERT_NE(ice, nullptr);
+        code(ice, ice);
+        for (const char* face : {"n", "e", "south", "w"})
+            EXPECT_EQ(Stored(ice, face), std::count(cleared.begin(), cleared.end(), std::string(face)) ? 0 : 1) << face;
+    }
+}
+
+// Entering each winter room (one player): the room code ran after every instance code, so every
+// platform, mushroom and tall grass is snowy, the dirt of 2-6 to 2-8 round, the ice of 2-2 and 2-6
+// between 48 and 64 and every snow wall of 2-8 as high as its y scale; the placed small wide trees
+// of 2-8 have their quarter scales; the cameras start where the room says (2-4: their defaults).
+TEST_F(WorldTwoRooms, RoomsDressTheirScenery)
+{
+    Start();
+    Frames(2);
+    SetGlobal(gv::user, 1);
+    SetGlobal(gv::two_player, 0);
+    SetGlobal(gv::music_vol, 0);
+    const double kPoses[8][4] = {{945, 799, 260, 115}, {1508, 638, 135, 147}, {75, -27, 295, 315},   {100, 100, 200, 315},
+                                 {1343, 93, 170, -150}, {1187, 538, 155, 147}, {753, 681, 315, 42}, {1439, 1002, 310, 150}};
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        SwitchRoom(kRoomFirstLevel + 7 + n);
+        ASSERT_EQ(Run_RoomIndex(), kRoomFirstLevel + 7 + n);
+        int snowy = 0;
+        for (int32_t object : {kObjPlatform, kW2Mushroom, kW2TallGrass})
+            Game_With(object, self, self, [&snowy](QXObjectBase* s, QXObjectBase*) {
+                EXPECT_EQ(Stored(static_cast<CInstance*>(s), "snow"), 1);
+                ++snowy;
+            });
+        EXPECT_GT(snowy, 0);
+        if (n >= 6)
+            Game_With(kW2Dirt, self, self, [](QXObjectBase* s, QXObjectBase*) { EXPECT_EQ(Stored(static_cast<CInstance*>(s), "is_round"), 1); });
+        if (n == 2 || n == 6)
+            Game_With(kObjIce, self, self, [](QXObjectBase* s, QXObjectBase*) {
+                EXPECT_EQ(Stored(static_cast<CInstance*>(s), "z"), 48);
+                EXPECT_EQ(Stored(static_cast<CInstance*>(s), "z2"), 64);
+            });
+        if (n == 8)
+            for (int32_t object : {kObjSnowWall, kObjSnowWallShort})
+                Game_With(object, self, self, [](QXObjectBase* s, QXObjectBase*) {
+                    auto* w = static_cast<CInstance*>(s);
+                    EXPECT_EQ(Stored(w, "image_zscale"), Stored(w, "image_yscale"));
+                });
+        if (n == 8)
+            for (int id : {1631, 1632, 1633}) {
+                CInstance* tree = Placed(id);
+                ASSERT_NE(tree, nullptr);
+                EXPECT_EQ(tree->i_objindex, kObjBigTree);
+                EXPECT_EQ(Stored(tree, "image_xscale"), 0.5);
+                EXPECT_EQ(Stored(tree, "image_yscale"), 0.25);
+                EXPECT_EQ(Stored(tree, "sprite_index"), 8);
+            }
+        int cameras = 0;
+        Game_With(kObjProjection, self, self, [&](QXObjectBase* s, QXObjectBase*) {
+            const char* names[] = {"cam_start_x", "cam_start_y", "cam_start_z", "cam_start_dir"};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(Stored(static_cast<CInstance*>(s), names[i]), kPoses[n - 1][i]) << names[i];
+            ++cameras;
+        });
+        EXPECT_EQ(cameras, 1);
+    }
+}
+
+// The world's two tracks: 2-1 starts track 20; 2-2 after it stops all ten and starts 19, looping;
+// entering while the room's own track plays neither stops nor restarts it; with the music off no
+// winter room makes an audio call.
+TEST_F(WorldTwoRooms, MusicSwitchesBetweenTheTwoTracks)
+{
+    Start();
+    for (const char* name : {"audio_is_playing", "audio_stop_sound", "audio_play_sound"})
+        Record(name);
+    const auto count = [](const std::string& name) {
+        return std::count_if(Calls().begin(), Calls().end(), [&](const RecordedCall& c) { return c.name == name; });
+    };
+    SetGlobal(gv::music_vol, 0.5);
+    const struct {
+        W2RoomCode code;
+        double playing;
+        const char* track;  // started, or null
+    } kEntries[] = {{cll_Room_rm_level_2_1_Create, 0, "20"}, {cll_Room_rm_level_2_2_Create, 0, "19"},
+                    {cll_Room_rm_level_2_2_Create, 1, nullptr}, {cll_Room_rm_level_2_3_Create, 0, "20"},
+                    {cll_Room_rm_level_2_4_Create, 0, "19"}, {cll_Room_rm_level_2_5_Create, 1, nullptr},
+                    {cll_Room_rm_level_2_8_Create, 0, "19"}};
+    for (const auto& e : kEntries) {
+        Answer() = e.playing;
+        Calls().clear();
+        e.code(self, self);
+        EXPECT_EQ(count("audio_is_playing"), 1);
+        EXPECT_EQ(count("audio_stop_sound"), e.track ? 10 : 0);
+        EXPECT_EQ(count("audio_play_sound"), e.track ? 1 : 0);
+        if (e.track) {
+            EXPECT_TRUE(Called("audio_play_sound", {e.track, "1", "1"})) << e.track;
+        }
+    }
+    SetGlobal(gv::music_vol, 0);
+    Answer() = 0;
+    Calls().clear();
+    for (W2RoomCode code : kW2Codes)
+        code(self, self);
+    EXPECT_TRUE(Calls().empty());
+}
+}  // namespace
