@@ -163,6 +163,8 @@ TEST_F(WorldTwoRooms, RoomsDressTheirScenery)
     SetGlobal(gv::user, 1);
     SetGlobal(gv::two_player, 0);
     SetGlobal(gv::music_vol, 0);
+    SetGlobal(gv::next_level_snow, 1);  // the winter look, as the level select sets it
+    SetGlobal(gv::next_level_fog, 1);
     const double kPoses[8][4] = {{945, 799, 260, 115}, {1508, 638, 135, 147}, {75, -27, 295, 315},   {100, 100, 200, 315},
                                  {1343, 93, 170, -150}, {1187, 538, 155, 147}, {753, 681, 315, 42}, {1439, 1002, 310, 150}};
     for (int n = 1; n <= 8; ++n) {
