@@ -1,13 +1,12 @@
 // game/rooms/level_rooms.cpp: the level rooms of world 1: each room's creation code (the music of
-// the level, scatter of berries or vines, the cameras' start pose) and the helpers that the
-// instance codes generated from game/rooms/levels/*.table call.
+// the level, scatter of berries or vines, the cameras' start pose), and the helpers that every
+// level room's code and the instance codes generated from game/rooms/levels/*.table call.
 #include "rooms/level_code.h"
 
 #include "framework/game_assets.h"
 
 namespace {
 constexpr double kMusic1_1 = 17, kMusic1_2 = 18, kMusic1_Rain = 25;
-constexpr int32_t kObjVine = 35, kObjBlueBerry = 36;
 }  // namespace
 
 // Instance slot of self = v.
@@ -73,11 +72,56 @@ void LevelCode_ScatterBerries(QXObjectBase* self, QXObjectBase* other, double ba
     });
 }
 
-// Each vine's own height, size and turn (three draws per vine, in this order).
-void LevelCode_ScatterVines(QXObjectBase* self, QXObjectBase* other)
+// Every instance of object: slot = v.
+void LevelCode_SetEach(QXObjectBase* self, QXObjectBase* other, int32_t object, int32_t slot, double v)
 {
-    Game_With(kObjVine, self, other, [](QXObjectBase* vine, QXObjectBase* o) {
-        LevelCode_Set(vine, iv::z, 110 + Game_NativeReal(bn::random, vine, o, {60}));
+    Game_With(object, self, other, [slot, v](QXObjectBase* inst, QXObjectBase*) { LevelCode_Set(inst, slot, v); });
+}
+
+// The snow look of a winter room's platforms, mushrooms and tall grass.
+void LevelCode_SnowScenery(QXObjectBase* self, QXObjectBase* other)
+{
+    for (const int32_t object : {kObjPlatform, kObjMushroom, kObjTallGrass})
+        LevelCode_SetEach(self, other, object, iv::snow, 1);
+}
+
+// Every snow wall's height from one of its scales.
+void LevelCode_SnowWalls(QXObjectBase* self, QXObjectBase* other, int32_t scaleBv, double k, bool onlyDefault)
+{
+    Game_With(kObjSnowWall, self, other, [=](QXObjectBase* wall, QXObjectBase*) {
+        if (onlyDefault && !Game_Equal(rvalue_real(Game_Instance(wall, iv::image_zscale)), 10))
+            return;
+        LevelCode_Set(wall, iv::image_zscale, Game_BuiltinReal(wall, scaleBv) * k);
+    });
+}
+
+// Each black branch's own size, turn and tilt (four draws per branch, in this order).
+void LevelCode_ScatterBlackBranches(QXObjectBase* self, QXObjectBase* other, double base)
+{
+    Game_With(kObjBlackBranch, self, other, [base](QXObjectBase* branch, QXObjectBase* o) {
+        LevelCode_SetBuiltin(branch, bv::image_xscale, base + Game_NativeReal(bn::random, branch, o, {3}));
+        LevelCode_SetBuiltin(branch, bv::image_yscale, Game_BuiltinReal(branch, bv::image_xscale));
+        LevelCode_SetBuiltin(branch, bv::image_angle, Game_NativeReal(bn::random, branch, o, {360}));
+        LevelCode_Set(branch, iv::tilt, Game_NativeReal(bn::random, branch, o, {10}) - 5);
+    });
+}
+
+// Each tree branch's own size, tilt and turn (the tilt drawn before the turn).
+void LevelCode_ScatterTreeBranches(QXObjectBase* self, QXObjectBase* other)
+{
+    Game_With(kObjTreeBranch, self, other, [](QXObjectBase* branch, QXObjectBase* o) {
+        LevelCode_SetBuiltin(branch, bv::image_xscale, 3 + Game_NativeReal(bn::random, branch, o, {3}));
+        LevelCode_SetBuiltin(branch, bv::image_yscale, Game_BuiltinReal(branch, bv::image_xscale));
+        LevelCode_Set(branch, iv::tilt, -50 - Game_NativeReal(bn::random, branch, o, {10}));
+        LevelCode_SetBuiltin(branch, bv::image_angle, Game_NativeReal(bn::random, branch, o, {360}));
+    });
+}
+
+// Each vine's own height, size and turn (three draws per vine, in this order).
+void LevelCode_ScatterVines(QXObjectBase* self, QXObjectBase* other, double base, double range)
+{
+    Game_With(kObjVine, self, other, [base, range](QXObjectBase* vine, QXObjectBase* o) {
+        LevelCode_Set(vine, iv::z, base + Game_NativeReal(bn::random, vine, o, {range}));
         LevelCode_SetBuiltin(vine, bv::image_xscale, 1 + Game_NativeReal(bn::random, vine, o, {3}));
         LevelCode_SetBuiltin(vine, bv::image_yscale, Game_BuiltinReal(vine, bv::image_xscale));
         LevelCode_SetBuiltin(vine, bv::image_angle, Game_NativeReal(bn::random, vine, o, {360}));
@@ -119,7 +163,7 @@ void cll_Room_rm_level_1_5_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_level_1_5_Create", 0);
     LevelCode_Start(self, other, kMusic1_Rain, "snd_music_1_rain", 281, 1385, 175, 28);
-    LevelCode_ScatterVines(self, other);
+    LevelCode_ScatterVines(self, other, 110, 60);
 }
 
 // Level 1-6.

@@ -331,9 +331,9 @@ TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
         if (id < 0) {
             EXPECT_EQ(Room_Get(room)->creationCodeId, i) << g_GameCodeTable[i].name;
         } else {
-            if (room > kRoomFirstLevel + 7)
-                continue;  // the layouts of worlds 2-4 and the bonus levels come with those levels
             const CRoom* r = Room_Get(room);
+            if (room >= kRoomFirstLevel && r->instanceRecords.count == 0)
+                continue;  // a level room still to be laid out
             bool found = false;
             for (int32_t k = 0; k < r->instanceRecords.count; ++k) {
                 const uint8_t* rec = r->instanceRecords.Record(k);

@@ -3,9 +3,12 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "input/io_state.h"
 #include "object/active_list.h"
 #include "object/instance.h"
 #include "runner/room.h"
+#include "runner/room_switch.h"
+#include "runner/runner_app.h"
 #include "runner/room_table.h"
 
 #include <algorithm>
@@ -144,3 +147,65 @@ double LevelRoomTest::Global(const std::string& name)
 }
 
 double LevelRoomTest::Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
+
+void LevelRoute::TearDown()
+{
+    IO_SetRecording("", false, false);
+    LevelRoomTest::TearDown();
+}
+
+QXObjectBase* LevelRoute::Dialog()
+{
+    QXObjectBase* found = nullptr;
+    Game_With(kObjDialog, self, self, [&found](QXObjectBase* d, QXObjectBase*) { found = d; });
+    return found;
+}
+
+LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile, bool twoPlayer,
+                                     const std::function<void()>& eachFrame)
+{
+    Outcome out;
+    SetUpPlayers(twoPlayer);
+    if (twoPlayer) {  // the shared keyboard: player 1 on the letters, player 2 on the arrows
+        SetGlobal(gv::gp_1, -3);
+        SetGlobal(gv::gp_2, -4);
+    }
+    SwitchRoom(room);
+    std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
+    const std::string route((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_FALSE(route.empty()) << routeFile;
+    std::string error;
+    PlayRoute(route, error, [this, &out, &eachFrame] {
+        if (eachFrame)
+            eachFrame();
+        if (QXObjectBase* d = Dialog()) {
+            out.startShown = out.startShown || Game_True(Game_Instance(d, iv::level_start));
+            out.resultShown = out.resultShown || Game_True(Game_Instance(d, iv::level_end));
+        }
+    });
+    EXPECT_EQ(error, "") << routeFile;
+    EXPECT_EQ(Run_RoomIndex(), room);
+    Game_With(kObjHud, self, self, [&out](QXObjectBase* h, QXObjectBase*) {
+        out.orbs = rvalue_real(Game_Instance(h, iv::orbs_level));
+        out.collected = rvalue_real(Game_Instance(h, iv::orbs_collected));
+        out.jumps = rvalue_real(Game_Instance(h, iv::jump_count));
+    });
+    out.save1 = ReadSaveFile("Spory_Quon_Save_1");
+    out.save2 = ReadSaveFile("Spory_Quon_Save_2");
+    return out;
+}
+
+std::string RouteIniValue(std::string ini, const std::string& section, const std::string& key)
+{
+    ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());
+    const size_t at = ini.find("[" + section + "]\n");
+    if (at == std::string::npos)
+        return "";
+    const size_t end = std::min(ini.find("\n[", at + 1), ini.size());
+    const std::string body = "\n" + ini.substr(at, end - at) + "\n";
+    const size_t k = body.find("\n" + key + "=\"");
+    if (k == std::string::npos)
+        return "";
+    const size_t v = k + key.size() + 3;
+    return body.substr(v, body.find('"', v) - v);
+}

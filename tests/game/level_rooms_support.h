@@ -5,6 +5,7 @@
 
 #include "levelcode/level_table.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ protected:
     void Start(const std::string& dataFile = SQ_GAME_DATA);
     // Fresh saves 1 and 2 named TEST, save 1 the player's (and save 2 player 2's in two-player mode).
     void SetUpPlayers(bool twoPlayer) const;
-    // The world-1 tables, read once.
+    // The level rooms' tables, read once.
     static const std::vector<levelcode::LevelTable>& Tables();
     // The code of an id in a room's table (null when none).
     static const levelcode::InstanceCode* Find(const std::string& room, int id);
@@ -39,3 +40,22 @@ protected:
     static double Global(const std::string& name);
     static double Global(int32_t slot);
 };
+
+// A level played from the game's own data file by a recorded keyboard route (tests/routes).
+class LevelRoute : public LevelRoomTest {
+protected:
+    void TearDown() override;
+    struct Outcome {
+        double orbs = -1, collected = -1, jumps = -1;  // the HUD's counts: the level's orbs, those taken, jumps
+        bool startShown = false, resultShown = false;
+        std::string save1, save2;  // the players' saves afterwards
+    };
+    // The dialog now open (null when none).
+    QXObjectBase* Dialog();
+    // Plays a route file in a level room from a fresh entry as save 1 (and save 2 for player 2,
+    // on the shared keyboard's arrows); eachFrame, when given, runs after each frame too.
+    Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer, const std::function<void()>& eachFrame = {});
+};
+
+// The value of key in a section of a save's ini text ("" when missing).
+std::string RouteIniValue(std::string ini, const std::string& section, const std::string& key);

@@ -49,21 +49,32 @@ TEST_F(LevelRooms, EveryInstanceCodeStoresItsRow)
             ASSERT_GE(object, 0);
             CInstance* inst = NewInstance(object);
             ASSERT_NE(inst, nullptr);
+            // What each variable should end as, the row played out on stand-in values (a computed
+            // store's source starting at kUnset too, so a read of the wrong variable shows).
+            std::map<std::string, double> expected, globals;
             for (const Step& step : code.steps) {
-                if (step.kind == StepKind::Store)
-                    Store(inst, step.name, kUnset);
-                else if (step.kind == StepKind::Global)
+                if (step.kind == StepKind::Global) {
                     SetGlobal(GameVariable_Slot(step.name.c_str(), int32_t(step.name.size())), kUnset);
+                    globals[step.name] = step.value;
+                    continue;
+                }
+                if (step.kind == StepKind::SecondHero) {
+                    expected["player"] = 2;
+                    continue;
+                }
+                for (const std::string& name : {step.name, step.source})
+                    if (!name.empty() && !expected.count(name)) {
+                        Store(inst, name, kUnset);
+                        expected[name] = kUnset;
+                    }
+                expected[step.name] = step.kind == StepKind::Computed ? levelcode::LevelTable_Compute(step, expected[step.source])
+                                                                      : step.value;
             }
             g_GameCodeTable[entry->second].code(inst, inst);
-            for (const Step& step : code.steps) {
-                if (step.kind == StepKind::Store)
-                    EXPECT_EQ(Stored(inst, step.name), step.value) << step.name;
-                else if (step.kind == StepKind::Global)
-                    EXPECT_EQ(Global(step.name), step.value) << step.name;
-                else
-                    EXPECT_EQ(Stored(inst, "player"), 2);
-            }
+            for (const auto& [name, value] : expected)
+                EXPECT_DOUBLE_EQ(Stored(inst, name), value) << name;
+            for (const auto& [name, value] : globals)
+                EXPECT_EQ(Global(name), value) << name;
         }
     }
 }
@@ -116,6 +127,16 @@ TEST(LevelTable, ReadsRowsAndNamesFaults)
     ASSERT_EQ(t.codes.size(), 4u);
     EXPECT_EQ(t.codes[2].steps.size(), 2u);
     EXPECT_EQ(t.codes[1].steps[1].value, -8.5);
+    // Computed stores: the source read, the operator and the operand; a sign alone is a number.
+    ASSERT_TRUE(levelcode::LevelTable_Parse("room rm_x 1-1\n1 | image_zscale = image_yscale * 2; x = x - 19; z = -3\n", t, error))
+        << error;
+    const std::vector<Step>& steps = t.codes[0].steps;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_TRUE(steps[0].kind == StepKind::Computed && steps[0].source == "image_yscale" && steps[0].op == '*' &&
+                steps[0].value == 2);
+    EXPECT_TRUE(steps[1].kind == StepKind::Computed && steps[1].source == "x" && steps[1].op == '-' && steps[1].value == 19);
+    EXPECT_EQ(levelcode::LevelTable_Compute(steps[1], 100), 81);
+    EXPECT_TRUE(steps[2].kind == StepKind::Store && steps[2].value == -3);
     const struct {
         const char* text;
         const char* message;
@@ -125,6 +146,7 @@ TEST(LevelTable, ReadsRowsAndNamesFaults)
         {"room rm_x 10-11\n10-11 | z = 1\n11 | z = 2\n", "line 3: id 11 given twice"},
         {"room rm_x 10-11\n10-12 | z = 1\n", "line 2: id 12 outside the room's range"},
         {"room rm_x 10-11\n10-11 | z = one\n", "line 2: not a setting: \"z = one\""},
+        {"room rm_x 10-11\n10-11 | z = y * two\n", "line 2: not a setting: \"z = y * two\""},
         {"room rm_x 10-11\n10-11 z = 1\n", "line 2: expected \"<ids> | <settings>\""},
         {"room rm_x 11-10\n", "line 1: expected one \"room <name> <first id>-<last id>\" line"},
         {"", "no room line"},

@@ -27,77 +27,6 @@
 #include <vector>
 
 namespace {
-class LevelRoute : public LevelRoomTest {
-protected:
-    void TearDown() override
-    {
-        IO_SetRecording("", false, false);
-        LevelRoomTest::TearDown();
-    }
-    struct Outcome {
-        double orbs = -1, collected = -1, jumps = -1;  // the HUD's counts: the level's orbs, those taken, jumps
-        bool startShown = false, resultShown = false;
-        std::string save1, save2;  // the players' saves afterwards
-    };
-    // The dialog now open (null when none).
-    QXObjectBase* Dialog()
-    {
-        QXObjectBase* found = nullptr;
-        Game_With(kObjDialog, self, self, [&found](QXObjectBase* d, QXObjectBase*) { found = d; });
-        return found;
-    }
-    // Plays a route file in a level room from a fresh entry as save 1 (and save 2 for player 2);
-    // eachFrame, when given, runs after each frame too.
-    Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer, const std::function<void()>& eachFrame = {})
-    {
-        Outcome out;
-        SetUpPlayers(twoPlayer);
-        if (twoPlayer) {  // the shared keyboard: player 1 on the letters, player 2 on the arrows
-            SetGlobal(gv::gp_1, -3);
-            SetGlobal(gv::gp_2, -4);
-        }
-        SwitchRoom(room);
-        std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
-        const std::string route((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_FALSE(route.empty()) << routeFile;
-        std::string error;
-        PlayRoute(route, error, [this, &out, &eachFrame] {
-            if (eachFrame)
-                eachFrame();
-            if (QXObjectBase* d = Dialog()) {
-                out.startShown = out.startShown || Game_True(Game_Instance(d, iv::level_start));
-                out.resultShown = out.resultShown || Game_True(Game_Instance(d, iv::level_end));
-            }
-        });
-        EXPECT_EQ(error, "") << routeFile;
-        EXPECT_EQ(Run_RoomIndex(), room);
-        Game_With(kObjHud, self, self, [&out](QXObjectBase* h, QXObjectBase*) {
-            out.orbs = rvalue_real(Game_Instance(h, iv::orbs_level));
-            out.collected = rvalue_real(Game_Instance(h, iv::orbs_collected));
-            out.jumps = rvalue_real(Game_Instance(h, iv::jump_count));
-        });
-        out.save1 = ReadSaveFile("Spory_Quon_Save_1");
-        out.save2 = ReadSaveFile("Spory_Quon_Save_2");
-        return out;
-    }
-};
-
-// The value of key in a section of a save's ini text ("" when missing).
-std::string RouteIniValue(std::string ini, const std::string& section, const std::string& key)
-{
-    ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());
-    const size_t at = ini.find("[" + section + "]\n");
-    if (at == std::string::npos)
-        return "";
-    const size_t end = std::min(ini.find("\n[", at + 1), ini.size());
-    const std::string body = "\n" + ini.substr(at, end - at) + "\n";
-    const size_t k = body.find("\n" + key + "=\"");
-    if (k == std::string::npos)
-        return "";
-    const size_t v = k + key.size() + 3;
-    return body.substr(v, body.find('"', v) - v);
-}
-
 // One recorded run: the level (1-8), its route file, its orbs, the play mode and the room
 // numbers of its moving platforms (0 ends the list).
 struct RouteRun {
@@ -252,7 +181,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
                      {1066, 38, {1000}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
                      {1169, 32, {}, {}, 6, 0},        {1257, 16, {1275}, {}, 0, 0}};
     const auto& scene = kScenery[run.level - 1];
-    constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kObjVine = 35, kObjBlueBerry = 36, kMaskOrb = 51;
+    constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kMaskOrb = 51;
     if (run.level == 1) {
         EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
         EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels" + mode, "4"), "1");

@@ -32,7 +32,7 @@
 
 namespace {
 constexpr int32_t kFloorId = 300001, kCameraId = 300002, kSmallPlatformId = 300010, kWidePlatformId = 300011;
-constexpr int32_t kObjMushroom = 17, kObjFallenLeaf = 20, kObjSnowSparkle = 23, kObjHiddenModel = 45;
+constexpr int32_t kObjSnowSparkle = 23, kObjHiddenModel = 45;
 
 void LevelNo(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
 // The translations d3d_transform_add_translation was asked for, at full precision.

@@ -66,11 +66,11 @@ bool Name(const std::string& s)
     return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
-// One statement: "second hero", "global name = value" or "name = value".
+// One statement: "second hero", "global name = value", "name = value" or "name = other op value".
 bool ParseStep(const std::string& text, Step& step)
 {
     if (text == "second hero") {
-        step = {StepKind::SecondHero, "", 0};
+        step = {StepKind::SecondHero, "", 0, "", 0};
         return true;
     }
     const size_t eq = text.find('=');
@@ -83,7 +83,15 @@ bool ParseStep(const std::string& text, Step& step)
         left = Trim(left.substr(7));
     }
     step.name = left;
-    return Name(left) && Number(Trim(text.substr(eq + 1)), step.value);
+    const std::string right = Trim(text.substr(eq + 1));
+    const size_t op = right.find_first_of("*/+-", 1);
+    if (step.kind == StepKind::Store && op != std::string::npos && Name(Trim(right.substr(0, op)))) {
+        step.kind = StepKind::Computed;
+        step.source = Trim(right.substr(0, op));
+        step.op = right[op];
+        return Name(left) && Number(Trim(right.substr(op + 1)), step.value);
+    }
+    return Name(left) && Number(right, step.value);
 }
 }  // namespace
 
@@ -169,6 +177,17 @@ bool LevelTable_Load(const std::string& path, LevelTable& out, std::string& erro
         return false;
     }
     return true;
+}
+
+// source op value.
+double LevelTable_Compute(const Step& step, double v)
+{
+    switch (step.op) {
+    case '*': return v * step.value;
+    case '/': return v / step.value;
+    case '+': return v + step.value;
+    default: return v - step.value;
+    }
 }
 
 // cll_RoomCC_<room>_<id>_Create.

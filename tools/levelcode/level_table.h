@@ -7,6 +7,7 @@
 //   847-848, 851 | z2 = 32; cull = 1
 //   845 | second hero; z = 80
 //   1001 | level = 5; global level_rain = 1
+//   1326 | image_zscale = image_yscale * 2; x = x - 19
 #pragma once
 #include <string>
 #include <vector>
@@ -18,13 +19,19 @@ enum class StepKind {
     Store,       // name = value on the instance (an instance variable or a builtin through its setter)
     Global,      // global name = value
     SecondHero,  // the second-hero rule: player 2, or gone with its camera in a one-player game
+    Computed,    // name = source op value on the instance, source read when the step runs
 };
 
 struct Step {
     StepKind kind = StepKind::Store;
     std::string name;  // empty for SecondHero
     double value = 0;
+    std::string source;  // Computed: the variable read
+    char op = 0;         // Computed: '*', '/', '+' or '-'
 };
+
+// What a computed step stores, its source holding v.
+double LevelTable_Compute(const Step& step, double v);
 
 // The code of one instance id.
 struct InstanceCode {

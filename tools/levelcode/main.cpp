@@ -42,13 +42,33 @@ std::string Number(double v)
     return text;
 }
 
+// The expression reading an instance's variable or builtin, or "" when the name is unknown.
+std::string Read(const std::string& name, const Names& names)
+{
+    if (names.builtins.count(name))
+        return "Game_BuiltinReal(self, bv::" + name + ")";
+    if (names.instance.count(name))
+        return "rvalue_real(Game_Instance(self, iv::" + name + "))";
+    if (names.globals.count(name))
+        return "rvalue_real(Game_Instance(self, gv::" + name + "))";
+    return "";
+}
+
 // The statement of one step, or "" with a message when its name is unknown.
 std::string Statement(const levelcode::Step& step, const Names& names, std::string& error)
 {
     using levelcode::StepKind;
     if (step.kind == StepKind::SecondHero)
         return "LevelCode_SecondHero(self, other);";
-    const std::string v = Number(step.value);
+    std::string v = Number(step.value);
+    if (step.kind == StepKind::Computed) {
+        const std::string source = Read(step.source, names);
+        if (source.empty()) {
+            error = "unknown variable \"" + step.source + "\"";
+            return "";
+        }
+        v = source + " " + step.op + " " + v;
+    }
     if (step.kind == StepKind::Global) {
         if (names.globals.count(step.name))
             return "LevelCode_SetGlobal(gv::" + step.name + ", " + v + ");";

@@ -1,9 +1,10 @@
 // game/objects/obj_snow_fall/weather.h: what the weather spawner and its pieces share: the pieces'
 // object indices and the surface finding of flakes and drops.
 #pragma once
+#include "framework/game_assets.h"
 #include "framework/game_code.h"
 
-constexpr int32_t kObjFallenLeaf = 20, kObjDirt = 21, kObjSnowSparkle = 23, kObjSnowFlake = 24, kObjRainDrop = 25,
+constexpr int32_t kObjSnowSparkle = 23, kObjSnowFlake = 24, kObjRainDrop = 25,
                   kObjSnowFall = 26, kObjSnowTrack = 27;
 
 // The Create values flakes and drops share: the first spawner's height, the surface search in two
