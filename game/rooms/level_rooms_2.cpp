@@ -8,7 +8,6 @@
 
 namespace {
 constexpr double kMusic2_1 = 19, kMusic2_2 = 20;
-constexpr int32_t kObjMushroom = 17, kObjTallGrass = 19, kObjDirt = 21;
 
 // Every ice block between heights 48 and 64 (z, then z2, per block).
 void W2_IceBand(QXObjectBase* self, QXObjectBase* other)

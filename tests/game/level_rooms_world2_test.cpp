@@ -18,7 +18,6 @@ using W2RoomCode = void (*)(QXObjectBase*, QXObjectBase*);
 constexpr W2RoomCode kW2Codes[8] = {cll_Room_rm_level_2_1_Create, cll_Room_rm_level_2_2_Create, cll_Room_rm_level_2_3_Create,
                                     cll_Room_rm_level_2_4_Create, cll_Room_rm_level_2_5_Create, cll_Room_rm_level_2_6_Create,
                                     cll_Room_rm_level_2_7_Create, cll_Room_rm_level_2_8_Create};
-constexpr int32_t kW2Mushroom = 17, kW2TallGrass = 19, kW2Dirt = 21;
 
 class WorldTwoRooms : public LevelRoomTest {
 protected:
@@ -172,14 +171,14 @@ TEST_F(WorldTwoRooms, RoomsDressTheirScenery)
         SwitchRoom(kRoomFirstLevel + 7 + n);
         ASSERT_EQ(Run_RoomIndex(), kRoomFirstLevel + 7 + n);
         int snowy = 0;
-        for (int32_t object : {kObjPlatform, kW2Mushroom, kW2TallGrass})
+        for (int32_t object : {kObjPlatform, kObjMushroom, kObjTallGrass})
             Game_With(object, self, self, [&snowy](QXObjectBase* s, QXObjectBase*) {
                 EXPECT_EQ(Stored(static_cast<CInstance*>(s), "snow"), 1);
                 ++snowy;
             });
         EXPECT_GT(snowy, 0);
         if (n >= 6)
-            Game_With(kW2Dirt, self, self, [](QXObjectBase* s, QXObjectBase*) { EXPECT_EQ(Stored(static_cast<CInstance*>(s), "is_round"), 1); });
+            Game_With(kObjDirt, self, self, [](QXObjectBase* s, QXObjectBase*) { EXPECT_EQ(Stored(static_cast<CInstance*>(s), "is_round"), 1); });
         if (n == 2 || n == 6)
             Game_With(kObjIce, self, self, [](QXObjectBase* s, QXObjectBase*) {
                 EXPECT_EQ(Stored(static_cast<CInstance*>(s), "z"), 48);
@@ -248,5 +247,20 @@ TEST_F(WorldTwoRooms, MusicSwitchesBetweenTheTwoTracks)
     for (W2RoomCode code : kW2Codes)
         code(self, self);
     EXPECT_TRUE(Calls().empty());
+}
+}  // namespace
+
+namespace {
+// A row of "nothing" gives its ids a code that sets nothing; an empty row is still a fault.
+TEST(WorldTwoTable, NothingIsAnEmptyCode)
+{
+    levelcode::LevelTable t;
+    std::string error;
+    ASSERT_TRUE(levelcode::LevelTable_Parse("room rm_x 10-12\n10 | z = 1\n11-12 | nothing\n", t, error)) << error;
+    ASSERT_EQ(t.codes.size(), 3u);
+    EXPECT_TRUE(t.codes[1].steps.empty());
+    EXPECT_TRUE(t.codes[2].steps.empty());
+    for (const char* text : {"room rm_x 10-10\n10 |\n", "room rm_x 10-10\n10 | nothing; z = 1\n"})
+        EXPECT_FALSE(levelcode::LevelTable_Parse(text, t, error)) << text;
 }
 }  // namespace
