@@ -83,3 +83,37 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                              return "Level2_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
 }  // namespace
+
+namespace {
+class WorldTwoEntry : public LevelRoute {};
+
+// After the last level of world 1, the result dialog's Next Level (Enter, its first button) fades
+// into 2-1 under the winter look, where the level-start dialog of level 9 opens over a hero.
+TEST_F(WorldTwoEntry, NextLevelAfterOneEightOpensTwoOne)
+{
+    Start();
+    Frames(2);
+    SetUpPlayers(false);
+    SetGlobal(gv::button_crumbs, 3);  // the menus' trail down to the level select, as the player came
+    SwitchRoom(kRoomFirstLevel + 7);
+    std::string error;
+    PlayRoute("1.5 vk_enter down\n1.6 vk_enter up\n2.0 end\n", error);
+    ASSERT_EQ(error, "");
+    QXObjectBase* hud = nullptr;
+    Game_With(kObjHud, self, self, [&hud](QXObjectBase* h, QXObjectBase*) { hud = h; });
+    ASSERT_NE(hud, nullptr);
+    cll_Object_obj_hud_Alarm_1(hud, hud);  // the finish, as the last orb arms it
+    QXObjectBase* result = Dialog();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(Game_True(Game_Instance(result, iv::level_end)));
+    PlayRoute("0.5 vk_enter down\n0.6 vk_enter up\n4.0 end\n", error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(Run_RoomIndex(), kW2FirstRoom);
+    EXPECT_EQ(rvalue_real(Game_Global(gv::level_snow)), 1);
+    QXObjectBase* start = Dialog();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(Game_True(Game_Instance(start, iv::level_start)));
+    EXPECT_EQ(ValueText(Game_Instance(start, iv::title)), "Level 9 Start");
+    EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjPlayer)}), 1);
+}
+}  // namespace
