@@ -24,7 +24,7 @@
 
 namespace {
 constexpr int32_t kBoundsGrassWall = 59, kBoundsTreeWall = 60;
-constexpr int kLevels = 8;
+constexpr int kLevels = 8, kWinterLevels = 8;  // the rooms of world 1, then of world 2
 constexpr double kHeroWidth = 12;  // spr_mask_player
 
 class LevelBounds : public LevelRoomTest {};
@@ -42,7 +42,7 @@ std::vector<RoomInstanceRecord> Records(int32_t room)
     return out;
 }
 
-// Per level room, the hero (player 1) is moved onto one placed instance of each kind of object
+// Per level room of worlds 1 and 2, the hero (player 1) is moved onto one placed instance of each kind of object
 // the room holds, two frames each, and the room then runs to 60 frames: no fatal error. A stick or
 // a big tree reached before its own Create is built holds no z.
 TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
@@ -50,10 +50,12 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
     Start();
     Frames(2);
     SetUpPlayers(false);
-    for (int level = 0; level < kLevels; ++level) {
+    for (int level = 0; level < kLevels + kWinterLevels; ++level) {
         const int32_t room = kRoomFirstLevel + level;
         SCOPED_TRACE(Room_GetName(room));
         Error_SetOccurred(false);
+        SetGlobal(gv::next_level_snow, level >= kLevels ? 1 : 0);  // the world's look, as the menus set it
+        SetGlobal(gv::next_level_fog, level >= kLevels ? 1 : 0);
         SwitchRoom(room);
         Frames(1);
         Game_With(kObjDialog, self, self, [](QXObjectBase* d, QXObjectBase*) { SetRoomDialogAside(int32_t(Game_BuiltinReal(d, bv::id))); });
@@ -86,16 +88,15 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
 }
 
 // A level room whose layout is still to come (it holds no hero) sends the player on to its world's
-// level select instead of leaving a black screen with no way back; the first room of each world,
-// the last of world 4 and the bonus rooms.
+// level select instead of leaving a black screen with no way back; the first rooms of worlds 3 and
+// 4, the last of world 4 and the bonus rooms.
 TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
 {
     Start();
     Frames(2);
     const struct {
         int32_t room, select;
-    } kCases[] = {{kRoomFirstLevel + 8, kRoomLevelSelect1 + 1},
-                  {kRoomFirstLevel + 16, kRoomLevelSelect1 + 2},
+    } kCases[] = {{kRoomFirstLevel + 16, kRoomLevelSelect1 + 2},
                   {kRoomFirstLevel + 31, kRoomLevelSelect1 + 3},
                   {kRoomFirstBonus, kRoomLevelSelectBonus},
                   {kRoomLastBonus, kRoomLevelSelectBonus}};
