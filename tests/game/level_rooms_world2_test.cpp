@@ -151,6 +151,43 @@ TEST_F(WorldTwoRooms, InstanceCodesRescale)
     }
 }
 
+// The second heroes of the winter rooms: one player destroys each and its camera, and the stores
+// around the rule still reach it (2-1's z and facing after it, 2-3's before it); two players keep
+// both, the hero as player 2.
+TEST_F(WorldTwoRooms, SecondHeroesStoreAroundTheRule)
+{
+    Start();
+    const struct {
+        W2RoomCode code;
+        std::vector<std::pair<const char*, double>> stored;
+    } kHeroes[] = {{cll_RoomCC_rm_level_2_1_1283_Create, {{"z", 80}, {"direction", 180}}},
+                   {cll_RoomCC_rm_level_2_2_1332_Create, {}},
+                   {cll_RoomCC_rm_level_2_3_1359_Create, {{"z", 64}, {"direction", 90}}},
+                   {cll_RoomCC_rm_level_2_4_1413_Create, {{"direction", 150}}},
+                   {cll_RoomCC_rm_level_2_5_1465_Create, {{"direction", 90}}},
+                   {cll_RoomCC_rm_level_2_6_1502_Create, {{"direction", 90}}},
+                   {cll_RoomCC_rm_level_2_7_1551_Create, {{"z", 100}, {"direction", 145}}},
+                   {cll_RoomCC_rm_level_2_8_1630_Create, {{"z", 74}, {"direction", 20}}}};
+    for (double two : {0.0, 1.0}) {
+        SetGlobal(gv::two_player, two);
+        for (const auto& h : kHeroes) {
+            SCOPED_TRACE(testing::Message() << "two " << two << " hero " << (&h - kHeroes));
+            CInstance* hero = NewInstance(kObjPlayer);
+            ASSERT_NE(hero, nullptr);
+            CInstance* camera = InstanceIdMap_Find(int32_t(Stored(hero, "my_projection")));
+            ASSERT_NE(camera, nullptr);
+            Store(hero, "z", 0);
+            Store(hero, "direction", 0);
+            h.code(hero, hero);
+            EXPECT_EQ(hero->i_marked != 0, two == 0);
+            EXPECT_EQ(camera->i_marked != 0, two == 0);
+            EXPECT_EQ(Stored(hero, "player"), 2);
+            for (const auto& [name, v] : h.stored)
+                EXPECT_EQ(Stored(hero, name), v) << name;
+        }
+    }
+}
+
 // Entering each winter room (one player): the room code ran after every instance code, so every
 // platform, mushroom and tall grass is snowy, the dirt of 2-6 to 2-8 round, the ice of 2-2 and 2-6
 // between 48 and 64 and every snow wall of 2-8 as high as its y scale; the placed small wide trees
