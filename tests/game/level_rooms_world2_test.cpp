@@ -301,3 +301,94 @@ TEST(WorldTwoTable, NothingIsAnEmptyCode)
         EXPECT_FALSE(levelcode::LevelTable_Parse(text, t, error)) << text;
 }
 }  // namespace
+
+#include "graphics/d3d_mode.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_device.h"
+#include "model_fixture.h"
+#include "runner/room_draw.h"
+#include "runner/runner_app.h"
+#include "support/gl_offscreen.h"
+
+#include <cstring>
+
+namespace {
+class WorldTwoPixels : public LevelRoomTest {
+protected:
+    void TearDown() override
+    {
+        if (g_GRDevice.ready) {  // the 3D mode and GPU state back as a fresh device has them
+            GR_D3D_ResetMode();
+            GPUState_Reset();
+        }
+        LevelRoomTest::TearDown();
+    }
+};
+
+// The first frame of 2-1, whole, behind its level-start dialog: its snowy platform tops, its snow
+// walls and the falling snow are each in it. Each kind is hidden in turn and the same frame drawn
+// again: the pixels that change are that kind's, and the snow-coloured ones among them (light,
+// and no redder than blue, where the platforms' earth is brown) are its snow.
+TEST_F(WorldTwoPixels, FirstFrameOfTwoOneShowsSnowTopsWallsAndFallingSnow)
+{
+    constexpr int kW = 1024, kH = 768;
+    GLOffscreen gl;
+    if (!gl.Open(kW, kH))
+        GTEST_SKIP() << gl.why;
+    Runner_UseWindowDisplay();
+    Start();
+    for (int32_t i = 0; i < bf::kCount; ++i)  // the engine's own 3D drawing
+        if (std::strncmp(g_GameBuiltins[i].name, "d3d_", 4) == 0)
+            ModelTest_UseEngineEntry(g_GameBuiltins[i].name);
+    Game_CallNumbers(bf::d3d_start, self, self, {});
+    Frames(2);
+    SetUpPlayers(false);
+    SetGlobal(gv::next_level_snow, 1);
+    SetGlobal(gv::next_level_fog, 1);
+    SwitchRoom(kRoomFirstLevel + 8);
+    Frames(1);
+    ASSERT_EQ(Run_RoomIndex(), kRoomFirstLevel + 8);
+    const auto draw = [&gl] {
+        Room_Draw();
+        return gl.Frame();
+    };
+    const std::vector<uint32_t> first = draw();
+    const auto snowColoured = [](uint32_t p) {  // 0xAABBGGRR
+        const int r = int(p & 255), g = int((p >> 8) & 255), b = int((p >> 16) & 255);
+        return r + g + b > 300 && b >= r;
+    };
+    const struct {
+        const char* what;
+        std::vector<int32_t> objects;
+        size_t changed, snow;  // at least: pixels of the kind, snow-coloured ones of them
+    } kKinds[] = {{"snowy platform tops", {kObjPlatform}, 5000, 500},
+                  {"snow walls", {kObjSnowWall, kObjSnowWallShort}, 5000, 5000},
+                  {"falling snow", {24}, 20, 20}};
+    for (const auto& k : kKinds) {
+        SCOPED_TRACE(k.what);
+        std::vector<std::pair<CInstance*, double>> hidden;
+        for (int32_t object : k.objects)
+            Game_With(object, self, self, [&hidden](QXObjectBase* s, QXObjectBase*) {
+                auto* inst = static_cast<CInstance*>(s);
+                hidden.emplace_back(inst, Game_BuiltinReal(inst, bv::visible));
+                GameValue off(0.0);
+                Game_SetBuiltinVar(inst, bv::visible, off.p());
+            });
+        ASSERT_FALSE(hidden.empty());
+        const std::vector<uint32_t> without = draw();
+        for (const auto& [inst, visible] : hidden) {
+            GameValue was(visible);
+            Game_SetBuiltinVar(inst, bv::visible, was.p());
+        }
+        size_t changed = 0, snow = 0;
+        for (size_t i = 0; i < first.size(); ++i)
+            if (first[i] != without[i]) {
+                ++changed;
+                snow += snowColoured(first[i]);
+            }
+        EXPECT_GE(changed, k.changed);
+        EXPECT_GE(snow, k.snow) << "of " << changed;
+    }
+    EXPECT_EQ(draw(), first);  // all back: the same frame
+}
+}  // namespace
