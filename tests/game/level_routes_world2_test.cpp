@@ -10,8 +10,7 @@
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
