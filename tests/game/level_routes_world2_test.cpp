@@ -11,6 +11,7 @@
 #include "runner/runner_app.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -32,14 +33,15 @@ constexpr int32_t kW2FirstRoom = kRoomFirstLevel + 8;  // rm_level_2_1
 // Each winter level played alone by its route, and 2-1 also by two players on the shared
 // keyboard: the start panel, every orb, jumps on the HUD (the orb on the low platform needs one),
 // the result dialog and the level's records in each player's save under the mode's sections
-// (levels 9-16, keys 8-15); the level's moving platforms travel meanwhile, and snow falls.
+// (levels 9-16, keys 8-15); the level's moving platforms travel meanwhile, snow falls, and in the
+// two-player run player 2's hero walks on the arrows.
 TEST_P(WorldTwoRoute, FinishesTheLevel)
 {
     const W2Run& run = GetParam();
     Start();
     Frames(2);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
-    double flakes = 0;
+    double flakes = 0, secondFrom = -1, secondMoved = 0;  // how far player 2's hero went from its start
     SetGlobal(gv::next_level_snow, 1);  // the winter look, as the level select and Next Level set it
     SetGlobal(gv::next_level_fog, 1);
     const Outcome o = Play(kW2FirstRoom + run.level - 1, run.route, run.two, [&] {
@@ -47,7 +49,15 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
             if (CInstance* p = n ? InstanceIdMap_Find(kFirstInstanceId + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
         flakes = std::max(flakes, Game_NativeReal(bn::instance_number, self, self, {24}));
+        Game_With(kObjPlayer, self, self, [&](QXObjectBase* h, QXObjectBase*) {
+            if (rvalue_real(Game_Instance(h, iv::player)) != 2)
+                return;
+            const double x = Game_BuiltinReal(h, bv::x);
+            secondFrom = secondFrom < 0 ? x : secondFrom;
+            secondMoved = std::max(secondMoved, std::fabs(x - secondFrom));
+        });
     });
+    EXPECT_EQ(secondMoved > 50, run.two) << secondMoved;  // on the arrows in two-player mode
     for (int n : run.moving) {
         if (n) {
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
