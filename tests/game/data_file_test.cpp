@@ -332,8 +332,6 @@ TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
             EXPECT_EQ(Room_Get(room)->creationCodeId, i) << g_GameCodeTable[i].name;
         } else {
             const CRoom* r = Room_Get(room);
-            if (room >= kRoomFirstLevel && r->instanceRecords.count == 0)
-                continue;  // a level room still to be laid out
             bool found = false;
             for (int32_t k = 0; k < r->instanceRecords.count; ++k) {
                 const uint8_t* rec = r->instanceRecords.Record(k);

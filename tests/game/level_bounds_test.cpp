@@ -1,7 +1,7 @@
-// tests/game/level_bounds_test.cpp: the level rooms of worlds 1 and 4 as a player meets them: the
-// hero put against one placed instance of every kind of object in the room runs the room without a
-// fatal error (objects whose own code is still to come included), and the boundary walls of grass
-// and trees close every side of the room with their faces turned to its inside.
+// tests/game/level_bounds_test.cpp: the level rooms as a player meets them: the hero put against
+// one placed instance of every kind of object in the room runs the room without a fatal error, and
+// the boundary walls of grass and trees close every side of world 1's rooms with their faces
+// turned to its inside.
 #include "level_rooms_support.h"
 
 #include "core/error.h"
@@ -24,7 +24,7 @@
 
 namespace {
 constexpr int32_t kBoundsGrassWall = 59, kBoundsTreeWall = 60;
-constexpr int kLevels = 8;
+constexpr int kLevels = 8;  // the rooms of a world
 constexpr double kHeroWidth = 12;  // spr_mask_player
 
 class LevelBounds : public LevelRoomTest {};
@@ -42,21 +42,21 @@ std::vector<RoomInstanceRecord> Records(int32_t room)
     return out;
 }
 
-// Per level room of world 1 and of world 4 (under its snow, as its level select leaves it), the
-// hero (player 1) is moved onto one placed instance of each kind of object the room holds, two
-// frames each, and the room then runs to 60 frames: no fatal error. A stick or a big tree reached
-// before its own Create is built holds no z.
+// Per level room (each world under the look its level select gives it; a bonus room's HUD sets its
+// own), the hero (player 1) is moved onto one placed instance of each kind of object the room
+// holds, two frames each, and the room then runs to 60 frames: no fatal error.
 TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
 {
     Start();
     Frames(2);
     SetUpPlayers(false);
-    for (int level = 0; level < 32; level = level == kLevels - 1 ? 24 : level + 1) {
+    constexpr double kSnow[5] = {0, 1, 0, 1, 0}, kFog[5] = {0, 1, 1, 0, 0};  // worlds 1-4, the bonus rooms
+    for (int level = 0; level < 5 * kLevels; ++level) {
         const int32_t room = kRoomFirstLevel + level;
         SCOPED_TRACE(Room_GetName(room));
         Error_SetOccurred(false);
-        SetGlobal(gv::next_level_snow, level >= 24 ? 1 : 0);
-        SetGlobal(gv::next_level_fog, 0);
+        SetGlobal(gv::next_level_snow, kSnow[level / kLevels]);
+        SetGlobal(gv::next_level_fog, kFog[level / kLevels]);
         SwitchRoom(room);
         Frames(1);
         Game_With(kObjDialog, self, self, [](QXObjectBase* d, QXObjectBase*) { SetRoomDialogAside(int32_t(Game_BuiltinReal(d, bv::id))); });
@@ -88,31 +88,10 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
     }
 }
 
-// A level room whose layout is still to come (it holds no hero) sends the player on to its world's
-// level select instead of leaving a black screen with no way back: the first room of world 2.
-TEST_F(LevelBounds, AnUnbuiltLevelRoomLeadsBackToItsLevelSelect)
-{
-    Start();
-    Frames(2);
-    const struct {
-        int32_t room, select;
-    } kCases[] = {{kRoomFirstLevel + 8, kRoomLevelSelect1 + 1}};
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(Room_GetName(c.room));
-        Error_SetOccurred(false);
-        SwitchRoom(c.room);
-        EXPECT_EQ(Run_RoomIndex(), c.room);
-        for (int f = 0; f < 300 && Run_RoomIndex() != c.select; ++f)
-            Frames(1);
-        EXPECT_EQ(Run_RoomIndex(), c.select);
-        EXPECT_FALSE(Error_GetOccurred()) << Error_GetLastError();
-    }
-}
-
-// The grass and tree walls of each level room, by side of the room: each faces the inside (the
-// one-sided tree walls show nothing from behind: a wall turned by image_angle a shows its face
-// towards (sin a, cos a) on the room's plan, the side its strip winds to), and the walls of a side
-// cover it from corner to corner with no gap the hero could see through.
+// The grass and tree walls of each level room of world 1, by side of the room: each faces the
+// inside (the one-sided tree walls show nothing from behind: a wall turned by image_angle a shows
+// its face towards (sin a, cos a) on the room's plan, the side its strip winds to), and the walls
+// of a side cover it from corner to corner with no gap the hero could see through.
 TEST_F(LevelBounds, BoundaryWallsFaceInsideAndCloseEverySide)
 {
     Start();

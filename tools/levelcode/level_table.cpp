@@ -128,13 +128,14 @@ bool LevelTable_Parse(const std::string& text, LevelTable& out, std::string& err
         if (bar == std::string::npos)
             return fail("expected \"<ids> | <settings>\"");
         std::vector<Step> steps;
-        for (const std::string& s : Split(line.substr(bar + 1), ';')) {
+        const bool nothing = Trim(line.substr(bar + 1)) == "nothing";  // a code that sets nothing
+        for (const std::string& s : nothing ? std::vector<std::string>{} : Split(line.substr(bar + 1), ';')) {
             Step step;
             if (!ParseStep(s, step))
                 return fail("not a setting: \"" + s + "\"");
             steps.push_back(step);
         }
-        if (steps.empty())
+        if (steps.empty() && !nothing)
             return fail("a row without settings");
         for (const std::string& ids : Split(line.substr(0, bar), ',')) {
             int a = 0, b = 0;

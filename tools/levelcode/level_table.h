@@ -8,6 +8,7 @@
 //   845 | second hero; z = 80
 //   1001 | level = 5; global level_rain = 1
 //   1326 | image_zscale = image_yscale * 2; x = x - 19
+//   1492-1493 | nothing
 #pragma once
 #include <string>
 #include <vector>

@@ -1,0 +1,128 @@
+// tests/game/level_routes_world2_test.cpp: the winter levels (world 2) played from the game's own
+// data file by recorded keyboard routes (tests/routes): from the level-start panel to the result
+// dialog, with the orbs counted, the records found in the save and the moving platforms moving;
+// and the way into the world from the last level of world 1.
+#include "level_rooms_support.h"
+
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "object/instance.h"
+#include "runner/room_switch.h"
+#include "runner/runner_app.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+// One recorded run: the level (1-8 of world 2), its route file, its orbs, the play mode and the
+// room numbers of its moving platforms (0 ends the list).
+struct W2Run {
+    int level;
+    const char* route;
+    double orbs;
+    bool two;
+    int moving[7] = {};
+};
+class WorldTwoRoute : public LevelRoute, public ::testing::WithParamInterface<W2Run> {};
+
+constexpr int32_t kW2FirstRoom = kRoomFirstLevel + 8;  // rm_level_2_1
+
+// Each winter level played alone by its route, and 2-1 also by two players on the shared
+// keyboard: the start panel, every orb, jumps on the HUD (the orb on the low platform needs one),
+// the result dialog and the level's records in each player's save under the mode's sections
+// (levels 9-16, keys 8-15); the level's moving platforms travel meanwhile, snow falls, and in the
+// two-player run player 2's hero walks on the arrows.
+TEST_P(WorldTwoRoute, FinishesTheLevel)
+{
+    const W2Run& run = GetParam();
+    Start();
+    Frames(2);
+    std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
+    double flakes = 0, secondFrom = -1, secondMoved = 0;  // how far player 2's hero went from its start
+    SetGlobal(gv::next_level_snow, 1);  // the winter look, as the level select and Next Level set it
+    SetGlobal(gv::next_level_fog, 1);
+    const Outcome o = Play(kW2FirstRoom + run.level - 1, run.route, run.two, [&] {
+        for (int n : run.moving)
+            if (CInstance* p = n ? InstanceIdMap_Find(kFirstInstanceId + n) : nullptr)
+                places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+        flakes = std::max(flakes, Game_NativeReal(bn::instance_number, self, self, {24}));
+        Game_With(kObjPlayer, self, self, [&](QXObjectBase* h, QXObjectBase*) {
+            if (rvalue_real(Game_Instance(h, iv::player)) != 2)
+                return;
+            const double x = Game_BuiltinReal(h, bv::x);
+            secondFrom = secondFrom < 0 ? x : secondFrom;
+            secondMoved = std::max(secondMoved, std::fabs(x - secondFrom));
+        });
+    });
+    EXPECT_EQ(secondMoved > 50, run.two) << secondMoved;  // on the arrows in two-player mode
+    for (int n : run.moving) {
+        if (n) {
+            EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
+        }
+    }
+    EXPECT_GT(flakes, 0);
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, run.orbs);
+    EXPECT_EQ(o.collected, run.orbs);
+    EXPECT_GT(o.jumps, 0);
+    EXPECT_TRUE(o.resultShown);
+    const std::string mode = run.two ? "2" : "1", key = std::to_string(8 + run.level - 1);
+    for (const std::string* save : {&o.save1, &o.save2}) {
+        if (save == &o.save2 && !run.two) {
+            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
+            continue;
+        }
+        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
+        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
+        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
+                         ::testing::Values(W2Run{1, "level_2_1.route", 8, false, {1320}}, W2Run{1, "level_2_1_two.route", 8, true, {1320}},
+                                           W2Run{2, "level_2_2.route", 8, false}, W2Run{3, "level_2_3.route", 8, false},
+                                           W2Run{4, "level_2_4.route", 8, false}, W2Run{5, "level_2_5.route", 8, false},
+                                           W2Run{6, "level_2_6.route", 8, false},
+                                           W2Run{7, "level_2_7.route", 8, false, {1607, 1608, 1609, 1610, 1611, 1612}},
+                                           W2Run{8, "level_2_8.route", 8, false, {1668}}),
+                         [](const ::testing::TestParamInfo<W2Run>& info) {
+                             return "Level2_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
+                         });
+}  // namespace
+
+namespace {
+class WorldTwoEntry : public LevelRoute {};
+
+// After the last level of world 1, the result dialog's Next Level (Enter, its first button) fades
+// into 2-1 under the winter look, where the level-start dialog of level 9 opens over a hero.
+TEST_F(WorldTwoEntry, NextLevelAfterOneEightOpensTwoOne)
+{
+    Start();
+    Frames(2);
+    SetUpPlayers(false);
+    SetGlobal(gv::button_crumbs, 3);  // the menus' trail down to the level select, as the player came
+    SwitchRoom(kRoomFirstLevel + 7);
+    std::string error;
+    PlayRoute("1.5 vk_enter down\n1.6 vk_enter up\n2.0 end\n", error);
+    ASSERT_EQ(error, "");
+    QXObjectBase* hud = nullptr;
+    Game_With(kObjHud, self, self, [&hud](QXObjectBase* h, QXObjectBase*) { hud = h; });
+    ASSERT_NE(hud, nullptr);
+    cll_Object_obj_hud_Alarm_1(hud, hud);  // the finish, as the last orb arms it
+    QXObjectBase* result = Dialog();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(Game_True(Game_Instance(result, iv::level_end)));
+    PlayRoute("0.5 vk_enter down\n0.6 vk_enter up\n4.0 end\n", error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(Run_RoomIndex(), kW2FirstRoom);
+    EXPECT_EQ(rvalue_real(Game_Global(gv::level_snow)), 1);
+    QXObjectBase* start = Dialog();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(Game_True(Game_Instance(start, iv::level_start)));
+    EXPECT_EQ(ValueText(Game_Instance(start, iv::title)), "Level 9 Start");
+    EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjPlayer)}), 1);
+}
+}  // namespace
