@@ -9,6 +9,7 @@
 #include "object/instance.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
+#include "runner/room_table.h"
 #include "runner/runner_app.h"
 
 #include <algorithm>
