@@ -1008,3 +1008,40 @@ TEST_F(LevelFrame, WinterNightLevelBehindItsStartPanel)
     EXPECT_GT(snow, band * 6 / 10) << snow << " of " << band;
     EXPECT_GE(Game_NativeReal(bn::instance_number, self, self, {24}), 100);  // its falling snow (obj_snow_flake)
 }
+
+// b-6 after a snowy day: the first frame after the fade is a rainy night without snow. The rain
+// drops are drawn (hiding them changes the picture), and drawn under the night fog: the same frame
+// without fog is another picture, most of the rain's own pixels included.
+TEST_F(LevelFrame, BonusSixOpensWithRainUnderFog)
+{
+    constexpr int32_t kRainDrop = 25;
+    SetGlobal(gv::next_level_snow, 1);
+    SetGlobal(gv::next_level_fog, 0);
+    ASSERT_TRUE(EnterLevel(kRoomFirstBonus + 5, false, kRoomLevelSelectBonus));
+    EXPECT_EQ(Global(gv::level_snow), 0);
+    EXPECT_EQ(Global(gv::level_fog), 1);
+    EXPECT_EQ(Global(gv::level_rain), 1);
+    ASSERT_GT(Game_NativeReal(bn::instance_number, self, self, {double(kRainDrop)}), 50);
+    const std::vector<uint32_t> first = DrawnAgain();
+    const auto showRain = [this](double shown) {
+        Game_With(kRainDrop, self, self, [shown](QXObjectBase* drop, QXObjectBase*) {
+            GameValue v(shown);
+            Game_SetBuiltinVar(drop, bv::visible, v.p());
+        });
+    };
+    showRain(0);
+    const std::vector<uint32_t> dry = DrawnAgain();
+    showRain(1);
+    EXPECT_GT(Differing(first, dry), 200);
+    SetGlobal(gv::level_fog, 0);
+    const std::vector<uint32_t> clear = DrawnAgain();
+    SetGlobal(gv::level_fog, 1);
+    EXPECT_GT(Differing(first, clear), int(first.size()) / 20);
+    int rain = 0, fogged = 0;  // the rain's own pixels: most of them change without the fog
+    for (size_t i = 0; i < first.size() && i < dry.size() && i < clear.size(); ++i)
+        if (first[i] != dry[i]) {
+            ++rain;
+            fogged += first[i] != clear[i];
+        }
+    EXPECT_GT(fogged, rain / 2) << rain;
+}

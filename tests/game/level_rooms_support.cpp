@@ -196,6 +196,25 @@ LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile,
     return out;
 }
 
+void LevelRoute::ExpectFinished(const Outcome& o, double orbs, int level, bool twoPlayer)
+{
+    EXPECT_TRUE(o.startShown);
+    EXPECT_EQ(o.orbs, orbs);
+    EXPECT_EQ(o.collected, orbs);
+    EXPECT_GT(o.jumps, 0);
+    EXPECT_TRUE(o.resultShown);
+    const std::string mode = twoPlayer ? "2" : "1", key = std::to_string(level);
+    for (const std::string* save : {&o.save1, &o.save2}) {
+        if (save == &o.save2 && !twoPlayer) {
+            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
+            continue;
+        }
+        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
+        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
+        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
+    }
+}
+
 std::string RouteIniValue(std::string ini, const std::string& section, const std::string& key)
 {
     ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());

@@ -55,6 +55,10 @@ protected:
     // Plays a route file in a level room from a fresh entry as save 1 (and save 2 for player 2,
     // on the shared keyboard's arrows); eachFrame, when given, runs after each frame too.
     Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer, const std::function<void()>& eachFrame = {});
+    // A level finished: its start panel and result dialog shown, all its orbs taken, jumps on the
+    // HUD, and its records (completed, least jumps, best time) under the level's key (0-39) in each
+    // playing player's save, in the mode's sections; none in save 2 in a one-player game.
+    static void ExpectFinished(const Outcome& o, double orbs, int level, bool twoPlayer);
 };
 
 // The value of key in a section of a save's ini text ("" when missing).

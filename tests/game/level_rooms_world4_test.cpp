@@ -5,6 +5,7 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "object/active_list.h"
 #include "object/instance.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"

@@ -154,21 +154,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
         }
     }
-    EXPECT_TRUE(o.startShown);
-    EXPECT_EQ(o.orbs, run.orbs);
-    EXPECT_EQ(o.collected, run.orbs);
-    EXPECT_GT(o.jumps, 0);
-    EXPECT_TRUE(o.resultShown);
-    const std::string mode = run.two ? "2" : "1", key = std::to_string(run.level - 1);
-    for (const std::string* save : {&o.save1, &o.save2}) {
-        if (save == &o.save2 && !run.two) {
-            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
-            continue;
-        }
-        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
-        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
-        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
-    }
+    ExpectFinished(o, run.orbs, run.level - 1, run.two);
     // The level's scenery: its hidden model (1-1's route collects it), big rocks, bushes, berries
     // and vines in place, with the models they draw built.
     const struct {
@@ -184,7 +170,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kMaskOrb = 51;
     if (run.level == 1) {
         EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
-        EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels" + mode, "4"), "1");
+        EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), "4"), "1");
     } else if (scene.hidden) {
         CInstance* model = InstanceIdMap_Find(100000 + scene.hidden);
         ASSERT_NE(model, nullptr);

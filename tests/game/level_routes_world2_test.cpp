@@ -6,6 +6,7 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "object/active_list.h"
 #include "object/instance.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
@@ -64,21 +65,7 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
         }
     }
     EXPECT_GT(flakes, 0);
-    EXPECT_TRUE(o.startShown);
-    EXPECT_EQ(o.orbs, run.orbs);
-    EXPECT_EQ(o.collected, run.orbs);
-    EXPECT_GT(o.jumps, 0);
-    EXPECT_TRUE(o.resultShown);
-    const std::string mode = run.two ? "2" : "1", key = std::to_string(8 + run.level - 1);
-    for (const std::string* save : {&o.save1, &o.save2}) {
-        if (save == &o.save2 && !run.two) {
-            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
-            continue;
-        }
-        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
-        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
-        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
-    }
+    ExpectFinished(o, run.orbs, 8 + run.level - 1, run.two);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,

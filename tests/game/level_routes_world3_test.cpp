@@ -78,21 +78,7 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
             }
         }
     }
-    EXPECT_TRUE(o.startShown);
-    EXPECT_EQ(o.orbs, 9);
-    EXPECT_EQ(o.collected, 9);
-    EXPECT_GT(o.jumps, 0);
-    EXPECT_TRUE(o.resultShown);
-    const std::string mode = run.two ? "2" : "1", key = std::to_string(16 + run.level - 1);
-    for (const std::string* save : {&o.save1, &o.save2}) {
-        if (save == &o.save2 && !run.two) {
-            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
-            continue;
-        }
-        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
-        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
-        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
-    }
+    ExpectFinished(o, 9, 16 + run.level - 1, run.two);
     const auto& hidden = kW3Hidden[run.level - 1];
     if (!hidden.id)
         return;
@@ -100,13 +86,13 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
     const std::string item = std::to_string(int(hidden.item));
     if (run.collects) {
         EXPECT_EQ(model, nullptr) << "collected";
-        EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels" + mode, item), "1");
+        EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), item), "1");
         return;
     }
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->i_objindex, kW3HiddenModel);
     EXPECT_EQ(Stored(model, "item"), hidden.item);
-    EXPECT_EQ(RouteIniValue(o.save1, "HiddenModels" + mode, item), "");
+    EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), item), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,

@@ -65,11 +65,7 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
         }
     }
     EXPECT_EQ(Global(gv::level_snow), 1);
-    EXPECT_TRUE(o.startShown);
-    EXPECT_EQ(o.orbs, run.orbs);
-    EXPECT_EQ(o.collected, run.orbs);
-    EXPECT_GT(o.jumps, 0);
-    EXPECT_TRUE(o.resultShown);
+    ExpectFinished(o, run.orbs, 24 + run.level - 1, run.two);
     // The level's hidden model, off the route: still in place with its item, collectable, with the
     // shine it draws built.
     const struct {
@@ -83,16 +79,6 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
     EXPECT_EQ(rvalue_real(Game_Instance(model, iv::item)), kW4Hidden[run.level - 1].item);
     EXPECT_EQ(model->i_maskindex, kW4MaskOrb);
     EXPECT_NE(rvalue_real(Game_Global(gv::mod_shine)), -1);
-    const std::string mode = run.two ? "2" : "1", key = std::to_string(24 + run.level - 1);
-    for (const std::string* save : {&o.save1, &o.save2}) {
-        if (save == &o.save2 && !run.two) {
-            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
-            continue;
-        }
-        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
-        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
-        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,

@@ -74,21 +74,7 @@ TEST_P(BonusRoute, FinishesTheLevel)
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
         }
     }
-    EXPECT_TRUE(o.startShown);
-    EXPECT_EQ(o.orbs, run.orbs);
-    EXPECT_EQ(o.collected, run.orbs);
-    EXPECT_GT(o.jumps, 0);
-    EXPECT_TRUE(o.resultShown);
-    const std::string mode = run.two ? "2" : "1", key = std::to_string(32 + run.level - 1);
-    for (const std::string* save : {&o.save1, &o.save2}) {
-        if (save == &o.save2 && !run.two) {
-            EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "");
-            continue;
-        }
-        EXPECT_EQ(RouteIniValue(*save, "Levels" + mode, key), "1") << *save;
-        EXPECT_NE(RouteIniValue(*save, "LeastJumps" + mode, key), "");
-        EXPECT_NE(RouteIniValue(*save, "BestTimes" + mode, key), "");
-    }
+    ExpectFinished(o, run.orbs, 32 + run.level - 1, run.two);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,

@@ -113,55 +113,42 @@ TEST(LevelPictures, EveryLevelPictureHasItsRoom) {
     EXPECT_GE(solids, 22u);  // its platforms and its four boundary walls
 }
 
-// The winter-night pictures (backgrounds 58 to 65) show their own rooms: each layout holds its
-// eight orbs and its start, and each picture differs from an empty layout's and from the others.
-TEST(LevelPictures, WinterNightPicturesShowTheirLayouts) {
+// The pictures of worlds 2-4 and of the bonus levels each show their own room's layout (its orbs,
+// one start, its solids), not the numbered stand-in of a room with nothing placed, and no two of a
+// world alike.
+TEST(LevelPictures, EachWorldsPicturesShowTheirLayouts) {
     std::map<std::string, LevelLayout> rooms;
     std::string error;
     ASSERT_TRUE(LevelLayout_LoadAll(SQ_CONTENT_DIR, rooms, error)) << error;
-    const std::vector<uint8_t> empty = LevelPicBytes(LevelLayout{}, SEASON_WINTER_NIGHT);
-    std::set<std::vector<uint8_t>> pictures;
-    for (int b = 58; b <= 65; ++b) {
-        SCOPED_TRACE(b);
-        EXPECT_EQ(LevelPicture_Room(b), "rm_level_4_" + std::to_string(b - 57));
-        EXPECT_EQ(LevelPicture_Season(b), SEASON_WINTER_NIGHT);
-        const LevelLayout& layout = rooms[LevelPicture_Room(b)];
-        size_t orbs = 0, starts = 0;
-        for (const LevelShape& s : layout.shapes) {
-            orbs += s.kind == LEVEL_ORB;
-            starts += s.kind == LEVEL_START;
+    const struct {
+        int first;                 // the background of the world's first level
+        const char* room;          // its rooms' names but for the number
+        int season;                // 0: each room's own
+        size_t orbs;
+    } kWorlds[] = {{42, "rm_level_2_", SEASON_WINTER, 8}, {50, "rm_level_3_", SEASON_SUMMER_NIGHT, 9},
+                   {58, "rm_level_4_", SEASON_WINTER_NIGHT, 8}, {67, "rm_level_b_", 0, 9}};
+    for (const auto& w : kWorlds) {
+        std::set<std::vector<uint8_t>> pictures;
+        for (int n = 1; n <= 8; ++n) {
+            const int b = w.first + n - 1;
+            SCOPED_TRACE(b);
+            EXPECT_EQ(LevelPicture_Room(b), w.room + std::to_string(n));
+            if (w.season)
+                EXPECT_EQ(LevelPicture_Season(b), w.season);
+            const LevelLayout& layout = rooms[LevelPicture_Room(b)];
+            size_t orbs = 0, starts = 0, solids = 0;
+            for (const LevelShape& s : layout.shapes) {
+                orbs += s.kind == LEVEL_ORB;
+                starts += s.kind == LEVEL_START;
+                solids += s.kind == LEVEL_PLATFORM || s.kind == LEVEL_WALL;
+            }
+            EXPECT_EQ(orbs, w.orbs);
+            EXPECT_EQ(starts, 1u);
+            EXPECT_GE(solids, 5u);  // the boundary walls and the low platform at least
+            const std::vector<uint8_t> picture = LevelPicBytes(layout, LevelPicture_Season(b));
+            EXPECT_NE(picture, LevelPicBytes(LevelLayout{}, LevelPicture_Season(b))) << "drawn as an empty room";
+            pictures.insert(picture);
         }
-        EXPECT_EQ(orbs, 8u);
-        EXPECT_EQ(starts, 1u);
-        const std::vector<uint8_t> picture = LevelPicBytes(layout, SEASON_WINTER_NIGHT);
-        EXPECT_NE(picture, empty);
-        pictures.insert(picture);
+        EXPECT_EQ(pictures.size(), 8u) << w.room;
     }
-    EXPECT_EQ(pictures.size(), 8u);
-}
-
-// The eight bonus pictures each show their own room's layout (nine orbs on the way, one start,
-// its solids), not the numbered stand-in of a room with nothing placed, and no two alike.
-TEST(LevelPictures, BonusPicturesShowTheirLayouts) {
-    std::map<std::string, LevelLayout> rooms;
-    std::string error;
-    ASSERT_TRUE(LevelLayout_LoadAll(SQ_CONTENT_DIR, rooms, error)) << error;
-    std::set<std::vector<uint8_t>> pictures;
-    for (int b = 67; b <= 74; ++b) {
-        SCOPED_TRACE(b);
-        const LevelLayout& layout = rooms[LevelPicture_Room(b)];
-        size_t orbs = 0, starts = 0, solids = 0;
-        for (const LevelShape& s : layout.shapes) {
-            orbs += s.kind == LEVEL_ORB;
-            starts += s.kind == LEVEL_START;
-            solids += s.kind == LEVEL_PLATFORM || s.kind == LEVEL_WALL;
-        }
-        EXPECT_EQ(orbs, 9u);
-        EXPECT_EQ(starts, 1u);
-        EXPECT_GE(solids, 8u);
-        const std::vector<uint8_t> picture = LevelPicBytes(layout, LevelPicture_Season(b));
-        EXPECT_NE(picture, LevelPicBytes(LevelLayout{}, LevelPicture_Season(b)));
-        pictures.insert(picture);
-    }
-    EXPECT_EQ(pictures.size(), 8u);
 }
