@@ -10,10 +10,10 @@ varying float v_depth;
 varying vec3 v_world;
 
 // The picture settings packed as brightness * 100 + saturation * 10 + contrast (5 neutral; 0:
-// nothing uploaded, the colour is kept).
+// nothing uploaded; either keeps the colour).
 vec3 Adjust(vec3 c, float settings)
 {
-    if (settings < 0.5)
+    if (settings < 0.5 || settings == 555.0)
         return c;
     float brightness = floor(settings / 100.0);
     float saturation = floor(mod(settings, 100.0) / 10.0);

@@ -9,10 +9,10 @@ varying vec4 v_colour;
 varying vec2 v_texcoord;
 
 // The picture settings packed as brightness * 100 + saturation * 10 + contrast (5 neutral; 0:
-// nothing uploaded, the colour is kept).
+// nothing uploaded; either keeps the colour).
 vec3 Adjust(vec3 c, float settings)
 {
-    if (settings < 0.5)
+    if (settings < 0.5 || settings == 555.0)
         return c;
     float brightness = floor(settings / 100.0);
     float saturation = floor(mod(settings, 100.0) / 10.0);

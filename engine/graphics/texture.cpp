@@ -655,6 +655,13 @@ namespace {
 void ApplySamplerFor(const Texture* t)
 {
     const PlatformGL& gl = GL();
+    if (!t && s_white && s_boundName[s_active] == s_white->glTexture) {
+        // Every texel of the white texture is alike, so the nearest one gives what any filter
+        // would, at the cost of one fetch.
+        gl.TexParameteri(gl::kTexture2D, gl::kTextureMagFilter, int32_t(gl::kNearest));
+        gl.TexParameteri(gl::kTexture2D, gl::kTextureMinFilter, int32_t(gl::kNearest));
+        return;
+    }
     const GRCapabilities& caps = g_GRDevice.caps;
     const int32_t* v = g_TextureSamplers[s_active];
     gl.TexParameteri(gl::kTexture2D, gl::kTextureMagFilter, int32_t(v[kSSMagFilter] == 1 ? gl::kLinear : gl::kNearest));

@@ -7,6 +7,7 @@
 #include "graphics/matrices.h"
 #include "graphics/shader_program.h"
 #include "graphics/shader_table.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_format.h"
 #include "support/console_capture.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace {
 class RenderState : public ::testing::Test {
@@ -323,4 +325,37 @@ TEST(AttributeUsage, NamesToUsages)
     EXPECT_EQ(Shader_AttributeUsage("in_Colour17"), 4);
     EXPECT_EQ(Shader_AttributeUsage("in_Normal"), 3);
     EXPECT_EQ(Shader_AttributeUsage("in_Extra"), 4);
+}
+
+namespace {
+// The filters set on the bound texture, in call order.
+std::vector<std::pair<uint32_t, int32_t>> s_filters;
+void RecordFilter(uint32_t, uint32_t name, int32_t value)
+{
+    if (name == gl::kTextureMinFilter || name == gl::kTextureMagFilter)
+        s_filters.emplace_back(name, value);
+}
+}  // namespace
+
+// The white texture, whose texels are all alike, samples its nearest texel whatever filter the
+// stage asks for (one fetch instead of four, the same colour); a real texture takes the stage's.
+TEST_F(RenderState, TheWhiteTextureSamplesItsNearestTexel)
+{
+    gl_.table.TexParameteri = RecordFilter;
+    GPUState_SetStageState(0, kSSMagFilter, 1);
+    GPUState_SetStageState(0, kSSMinFilter, 1);
+    Texture* page = Texture_Create(16, 16, 1, 0, kTexFormatRGBA);
+    for (Texture* t : {page, static_cast<Texture*>(nullptr)}) {
+        s_filters.clear();
+        Texture_SetStage(0, t);
+        std::map<uint32_t, int32_t> last;  // the filters the texture is left with
+        for (const auto& [name, value] : s_filters)
+            last[name] = value;
+        const int32_t want = int32_t(t ? gl::kLinear : gl::kNearest);
+        EXPECT_EQ(last, (std::map<uint32_t, int32_t>{{gl::kTextureMagFilter, want}, {gl::kTextureMinFilter, want}}))
+            << (t ? "page" : "white");
+    }
+    Texture_SetStage(0, nullptr);
+    Texture_Free(page);
+    GPUState_Reset();
 }
