@@ -83,33 +83,48 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
 namespace {
 class WorldTwoEntry : public LevelRoute {};
 
-// After the last level of world 1, the result dialog's Next Level (Enter, its first button) fades
-// into 2-1 under the winter look, where the level-start dialog of level 9 opens over a hero.
-TEST_F(WorldTwoEntry, NextLevelAfterOneEightOpensTwoOne)
+// After the last level of a world, the result dialog's Next Level (Enter, its first button) fades
+// into the next world's first level under that world's look (winter: snow and fog; summer night:
+// fog; winter night: snow), where the level-start dialog of its level opens over one hero.
+TEST_F(WorldTwoEntry, NextLevelAfterAWorldsLastLevelOpensTheNextWorld)
 {
     Start();
     Frames(2);
     SetUpPlayers(false);
-    SetGlobal(gv::button_crumbs, 3);  // the menus' trail down to the level select, as the player came
-    SwitchRoom(kRoomFirstLevel + 7);
-    std::string error;
-    PlayRoute("1.5 vk_enter down\n1.6 vk_enter up\n2.0 end\n", error);
-    ASSERT_EQ(error, "");
-    QXObjectBase* hud = nullptr;
-    Game_With(kObjHud, self, self, [&hud](QXObjectBase* h, QXObjectBase*) { hud = h; });
-    ASSERT_NE(hud, nullptr);
-    cll_Object_obj_hud_Alarm_1(hud, hud);  // the finish, as the last orb arms it
-    QXObjectBase* result = Dialog();
-    ASSERT_NE(result, nullptr);
-    EXPECT_TRUE(Game_True(Game_Instance(result, iv::level_end)));
-    PlayRoute("0.5 vk_enter down\n0.6 vk_enter up\n4.0 end\n", error);
-    ASSERT_EQ(error, "");
-    ASSERT_EQ(Run_RoomIndex(), kW2FirstRoom);
-    EXPECT_EQ(rvalue_real(Game_Global(gv::level_snow)), 1);
-    QXObjectBase* start = Dialog();
-    ASSERT_NE(start, nullptr);
-    EXPECT_TRUE(Game_True(Game_Instance(start, iv::level_start)));
-    EXPECT_EQ(ValueText(Game_Instance(start, iv::title)), "Level 9 Start");
-    EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjPlayer)}), 1);
+    const struct {
+        int last;              // the finished level's room, from the first level's
+        double snow, fog;      // the look after
+        const char* title;
+    } kCases[] = {{7, 1, 1, "Level 9 Start"}, {15, 0, 1, "Level 17 Start"}, {23, 1, 0, "Level 25 Start"}};
+    double snow = 0, fog = 0;  // the look of world 1
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.title);
+        SetGlobal(gv::button_crumbs, 3);  // the menus' trail down to the level select, as the player came
+        SetGlobal(gv::next_level_snow, snow);
+        SetGlobal(gv::next_level_fog, fog);
+        SwitchRoom(kRoomFirstLevel + c.last);
+        std::string error;
+        PlayRoute("1.5 vk_enter down\n1.6 vk_enter up\n2.0 end\n", error);
+        ASSERT_EQ(error, "");
+        QXObjectBase* hud = nullptr;
+        Game_With(kObjHud, self, self, [&hud](QXObjectBase* h, QXObjectBase*) { hud = h; });
+        ASSERT_NE(hud, nullptr);
+        cll_Object_obj_hud_Alarm_1(hud, hud);  // the finish, as the last orb arms it
+        QXObjectBase* result = Dialog();
+        ASSERT_NE(result, nullptr);
+        EXPECT_TRUE(Game_True(Game_Instance(result, iv::level_end)));
+        PlayRoute("0.5 vk_enter down\n0.6 vk_enter up\n4.0 end\n", error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(Run_RoomIndex(), kRoomFirstLevel + c.last + 1);
+        EXPECT_EQ(Global(gv::level_snow), c.snow);
+        EXPECT_EQ(Global(gv::level_fog), c.fog);
+        QXObjectBase* start = Dialog();
+        ASSERT_NE(start, nullptr);
+        EXPECT_TRUE(Game_True(Game_Instance(start, iv::level_start)));
+        EXPECT_EQ(ValueText(Game_Instance(start, iv::title)), c.title);
+        EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjPlayer)}), 1);
+        snow = c.snow;
+        fog = c.fog;
+    }
 }
 }  // namespace

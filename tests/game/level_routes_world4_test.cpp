@@ -31,7 +31,6 @@ struct W4Run {
 const std::map<int, std::pair<double, double>> kW4FirstStep = {
     {2126, {1, 0}}, {2153, {0, -1}}, {2258, {1.5, 0}}, {2268, {0, -1.5}}, {2331, {2, 0}}};
 class WorldFourRoute : public LevelRoute, public ::testing::WithParamInterface<W4Run> {};
-class WorldFourNextLevel : public LevelRoute {};
 
 // Each level alone by its route, and 4-1 and 4-8 by two players on the shared keyboard: the start
 // panel, every orb, jumps on the HUD, the result dialog and the level's records in each player's
@@ -91,50 +90,4 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
                          [](const ::testing::TestParamInfo<W4Run>& info) {
                              return "Level4_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
                          });
-
-// Next Level on the result dialog of world 3's last level (the dialog its HUD opens at the finish,
-// in a summer level standing in for 3-8 under world 3's night, the running room read as 3-8) leads
-// into 4-1 under world 4's snow, where the level-start panel of level 25 opens.
-TEST_F(WorldFourNextLevel, FromWorldThreeOpensTheFirstWinterNightLevel)
-{
-    Start();
-    Frames(2);
-    SetUpPlayers(false);
-    SetGlobal(gv::next_level_snow, 0);  // world 3's summer night
-    SetGlobal(gv::next_level_fog, 1);
-    SwitchRoom(kRoomFirstLevel + 7);  // a summer level with its HUD (1-8) standing in for 3-8
-    Frames(2);
-    Game_Script(cll_Script_scr_dismiss_dialog, self, self);  // its start panel closed, as OK closes it
-    Frames(2);
-    SetGlobal(gv::button_crumbs, 2);  // the trail of a level started from its level select
-    SetRoom(kRoomFirstLevel + 23);
-    QXObjectBase* hud = nullptr;
-    Game_With(kObjHud, self, self, [&hud](QXObjectBase* h, QXObjectBase*) { hud = h; });
-    ASSERT_NE(hud, nullptr);
-    cll_Object_obj_hud_Other_10(hud, hud);  // the result dialog, as the finish opens it
-    QXObjectBase* next = nullptr;
-    Game_With(kObjButton, self, self, [&next](QXObjectBase* b, QXObjectBase*) {
-        if (Game_True(Game_Instance(b, iv::for_dialog)) && Game_ValueEqual(Game_Instance(b, iv::text), Game_Global(gv::str_next_level)))
-            next = b;
-    });
-    ASSERT_NE(next, nullptr);
-    rvalue_set_real(Game_Instance(next, iv::pressed), 1);
-    cll_Object_obj_button_Other_10(next, next);
-    SetRoom(std::nan(""));
-    bool started = false;
-    for (int i = 0; i < 300 && !started; ++i) {
-        Frames(1);
-        if (Run_RoomIndex() != kRoomFirstLevel + 24)
-            continue;
-        if (QXObjectBase* d = Dialog())
-            started = Game_True(Game_Instance(d, iv::level_start));
-    }
-    EXPECT_EQ(Run_RoomIndex(), kRoomFirstLevel + 24);
-    EXPECT_TRUE(started);
-    EXPECT_EQ(Global(gv::level_snow), 1);
-    EXPECT_EQ(Global(gv::level_fog), 0);
-    double level = 0;
-    Game_With(kObjHud, self, self, [&level](QXObjectBase* h, QXObjectBase*) { level = rvalue_real(Game_Instance(h, iv::level)); });
-    EXPECT_EQ(level, 25);
-}
 }  // namespace
