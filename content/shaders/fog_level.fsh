@@ -1,5 +1,7 @@
 #version 120
 // Distance fog: the colour mixed toward the fog colour with the distance, then the picture adjustment of entry 7.
+// At the neutral picture settings the engine may use this program compiled with them written in.
+#pragma specialize(u_params[1][3], 555.0)
 uniform sampler2D cl_BaseTexture;
 uniform bool cl_AlphaTestEnabled;
 uniform float cl_AlphaRefValue;

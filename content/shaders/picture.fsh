@@ -1,6 +1,8 @@
 #version 120
 // The picture adjustment: the texture times the vertex colour, adjusted by the packed settings
 // in entry 0 of u_params.
+// At the neutral picture settings the engine may use this program compiled with them written in.
+#pragma specialize(u_params[0][0], 555.0)
 uniform sampler2D cl_BaseTexture;
 uniform bool cl_AlphaTestEnabled;
 uniform float cl_AlphaRefValue;

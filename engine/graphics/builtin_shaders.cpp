@@ -287,7 +287,7 @@ const ShaderProgram* Shader_SelectForFormat(int format)
         usages = 7;
     }
     const GPUAppliedMirror& m = g_GPUApplied;
-    const ShaderProgram* p = Shader_GetProgram(Shader_ActiveProgram());
+    const ShaderProgram* p = Shader_UseGameProgram();
     int lightCount = 0;
     s_lastFamily = s_lastVariant = -1;
     if (!p) {

@@ -5,12 +5,14 @@
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
 #include "graphics/shader_table.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 
 #include "core/console.h"
 #include "platform/gl_functions.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <regex>
@@ -20,29 +22,119 @@
 namespace {
 std::vector<ShaderProgram*> s_programs;
 // The GL program in use, and the last values given to each of its uniforms by location: a
-// value the program already holds is not sent again. Forgotten whenever programs are linked or
-// deleted (a GL name may come back for another program).
+// value the program already holds is not sent again. Each value keeps how it was sent, so a
+// variant of the program can be sent it the same way.
+enum UploadKind : uint8_t { kUploadFloats, kUploadInts, kUploadMatrices };
+struct HeldValue {
+    UploadKind kind = kUploadFloats;
+    uint8_t size = 0;  // components, or the matrix dimension
+    std::vector<uint32_t> words;
+    bool operator==(const HeldValue&) const = default;
+};
 uint32_t s_glProgram = 0;
-std::unordered_map<uint64_t, std::vector<uint32_t>> s_uniformValues;
+std::unordered_map<uint64_t, HeldValue> s_uniformValues;
+// Uniform values sent so far (a variant catches up when this moved on).
+uint64_t s_uploads = 1;
+// The game program one of whose variants is in use (null: none is).
+ShaderProgram* s_variantOf = nullptr;
+bool s_variantsOn = true;
 
 // glUseProgram, remembered.
 void UseGLProgram(const PlatformGL& gl, uint32_t program)
 {
     s_glProgram = program;
+    s_variantOf = nullptr;
     gl.UseProgram(program);
 }
 
+uint64_t UniformKey(uint32_t program, int32_t location) { return uint64_t(program) << 32 | uint32_t(location); }
+
 // True when the program in use already holds these bytes at the location; else they are
-// remembered as what it will hold.
-bool UniformHolds(int32_t location, const void* v, size_t bytes)
+// remembered as what it will hold (a shorter upload of the same kind leaves the elements past it).
+bool UniformHolds(int32_t location, const void* v, size_t bytes, UploadKind kind, int size)
 {
-    std::vector<uint32_t>& held = s_uniformValues[uint64_t(s_glProgram) << 32 | uint32_t(location)];
+    HeldValue& held = s_uniformValues[UniformKey(s_glProgram, location)];
     const size_t words = bytes / 4;
-    if (held.size() == words && std::memcmp(held.data(), v, bytes) == 0)
+    const bool same = held.kind == kind && held.size == size;
+    if (same && held.words.size() >= words && std::memcmp(held.words.data(), v, bytes) == 0)
         return true;
-    held.resize(words);
-    std::memcpy(held.data(), v, bytes);
+    if (!same || held.words.size() < words)
+        held.words.resize(words);
+    held.kind = kind;
+    held.size = uint8_t(size);
+    std::memcpy(held.words.data(), v, bytes);
+    ++s_uploads;
     return false;
+}
+
+// Forgets what a GL program held (its name is new, or was another program's).
+void ForgetValues(uint32_t program)
+{
+    for (auto i = s_uniformValues.begin(); i != s_uniformValues.end();)
+        i = i->first >> 32 == program ? s_uniformValues.erase(i) : std::next(i);
+}
+
+// One held value sent to a location of the program in use.
+void SendHeld(const PlatformGL& gl, int32_t location, const HeldValue& h)
+{
+    const int per = h.kind == kUploadMatrices ? h.size * h.size : h.size;
+    const int count = per > 0 ? int(h.words.size()) / per : 0;
+    if (count <= 0)
+        return;
+    if (h.kind == kUploadMatrices)
+        gl.UniformMatrixfv(location, h.size, count, reinterpret_cast<const float*>(h.words.data()));
+    else if (h.kind == kUploadInts)
+        gl.Uniformiv(location, h.size, count, reinterpret_cast<const int32_t*>(h.words.data()));
+    else
+        gl.Uniformfv(location, h.size, count, reinterpret_cast<const float*>(h.words.data()));
+}
+
+// Brings the variant in use up to every value the program holds.
+void CatchUp(const PlatformGL& gl, const ShaderProgram& p, ShaderVariant& v)
+{
+    if (v.synced == s_uploads)
+        return;
+    for (size_t i = 0; i < p.uniforms.size() && i < v.locations.size(); i++) {
+        const int32_t to = v.locations[i];
+        const auto from = s_uniformValues.find(UniformKey(uint32_t(p.program), p.uniforms[i].location));
+        if (to == -1 || from == s_uniformValues.end())
+            continue;
+        HeldValue& held = s_uniformValues[UniformKey(uint32_t(v.program->program), to)];
+        if (held == from->second)
+            continue;
+        held = from->second;
+        SendHeld(gl, to, held);
+    }
+    v.synced = s_uploads;
+}
+
+// Deletes a record's GL objects (when it has them and the device is there).
+void DeleteGLObjects(ShaderProgram* p)
+{
+    if (g_GRDevice.ready) {
+        const PlatformGL& gl = *g_GRDevice.gl;
+        if (p->program >= 0)
+            gl.DeleteProgram(uint32_t(p->program));
+        if (p->vertexShader >= 0)
+            gl.DeleteShader(uint32_t(p->vertexShader));
+        if (p->fragmentShader >= 0)
+            gl.DeleteShader(uint32_t(p->fragmentShader));
+    }
+    p->program = p->vertexShader = p->fragmentShader = -1;
+}
+
+// Deletes a program's variants (built again on their next use).
+void FreeVariants(ShaderProgram* p)
+{
+    for (ShaderVariant& v : p->variants) {
+        if (v.program) {
+            DeleteGLObjects(v.program);
+            delete v.program;
+        }
+        v = ShaderVariant{};
+    }
+    if (s_variantOf == p)
+        s_variantOf = nullptr;
 }
 int32_t s_active = -1, s_requested = -1;
 bool s_pending = false;
@@ -96,7 +188,7 @@ void BuildTables(ShaderProgram* p)
 {
     const PlatformGL& gl = *g_GRDevice.gl;
     const uint32_t prog = uint32_t(p->program);
-    s_uniformValues.clear();
+    ForgetValues(prog);
     UseGLProgram(gl, prog);
     int32_t n = 0;
     gl.GetProgramiv(prog, gl::kActiveUniforms, &n);
@@ -177,8 +269,9 @@ uint32_t Shader_CompileStage(uint32_t stage, const char* source, std::string* er
     return 0;
 }
 
-// Links a program from its kept texts.
-bool Shader_LinkProgram(ShaderProgram* p, std::string* error, const std::vector<std::string>& attributes)
+namespace {
+// Compiles and links a record's texts, and reads its tables.
+bool LinkStages(ShaderProgram* p, std::string* error, const std::vector<std::string>& attributes)
 {
     if (!g_GRDevice.ready)
         return false;
@@ -231,6 +324,79 @@ bool Shader_LinkProgram(ShaderProgram* p, std::string* error, const std::vector<
                 a.usageIndex++;
         p->attributes.push_back(a);
     }
+    return true;
+}
+
+// The attribute names a program was linked with.
+std::vector<std::string> AttributeNames(const ShaderProgram& p)
+{
+    std::vector<std::string> names;
+    for (const ShaderAttribute& a : p.attributes)
+        names.push_back(a.name);
+    return names;
+}
+
+// Links the variant of a program for a set of its switches (once: a failure is kept, and the
+// program draws as it is).
+void BuildVariant(ShaderProgram* p, uint32_t set)
+{
+    ShaderVariant& v = p->variants[set - 1];
+    auto* q = new ShaderProgram;
+    q->vertexSource = p->vertexSource;
+    q->fragmentSource = Shader_VariantSource(*p, set);
+    std::string error;
+    if (!LinkStages(q, &error, AttributeNames(*p))) {
+        g_OutputConsole->Output("A variant of a shader could not be built; the shader draws as it is: %s\n", error.c_str());
+        DeleteGLObjects(q);
+        delete q;
+        v.failed = true;
+        return;
+    }
+    const PlatformGL& gl = *g_GRDevice.gl;
+    UseGLProgram(gl, uint32_t(q->program));  // its samplers read the stages the program's read
+    for (ShaderSampler& mine : q->samplers)
+        for (const ShaderSampler& theirs : p->samplers)
+            if (mine.name == theirs.name && mine.stage != theirs.stage) {
+                mine.stage = theirs.stage;
+                gl.Uniformiv(mine.location, 1, 1, &mine.stage);
+            }
+    v.program = q;
+    for (const ShaderUniform& u : p->uniforms)
+        v.locations.push_back(gl.GetUniformLocation(uint32_t(q->program), u.name.c_str()));
+    v.synced = 0;
+}
+
+// Whether a switch holds for the next draw.
+bool SwitchHolds(const ShaderProgram& p, const ShaderSwitch& sw)
+{
+    if (sw.read.empty())
+        return Texture_StageHoldsWhite(0);
+    const auto held = s_uniformValues.find(UniformKey(uint32_t(p.program), p.uniforms[size_t(sw.uniform)].location));
+    double value = 0;  // a uniform never sent holds zero
+    if (held != s_uniformValues.end() && size_t(sw.element) < held->second.words.size()) {
+        const uint32_t word = held->second.words[size_t(sw.element)];
+        if (held->second.kind == kUploadInts) {
+            value = double(int32_t(word));
+        } else {
+            float f;
+            std::memcpy(&f, &word, sizeof f);
+            value = f;
+        }
+    }
+    return value == sw.value;
+}
+}  // namespace
+
+// Links a program and finds its switches (its variants are built when first used).
+bool Shader_LinkProgram(ShaderProgram* p, std::string* error, const std::vector<std::string>& attributes)
+{
+    FreeVariants(p);
+    p->switches.clear();
+    p->variants.clear();
+    if (!LinkStages(p, error, attributes))
+        return false;
+    p->switches = Shader_FindSwitches(*p);
+    p->variants.resize((size_t(1) << p->switches.size()) - 1);
     return true;
 }
 
@@ -345,6 +511,223 @@ void Shader_BindNow(int32_t id)
         UseGLProgram(*g_GRDevice.gl, uint32_t(p->program));
 }
 
+namespace {
+// The fragment text with every texture2D(cl_BaseTexture, ...) read replaced by vec4(1.0); false
+// unless cl_BaseTexture is declared once as a sampler and every other mention of it is such a
+// read whose arguments assign nothing.
+bool UntexturedSource(const std::string& f, std::string* out)
+{
+    static const std::string kName = "cl_BaseTexture", kRead = "texture2D", kSampler = "sampler2D";
+    const auto inName = [&f](size_t i) {
+        return i < f.size() && (std::isalnum(static_cast<unsigned char>(f[i])) || f[i] == '_');
+    };
+    // Where the word ending at `end` starts when it is `word`, else npos.
+    const auto wordBefore = [&](size_t end, const std::string& word) {
+        if (end < word.size() || f.compare(end - word.size(), word.size(), word) != 0)
+            return std::string::npos;
+        const size_t start = end - word.size();
+        return start > 0 && inName(start - 1) ? std::string::npos : start;
+    };
+    const auto skipSpaceBack = [&f](size_t i) {
+        while (i > 0 && std::isspace(static_cast<unsigned char>(f[i - 1])))
+            --i;
+        return i;
+    };
+    std::string text;
+    size_t copied = 0;
+    int declarations = 0, reads = 0;
+    for (size_t i = f.find(kName); i != std::string::npos; i = f.find(kName, i + 1)) {
+        if ((i > 0 && inName(i - 1)) || inName(i + kName.size()))
+            continue;  // a longer name
+        const size_t before = skipSpaceBack(i);
+        if (wordBefore(before, kSampler) != std::string::npos) {
+            ++declarations;
+            continue;
+        }
+        if (before == 0 || f[before - 1] != '(')
+            return false;
+        const size_t call = wordBefore(skipSpaceBack(before - 1), kRead);
+        if (call == std::string::npos)
+            return false;
+        size_t end = i + kName.size();
+        for (int depth = 1; depth > 0; ++end) {
+            if (end >= f.size())
+                return false;
+            depth += f[end] == '(' ? 1 : f[end] == ')' ? -1 : 0;
+        }
+        const std::string arguments = f.substr(i + kName.size(), end - i - kName.size());
+        if (arguments.find('=') != std::string::npos || arguments.find("++") != std::string::npos ||
+            arguments.find("--") != std::string::npos)
+            return false;
+        text += f.substr(copied, call - copied);
+        text += "vec4(1.0)";
+        copied = end;
+        i = end - 1;
+        ++reads;
+    }
+    if (declarations != 1 || reads == 0)
+        return false;
+    *out = text + f.substr(copied);
+    return true;
+}
+
+// The pattern of a switch's uniform read in a text (white space allowed around the brackets),
+// not part of a longer name or a deeper index.
+std::regex ReadPattern(const ShaderSwitch& sw)
+{
+    std::string pattern = "(^|[^\\w.])(";
+    for (char c : sw.read)
+        pattern += c == '[' ? std::string("\\s*\\[\\s*") : c == ']' ? std::string("\\s*\\]") : std::string(1, c);
+    return std::regex(pattern + ")(?!\\s*\\[)");
+}
+}  // namespace
+
+// The switches of a linked program.
+std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
+{
+    constexpr size_t kMostSwitches = 4;
+    std::vector<ShaderSwitch> out;
+    std::string untextured;
+    if (p.samplers.size() == 1 && p.samplers[0].name == "cl_BaseTexture" && UntexturedSource(p.fragmentSource, &untextured))
+        out.push_back(ShaderSwitch{});
+    static const std::regex pragma(
+        R"(#[ \t]*pragma[ \t]+specialize[ \t]*\([ \t]*([A-Za-z_]\w*)((?:[ \t]*\[[ \t]*\d+[ \t]*\]){0,2})[ \t]*,[ \t]*([^)\s]+)[ \t]*\))");
+    const std::string& f = p.fragmentSource;
+    for (auto m = std::sregex_iterator(f.begin(), f.end(), pragma); m != std::sregex_iterator(); ++m) {
+        const std::string name = (*m)[1].str(), literal = (*m)[3].str();
+        std::vector<int> index;
+        const std::string brackets = (*m)[2].str();
+        static const std::regex number("\\d+");
+        for (auto n = std::sregex_iterator(brackets.begin(), brackets.end(), number); n != std::sregex_iterator(); ++n)
+            index.push_back(std::stoi(n->str()));
+        ShaderSwitch sw;
+        sw.read = name;
+        for (int i : index)
+            sw.read += "[" + std::to_string(i) + "]";
+        sw.literal = literal;
+        const auto why = [&](const char* reason) {
+            g_OutputConsole->Output("Shader pragma specialize(%s, %s) ignored: %s\n", sw.read.c_str(), literal.c_str(), reason);
+        };
+        if (name.compare(0, 3, "cl_") == 0 || name.compare(0, 10, "u_LightEnv") == 0) {
+            why("the engine sets that uniform");
+            continue;
+        }
+        for (size_t u = 0; u < p.uniforms.size() && sw.uniform < 0; u++)
+            if (p.uniforms[u].name == name || p.uniforms[u].name == name + "[0]")
+                sw.uniform = int32_t(u);
+        if (sw.uniform < 0) {
+            why("no uniform of that name is in use");
+            continue;
+        }
+        const ShaderUniform& u = p.uniforms[size_t(sw.uniform)];
+        // The element read: a scalar; an element of a scalar array or of a vector; a matrix entry
+        // (column, then row) or a component of an array's vector.
+        const int per = u.floatsPerElement;
+        bool scalar = false;
+        if (index.empty()) {
+            scalar = per == 1 && u.arraySize == 1;
+        } else if (index.size() == 1) {
+            scalar = u.dimension == 1 && (per == 1 ? index[0] < u.arraySize : u.arraySize == 1 && index[0] < per);
+            sw.element = index[0];
+        } else {
+            const int inner = u.dimension > 1 ? u.dimension : u.components;
+            scalar = u.arraySize == 1 ? u.dimension > 1 && index[0] < inner && index[1] < inner
+                                      : u.dimension == 1 && per > 1 && index[0] < u.arraySize && index[1] < per;
+            sw.element = index[0] * (u.arraySize == 1 ? inner : per) + index[1];
+        }
+        if (!scalar) {
+            why("it does not read one value of the uniform");
+            continue;
+        }
+        const bool boolean = u.type == gl::kBool;
+        char* end = nullptr;
+        if (literal == "true" || literal == "false") {
+            sw.value = literal == "true" ? 1 : 0;
+        } else {
+            sw.value = std::strtod(literal.c_str(), &end);
+            if (!end || *end || boolean) {
+                why("the value is not a literal of the uniform's type");
+                continue;
+            }
+            if (u.type == gl::kFloat || u.type == gl::kFloatVec2 || u.type == gl::kFloatVec3 || u.type == gl::kFloatVec4 ||
+                u.dimension > 1) {
+                sw.value = double(float(sw.value));
+                if (literal.find_first_of(".eE") == std::string::npos)
+                    sw.literal += ".0";
+            } else if (sw.value != double(int32_t(sw.value))) {
+                why("the value is not a literal of the uniform's type");
+                continue;
+            }
+        }
+        if (out.size() - (!out.empty() && out[0].read.empty() ? 1 : 0) >= kMostSwitches) {
+            why("a shader takes at most four");
+            continue;
+        }
+        out.push_back(sw);
+    }
+    return out;
+}
+
+// The fragment text for a set of switches.
+std::string Shader_VariantSource(const ShaderProgram& p, uint32_t set)
+{
+    std::string text = p.fragmentSource;
+    for (size_t i = 0; i < p.switches.size(); i++) {
+        if (!(set & (1u << i)))
+            continue;
+        const ShaderSwitch& sw = p.switches[i];
+        std::string replaced;
+        if (sw.read.empty()) {
+            if (UntexturedSource(text, &replaced))
+                text = replaced;
+        } else {
+            text = std::regex_replace(text, ReadPattern(sw), "$1(" + sw.literal + ")");
+        }
+    }
+    return text;
+}
+
+// The game program, or its variant for what holds now, in use.
+const ShaderProgram* Shader_UseGameProgram()
+{
+    ShaderProgram* p = Shader_GetProgram(s_active);
+    if (!p || !g_GRDevice.ready || p->program < 0)
+        return p;
+    const PlatformGL& gl = *g_GRDevice.gl;
+    uint32_t set = 0;
+    if (s_variantsOn)
+        for (size_t i = 0; i < p->switches.size(); i++)
+            if (SwitchHolds(*p, p->switches[i]))
+                set |= 1u << i;
+    ShaderVariant* v = set ? &p->variants[set - 1] : nullptr;
+    if (v && !v->program && !v->failed)
+        BuildVariant(p, set);
+    if (v && v->program) {
+        if (s_variantOf != p || s_glProgram != uint32_t(v->program->program)) {
+            UseGLProgram(gl, uint32_t(v->program->program));
+            s_variantOf = p;
+        }
+        CatchUp(gl, *p, *v);
+        return v->program;
+    }
+    if (s_variantOf || s_glProgram != uint32_t(p->program))
+        UseGLProgram(gl, uint32_t(p->program));
+    return p;
+}
+
+// The game program back in use.
+void Shader_LeaveVariant()
+{
+    if (s_variantOf && g_GRDevice.ready)
+        UseGLProgram(*g_GRDevice.gl, uint32_t(s_variantOf->program));
+}
+
+void Shader_SetVariants(bool on)
+{
+    s_variantsOn = on;
+    Shader_LeaveVariant();
+}
+
 // The GL objects go; the records stay.
 void Shader_DeleteGLPrograms()
 {
@@ -352,6 +735,7 @@ void Shader_DeleteGLPrograms()
         const PlatformGL& gl = *g_GRDevice.gl;
         UseGLProgram(gl, 0);
         for (ShaderProgram* p : s_programs) {
+            FreeVariants(p);
             if (p->program >= 0)
                 gl.DeleteProgram(uint32_t(p->program));
             if (p->vertexShader >= 0)
@@ -360,8 +744,10 @@ void Shader_DeleteGLPrograms()
                 gl.DeleteShader(uint32_t(p->fragmentShader));
         }
     }
-    for (ShaderProgram* p : s_programs)
+    for (ShaderProgram* p : s_programs) {
+        FreeVariants(p);
         p->program = p->vertexShader = p->fragmentShader = -1;
+    }
     s_uniformValues.clear();
 }
 
@@ -370,11 +756,8 @@ void Shader_LinkPending()
 {
     for (ShaderProgram* p : s_programs)
         if (p->program == -1) {
-            std::vector<std::string> names;
-            for (const ShaderAttribute& a : p->attributes)
-                names.push_back(a.name);
             std::string error;
-            Shader_LinkProgram(p, &error, names);
+            Shader_LinkProgram(p, &error, AttributeNames(*p));
         }
     const ShaderProgram* active = Shader_GetProgram(s_active);
     if (!active || active->program == -1)
@@ -389,8 +772,10 @@ void Shader_LinkPending()
 void Shader_FreePrograms()
 {
     Shader_DeleteGLPrograms();
-    for (ShaderProgram* p : s_programs)
+    for (ShaderProgram* p : s_programs) {
+        FreeVariants(p);
         delete p;
+    }
     s_programs.clear();
     s_active = s_requested = -1;
     s_pending = false;
@@ -400,7 +785,7 @@ void Shader_FreePrograms()
 void Shader_UploadFloats(int32_t location, int components, int count, const float* v)
 {
     if (location == -1 || !v || count <= 0 || !g_GRDevice.ready ||
-        UniformHolds(location, v, sizeof(float) * size_t(components) * size_t(count)))
+        UniformHolds(location, v, sizeof(float) * size_t(components) * size_t(count), kUploadFloats, components))
         return;
     g_GRDevice.gl->Uniformfv(location, components, count, v);
 }
@@ -412,7 +797,7 @@ void Shader_UploadInts(int32_t location, int components, int count, const int32_
         return;
     if (flush)
         VertexBatch_Flush();
-    if (UniformHolds(location, v, sizeof(int32_t) * size_t(components) * size_t(count)))
+    if (UniformHolds(location, v, sizeof(int32_t) * size_t(components) * size_t(count), kUploadInts, components))
         return;
     g_GRDevice.gl->Uniformiv(location, components, count, v);
 }
@@ -424,7 +809,7 @@ void Shader_UploadMatrices(int32_t location, int dimension, int count, const flo
         return;
     if (flush)
         VertexBatch_Flush();
-    if (UniformHolds(location, v, sizeof(float) * size_t(dimension) * size_t(dimension) * size_t(count)))
+    if (UniformHolds(location, v, sizeof(float) * size_t(dimension) * size_t(dimension) * size_t(count), kUploadMatrices, dimension))
         return;
     g_GRDevice.gl->UniformMatrixfv(location, dimension, count, v);
 }

@@ -28,6 +28,26 @@ enum ShaderStdUniform {
     kULightPointPosRange, kULightPointColour, kUStdCount
 };
 
+// A value a game program may be compiled for. Switch 0 of a program whose only sampler is
+// cl_BaseTexture is the base stage holding the white texture (every texture2D read of it taken as
+// vec4(1.0)); the others come from the fragment text's `#pragma specialize(uniform, value)` lines
+// (a uniform read, as `name`, `name[i]` or `name[i][j]`, written as the literal value wherever the
+// text reads it). The author of a pragma asserts the text means the same with the value written in.
+struct ShaderSwitch {
+    std::string read, literal;  // empty read: the base texture
+    int32_t uniform = -1;       // index in the program's uniforms
+    int32_t element = 0;        // which float or int of the uniform's held value
+    double value = 0;
+};
+struct ShaderProgram;
+// A program compiled for a set of switches (bit i: switch i), linked on first use.
+struct ShaderVariant {
+    ShaderProgram* program = nullptr;
+    bool failed = false;
+    std::vector<int32_t> locations;  // the variant's location for each of the program's uniforms
+    uint64_t synced = 0;             // the upload count it last caught up to
+};
+
 struct ShaderProgram {
     int32_t vertexShader = -1, fragmentShader = -1, program = -1;
     std::string vertexSource, fragmentSource;
@@ -39,7 +59,26 @@ struct ShaderProgram {
     // The vertex stage places every vertex at the world-view-projection matrix times its
     // position and nothing else (Shader_PlacesByMatrices): what lies outside the view draws nothing.
     bool placesByMatrices = false;
+    // The switches the program may be compiled for, and its variants by switch set (index: set - 1).
+    // Owned; variants carry no switches of their own.
+    std::vector<ShaderSwitch> switches;
+    std::vector<ShaderVariant> variants;
 };
+
+// The switches of a linked program (its text's pragmas read against its uniforms; the base-texture
+// switch first when cl_BaseTexture is the only sampler and every read of it can be taken as white).
+std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p);
+// The fragment text compiled for a set of a program's switches.
+std::string Shader_VariantSource(const ShaderProgram& p, uint32_t set);
+// Puts the active game program in use for a draw: the variant for the switches that hold now (the
+// base stage's texture, the uniforms' values), its uniforms first brought to the program's values,
+// else the program itself. Returns what is in use; null with no game program.
+const ShaderProgram* Shader_UseGameProgram();
+// Puts the game program itself back in use when one of its variants is (before an upload by the
+// program's own locations).
+void Shader_LeaveVariant();
+// Turns the variants' use on (the default) or off, for comparisons.
+void Shader_SetVariants(bool on);
 
 // Whether a vertex stage's text sets gl_Position once, to cl_Matrices[4] (by number or by its
 // define) times vec4(in_Position, 1.0), directly or through a local set once to that.

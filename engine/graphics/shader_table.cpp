@@ -39,10 +39,12 @@ const char* Text(const uint8_t* image, size_t size, uint32_t offset)
 int32_t UniformIndex(const ShaderProgram* p, const char* name);
 
 // The uniform entry of a handle on the current shader.
+// (Uploads go by the game program's own locations, so the program itself is put back in use.)
 const ShaderUniform* Entry(int32_t handle)
 {
     if (handle < 0 || !s_current)
         return nullptr;
+    Shader_LeaveVariant();
     const ShaderProgram* p = Shader_GetProgram(s_current->programId);
     if (!p || size_t(handle) >= p->uniforms.size())
         return nullptr;
@@ -181,6 +183,7 @@ void Shader_SetWanted(Shader* s)
 void Shader_ApplyCurrent()
 {
     VertexBatch_Flush();
+    Shader_LeaveVariant();
     s_changed = false;
     s_current = s_wanted;
     Shader_RequestProgram(s_current ? s_current->programId : -1);

@@ -631,6 +631,13 @@ void Texture_SetStage(int stage, Texture* t)
 // The record on a stage.
 Texture* Texture_GetStage(int stage) { return stage >= 0 && stage < 8 ? s_stage[stage] : nullptr; }
 
+// The white texture bound on a stage.
+bool Texture_StageHoldsWhite(int stage)
+{
+    return stage >= 0 && stage < 8 && !s_stage[stage] && s_white && s_white->glTexture != -1 &&
+           s_boundName[stage] == s_white->glTexture;
+}
+
 // Activates a stage and applies its sampler.
 void Texture_ActivateStage(int stage)
 {

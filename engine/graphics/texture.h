@@ -91,6 +91,8 @@ Texture* Texture_First();
 void Texture_SetStage(int stage, Texture* texture);
 // The record bound on a stage (null: none or the white texture).
 Texture* Texture_GetStage(int stage);
+// True when the white texture is what the stage holds (every read of it gives 1, 1, 1, 1).
+bool Texture_StageHoldsWhite(int stage);
 // Makes a stage active and applies its sampler values to what is bound there.
 void Texture_ActivateStage(int stage);
 // The active stage's sampler values applied to its GL texture.

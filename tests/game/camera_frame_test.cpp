@@ -16,6 +16,8 @@
 #include "graphics/d3d_mode.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/shader_program.h"
+#include "graphics/shader_table.h"
 #include "graphics/vertex_batch.h"
 #include "models/model_toolkit.h"
 #include "object/event.h"
@@ -903,6 +905,29 @@ TEST_P(LevelInPlay, SurfaceOnlyWhereItChangesThePicture)
     SetGlobal(gv::brightness, 5);
     const std::vector<uint32_t> neutralOnSurface = DrawnAgain();
     EXPECT_GT(Differing(brighter, neutralOnSurface), int(brighter.size()) / 4);
+}
+
+// The fog programs drawn through their variants (the base texture taken as white where a model
+// has none, the neutral picture settings written in, and mixing in the plain fog) give the frame
+// the programs give themselves, pixel for pixel.
+TEST_P(LevelInPlay, ShaderVariantsDrawTheProgramsPicture)
+{
+    ASSERT_TRUE(EnterFirstLevel(GetParam()));
+    ASSERT_TRUE(CloseStartPanel());
+    for (int32_t slot : {gv::brightness, gv::saturation, gv::contrast})
+        SetGlobal(slot, 5);
+    Frames(2);
+    const std::vector<uint32_t> variants = DrawnAgain();
+    int built = 0;
+    for (int32_t shader : {kShaderFog, kShaderPlainFog})
+        if (const ShaderProgram* p = Shader_GetProgram(Shader_Get(shader)->programId))
+            for (const ShaderVariant& v : p->variants)
+                built += v.program ? 1 : 0;
+    EXPECT_GT(built, 0);
+    Shader_SetVariants(false);
+    const std::vector<uint32_t> programs = DrawnAgain();
+    Shader_SetVariants(true);
+    EXPECT_EQ(Differing(variants, programs), 0);
 }
 
 namespace {

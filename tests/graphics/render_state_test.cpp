@@ -359,3 +359,89 @@ TEST_F(RenderState, TheWhiteTextureSamplesItsNearestTexel)
     Texture_Free(page);
     GPUState_Reset();
 }
+
+namespace {
+// A linked program's record as the switches read it: a fog-like fragment text, its base sampler and
+// its uniforms.
+ShaderProgram VariantRecord(const std::string& fragment, bool secondSampler = false)
+{
+    ShaderProgram p;
+    p.fragmentSource = fragment;
+    p.samplers.push_back({"cl_BaseTexture", 1, 0});
+    if (secondSampler)
+        p.samplers.push_back({"u_detail", 2, 1});
+    p.uniforms = {{"u_params", 3, gl::kFloatMat4, 4, 4, 16, 1},
+                  {"u_tint", 4, gl::kFloatVec4, 4, 1, 4, 1},
+                  {"u_weights[0]", 5, gl::kFloat, 1, 1, 1, 3},
+                  {"u_glow", 6, gl::kBool, 1, 1, 1, 1},
+                  {"cl_AlphaTestEnabled", 7, gl::kBool, 1, 1, 1, 1}};
+    return p;
+}
+const char* const kVariantHead = "#version 120\nuniform sampler2D cl_BaseTexture;\nuniform mat4 u_params;\n";
+}  // namespace
+
+// A program's switches: the base texture taken as white where every read of it allows, and the
+// pragmas that name one value of a uniform the game sets, with a literal of its type (at most four).
+TEST(ShaderSwitches, TheTextsReadsAndPragmasGiveTheSwitches)
+{
+    const std::string read = "void main() { gl_FragColor = texture2D(cl_BaseTexture, v_uv) * u_params[1][3]; }\n";
+    const std::string pragmas =
+        "#pragma specialize(u_params[1][3], 555.0)\n#pragma specialize(u_tint[2], 1)\n"
+        "#pragma specialize(u_weights[1], 0.5)\n#pragma specialize(u_glow, false)\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool secondSampler;
+        std::vector<std::string> reads;  // "" for the base texture
+    } cases[] = {
+        {"a read and four pragmas", kVariantHead + pragmas + read, false, {"", "u_params[1][3]", "u_tint[2]", "u_weights[1]", "u_glow"}},
+        {"a second sampler", kVariantHead + read, true, {}},
+        {"the texture handed to a function", std::string(kVariantHead) + "vec4 f(sampler2D s) { return texture2D(s, vec2(0.0)); }\n"
+             "void main() { gl_FragColor = f(cl_BaseTexture); }\n", false, {}},
+        {"a read that assigns", std::string(kVariantHead) + "void main() { vec2 uv; gl_FragColor = texture2D(cl_BaseTexture, uv = vec2(1.0)); }\n", false, {}},
+        {"no read", std::string(kVariantHead) + "void main() { gl_FragColor = vec4(1.0); }\n", false, {}},
+        {"pragmas that cannot hold",
+         std::string(kVariantHead) +
+             "#pragma specialize(cl_AlphaTestEnabled, false)\n#pragma specialize(u_missing, 1.0)\n"
+             "#pragma specialize(u_params[1], 1.0)\n#pragma specialize(u_params[4][0], 1.0)\n"
+             "#pragma specialize(u_glow, 1)\n#pragma specialize(u_tint[0], abc)\n#pragma specialize(u_weights[3], 0.0)\n" + read,
+         false, {""}},
+        {"a fifth pragma", kVariantHead + pragmas + "#pragma specialize(u_params[0][0], 1.0)\n" + read, false,
+         {"", "u_params[1][3]", "u_tint[2]", "u_weights[1]", "u_glow"}},
+    };
+    for (const Case& c : cases) {
+        OutputCapture out;
+        std::vector<std::string> reads;
+        for (const ShaderSwitch& sw : Shader_FindSwitches(VariantRecord(c.text, c.secondSampler)))
+            reads.push_back(sw.read);
+        EXPECT_EQ(reads, c.reads) << c.what;
+    }
+    OutputCapture out;
+    const std::vector<ShaderSwitch> sw = Shader_FindSwitches(VariantRecord(kVariantHead + pragmas + read));
+    ASSERT_EQ(sw.size(), 5u);
+    EXPECT_EQ(sw[1].element, 7);  // column 1, row 3
+    EXPECT_EQ(sw[1].value, 555.0);
+    EXPECT_EQ(sw[2].element, 2);
+    EXPECT_EQ(sw[2].literal, "1.0");  // a float uniform's literal is written as a float
+    EXPECT_EQ(sw[3].element, 1);
+    EXPECT_EQ(sw[4].value, 0.0);
+}
+
+// A variant's text: the base texture's reads become white, a switch's reads (however spaced, not
+// those of a longer name or another entry) become its literal.
+TEST(ShaderSwitches, AVariantWritesItsValuesIn)
+{
+    ShaderProgram p = VariantRecord(std::string(kVariantHead) +
+                                    "#pragma specialize(u_params[1][3], 555.0)\n"
+                                    "void main() { float a = u_params [1] [3] + u_params[1][30] + my_u_params[1][3];\n"
+                                    "  gl_FragColor = texture2D( cl_BaseTexture , f(v_uv, 2.0) ) * a; }\n");
+    OutputCapture out;
+    p.switches = Shader_FindSwitches(p);
+    ASSERT_EQ(p.switches.size(), 2u);
+    const std::string white = Shader_VariantSource(p, 1), neutral = Shader_VariantSource(p, 2), both = Shader_VariantSource(p, 3);
+    EXPECT_NE(white.find("gl_FragColor = vec4(1.0) * a;"), std::string::npos) << white;
+    EXPECT_NE(neutral.find("float a = (555.0) + u_params[1][30] + my_u_params[1][3];"), std::string::npos) << neutral;
+    EXPECT_NE(neutral.find("texture2D( cl_BaseTexture"), std::string::npos);
+    EXPECT_NE(both.find("float a = (555.0) +"), std::string::npos);
+    EXPECT_EQ(both.find("texture2D"), std::string::npos);
+}
