@@ -99,7 +99,7 @@ constexpr uint32_t kDepthBufferBit = 0x100, kStencilBufferBit = 0x400, kColorBuf
 constexpr uint32_t kVendor = 0x1F00, kRenderer = 0x1F01, kVersion = 0x1F02, kExtensions = 0x1F03;
 constexpr uint32_t kShadingLanguageVersion = 0x8B8C;
 constexpr uint32_t kMaxTextureSize = 0x0D33, kColorWritemask = 0x0C23, kViewport = 0x0BA2;
-constexpr uint32_t kScissorTest = 0x0C11, kBlend = 0x0BE2, kCullFace = 0x0B44, kStencilTest = 0x0B90;
+constexpr uint32_t kScissorBox = 0x0C10, kScissorTest = 0x0C11, kBlend = 0x0BE2, kCullFace = 0x0B44, kStencilTest = 0x0B90;
 constexpr uint32_t kDither = 0x0BD0, kDepthTest = 0x0B71, kLequal = 0x0203;
 constexpr uint32_t kTexture2D = 0x0DE1, kTextureMaxAnisotropy = 0x84FE, kMaxTextureMaxAnisotropy = 0x84FF;
 constexpr uint32_t kBack = 0x0405, kRgba = 0x1908, kUnsignedByte = 0x1401, kNoError = 0;

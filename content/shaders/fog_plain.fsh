@@ -3,6 +3,9 @@
 // At the neutral picture settings, and mixing, the engine may use this program compiled with them written in.
 #pragma specialize(u_params[1][3], 555.0)
 #pragma specialize(u_params[1][2], 1.0)
+// No shadow (entry 11 at 0) draws the same for whatever lies beyond the shadow's reach: 10
+// about the hero's feet in the room plane, 1.5 about the floor's height.
+#pragma specialize_outside(u_params[2][3], 0.0, u_params[3][0], u_params[3][1], u_params[3][3] + 4.0, 10.0, 10.0, 1.5)
 uniform sampler2D cl_BaseTexture;
 uniform bool cl_AlphaTestEnabled;
 uniform float cl_AlphaRefValue;

@@ -230,6 +230,20 @@ float Matrix_RcpSqrt(float n)
     return r * -0.5f * (n * r * r - 3.0f);
 }
 
+void Matrix_TransformBox(const float* m, const float low[3], const float high[3], float outLow[3], float outHigh[3])
+{
+    for (int j = 0; j < 3; j++) {
+        double lo = m[12 + j], hi = m[12 + j];  // the translation, then each axis's least and most
+        for (int i = 0; i < 3; i++) {
+            const double a = double(low[i]) * m[4 * i + j], b = double(high[i]) * m[4 * i + j];
+            lo += std::min(a, b);
+            hi += std::max(a, b);
+        }
+        outLow[j] = float(lo);
+        outHigh[j] = float(hi);
+    }
+}
+
 bool Matrix_BoxOutsideClip(const float* m, const float low[3], const float high[3])
 {
     double clip[8][4];

@@ -24,6 +24,8 @@ void Matrix_Identity(float* out);
 // matrix m (row vectors times m, as the programs place vertices), with a margin for rounding: a
 // draw of vertices in the box then produces no pixel.
 bool Matrix_BoxOutsideClip(const float* m, const float low[3], const float high[3]);
+// The box around a box's eight corners placed by a matrix (no projection: w taken as 1).
+void Matrix_TransformBox(const float* m, const float low[3], const float high[3], float outLow[3], float outHigh[3]);
 // out = a x b (out may not alias a or b).
 void Matrix_Multiply(float* out, const float* a, const float* b);
 void Matrix_Transpose(float* out, const float* m);

@@ -12,6 +12,7 @@
 #include "platform/gl_functions.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -38,6 +39,9 @@ uint64_t s_uploads = 1;
 // The game program one of whose variants is in use (null: none is).
 ShaderProgram* s_variantOf = nullptr;
 bool s_variantsOn = true;
+// The world box of the draw about to be made, when known; region switches taken as holding.
+bool s_drawBoxSet = false, s_forceRegions = false;
+float s_drawLow[3], s_drawHigh[3];
 
 // glUseProgram, remembered.
 void UseGLProgram(const PlatformGL& gl, uint32_t program)
@@ -72,6 +76,33 @@ void ForgetValues(uint32_t program)
 {
     for (auto i = s_uniformValues.begin(); i != s_uniformValues.end();)
         i = i->first >> 32 == program ? s_uniformValues.erase(i) : std::next(i);
+}
+
+// The value a uniform's element holds in the program (zero when never sent).
+double HeldNumber(const ShaderProgram& p, int32_t uniform, int32_t element)
+{
+    const auto held = s_uniformValues.find(UniformKey(uint32_t(p.program), p.uniforms[size_t(uniform)].location));
+    if (held == s_uniformValues.end() || size_t(element) >= held->second.words.size())
+        return 0;
+    const uint32_t word = held->second.words[size_t(element)];
+    if (held->second.kind == kUploadInts)
+        return double(int32_t(word));
+    float f;
+    std::memcpy(&f, &word, sizeof f);
+    return f;
+}
+
+// A region's box in the world as the program's values place it now, with a margin for the
+// rounding of the positions a draw interpolates.
+void RegionBox(const ShaderProgram& p, const ShaderSwitch& sw, double low[3], double high[3])
+{
+    for (int axis = 0; axis < 3; axis++) {
+        const ShaderRegionCoord& c = sw.centre[axis];
+        const double centre = (c.uniform < 0 ? 0 : HeldNumber(p, c.uniform, c.element)) + c.offset;
+        const double margin = 0.05 + 1e-4 * (std::fabs(centre) + sw.half[axis]);
+        low[axis] = centre - sw.half[axis] - margin;
+        high[axis] = centre + sw.half[axis] + margin;
+    }
 }
 
 // One held value sent to a location of the program in use.
@@ -366,24 +397,23 @@ void BuildVariant(ShaderProgram* p, uint32_t set)
     v.synced = 0;
 }
 
-// Whether a switch holds for the next draw.
+// Whether a switch holds for the next draw: the base stage holds the white texture, or the
+// uniform holds the value, or (a region's switch) the draw lies wholly outside the region or is
+// the part of a split draw outside it.
 bool SwitchHolds(const ShaderProgram& p, const ShaderSwitch& sw)
 {
     if (sw.read.empty())
         return Texture_StageHoldsWhite(0);
-    const auto held = s_uniformValues.find(UniformKey(uint32_t(p.program), p.uniforms[size_t(sw.uniform)].location));
-    double value = 0;  // a uniform never sent holds zero
-    if (held != s_uniformValues.end() && size_t(sw.element) < held->second.words.size()) {
-        const uint32_t word = held->second.words[size_t(sw.element)];
-        if (held->second.kind == kUploadInts) {
-            value = double(int32_t(word));
-        } else {
-            float f;
-            std::memcpy(&f, &word, sizeof f);
-            value = f;
-        }
-    }
-    return value == sw.value;
+    if (HeldNumber(p, sw.uniform, sw.element) == sw.value || (sw.region && s_forceRegions))
+        return true;
+    if (!sw.region || !s_drawBoxSet)
+        return false;
+    double low[3], high[3];
+    RegionBox(p, sw, low, high);
+    for (int axis = 0; axis < 3; axis++)
+        if (s_drawHigh[axis] < low[axis] || s_drawLow[axis] > high[axis])
+            return true;
+    return false;
 }
 }  // namespace
 
@@ -582,6 +612,64 @@ std::regex ReadPattern(const ShaderSwitch& sw)
 }
 }  // namespace
 
+namespace {
+// The uniform and element a read names ("name", "name[i]" or "name[i][j]", no white space): one
+// value of a uniform the game sets. False with the reason otherwise.
+bool ResolveRead(const ShaderProgram& p, const std::string& read, int32_t* uniform, int32_t* element, const char** why)
+{
+    static const std::regex form(R"(([A-Za-z_]\w*)((?:\[\d+\]){0,2}))");
+    std::smatch m;
+    if (!std::regex_match(read, m, form)) {
+        *why = "it does not read a uniform";
+        return false;
+    }
+    const std::string name = m[1].str(), brackets = m[2].str();
+    std::vector<int> index;
+    for (size_t i = brackets.find('['); i != std::string::npos; i = brackets.find('[', i + 1))
+        index.push_back(std::atoi(brackets.c_str() + i + 1));
+    if (name.compare(0, 3, "cl_") == 0 || name.compare(0, 10, "u_LightEnv") == 0) {
+        *why = "the engine sets that uniform";
+        return false;
+    }
+    *uniform = -1;
+    for (size_t u = 0; u < p.uniforms.size() && *uniform < 0; u++)
+        if (p.uniforms[u].name == name || p.uniforms[u].name == name + "[0]")
+            *uniform = int32_t(u);
+    if (*uniform < 0) {
+        *why = "no uniform of that name is in use";
+        return false;
+    }
+    // A scalar; an element of a scalar array or of a vector; a matrix entry (column, then row) or
+    // a component of an array's vector.
+    const ShaderUniform& u = p.uniforms[size_t(*uniform)];
+    const int per = u.floatsPerElement;
+    bool scalar = false;
+    *element = 0;
+    if (index.empty()) {
+        scalar = per == 1 && u.arraySize == 1;
+    } else if (index.size() == 1) {
+        scalar = u.dimension == 1 && (per == 1 ? index[0] < u.arraySize : u.arraySize == 1 && index[0] < per);
+        *element = index[0];
+    } else {
+        const int inner = u.dimension > 1 ? u.dimension : u.components;
+        scalar = u.arraySize == 1 ? u.dimension > 1 && index[0] < inner && index[1] < inner
+                                  : u.dimension == 1 && per > 1 && index[0] < u.arraySize && index[1] < per;
+        *element = index[0] * (u.arraySize == 1 ? inner : per) + index[1];
+    }
+    if (!scalar)
+        *why = "it does not read one value of the uniform";
+    return scalar;
+}
+
+// A number written whole (nothing after it).
+bool Number(const std::string& text, double* value)
+{
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && !*end;
+}
+}  // namespace
+
 // The switches of a linked program.
 std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
 {
@@ -590,77 +678,74 @@ std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
     std::string untextured;
     if (p.samplers.size() == 1 && p.samplers[0].name == "cl_BaseTexture" && UntexturedSource(p.fragmentSource, &untextured))
         out.push_back(ShaderSwitch{});
-    static const std::regex pragma(
-        R"(#[ \t]*pragma[ \t]+specialize[ \t]*\([ \t]*([A-Za-z_]\w*)((?:[ \t]*\[[ \t]*\d+[ \t]*\]){0,2})[ \t]*,[ \t]*([^)\s]+)[ \t]*\))");
+    static const std::regex pragma(R"(#[ \t]*pragma[ \t]+specialize(_outside)?[ \t]*\(([^)\n]*)\))");
     const std::string& f = p.fragmentSource;
     for (auto m = std::sregex_iterator(f.begin(), f.end(), pragma); m != std::sregex_iterator(); ++m) {
-        const std::string name = (*m)[1].str(), literal = (*m)[3].str();
-        std::vector<int> index;
-        const std::string brackets = (*m)[2].str();
-        static const std::regex number("\\d+");
-        for (auto n = std::sregex_iterator(brackets.begin(), brackets.end(), number); n != std::sregex_iterator(); ++n)
-            index.push_back(std::stoi(n->str()));
+        std::vector<std::string> args(1);
+        for (char c : (*m)[2].str()) {
+            if (c == ',')
+                args.emplace_back();
+            else if (!std::isspace(static_cast<unsigned char>(c)))
+                args.back() += c;
+        }
         ShaderSwitch sw;
-        sw.read = name;
-        for (int i : index)
-            sw.read += "[" + std::to_string(i) + "]";
-        sw.literal = literal;
-        const auto why = [&](const char* reason) {
-            g_OutputConsole->Output("Shader pragma specialize(%s, %s) ignored: %s\n", sw.read.c_str(), literal.c_str(), reason);
+        sw.region = (*m)[1].matched;
+        const char* why = nullptr;
+        const auto ignore = [&](const char* reason) {
+            g_OutputConsole->Output("Shader %s ignored: %s\n", (*m)[0].str().c_str(), reason);
         };
-        if (name.compare(0, 3, "cl_") == 0 || name.compare(0, 10, "u_LightEnv") == 0) {
-            why("the engine sets that uniform");
+        if (args.size() != (sw.region ? 8u : 2u)) {
+            ignore(sw.region ? "it takes a uniform read, a value, a centre of three and three half sizes"
+                             : "it takes a uniform read and a value");
             continue;
         }
-        for (size_t u = 0; u < p.uniforms.size() && sw.uniform < 0; u++)
-            if (p.uniforms[u].name == name || p.uniforms[u].name == name + "[0]")
-                sw.uniform = int32_t(u);
-        if (sw.uniform < 0) {
-            why("no uniform of that name is in use");
+        sw.read = args[0];
+        sw.literal = args[1];
+        if (!ResolveRead(p, sw.read, &sw.uniform, &sw.element, &why)) {
+            ignore(why);
             continue;
         }
+        // The value: a literal of the uniform's type (a float's written as a float).
         const ShaderUniform& u = p.uniforms[size_t(sw.uniform)];
-        // The element read: a scalar; an element of a scalar array or of a vector; a matrix entry
-        // (column, then row) or a component of an array's vector.
-        const int per = u.floatsPerElement;
-        bool scalar = false;
-        if (index.empty()) {
-            scalar = per == 1 && u.arraySize == 1;
-        } else if (index.size() == 1) {
-            scalar = u.dimension == 1 && (per == 1 ? index[0] < u.arraySize : u.arraySize == 1 && index[0] < per);
-            sw.element = index[0];
+        const bool boolean = u.type == gl::kBool;
+        const bool floating = u.type == gl::kFloat || u.type == gl::kFloatVec2 || u.type == gl::kFloatVec3 ||
+                              u.type == gl::kFloatVec4 || u.dimension > 1;
+        bool valid = true;
+        if (sw.literal == "true" || sw.literal == "false") {
+            sw.value = sw.literal == "true" ? 1 : 0;
+            valid = boolean;
+        } else if (!Number(sw.literal, &sw.value) || boolean) {
+            valid = false;
+        } else if (floating) {
+            sw.value = double(float(sw.value));
+            if (sw.literal.find_first_of(".eE") == std::string::npos)
+                sw.literal += ".0";
         } else {
-            const int inner = u.dimension > 1 ? u.dimension : u.components;
-            scalar = u.arraySize == 1 ? u.dimension > 1 && index[0] < inner && index[1] < inner
-                                      : u.dimension == 1 && per > 1 && index[0] < u.arraySize && index[1] < per;
-            sw.element = index[0] * (u.arraySize == 1 ? inner : per) + index[1];
+            valid = sw.value == double(int32_t(sw.value));
         }
-        if (!scalar) {
-            why("it does not read one value of the uniform");
+        if (!valid) {
+            ignore("the value is not a literal of the uniform's type");
             continue;
         }
-        const bool boolean = u.type == gl::kBool;
-        char* end = nullptr;
-        if (literal == "true" || literal == "false") {
-            sw.value = literal == "true" ? 1 : 0;
-        } else {
-            sw.value = std::strtod(literal.c_str(), &end);
-            if (!end || *end || boolean) {
-                why("the value is not a literal of the uniform's type");
-                continue;
+        // The region: each centre coordinate a uniform read plus or minus a number, or a number;
+        // the half sizes numbers, none negative.
+        for (int axis = 0; axis < 3 && sw.region && valid; axis++) {
+            const std::string& c = args[size_t(2 + axis)];
+            ShaderRegionCoord& centre = sw.centre[axis];
+            size_t split = 0;
+            if (!c.empty() && (std::isalpha(static_cast<unsigned char>(c[0])) || c[0] == '_')) {
+                split = std::min(c.find_first_of("+-"), c.size());
+                valid = ResolveRead(p, c.substr(0, split), &centre.uniform, &centre.element, &why);
             }
-            if (u.type == gl::kFloat || u.type == gl::kFloatVec2 || u.type == gl::kFloatVec3 || u.type == gl::kFloatVec4 ||
-                u.dimension > 1) {
-                sw.value = double(float(sw.value));
-                if (literal.find_first_of(".eE") == std::string::npos)
-                    sw.literal += ".0";
-            } else if (sw.value != double(int32_t(sw.value))) {
-                why("the value is not a literal of the uniform's type");
-                continue;
-            }
+            valid = valid && (split == c.size() || Number(c.substr(split), &centre.offset)) &&
+                    Number(args[size_t(5 + axis)], &sw.half[axis]) && sw.half[axis] >= 0;
+        }
+        if (!valid) {
+            ignore(why ? why : "a centre coordinate or a half size is not a number");
+            continue;
         }
         if (out.size() - (!out.empty() && out[0].read.empty() ? 1 : 0) >= kMostSwitches) {
-            why("a shader takes at most four");
+            ignore("a shader takes at most four");
             continue;
         }
         out.push_back(sw);
@@ -713,6 +798,62 @@ const ShaderProgram* Shader_UseGameProgram()
     if (s_variantOf || s_glProgram != uint32_t(p->program))
         UseGLProgram(gl, uint32_t(p->program));
     return p;
+}
+
+void Shader_SetDrawBox(const float low[3], const float high[3])
+{
+    s_drawBoxSet = true;
+    std::memcpy(s_drawLow, low, sizeof s_drawLow);
+    std::memcpy(s_drawHigh, high, sizeof s_drawHigh);
+}
+
+void Shader_ClearDrawBox() { s_drawBoxSet = false; }
+
+void Shader_ForceRegions(bool on) { s_forceRegions = on; }
+
+// The pixels a region can reach, for splitting a draw that meets it.
+bool Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], int32_t rect[4])
+{
+    const ShaderProgram* p = Shader_GetProgram(s_active);
+    if (!p || p->program < 0 || !s_variantsOn || !s_drawBoxSet || viewport[2] <= 0 || viewport[3] <= 0)
+        return false;
+    const ShaderSwitch* region = nullptr;
+    for (const ShaderSwitch& sw : p->switches)
+        if (sw.region) {
+            if (region)
+                return false;  // one region a program
+            region = &sw;
+        }
+    if (!region || SwitchHolds(*p, *region))
+        return false;
+    double low[3], high[3];
+    RegionBox(*p, *region, low, high);
+    // Its corners in the window: a point of the region drawn at a pixel projects onto that pixel's
+    // centre, so within the corners' rectangle (two pixels wider for rounding).
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    for (int k = 0; k < 8; k++) {
+        const double x = (k & 1 ? high : low)[0], y = (k & 2 ? high : low)[1], z = (k & 4 ? high : low)[2];
+        double clip[4];
+        for (int j = 0; j < 4; j++)
+            clip[j] = x * viewProjection[j] + y * viewProjection[4 + j] + z * viewProjection[8 + j] + viewProjection[12 + j];
+        if (!(clip[3] > 1e-6))
+            return false;  // a corner at or behind the eye's plane
+        const double wx = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
+        const double wy = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+        x0 = std::min(x0, wx), x1 = std::max(x1, wx), y0 = std::min(y0, wy), y1 = std::max(y1, wy);
+    }
+    const double left = std::max<double>(viewport[0], std::floor(x0) - 2);
+    const double right = std::min<double>(viewport[0] + viewport[2], std::ceil(x1) + 2);
+    const double bottom = std::max<double>(viewport[1], std::floor(y0) - 2);
+    const double top = std::min<double>(viewport[1] + viewport[3], std::ceil(y1) + 2);
+    const double area = std::max(0.0, right - left) * std::max(0.0, top - bottom);
+    if (area * 2 > double(viewport[2]) * viewport[3])
+        return false;  // most of the view: drawn whole
+    rect[0] = int32_t(left);
+    rect[1] = int32_t(bottom);
+    rect[2] = std::max(0, int32_t(right - left));
+    rect[3] = std::max(0, int32_t(top - bottom));
+    return true;
 }
 
 // The game program back in use.

@@ -33,11 +33,24 @@ enum ShaderStdUniform {
 // vec4(1.0)); the others come from the fragment text's `#pragma specialize(uniform, value)` lines
 // (a uniform read, as `name`, `name[i]` or `name[i][j]`, written as the literal value wherever the
 // text reads it). The author of a pragma asserts the text means the same with the value written in.
+//
+// `#pragma specialize_outside(read, value, x, y, z, hx, hy, hz)` also lets the value be written in
+// for what a draw puts outside the box of centre x, y, z (each a uniform read plus or minus a
+// number, or a number) and half sizes hx, hy, hz in the world: the author asserts the text gives
+// what the value gives at every point outside it. A draw wholly outside uses the variant; a draw
+// that meets the box is split by the scissor, the variant drawing the pixels the box cannot reach.
+struct ShaderRegionCoord {
+    int32_t uniform = -1, element = 0;  // no uniform: the offset alone
+    double offset = 0;
+};
 struct ShaderSwitch {
     std::string read, literal;  // empty read: the base texture
     int32_t uniform = -1;       // index in the program's uniforms
     int32_t element = 0;        // which float or int of the uniform's held value
     double value = 0;
+    bool region = false;
+    ShaderRegionCoord centre[3];
+    double half[3] = {0, 0, 0};
 };
 struct ShaderProgram;
 // A program compiled for a set of switches (bit i: switch i), linked on first use.
@@ -74,6 +87,16 @@ std::string Shader_VariantSource(const ShaderProgram& p, uint32_t set);
 // base stage's texture, the uniforms' values), its uniforms first brought to the program's values,
 // else the program itself. Returns what is in use; null with no game program.
 const ShaderProgram* Shader_UseGameProgram();
+// The world box of the next draw (a region's switch may hold for it), and its end.
+void Shader_SetDrawBox(const float low[3], const float high[3]);
+void Shader_ClearDrawBox();
+// For the next draw (its box set) when the game program's region switch fails only because the
+// box meets its region: the window pixels (GL's x, y, width, height) within the viewport that the
+// region's points can fall on, from the view and projection matrices. False when the draw is not to
+// be split: no such switch, the region unseen or straddling the eye's plane, or most of the view.
+bool Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], int32_t rect[4]);
+// Takes region switches as holding (the parts of a split draw outside the region's pixels), or not.
+void Shader_ForceRegions(bool on);
 // Puts the game program itself back in use when one of its variants is (before an upload by the
 // program's own locations).
 void Shader_LeaveVariant();

@@ -7,11 +7,13 @@
 #include "core/error.h"
 #include "core/mem.h"
 #include "graphics/matrices.h"
+#include "graphics/graphics_device.h"
 #include "graphics/shader_program.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_device.h"
 #include "graphics/vertex_format.h"
+#include "platform/gl_functions.h"
 
 #include <algorithm>
 #include <bit>
@@ -230,6 +232,50 @@ void VertexBufferEntry_Freeze(VertexBufferEntry* e)
     e->data = nullptr;
 }
 
+namespace {
+// Draws a frozen entry whose world box is set. When it meets the region of its program's region
+// switch, the pixels the region cannot reach are drawn by the variant (scissored strips around the
+// region's rectangle) and the rectangle by the program: each pixel once, as by one draw.
+void DrawAroundRegion(int kind, VertexBufferEntry* e, void* texture)
+{
+    const PlatformGL* gl = g_GRDevice.ready ? g_GRDevice.gl : nullptr;
+    int32_t viewport[4] = {}, scissor[4] = {}, scissorOn = 0, r[4];
+    float viewProjection[16];
+    if (gl) {
+        gl->GetIntegerv(gl::kViewport, viewport);
+        Matrix_Multiply(viewProjection, g_Matrices[kMatrixView], g_Matrices[kMatrixProjection]);
+    }
+    if (!gl || !Shader_RegionPixels(viewProjection, viewport, r)) {
+        VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
+        return;
+    }
+    gl->GetIntegerv(gl::kScissorTest, &scissorOn);
+    if (scissorOn)
+        gl->GetIntegerv(gl::kScissorBox, scissor);
+    else
+        std::memcpy(scissor, viewport, sizeof scissor);
+    // Bottom, top, left and right of the rectangle, then the rectangle, each within the scissor.
+    const int32_t vx = viewport[0], vy = viewport[1], vr = viewport[0] + viewport[2], vt = viewport[1] + viewport[3];
+    const int32_t rr = r[0] + r[2], rt = r[1] + r[3];
+    const int32_t parts[5][4] = {{vx, vy, vr, r[1]}, {vx, rt, vr, vt}, {vx, r[1], r[0], rt}, {rr, r[1], vr, rt}, {r[0], r[1], rr, rt}};
+    if (!scissorOn)
+        gl->Enable(gl::kScissorTest);
+    for (int i = 0; i < 5; i++) {
+        const int32_t x0 = std::max(parts[i][0], scissor[0]), y0 = std::max(parts[i][1], scissor[1]);
+        const int32_t x1 = std::min(parts[i][2], scissor[0] + scissor[2]), y1 = std::min(parts[i][3], scissor[1] + scissor[3]);
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        Shader_ForceRegions(i < 4);
+        gl->Scissor(x0, y0, x1 - x0, y1 - y0);
+        VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
+    }
+    Shader_ForceRegions(false);
+    gl->Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissorOn)
+        gl->Disable(gl::kScissorTest);
+}
+}  // namespace
+
 // Frozen entries draw from the device (not at all when the program places them by the matrices
 // and they lie outside the view: a triangle there makes no pixel); others are copied into the batch.
 void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgument)
@@ -246,8 +292,18 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
         if (e->bounded && kind >= 4 && kind <= 6 && Shader_NextDrawPlacesByMatrices() &&
             Matrix_BoxOutsideClip(g_Matrices[kMatrixWVP], e->low, e->high))
             return;
-        if (VertexBuffer_Restore(e->gpu))
-            VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
+        if (!VertexBuffer_Restore(e->gpu))
+            return;
+        if (e->bounded) {  // where it lies in the world, for the program's choice of variant
+            VertexBatch_Flush();  // what waits in the batch is drawn without it
+            float low[3], high[3];
+            Matrix_TransformBox(g_Matrices[kMatrixWorld], e->low, e->high, low, high);
+            Shader_SetDrawBox(low, high);
+            DrawAroundRegion(kind, e, texture);
+            Shader_ClearDrawBox();
+            return;
+        }
+        VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
         return;
     }
     VertexFormat* f = VertexFormat_Find(e->contentsFormat);

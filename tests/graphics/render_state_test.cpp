@@ -445,3 +445,31 @@ TEST(ShaderSwitches, AVariantWritesItsValuesIn)
     EXPECT_NE(both.find("float a = (555.0) +"), std::string::npos);
     EXPECT_EQ(both.find("texture2D"), std::string::npos);
 }
+
+// A region's switch: its centre coordinates (a uniform read with or without a number added, or a
+// number) and half sizes; the wrong count of arguments, a negative half size or a centre that reads
+// no single value leave it out.
+TEST(ShaderSwitches, ARegionsCentreAndSizesAreRead)
+{
+    const std::string read = "void main() { gl_FragColor = vec4(u_params[2][3]); }\n";
+    OutputCapture out;
+    const std::vector<ShaderSwitch> sw = Shader_FindSwitches(VariantRecord(
+        kVariantHead + std::string("#pragma specialize_outside(u_params[2][3], 0.0, u_params[3][0], u_params[3][3] + 4.0, 2.5, 10, 10.0, 1.5)\n"
+                                   "#pragma specialize_outside(u_params[2][3], 0.0, 1, 2, 3, 4, 5)\n"
+                                   "#pragma specialize_outside(u_params[2][3], 0.0, 1, 2, 3, 4, 5, -6)\n"
+                                   "#pragma specialize_outside(u_params[2][3], 0.0, u_params[3], 2, 3, 4, 5, 6)\n"
+                                   "#pragma specialize_outside(u_params[2][3], 0.0, u_tint[1] - x, 2, 3, 4, 5, 6)\n") + read));
+    ASSERT_EQ(sw.size(), 1u);
+    EXPECT_TRUE(sw[0].region);
+    EXPECT_EQ(sw[0].element, 11);
+    EXPECT_EQ(sw[0].centre[0].uniform, 0);
+    EXPECT_EQ(sw[0].centre[0].element, 12);
+    EXPECT_EQ(sw[0].centre[0].offset, 0.0);
+    EXPECT_EQ(sw[0].centre[1].element, 15);
+    EXPECT_EQ(sw[0].centre[1].offset, 4.0);
+    EXPECT_EQ(sw[0].centre[2].uniform, -1);
+    EXPECT_EQ(sw[0].centre[2].offset, 2.5);
+    EXPECT_EQ(sw[0].half[0], 10.0);
+    EXPECT_EQ(sw[0].half[2], 1.5);
+    EXPECT_EQ(out.lines().size(), 4u) << out.Text();
+}
