@@ -872,22 +872,11 @@ void Shader_SetVariants(bool on)
 // The GL objects go; the records stay.
 void Shader_DeleteGLPrograms()
 {
-    if (g_GRDevice.ready) {
-        const PlatformGL& gl = *g_GRDevice.gl;
-        UseGLProgram(gl, 0);
-        for (ShaderProgram* p : s_programs) {
-            FreeVariants(p);
-            if (p->program >= 0)
-                gl.DeleteProgram(uint32_t(p->program));
-            if (p->vertexShader >= 0)
-                gl.DeleteShader(uint32_t(p->vertexShader));
-            if (p->fragmentShader >= 0)
-                gl.DeleteShader(uint32_t(p->fragmentShader));
-        }
-    }
+    if (g_GRDevice.ready)
+        UseGLProgram(*g_GRDevice.gl, 0);
     for (ShaderProgram* p : s_programs) {
         FreeVariants(p);
-        p->program = p->vertexShader = p->fragmentShader = -1;
+        DeleteGLObjects(p);
     }
     s_uniformValues.clear();
 }
