@@ -601,14 +601,69 @@ bool UntexturedSource(const std::string& f, std::string* out)
     return true;
 }
 
-// The pattern of a switch's uniform read in a text (white space allowed around the brackets),
-// not part of a longer name or a deeper index.
-std::regex ReadPattern(const ShaderSwitch& sw)
+// A uniform read in a text from `at`: a name, then up to two whole-number indices in brackets
+// (white space allowed around them when `spaced`). The end of the read, or npos when no name
+// starts there; the indices stop before a bracket that holds anything else.
+size_t ParseRead(const std::string& t, size_t at, bool spaced, std::string* name, std::vector<int>* index)
 {
-    std::string pattern = "(^|[^\\w.])(";
-    for (char c : sw.read)
-        pattern += c == '[' ? std::string("\\s*\\[\\s*") : c == ']' ? std::string("\\s*\\]") : std::string(1, c);
-    return std::regex(pattern + ")(?!\\s*\\[)");
+    const auto wordChar = [&t](size_t i) {
+        return i < t.size() && (std::isalnum(static_cast<unsigned char>(t[i])) || t[i] == '_');
+    };
+    const auto skip = [&](size_t i) {
+        while (spaced && i < t.size() && std::isspace(static_cast<unsigned char>(t[i])))
+            ++i;
+        return i;
+    };
+    if (!wordChar(at) || std::isdigit(static_cast<unsigned char>(t[at])))
+        return std::string::npos;
+    size_t end = at;
+    while (wordChar(end))
+        ++end;
+    *name = t.substr(at, end - at);
+    index->clear();
+    while (index->size() < 3) {
+        size_t i = skip(end);
+        if (i >= t.size() || t[i] != '[')
+            break;
+        i = skip(i + 1);
+        long value = 0;
+        const size_t digits = i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+            value = std::min(value * 10 + (t[i++] - '0'), 1000000L);
+        i = skip(i);
+        if (i == digits || i >= t.size() || t[i] != ']')
+            break;
+        index->push_back(int(value));
+        end = i + 1;
+    }
+    return end;
+}
+
+// The text with every read of a switch's uniform value (however spaced; not part of a longer name
+// or a member, nor followed by a further index) written as its literal.
+std::string WriteIn(const std::string& text, const ShaderSwitch& sw)
+{
+    std::string name, readName;
+    std::vector<int> index, readIndex;
+    ParseRead(sw.read, 0, false, &readName, &readIndex);
+    std::string out;
+    size_t copied = 0;
+    for (size_t i = text.find(readName); i != std::string::npos; i = text.find(readName, i + 1)) {
+        if (i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_' || text[i - 1] == '.'))
+            continue;
+        const size_t end = ParseRead(text, i, true, &name, &index);
+        if (end == std::string::npos || name != readName || index != readIndex)
+            continue;
+        size_t next = end;
+        while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next])))
+            ++next;
+        if (next < text.size() && text[next] == '[')
+            continue;
+        out += text.substr(copied, i - copied) + "(" + sw.literal + ")";
+        copied = end;
+        i = end - 1;
+    }
+    return out + text.substr(copied);
 }
 }  // namespace
 
@@ -617,16 +672,12 @@ namespace {
 // value of a uniform the game sets. False with the reason otherwise.
 bool ResolveRead(const ShaderProgram& p, const std::string& read, int32_t* uniform, int32_t* element, const char** why)
 {
-    static const std::regex form(R"(([A-Za-z_]\w*)((?:\[\d+\]){0,2}))");
-    std::smatch m;
-    if (!std::regex_match(read, m, form)) {
+    std::string name;
+    std::vector<int> index;
+    if (ParseRead(read, 0, false, &name, &index) != read.size() || index.size() > 2) {
         *why = "it does not read a uniform";
         return false;
     }
-    const std::string name = m[1].str(), brackets = m[2].str();
-    std::vector<int> index;
-    for (size_t i = brackets.find('['); i != std::string::npos; i = brackets.find('[', i + 1))
-        index.push_back(std::atoi(brackets.c_str() + i + 1));
     if (name.compare(0, 3, "cl_") == 0 || name.compare(0, 10, "u_LightEnv") == 0) {
         *why = "the engine sets that uniform";
         return false;
@@ -678,21 +729,34 @@ std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
     std::string untextured;
     if (p.samplers.size() == 1 && p.samplers[0].name == "cl_BaseTexture" && UntexturedSource(p.fragmentSource, &untextured))
         out.push_back(ShaderSwitch{});
-    static const std::regex pragma(R"(#[ \t]*pragma[ \t]+specialize(_outside)?[ \t]*\(([^)\n]*)\))");
     const std::string& f = p.fragmentSource;
-    for (auto m = std::sregex_iterator(f.begin(), f.end(), pragma); m != std::sregex_iterator(); ++m) {
+    for (size_t line = 0; line < f.size();) {
+        const size_t lineEnd = std::min(f.find('\n', line), f.size());
+        std::string text;  // the line without white space, then whether it is a pragma of ours
+        bool gap = false;
+        for (size_t i = line; i < lineEnd; i++)
+            if (std::isspace(static_cast<unsigned char>(f[i])))
+                gap = true;
+            else
+                text += (gap && text == "#pragma" ? " " : "") + std::string(1, f[i]), gap = false;
+        line = lineEnd + 1;
+        static const std::string kPlain = "#pragma specialize(", kOutside = "#pragma specialize_outside(";
+        const bool outside = text.compare(0, kOutside.size(), kOutside) == 0;
+        if ((!outside && text.compare(0, kPlain.size(), kPlain) != 0) || text.back() != ')')
+            continue;
+        const size_t open = (outside ? kOutside : kPlain).size();
         std::vector<std::string> args(1);
-        for (char c : (*m)[2].str()) {
+        for (char c : text.substr(open, text.size() - open - 1)) {
             if (c == ',')
                 args.emplace_back();
-            else if (!std::isspace(static_cast<unsigned char>(c)))
+            else
                 args.back() += c;
         }
         ShaderSwitch sw;
-        sw.region = (*m)[1].matched;
+        sw.region = outside;
         const char* why = nullptr;
         const auto ignore = [&](const char* reason) {
-            g_OutputConsole->Output("Shader %s ignored: %s\n", (*m)[0].str().c_str(), reason);
+            g_OutputConsole->Output("Shader %s ignored: %s\n", text.c_str(), reason);
         };
         if (args.size() != (sw.region ? 8u : 2u)) {
             ignore(sw.region ? "it takes a uniform read, a value, a centre of three and three half sizes"
@@ -766,7 +830,7 @@ std::string Shader_VariantSource(const ShaderProgram& p, uint32_t set)
             if (UntexturedSource(text, &replaced))
                 text = replaced;
         } else {
-            text = std::regex_replace(text, ReadPattern(sw), "$1(" + sw.literal + ")");
+            text = WriteIn(text, sw);
         }
     }
     return text;

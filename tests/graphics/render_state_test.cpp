@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
 
 namespace {
 class RenderState : public ::testing::Test {
@@ -472,4 +473,27 @@ TEST(ShaderSwitches, ARegionsCentreAndSizesAreRead)
     EXPECT_EQ(sw[0].half[0], 10.0);
     EXPECT_EQ(sw[0].half[2], 1.5);
     EXPECT_EQ(out.lines().size(), 4u) << out.Text();
+}
+
+// The switches' reader takes outside text (the data file's shaders): pieces of pragmas, reads and
+// texture calls in any order, broken or whole, read and written into every variant without harm.
+TEST(ShaderSwitches, FuzzedTextsAreReadWithoutHarm)
+{
+    std::mt19937 rng(72);
+    const std::vector<std::string> pieces = {"#pragma specialize", "_outside", "#", "pragma", "(", ")", ",", " ", "\n", "\t",
+                                             "u_params", "u_tint", "u_weights", "u_glow", "cl_AlphaTestEnabled", "[", "]",
+                                             "1", "3", "99999999999", "-", "+", "4.0", "1e", "true", "false", ".",
+                                             "cl_BaseTexture", "texture2D", "sampler2D", "=", "++", "x", "\xFF", std::string(1, '\0')};
+    for (int n = 0; n < 20000; n++) {
+        std::string text = kVariantHead;
+        const int count = int(rng() % 24);
+        for (int k = 0; k < count; k++)
+            text += pieces[rng() % pieces.size()];
+        OutputCapture out;
+        ShaderProgram p = VariantRecord(text, rng() % 4 == 0);
+        p.switches = Shader_FindSwitches(p);
+        ASSERT_LE(p.switches.size(), 5u) << text;
+        for (uint32_t set = 1; set < (1u << p.switches.size()); set++)
+            Shader_VariantSource(p, set);
+    }
 }
