@@ -875,20 +875,38 @@ void Shader_ClearDrawBox() { s_drawBoxSet = false; }
 
 void Shader_ForceRegions(bool on) { s_forceRegions = on; }
 
-// The pixels a region can reach, for splitting a draw that meets it.
-bool Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], int32_t rect[4])
+namespace {
+// The region switch of the active game program that fails for the next draw only because its box
+// meets the region (null: none; a program with more than one region is not split).
+const ShaderSwitch* MetRegion(const ShaderProgram** program)
 {
     const ShaderProgram* p = Shader_GetProgram(s_active);
-    if (!p || p->program < 0 || !s_variantsOn || !s_drawBoxSet || viewport[2] <= 0 || viewport[3] <= 0)
-        return false;
+    if (!p || p->program < 0 || !s_variantsOn || !s_drawBoxSet)
+        return nullptr;
     const ShaderSwitch* region = nullptr;
     for (const ShaderSwitch& sw : p->switches)
         if (sw.region) {
             if (region)
-                return false;  // one region a program
+                return nullptr;
             region = &sw;
         }
-    if (!region || SwitchHolds(*p, *region))
+    *program = p;
+    return region && !SwitchHolds(*p, *region) ? region : nullptr;
+}
+}  // namespace
+
+bool Shader_DrawMeetsRegion()
+{
+    const ShaderProgram* p = nullptr;
+    return MetRegion(&p) != nullptr;
+}
+
+// The pixels a region can reach, for splitting a draw that meets it.
+bool Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], int32_t rect[4])
+{
+    const ShaderProgram* p = nullptr;
+    const ShaderSwitch* region = MetRegion(&p);
+    if (!region || viewport[2] <= 0 || viewport[3] <= 0)
         return false;
     double low[3], high[3];
     RegionBox(*p, *region, low, high);

@@ -90,6 +90,8 @@ const ShaderProgram* Shader_UseGameProgram();
 // The world box of the next draw (a region's switch may hold for it), and its end.
 void Shader_SetDrawBox(const float low[3], const float high[3]);
 void Shader_ClearDrawBox();
+// True when the next draw (its box set) meets the region of the game program's region switch.
+bool Shader_DrawMeetsRegion();
 // For the next draw (its box set) when the game program's region switch fails only because the
 // box meets its region: the window pixels (GL's x, y, width, height) within the viewport that the
 // region's points can fall on, from the view and projection matrices. False when the draw is not to

@@ -241,11 +241,12 @@ void DrawAroundRegion(int kind, VertexBufferEntry* e, void* texture)
     const PlatformGL* gl = g_GRDevice.ready ? g_GRDevice.gl : nullptr;
     int32_t viewport[4] = {}, scissor[4] = {}, scissorOn = 0, r[4];
     float viewProjection[16];
-    if (gl) {
+    const bool meets = gl && Shader_DrawMeetsRegion();
+    if (meets) {
         gl->GetIntegerv(gl::kViewport, viewport);
         Matrix_Multiply(viewProjection, g_Matrices[kMatrixView], g_Matrices[kMatrixProjection]);
     }
-    if (!gl || !Shader_RegionPixels(viewProjection, viewport, r)) {
+    if (!meets || !Shader_RegionPixels(viewProjection, viewport, r)) {
         VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
         return;
     }
