@@ -406,8 +406,8 @@ bool SwitchHolds(const ShaderProgram& p, const ShaderSwitch& sw)
         return Texture_StageHoldsWhite(0);
     if (HeldNumber(p, sw.uniform, sw.element) == sw.value || (sw.region && s_forceRegions))
         return true;
-    if (!sw.region || !s_drawBoxSet)
-        return false;
+    if (!sw.region || !s_drawBoxSet || !p.placesByMatrices)
+        return false;  // (a vertex stage that moves vertices puts them elsewhere than the box says)
     double low[3], high[3];
     RegionBox(p, sw, low, high);
     for (int axis = 0; axis < 3; axis++)
@@ -881,7 +881,7 @@ namespace {
 const ShaderSwitch* MetRegion(const ShaderProgram** program)
 {
     const ShaderProgram* p = Shader_GetProgram(s_active);
-    if (!p || p->program < 0 || !s_variantsOn || !s_drawBoxSet)
+    if (!p || p->program < 0 || !s_variantsOn || !s_drawBoxSet || !p->placesByMatrices)
         return nullptr;
     const ShaderSwitch* region = nullptr;
     for (const ShaderSwitch& sw : p->switches)

@@ -37,8 +37,9 @@ enum ShaderStdUniform {
 // `#pragma specialize_outside(read, value, x, y, z, hx, hy, hz)` also lets the value be written in
 // for what a draw puts outside the box of centre x, y, z (each a uniform read plus or minus a
 // number, or a number) and half sizes hx, hy, hz in the world: the author asserts the text gives
-// what the value gives at every point outside it. A draw wholly outside uses the variant; a draw
-// that meets the box is split by the scissor, the variant drawing the pixels the box cannot reach.
+// what the value gives at every point outside it. Only for programs whose vertex stage places
+// vertices by the matrices alone: a draw wholly outside uses the variant; a draw of triangles that
+// meets the box is split by the scissor, the variant drawing the pixels the box cannot reach.
 struct ShaderRegionCoord {
     int32_t uniform = -1, element = 0;  // no uniform: the offset alone
     double offset = 0;

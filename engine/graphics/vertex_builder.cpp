@@ -233,7 +233,7 @@ void VertexBufferEntry_Freeze(VertexBufferEntry* e)
 }
 
 namespace {
-// Draws a frozen entry whose world box is set. When it meets the region of its program's region
+// Draws a frozen entry of triangles whose world box is set. When it meets the region of its program's region
 // switch, the pixels the region cannot reach are drawn by the variant (scissored strips around the
 // region's rectangle) and the rectangle by the program: each pixel once, as by one draw.
 void DrawAroundRegion(int kind, VertexBufferEntry* e, void* texture)
@@ -300,7 +300,10 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
             float low[3], high[3];
             Matrix_TransformBox(g_Matrices[kMatrixWorld], e->low, e->high, low, high);
             Shader_SetDrawBox(low, high);
-            DrawAroundRegion(kind, e, texture);
+            if (kind >= 4 && kind <= 6)
+                DrawAroundRegion(kind, e, texture);
+            else
+                VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
             Shader_ClearDrawBox();
             return;
         }

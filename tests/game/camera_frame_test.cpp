@@ -918,12 +918,18 @@ TEST_P(LevelInPlay, ShaderVariantsDrawTheProgramsPicture)
         SetGlobal(slot, 5);
     Frames(2);
     const std::vector<uint32_t> variants = DrawnAgain();
-    int built = 0;
+    int built = 0, withoutShadow = 0;  // variants in use, and those of them without the shadow
     for (int32_t shader : {kShaderFog, kShaderPlainFog})
         if (const ShaderProgram* p = Shader_GetProgram(Shader_Get(shader)->programId))
-            for (const ShaderVariant& v : p->variants)
-                built += v.program ? 1 : 0;
+            for (size_t set = 1; set <= p->variants.size(); set++) {
+                if (!p->variants[set - 1].program)
+                    continue;
+                ++built;
+                for (size_t i = 0; i < p->switches.size(); i++)
+                    withoutShadow += p->switches[i].region && (set & (size_t(1) << i)) ? 1 : 0;
+            }
     EXPECT_GT(built, 0);
+    EXPECT_GT(withoutShadow, 0);
     Shader_SetVariants(false);
     const std::vector<uint32_t> programs = DrawnAgain();
     Shader_SetVariants(true);
