@@ -35,6 +35,18 @@ void LevelRoomTest::TearDown()
 
 void LevelRoomTest::Start(const std::string& dataFile) { ASSERT_TRUE(StartOwnGame({}, dataFile)); }
 
+void LevelRoomTest::StartRecordingMusic()
+{
+    Start();
+    for (const char* name : {"audio_is_playing", "audio_stop_sound", "audio_play_sound"})
+        Record(name);
+}
+
+long LevelRoomTest::CallCount(const std::string& name)
+{
+    return long(std::count_if(Calls().begin(), Calls().end(), [&](const RecordedCall& c) { return c.name == name; }));
+}
+
 void LevelRoomTest::SetUpPlayers(bool twoPlayer) const
 {
     const std::string ini = "[Settings]\nName=\"TEST\"\n[Main]\ncom.tavogames.sporyquon=\"1\"\n";

@@ -17,6 +17,10 @@ protected:
     // Loads the game's own data file (or one built over its front end) and starts it (the logo
     // room), with a first-start save.
     void Start(const std::string& dataFile = SQ_GAME_DATA);
+    // Start, with the audio calls a room's music rule makes recorded (is playing, stop, play).
+    void StartRecordingMusic();
+    // How many recorded calls went to a builtin.
+    static long CallCount(const std::string& name);
     // Fresh saves 1 and 2 named TEST, save 1 the player's (and save 2 player 2's in two-player mode).
     void SetUpPlayers(bool twoPlayer) const;
     // The level rooms' tables, read once.

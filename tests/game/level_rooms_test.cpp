@@ -224,15 +224,11 @@ TEST_F(LevelRooms, PlacedInstancesCarryInstanceIds)
 // camera start still applies; 1-2 after 1-1 switches to its own track.
 TEST_F(LevelRooms, MusicRule)
 {
-    Start();
-    for (const char* name : {"audio_is_playing", "audio_stop_sound", "audio_play_sound"})
-        Record(name);
+    StartRecordingMusic();
     SetGlobal(gv::two_player, 0);
     CInstance* camera = NewInstance(kObjProjection);
     ASSERT_NE(camera, nullptr);
-    const auto count = [](const std::string& name) {
-        return std::count_if(Calls().begin(), Calls().end(), [&](const RecordedCall& c) { return c.name == name; });
-    };
+    const auto count = CallCount;
     SetGlobal(gv::music_vol, 0.5);
     Answer() = 1;  // playing
     Calls().clear();

@@ -252,12 +252,8 @@ TEST_F(WorldTwoRooms, RoomsDressTheirScenery)
 // winter room makes an audio call.
 TEST_F(WorldTwoRooms, MusicSwitchesBetweenTheTwoTracks)
 {
-    Start();
-    for (const char* name : {"audio_is_playing", "audio_stop_sound", "audio_play_sound"})
-        Record(name);
-    const auto count = [](const std::string& name) {
-        return std::count_if(Calls().begin(), Calls().end(), [&](const RecordedCall& c) { return c.name == name; });
-    };
+    StartRecordingMusic();
+    const auto count = CallCount;
     SetGlobal(gv::music_vol, 0.5);
     const struct {
         W2RoomCode code;

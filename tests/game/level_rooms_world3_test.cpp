@@ -48,15 +48,11 @@ protected:
 // call (and each still sets the camera's start).
 TEST_F(WorldThreeRooms, MusicRule)
 {
-    Start();
-    for (const char* name : {"audio_is_playing", "audio_stop_sound", "audio_play_sound"})
-        Record(name);
+    StartRecordingMusic();
     SetGlobal(gv::two_player, 0);
     CInstance* camera = NewInstance(kObjProjection);
     ASSERT_NE(camera, nullptr);
-    const auto count = [](const std::string& name) {
-        return std::count_if(Calls().begin(), Calls().end(), [&](const RecordedCall& c) { return c.name == name; });
-    };
+    const auto count = CallCount;
     SetGlobal(gv::music_vol, 0.5);
     const char* kTracks[8] = {"21", "22", "26", "22", "21", "26", "21", "22"};
     Answer() = 0;

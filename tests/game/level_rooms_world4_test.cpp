@@ -64,12 +64,8 @@ protected:
 // stop and the room's starts looping; with the music off no audio call is made at all.
 TEST_F(W4Rooms, MusicPerRoom)
 {
-    Start();
-    for (const char* name : {"audio_is_playing", "audio_stop_sound", "audio_play_sound"})
-        Record(name);
-    const auto count = [](const std::string& name) {
-        return std::count_if(Calls().begin(), Calls().end(), [&](const RecordedCall& c) { return c.name == name; });
-    };
+    StartRecordingMusic();
+    const auto count = CallCount;
     for (const W4Room& room : kW4Rooms) {
         SCOPED_TRACE(room.level);
         const std::string sound = std::to_string(int(room.sound));

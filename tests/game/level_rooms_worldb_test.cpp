@@ -55,13 +55,9 @@ protected:
 // both cameras of a two-player game get the pose either way, a pose inside the room's walls.
 TEST_F(BonusRooms, MusicAndCameraStart)
 {
-    Start();
-    for (const char* name : {"audio_is_playing", "audio_stop_sound", "audio_play_sound"})
-        Record(name);
+    StartRecordingMusic();
     CInstance* cams[2] = {NewInstance(kObjProjection), NewInstance(kObjProjection)};
-    const auto count = [](const std::string& name) {
-        return std::count_if(Calls().begin(), Calls().end(), [&](const RecordedCall& c) { return c.name == name; });
-    };
+    const auto count = CallCount;
     const struct {
         const char* sound;
         double pose[4];
