@@ -7,6 +7,7 @@
 #include "core/mem.h"
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "io/save_area.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
 #include "runner/code_chunks.h"
@@ -44,9 +45,9 @@ const std::string& BenchGame_FatalError() { return s_fatal; }
 
 int BenchGame_Generation() { return s_generation; }
 
-// Quiet console, no error windows, the save area in the build folder, the runner's areas (a game
-// a benchmark before loaded freed first, so its rooms are not torn down against the next game's
-// objects).
+// Quiet console, no error windows, the save area in the build folder, the program folder beside
+// the game's data file, the runner's areas (a game a benchmark before loaded freed first, so its
+// rooms are not torn down against the next game's objects).
 void BenchGame_StartHeadless()
 {
     static const bool saveArea = [] {  // emptied at the first start: every run begins without saves
@@ -67,18 +68,22 @@ void BenchGame_StartHeadless()
     Console_Configure(true, nullptr, nullptr);
     Error_SetHeadless(true);
     InitRunnerSubsystems();
+    // As the runner's: relative names are the game's packaged files beside its data file, and the
+    // saves it names go to the save area.
+    SaveArea_SetProgramDirectory(std::filesystem::path(SQ_BENCH_GAME_DATA).parent_path().c_str());
 }
 
 // Answers 0.
 void BenchGame_Zero(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(r, 0); }
 
 namespace {
-// A data file of two empty code entries.
+// A data file of two empty code entries, of the game's own format and version, so the areas
+// register the builtins they register for the game (its legacy 3D and model builtins among them).
 std::vector<uint8_t> EmptyGame()
 {
     datafile::Writer w;
     w.header.format_version = 15;
-    w.header.major_version = 2;
+    w.header.major_version = 1;
     w.AddCode("gml_a", std::vector<uint8_t>(16, 0));
     w.AddCode("gml_b", std::vector<uint8_t>(16, 0));
     std::vector<uint8_t> file;

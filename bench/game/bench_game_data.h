@@ -12,7 +12,8 @@
 #include <vector>
 
 // Quiets the console, turns error windows off, points the game's save area (XDG_DATA_HOME) at a
-// folder in the build folder and sets the runner's areas up.
+// folder in the build folder, takes the game data file's folder as the program folder (as the
+// runner does) and sets the runner's areas up.
 void BenchGame_StartHeadless();
 // The same, with a stand-in answering 0 for every builtin the game's code names that no area
 // registers in this build (found once, over a load of an empty game).

@@ -8,6 +8,7 @@
 #include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
+#include "graphics/d3d_mode.h"
 #include "graphics/matrices.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_builder.h"
@@ -27,6 +28,7 @@
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/startup.h"
+#include "scripts/save/save_notice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,6 +148,9 @@ bool LoadLevel(int32_t level, bool twoPlayers, bool windowed, std::string* why)
         MainTick();
     for (auto [slot, v] : {std::pair{gv::user, 1.0}, {gv::two_player, twoPlayers ? 1.0 : 0.0}, {gv::p2_save, twoPlayers ? 2.0 : 0.0}})
         rvalue_set_real(Game_Global(slot), v);
+    // Into the level as from a menu room, whose Room End turns 3D back on (the logo room turned
+    // it off).
+    cll_Object_obj_menu_Other_5(Variable_GlobalObject(), Variable_GlobalObject());
     SwitchRoom(level);
     MainTick();
     QXObjectBase* self = Variable_GlobalObject();
@@ -168,6 +173,10 @@ bool LoadLevel(int32_t level, bool twoPlayers, bool windowed, std::string* why)
         *why = "the level was left";
     else if (Game_NativeReal(bn::instance_number, self, self, {double(kObjHud)}) != 1 || !Game_True(Game_Global(gv::hud_exists)))
         *why = "the level's HUD did not start";
+    else if (!GR_D3D_GetEnabled())
+        *why = "the level is not drawn in 3D";
+    else if (!SaveNotice_Queued().empty())
+        *why = "the game's saves failed: " + SaveNotice_Queued().front().first;
     return why->empty();
 }
 
