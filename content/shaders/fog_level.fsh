@@ -5,6 +5,9 @@
 // No shadow (entry 11 at 0) draws the same for whatever lies beyond the shadow's reach: 10
 // about the hero's feet in the room plane, 1.5 about the floor's height.
 #pragma specialize_outside(u_params[2][3], 0.0, u_params[3][0], u_params[3][1], u_params[3][3] + 4.0, 10.0, 10.0, 1.5)
+// Nearer the eye than the fog's start (entry 4) the fog amount is 0, which keeps the colour: the
+// engine may leave the fog out there (FOG_NEAR defined).
+#pragma specialize_nearer(FOG_NEAR, u_params[1][0])
 uniform sampler2D cl_BaseTexture;
 uniform bool cl_AlphaTestEnabled;
 uniform float cl_AlphaRefValue;
@@ -54,9 +57,11 @@ void main()
     if (cl_AlphaTestEnabled && c.a <= cl_AlphaRefValue)
         discard;
     c.rgb = Shadow(c.rgb);
+#ifndef FOG_NEAR
     vec3 fogColour = u_params[0].rgb;
     float range = max(u_params[1][1] - u_params[1][0], 0.0001);
     float f = clamp((v_depth - u_params[1][0]) / range, 0.0, 1.0);
     c.rgb = mix(c.rgb, fogColour, f);
+#endif
     gl_FragColor = vec4(Adjust(c.rgb, u_params[1][3]), c.a);
 }

@@ -39,8 +39,9 @@ uint64_t s_uploads = 1;
 // The game program one of whose variants is in use (null: none is).
 ShaderProgram* s_variantOf = nullptr;
 bool s_variantsOn = true;
-// The world box of the draw about to be made, when known; region switches taken as holding.
-bool s_drawBoxSet = false, s_forceRegions = false;
+// The world box of the draw about to be made, when known; the region switches taken as holding.
+bool s_drawBoxSet = false;
+uint32_t s_forcedRegions = 0;
 float s_drawLow[3], s_drawHigh[3];
 
 // glUseProgram, remembered.
@@ -92,13 +93,18 @@ double HeldNumber(const ShaderProgram& p, int32_t uniform, int32_t element)
     return f;
 }
 
+// A region coordinate as the program's values place it now.
+double CoordValue(const ShaderProgram& p, const ShaderRegionCoord& c)
+{
+    return (c.uniform < 0 ? 0 : HeldNumber(p, c.uniform, c.element)) + c.offset;
+}
+
 // A region's box in the world as the program's values place it now, with a margin for the
 // rounding of the positions a draw interpolates.
 void RegionBox(const ShaderProgram& p, const ShaderSwitch& sw, double low[3], double high[3])
 {
     for (int axis = 0; axis < 3; axis++) {
-        const ShaderRegionCoord& c = sw.centre[axis];
-        const double centre = (c.uniform < 0 ? 0 : HeldNumber(p, c.uniform, c.element)) + c.offset;
+        const double centre = CoordValue(p, sw.centre[axis]);
         const double margin = 0.05 + 1e-4 * (std::fabs(centre) + sw.half[axis]);
         low[axis] = centre - sw.half[axis] - margin;
         high[axis] = centre + sw.half[axis] + margin;
@@ -397,14 +403,50 @@ void BuildVariant(ShaderProgram* p, uint32_t set)
     v.synced = 0;
 }
 
+// A nearer switch's depth as the program's values place it now, less a margin for the rounding of
+// the depths a draw interpolates: a point short of it is nearer than the depth.
+double NearerLimit(const ShaderProgram& p, const ShaderSwitch& sw)
+{
+    const double depth = CoordValue(p, sw.centre[0]);
+    return depth - 0.05 - 1e-4 * std::fabs(depth);
+}
+
+// A world point's depth along the view's axis.
+double ViewDepth(const double point[3])
+{
+    const float* v = g_Matrices[kMatrixView];
+    return point[0] * v[2] + point[1] * v[6] + point[2] * v[10] + v[14];
+}
+
+// The next draw's box corner k (bit 0: x high, bit 1: y high, bit 2: z high).
+void DrawCorner(int k, double point[3])
+{
+    for (int axis = 0; axis < 3; axis++)
+        point[axis] = (k >> axis) & 1 ? s_drawHigh[axis] : s_drawLow[axis];
+}
+
 // Whether a switch holds for the next draw: the base stage holds the white texture, or the
-// uniform holds the value, or (a region's switch) the draw lies wholly outside the region or is
-// the part of a split draw outside it.
+// uniform holds the value, or (a region's switch) the draw lies wholly outside the region, or
+// wholly nearer than the depth, or is a part of a split draw where the switch holds.
 bool SwitchHolds(const ShaderProgram& p, const ShaderSwitch& sw)
 {
+    if (sw.region && ((s_forcedRegions >> (&sw - p.switches.data())) & 1))
+        return true;
+    if (!sw.define.empty()) {
+        if (!s_drawBoxSet || !p.placesByMatrices)
+            return false;
+        const double limit = NearerLimit(p, sw);
+        for (int k = 0; k < 8; k++) {
+            double corner[3];
+            DrawCorner(k, corner);
+            if (!(ViewDepth(corner) < limit))
+                return false;
+        }
+        return true;
+    }
     if (sw.read.empty())
         return Texture_StageHoldsWhite(0);
-    if (HeldNumber(p, sw.uniform, sw.element) == sw.value || (sw.region && s_forceRegions))
+    if (HeldNumber(p, sw.uniform, sw.element) == sw.value)
         return true;
     if (!sw.region || !s_drawBoxSet || !p.placesByMatrices)
         return false;  // (a vertex stage that moves vertices puts them elsewhere than the box says)
@@ -719,6 +761,30 @@ bool Number(const std::string& text, double* value)
     *value = std::strtod(text.c_str(), &end);
     return !text.empty() && end && !*end;
 }
+
+// A name a define can take.
+bool Identifier(const std::string& text)
+{
+    if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0])))
+        return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    return true;
+}
+
+// A region coordinate (no white space): a uniform read plus or minus a number, or a number.
+bool RegionCoord(const ShaderProgram& p, const std::string& text, ShaderRegionCoord* coord, const char** why)
+{
+    size_t split = 0;
+    *coord = ShaderRegionCoord{};
+    if (!text.empty() && (std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) {
+        split = std::min(text.find_first_of("+-"), text.size());
+        if (!ResolveRead(p, text.substr(0, split), &coord->uniform, &coord->element, why))
+            return false;
+    }
+    return split == text.size() || Number(text.substr(split), &coord->offset);
+}
 }  // namespace
 
 // The switches of a linked program.
@@ -734,17 +800,24 @@ std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
         const size_t lineEnd = std::min(f.find('\n', line), f.size());
         std::string text;  // the line without white space, then whether it is a pragma of ours
         bool gap = false;
-        for (size_t i = line; i < lineEnd; i++)
-            if (std::isspace(static_cast<unsigned char>(f[i])))
+        for (size_t i = line; i < lineEnd; i++) {
+            if (std::isspace(static_cast<unsigned char>(f[i]))) {
                 gap = true;
-            else
-                text += (gap && text == "#pragma" ? " " : "") + std::string(1, f[i]), gap = false;
+                continue;
+            }
+            if (gap && text == "#pragma")
+                text += ' ';
+            text += f[i];
+            gap = false;
+        }
         line = lineEnd + 1;
-        static const std::string kPlain = "#pragma specialize(", kOutside = "#pragma specialize_outside(";
+        static const std::string kPlain = "#pragma specialize(", kOutside = "#pragma specialize_outside(",
+                                 kNearer = "#pragma specialize_nearer(";
         const bool outside = text.compare(0, kOutside.size(), kOutside) == 0;
-        if ((!outside && text.compare(0, kPlain.size(), kPlain) != 0) || text.back() != ')')
+        const bool nearer = text.compare(0, kNearer.size(), kNearer) == 0;
+        if ((!outside && !nearer && text.compare(0, kPlain.size(), kPlain) != 0) || text.back() != ')')
             continue;
-        const size_t open = (outside ? kOutside : kPlain).size();
+        const size_t open = (outside ? kOutside : nearer ? kNearer : kPlain).size();
         std::vector<std::string> args(1);
         for (char c : text.substr(open, text.size() - open - 1)) {
             if (c == ',')
@@ -753,11 +826,31 @@ std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
                 args.back() += c;
         }
         ShaderSwitch sw;
-        sw.region = outside;
+        sw.region = outside || nearer;
         const char* why = nullptr;
         const auto ignore = [&](const char* reason) {
             g_OutputConsole->Output("Shader %s ignored: %s\n", text.c_str(), reason);
         };
+        const auto full = [&] { return out.size() - (!out.empty() && out[0].read.empty() && out[0].define.empty() ? 1 : 0) >= kMostSwitches; };
+        if (nearer) {  // a name to define, then the depth
+            bool valid = args.size() == 2 && Identifier(args[0]) && args[0].compare(0, 3, "gl_") != 0 &&
+                         args[0].compare(0, 3, "GL_") != 0;
+            if (!valid) {
+                ignore("it takes a name to define and a depth");
+                continue;
+            }
+            sw.define = args[0];
+            if (!RegionCoord(p, args[1], &sw.centre[0], &why)) {
+                ignore(why ? why : "the depth is not a uniform read plus or minus a number, or a number");
+                continue;
+            }
+            if (full()) {
+                ignore("a shader takes at most four");
+                continue;
+            }
+            out.push_back(sw);
+            continue;
+        }
         if (args.size() != (sw.region ? 8u : 2u)) {
             ignore(sw.region ? "it takes a uniform read, a value, a centre of three and three half sizes"
                              : "it takes a uniform read and a value");
@@ -793,22 +886,14 @@ std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
         }
         // The region: each centre coordinate a uniform read plus or minus a number, or a number;
         // the half sizes numbers, none negative.
-        for (int axis = 0; axis < 3 && sw.region && valid; axis++) {
-            const std::string& c = args[size_t(2 + axis)];
-            ShaderRegionCoord& centre = sw.centre[axis];
-            size_t split = 0;
-            if (!c.empty() && (std::isalpha(static_cast<unsigned char>(c[0])) || c[0] == '_')) {
-                split = std::min(c.find_first_of("+-"), c.size());
-                valid = ResolveRead(p, c.substr(0, split), &centre.uniform, &centre.element, &why);
-            }
-            valid = valid && (split == c.size() || Number(c.substr(split), &centre.offset)) &&
+        for (int axis = 0; axis < 3 && sw.region && valid; axis++)
+            valid = RegionCoord(p, args[size_t(2 + axis)], &sw.centre[axis], &why) &&
                     Number(args[size_t(5 + axis)], &sw.half[axis]) && sw.half[axis] >= 0;
-        }
         if (!valid) {
             ignore(why ? why : "a centre coordinate or a half size is not a number");
             continue;
         }
-        if (out.size() - (!out.empty() && out[0].read.empty() ? 1 : 0) >= kMostSwitches) {
+        if (full()) {
             ignore("a shader takes at most four");
             continue;
         }
@@ -820,20 +905,30 @@ std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
 // The fragment text for a set of switches.
 std::string Shader_VariantSource(const ShaderProgram& p, uint32_t set)
 {
-    std::string text = p.fragmentSource;
+    std::string text = p.fragmentSource, defines;
     for (size_t i = 0; i < p.switches.size(); i++) {
         if (!(set & (1u << i)))
             continue;
         const ShaderSwitch& sw = p.switches[i];
         std::string replaced;
-        if (sw.read.empty()) {
+        if (!sw.define.empty()) {
+            defines += "#define " + sw.define + " 1\n";
+        } else if (sw.read.empty()) {
             if (UntexturedSource(text, &replaced))
                 text = replaced;
         } else {
             text = WriteIn(text, sw);
         }
     }
-    return text;
+    if (defines.empty())
+        return text;
+    // After the #version line when the text starts with one (nothing but white space before it).
+    size_t at = text.find_first_not_of(" \t\r\n");
+    if (at != std::string::npos && text.compare(at, 8, "#version") == 0)
+        at = text.find('\n', at) == std::string::npos ? text.size() : text.find('\n', at) + 1;
+    else
+        at = 0;
+    return text.substr(0, at) + (at == text.size() && at > 0 && text.back() != '\n' ? "\n" : "") + defines + text.substr(at);
 }
 
 // The game program, or its variant for what holds now, in use.
@@ -873,69 +968,130 @@ void Shader_SetDrawBox(const float low[3], const float high[3])
 
 void Shader_ClearDrawBox() { s_drawBoxSet = false; }
 
-void Shader_ForceRegions(bool on) { s_forceRegions = on; }
+void Shader_ForceRegions(uint32_t bits) { s_forcedRegions = bits; }
 
 namespace {
-// The region switch of the active game program that fails for the next draw only because its box
-// meets the region (null: none; a program with more than one region is not split).
-const ShaderSwitch* MetRegion(const ShaderProgram** program)
+// The bits of the active game program's region switches that fail for the next draw only
+// because of where it lies (0: none, or no box, no variants, a vertex stage that moves vertices).
+uint32_t MetRegions(const ShaderProgram** program)
 {
     const ShaderProgram* p = Shader_GetProgram(s_active);
     if (!p || p->program < 0 || !s_variantsOn || !s_drawBoxSet || !p->placesByMatrices)
-        return nullptr;
-    const ShaderSwitch* region = nullptr;
-    for (const ShaderSwitch& sw : p->switches)
-        if (sw.region) {
-            if (region)
-                return nullptr;
-            region = &sw;
-        }
+        return 0;
     *program = p;
-    return region && !SwitchHolds(*p, *region) ? region : nullptr;
+    uint32_t bits = 0;
+    for (size_t i = 0; i < p->switches.size(); i++)
+        if (p->switches[i].region && !SwitchHolds(*p, p->switches[i]))
+            bits |= 1u << i;
+    return bits;
+}
+
+// The window rectangle (x0, y0, x1, y1: bounds of the pixel centres) that points project onto;
+// false when one lies at or behind the eye's plane.
+bool ProjectedRect(const double (*points)[3], int count, const float* viewProjection, const int32_t viewport[4], double r[4])
+{
+    r[0] = r[1] = 1e30, r[2] = r[3] = -1e30;
+    for (int k = 0; k < count; k++) {
+        const double* q = points[k];
+        double clip[4];
+        for (int j = 0; j < 4; j++)
+            clip[j] = q[0] * viewProjection[j] + q[1] * viewProjection[4 + j] + q[2] * viewProjection[8 + j] + viewProjection[12 + j];
+        if (!(clip[3] > 1e-6))
+            return false;
+        const double wx = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
+        const double wy = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+        r[0] = std::min(r[0], wx), r[2] = std::max(r[2], wx), r[1] = std::min(r[1], wy), r[3] = std::max(r[3], wy);
+    }
+    return count > 0;
+}
+
+// The window pixels of a projected rectangle (a point drawn at a pixel projects onto its centre,
+// so two pixels wider for rounding), within the viewport; false when they cover more than the
+// share of the view.
+bool RectPixels(const double r[4], const int32_t viewport[4], double share, int32_t rect[4])
+{
+    const double left = std::max<double>(viewport[0], std::floor(r[0]) - 2);
+    const double right = std::min<double>(viewport[0] + viewport[2], std::ceil(r[2]) + 2);
+    const double bottom = std::max<double>(viewport[1], std::floor(r[1]) - 2);
+    const double top = std::min<double>(viewport[1] + viewport[3], std::ceil(r[3]) + 2);
+    const double area = std::max(0.0, right - left) * std::max(0.0, top - bottom);
+    if (area > share * double(viewport[2]) * viewport[3])
+        return false;
+    rect[0] = int32_t(left);
+    rect[1] = int32_t(bottom);
+    rect[2] = std::max(0, int32_t(right - left));
+    rect[3] = std::max(0, int32_t(top - bottom));
+    return true;
+}
+
+// The points of the next draw's box at or past a depth: its corners there and where its edges
+// cross the depth. Returns how many (at most 20).
+int FarPart(double limit, double (*points)[3])
+{
+    double corner[8][3], depth[8];
+    for (int k = 0; k < 8; k++) {
+        DrawCorner(k, corner[k]);
+        depth[k] = ViewDepth(corner[k]);
+    }
+    int n = 0;
+    for (int k = 0; k < 8; k++) {
+        if (depth[k] >= limit)
+            std::memcpy(points[n++], corner[k], sizeof corner[k]);
+        for (int axis = 0; axis < 3; axis++) {  // the edge to the corner one axis higher
+            const int m = k | (1 << axis);
+            if (m == k || (depth[k] >= limit) == (depth[m] >= limit))
+                continue;
+            const double t = (limit - depth[k]) / (depth[m] - depth[k]);
+            for (int a = 0; a < 3; a++)
+                points[n][a] = corner[k][a] + t * (corner[m][a] - corner[k][a]);
+            ++n;
+        }
+    }
+    return n;
 }
 }  // namespace
 
 bool Shader_DrawMeetsRegion()
 {
     const ShaderProgram* p = nullptr;
-    return MetRegion(&p) != nullptr;
+    return MetRegions(&p) != 0;
 }
 
-// The pixels a region can reach, for splitting a draw that meets it.
-bool Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], int32_t rect[4])
+// The pixels where each region switch the draw meets may fail, for splitting it.
+int Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], ShaderRegionPixels out[4])
 {
     const ShaderProgram* p = nullptr;
-    const ShaderSwitch* region = MetRegion(&p);
-    if (!region || viewport[2] <= 0 || viewport[3] <= 0)
-        return false;
-    double low[3], high[3];
-    RegionBox(*p, *region, low, high);
-    // Its corners in the window: a point of the region drawn at a pixel projects onto that pixel's
-    // centre, so within the corners' rectangle (two pixels wider for rounding).
-    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
-    for (int k = 0; k < 8; k++) {
-        const double x = (k & 1 ? high : low)[0], y = (k & 2 ? high : low)[1], z = (k & 4 ? high : low)[2];
-        double clip[4];
-        for (int j = 0; j < 4; j++)
-            clip[j] = x * viewProjection[j] + y * viewProjection[4 + j] + z * viewProjection[8 + j] + viewProjection[12 + j];
-        if (!(clip[3] > 1e-6))
-            return false;  // a corner at or behind the eye's plane
-        const double wx = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
-        const double wy = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
-        x0 = std::min(x0, wx), x1 = std::max(x1, wx), y0 = std::min(y0, wy), y1 = std::max(y1, wy);
+    const uint32_t met = MetRegions(&p);
+    if (!met || viewport[2] <= 0 || viewport[3] <= 0)
+        return 0;
+    int n = 0;
+    for (size_t i = 0; i < p->switches.size() && n < 4; i++) {
+        if (!(met & (1u << i)))
+            continue;
+        const ShaderSwitch& sw = p->switches[i];
+        double points[20][3], r[4];
+        int count = 0;
+        double share = 0.5;
+        if (sw.define.empty()) {  // a box: its corners
+            double low[3], high[3];
+            RegionBox(*p, sw, low, high);
+            for (int k = 0; k < 8; k++)
+                for (int axis = 0; axis < 3; axis++)
+                    points[k][axis] = (k >> axis) & 1 ? high[axis] : low[axis];
+            count = 8;
+        } else {  // a draw large in the view (or reaching behind the eye): its part past the depth
+            for (int k = 0; k < 8; k++)
+                DrawCorner(k, points[k]);
+            if (ProjectedRect(points, 8, viewProjection, viewport, r) &&
+                (r[2] - r[0]) * (r[3] - r[1]) < double(viewport[2]) * viewport[3] / 8)
+                continue;
+            count = FarPart(NearerLimit(*p, sw), points);
+            share = 0.9;
+        }
+        if (ProjectedRect(points, count, viewProjection, viewport, r) && RectPixels(r, viewport, share, out[n].rect))
+            out[n++].bit = 1u << i;
     }
-    const double left = std::max<double>(viewport[0], std::floor(x0) - 2);
-    const double right = std::min<double>(viewport[0] + viewport[2], std::ceil(x1) + 2);
-    const double bottom = std::max<double>(viewport[1], std::floor(y0) - 2);
-    const double top = std::min<double>(viewport[1] + viewport[3], std::ceil(y1) + 2);
-    const double area = std::max(0.0, right - left) * std::max(0.0, top - bottom);
-    if (area * 2 > double(viewport[2]) * viewport[3])
-        return false;  // most of the view: drawn whole
-    rect[0] = int32_t(left);
-    rect[1] = int32_t(bottom);
-    rect[2] = std::max(0, int32_t(right - left));
-    rect[3] = std::max(0, int32_t(top - bottom));
-    return true;
+    return n;
 }
 
 // The game program back in use.

@@ -40,6 +40,13 @@ enum ShaderStdUniform {
 // what the value gives at every point outside it. Only for programs whose vertex stage places
 // vertices by the matrices alone: a draw wholly outside uses the variant; a draw of triangles that
 // meets the box is split by the scissor, the variant drawing the pixels the box cannot reach.
+//
+// `#pragma specialize_nearer(NAME, depth)` compiles its variants with NAME defined (after the
+// `#version` line): the author asserts the text gives the same with NAME defined at every point
+// nearer the eye than depth (a uniform read plus or minus a number, or a number) along the view's
+// axis, the z of the world-view matrix times the position. Only for programs whose vertex stage
+// places vertices by the matrices alone: a draw wholly nearer uses the variant; a large draw of
+// triangles that reaches past the depth is split as above, around the pixels its far part can reach.
 struct ShaderRegionCoord {
     int32_t uniform = -1, element = 0;  // no uniform: the offset alone
     double offset = 0;
@@ -49,9 +56,16 @@ struct ShaderSwitch {
     int32_t uniform = -1;       // index in the program's uniforms
     int32_t element = 0;        // which float or int of the uniform's held value
     double value = 0;
-    bool region = false;
-    ShaderRegionCoord centre[3];
+    bool region = false;          // it may hold for where a draw lies (outside a box, or nearer)
+    std::string define;           // a nearer switch: the name its variants define (no read)
+    ShaderRegionCoord centre[3];  // a nearer switch: centre[0] is its depth
     double half[3] = {0, 0, 0};
+};
+// A region switch a draw meets (bit: the switch's bit in a switch set) and the window pixels (GL's
+// x, y, width, height) where it may fail.
+struct ShaderRegionPixels {
+    uint32_t bit = 0;
+    int32_t rect[4] = {0, 0, 0, 0};
 };
 struct ShaderProgram;
 // A program compiled for a set of switches (bit i: switch i), linked on first use.
@@ -91,15 +105,17 @@ const ShaderProgram* Shader_UseGameProgram();
 // The world box of the next draw (a region's switch may hold for it), and its end.
 void Shader_SetDrawBox(const float low[3], const float high[3]);
 void Shader_ClearDrawBox();
-// True when the next draw (its box set) meets the region of the game program's region switch.
+// True when the next draw (its box set) meets the region of one of the game program's region
+// switches (the switch fails only because of where the draw lies).
 bool Shader_DrawMeetsRegion();
-// For the next draw (its box set) when the game program's region switch fails only because the
-// box meets its region: the window pixels (GL's x, y, width, height) within the viewport that the
-// region's points can fall on, from the view and projection matrices. False when the draw is not to
-// be split: no such switch, the region unseen or straddling the eye's plane, or most of the view.
-bool Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], int32_t rect[4]);
-// Takes region switches as holding (the parts of a split draw outside the region's pixels), or not.
-void Shader_ForceRegions(bool on);
+// For the next draw (its box set): each region switch it meets with the window pixels within the
+// viewport where the switch may fail (those a box's points, or the draw's far part, can fall on),
+// from the view and projection matrices. Leaves out a switch whose pixels are unknown (points at or
+// behind the eye's plane) or not worth a split (a box's over half the view, a far part's over nine
+// tenths, or a nearer switch's draw small in the view). Returns how many (at most four).
+int Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], ShaderRegionPixels out[4]);
+// Takes the region switches of these bits as holding (a part of a split draw), or none.
+void Shader_ForceRegions(uint32_t bits);
 // Puts the game program itself back in use when one of its variants is (before an upload by the
 // program's own locations).
 void Shader_LeaveVariant();

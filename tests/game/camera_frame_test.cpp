@@ -918,7 +918,7 @@ TEST_P(LevelInPlay, ShaderVariantsDrawTheProgramsPicture)
         SetGlobal(slot, 5);
     Frames(2);
     const std::vector<uint32_t> variants = DrawnAgain();
-    int built = 0, withoutShadow = 0;  // variants in use, and those of them without the shadow
+    int built = 0, withoutShadow = 0, withoutFog = 0;  // variants in use; without the shadow; without the fog
     for (int32_t shader : {kShaderFog, kShaderPlainFog})
         if (const ShaderProgram* p = Shader_GetProgram(Shader_Get(shader)->programId))
             for (size_t set = 1; set <= p->variants.size(); set++) {
@@ -926,10 +926,12 @@ TEST_P(LevelInPlay, ShaderVariantsDrawTheProgramsPicture)
                     continue;
                 ++built;
                 for (size_t i = 0; i < p->switches.size(); i++)
-                    withoutShadow += p->switches[i].region && (set & (size_t(1) << i)) ? 1 : 0;
+                    if (p->switches[i].region && (set & (size_t(1) << i)))
+                        ++(p->switches[i].define.empty() ? withoutShadow : withoutFog);
             }
     EXPECT_GT(built, 0);
     EXPECT_GT(withoutShadow, 0);
+    EXPECT_GT(withoutFog, 0);
     Shader_SetVariants(false);
     const std::vector<uint32_t> programs = DrawnAgain();
     Shader_SetVariants(true);

@@ -475,12 +475,44 @@ TEST(ShaderSwitches, ARegionsCentreAndSizesAreRead)
     EXPECT_EQ(out.lines().size(), 4u) << out.Text();
 }
 
+// A nearer switch: a name to define and a depth (a uniform read with or without a number added, or
+// a number); a name that is no identifier or is GL's, a depth that reads no single value or the
+// wrong count of arguments leave it out. Its variants define the name after the #version line.
+TEST(ShaderSwitches, ANearerSwitchDefinesItsNameInItsVariants)
+{
+    const std::string body = "void main() {\n#ifndef FOG_NEAR\n  gl_FragColor = vec4(u_params[1][0]);\n#endif\n}\n";
+    ShaderProgram p = VariantRecord(kVariantHead + std::string("#pragma specialize_nearer(FOG_NEAR, u_params[1][0] - 2)\n"
+                                                               "#pragma specialize_nearer(FAR, 300)\n"
+                                                               "#pragma specialize_nearer(1BAD, 3)\n"
+                                                               "#pragma specialize_nearer(gl_Near, 3)\n"
+                                                               "#pragma specialize_nearer(NAME)\n"
+                                                               "#pragma specialize_nearer(NAME, u_params[1])\n"
+                                                               "#pragma specialize_nearer(NAME, 3, 4)\n") + body);
+    OutputCapture out;
+    p.switches = Shader_FindSwitches(p);
+    ASSERT_EQ(p.switches.size(), 2u);  // FOG_NEAR, FAR (the texture is not read)
+    EXPECT_EQ(out.lines().size(), 5u) << out.Text();
+    const ShaderSwitch& fog = p.switches[0];
+    EXPECT_TRUE(fog.region);
+    EXPECT_EQ(fog.define, "FOG_NEAR");
+    EXPECT_EQ(fog.centre[0].element, 4);
+    EXPECT_EQ(fog.centre[0].offset, -2.0);
+    EXPECT_EQ(p.switches[1].centre[0].uniform, -1);
+    EXPECT_EQ(p.switches[1].centre[0].offset, 300.0);
+    const std::string near = Shader_VariantSource(p, 1), both = Shader_VariantSource(p, 3);
+    EXPECT_EQ(near.rfind("#version 120\n#define FOG_NEAR 1\nuniform", 0), 0u) << near;
+    EXPECT_NE(both.find("#define FOG_NEAR 1\n#define FAR 1\nuniform"), std::string::npos) << both;
+    EXPECT_EQ(Shader_VariantSource(p, 2).find("FOG_NEAR 1"), std::string::npos);
+    p.fragmentSource = "#pragma specialize_nearer(FOG_NEAR, 1.0)\nvoid main() {}";  // no #version: first
+    EXPECT_EQ(Shader_VariantSource(p, 1).rfind("#define FOG_NEAR 1\n#pragma", 0), 0u);
+}
+
 // The switches' reader takes outside text (the data file's shaders): pieces of pragmas, reads and
 // texture calls in any order, broken or whole, read and written into every variant without harm.
 TEST(ShaderSwitches, FuzzedTextsAreReadWithoutHarm)
 {
     std::mt19937 rng(72);
-    const std::vector<std::string> pieces = {"#pragma specialize", "_outside", "#", "pragma", "(", ")", ",", " ", "\n", "\t",
+    const std::vector<std::string> pieces = {"#pragma specialize", "_outside", "_nearer", "FOG_NEAR", "#version 120\n", "#", "pragma", "(", ")", ",", " ", "\n", "\t",
                                              "u_params", "u_tint", "u_weights", "u_glow", "cl_AlphaTestEnabled", "[", "]",
                                              "1", "3", "99999999999", "-", "+", "4.0", "1e", "true", "false", ".",
                                              "cl_BaseTexture", "texture2D", "sampler2D", "=", "++", "x", "\xFF", std::string(1, '\0')};
