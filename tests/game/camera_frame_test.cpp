@@ -908,34 +908,41 @@ TEST_P(LevelInPlay, SurfaceOnlyWhereItChangesThePicture)
 }
 
 // The fog programs drawn through their variants (the base texture taken as white where a model
-// has none, the neutral picture settings written in, and mixing in the plain fog) give the frame
-// the programs give themselves, pixel for pixel.
+// has none, the neutral picture settings written in, mixing in the plain fog, no shadow away from
+// the hero, no fog nearer than its start) give the frame the programs give themselves, pixel for
+// pixel: in 1-1 (the plain fog's glow) and 3-1 (the fog level's mix).
 TEST_P(LevelInPlay, ShaderVariantsDrawTheProgramsPicture)
 {
-    ASSERT_TRUE(EnterFirstLevel(GetParam()));
-    ASSERT_TRUE(CloseStartPanel());
-    for (int32_t slot : {gv::brightness, gv::saturation, gv::contrast})
-        SetGlobal(slot, 5);
-    Frames(2);
-    const std::vector<uint32_t> variants = DrawnAgain();
-    int built = 0, withoutShadow = 0, withoutFog = 0;  // variants in use; without the shadow; without the fog
-    for (int32_t shader : {kShaderFog, kShaderPlainFog})
-        if (const ShaderProgram* p = Shader_GetProgram(Shader_Get(shader)->programId))
-            for (size_t set = 1; set <= p->variants.size(); set++) {
-                if (!p->variants[set - 1].program)
-                    continue;
-                ++built;
-                for (size_t i = 0; i < p->switches.size(); i++)
-                    if (p->switches[i].region && (set & (size_t(1) << i)))
-                        ++(p->switches[i].define.empty() ? withoutShadow : withoutFog);
-            }
-    EXPECT_GT(built, 0);
-    EXPECT_GT(withoutShadow, 0);
-    EXPECT_GT(withoutFog, 0);
-    Shader_SetVariants(false);
-    const std::vector<uint32_t> programs = DrawnAgain();
-    Shader_SetVariants(true);
-    EXPECT_EQ(Differing(variants, programs), 0);
+    const struct {
+        int32_t level, select, shader;  // the level, its world's select, the fog program only it draws with
+    } kLevels[] = {{kRoomFirstLevel, kRoomLevelSelect1, kShaderPlainFog}, {kRoomFirstLevel + 16, kRoomLevelSelect1 + 2, kShaderFog}};
+    for (auto [level, select, fog] : kLevels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(EnterLevel(level, GetParam(), select));
+        ASSERT_TRUE(CloseStartPanel());
+        for (int32_t slot : {gv::brightness, gv::saturation, gv::contrast})
+            SetGlobal(slot, 5);
+        Frames(2);
+        const std::vector<uint32_t> variants = DrawnAgain();
+        int built = 0, withoutShadow = 0, withoutFog = 0;  // variants in use; without the shadow; without the fog
+        for (int32_t shader : {fog, fog + 1})
+            if (const ShaderProgram* p = Shader_GetProgram(Shader_Get(shader)->programId))
+                for (size_t set = 1; set <= p->variants.size(); set++) {
+                    if (!p->variants[set - 1].program)
+                        continue;
+                    ++built;
+                    for (size_t i = 0; i < p->switches.size(); i++)
+                        if (p->switches[i].region && (set & (size_t(1) << i)))
+                            ++(p->switches[i].define.empty() ? withoutShadow : withoutFog);
+                }
+        EXPECT_GT(built, 0);
+        EXPECT_GT(withoutShadow, 0);
+        EXPECT_GT(withoutFog, 0);
+        Shader_SetVariants(false);
+        const std::vector<uint32_t> programs = DrawnAgain();
+        Shader_SetVariants(true);
+        EXPECT_EQ(Differing(variants, programs), 0);
+    }
 }
 
 namespace {
