@@ -262,6 +262,8 @@ void DrawAroundRegion(int kind, VertexBufferEntry* e, void* texture)
     // The cuts: the viewport's edges within the scissor, and the regions' edges between them.
     const int32_t x0 = std::max(viewport[0], scissor[0]), x1 = std::min(viewport[0] + viewport[2], scissor[0] + scissor[2]);
     const int32_t y0 = std::max(viewport[1], scissor[1]), y1 = std::min(viewport[1] + viewport[3], scissor[1] + scissor[3]);
+    if (x1 <= x0 || y1 <= y0)
+        return;  // the scissor leaves none of the view: the draw makes no pixel
     std::vector<int32_t> xs{x0, x1}, ys{y0, y1};
     for (int i = 0; i < count; i++) {
         const int32_t* r = regions[i].rect;
