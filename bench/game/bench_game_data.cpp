@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -115,7 +117,17 @@ void BenchGame_StartWithStandIns()
         register_builtin(name, BenchGame_Zero, -1);
 }
 
-// The compiled game's code entries in a writer of the game's format.
+namespace {
+// A file of the game's shader sources, whole (empty when it cannot be read).
+std::string ShaderSource(const char* name)
+{
+    std::ifstream in(std::string(SQ_BENCH_SHADERS) + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+}  // namespace
+
+// The compiled game's code entries and its shaders (as its data file lists them) in a writer of
+// the game's format.
 datafile::Writer BenchGame_Writer()
 {
     datafile::Writer w;
@@ -123,6 +135,19 @@ datafile::Writer BenchGame_Writer()
     w.header.major_version = 1;
     for (int32_t i = 0; i < kGameCodeEntryCount; ++i)
         w.AddCode(g_GameCodeTable[i].name);
+    static const struct {
+        const char *name, *vertex, *fragment;
+    } kShaders[] = {{"sh_fog_level", "fog.vsh", "fog_level.fsh"},   {"sh_fog_level_other", "fog.vsh", "fog_level.fsh"},
+                    {"sh_fog_plain", "fog.vsh", "fog_plain.fsh"},   {"sh_fog_plain_other", "fog.vsh", "fog_plain.fsh"},
+                    {"sh_picture", "picture.vsh", "picture.fsh"}, {"sh_picture_surface", "picture.vsh", "picture.fsh"}};
+    for (const auto& k : kShaders) {
+        datafile::ShaderRecord record;
+        record.name = k.name;
+        record.sources[2] = ShaderSource(k.vertex);
+        record.sources[3] = ShaderSource(k.fragment);
+        record.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+        w.AddShader(record);
+    }
     return w;
 }
 
@@ -199,7 +224,7 @@ bool BenchGame_StartGridRoom(const char* what, int32_t objectCount, int32_t obje
 CInstance* BenchGame_TwoViewCamera(int32_t cameraId, double x, double y, double z,
                                    std::initializer_list<CompiledScriptFn> models)
 {
-    for (int32_t slot : {gv::level_fog, gv::level_snow, gv::pause})
+    for (int32_t slot : {gv::level_fog, gv::level_snow, gv::level_rain, gv::pause})
         rvalue_set_real(Game_Global(slot), 0);
     rvalue_set_real(Game_Global(gv::two_player), 1);
     rvalue_set_real(Game_Global(gv::cur_proj), cameraId);

@@ -20,8 +20,8 @@ void BenchGame_StartHeadless();
 void BenchGame_StartWithStandIns();
 // A builtin's stand-in: answers 0.
 void BenchGame_Zero(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*);
-// A writer holding the compiled game's code entries, in the game's own format and version
-// (its builtin table has the legacy model builtins); the link record binds them by name.
+// A writer holding the compiled game's code entries and its shaders, in the game's own format and
+// version (its builtin table has the legacy model builtins); the link record binds them by name.
 datafile::Writer BenchGame_Writer();
 // Adds count objects by index (obj_0, obj_1, ...) with no events bound: a benchmark that runs the
 // game's events itself places instances of them by the game's object numbers.
