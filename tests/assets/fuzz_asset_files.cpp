@@ -32,18 +32,19 @@
 
 namespace {
 // The folder the font and save inputs are written to: made once inside the build folder
-// (SQ_FUZZ_WORK_DIR), removed when the process ends.
+// (SQ_FUZZ_WORK_DIR), removed when the process ends. The name outlives the static destructors,
+// which run before the removal.
 const std::string& InputFolder()
 {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         std::string pattern = std::string(SQ_FUZZ_WORK_DIR) + "/fuzz_asset_files_XXXXXX";
         const char* made = mkdtemp(pattern.data());
         if (!made)
-            return std::string(SQ_FUZZ_WORK_DIR);
+            return new std::string(SQ_FUZZ_WORK_DIR);
         std::atexit([] { rmdir(InputFolder().c_str()); });
-        return std::string(made);
+        return new std::string(made);
     }();
-    return folder;
+    return *folder;
 }
 
 // An image through the decoder its first bytes pick, into a block of its own and, as sprite_add
