@@ -4,7 +4,8 @@
 // the engine's frame over an empty room, same run. Then the same level drawn in a window (SDL's
 // offscreen one on Mesa's llvmpipe unless SDL_VIDEODRIVER names another), each frame swapped,
 // against the floor for that picture: the vertex buffers the level's frame submitted drawn once
-// each, from their GL buffers, with one plain program and the same matrices, then a swap.
+// each, from their GL buffers, with one plain program, the same matrices and the depth test,
+// then a swap.
 #include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -46,6 +47,7 @@ constexpr int32_t kRoomLevel1_8 = kRoomFirstLevel + 7;
 // The game's window at its usual size.
 constexpr int kWindowWidth = 1024, kWindowHeight = 768;
 void WindowFrame();
+void RecordFrame();
 int64_t g_Clock = 0;
 
 // The injected clock: it stands still (the frames never wait).
@@ -66,10 +68,11 @@ void EmptyLink(CompiledCodeLink* record)
     record->functions = kNoFunctions;
 }
 
-// One vertex buffer submitted by the level's frame: its device buffer, what it draws, where.
+// One vertex buffer submitted by the level's frame: its device buffer as it was then (the level
+// may rebuild its models later), what it draws, where.
 struct Submitted {
-    const VertexBuffer* gpu;
-    int kind;
+    uint32_t device;
+    int stride, count, kind;
     float wvp[16];
     int32_t viewport[4];
 };
@@ -88,17 +91,21 @@ void CloseWindow()
 bool s_recording = false;
 TBuiltinFunction s_submit = nullptr, s_engineSubmit = nullptr;
 
-// vertex_submit, noting frozen buffers while recording, then the engine's own.
+// vertex_submit: the engine's own, noting frozen buffers (drawn at once) while recording.
 void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, RValue* args)
 {
-    if (s_recording && argc >= 2)
-        if (const VertexBufferEntry* e = vertex_buffer_get(int(rvalue_real(&args[0]))); e && e->gpu && e->gpu->device) {
-            Submitted s{e->gpu, int(rvalue_real(&args[1])), {}, {}};
-            std::memcpy(s.wvp, g_Matrices[kMatrixWVP], sizeof s.wvp);
-            Platform_GL()->GetIntegerv(gl::kViewport, s.viewport);
-            s_submitted.push_back(s);
-        }
+    const VertexBufferEntry* e = s_recording && argc >= 2 ? vertex_buffer_get(int(rvalue_real(&args[0]))) : nullptr;
+    const bool noted = e && e->frozen && e->gpu && e->gpu->device;
+    Submitted s{};
+    if (noted) {
+        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, int(rvalue_real(&args[1])), {}, {}};
+        std::memcpy(s.wvp, g_Matrices[kMatrixWVP], sizeof s.wvp);
+    }
     s_submit(r, self, other, argc, args);
+    if (noted) {
+        Platform_GL()->GetIntegerv(gl::kViewport, s.viewport);
+        s_submitted.push_back(s);
+    }
 }
 
 // A game of one empty room, started.
@@ -254,14 +261,20 @@ bool WindowedLevel(benchmark::State& state, int32_t level, int players)
     else
         s_submit = s_engineSubmit;
     s_engineSubmit = s_submit;
-    s_submitted.clear();
-    s_recording = true;
-    WindowFrame();
-    s_recording = false;
+    RecordFrame();
     loaded = level * 10 + players;
     s_windowedGeneration = BenchGame_Generation();
     ++s_windowedLoads;
     return true;
+}
+
+// One windowed frame with the buffers it submits recorded (in place of those recorded before).
+void RecordFrame()
+{
+    s_submitted.clear();
+    s_recording = true;
+    WindowFrame();
+    s_recording = false;
 }
 
 // Process CPU time (every thread: llvmpipe's too), in seconds.
@@ -293,8 +306,9 @@ void BM_Level1_8WindowFrame(benchmark::State& state)
 }
 BENCHMARK(BM_Level1_8WindowFrame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The floor program: one position-only program, then for every buffer the level's frame
-// submitted its viewport, matrix, attribute pointer and one draw call; then the swap.
+// The floor program: one position-only program with the depth test (every face drawn, nothing
+// blended), then for every buffer the level's frame submitted its viewport, matrix, attribute
+// pointer and one draw call; then the swap.
 void BM_Level1_8FloorProgram(benchmark::State& state)
 {
     if (!WindowedLevel(state, kRoomLevel1_8, int(state.range(0))))
@@ -322,18 +336,31 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
         return;
     }
     static const uint32_t kModes[7] = {gl::kTriangles, gl::kPoints, gl::kLines, gl::kLineStrip, gl::kTriangles, gl::kTriangleStrip, gl::kTriangleFan};
+    RecordFrame();  // the buffers the level draws now (a model rebuilt since frees the ones before)
+    // Its state, set here rather than left from the engine's last draw: hidden surfaces removed,
+    // nothing blended, no scissor. Every face is drawn: which faces the frame culled depends on its
+    // target (the window, or the application surface drawn upside down).
+    gl.Enable(gl::kDepthTest);
+    gl.DepthFunc(gl::kLequal);
+    gl.DepthMask(1);
+    gl.ColorMask(1, 1, 1, 1);
+    gl.Disable(gl::kCullFace);
+    gl.Disable(gl::kBlend);
+    gl.Disable(gl::kScissorTest);
+    gl.Disable(gl::kStencilTest);
     const double cpu = ProcessCpuSeconds();
     for (auto _ : state) {
         GLView_BeginRender(false);
+        gl.BindFramebuffer(gl::kFramebuffer, 0);  // the window, whatever target the engine left bound
         gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit);
         gl.UseProgram(program);
         gl.EnableVertexAttribArray(uint32_t(position));
         for (const Submitted& s : s_submitted) {
             gl.Viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
             gl.UniformMatrixfv(matrix, 4, 1, s.wvp);
-            gl.BindBuffer(gl::kArrayBuffer, uint32_t(s.gpu->device));
-            gl.VertexAttribPointer(uint32_t(position), 3, gl::kFloat, false, s.gpu->stride, nullptr);
-            gl.DrawArrays(kModes[s.kind >= 1 && s.kind <= 6 ? s.kind : 0], 0, s.gpu->count);
+            gl.BindBuffer(gl::kArrayBuffer, s.device);
+            gl.VertexAttribPointer(uint32_t(position), 3, gl::kFloat, false, s.stride, nullptr);
+            gl.DrawArrays(kModes[s.kind >= 1 && s.kind <= 6 ? s.kind : 0], 0, s.count);
         }
         gl.BindBuffer(gl::kArrayBuffer, 0);
         gl.DisableVertexAttribArray(uint32_t(position));
