@@ -103,7 +103,7 @@ constexpr uint32_t kScissorBox = 0x0C10, kScissorTest = 0x0C11, kBlend = 0x0BE2,
 constexpr uint32_t kDither = 0x0BD0, kDepthTest = 0x0B71, kLequal = 0x0203;
 constexpr uint32_t kTexture2D = 0x0DE1, kTextureMaxAnisotropy = 0x84FE, kMaxTextureMaxAnisotropy = 0x84FF;
 constexpr uint32_t kBack = 0x0405, kRgba = 0x1908, kUnsignedByte = 0x1401, kNoError = 0;
-constexpr uint32_t kFloat = 0x1406, kCw = 0x0900, kCcw = 0x0901, kNever = 0x0200, kAlways = 0x0207;
+constexpr uint32_t kFloat = 0x1406, kCw = 0x0900, kCcw = 0x0901, kFrontFace = 0x0B46, kNever = 0x0200, kAlways = 0x0207;
 constexpr uint32_t kZero = 0, kOne = 1, kSrcColor = 0x0300, kSrcAlphaSaturate = 0x0308;
 constexpr uint32_t kKeep = 0x1E00, kReplace = 0x1E01, kIncr = 0x1E02, kDecr = 0x1E03, kInvert = 0x150A;
 constexpr uint32_t kPoints = 0, kLines = 1, kLineStrip = 3, kTriangles = 4, kTriangleStrip = 5, kTriangleFan = 6;

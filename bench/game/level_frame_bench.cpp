@@ -4,8 +4,8 @@
 // the engine's frame over an empty room, same run. Then the same level drawn in a window (SDL's
 // offscreen one on Mesa's llvmpipe unless SDL_VIDEODRIVER names another), each frame swapped,
 // against the floor for that picture: the vertex buffers the level's frame submitted drawn once
-// each, from their GL buffers, with one plain program, the same matrices and the depth test,
-// then a swap.
+// each, from their GL buffers, with one plain program, the same matrices, the depth test and the
+// faces culled as the frame culled them, then a swap.
 #include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -69,12 +69,15 @@ void EmptyLink(CompiledCodeLink* record)
 }
 
 // One vertex buffer submitted by the level's frame: its device buffer as it was then (the level
-// may rebuild its models later), what it draws, where.
+// may rebuild its models later), what it draws, where, and the faces culled (as GL held them
+// after the draw: the winding follows the target, the window or the application surface).
 struct Submitted {
     uint32_t device;
     int stride, count, kind;
     float wvp[16];
     int32_t viewport[4];
+    bool cull;
+    int32_t frontFace;
 };
 std::vector<Submitted> s_submitted;
 int s_windowedGeneration = -1;
@@ -98,12 +101,17 @@ void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, 
     const bool noted = e && e->frozen && e->gpu && e->gpu->device;
     Submitted s{};
     if (noted) {
-        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, int(rvalue_real(&args[1])), {}, {}};
+        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, int(rvalue_real(&args[1])), {}, {}, false, 0};
         std::memcpy(s.wvp, g_Matrices[kMatrixWVP], sizeof s.wvp);
     }
     s_submit(r, self, other, argc, args);
     if (noted) {
-        Platform_GL()->GetIntegerv(gl::kViewport, s.viewport);
+        const PlatformGL& gl = *Platform_GL();
+        int32_t cull = 0;
+        gl.GetIntegerv(gl::kViewport, s.viewport);
+        gl.GetIntegerv(gl::kCullFace, &cull);
+        gl.GetIntegerv(gl::kFrontFace, &s.frontFace);
+        s.cull = cull != 0;
         s_submitted.push_back(s);
     }
 }
@@ -306,17 +314,19 @@ void BM_Level1_8WindowFrame(benchmark::State& state)
 }
 BENCHMARK(BM_Level1_8WindowFrame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The floor program: one position-only program with the depth test (every face drawn, nothing
-// blended), then for every buffer the level's frame submitted its viewport, matrix, attribute
-// pointer and one draw call; then the swap.
+// The floor program: one position-only program with the depth test (no blending), then for every
+// buffer the level's frame submitted its viewport, matrix, culled faces, attribute pointer and one
+// draw call; then the swap.
 void BM_Level1_8FloorProgram(benchmark::State& state)
 {
     if (!WindowedLevel(state, kRoomLevel1_8, int(state.range(0))))
         return;
     const PlatformGL& gl = *Platform_GL();
+    // Made in the window's GL context: a level loaded since opened a new window (and context).
     static uint32_t program = 0;
-    static int32_t position = -1, matrix = -1;
-    if (!program) {
+    static int32_t position = -1, matrix = -1, madeForLoad = -1;
+    if (!program || madeForLoad != s_windowedLoads) {
+        madeForLoad = s_windowedLoads;
         const char* vs = "#version 120\nattribute vec3 in_Position;\nuniform mat4 u_wvp;\n"
                          "void main() { gl_Position = u_wvp * vec4(in_Position, 1.0); }\n";
         const char* fs = "#version 120\nvoid main() { gl_FragColor = vec4(0.4, 0.6, 0.3, 1.0); }\n";
@@ -338,13 +348,11 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
     static const uint32_t kModes[7] = {gl::kTriangles, gl::kPoints, gl::kLines, gl::kLineStrip, gl::kTriangles, gl::kTriangleStrip, gl::kTriangleFan};
     RecordFrame();  // the buffers the level draws now (a model rebuilt since frees the ones before)
     // Its state, set here rather than left from the engine's last draw: hidden surfaces removed,
-    // nothing blended, no scissor. Every face is drawn: which faces the frame culled depends on its
-    // target (the window, or the application surface drawn upside down).
+    // nothing blended, no scissor; each draw's faces culled as the frame culled them.
     gl.Enable(gl::kDepthTest);
     gl.DepthFunc(gl::kLequal);
     gl.DepthMask(1);
     gl.ColorMask(1, 1, 1, 1);
-    gl.Disable(gl::kCullFace);
     gl.Disable(gl::kBlend);
     gl.Disable(gl::kScissorTest);
     gl.Disable(gl::kStencilTest);
@@ -357,6 +365,8 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
         gl.EnableVertexAttribArray(uint32_t(position));
         for (const Submitted& s : s_submitted) {
             gl.Viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+            s.cull ? gl.Enable(gl::kCullFace) : gl.Disable(gl::kCullFace);
+            gl.FrontFace(uint32_t(s.frontFace));
             gl.UniformMatrixfv(matrix, 4, 1, s.wvp);
             gl.BindBuffer(gl::kArrayBuffer, s.device);
             gl.VertexAttribPointer(uint32_t(position), 3, gl::kFloat, false, s.stride, nullptr);
