@@ -785,6 +785,60 @@ bool RegionCoord(const ShaderProgram& p, const std::string& text, ShaderRegionCo
     }
     return split == text.size() || Number(text.substr(split), &coord->offset);
 }
+
+// A nearer switch's arguments: a name to define (not GL's), then the depth. Null when they are
+// read, else why not.
+const char* ReadNearer(const ShaderProgram& p, const std::vector<std::string>& args, ShaderSwitch* sw)
+{
+    if (args.size() != 2 || !Identifier(args[0]) || args[0].compare(0, 3, "gl_") == 0 || args[0].compare(0, 3, "GL_") == 0)
+        return "it takes a name to define and a depth";
+    sw->define = args[0];
+    const char* why = nullptr;
+    if (!RegionCoord(p, args[1], &sw->centre[0], &why))
+        return why ? why : "the depth is not a uniform read plus or minus a number, or a number";
+    return nullptr;
+}
+
+// A value switch's arguments: a uniform read and a literal of its type, then for a box its centre
+// (each coordinate a uniform read plus or minus a number, or a number) and half sizes (numbers,
+// none negative). Null when they are read, else why not.
+const char* ReadValue(const ShaderProgram& p, const std::vector<std::string>& args, ShaderSwitch* sw)
+{
+    if (args.size() != (sw->region ? 8u : 2u))
+        return sw->region ? "it takes a uniform read, a value, a centre of three and three half sizes"
+                          : "it takes a uniform read and a value";
+    sw->read = args[0];
+    sw->literal = args[1];
+    const char* why = nullptr;
+    if (!ResolveRead(p, sw->read, &sw->uniform, &sw->element, &why))
+        return why ? why : "it does not read a uniform";
+    // The value: a literal of the uniform's type (a float's written as a float).
+    const ShaderUniform& u = p.uniforms[size_t(sw->uniform)];
+    const bool boolean = u.type == gl::kBool;
+    const bool floating = u.type == gl::kFloat || u.type == gl::kFloatVec2 || u.type == gl::kFloatVec3 ||
+                          u.type == gl::kFloatVec4 || u.dimension > 1;
+    bool valid = true;
+    if (sw->literal == "true" || sw->literal == "false") {
+        sw->value = sw->literal == "true" ? 1 : 0;
+        valid = boolean;
+    } else if (!Number(sw->literal, &sw->value) || boolean) {
+        valid = false;
+    } else if (floating) {
+        sw->value = double(float(sw->value));
+        if (sw->literal.find_first_of(".eE") == std::string::npos)
+            sw->literal += ".0";
+    } else {
+        valid = sw->value == double(int32_t(sw->value));
+    }
+    if (!valid)
+        return "the value is not a literal of the uniform's type";
+    for (int axis = 0; axis < 3 && sw->region && valid; axis++)
+        valid = RegionCoord(p, args[size_t(2 + axis)], &sw->centre[axis], &why) &&
+                Number(args[size_t(5 + axis)], &sw->half[axis]) && sw->half[axis] >= 0;
+    if (!valid)
+        return why ? why : "a centre coordinate or a half size is not a number";
+    return nullptr;
+}
 }  // namespace
 
 // The switches of a linked program.
@@ -827,74 +881,12 @@ std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
         }
         ShaderSwitch sw;
         sw.region = outside || nearer;
-        const char* why = nullptr;
-        const auto ignore = [&](const char* reason) {
-            g_OutputConsole->Output("Shader %s ignored: %s\n", text.c_str(), reason);
-        };
-        const auto full = [&] { return out.size() - (!out.empty() && out[0].read.empty() && out[0].define.empty() ? 1 : 0) >= kMostSwitches; };
-        if (nearer) {  // a name to define, then the depth
-            bool valid = args.size() == 2 && Identifier(args[0]) && args[0].compare(0, 3, "gl_") != 0 &&
-                         args[0].compare(0, 3, "GL_") != 0;
-            if (!valid) {
-                ignore("it takes a name to define and a depth");
-                continue;
-            }
-            sw.define = args[0];
-            if (!RegionCoord(p, args[1], &sw.centre[0], &why)) {
-                ignore(why ? why : "the depth is not a uniform read plus or minus a number, or a number");
-                continue;
-            }
-            if (full()) {
-                ignore("a shader takes at most four");
-                continue;
-            }
-            out.push_back(sw);
-            continue;
-        }
-        if (args.size() != (sw.region ? 8u : 2u)) {
-            ignore(sw.region ? "it takes a uniform read, a value, a centre of three and three half sizes"
-                             : "it takes a uniform read and a value");
-            continue;
-        }
-        sw.read = args[0];
-        sw.literal = args[1];
-        if (!ResolveRead(p, sw.read, &sw.uniform, &sw.element, &why)) {
-            ignore(why);
-            continue;
-        }
-        // The value: a literal of the uniform's type (a float's written as a float).
-        const ShaderUniform& u = p.uniforms[size_t(sw.uniform)];
-        const bool boolean = u.type == gl::kBool;
-        const bool floating = u.type == gl::kFloat || u.type == gl::kFloatVec2 || u.type == gl::kFloatVec3 ||
-                              u.type == gl::kFloatVec4 || u.dimension > 1;
-        bool valid = true;
-        if (sw.literal == "true" || sw.literal == "false") {
-            sw.value = sw.literal == "true" ? 1 : 0;
-            valid = boolean;
-        } else if (!Number(sw.literal, &sw.value) || boolean) {
-            valid = false;
-        } else if (floating) {
-            sw.value = double(float(sw.value));
-            if (sw.literal.find_first_of(".eE") == std::string::npos)
-                sw.literal += ".0";
-        } else {
-            valid = sw.value == double(int32_t(sw.value));
-        }
-        if (!valid) {
-            ignore("the value is not a literal of the uniform's type");
-            continue;
-        }
-        // The region: each centre coordinate a uniform read plus or minus a number, or a number;
-        // the half sizes numbers, none negative.
-        for (int axis = 0; axis < 3 && sw.region && valid; axis++)
-            valid = RegionCoord(p, args[size_t(2 + axis)], &sw.centre[axis], &why) &&
-                    Number(args[size_t(5 + axis)], &sw.half[axis]) && sw.half[axis] >= 0;
-        if (!valid) {
-            ignore(why ? why : "a centre coordinate or a half size is not a number");
-            continue;
-        }
-        if (full()) {
-            ignore("a shader takes at most four");
+        const char* why = nearer ? ReadNearer(p, args, &sw) : ReadValue(p, args, &sw);
+        const size_t counted = out.size() - (!out.empty() && out[0].read.empty() && out[0].define.empty() ? 1 : 0);
+        if (!why && counted >= kMostSwitches)
+            why = "a shader takes at most four";
+        if (why) {
+            g_OutputConsole->Output("Shader %s ignored: %s\n", text.c_str(), why);
             continue;
         }
         out.push_back(sw);
