@@ -10,6 +10,8 @@
 #include "datafile/writer.h"
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "object/event.h"
+#include "object/game_object.h"
 #include "object/globals.h"
 #include "object/instance.h"
 #include "objects/obj_player/hero.h"
@@ -44,6 +46,20 @@ void Place(int i, double& x, double& y)
     y = 50 + double((seed >> 12) % 3900);
 }
 
+void HudStandIn(QXObjectBase*, QXObjectBase*) {}
+const CompiledCodeEntry kHudStandIn = {"obj_hud stand-in", HudStandIn, nullptr};
+
+// The room's HUD does nothing: the pass does not read it, and its Room Start needs what the
+// game's start sets (the save slot's file name and the texts), which this room never runs.
+void StandInHud()
+{
+    if (CGameObject* hud = Object_Get(kObjHud))
+        for (auto [type, subtype] : {std::pair{EV_CREATE, 0}, {EV_ALARM, 0}, {EV_ALARM, 1}, {EV_STEP, 0}, {EV_STEP, 1},
+                                     {EV_OTHER, 4}, {EV_OTHER, 10}, {EV_DRAW, 0}})
+            if (CEvent* e = hud->FindEvent(type, subtype); e && e->code)
+                e->code->compiled = &kHudStandIn;
+}
+
 // The camera test room loaded, started, and filled with the mix; its camera (loaded again when
 // another benchmark loaded a game since).
 CInstance* Camera()
@@ -57,11 +73,16 @@ CInstance* Camera()
         Code_SetLinkInit(InitCompiledCodeLink);
         std::ifstream in(SQ_BENCH_CAMERA_ROOMS, std::ios::binary);
         bool started = BenchGame_Load(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
-        if (started) {  // what the camera's Create reads, set before the room starts
+        if (started) {  // what the game's start would have set, which the camera reads
+            StandInHud();
             Variable_InitGlobalSlots();
-            rvalue_set_real(Game_Global(gv::fov), 0);
-            rvalue_set_real(Game_Global(gv::ratio), 16.0 / 9);
-            rvalue_set_real(Game_Global(gv::two_player), 0);
+            for (int32_t slot : {gv::pause, gv::two_player, gv::is_odd_step, gv::dialog_exists, gv::fov, gv::view_range,
+                                 gv::cam_mouse, gv::gp_1, gv::gp_2, gv::hud_exists, gv::effects_vol, gv::gamepad_devices})
+                rvalue_set_real(Game_Global(slot), 0);
+            for (auto [slot, v] : {std::pair{gv::lag, 1.0}, {gv::ratio, 16.0 / 9}, {gv::width, 1280.0}, {gv::height, 720.0}})
+                rvalue_set_real(Game_Global(slot), v);
+            for (int32_t slot : {gv::cam_auto_speed, gv::cam_invert, gv::cam_manual_speed})
+                rvalue_set_real(array_lvalue(Game_Global(slot), 0), 1);
         }
         if (!(started && Resources_Prepare() && Run_Start())) {
             std::fprintf(stderr, "bench: the camera room did not start\n");
