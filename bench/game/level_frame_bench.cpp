@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "graphics/d3d_mode.h"
 #include "graphics/matrices.h"
+#include "graphics/shader_program.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_builder.h"
 #include "platform/gl_functions.h"
@@ -94,14 +95,18 @@ void CloseWindow()
 bool s_recording = false;
 TBuiltinFunction s_submit = nullptr, s_engineSubmit = nullptr;
 
-// vertex_submit: the engine's own, noting frozen buffers (drawn at once) while recording.
+// vertex_submit: the engine's own, noting while recording the frozen buffers it draws (at once;
+// not those it leaves out for lying outside the view).
 void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, RValue* args)
 {
     const VertexBufferEntry* e = s_recording && argc >= 2 ? vertex_buffer_get(int(rvalue_real(&args[0]))) : nullptr;
-    const bool noted = e && e->frozen && e->gpu && e->gpu->device;
+    const int kind = argc >= 2 ? int(rvalue_real(&args[1])) : 0;
+    const bool noted = e && e->frozen && e->gpu && e->gpu->device &&
+                       !(e->bounded && kind >= 4 && kind <= 6 && Shader_NextDrawPlacesByMatrices() &&
+                         Matrix_BoxOutsideClip(g_Matrices[kMatrixWVP], e->low, e->high));
     Submitted s{};
     if (noted) {
-        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, int(rvalue_real(&args[1])), {}, {}, false, 0};
+        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, kind, {}, {}, false, 0};
         std::memcpy(s.wvp, g_Matrices[kMatrixWVP], sizeof s.wvp);
     }
     s_submit(r, self, other, argc, args);
