@@ -11,7 +11,6 @@
 #include "core/clock.h"
 #include "graphics/d3d_mode.h"
 #include "graphics/matrices.h"
-#include "graphics/shader_program.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_builder.h"
 #include "platform/gl_functions.h"
@@ -101,9 +100,7 @@ void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, 
 {
     const VertexBufferEntry* e = s_recording && argc >= 2 ? vertex_buffer_get(int(rvalue_real(&args[0]))) : nullptr;
     const int kind = argc >= 2 ? int(rvalue_real(&args[1])) : 0;
-    const bool noted = e && e->frozen && e->gpu && e->gpu->device &&
-                       !(e->bounded && kind >= 4 && kind <= 6 && Shader_NextDrawPlacesByMatrices() &&
-                         Matrix_BoxOutsideClip(g_Matrices[kMatrixWVP], e->low, e->high));
+    const bool noted = e && e->frozen && e->gpu && e->gpu->device && !VertexBuilder_OutsideView(e, kind);
     Submitted s{};
     if (noted) {
         s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, kind, {}, {}, false, 0};

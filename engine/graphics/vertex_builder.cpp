@@ -313,6 +313,12 @@ void DrawAroundRegion(int kind, VertexBufferEntry* e, void* texture)
 }
 }  // namespace
 
+bool VertexBuilder_OutsideView(const VertexBufferEntry* e, int kind)
+{
+    return e && e->frozen && e->bounded && kind >= 4 && kind <= 6 && Shader_NextDrawPlacesByMatrices() &&
+           Matrix_BoxOutsideClip(g_Matrices[kMatrixWVP], e->low, e->high);
+}
+
 // Frozen entries draw from the device (not at all when the program places them by the matrices
 // and they lie outside the view: a triangle there makes no pixel); others are copied into the batch.
 void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgument)
@@ -326,8 +332,7 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
     }
     void* texture = VertexDevice_Get().resolveTexture(textureArgument);
     if (e->frozen) {
-        if (e->bounded && kind >= 4 && kind <= 6 && Shader_NextDrawPlacesByMatrices() &&
-            Matrix_BoxOutsideClip(g_Matrices[kMatrixWVP], e->low, e->high))
+        if (VertexBuilder_OutsideView(e, kind))
             return;
         if (!VertexBuffer_Restore(e->gpu))
             return;

@@ -49,6 +49,9 @@ void VertexBufferEntry_Freeze(VertexBufferEntry* entry);
 // Draws an entry: frozen ones from the device, others copied into the batch (lists split
 // into pieces that fit). Reports a missing contents format.
 void VertexBuilder_Submit(VertexBufferEntry* entry, int kind, int64_t textureArgument);
+// True when a submit of the entry draws nothing for lying outside the view: frozen triangles
+// in a known box, under a program that places them by the matrices, the box outside the clip volume.
+bool VertexBuilder_OutsideView(const VertexBufferEntry* entry, int kind);
 // Grows an entry's data to capacity + capacity / 2 + extra bytes; false when memory fails.
 bool VertexBuilder_Grow(VertexBufferEntry* entry, uint32_t extra);
 // Where the next fast element of n bytes goes (advancing the builder), or null when the
