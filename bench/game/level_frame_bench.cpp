@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "graphics/d3d_mode.h"
 #include "graphics/matrices.h"
+#include "graphics/render_target.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_builder.h"
 #include "platform/gl_functions.h"
@@ -78,6 +79,7 @@ struct Submitted {
     int32_t viewport[4];
     bool cull;
     int32_t frontFace;
+    bool clipAtTop;  // drawn with clip space's (-1, -1) at the window's top left
 };
 std::vector<Submitted> s_submitted;
 int s_windowedGeneration = -1;
@@ -103,7 +105,7 @@ void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, 
     const bool noted = e && e->frozen && e->gpu && e->gpu->device && !VertexBuilder_OutsideView(e, kind);
     Submitted s{};
     if (noted) {
-        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, kind, {}, {}, false, 0};
+        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, kind, {}, {}, false, 0, RenderTarget_ClipOriginAtTop()};
         std::memcpy(s.wvp, g_Matrices[kMatrixWVP], sizeof s.wvp);
     }
     s_submit(r, self, other, argc, args);
@@ -317,8 +319,8 @@ void BM_Level1_8WindowFrame(benchmark::State& state)
 BENCHMARK(BM_Level1_8WindowFrame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The floor program: one position-only program with the depth test (no blending), then for every
-// buffer the level's frame submitted its viewport, matrix, culled faces, attribute pointer and one
-// draw call; then the swap.
+// buffer the level's frame submitted its viewport, matrix, culled faces (and clip origin), attribute
+// pointer and one draw call; then the swap.
 void BM_Level1_8FloorProgram(benchmark::State& state)
 {
     if (!WindowedLevel(state, kRoomLevel1_8, int(state.range(0))))
@@ -365,7 +367,10 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
         gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit);
         gl.UseProgram(program);
         gl.EnableVertexAttribArray(uint32_t(position));
+        bool clipAtTop = false;
         for (const Submitted& s : s_submitted) {
+            if (s.clipAtTop != clipAtTop)
+                gl.ClipControl((clipAtTop = s.clipAtTop) ? gl::kUpperLeft : gl::kLowerLeft, gl::kNegativeOneToOne);
             gl.Viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
             s.cull ? gl.Enable(gl::kCullFace) : gl.Disable(gl::kCullFace);
             gl.FrontFace(uint32_t(s.frontFace));
@@ -374,6 +379,8 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
             gl.VertexAttribPointer(uint32_t(position), 3, gl::kFloat, false, s.stride, nullptr);
             gl.DrawArrays(kModes[s.kind >= 1 && s.kind <= 6 ? s.kind : 0], 0, s.count);
         }
+        if (clipAtTop)
+            gl.ClipControl(gl::kLowerLeft, gl::kNegativeOneToOne);
         gl.BindBuffer(gl::kArrayBuffer, 0);
         gl.DisableVertexAttribArray(uint32_t(position));
         GLView_EndRender(true);

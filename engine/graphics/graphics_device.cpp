@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 GRDeviceState g_GRDevice;
@@ -105,6 +106,9 @@ void Probe()
         c.npotTextures = true;
         g_OutputConsole->Output("OpenGL: Non-power-of-two textures supported (through extension)\n");
     }
+    int major = 0, minor = 0;
+    const bool gl45 = std::sscanf(version, "%d.%d", &major, &minor) == 2 && major * 10 + minor >= 45;
+    c.clipControl = gl.ClipControl && (gl45 || std::strstr(ext, "GL_ARB_clip_control"));
 }
 }  // namespace
 
@@ -362,7 +366,7 @@ void GR_D3D_ApplyViewPort(int32_t x, int32_t y, int32_t w, int32_t h)
         return;
     int32_t ydir, tw, th;
     GR_GetTarget(&ydir, &tw, &th);
-    if (ydir > 0) {
+    if (ydir > 0 || (RenderTarget_WindowAsSurface() && RenderTarget_CurrentFramebuffer() == 0)) {
         int32_t ww, wh;
         GR_Window_GetDrawableSize(&ww, &wh);
         y = wh - y - h;

@@ -15,6 +15,7 @@ struct GRCapabilities {
     int32_t maxTextureSize = 0;
     bool vertexBuffers = true, npotTextures = true, depth24 = true, packedDepthStencil = true;
     bool separateStencil8 = false, mipBias = false, anisotropic = false;
+    bool clipControl = false;       // clip space's top can be put at the top of the window
     float maxMipBias = 4.0f;
     int32_t maxAnisotropy = 1;
 };

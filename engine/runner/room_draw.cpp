@@ -293,7 +293,10 @@ void Room_Draw()
     if (layers)
         r.setMode3DFlag(mode3D);
 
+    // Without the application surface the views go straight to the window, drawn as the surface
+    // would be: the same picture, without the copy.
     const bool onAppSurface = g_AppSurface.enabled && r.setTarget(g_RunState.applicationSurface);
+    const bool windowAsSurface = !onAppSurface && r.windowAsSurface(true);
     Room_PrepareViews();
     if (room && !HasLayers(room))
         Room_SortLegacyTiles(room);
@@ -308,6 +311,8 @@ void Room_Draw()
     }
     if (onAppSurface)
         r.resetTarget();
+    if (windowAsSurface)
+        r.windowAsSurface(false);
 
     mode3D = r.mode3D();
     r.setMode3DFlag(false);

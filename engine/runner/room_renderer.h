@@ -83,6 +83,9 @@ struct RoomRenderer {
     int32_t (*maxVertices)();
     // Sprite culling switched off (the cursor) and on again.
     void (*setCullingOff)(bool off);
+    // The window drawn as a surface is (graphics/render_target.h) and back (false when the GL
+    // cannot).
+    bool (*windowAsSurface)(bool on);
 };
 
 // The table in force.

@@ -1,7 +1,8 @@
 // Whole frames drawn on a real OpenGL context and read back: the application surface copied
 // letter-boxed into the window, tilemap cells with their mirror bit, a background element that
 // fills the target with its colour, the surface stack after a draw event that leaves a
-// surface set, and drawing after a surface was set and reset inside a draw and a GUI event.
+// surface set, drawing after a surface was set and reset inside a draw and a GUI event, and the
+// window drawn without the surface giving the surface's picture.
 #include "game_support.h"
 
 #include "datafile/png.h"
@@ -12,6 +13,7 @@
 #include "graphics/window_state.h"
 #include "object/instance.h"
 #include "runner/runner_app.h"
+#include "runner/views.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/gl_offscreen.h"
@@ -183,6 +185,39 @@ TEST_F(RoomPixels, DrawingAfterASurfaceResetInADrawEvent)
     EXPECT_EQ(gl_.Pixel(20, 15), 0xFF0000FFu);
     EXPECT_EQ(gl_.Pixel(20, 225), 0x00FF00FFu);
     EXPECT_EQ(gl_.Pixel(160, 120), 0x00FF00FFu);
+}
+
+// With the application surface off the room is drawn straight to the window as the surface
+// would hold it: the same picture as the surface copied, pixel for pixel, even where an edge lies
+// exactly on a row or a column of pixel centres (drawn upside down, a surface fills such a row on
+// the edge's other side), and after a surface set and reset in the draw event.
+TEST_F(RoomPixels, WindowWithoutTheSurfaceShowsTheSurfacesPicture)
+{
+    w.header.major_version = 1;
+    const int32_t draw = Code("gml_Object_obj_box_Draw_0");
+    TestCode_On(draw, [](QXObjectBase*, QXObjectBase*) {
+        GR_Draw_TriangleColour(0x0000FF, 0x00FF00, 0xFF0000, false, 10, 20.5f, 150, 20.5f, 80, 100.5f);
+        GR_Draw_TriangleColour(0xFFFFFF, 0x00FFFF, 0xFF00FF, false, 170, 100.5f, 310, 100.5f, 240, 20.5f);
+        GR_SetColour(0x00C0FF);
+        GR_Draw_Rectangle(false, 20.5f, 140.5f, 120.5f, 200.5f);
+        DrawAfterASurface(200.5f, 150.5f, 260.5f, 190.5f);
+    });
+    w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 0, draw}}));
+    AddRoom(320, 240, 0x202020, true);
+    ASSERT_TRUE(StartGame());
+    std::vector<uint32_t> frames[2];
+    for (bool surface : {true, false}) {
+        g_AppSurface.enabled = surface;
+        Frames(2);
+        frames[surface] = gl_.Frame();
+    }
+    int differing = 0;
+    for (size_t i = 0; i < frames[0].size(); i++)
+        differing += frames[0][i] != frames[1][i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(gl_.Pixel(240, 40), 0x202020FFu);  // the right way up
+    EXPECT_EQ(gl_.Pixel(240, 199), 0x202020FFu);
+    EXPECT_EQ(gl_.Pixel(230, 170), 0xFF0000FFu);
 }
 
 // In the GUI pass the GUI's scale outlives a surface: with a 160 x 120 GUI on the 320 x 240
