@@ -315,6 +315,10 @@ void BM_Level1_8WindowFrame(benchmark::State& state)
     state.counters["process_cpu_us"] = (ProcessCpuSeconds() - cpu) * 1e6 / double(state.iterations());
     state.counters["views"] = VisibleViews();
     state.counters["buffers"] = double(s_submitted.size());
+    double vertices = 0;
+    for (const Submitted& s : s_submitted)
+        vertices += s.count;
+    state.counters["vertices"] = vertices;
 }
 BENCHMARK(BM_Level1_8WindowFrame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
 

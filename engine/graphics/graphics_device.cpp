@@ -376,6 +376,48 @@ void GR_D3D_ApplyViewPort(int32_t x, int32_t y, int32_t w, int32_t h)
     d.gl->Scissor(x, y, w, h);
 }
 
+namespace {
+constexpr int kDrawnRects = 8;
+int32_t s_drawn[kDrawnRects][4];
+int s_drawnCount = 0;
+bool s_drawnEverywhere = false;  // more viewports than the list holds
+}  // namespace
+
+// Forgets the draws so far.
+void GR_Drawn_Mark()
+{
+    s_drawnCount = 0;
+    s_drawnEverywhere = false;
+}
+
+// The applied viewport, unless the list has it already.
+void GR_Drawn_Note()
+{
+    const GRDeviceState& d = g_GRDevice;
+    const int32_t r[4] = {d.appliedX, d.appliedY, d.appliedW, d.appliedH};
+    for (int i = s_drawnCount - 1; i >= 0; i--)
+        if (std::memcmp(s_drawn[i], r, sizeof r) == 0)
+            return;
+    if (s_drawnCount == kDrawnRects) {
+        s_drawnEverywhere = true;
+        return;
+    }
+    std::memcpy(s_drawn[s_drawnCount++], r, sizeof r);
+}
+
+// Whether a noted viewport overlaps the rectangle.
+bool GR_Drawn_Meets(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (s_drawnEverywhere)
+        return true;
+    for (int i = 0; i < s_drawnCount; i++) {
+        const int32_t* r = s_drawn[i];
+        if (r[0] < x + w && x < r[0] + r[2] && r[1] < y + h && y < r[1] + r[3])
+            return true;
+    }
+    return false;
+}
+
 // The view-bounds rectangle of a 2D view.
 void GR_D3D_SetViewBounds(float x, float y, float w, float h, float angle)
 {

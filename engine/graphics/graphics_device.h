@@ -75,6 +75,12 @@ void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth);
 // Viewport: stored and applied (y flipped on the window), scissor the same rectangle.
 void GR_D3D_SetViewPort(int32_t x, int32_t y, int32_t width, int32_t height);
 void GR_D3D_ApplyViewPort(int32_t x, int32_t y, int32_t width, int32_t height);
+// The parts of the target drawn into since the mark (each draw's viewport, in target pixels with
+// rows from the top; the draws' scissors lie within it): forgotten at the mark, noted by every
+// draw call, and asked whether a rectangle may hold a pixel drawn since.
+void GR_Drawn_Mark();
+void GR_Drawn_Note();
+bool GR_Drawn_Meets(int32_t x, int32_t y, int32_t width, int32_t height);
 // The room view and its view-bounds rectangle (angle in degrees): orthographic, or in 3D mode with
 // perspective on the perspective view of the rectangle.
 void GR_D3D_SetView(float x, float y, float width, float height, float angle);

@@ -12,6 +12,7 @@
 #include "graphics/surface.h"
 #include "graphics/window_state.h"
 #include "object/instance.h"
+#include "runner/run_state.h"
 #include "runner/runner_app.h"
 #include "runner/views.h"
 #include "support/builtin_calls.h"
@@ -218,6 +219,44 @@ TEST_F(RoomPixels, WindowWithoutTheSurfaceShowsTheSurfacesPicture)
     EXPECT_NE(gl_.Pixel(240, 40), 0x202020FFu);  // the right way up
     EXPECT_EQ(gl_.Pixel(240, 199), 0x202020FFu);
     EXPECT_EQ(gl_.Pixel(230, 170), 0xFF0000FFu);
+}
+
+// Two views side by side are cleared together, and each port still shows only what its own view
+// drew: a rectangle view 0 draws into view 1's port (its viewport moved there) is cleared away by
+// view 1 as when each view cleared its own port.
+TEST_F(RoomPixels, ViewsClearedTogetherKeepEachViewsOwnClear)
+{
+    w.header.major_version = 1;
+    const int32_t draw = Code("gml_Object_obj_box_Draw_0");
+    TestCode_On(draw, [](QXObjectBase*, QXObjectBase*) {
+        if (g_RunState.viewCurrent != 0)
+            return;
+        GR_SetColour(0xFF0000);
+        GR_Draw_Rectangle(false, 10, 10, 49, 49);
+        GR_D3D_SetViewPort(160, 0, 160, 240);
+        GR_SetColour(0x0000FF);
+        GR_Draw_Rectangle(false, 0, 0, 159, 239);
+        GR_D3D_SetViewPort(0, 0, 160, 240);
+    });
+    w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 0, draw}}));
+    datafile::Room room;
+    room.name = "rm";
+    room.width = 320, room.height = 240, room.colour = 0x00FF00;
+    room.views_enabled = true;
+    room.views.resize(8);
+    for (int v = 0; v < 2; v++) {
+        datafile::RoomView& view = room.views[size_t(v)];
+        view.visible = true;
+        view.xview = 160 * v, view.wview = 160, view.hview = 240;
+        view.xport = 160 * v, view.wport = 160, view.hport = 240;
+    }
+    room.instances.push_back(datafile::RoomInstance{});
+    w.AddRoom(room);
+    ASSERT_TRUE(StartGame());
+    Frames(2);
+    EXPECT_EQ(gl_.Pixel(30, 30), 0x0000FFFFu);    // view 0's own drawing
+    EXPECT_EQ(gl_.Pixel(100, 120), 0x00FF00FFu);  // view 0's clear
+    EXPECT_EQ(gl_.Pixel(240, 120), 0x00FF00FFu);  // view 1's clear over view 0's stray rectangle
 }
 
 // In the GUI pass the GUI's scale outlives a surface: with a 160 x 120 GUI on the 320 x 240
