@@ -83,8 +83,8 @@ struct RoomRenderer {
     int32_t (*maxVertices)();
     // Sprite culling switched off (the cursor) and on again.
     void (*setCullingOff)(bool off);
-    // The window drawn as a surface is (graphics/render_target.h) and back (false when the GL
-    // cannot).
+    // The window drawn the way a surface holds the picture (graphics/render_target.h), and back
+    // to its own way; false when the GL cannot.
     bool (*windowAsSurface)(bool on);
 };
 
