@@ -8,6 +8,9 @@
 // Nearer the eye than the fog's start (entry 4) the fog amount is 0, which keeps the colour: the
 // engine may leave the fog out there (FOG_NEAR defined).
 #pragma specialize_nearer(FOG_NEAR, u_params[1][0])
+// Where the texels and the vertex colours are all opaque and the alpha reference is below 1, the
+// alpha test discards nothing: the engine may leave it out (OPAQUE_DRAW defined).
+#pragma specialize_opaque(OPAQUE_DRAW)
 uniform sampler2D cl_BaseTexture;
 uniform bool cl_AlphaTestEnabled;
 uniform float cl_AlphaRefValue;
@@ -54,8 +57,10 @@ vec3 Shadow(vec3 c)
 void main()
 {
     vec4 c = v_colour * texture2D(cl_BaseTexture, v_texcoord);
+#ifndef OPAQUE_DRAW
     if (cl_AlphaTestEnabled && c.a <= cl_AlphaRefValue)
         discard;
+#endif
     c.rgb = Shadow(c.rgb);
 #ifndef FOG_NEAR
     vec3 fogColour = u_params[0].rgb;

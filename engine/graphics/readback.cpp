@@ -161,6 +161,7 @@ void GR_Surface_WritePixels(const uint8_t* pixels, Texture* t, int32_t x, int32_
     if (ww <= 0 || wh <= 0)
         return;
     const PlatformGL& gl = *g_GRDevice.gl;
+    t->opaque = false;
     int32_t before = 0;
     gl.GetIntegerv(gl::kTextureBinding2D, &before);
     gl.BindTexture(gl::kTexture2D, uint32_t(t->glTexture));

@@ -2,6 +2,7 @@
 // program choice and uniform uploads.
 #include "graphics/shader_program.h"
 
+#include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
 #include "graphics/render_target.h"
@@ -42,6 +43,7 @@ ShaderProgram* s_variantOf = nullptr;
 bool s_variantsOn = true;
 // The world box of the draw about to be made, when known; the region switches taken as holding.
 bool s_drawBoxSet = false;
+bool s_drawOpaque = false;  // the next draw's vertex colours are all opaque
 uint32_t s_forcedRegions = 0;
 float s_drawLow[3], s_drawHigh[3];
 
@@ -433,6 +435,11 @@ bool SwitchHolds(const ShaderProgram& p, const ShaderSwitch& sw)
 {
     if (sw.region && ((s_forcedRegions >> (&sw - p.switches.data())) & 1))
         return true;
+    if (sw.opaque) {
+        const GPUAppliedMirror& m = g_GPUApplied;
+        const Texture* base = Texture_GetStage(0);
+        return s_drawOpaque && m.alphaTest && m.alphaRef < 255 && (!base || base->opaque);
+    }
     if (!sw.define.empty()) {
         if (!s_drawBoxSet || !p.placesByMatrices)
             return false;
@@ -787,16 +794,32 @@ bool RegionCoord(const ShaderProgram& p, const std::string& text, ShaderRegionCo
     return split == text.size() || Number(text.substr(split), &coord->offset);
 }
 
+// Whether a variant may define the name: an identifier, not one of GL's.
+bool Definable(const std::string& name)
+{
+    return Identifier(name) && name.compare(0, 3, "gl_") != 0 && name.compare(0, 3, "GL_") != 0;
+}
+
 // A nearer switch's arguments: a name to define (not GL's), then the depth. Null when they are
 // read, else why not.
 const char* ReadNearer(const ShaderProgram& p, const std::vector<std::string>& args, ShaderSwitch* sw)
 {
-    if (args.size() != 2 || !Identifier(args[0]) || args[0].compare(0, 3, "gl_") == 0 || args[0].compare(0, 3, "GL_") == 0)
+    if (args.size() != 2 || !Definable(args[0]))
         return "it takes a name to define and a depth";
     sw->define = args[0];
     const char* why = nullptr;
     if (!RegionCoord(p, args[1], &sw->centre[0], &why))
         return why ? why : "the depth is not a uniform read plus or minus a number, or a number";
+    return nullptr;
+}
+
+// An opaque switch's argument: a name to define (not GL's). Null when it is read, else why not.
+const char* ReadOpaque(const std::vector<std::string>& args, ShaderSwitch* sw)
+{
+    if (args.size() != 1 || !Definable(args[0]))
+        return "it takes a name to define";
+    sw->define = args[0];
+    sw->opaque = true;
     return nullptr;
 }
 
@@ -845,7 +868,7 @@ const char* ReadValue(const ShaderProgram& p, const std::vector<std::string>& ar
 // The switches of a linked program.
 std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
 {
-    constexpr size_t kMostSwitches = 4;
+    constexpr size_t kMostSwitches = 5;
     std::vector<ShaderSwitch> out;
     std::string untextured;
     if (p.samplers.size() == 1 && p.samplers[0].name == "cl_BaseTexture" && UntexturedSource(p.fragmentSource, &untextured))
@@ -867,12 +890,13 @@ std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
         }
         line = lineEnd + 1;
         static const std::string kPlain = "#pragma specialize(", kOutside = "#pragma specialize_outside(",
-                                 kNearer = "#pragma specialize_nearer(";
+                                 kNearer = "#pragma specialize_nearer(", kOpaque = "#pragma specialize_opaque(";
         const bool outside = text.compare(0, kOutside.size(), kOutside) == 0;
         const bool nearer = text.compare(0, kNearer.size(), kNearer) == 0;
-        if ((!outside && !nearer && text.compare(0, kPlain.size(), kPlain) != 0) || text.back() != ')')
+        const bool opaque = text.compare(0, kOpaque.size(), kOpaque) == 0;
+        if ((!outside && !nearer && !opaque && text.compare(0, kPlain.size(), kPlain) != 0) || text.back() != ')')
             continue;
-        const size_t open = (outside ? kOutside : nearer ? kNearer : kPlain).size();
+        const size_t open = (outside ? kOutside : nearer ? kNearer : opaque ? kOpaque : kPlain).size();
         std::vector<std::string> args(1);
         for (char c : text.substr(open, text.size() - open - 1)) {
             if (c == ',')
@@ -882,10 +906,10 @@ std::vector<ShaderSwitch> Shader_FindSwitches(const ShaderProgram& p)
         }
         ShaderSwitch sw;
         sw.region = outside || nearer;
-        const char* why = nearer ? ReadNearer(p, args, &sw) : ReadValue(p, args, &sw);
+        const char* why = nearer ? ReadNearer(p, args, &sw) : opaque ? ReadOpaque(args, &sw) : ReadValue(p, args, &sw);
         const size_t counted = out.size() - (!out.empty() && out[0].read.empty() && out[0].define.empty() ? 1 : 0);
         if (!why && counted >= kMostSwitches)
-            why = "a shader takes at most four";
+            why = "a shader takes at most five";
         if (why) {
             g_OutputConsole->Output("Shader %s ignored: %s\n", text.c_str(), why);
             continue;
@@ -960,6 +984,8 @@ void Shader_SetDrawBox(const float low[3], const float high[3])
 }
 
 void Shader_ClearDrawBox() { s_drawBoxSet = false; }
+
+void Shader_SetDrawOpaque(bool opaque) { s_drawOpaque = opaque; }
 
 void Shader_ForceRegions(uint32_t bits) { s_forcedRegions = bits; }
 

@@ -47,6 +47,12 @@ enum ShaderStdUniform {
 // axis, the z of the world-view matrix times the position. Only for programs whose vertex stage
 // places vertices by the matrices alone: a draw wholly nearer uses the variant; a large draw of
 // triangles that reaches past the depth is split as above, around the pixels its far part can reach.
+//
+// `#pragma specialize_opaque(NAME)` compiles its variants with NAME defined: the author asserts the
+// text gives the same with NAME defined wherever the alpha of the base texture's texels and of the
+// vertex colours is 1 and the alpha reference is below 1 (its alpha test then discards nothing).
+// It holds for a draw of a frozen buffer whose colours are all opaque, with the alpha test on
+// below 255 and a base texture all of whose texels are opaque (or none).
 struct ShaderRegionCoord {
     int32_t uniform = -1, element = 0;  // no uniform: the offset alone
     double offset = 0;
@@ -57,7 +63,8 @@ struct ShaderSwitch {
     int32_t element = 0;        // which float or int of the uniform's held value
     double value = 0;
     bool region = false;          // it may hold for where a draw lies (outside a box, or nearer)
-    std::string define;           // a nearer switch: the name its variants define (no read)
+    std::string define;           // a nearer or opaque switch: the name its variants define (no read)
+    bool opaque = false;          // an opaque switch
     ShaderRegionCoord centre[3];  // a nearer switch: centre[0] is its depth
     double half[3] = {0, 0, 0};
 };
@@ -105,6 +112,8 @@ const ShaderProgram* Shader_UseGameProgram();
 // The world box of the next draw (a region's switch may hold for it), and its end.
 void Shader_SetDrawBox(const float low[3], const float high[3]);
 void Shader_ClearDrawBox();
+// Whether the next draw's vertex colours are all opaque (a frozen buffer's record; off after it).
+void Shader_SetDrawOpaque(bool opaque);
 // True when the next draw (its box set) meets the region of one of the game program's region
 // switches (the switch fails only because of where the draw lies).
 bool Shader_DrawMeetsRegion();

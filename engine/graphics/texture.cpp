@@ -246,6 +246,16 @@ void CreateTargetObjects(Texture* t, int32_t w, int32_t h)
     GL_BindFramebuffer(RenderTarget_CurrentFramebuffer());
 }
 
+// Whether every one of the RGBA texels has alpha 255.
+bool AllOpaque(const uint8_t* px, int32_t w, int32_t h)
+{
+    const size_t n = size_t(w) * size_t(h) * 4;
+    for (size_t i = 3; i < n; i += 4)
+        if (px[i] != 255)
+            return false;
+    return n > 0;
+}
+
 // Uploads a record.
 void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
 {
@@ -254,6 +264,7 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
     if (!g_GRDevice.ready)
         return;
     const PlatformGL& gl = GL();
+    t->opaque = false;
     switch (KindOf(t)) {
     case kBlobNone:
         g_OutputConsole->Output("Texture #1 %d,%d\n", t->width, t->height);
@@ -267,6 +278,7 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
             g_OutputConsole->Output("Texture #2 %d,%d\n", t->width, t->height);
             GenBind(t);
             gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), t->width, t->height, gl::kRgba, gl::kUnsignedByte, t->pixels);
+            t->opaque = AllOpaque(t->pixels, t->width, t->height);
             t->flags |= kTexFromPixels;
             MipRule(t, mipMode, t->width, t->height, t->pixels);
         }
@@ -284,6 +296,7 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
         t->height = h;
         GenBind(t);
         gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), w, h, gl::kRgba, gl::kUnsignedByte, px);
+        t->opaque = AllOpaque(px, w, h);
         t->flags |= kTexFromPixels;
         MipRule(t, mipMode, w, h, px);
         FreePNGImage();
@@ -308,6 +321,7 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
             t->format = kTexFormatRGBA;
             gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), int32_t(w), int32_t(h), gl::kRgba, gl::kUnsignedByte,
                           t->blob + 16);
+            t->opaque = AllOpaque(t->blob + 16, int32_t(w), int32_t(h));
             t->flags |= kTexFromPixels;
             MipRule(t, mipMode, int32_t(w), int32_t(h), t->blob + 16);
         }
@@ -430,6 +444,7 @@ bool Texture_SetPixels(Texture* t, int32_t width, int32_t height, const uint8_t*
     if (!t || width <= 0 || height <= 0 || !t->pixels || !pixels)
         return true;
     CopyRows(t, pixels, width, height);
+    t->opaque = false;  // the GL copy is no longer what the upload read
     if (t->glTexture == -1)
         Texture_EnsureUploaded(t, true, -1);
     return true;
@@ -545,6 +560,7 @@ bool Texture_UpdateRegion(Texture* t, int32_t x, int32_t y, int32_t w, int32_t h
         return false;
     if (t->glTexture == -1 || !g_GRDevice.ready)
         return true;
+    t->opaque = false;
     int32_t right = x + w, bottom = y + h;
     if (x < 0)
         x = 0;

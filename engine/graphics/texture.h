@@ -32,6 +32,7 @@ struct Texture {
     const uint8_t* blob = nullptr;        // encoded data, not owned
     int32_t blobSize = 0;
     uint32_t pageExtra = 0;               // a texture page's extra word (version-2 data)
+    bool opaque = false;                  // every texel's alpha 255 (known from a whole upload)
     Texture* next = nullptr;              // list of all records, newest first
 };
 

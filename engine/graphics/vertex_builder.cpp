@@ -188,9 +188,21 @@ namespace {
 void Bound(VertexBufferEntry* e)
 {
     e->bounded = false;
+    e->opaqueColours = false;
     const VertexFormat* f = VertexFormat_Find(e->contentsFormat);
     if (!f || !e->data || f->stride <= 0)
         return;
+    e->opaqueColours = true;
+    const int64_t vertices = std::min<int64_t>(e->vertexCount, e->writeOffset / uint32_t(f->stride));
+    for (const VertexElement& el : f->elements)
+        if (el.usage == kUsageColour) {
+            if (el.type != kVertexColour || int64_t(el.offset) + 4 > f->stride) {
+                e->opaqueColours = false;
+                break;
+            }
+            for (int64_t v = 0; v < vertices && e->opaqueColours; v++)
+                e->opaqueColours = e->data[v * f->stride + el.offset + 3] == 255;
+        }
     const VertexElement* position = nullptr;
     for (const VertexElement& el : f->elements)
         if (el.usage == kUsagePosition && el.usageIndex == 0 && (el.type == kVertexFloat2 || el.type == kVertexFloat3))
@@ -336,8 +348,9 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
             return;
         if (!VertexBuffer_Restore(e->gpu))
             return;
+        VertexBatch_Flush();  // what waits in the batch is drawn without what this draw's record tells
+        Shader_SetDrawOpaque(e->opaqueColours);
         if (e->bounded) {  // where it lies in the world, for the program's choice of variant
-            VertexBatch_Flush();  // what waits in the batch is drawn without it
             float low[3], high[3];
             Matrix_TransformBox(g_Matrices[kMatrixWorld], e->low, e->high, low, high);
             Shader_SetDrawBox(low, high);
@@ -346,9 +359,10 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
             else
                 VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
             Shader_ClearDrawBox();
-            return;
+        } else {
+            VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
         }
-        VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
+        Shader_SetDrawOpaque(false);
         return;
     }
     VertexFormat* f = VertexFormat_Find(e->contentsFormat);

@@ -21,6 +21,7 @@ struct VertexBufferEntry {
     VertexFormat* format = nullptr;  // the record being built, null when not building
     VertexBuffer* gpu = nullptr;     // device-side copy made by freezing
     bool bounded = false;            // frozen with float positions: low and high hold their box
+    bool opaqueColours = false;      // frozen with every vertex colour's alpha 255 (or no colour)
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };
 

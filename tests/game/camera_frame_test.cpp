@@ -903,8 +903,9 @@ TEST_P(LevelInPlay, SurfaceOnlyWhereItChangesThePicture)
 
 // The fog programs drawn through their variants (the base texture taken as white where a model
 // has none, the neutral picture settings written in, mixing in the plain fog, no shadow away from
-// the hero, no fog nearer than its start) give the frame the programs give themselves, pixel for
-// pixel: in 1-1 (the plain fog's glow) and 3-1 (the fog level's mix).
+// the hero, no fog nearer than its start, no alpha test for opaque draws) give the frame the
+// programs give themselves, pixel for pixel: in 1-1 (the plain fog's glow) and 3-1 (the fog
+// level's mix).
 TEST_P(LevelInPlay, ShaderVariantsDrawTheProgramsPicture)
 {
     const struct {
@@ -918,20 +919,27 @@ TEST_P(LevelInPlay, ShaderVariantsDrawTheProgramsPicture)
             SetGlobal(slot, 5);
         Frames(2);
         const std::vector<uint32_t> variants = DrawnAgain();
-        int built = 0, withoutShadow = 0, withoutFog = 0;  // variants in use; without the shadow; without the fog
+        // variants in use; without the shadow; without the fog; without the alpha test
+        int built = 0, withoutShadow = 0, withoutFog = 0, withoutAlphaTest = 0;
         for (int32_t shader : {fog, fog + 1})
             if (const ShaderProgram* p = Shader_GetProgram(Shader_Get(shader)->programId))
                 for (size_t set = 1; set <= p->variants.size(); set++) {
                     if (!p->variants[set - 1].program)
                         continue;
                     ++built;
-                    for (size_t i = 0; i < p->switches.size(); i++)
-                        if (p->switches[i].region && (set & (size_t(1) << i)))
+                    for (size_t i = 0; i < p->switches.size(); i++) {
+                        if (!(set & (size_t(1) << i)))
+                            continue;
+                        if (p->switches[i].opaque)
+                            ++withoutAlphaTest;
+                        else if (p->switches[i].region)
                             ++(p->switches[i].define.empty() ? withoutShadow : withoutFog);
+                    }
                 }
         EXPECT_GT(built, 0);
         EXPECT_GT(withoutShadow, 0);
         EXPECT_GT(withoutFog, 0);
+        EXPECT_GT(withoutAlphaTest, 0);
         Shader_SetVariants(false);
         const std::vector<uint32_t> programs = DrawnAgain();
         Shader_SetVariants(true);

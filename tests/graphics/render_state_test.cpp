@@ -382,7 +382,7 @@ const char* const kVariantHead = "#version 120\nuniform sampler2D cl_BaseTexture
 }  // namespace
 
 // A program's switches: the base texture taken as white where every read of it allows, and the
-// pragmas that name one value of a uniform the game sets, with a literal of its type (at most four).
+// pragmas that name one value of a uniform the game sets, with a literal of its type (at most five).
 TEST(ShaderSwitches, TheTextsReadsAndPragmasGiveTheSwitches)
 {
     const std::string read = "void main() { gl_FragColor = texture2D(cl_BaseTexture, v_uv) * u_params[1][3]; }\n";
@@ -407,8 +407,9 @@ TEST(ShaderSwitches, TheTextsReadsAndPragmasGiveTheSwitches)
              "#pragma specialize(u_params[1], 1.0)\n#pragma specialize(u_params[4][0], 1.0)\n"
              "#pragma specialize(u_glow, 1)\n#pragma specialize(u_tint[0], abc)\n#pragma specialize(u_weights[3], 0.0)\n" + read,
          false, {""}},
-        {"a fifth pragma", kVariantHead + pragmas + "#pragma specialize(u_params[0][0], 1.0)\n" + read, false,
-         {"", "u_params[1][3]", "u_tint[2]", "u_weights[1]", "u_glow"}},
+        {"a sixth pragma",
+         kVariantHead + pragmas + "#pragma specialize(u_params[0][0], 1.0)\n#pragma specialize(u_params[0][1], 1.0)\n" + read,
+         false, {"", "u_params[1][3]", "u_tint[2]", "u_weights[1]", "u_glow", "u_params[0][0]"}},
     };
     for (const Case& c : cases) {
         OutputCapture out;
@@ -507,12 +508,31 @@ TEST(ShaderSwitches, ANearerSwitchDefinesItsNameInItsVariants)
     EXPECT_EQ(Shader_VariantSource(p, 1).rfind("#define FOG_NEAR 1\n#pragma", 0), 0u);
 }
 
+// An opaque switch: a name to define, read as a switch of its own kind (not a region's); other
+// forms are left out. Its variants define the name.
+TEST(ShaderSwitches, AnOpaqueSwitchDefinesItsNameInItsVariants)
+{
+    ShaderProgram p = VariantRecord(kVariantHead + std::string("#pragma specialize_opaque(OPAQUE_DRAW)\n"
+                                                               "#pragma specialize_opaque()\n"
+                                                               "#pragma specialize_opaque(gl_Opaque)\n"
+                                                               "#pragma specialize_opaque(A, B)\n"
+                                                               "#pragma specialize_opaque(2D)\n") +
+                                    "void main() {\n#ifndef OPAQUE_DRAW\n  discard;\n#endif\n}\n");
+    OutputCapture out;
+    p.switches = Shader_FindSwitches(p);
+    ASSERT_EQ(p.switches.size(), 1u);
+    EXPECT_TRUE(p.switches[0].opaque);
+    EXPECT_FALSE(p.switches[0].region);
+    EXPECT_EQ(p.switches[0].define, "OPAQUE_DRAW");
+    EXPECT_EQ(Shader_VariantSource(p, 1).rfind("#version 120\n#define OPAQUE_DRAW 1\n", 0), 0u);
+}
+
 // The switches' reader takes outside text (the data file's shaders): pieces of pragmas, reads and
 // texture calls in any order, broken or whole, read and written into every variant without harm.
 TEST(ShaderSwitches, FuzzedTextsAreReadWithoutHarm)
 {
     std::mt19937 rng(72);
-    const std::vector<std::string> pieces = {"#pragma specialize", "_outside", "_nearer", "FOG_NEAR", "#version 120\n", "#", "pragma", "(", ")", ",", " ", "\n", "\t",
+    const std::vector<std::string> pieces = {"#pragma specialize", "_outside", "_nearer", "_opaque", "FOG_NEAR", "#version 120\n", "#", "pragma", "(", ")", ",", " ", "\n", "\t",
                                              "u_params", "u_tint", "u_weights", "u_glow", "cl_AlphaTestEnabled", "[", "]",
                                              "1", "3", "99999999999", "-", "+", "4.0", "1e", "true", "false", ".",
                                              "cl_BaseTexture", "texture2D", "sampler2D", "=", "++", "x", "\xFF", std::string(1, '\0')};
@@ -524,7 +544,7 @@ TEST(ShaderSwitches, FuzzedTextsAreReadWithoutHarm)
         OutputCapture out;
         ShaderProgram p = VariantRecord(text, rng() % 4 == 0);
         p.switches = Shader_FindSwitches(p);
-        ASSERT_LE(p.switches.size(), 5u) << text;
+        ASSERT_LE(p.switches.size(), 6u) << text;
         for (uint32_t set = 1; set < (1u << p.switches.size()); set++)
             Shader_VariantSource(p, set);
     }

@@ -144,6 +144,31 @@ TEST_F(TexturePixels, PagesUploadOnFirstBindWithTheirMipMode)
     GR_Texture_Free(page);
 }
 
+// A texture is known opaque only from a whole upload of texels all of alpha 255: one texel below
+// makes it see-through, and so does any later write (a region updated, a surface drawn into).
+TEST_F(TexturePixels, OpaqueOnlyFromAWholeUploadOfOpaqueTexels)
+{
+    std::vector<uint8_t> rgba(16 * 16 * 4, 255);
+    TextureInfo info;
+    Texture* whole = Texture_CreateFromPixels(rgba.data(), 16, 16, &info);
+    EXPECT_TRUE(whole->opaque);
+    EXPECT_TRUE(Texture_UpdateRegion(whole, 0, 0, 4, 4));
+    EXPECT_FALSE(whole->opaque);
+    rgba[size_t(5 * 16 + 9) * 4 + 3] = 254;
+    Texture* seeThrough = Texture_CreateFromPixels(rgba.data(), 16, 16, &info);
+    EXPECT_FALSE(seeThrough->opaque);
+    const std::vector<uint8_t> png = PagePng();
+    const int32_t page = GR_Texture_CreateFromPage(png.data(), int32_t(png.size()), false, true);
+    Texture_SetStage(0, GR_Texture_GetTexture(page));
+    EXPECT_TRUE(GR_Texture_GetTexture(page)->opaque);
+    Texture_SetStage(0, nullptr);
+    const int32_t surface = GR_Surface_Create(16, 16, -1);
+    EXPECT_FALSE(GR_Texture_GetTexture(GR_Surface_GetTexture(surface))->opaque);
+    GR_Texture_Free(page);
+    Texture_Free(whole);
+    Texture_Free(seeThrough);
+}
+
 TEST_F(TexturePixels, PageEntriesDrawTrimmedColouredTiledAndRotated)
 {
     const std::vector<uint8_t> png = PagePng();

@@ -205,6 +205,32 @@ TEST_F(VertexBuilder, FreezeAndLostDeviceBuffers)
     EXPECT_FALSE(Entry(other)->frozen);
 }
 
+// A frozen buffer's colours count as opaque only when every vertex's alpha is 255; a format
+// without a colour counts as opaque (the attribute's alpha is 1).
+TEST_F(VertexBuilder, FrozenColoursOpaqueOnlyWhenEveryAlphaIsWhole)
+{
+    const struct {
+        int format;
+        double secondAlpha;
+        bool opaque;
+    } cases[] = {{Format24(), 1, true}, {Format24(), 0.999, false}, {Format({"vertex_format_add_position_3d"}), 1, true}};
+    for (const auto& c : cases) {
+        const int vb = int(Numeric("vertex_create_buffer"));
+        Call("vertex_begin", vb, c.format);
+        for (double alpha : {1.0, c.secondAlpha}) {
+            Call("vertex_position_3d", vb, alpha, 0, 0);
+            if (c.format != cases[2].format) {
+                Call("vertex_colour", vb, 0xFFFFFF, alpha);
+                Call("vertex_texcoord", vb, 0, 0);
+            }
+        }
+        Call("vertex_end", vb);
+        Call("vertex_freeze", vb);
+        ASSERT_TRUE(Entry(vb)->frozen);
+        EXPECT_EQ(Entry(vb)->opaqueColours, c.opaque) << c.secondAlpha;
+    }
+}
+
 TEST_F(VertexBuilder, ReleaseModeSwapsInTheFastForms)
 {
     int f = Format24();
