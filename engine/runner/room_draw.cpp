@@ -198,6 +198,13 @@ void DrawLegacyTile(const CRoomTile& t, const RoomBounds& b)
                            float(t.height), t.x, t.y, t.xscale, t.yscale, t.alpha);
 }
 
+// A view's port in target pixels.
+void PortRect(const RoomView& view, float sx, float sy, int32_t out[4])
+{
+    out[0] = int32_t(float(view.xport) * sx), out[1] = int32_t(float(view.yport) * sy);
+    out[2] = int32_t(float(view.wport) * sx), out[3] = int32_t(float(view.hport) * sy);
+}
+
 // One view's port: a view surface as the target, else the port scaled to the target.
 bool EnterViewPort(const RoomView& view, float sx, float sy)
 {
@@ -210,8 +217,9 @@ bool EnterViewPort(const RoomView& view, float sx, float sy)
         r.setViewPort(0, 0, w, h);
         return pushed;
     }
-    r.setViewPort(int32_t(float(view.xport) * sx), int32_t(float(view.yport) * sy), int32_t(float(view.wport) * sx),
-                  int32_t(float(view.hport) * sy));
+    int32_t port[4];
+    PortRect(view, sx, sy, port);
+    r.setViewPort(port[0], port[1], port[2], port[3]);
     return false;
 }
 
@@ -228,13 +236,6 @@ ViewClear ViewClearOf(const CRoom* room)
     if (UsesLayers() || R().mode3D())
         return {0, 6};
     return {};
-}
-
-// A view's port in target pixels.
-void PortRect(const RoomView& view, float sx, float sy, int32_t out[4])
-{
-    out[0] = int32_t(float(view.xport) * sx), out[1] = int32_t(float(view.yport) * sy);
-    out[2] = int32_t(float(view.wport) * sx), out[3] = int32_t(float(view.hport) * sy);
 }
 
 // Whether the visible views' ports cover the target without overlapping, none drawn on a view
@@ -262,11 +263,10 @@ bool PortsTileTarget(const CRoom* room, float sx, float sy, int32_t tw, int32_t 
     return n > 1 && area == int64_t(tw) * th;
 }
 
-// The clear the views took together and the render-target stack's depth it was taken at; whether
-// the view being drawn is on that target.
+// The clear the views took together (flags 0: none) and the render-target stack's depth it was
+// taken at.
 ViewClear s_sharedClear;
 int32_t s_sharedDepth = 0;
-bool s_portCleared = false;
 
 // Every visible view of the room. Views whose ports tile the target are cleared together first,
 // by one clear of the whole target (a software rasterizer clears a part of it by drawing over
@@ -297,7 +297,6 @@ void DrawViews(CRoom* room, int32_t tw, int32_t th)
             continue;
         Room_GetPortScale(&sx, &sy);
         const bool onSurface = EnterViewPort(view, sx, sy);
-        s_portCleared = s_sharedClear.flags && !onSurface && r.targetDepth() == s_sharedDepth;
         if (UsesLayers())
             r.cameraBegin(view.cameraId);
         else
@@ -310,7 +309,6 @@ void DrawViews(CRoom* room, int32_t tw, int32_t th)
             r.cameraEnd();
     }
     s_sharedClear = {};
-    s_portCleared = false;
     r.flush();
 }
 
@@ -443,7 +441,7 @@ void Room_DrawView(const RoomBounds& bounds)
         return;
     r.setVisibleBounds(bounds);
     ViewClear clear = ViewClearOf(room);
-    if (clear.flags && s_portCleared && clear == s_sharedClear && r.targetDepth() == s_sharedDepth) {
+    if (clear.flags && clear == s_sharedClear && r.targetDepth() == s_sharedDepth) {
         r.flush();  // a pending batch would land in the port
         const GRDeviceState& d = g_GRDevice;
         if (!GR_Drawn_Meets(d.appliedX, d.appliedY, d.appliedW, d.appliedH))
