@@ -12,6 +12,7 @@
 #include "graphics/d3d_mode.h"
 #include "graphics/matrices.h"
 #include "graphics/render_target.h"
+#include "graphics/shader_program.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_builder.h"
 #include "platform/gl_functions.h"
@@ -364,6 +365,7 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
     gl.Disable(gl::kBlend);
     gl.Disable(gl::kScissorTest);
     gl.Disable(gl::kStencilTest);
+    Shader_DisableAttributes();  // the engine's arrays off: only the position array is read
     const double cpu = ProcessCpuSeconds();
     for (auto _ : state) {
         GLView_BeginRender(false);

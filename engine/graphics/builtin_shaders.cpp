@@ -273,7 +273,7 @@ void Shader_UploadLights(const ShaderProgram* p, int count)
 // The program for a draw.
 const ShaderProgram* Shader_SelectForFormat(int format)
 {
-    Shader_DisableAttributes();
+    Shader_BeginAttributes();
     uint32_t usages = 15;
     if (format & kVertexFormatUserBit) {
         usages = 0;
@@ -344,5 +344,6 @@ const ShaderProgram* Shader_SelectForFormat(int format)
         if (usages & 4)
             Shader_EnableAttribute(q.attrTexcoord);
     }
+    Shader_EndAttributes();
     return p;
 }

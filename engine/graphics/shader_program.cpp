@@ -13,6 +13,7 @@
 #include "core/console.h"
 #include "platform/gl_functions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +37,11 @@ struct HeldValue {
 };
 uint32_t s_glProgram = 0;
 std::unordered_map<uint64_t, HeldValue> s_uniformValues;
+// Values given to a game program's own uniforms while another GL program was in use (one of its
+// variants, say), keyed as above: what the program is to hold, sent when it is next put in use.
+std::unordered_map<uint64_t, HeldValue> s_heldFor;
+// The game program whose own uniforms the uploads now go to (null: the program in use).
+const ShaderProgram* s_aim = nullptr;
 // Uniform values sent so far (a variant catches up when this moved on).
 uint64_t s_uploads = 1;
 // The game program one of whose variants is in use (null: none is).
@@ -47,30 +53,71 @@ bool s_drawOpaque = false;  // the next draw's vertex colours are all opaque
 uint32_t s_forcedRegions = 0;
 float s_drawLow[3], s_drawHigh[3];
 
-// glUseProgram, remembered.
+void SendHeld(const PlatformGL& gl, int32_t location, const HeldValue& h);
+
+uint64_t UniformKey(uint32_t program, int32_t location) { return uint64_t(program) << 32 | uint32_t(location); }
+
+// glUseProgram, remembered; the program is sent the values held for it meanwhile.
 void UseGLProgram(const PlatformGL& gl, uint32_t program)
 {
     s_glProgram = program;
     s_variantOf = nullptr;
     gl.UseProgram(program);
+    for (auto i = s_heldFor.begin(); i != s_heldFor.end();) {
+        if (i->first >> 32 != program) {
+            ++i;
+            continue;
+        }
+        SendHeld(gl, int32_t(uint32_t(i->first)), i->second);
+        s_uniformValues[i->first] = std::move(i->second);
+        i = s_heldFor.erase(i);
+    }
 }
 
-uint64_t UniformKey(uint32_t program, int32_t location) { return uint64_t(program) << 32 | uint32_t(location); }
-
-// True when the program in use already holds these bytes at the location; else they are
-// remembered as what it will hold (a shorter upload of the same kind leaves the elements past it).
-bool UniformHolds(int32_t location, const void* v, size_t bytes, UploadKind kind, int size)
+// What a game program's uniform is to hold: the value held for it, else the one it holds.
+const HeldValue* GameValue(uint64_t key)
 {
-    HeldValue& held = s_uniformValues[UniformKey(s_glProgram, location)];
+    auto held = s_heldFor.find(key);
+    if (held != s_heldFor.end())
+        return &held->second;
+    auto sent = s_uniformValues.find(key);
+    return sent == s_uniformValues.end() ? nullptr : &sent->second;
+}
+
+// Takes the bytes into a value; false when it held them already (a shorter upload of the same
+// kind leaves the elements past it).
+bool Absorb(HeldValue& held, const void* v, size_t bytes, UploadKind kind, int size)
+{
     const size_t words = bytes / 4;
     const bool same = held.kind == kind && held.size == size;
     if (same && held.words.size() >= words && std::memcmp(held.words.data(), v, bytes) == 0)
-        return true;
+        return false;
     if (!same || held.words.size() < words)
         held.words.resize(words);
     held.kind = kind;
     held.size = uint8_t(size);
     std::memcpy(held.words.data(), v, bytes);
+    return true;
+}
+
+// True when nothing is to be sent now: the program in use already holds these bytes at the
+// location, or they go to an aimed-at game program not in use (held for it). Else they are
+// remembered as what the program in use will hold.
+bool UniformHolds(int32_t location, const void* v, size_t bytes, UploadKind kind, int size)
+{
+    if (s_aim && s_aim->program >= 0 && uint32_t(s_aim->program) != s_glProgram) {
+        const uint64_t key = UniformKey(uint32_t(s_aim->program), location);
+        auto held = s_heldFor.find(key);
+        if (held == s_heldFor.end()) {
+            const HeldValue* sent = GameValue(key);
+            held = s_heldFor.emplace(key, sent ? *sent : HeldValue{}).first;
+        }
+        if (Absorb(held->second, v, bytes, kind, size))
+            ++s_uploads;
+        return true;
+    }
+    if (!Absorb(s_uniformValues[UniformKey(s_glProgram, location)], v, bytes, kind, size))
+        return true;
     ++s_uploads;
     return false;
 }
@@ -78,18 +125,19 @@ bool UniformHolds(int32_t location, const void* v, size_t bytes, UploadKind kind
 // Forgets what a GL program held (its name is new, or was another program's).
 void ForgetValues(uint32_t program)
 {
-    for (auto i = s_uniformValues.begin(); i != s_uniformValues.end();)
-        i = i->first >> 32 == program ? s_uniformValues.erase(i) : std::next(i);
+    for (auto* values : {&s_uniformValues, &s_heldFor})
+        for (auto i = values->begin(); i != values->end();)
+            i = i->first >> 32 == program ? values->erase(i) : std::next(i);
 }
 
 // The value a uniform's element holds in the program (zero when never sent).
 double HeldNumber(const ShaderProgram& p, int32_t uniform, int32_t element)
 {
-    const auto held = s_uniformValues.find(UniformKey(uint32_t(p.program), p.uniforms[size_t(uniform)].location));
-    if (held == s_uniformValues.end() || size_t(element) >= held->second.words.size())
+    const HeldValue* held = GameValue(UniformKey(uint32_t(p.program), p.uniforms[size_t(uniform)].location));
+    if (!held || size_t(element) >= held->words.size())
         return 0;
-    const uint32_t word = held->second.words[size_t(element)];
-    if (held->second.kind == kUploadInts)
+    const uint32_t word = held->words[size_t(element)];
+    if (held->kind == kUploadInts)
         return double(int32_t(word));
     float f;
     std::memcpy(&f, &word, sizeof f);
@@ -136,13 +184,13 @@ void CatchUp(const PlatformGL& gl, const ShaderProgram& p, ShaderVariant& v)
         return;
     for (size_t i = 0; i < p.uniforms.size() && i < v.locations.size(); i++) {
         const int32_t to = v.locations[i];
-        const auto from = s_uniformValues.find(UniformKey(uint32_t(p.program), p.uniforms[i].location));
-        if (to == -1 || from == s_uniformValues.end())
+        const HeldValue* from = to == -1 ? nullptr : GameValue(UniformKey(uint32_t(p.program), p.uniforms[i].location));
+        if (!from)
             continue;
         HeldValue& held = s_uniformValues[UniformKey(uint32_t(v.program->program), to)];
-        if (held == from->second)
+        if (held == *from)
             continue;
-        held = from->second;
+        held = *from;
         SendHeld(gl, to, held);
     }
     v.synced = s_uploads;
@@ -178,7 +226,8 @@ void FreeVariants(ShaderProgram* p)
 }
 int32_t s_active = -1, s_requested = -1;
 bool s_pending = false;
-std::vector<uint32_t> s_enabled;
+std::vector<uint32_t> s_enabled;  // the attribute arrays on, as GL has them
+std::vector<uint32_t> s_wanted;   // those the draw being selected wants
 
 const char* const kStdUniformNames[kUStdCount] = {
     "cl_Matrices", "cl_BaseTexture", "cl_LightingEnabled", "cl_VS_FogEnabled", "cl_FogStart", "cl_RcpFogRange",
@@ -689,8 +738,26 @@ size_t ParseRead(const std::string& t, size_t at, bool spaced, std::string* name
     return end;
 }
 
+// Whether the name at `at` is declared there: the statement it is in (its preprocessor lines left
+// out) starts with "uniform".
+bool InDeclaration(const std::string& text, size_t at)
+{
+    const size_t stop = text.find_last_of(";{}", at);
+    size_t start = stop == std::string::npos ? 0 : stop + 1;
+    for (;;) {
+        start = text.find_first_not_of(" \t\r\n", start);
+        if (start >= at || text[start] != '#')
+            break;
+        start = text.find('\n', start);
+        if (start == std::string::npos || start >= at)
+            return false;
+    }
+    return start < at && text.compare(start, 7, "uniform") == 0 &&
+           (start + 7 < text.size() && std::isspace(static_cast<unsigned char>(text[start + 7])));
+}
+
 // The text with every read of a switch's uniform value (however spaced; not part of a longer name
-// or a member, nor followed by a further index) written as its literal.
+// or a member, nor followed by a further index, nor its declaration) written as its literal.
 std::string WriteIn(const std::string& text, const ShaderSwitch& sw)
 {
     std::string name, readName;
@@ -707,7 +774,7 @@ std::string WriteIn(const std::string& text, const ShaderSwitch& sw)
         size_t next = end;
         while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next])))
             ++next;
-        if (next < text.size() && text[next] == '[')
+        if ((next < text.size() && text[next] == '[') || InDeclaration(text, i))
             continue;
         out += text.substr(copied, i - copied) + "(" + sw.literal + ")";
         copied = end;
@@ -1114,22 +1181,19 @@ int Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], 
     return n;
 }
 
-// The game program back in use.
-void Shader_LeaveVariant()
-{
-    if (s_variantOf && g_GRDevice.ready)
-        UseGLProgram(*g_GRDevice.gl, uint32_t(s_variantOf->program));
-}
+void Shader_AimUploads(const ShaderProgram* p) { s_aim = p; }
 
 void Shader_SetVariants(bool on)
 {
     s_variantsOn = on;
-    Shader_LeaveVariant();
+    if (s_variantOf && g_GRDevice.ready)
+        UseGLProgram(*g_GRDevice.gl, uint32_t(s_variantOf->program));
 }
 
 // The GL objects go; the records stay.
 void Shader_DeleteGLPrograms()
 {
+    Shader_DisableAttributes();
     if (g_GRDevice.ready)
         UseGLProgram(*g_GRDevice.gl, 0);
     for (ShaderProgram* p : s_programs) {
@@ -1137,6 +1201,7 @@ void Shader_DeleteGLPrograms()
         DeleteGLObjects(p);
     }
     s_uniformValues.clear();
+    s_heldFor.clear();
 }
 
 // Programs without GL objects linked again.
@@ -1178,13 +1243,24 @@ void Shader_UploadFloats(int32_t location, int components, int count, const floa
     g_GRDevice.gl->Uniformfv(location, components, count, v);
 }
 
+namespace {
+// The batch drawn, its uploads going to the programs it draws with (not to an aimed-at one).
+void FlushUnaimed()
+{
+    const ShaderProgram* aim = s_aim;
+    s_aim = nullptr;
+    VertexBatch_Flush();
+    s_aim = aim;
+}
+}  // namespace
+
 // Int uploads.
 void Shader_UploadInts(int32_t location, int components, int count, const int32_t* v, bool flush)
 {
     if (location == -1 || !v || count <= 0 || !g_GRDevice.ready)
         return;
     if (flush)
-        VertexBatch_Flush();
+        FlushUnaimed();
     if (UniformHolds(location, v, sizeof(int32_t) * size_t(components) * size_t(count), kUploadInts, components))
         return;
     g_GRDevice.gl->Uniformiv(location, components, count, v);
@@ -1196,7 +1272,7 @@ void Shader_UploadMatrices(int32_t location, int dimension, int count, const flo
     if (location == -1 || !v || count <= 0 || !g_GRDevice.ready)
         return;
     if (flush)
-        VertexBatch_Flush();
+        FlushUnaimed();
     if (UniformHolds(location, v, sizeof(float) * size_t(dimension) * size_t(dimension) * size_t(count), kUploadMatrices, dimension))
         return;
     g_GRDevice.gl->UniformMatrixfv(location, dimension, count, v);
@@ -1210,16 +1286,36 @@ void Shader_UploadMatricesToCurrent()
         Shader_SetUniformMatrix(s->uMatrices, kMatricesMax, &g_Matrices[0][0]);
 }
 
-// One attribute array on.
+// A draw's arrays from here on (those on stay on until its selection ends).
+void Shader_BeginAttributes() { s_wanted.clear(); }
+
+// One attribute array on (sent only when it is off).
 void Shader_EnableAttribute(int32_t location)
 {
     if (location < 0)
+        return;
+    s_wanted.push_back(uint32_t(location));
+    if (std::find(s_enabled.begin(), s_enabled.end(), uint32_t(location)) != s_enabled.end())
         return;
     g_GRDevice.gl->EnableVertexAttribArray(uint32_t(location));
     s_enabled.push_back(uint32_t(location));
 }
 
-// Every array the selection enabled off.
+// The arrays on that the draw does not want, off.
+void Shader_EndAttributes()
+{
+    for (size_t i = 0; i < s_enabled.size();) {
+        if (std::find(s_wanted.begin(), s_wanted.end(), s_enabled[i]) != s_wanted.end()) {
+            ++i;
+            continue;
+        }
+        if (g_GRDevice.ready)
+            g_GRDevice.gl->DisableVertexAttribArray(s_enabled[i]);
+        s_enabled.erase(s_enabled.begin() + std::ptrdiff_t(i));
+    }
+}
+
+// Every array on, off.
 void Shader_DisableAttributes()
 {
     if (g_GRDevice.ready)

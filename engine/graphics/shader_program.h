@@ -125,9 +125,11 @@ bool Shader_DrawMeetsRegion();
 int Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], ShaderRegionPixels out[4]);
 // Takes the region switches of these bits as holding (a part of a split draw), or none.
 void Shader_ForceRegions(uint32_t bits);
-// Puts the game program itself back in use when one of its variants is (before an upload by the
-// program's own locations).
-void Shader_LeaveVariant();
+// Aims the uploads that follow at the game program p's own uniforms, by its own locations (null:
+// back to the program in use). While another GL program is in use (one of p's variants, say), the
+// values are held for p: sent when its program is next put in use, and its variants catch up from
+// them before their next draw.
+void Shader_AimUploads(const ShaderProgram* p);
 // Turns the variants' use on (the default) or off, for comparisons.
 void Shader_SetVariants(bool on);
 
@@ -172,6 +174,11 @@ void Shader_UploadInts(int32_t location, int components, int count, const int32_
 void Shader_UploadMatrices(int32_t location, int dimension, int count, const float* v, bool flush = true);
 // The five matrices to the current game shader (when there is one).
 void Shader_UploadMatricesToCurrent();
-// Attribute arrays enabled for the draw, and their disabling.
+// The attribute arrays of a draw: begun, each one it reads enabled, then ended, which turns off
+// those on from earlier draws that it does not read. Arrays stay on between draws, so a run of
+// draws reading the same arrays switches none.
+void Shader_BeginAttributes();
 void Shader_EnableAttribute(int32_t location);
+void Shader_EndAttributes();
+// Every array on turned off (before GL is used outside the engine's draws).
 void Shader_DisableAttributes();

@@ -38,18 +38,24 @@ const char* Text(const uint8_t* image, size_t size, uint32_t offset)
 // The uniform-table index of a name.
 int32_t UniformIndex(const ShaderProgram* p, const char* name);
 
-// The uniform entry of a handle on the current shader.
-// (Uploads go by the game program's own locations, so the program itself is put back in use.)
-const ShaderUniform* Entry(int32_t handle)
+// The uniform entry of a handle on the current shader, with its program in *program.
+const ShaderUniform* Entry(int32_t handle, const ShaderProgram** program)
 {
     if (handle < 0 || !s_current)
         return nullptr;
-    Shader_LeaveVariant();
     const ShaderProgram* p = Shader_GetProgram(s_current->programId);
     if (!p || size_t(handle) >= p->uniforms.size())
         return nullptr;
+    *program = p;
     return &p->uniforms[size_t(handle)];
 }
+
+// Uploads by a game program's own locations while it lives (held for the program while one of
+// its variants is in use).
+struct Aim {
+    explicit Aim(const ShaderProgram* p) { Shader_AimUploads(p); }
+    ~Aim() { Shader_AimUploads(nullptr); }
+};
 
 int32_t UniformIndex(const ShaderProgram* p, const char* name)
 {
@@ -183,7 +189,6 @@ void Shader_SetWanted(Shader* s)
 void Shader_ApplyCurrent()
 {
     VertexBatch_Flush();
-    Shader_LeaveVariant();
     s_changed = false;
     s_current = s_wanted;
     Shader_RequestProgram(s_current ? s_current->programId : -1);
@@ -221,9 +226,11 @@ void Shader_Reset()
 // Integers to one element.
 int Shader_SetUniformI(int32_t handle, int count, const int32_t* values)
 {
-    const ShaderUniform* u = Entry(handle);
+    const ShaderProgram* p = nullptr;
+    const ShaderUniform* u = Entry(handle, &p);
     if (!u)
         return 0;
+    const Aim aim(p);
     int32_t v[4] = {0, 0, 0, 0};
     const int n = count < u->components ? count : u->components;
     for (int i = 0; i < n && i < 4; i++)
@@ -235,9 +242,11 @@ int Shader_SetUniformI(int32_t handle, int count, const int32_t* values)
 // Floats to one element.
 int Shader_SetUniformF(int32_t handle, int count, const float* values)
 {
-    const ShaderUniform* u = Entry(handle);
+    const ShaderProgram* p = nullptr;
+    const ShaderUniform* u = Entry(handle, &p);
     if (!u)
         return 0;
+    const Aim aim(p);
     float v[4] = {0, 0, 0, 0};
     const int n = count < u->components ? count : u->components;
     for (int i = 0; i < n && i < 4; i++)
@@ -249,9 +258,11 @@ int Shader_SetUniformF(int32_t handle, int count, const float* values)
 // Integer arrays.
 int Shader_SetUniformIArray(int32_t handle, int count, const int32_t* values)
 {
-    const ShaderUniform* u = Entry(handle);
+    const ShaderProgram* p = nullptr;
+    const ShaderUniform* u = Entry(handle, &p);
     if (!u)
         return 0;
+    const Aim aim(p);
     if (u->dimension > 1) {
         std::vector<float> f(values, values + count);
         Shader_UploadMatrices(u->location, u->dimension, count / u->floatsPerElement, f.data());
@@ -264,9 +275,11 @@ int Shader_SetUniformIArray(int32_t handle, int count, const int32_t* values)
 // Float arrays.
 int Shader_SetUniformFArray(int32_t handle, int count, const float* values)
 {
-    const ShaderUniform* u = Entry(handle);
+    const ShaderProgram* p = nullptr;
+    const ShaderUniform* u = Entry(handle, &p);
     if (!u)
         return 0;
+    const Aim aim(p);
     if (u->dimension > 1)
         Shader_UploadMatrices(u->location, u->dimension, count / u->floatsPerElement, values);
     else
@@ -277,9 +290,11 @@ int Shader_SetUniformFArray(int32_t handle, int count, const float* values)
 // 4 x 4 matrices.
 int Shader_SetUniformMatrix(int32_t handle, int count, const float* m)
 {
-    const ShaderUniform* u = Entry(handle);
+    const ShaderProgram* p = nullptr;
+    const ShaderUniform* u = Entry(handle, &p);
     if (!u || u->components != 4)
         return 0;
+    const Aim aim(p);
     Shader_UploadMatrices(u->location, 4, count, m);
     return 1;
 }

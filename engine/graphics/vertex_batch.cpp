@@ -196,11 +196,7 @@ void VertexBatch_Draw(int kind, int count, const void* data, int format)
         }
     }
     gl.DrawArrays(ModeOf(kind), 0, count);
-    VertexBatch_DisableAttributes();
 }
-
-// Disables what the selection enabled.
-void VertexBatch_DisableAttributes() { Shader_DisableAttributes(); }
 
 // The base-texture stage.
 void VertexBatch_SetBaseStage(int stage) { s_baseStage = stage; }

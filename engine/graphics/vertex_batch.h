@@ -37,8 +37,6 @@ void VertexBatch_Unreserve(int count);
 void VertexBatch_Reset();
 // One draw call of count vertices at data (a pointer, or an offset into the bound buffer).
 void VertexBatch_Draw(int kind, int count, const void* data, int format);
-// Disables the attribute arrays the last program selection enabled.
-void VertexBatch_DisableAttributes();
 // The stage the batch texture binds on (0, or the current game shader's base-texture stage;
 // -1: none bound).
 void VertexBatch_SetBaseStage(int stage);

@@ -35,7 +35,7 @@ varying vec2 v_uv;
 void main() { gl_FragColor = vec4(u_Tint, 0.0, 1.0) * texture2D(cl_BaseTexture, v_uv) * texture2D(u_Second, v_uv); }
 )";
 
-int s_matrixUploads = 0, s_floatUploads = 0;
+int s_matrixUploads = 0, s_floatUploads = 0, s_programSwitches = 0;
 float s_lastFloats[4];
 PlatformGL s_counting;
 
@@ -121,6 +121,10 @@ protected:
             s_floatUploads++;
             std::memcpy(s_lastFloats, v, sizeof(float) * size_t(c < 4 ? c : 4));
             Platform_GL()->Uniformfv(l, c, n, v);
+        };
+        s_counting.UseProgram = [](uint32_t program) {
+            s_programSwitches++;
+            Platform_GL()->UseProgram(program);
         };
         g_GRDevice.gl = &s_counting;
         image_ = MakeImage();
@@ -321,4 +325,55 @@ TEST_F(GameShaders, LightsReachAGameShader)
     Call("shader_reset");
     GR_D3D_EndFrame(false);
     GR_D3D_ResetLights();
+}
+
+// While a variant of a game program draws, values given to the program's uniforms are held for it
+// without putting the program back in use: the variant catches up before its next draw, and the
+// program itself is sent them when a value makes the draws its own again.
+TEST_F(GameShaders, ValuesSetWhileAVariantDrawsReachTheProgram)
+{
+    const char vs[] = "#version 120\nattribute vec3 in_Position;\nuniform mat4 cl_Matrices[5];\n"
+                      "void main() { gl_Position = cl_Matrices[4] * vec4(in_Position, 1.0); }\n";
+    const char fs[] = "#version 120\n#pragma specialize(u_Mode, 1.0)\nuniform float u_Mode;\nuniform vec4 u_Colour;\n"
+                      "void main() { gl_FragColor = vec4(u_Colour.rgb * u_Mode, 1.0); }\n";
+    datafile::Writer w;
+    datafile::ShaderRecord record;
+    record.name = "sh_mode";
+    record.sources[2] = vs;
+    record.sources[3] = fs;
+    record.attributes = {"in_Position"};
+    w.AddShader(record);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(LoadWritten(w, file));
+    GR_D3D_StartFrame();
+    Call("shader_set", 0);
+    const double mode = Num("shader_get_uniform", 0, "u_Mode"), colour = Num("shader_get_uniform", 0, "u_Colour");
+    ASSERT_GE(mode, 0);
+    ASSERT_GE(colour, 0);
+    struct V16 {
+        float x, y, z;
+        uint32_t colour;
+    };
+    auto quad = [this] {
+        auto* v = static_cast<V16*>(VertexBatch_Alloc(4, nullptr, 16, 6));
+        const float xs[6] = {0, 32, 0, 32, 32, 0}, ys[6] = {0, 0, 32, 0, 32, 32};
+        for (int i = 0; i < 6; i++)
+            v[i] = V16{xs[i], ys[i], 0, 0xFFFFFFFFu};
+        VertexBatch_Flush();
+        return gl_.Pixel(16, 16);
+    };
+    Call("shader_set_uniform_f", mode, 1);
+    Call("shader_set_uniform_f", colour, 1, 0, 0, 1);
+    EXPECT_EQ(quad(), 0xFF0000FFu);  // the variant with u_Mode written in
+    s_programSwitches = 0;
+    Call("shader_set_uniform_f", colour, 0, 1, 0, 1);
+    EXPECT_EQ(s_programSwitches, 0);
+    EXPECT_EQ(quad(), 0x00FF00FFu);
+    Call("shader_set_uniform_f", colour, 0, 0, 1, 1);
+    Call("shader_set_uniform_f", mode, 0.6);
+    EXPECT_EQ(s_programSwitches, 0);
+    EXPECT_EQ(quad(), 0x000099FFu);  // the program itself, with both values held for it
+    EXPECT_EQ(s_programSwitches, 1);
+    Call("shader_reset");
+    GR_D3D_EndFrame(false);
 }

@@ -182,6 +182,30 @@ TEST_F(RenderState, SettingAMatrixDrawsWithTheOldOneFirst)
     GR_D3D_SetMatrix(kMatrixWorld, id);
 }
 
+// Attribute arrays stay on between draws: a run of draws reading the same arrays switches none,
+// a draw reading fewer turns off only those it does not read, and one reading more turns on only
+// the new ones.
+TEST_F(RenderState, DrawsInARowKeepTheirAttributeArraysOn)
+{
+    struct Step {
+        int format;
+        int enables, disables;
+    } steps[] = {{24, -1, -1}, {24, 0, 0}, {16, 0, 1}, {16, 0, 0}, {24, 1, 0}};
+    for (const Step& s : steps) {
+        gl_.Clear();
+        VertexBatch_Alloc(4, nullptr, s.format, 3);
+        VertexBatch_Flush();
+        ASSERT_EQ(gl_.Count("DrawArrays"), 1);
+        if (s.enables >= 0) {
+            EXPECT_EQ(gl_.Count("EnableVertexAttribArray"), s.enables) << s.format;
+            EXPECT_EQ(gl_.Count("DisableVertexAttribArray"), s.disables) << s.format;
+        }
+    }
+    gl_.Clear();
+    Shader_DisableAttributes();
+    EXPECT_EQ(gl_.Count("DisableVertexAttribArray"), 3);  // position, colour and texture coordinates
+}
+
 TEST(Matrices, RowVectorConvention)
 {
     float m[16], out[4];
@@ -446,6 +470,14 @@ TEST(ShaderSwitches, AVariantWritesItsValuesIn)
     EXPECT_NE(neutral.find("texture2D( cl_BaseTexture"), std::string::npos);
     EXPECT_NE(both.find("float a = (555.0) +"), std::string::npos);
     EXPECT_EQ(both.find("texture2D"), std::string::npos);
+    // A whole uniform's read: its declarations (after preprocessor lines too) keep the name.
+    p = VariantRecord("#version 120\n#pragma specialize(u_glow, true)\nuniform bool u_glow;\nuniform float x, u_glow2;\n"
+                      "void main() { uniformity(u_glow); }\n");
+    p.switches = Shader_FindSwitches(p);
+    ASSERT_EQ(p.switches.size(), 1u);
+    const std::string glow = Shader_VariantSource(p, 1);
+    EXPECT_NE(glow.find("\nuniform bool u_glow;\nuniform float x, u_glow2;\nvoid main() { uniformity((true)); }"), std::string::npos)
+        << glow;
 }
 
 // A region's switch: its centre coordinates (a uniform read with or without a number added, or a

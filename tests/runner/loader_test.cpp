@@ -415,7 +415,7 @@ TEST_F(Loader, DisplayResetOptionResetsTheDeviceAtGraphicsStart)
 {
     for (bool reset : {false, true}) {
         Writer w = BasicGame();
-        w.options.flags = datafile::kOptDefaultFlags | (reset ? datafile::kOptDisplayReset : 0);
+        w.options.flags = datafile::kOptDefaultFlags | (reset ? uint64_t(datafile::kOptDisplayReset) : 0);
         ASSERT_TRUE(Load(w));
         GR_Window_TakeReset();
         Runner_InitGraphics();
