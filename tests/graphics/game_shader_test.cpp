@@ -138,7 +138,36 @@ protected:
         Shader_FreeAll();
         g_GRDevice.gl = Platform_GL();
     }
+    // Loads one game shader of the given fragment stage over a vertex stage that places positions
+    // by the matrices (the file kept in file_).
+    bool LoadPositionShader(const char* name, const char* fragment)
+    {
+        datafile::Writer w;
+        datafile::ShaderRecord record;
+        record.name = name;
+        record.sources[2] = "#version 120\nattribute vec3 in_Position;\nuniform mat4 cl_Matrices[5];\n"
+                            "void main() { gl_Position = cl_Matrices[4] * vec4(in_Position, 1.0); }\n";
+        record.sources[3] = fragment;
+        record.attributes = {"in_Position"};
+        w.AddShader(record);
+        return LoadWritten(w, file_);
+    }
+    // Draws a white quad over the 32 x 32 window; the pixel in its middle.
+    uint32_t Quad()
+    {
+        struct V16 {
+            float x, y, z;
+            uint32_t colour;
+        };
+        auto* v = static_cast<V16*>(VertexBatch_Alloc(4, nullptr, 16, 6));
+        const float xs[6] = {0, 32, 0, 32, 32, 0}, ys[6] = {0, 0, 32, 0, 32, 32};
+        for (int i = 0; i < 6; i++)
+            v[i] = V16{xs[i], ys[i], 0, 0xFFFFFFFFu};
+        VertexBatch_Flush();
+        return gl_.Pixel(16, 16);
+    }
     GLOffscreen gl_;
+    std::vector<uint8_t> file_;
     Image image_;
     OutputCapture out_;
     ErrorCapture errors_;
@@ -288,21 +317,10 @@ TEST_F(GameShaders, TheWriterSHDRChunkLoads)
 // the lighting flag.
 TEST_F(GameShaders, LightsReachAGameShader)
 {
-    const char vs[] = "#version 120\nattribute vec3 in_Position;\nuniform mat4 cl_Matrices[5];\n"
-                      "void main() { gl_Position = cl_Matrices[4] * vec4(in_Position, 1.0); }\n";
-    const char fs[] = "#version 120\nuniform vec4 cl_Lights_Colour[8];\nuniform vec4 cl_AmbientColour;\n"
-                      "uniform bool cl_LightingEnabled;\n"
-                      "void main() { gl_FragColor = cl_LightingEnabled ? vec4(cl_Lights_Colour[1].rgb + "
-                      "cl_Lights_Colour[2].rgb + cl_AmbientColour.rgb, 1.0) : vec4(1.0); }\n";
-    datafile::Writer w;
-    datafile::ShaderRecord lit;
-    lit.name = "sh_lit";
-    lit.sources[2] = vs;
-    lit.sources[3] = fs;
-    lit.attributes = {"in_Position"};
-    w.AddShader(lit);
-    std::vector<uint8_t> file;
-    ASSERT_TRUE(LoadWritten(w, file));
+    ASSERT_TRUE(LoadPositionShader("sh_lit", "#version 120\nuniform vec4 cl_Lights_Colour[8];\nuniform vec4 cl_AmbientColour;\n"
+                                             "uniform bool cl_LightingEnabled;\n"
+                                             "void main() { gl_FragColor = cl_LightingEnabled ? vec4(cl_Lights_Colour[1].rgb + "
+                                             "cl_Lights_Colour[2].rgb + cl_AmbientColour.rgb, 1.0) : vec4(1.0); }\n"));
     ASSERT_EQ(Num("shader_is_compiled", 0), 1);
     GR_D3D_ResetLights();
     g_ScriptLights.colour[1][1] = 1.0f;  // green, enabled
@@ -312,16 +330,7 @@ TEST_F(GameShaders, LightsReachAGameShader)
     g_ScriptLights.lighting = true;
     GR_D3D_StartFrame();
     Call("shader_set", 0);
-    struct V16 {
-        float x, y, z;
-        uint32_t colour;
-    };
-    auto* v = static_cast<V16*>(VertexBatch_Alloc(4, nullptr, 16, 6));
-    const float xs[6] = {0, 32, 0, 32, 32, 0}, ys[6] = {0, 0, 32, 0, 32, 32};
-    for (int i = 0; i < 6; i++)
-        v[i] = V16{xs[i], ys[i], 0, 0xFFFFFFFFu};
-    VertexBatch_Flush();
-    EXPECT_EQ(gl_.Pixel(16, 16), 0x00FF40FFu);
+    EXPECT_EQ(Quad(), 0x00FF40FFu);
     Call("shader_reset");
     GR_D3D_EndFrame(false);
     GR_D3D_ResetLights();
@@ -332,47 +341,25 @@ TEST_F(GameShaders, LightsReachAGameShader)
 // program itself is sent them when a value makes the draws its own again.
 TEST_F(GameShaders, ValuesSetWhileAVariantDrawsReachTheProgram)
 {
-    const char vs[] = "#version 120\nattribute vec3 in_Position;\nuniform mat4 cl_Matrices[5];\n"
-                      "void main() { gl_Position = cl_Matrices[4] * vec4(in_Position, 1.0); }\n";
-    const char fs[] = "#version 120\n#pragma specialize(u_Mode, 1.0)\nuniform float u_Mode;\nuniform vec4 u_Colour;\n"
-                      "void main() { gl_FragColor = vec4(u_Colour.rgb * u_Mode, 1.0); }\n";
-    datafile::Writer w;
-    datafile::ShaderRecord record;
-    record.name = "sh_mode";
-    record.sources[2] = vs;
-    record.sources[3] = fs;
-    record.attributes = {"in_Position"};
-    w.AddShader(record);
-    std::vector<uint8_t> file;
-    ASSERT_TRUE(LoadWritten(w, file));
+    ASSERT_TRUE(LoadPositionShader("sh_mode", "#version 120\n#pragma specialize(u_Mode, 1.0)\nuniform float u_Mode;\n"
+                                              "uniform vec4 u_Colour;\n"
+                                              "void main() { gl_FragColor = vec4(u_Colour.rgb * u_Mode, 1.0); }\n"));
     GR_D3D_StartFrame();
     Call("shader_set", 0);
     const double mode = Num("shader_get_uniform", 0, "u_Mode"), colour = Num("shader_get_uniform", 0, "u_Colour");
     ASSERT_GE(mode, 0);
     ASSERT_GE(colour, 0);
-    struct V16 {
-        float x, y, z;
-        uint32_t colour;
-    };
-    auto quad = [this] {
-        auto* v = static_cast<V16*>(VertexBatch_Alloc(4, nullptr, 16, 6));
-        const float xs[6] = {0, 32, 0, 32, 32, 0}, ys[6] = {0, 0, 32, 0, 32, 32};
-        for (int i = 0; i < 6; i++)
-            v[i] = V16{xs[i], ys[i], 0, 0xFFFFFFFFu};
-        VertexBatch_Flush();
-        return gl_.Pixel(16, 16);
-    };
     Call("shader_set_uniform_f", mode, 1);
     Call("shader_set_uniform_f", colour, 1, 0, 0, 1);
-    EXPECT_EQ(quad(), 0xFF0000FFu);  // the variant with u_Mode written in
+    EXPECT_EQ(Quad(), 0xFF0000FFu);  // the variant with u_Mode written in
     s_programSwitches = 0;
     Call("shader_set_uniform_f", colour, 0, 1, 0, 1);
     EXPECT_EQ(s_programSwitches, 0);
-    EXPECT_EQ(quad(), 0x00FF00FFu);
+    EXPECT_EQ(Quad(), 0x00FF00FFu);
     Call("shader_set_uniform_f", colour, 0, 0, 1, 1);
     Call("shader_set_uniform_f", mode, 0.6);
     EXPECT_EQ(s_programSwitches, 0);
-    EXPECT_EQ(quad(), 0x000099FFu);  // the program itself, with both values held for it
+    EXPECT_EQ(Quad(), 0x000099FFu);  // the program itself, with both values held for it
     EXPECT_EQ(s_programSwitches, 1);
     Call("shader_reset");
     GR_D3D_EndFrame(false);
