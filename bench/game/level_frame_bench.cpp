@@ -365,12 +365,15 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
     gl.Disable(gl::kBlend);
     gl.Disable(gl::kScissorTest);
     gl.Disable(gl::kStencilTest);
+    gl.StencilMask(0xFFu);
     Shader_DisableAttributes();  // the engine's arrays off: only the position array is read
     const double cpu = ProcessCpuSeconds();
     for (auto _ : state) {
         GLView_BeginRender(false);
         gl.BindFramebuffer(gl::kFramebuffer, 0);  // the window, whatever target the engine left bound
-        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit);
+        // Stencil cleared with depth: the window's depth and stencil share their pixels, and a
+        // depth clear alone must keep every pixel's stencil (a read and write of each).
+        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
         gl.UseProgram(program);
         gl.EnableVertexAttribArray(uint32_t(position));
         bool clipAtTop = false;
