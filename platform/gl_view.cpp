@@ -157,7 +157,11 @@ void GLView_EndRender(bool flip)
         glClearDepth(1.0);
         glColorMask(mask[0], mask[1], mask[2], mask[3]);
     }
-    glFinish();
+    // The frame handed to the driver, not waited for: the swap presents it in order (a window's
+    // swap waits for its pixels itself, an offscreen swap presents nothing), so a software
+    // rasterizer draws it while the next frame is built. Without the flush an offscreen frame
+    // would run on into the next one.
+    glFlush();
     Platform_Window_Swap();
 }
 
