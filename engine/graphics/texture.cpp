@@ -256,6 +256,15 @@ bool AllOpaque(const uint8_t* px, int32_t w, int32_t h)
     return n > 0;
 }
 
+// RGBA texels sent as the bound texture's level 0: its opacity recorded, its mip rule applied.
+void SendPixels(Texture* t, int32_t w, int32_t h, const uint8_t* px, int32_t mipMode)
+{
+    GL().TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), w, h, gl::kRgba, gl::kUnsignedByte, px);
+    t->opaque = AllOpaque(px, w, h);
+    t->flags |= kTexFromPixels;
+    MipRule(t, mipMode, w, h, px);
+}
+
 // Uploads a record.
 void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
 {
@@ -277,10 +286,7 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
         } else {
             g_OutputConsole->Output("Texture #2 %d,%d\n", t->width, t->height);
             GenBind(t);
-            gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), t->width, t->height, gl::kRgba, gl::kUnsignedByte, t->pixels);
-            t->opaque = AllOpaque(t->pixels, t->width, t->height);
-            t->flags |= kTexFromPixels;
-            MipRule(t, mipMode, t->width, t->height, t->pixels);
+            SendPixels(t, t->width, t->height, t->pixels, mipMode);
         }
         break;
     case kBlobPNG: {
@@ -295,10 +301,7 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
         t->width = w;
         t->height = h;
         GenBind(t);
-        gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), w, h, gl::kRgba, gl::kUnsignedByte, px);
-        t->opaque = AllOpaque(px, w, h);
-        t->flags |= kTexFromPixels;
-        MipRule(t, mipMode, w, h, px);
+        SendPixels(t, w, h, px, mipMode);
         FreePNGImage();
         t->format = kTexFormatRGBA;
         break;
@@ -319,11 +322,7 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
             t->flags &= ~kTexHasMips;
         } else {
             t->format = kTexFormatRGBA;
-            gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), int32_t(w), int32_t(h), gl::kRgba, gl::kUnsignedByte,
-                          t->blob + 16);
-            t->opaque = AllOpaque(t->blob + 16, int32_t(w), int32_t(h));
-            t->flags |= kTexFromPixels;
-            MipRule(t, mipMode, int32_t(w), int32_t(h), t->blob + 16);
+            SendPixels(t, int32_t(w), int32_t(h), t->blob + 16, mipMode);
         }
         break;
     }
