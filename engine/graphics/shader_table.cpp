@@ -38,23 +38,26 @@ const char* Text(const uint8_t* image, size_t size, uint32_t offset)
 // The uniform-table index of a name.
 int32_t UniformIndex(const ShaderProgram* p, const char* name);
 
-// The uniform entry of a handle on the current shader, with its program in *program.
-const ShaderUniform* Entry(int32_t handle, const ShaderProgram** program)
-{
-    if (handle < 0 || !s_current)
-        return nullptr;
-    const ShaderProgram* p = Shader_GetProgram(s_current->programId);
-    if (!p || size_t(handle) >= p->uniforms.size())
-        return nullptr;
-    *program = p;
-    return &p->uniforms[size_t(handle)];
-}
-
-// Uploads by a game program's own locations while it lives (held for the program while one of
-// its variants is in use).
-struct Aim {
-    explicit Aim(const ShaderProgram* p) { Shader_AimUploads(p); }
-    ~Aim() { Shader_AimUploads(nullptr); }
+// The uniform entry of a handle on the current shader (null: none), the uploads aimed at its game
+// program's own locations while this lives (held for the program while one of its variants is in
+// use).
+struct Entry {
+    const ShaderUniform* u = nullptr;
+    explicit Entry(int32_t handle)
+    {
+        const ShaderProgram* p = handle < 0 || !s_current ? nullptr : Shader_GetProgram(s_current->programId);
+        if (!p || size_t(handle) >= p->uniforms.size())
+            return;
+        u = &p->uniforms[size_t(handle)];
+        Shader_AimUploads(p);
+    }
+    ~Entry()
+    {
+        if (u)
+            Shader_AimUploads(nullptr);
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
 };
 
 int32_t UniformIndex(const ShaderProgram* p, const char* name)
@@ -226,11 +229,10 @@ void Shader_Reset()
 // Integers to one element.
 int Shader_SetUniformI(int32_t handle, int count, const int32_t* values)
 {
-    const ShaderProgram* p = nullptr;
-    const ShaderUniform* u = Entry(handle, &p);
+    const Entry e(handle);
+    const ShaderUniform* u = e.u;
     if (!u)
         return 0;
-    const Aim aim(p);
     int32_t v[4] = {0, 0, 0, 0};
     const int n = count < u->components ? count : u->components;
     for (int i = 0; i < n && i < 4; i++)
@@ -242,11 +244,10 @@ int Shader_SetUniformI(int32_t handle, int count, const int32_t* values)
 // Floats to one element.
 int Shader_SetUniformF(int32_t handle, int count, const float* values)
 {
-    const ShaderProgram* p = nullptr;
-    const ShaderUniform* u = Entry(handle, &p);
+    const Entry e(handle);
+    const ShaderUniform* u = e.u;
     if (!u)
         return 0;
-    const Aim aim(p);
     float v[4] = {0, 0, 0, 0};
     const int n = count < u->components ? count : u->components;
     for (int i = 0; i < n && i < 4; i++)
@@ -258,11 +259,10 @@ int Shader_SetUniformF(int32_t handle, int count, const float* values)
 // Integer arrays.
 int Shader_SetUniformIArray(int32_t handle, int count, const int32_t* values)
 {
-    const ShaderProgram* p = nullptr;
-    const ShaderUniform* u = Entry(handle, &p);
+    const Entry e(handle);
+    const ShaderUniform* u = e.u;
     if (!u)
         return 0;
-    const Aim aim(p);
     if (u->dimension > 1) {
         std::vector<float> f(values, values + count);
         Shader_UploadMatrices(u->location, u->dimension, count / u->floatsPerElement, f.data());
@@ -275,11 +275,10 @@ int Shader_SetUniformIArray(int32_t handle, int count, const int32_t* values)
 // Float arrays.
 int Shader_SetUniformFArray(int32_t handle, int count, const float* values)
 {
-    const ShaderProgram* p = nullptr;
-    const ShaderUniform* u = Entry(handle, &p);
+    const Entry e(handle);
+    const ShaderUniform* u = e.u;
     if (!u)
         return 0;
-    const Aim aim(p);
     if (u->dimension > 1)
         Shader_UploadMatrices(u->location, u->dimension, count / u->floatsPerElement, values);
     else
@@ -290,11 +289,10 @@ int Shader_SetUniformFArray(int32_t handle, int count, const float* values)
 // 4 x 4 matrices.
 int Shader_SetUniformMatrix(int32_t handle, int count, const float* m)
 {
-    const ShaderProgram* p = nullptr;
-    const ShaderUniform* u = Entry(handle, &p);
+    const Entry e(handle);
+    const ShaderUniform* u = e.u;
     if (!u || u->components != 4)
         return 0;
-    const Aim aim(p);
     Shader_UploadMatrices(u->location, 4, count, m);
     return 1;
 }
