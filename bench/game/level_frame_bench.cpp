@@ -5,7 +5,8 @@
 // offscreen one on Mesa's llvmpipe unless SDL_VIDEODRIVER names another), each frame swapped,
 // against the floor for that picture: the vertex buffers the level's frame submitted drawn once
 // each, from their GL buffers, with one plain program, the same matrices, the depth test and the
-// faces culled as the frame culled them, then a swap.
+// faces culled as the frame culled them, then a swap; and against the same floor with each
+// buffer's texture read at its texture coordinates (the texels the picture cannot do without).
 #include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -15,6 +16,7 @@
 #include "graphics/shader_program.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_builder.h"
+#include "graphics/vertex_format.h"
 #include "platform/gl_functions.h"
 #include "platform/gl_view.h"
 #include "runner/display_services.h"
@@ -81,6 +83,8 @@ struct Submitted {
     bool cull;
     int32_t frontFace;
     bool clipAtTop;  // drawn with clip space's (-1, -1) at the window's top left
+    int texcoordOffset;  // byte offset of its two-float texture coordinates, -1 without
+    uint32_t texture;    // the texture bound on unit 0 for its draw (0: none known)
 };
 std::vector<Submitted> s_submitted;
 int s_windowedGeneration = -1;
@@ -95,6 +99,7 @@ void CloseWindow()
     s_windowOpen = false;
 }
 bool s_recording = false;
+constexpr uint32_t kActiveTextureUnit = 0x84E0, kCurrentProgram = 0x8B8D;  // GL_ACTIVE_TEXTURE, GL_CURRENT_PROGRAM
 TBuiltinFunction s_submit = nullptr, s_engineSubmit = nullptr;
 
 // vertex_submit: the engine's own, noting while recording the frozen buffers it draws (at once;
@@ -106,8 +111,12 @@ void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, 
     const bool noted = e && e->frozen && e->gpu && e->gpu->device && !VertexBuilder_OutsideView(e, kind);
     Submitted s{};
     if (noted) {
-        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, kind, {}, {}, false, 0, RenderTarget_ClipOriginAtTop()};
+        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, kind, {}, {}, false, 0, RenderTarget_ClipOriginAtTop(), -1, 0};
         std::memcpy(s.wvp, g_Matrices[kMatrixWVP], sizeof s.wvp);
+        if (const VertexFormat* f = VertexFormat_Find(e->contentsFormat))
+            for (const VertexElement& el : f->elements)
+                if (el.usage == kUsageTexcoord && el.type == kVertexFloat2 && s.texcoordOffset < 0)
+                    s.texcoordOffset = el.offset;
     }
     s_submit(r, self, other, argc, args);
     if (noted) {
@@ -117,6 +126,11 @@ void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, 
         gl.GetIntegerv(gl::kCullFace, &cull);
         gl.GetIntegerv(gl::kFrontFace, &s.frontFace);
         s.cull = cull != 0;
+        int32_t unit = 0, texture = 0;
+        gl.GetIntegerv(kActiveTextureUnit, &unit);
+        if (uint32_t(unit) == gl::kTexture0)
+            gl.GetIntegerv(gl::kTextureBinding2D, &texture);
+        s.texture = uint32_t(texture);
         s_submitted.push_back(s);
     }
 }
@@ -323,34 +337,68 @@ void BM_Level1_8WindowFrame(benchmark::State& state)
 }
 BENCHMARK(BM_Level1_8WindowFrame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The floor program: one position-only program with the depth test (no blending), then for every
-// buffer the level's frame submitted its viewport, matrix, culled faces (and clip origin), attribute
-// pointer and one draw call; then the swap.
-void BM_Level1_8FloorProgram(benchmark::State& state)
+// A floor program, made in the window's GL context: position only and one colour, or (textured)
+// the texel of the buffer's texture at its texture coordinates. Its position -1 when it did not link.
+struct FloorProgram {
+    uint32_t program = 0;
+    int32_t position = -1, texcoord = -1, matrix = -1;
+};
+FloorProgram MakeFloorProgram(bool textured)
+{
+    const PlatformGL& gl = *Platform_GL();
+    const char* vs = textured ? "#version 120\nattribute vec3 in_Position;\nattribute vec2 in_TextureCoord;\n"
+                                "uniform mat4 u_wvp;\nvarying vec2 v_texcoord;\n"
+                                "void main() { gl_Position = u_wvp * vec4(in_Position, 1.0); v_texcoord = in_TextureCoord; }\n"
+                              : "#version 120\nattribute vec3 in_Position;\nuniform mat4 u_wvp;\n"
+                                "void main() { gl_Position = u_wvp * vec4(in_Position, 1.0); }\n";
+    const char* fs = textured ? "#version 120\nuniform sampler2D u_texture;\nvarying vec2 v_texcoord;\n"
+                                "void main() { gl_FragColor = texture2D(u_texture, v_texcoord); }\n"
+                              : "#version 120\nvoid main() { gl_FragColor = vec4(0.4, 0.6, 0.3, 1.0); }\n";
+    FloorProgram f;
+    f.program = gl.CreateProgram();
+    for (auto [stage, text] : {std::pair{gl::kVertexShader, vs}, {gl::kFragmentShader, fs}}) {
+        const uint32_t shader = gl.CreateShader(stage);
+        gl.ShaderSource(shader, text);
+        gl.CompileShader(shader);
+        gl.AttachShader(f.program, shader);
+    }
+    gl.LinkProgram(f.program);
+    f.position = gl.GetAttribLocation(f.program, "in_Position");
+    f.matrix = gl.GetUniformLocation(f.program, "u_wvp");
+    if (textured) {
+        f.texcoord = gl.GetAttribLocation(f.program, "in_TextureCoord");
+        const int32_t sampler = gl.GetUniformLocation(f.program, "u_texture"), unit = 0;
+        gl.UseProgram(f.program);
+        if (sampler >= 0)
+            gl.Uniformiv(sampler, 1, 1, &unit);
+        if (f.texcoord < 0 || sampler < 0)
+            f.position = -1;
+    }
+    return f;
+}
+
+// The floor program's frames: for every buffer the level's frame submitted its viewport, matrix,
+// culled faces (and clip origin), attribute pointers (and texture) and one draw call, with the
+// depth test and no blending; then the swap.
+void FloorFrames(benchmark::State& state, bool textured)
 {
     if (!WindowedLevel(state, kRoomLevel1_8, int(state.range(0))))
         return;
     const PlatformGL& gl = *Platform_GL();
-    // Made in the window's GL context: a level loaded since opened a new window (and context).
-    static uint32_t program = 0;
-    static int32_t position = -1, matrix = -1, madeForLoad = -1;
-    if (!program || madeForLoad != s_windowedLoads) {
-        madeForLoad = s_windowedLoads;
-        const char* vs = "#version 120\nattribute vec3 in_Position;\nuniform mat4 u_wvp;\n"
-                         "void main() { gl_Position = u_wvp * vec4(in_Position, 1.0); }\n";
-        const char* fs = "#version 120\nvoid main() { gl_FragColor = vec4(0.4, 0.6, 0.3, 1.0); }\n";
-        program = gl.CreateProgram();
-        for (auto [stage, text] : {std::pair{gl::kVertexShader, vs}, {gl::kFragmentShader, fs}}) {
-            const uint32_t shader = gl.CreateShader(stage);
-            gl.ShaderSource(shader, text);
-            gl.CompileShader(shader);
-            gl.AttachShader(program, shader);
-        }
-        gl.LinkProgram(program);
-        position = gl.GetAttribLocation(program, "in_Position");
-        matrix = gl.GetUniformLocation(program, "u_wvp");
+    // The engine's program and active unit, given back after (it remembers both).
+    int32_t engineProgram = 0, unit = int32_t(gl::kTexture0);
+    gl.GetIntegerv(kCurrentProgram, &engineProgram);
+    gl.GetIntegerv(kActiveTextureUnit, &unit);
+    // A level loaded since opened a new window (and context): the programs are made again.
+    static FloorProgram programs[2];
+    static int madeForLoad[2] = {-1, -1};
+    FloorProgram& f = programs[textured];
+    if (madeForLoad[textured] != s_windowedLoads) {
+        madeForLoad[textured] = s_windowedLoads;
+        f = MakeFloorProgram(textured);
     }
-    if (position < 0 || matrix < 0) {
+    if (f.position < 0 || f.matrix < 0) {
+        gl.UseProgram(uint32_t(engineProgram));
         state.SkipWithError("the floor program did not link");
         return;
     }
@@ -366,7 +414,8 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
     gl.Disable(gl::kScissorTest);
     gl.Disable(gl::kStencilTest);
     gl.StencilMask(0xFFu);
-    Shader_DisableAttributes();  // the engine's arrays off: only the position array is read
+    gl.ActiveTexture(gl::kTexture0);
+    Shader_DisableAttributes();  // the engine's arrays off: only the floor program's are read
     const double cpu = ProcessCpuSeconds();
     for (auto _ : state) {
         GLView_BeginRender(false);
@@ -374,8 +423,8 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
         // Stencil cleared with depth: the window's depth and stencil share their pixels, and a
         // depth clear alone must keep every pixel's stencil (a read and write of each).
         gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
-        gl.UseProgram(program);
-        gl.EnableVertexAttribArray(uint32_t(position));
+        gl.UseProgram(f.program);
+        gl.EnableVertexAttribArray(uint32_t(f.position));
         bool clipAtTop = false;
         for (const Submitted& s : s_submitted) {
             if (s.clipAtTop != clipAtTop)
@@ -383,22 +432,45 @@ void BM_Level1_8FloorProgram(benchmark::State& state)
             gl.Viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
             s.cull ? gl.Enable(gl::kCullFace) : gl.Disable(gl::kCullFace);
             gl.FrontFace(uint32_t(s.frontFace));
-            gl.UniformMatrixfv(matrix, 4, 1, s.wvp);
+            gl.UniformMatrixfv(f.matrix, 4, 1, s.wvp);
             gl.BindBuffer(gl::kArrayBuffer, s.device);
-            gl.VertexAttribPointer(uint32_t(position), 3, gl::kFloat, false, s.stride, nullptr);
+            gl.VertexAttribPointer(uint32_t(f.position), 3, gl::kFloat, false, s.stride, nullptr);
+            if (textured) {
+                gl.BindTexture(gl::kTexture2D, s.texture);
+                // Without texture coordinates the attribute's current value (0, 0) is read.
+                if (s.texcoordOffset >= 0) {
+                    gl.EnableVertexAttribArray(uint32_t(f.texcoord));
+                    gl.VertexAttribPointer(uint32_t(f.texcoord), 2, gl::kFloat, false, s.stride,
+                                           reinterpret_cast<const void*>(uintptr_t(s.texcoordOffset)));
+                } else {
+                    gl.DisableVertexAttribArray(uint32_t(f.texcoord));
+                }
+            }
             gl.DrawArrays(kModes[s.kind >= 1 && s.kind <= 6 ? s.kind : 0], 0, s.count);
         }
         if (clipAtTop)
             gl.ClipControl(gl::kLowerLeft, gl::kNegativeOneToOne);
         gl.BindBuffer(gl::kArrayBuffer, 0);
-        gl.DisableVertexAttribArray(uint32_t(position));
+        gl.DisableVertexAttribArray(uint32_t(f.position));
+        if (textured)
+            gl.DisableVertexAttribArray(uint32_t(f.texcoord));
         GLView_EndRender(true);
     }
     state.counters["process_cpu_us"] = (ProcessCpuSeconds() - cpu) * 1e6 / double(state.iterations());
-    Runner_ViewStateChanged();  // the engine's record of GL state is stale now
+    gl.ActiveTexture(uint32_t(unit));
+    gl.UseProgram(uint32_t(engineProgram));
+    Runner_ViewStateChanged();  // the engine's record of GL state (and bound textures) is stale now
     state.counters["buffers"] = double(s_submitted.size());
 }
+
+// The floor program: one position-only program of one colour.
+void BM_Level1_8FloorProgram(benchmark::State& state) { FloorFrames(state, false); }
 BENCHMARK(BM_Level1_8FloorProgram)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The floor program reading each buffer's texture, as the level's frame binds it, at its texture
+// coordinates: the floor with the texel reads the picture is made of.
+void BM_Level1_8TexturedFloorProgram(benchmark::State& state) { FloorFrames(state, true); }
+BENCHMARK(BM_Level1_8TexturedFloorProgram)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A world 1 level (1 to 8) in play, one player, in the window for 20 seconds as the game runs it:
 // frames paced by the main tick at the room's speed, each one swapped. Reports the frames per
