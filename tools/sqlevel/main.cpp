@@ -1,6 +1,7 @@
 // sqlevel/main.cpp: the level inspector's command line. Each command runs the game's own data file
 // on the engine and prints one JSON line (or writes a picture); exit status 2 with a message for
 // a missing file, an unknown room or an unreadable route, 1 when the game does not start.
+#include "sqlevel/level_check.h"
 #include "sqlevel/level_run.h"
 #include "sqroute/route.h"
 
@@ -18,6 +19,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: sqlevel play <data file> <room> <route file> [--two]\n"
+                 "       sqlevel check <data file> <room>\n"
                  "rooms: a room's name (rm_level_1_1), a level's short form (1-1, b-3) or a room number\n");
     return 2;
 }
@@ -70,6 +72,21 @@ int Play(const std::vector<std::string>& args)
     std::printf("%s\n", LevelRun_FiguresJson(figures).c_str());
     return 0;
 }
+
+// sqlevel check <data file> <room>
+int Check(const std::vector<std::string>& args)
+{
+    if (args.size() != 2)
+        return Usage();
+    int32_t room = -1;
+    if (const int status = Open(args[0], args[1], room))
+        return status;
+    LevelCheckReport report;
+    LevelCheck_Run(room, report);
+    LevelRun_StopEngine();
+    std::printf("%s\n", LevelCheck_Json(report).c_str());
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -79,5 +96,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (std::strcmp(argv[1], "play") == 0)
         return Play(args);
+    if (std::strcmp(argv[1], "check") == 0)
+        return Check(args);
     return Usage();
 }
