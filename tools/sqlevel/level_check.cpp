@@ -2,6 +2,7 @@
 // a settled level room.
 #include "sqlevel/level_check.h"
 
+#include "sqlevel/level_kinds.h"
 #include "sqlevel/level_run.h"
 
 #include "framework/game_assets.h"
@@ -21,13 +22,11 @@
 #include <map>
 #include <set>
 
+using namespace levelkinds;
+
 namespace {
-constexpr int32_t kObjSmallRock = 16, kObjSnowFall = 26, kObjCrystal = 28, kObjBigLeafPlant = 31, kObjBush = 32,
-                  kObjPineTreeSnow = 37, kObjBigRock = 38, kObjHiddenModel = 45, kObjGrassWall = 59,
-                  kObjTreeWall = 60;
+constexpr int32_t kObjSnowFall = 26, kObjHiddenModel = 45;
 constexpr int32_t kObjSnowFlake = 24, kObjRainDrop = 25;
-// Settling takes the objects' first alarms (set one or two steps after creation).
-constexpr int kSettleFrames = 6;
 // How far a thing may lie above what is under it, or a collision reach beyond a model, unnoticed.
 constexpr double kUnit = 1;
 // A room side is closed when a blocking solid lies this near it.
@@ -36,49 +35,6 @@ constexpr double kSideReach = 96;
 constexpr double kWallNear = 40;
 // Samples along a wall or a room side, in room units.
 constexpr double kSampleStep = 16;
-
-// How a kind of solid collides with the hero and how much of that it draws.
-enum class Collides { Block, Column, Wall };
-enum class Drawn {
-    Whole,       // its model fills what it collides with
-    StickModel,  // a stick: its model is 3 x image_yscale thick, whatever its column's height
-    IceLower,    // ice: its model stops `lower` short of its top
-    Nothing,     // no model at all: a wall model must stand along it
-};
-struct SolidKind {
-    int32_t object;
-    Collides collides;
-    Drawn drawn;
-};
-constexpr SolidKind kSolids[] = {
-    {kObjWall, Collides::Wall, Drawn::Nothing},
-    {kObjSnowWall, Collides::Wall, Drawn::Whole},
-    {kObjSnowWallShort, Collides::Wall, Drawn::Whole},
-    {kObjPlatform, Collides::Block, Drawn::Whole},
-    {kObjIce, Collides::Block, Drawn::IceLower},
-    {kObjPushableBlock, Collides::Block, Drawn::Whole},
-    {kObjMovingPlatform, Collides::Block, Drawn::Whole},
-    {kObjCrumblingRock, Collides::Block, Drawn::Whole},
-    {kObjBigTree, Collides::Column, Drawn::Whole},
-    {kObjStick, Collides::Column, Drawn::StickModel},
-};
-// The stick model's thickness per unit of image_yscale.
-constexpr double kStickThickness = 3;
-
-// The wall models that close a level: a row of segments along the instance's turned x axis
-// (grass and tree walls: segment width), or a heap filling the instance's box (snow walls: 0).
-struct WallModel {
-    int32_t object;
-    double segment;
-};
-constexpr WallModel kWallModels[] = {
-    {kObjGrassWall, 44}, {kObjTreeWall, 64}, {kObjSnowWall, 0}, {kObjSnowWallShort, 0}};
-
-// Scenery that rests on what is under it (or stands where its code puts it), and the orbs: what
-// may not hang in the air.
-constexpr int32_t kResting[] = {kObjSmallRock, kObjMushroom,   kObjBlueFlower,    kObjTallGrass, kObjDirt,
-                                kObjRainPuddle, kObjCrystal,   kObjBigLeafPlant,  kObjBush,      kObjPineTreeSnow,
-                                kObjBigRock,   kObjBouncyFlower, kObjDaisy,       kObjOrb};
 
 // The tutorial hints a level can start with, and the object each one is about.
 struct Hint {
@@ -98,38 +54,6 @@ struct Weather {
 const Weather kWeathers[] = {{gv::level_snow, kObjSnowFlake, "a snow level", "falling snow"},
                              {gv::level_rain, kObjRainDrop, "a rain level", "rain"}};
 
-// One instance as the rules read it.
-struct Thing {
-    CInstance* inst;
-    int32_t object, id;
-    double x, y, z, z2, height;
-    double box[4];  // left, top, right, bottom
-};
-
-double Var(CInstance* i, int32_t slot)
-{
-    RValue* v = Game_Instance(i, slot);
-    return rvalue_kind(v) == VALUE_UNDEFINED || rvalue_kind(v) == VALUE_UNSET ? 0 : rvalue_real(v);
-}
-
-// Every instance of the room, active or deactivated.
-std::vector<Thing> Things()
-{
-    std::vector<Thing> out;
-    const InstanceLists* lists = ActiveList_Lists();
-    for (CInstance* first : {lists->activeFirst, lists->deactivatedFirst})
-        for (CInstance* i = first; i; i = i->i_next) {
-            if (i->i_marked)
-                continue;
-            CInstance::ComputeBoundingBox(i, false);
-            Thing t{i, i->i_objindex, i->i_id, i->i_x, i->i_y, Var(i, iv::z), Var(i, iv::z2), Var(i, gv::height), {}};
-            for (int k = 0; k < 4; ++k)
-                t.box[k] = i->i_bbox[k];
-            out.push_back(t);
-        }
-    return out;
-}
-
 const char* ObjectName(int32_t object)
 {
     const CGameObject* o = Object_Get(object);
@@ -137,7 +61,7 @@ const char* ObjectName(int32_t object)
 }
 
 // "obj_stick 100862 at (512, 300)"
-std::string Name(const Thing& t)
+std::string Name(const LevelThing& t)
 {
     char text[160];
     std::snprintf(text, sizeof text, "%s %d at (%.0f, %.0f)", ObjectName(t.object), t.id, t.x, t.y);
@@ -151,35 +75,17 @@ std::string Number(double v)
     return text;
 }
 
-const SolidKind* SolidOf(int32_t object)
-{
-    for (const SolidKind& k : kSolids)
-        if (k.object == object)
-            return &k;
-    return nullptr;
-}
-
-// The top a solid gives what stands on it (walls have none).
-bool TopOf(const Thing& t, double& top)
-{
-    const SolidKind* k = SolidOf(t.object);
-    if (!k || k->collides == Collides::Wall)
-        return false;
-    top = k->collides == Collides::Block ? t.z2 : t.z + t.height;
-    return true;
-}
-
-bool Inside(const Thing& t, double x, double y) { return x >= t.box[0] && x <= t.box[2] + 1 && y >= t.box[1] && y <= t.box[3] + 1; }
+bool Inside(const LevelThing& t, double x, double y) { return x >= t.box[0] && x <= t.box[2] + 1 && y >= t.box[1] && y <= t.box[3] + 1; }
 
 // The highest support top at (x, y) not above height z (+ a unit), 0 for the ground; its thing in
 // *under (null: the ground).
-double SupportUnder(const std::vector<Thing>& things, double x, double y, double z, const Thing** under)
+double SupportUnder(const std::vector<LevelThing>& things, double x, double y, double z, const LevelThing** under)
 {
     double best = 0;
     *under = nullptr;
-    for (const Thing& s : things) {
+    for (const LevelThing& s : things) {
         double top = 0;
-        if (TopOf(s, top) && Inside(s, x, y) && top <= z + kUnit && top > best) {
+        if (LevelThing_Top(s, top) && Inside(s, x, y) && top <= z + kUnit && top > best) {
             best = top;
             *under = &s;
         }
@@ -188,7 +94,7 @@ double SupportUnder(const std::vector<Thing>& things, double x, double y, double
 }
 
 // Distance from a point to a drawn wall model.
-double DistanceToWallModel(const Thing& w, double segment, double px, double py)
+double DistanceToWallModel(const LevelThing& w, double segment, double px, double py)
 {
     if (segment <= 0) {  // a heap filling its box
         const double dx = std::max({w.box[0] - px, 0.0, px - w.box[2] - 1});
@@ -202,9 +108,9 @@ double DistanceToWallModel(const Thing& w, double segment, double px, double py)
     return std::hypot(px - (w.x + along * ux), py - (w.y + along * uy));
 }
 
-bool WallModelNear(const std::vector<Thing>& things, double px, double py)
+bool WallModelNear(const std::vector<LevelThing>& things, double px, double py)
 {
-    for (const Thing& t : things)
+    for (const LevelThing& t : things)
         for (const WallModel& m : kWallModels)
             if (t.object == m.object && DistanceToWallModel(t, m.segment, px, py) <= kWallNear)
                 return true;
@@ -212,9 +118,9 @@ bool WallModelNear(const std::vector<Thing>& things, double px, double py)
 }
 
 // A solid whose collision reaches beyond its model.
-void CheckDrawnSolids(const std::vector<Thing>& things, double roomW, double roomH, LevelCheckReport& out)
+void CheckDrawnSolids(const std::vector<LevelThing>& things, double roomW, double roomH, LevelCheckReport& out)
 {
-    for (const Thing& t : things) {
+    for (const LevelThing& t : things) {
         const SolidKind* k = SolidOf(t.object);
         if (!k)
             continue;
@@ -225,7 +131,7 @@ void CheckDrawnSolids(const std::vector<Thing>& things, double roomW, double roo
                 out.faults.push_back(Name(t) + ": a column " + Number(t.height) + " high whose model is " +
                                      Number(model) + " high");
         } else if (k->drawn == Drawn::IceLower) {
-            const double lower = Var(t.inst, iv::lower);
+            const double lower = LevelThing_Var(t.inst, iv::lower);
             if (lower > kUnit)
                 out.faults.push_back(Name(t) + ": its top at " + Number(t.z2) + " is " + Number(lower) +
                                      " above its model");
@@ -250,20 +156,20 @@ void CheckDrawnSolids(const std::vector<Thing>& things, double roomW, double roo
 }
 
 // Scenery and orbs hanging in the air, and the orb and hidden-model counts.
-void CheckHanging(const std::vector<Thing>& things, LevelCheckReport& out)
+void CheckHanging(const std::vector<LevelThing>& things, LevelCheckReport& out)
 {
-    for (const Thing& t : things) {
+    for (const LevelThing& t : things) {
         if (t.object == kObjHiddenModel)
             ++out.hiddenModels;
         if (t.object == kObjOrb) {
             ++out.orbs;
             out.orbsOnFloor += t.z <= kUnit;
         }
-        if (std::find(std::begin(kResting), std::end(kResting), t.object) == std::end(kResting))
+        if (!Among(kResting, t.object))
             continue;
-        if (Var(t.inst, iv::z_override) > 0.5)
+        if (LevelThing_Var(t.inst, iv::z_override) > 0.5)
             continue;
-        const Thing* under = nullptr;
+        const LevelThing* under = nullptr;
         const double top = SupportUnder(things, t.x, t.y, t.z, &under);
         if (t.z - top > kUnit)
             out.faults.push_back(Name(t) + ": hangs at " + Number(t.z) + ", " + Number(t.z - top) + " above " +
@@ -272,21 +178,21 @@ void CheckHanging(const std::vector<Thing>& things, LevelCheckReport& out)
 }
 
 // The heroes' starts: each must stand on its ground (fall_to, as its collisions found it).
-void CheckHeroes(const std::vector<Thing>& things, std::set<int32_t>& seen, LevelCheckReport& out)
+void CheckHeroes(const std::vector<LevelThing>& things, std::set<int32_t>& seen, LevelCheckReport& out)
 {
-    for (const Thing& t : things) {
+    for (const LevelThing& t : things) {
         if (t.object != kObjPlayer || !seen.insert(t.id).second)
             continue;
-        const double ground = Var(t.inst, iv::fall_to);
+        const double ground = LevelThing_Var(t.inst, iv::fall_to);
         if (t.z - ground > kUnit)
-            out.faults.push_back(Name(t) + " (player " + Number(Var(t.inst, iv::player)) + "): starts at height " +
+            out.faults.push_back(Name(t) + " (player " + Number(LevelThing_Var(t.inst, iv::player)) + "): starts at height " +
                                  Number(t.z) + ", " + Number(t.z - ground) + " above its ground");
     }
 }
 
 // Each side of the room: where the hero could walk off it (no blocking solid near it) or bump an
 // invisible wall there (blocking walls without a wall model), as runs along the side.
-void CheckSides(const std::vector<Thing>& things, double roomW, double roomH, LevelCheckReport& out)
+void CheckSides(const std::vector<LevelThing>& things, double roomW, double roomH, LevelCheckReport& out)
 {
     struct Side {
         const char* name;
@@ -300,7 +206,7 @@ void CheckSides(const std::vector<Thing>& things, double roomW, double roomH, Le
         auto state = [&](double s) {
             const double inward = side.at == 0 ? 1 : -1;
             int found = 1;
-            for (const Thing& t : things) {
+            for (const LevelThing& t : things) {
                 const SolidKind* k = SolidOf(t.object);
                 if (!k || k->collides != Collides::Wall)
                     continue;
@@ -345,10 +251,10 @@ void CheckSides(const std::vector<Thing>& things, double roomW, double roomH, Le
 }
 
 // The hint the level starts with, its weather and its teleporters.
-void CheckLevelRules(const std::vector<Thing>& things, LevelCheckReport& out)
+void CheckLevelRules(const std::vector<LevelThing>& things, LevelCheckReport& out)
 {
     auto count = [&things](int32_t object) {
-        return std::count_if(things.begin(), things.end(), [object](const Thing& t) { return t.object == object; });
+        return std::count_if(things.begin(), things.end(), [object](const LevelThing& t) { return t.object == object; });
     };
     QXObjectBase* g = Variable_GlobalObject();
     double spot = -1;
@@ -364,20 +270,20 @@ void CheckLevelRules(const std::vector<Thing>& things, LevelCheckReport& out)
     for (const Weather& w : kWeathers) {
         if (!(rvalue_real(Game_Global(w.flag)) > 0.5))
             continue;
-        const bool spawner = std::any_of(things.begin(), things.end(), [&w](const Thing& t) {
-            return t.object == kObjSnowFall && Var(t.inst, iv::spawned_object) == w.spawned;
+        const bool spawner = std::any_of(things.begin(), things.end(), [&w](const LevelThing& t) {
+            return t.object == kObjSnowFall && LevelThing_Var(t.inst, iv::spawned_object) == w.spawned;
         });
         if (!spawner)
             out.faults.push_back(std::string(w.level) + " with no " + ObjectName(kObjSnowFall) + " spawning " + w.weather);
     }
     std::map<double, int> pairs;
-    for (const Thing& t : things)
+    for (const LevelThing& t : things)
         if (t.object == kObjTeleporter)
-            ++pairs[Var(t.inst, iv::teleport_id)];
-    for (const Thing& t : things)
-        if (t.object == kObjTeleporter && pairs[Var(t.inst, iv::teleport_id)] < 2)
+            ++pairs[LevelThing_Var(t.inst, iv::teleport_id)];
+    for (const LevelThing& t : things)
+        if (t.object == kObjTeleporter && pairs[LevelThing_Var(t.inst, iv::teleport_id)] < 2)
             out.faults.push_back(Name(t) + ": a teleporter without a partner (teleport_id " +
-                                 Number(Var(t.inst, iv::teleport_id)) + ")");
+                                 Number(LevelThing_Var(t.inst, iv::teleport_id)) + ")");
 }
 }  // namespace
 
@@ -389,9 +295,9 @@ void LevelCheck_Run(int32_t room, LevelCheckReport& out)
     std::set<int32_t> heroes;
     LevelRun_Enter(room, false);
     Run_Loop(1);
-    CheckHeroes(Things(), heroes, out);
-    Run_Loop(kSettleFrames - 1);
-    const std::vector<Thing> things = Things();
+    CheckHeroes(LevelThings(), heroes, out);
+    LevelRun_Settle();
+    const std::vector<LevelThing> things = LevelThings();
     const CRoom* now = Run_Room();
     const double w = now ? now->width : 0, h = now ? now->height : 0;
     CheckDrawnSolids(things, w, h, out);
@@ -400,7 +306,7 @@ void LevelCheck_Run(int32_t room, LevelCheckReport& out)
     CheckLevelRules(things, out);
     LevelRun_Enter(room, true);  // the second hero
     Run_Loop(1);
-    CheckHeroes(Things(), heroes, out);
+    CheckHeroes(LevelThings(), heroes, out);
 }
 
 std::string LevelCheck_Json(const LevelCheckReport& report)

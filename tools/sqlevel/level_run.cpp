@@ -267,6 +267,8 @@ void LevelRun_Enter(int32_t room, bool twoPlayer)
     SwitchRoom(room);
 }
 
+void LevelRun_Settle() { Run_Loop(6); }
+
 bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
                    double fps, bool stopAtResult, const std::function<void()>& eachFrame)
 {

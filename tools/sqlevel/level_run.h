@@ -54,6 +54,9 @@ std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, st
 // shared keyboard: player 1 on the letters, player 2 on the arrows) and the look of its level
 // select.
 void LevelRun_Enter(int32_t room, bool twoPlayer);
+// Runs the frames a room entered needs to settle (every first alarm run: the scenery and the
+// columns rest on what is under them one or two steps after creation).
+void LevelRun_Settle();
 // Enters a level room (LevelRun_Enter) and plays a route in it up to the level's result dialog or the route's end (stopAtResult false: always to the route's
 // end), its seconds taken at fps frames a second (0: the room's speed once entered, the rate the
 // frames are paced at); eachFrame, when given, runs after each frame too. The figures
