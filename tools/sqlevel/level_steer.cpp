@@ -103,12 +103,7 @@ bool LevelSteer_Parse(const std::string& text, std::vector<SteerCommand>& out, s
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        const std::vector<std::string> w = sqroute::Route_Words(line);
         if (w.empty())
             continue;
         auto number_of = [](const std::string& t, double& v) {

@@ -136,6 +136,15 @@ int Route_KeyCode(const std::string& name)
     return -1;
 }
 
+std::vector<std::string> Route_Words(const std::string& line)
+{
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::vector<std::string> w;
+    for (std::string word; words >> word;)
+        w.push_back(word);
+    return w;
+}
+
 std::string Route_KeyName(int code)
 {
     for (const auto& [name, c] : Keys())
@@ -165,12 +174,7 @@ bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out,
     std::string line;
     long lastFrame = -1, endFrame = -1;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        const std::vector<std::string> w = Route_Words(line);
         if (w.empty())
             continue;
         const std::string where = "line " + std::to_string(number) + ": ";

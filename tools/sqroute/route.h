@@ -14,6 +14,9 @@ constexpr int kLastKeyAt = 2052, kCurrentKeyAt = 2056, kKeyDownAt = 2060, kKeyRe
 constexpr int kMouseLastButtonAt = 2828, kMouseButtonAt = 2868, kMouseDownAt = 2908, kMouseReleasedAt = 2938;
 constexpr int kMousePressedAt = 2968, kPointerXAt = 3026, kPointerYAt = 3030;
 
+// The words of one line of a route (or a like text), its `#` comment left out.
+std::vector<std::string> Route_Words(const std::string& line);
+
 // The engine key code of a key name: "vk_*" names, one letter or digit, or a number; -1 unknown.
 int Route_KeyCode(const std::string& name);
 // The name a route gives a key code: its vk_ name, the letter or digit, else the number.
