@@ -260,6 +260,7 @@ bool RunnerStartup(const std::vector<std::string>& args)
                             "***************************************\t \n");
     g_DebugConsole->Output("CommandLine: %s\n", CommandLine_Join(args).c_str());
     MemInit();
+    g_DebugConsole->Output("MemoryManager allocated: %d\n", Mem_GetStats().totalBytes3);
     g_DebugConsole->Output("Processing command line %s\n", CommandLine_Join(args).c_str());
     if (!InitRunnerSubsystems())
         return false;
