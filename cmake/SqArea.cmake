@@ -64,13 +64,19 @@ function(sq_test name dir)
 endfunction()
 
 # sq_test_suites(<test binary target> <prefix>): after each link, one CTest entry per GoogleTest
-# suite of the binary, named <prefix><suite>, runs the suite's tests in one process (see
-# SqTestSuites.cmake).
+# suite of the binary, named <prefix><suite>, runs the suite's tests in one process, and one more
+# runs the whole binary in a shuffled order unless the target is listed in SQ_UNSHUFFLED_TESTS
+# (see SqTestSuites.cmake).
 function(sq_test_suites target prefix)
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(shuffled ON)
+  if(target IN_LIST SQ_UNSHUFFLED_TESTS)
+    set(shuffled OFF)
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DPREFIX=${prefix} -DOUT=${suites_file}
-            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} "-DENVIRONMENT=SQ_SHARED_TESTDATA=${SQ_SHARED_TESTDATA}"
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DSHUFFLED=${shuffled}
+            "-DENVIRONMENT=SQ_SHARED_TESTDATA=${SQ_SHARED_TESTDATA}"
             -P ${PROJECT_SOURCE_DIR}/cmake/SqTestSuites.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)

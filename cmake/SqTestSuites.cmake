@@ -1,11 +1,16 @@
 # Lists a GoogleTest binary's tests and writes one CTest entry per test suite (cmake -P, run by
 # sq_test after each link):
 #   -DEXE=<test binary> -DPREFIX=<entry name prefix> -DOUT=<file to write> -DWORKDIR=<folder>
-#   -DENVIRONMENT=<value of the entries' ENVIRONMENT property>
+#   -DENVIRONMENT=<value of the entries' ENVIRONMENT property> [-DSHUFFLED=OFF]
 # Each entry runs the binary once with --gtest_filter=<suite>.*, so a suite's tests share one
 # process start-up (most of a test's time under the sanitizers). A failing test is named in the
 # entry's output ("[  FAILED  ] <suite>.<test>"), which ctest --output-on-failure prints; run
 # one test alone with `<binary> --gtest_filter=<suite>.<test>`.
+# One more entry, <prefix>whole_shuffled, runs the whole binary once in one process with its
+# tests in a shuffled order (a new seed each run, printed at the top of its output as "Randomizing
+# tests' orders with a seed of N"), so a test that leaves the process changed, or needs another to
+# run first, fails; `<binary> --gtest_shuffle --gtest_random_seed=N` repeats that order. It is the
+# longest entry of its binary, so it is started first.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${EXE}" --gtest_list_tests
@@ -33,4 +38,11 @@ foreach(suite IN LISTS suites)
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
     " ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
 endforeach()
+set(name "${PREFIX}whole_shuffled")
+if(NOT DEFINED SHUFFLED OR SHUFFLED)
+string(APPEND script
+  "add_test([==[${name}]==] [==[${EXE}]==] --gtest_shuffle --gtest_random_seed=0)\n"
+  "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
+  " ENVIRONMENT [==[${ENVIRONMENT}]==] COST 1000000)\n")
+endif()
 file(WRITE "${OUT}" "${script}")

@@ -80,7 +80,7 @@ void Platform_RunApplication(EngineSteps& steps)
     Platform_Window_CloseEvents();
 }
 
-// F11 / Alt+Enter, F1, Shift+F12.
+// F11 / Alt+Enter, Ctrl+Shift+F1, Ctrl+Shift+F12.
 bool Platform_HandleApplicationKey(EngineSteps& steps, const void* event)
 {
     const EngineStepHooks& e = steps.engine;

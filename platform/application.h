@@ -12,8 +12,8 @@ double Platform_Seconds();
 // Runs steps until state 13 (quit); the window is closed afterwards.
 void Platform_RunApplication(EngineSteps& steps);
 // The application's own keys, before the game sees them: F11 or Alt+Enter switch full screen
-// when the header allows it (bit 0x80; otherwise the key goes to the game), F1 shows the About
-// box, Shift+F12 the debug window. True when the key was taken.
+// when the header allows it (bit 0x80; otherwise the key goes to the game), Ctrl+Shift+F1 shows
+// the About box, Ctrl+Shift+F12 the debug window. True when the key was taken.
 bool Platform_HandleApplicationKey(EngineSteps& steps, const void* event);
 // The debug window: a modal box whose buttons run, pause or single-step the game, stop it (the
 // window's close), or close the box.

@@ -107,7 +107,6 @@ const PlatformGL kTable{
     [](int32_t n, const uint32_t* b) { glDeleteBuffers(n, b); },
     [](uint32_t t, uint32_t b) { glBindBuffer(t, b); },
     [](uint32_t t, intptr_t n, const void* d, uint32_t u) { glBufferData(t, n, d, u); },
-    [](uint32_t origin, uint32_t depth) { glClipControl(origin, depth); },
 };
 }  // namespace
 

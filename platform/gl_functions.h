@@ -91,9 +91,6 @@ struct PlatformGL {
     void (*DeleteBuffers)(int32_t n, const uint32_t* names);
     void (*BindBuffer)(uint32_t target, uint32_t name);
     void (*BufferData)(uint32_t target, intptr_t size, const void* data, uint32_t usage);
-    // Which window corner clip space's (-1, -1) lands on (GL 4.5 or ARB_clip_control; the device
-    // checks the context has it before calling).
-    void (*ClipControl)(uint32_t origin, uint32_t depth);
 };
 
 // OpenGL's numbers for what the engine asks of it.
@@ -128,7 +125,6 @@ constexpr uint32_t kDepthComponent24 = 0x81A6, kDepthAttachment = 0x8D00, kStenc
 constexpr uint32_t kStencilAttachment = 0x8D20, kTextureBinding2D = 0x8069, kPackAlignment = 0x0D05;
 constexpr uint32_t kUnpackAlignment = 0x0CF5;
 constexpr uint32_t kArrayBuffer = 0x8892, kStreamDraw = 0x88E0, kStaticDraw = 0x88E4;
-constexpr uint32_t kLowerLeft = 0x8CA1, kUpperLeft = 0x8CA2, kNegativeOneToOne = 0x935E;
 }  // namespace gl
 
 // The table of the current context's functions (every entry set; usable once a context is

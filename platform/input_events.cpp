@@ -134,7 +134,7 @@ int32_t Platform_Input_KeyCode(int32_t scancode)
     return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? s_codes[scancode] : 0;
 }
 
-// F11 (no control or alt) or Alt+Enter; F1 alone; Shift+F12.
+// F11 (no control or alt) or Alt+Enter; Ctrl+Shift+F1; Ctrl+Shift+F12 (F1 and Shift+F12 are the game's).
 PlatformAppKey Platform_Input_ApplicationKey(const void* event)
 {
     const SDL_Event& e = *static_cast<const SDL_Event*>(event);
@@ -146,9 +146,9 @@ PlatformAppKey Platform_Input_ApplicationKey(const void* event)
     if ((sc == SDL_SCANCODE_F11 && !alt && !ctrl) ||
         ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && alt && !ctrl))
         return kAppKeyFullscreen;
-    if (sc == SDL_SCANCODE_F1 && !alt && !ctrl && !shift)
+    if (sc == SDL_SCANCODE_F1 && ctrl && shift && !alt)
         return kAppKeyAbout;
-    if (sc == SDL_SCANCODE_F12 && shift && !alt && !ctrl)
+    if (sc == SDL_SCANCODE_F12 && ctrl && shift && !alt)
         return kAppKeyDebugWindow;
     return kAppKeyNone;
 }

@@ -23,7 +23,8 @@ int32_t Platform_Input_KeyCode(int32_t scancode);
 // input event.
 bool Platform_Input_HandleEvent(const void* event, const PlatformInputHandlers& handlers);
 // Keys the application acts on itself (a key-down without auto-repeat): F11 or Alt+Enter full
-// screen, F1 the About box, Shift+F12 the debug window.
+// screen, Ctrl+Shift+F1 the About box, Ctrl+Shift+F12 the debug window (chords a game leaves
+// alone, so F1 and Shift+F12 stay the game's).
 enum PlatformAppKey : int32_t { kAppKeyNone = 0, kAppKeyFullscreen, kAppKeyAbout, kAppKeyDebugWindow };
 // The application key an SDL event (a pointer to SDL_Event) is, or kAppKeyNone.
 PlatformAppKey Platform_Input_ApplicationKey(const void* event);

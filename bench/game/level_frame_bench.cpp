@@ -12,7 +12,6 @@
 #include "core/clock.h"
 #include "graphics/d3d_mode.h"
 #include "graphics/matrices.h"
-#include "graphics/render_target.h"
 #include "graphics/shader_program.h"
 #include "graphics/vertex_buffer.h"
 #include "graphics/vertex_builder.h"
@@ -82,7 +81,6 @@ struct Submitted {
     int32_t viewport[4];
     bool cull;
     int32_t frontFace;
-    bool clipAtTop;  // drawn with clip space's (-1, -1) at the window's top left
     int texcoordOffset;  // byte offset of its two-float texture coordinates, -1 without
     uint32_t texture;    // the texture bound on unit 0 for its draw (0: none known)
 };
@@ -111,7 +109,7 @@ void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, 
     const bool noted = e && e->frozen && e->gpu && e->gpu->device && !VertexBuilder_OutsideView(e, kind);
     Submitted s{};
     if (noted) {
-        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, kind, {}, {}, false, 0, RenderTarget_ClipOriginAtTop(), -1, 0};
+        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, kind, {}, {}, false, 0, -1, 0};
         std::memcpy(s.wvp, g_Matrices[kMatrixWVP], sizeof s.wvp);
         if (const VertexFormat* f = VertexFormat_Find(e->contentsFormat))
             for (const VertexElement& el : f->elements)
@@ -378,7 +376,7 @@ FloorProgram MakeFloorProgram(bool textured)
 }
 
 // The floor program's frames: for every buffer the level's frame submitted its viewport, matrix,
-// culled faces (and clip origin), attribute pointers (and texture) and one draw call, with the
+// culled faces, attribute pointers (and texture) and one draw call, with the
 // depth test and no blending; then the swap.
 void FloorFrames(benchmark::State& state, bool textured)
 {
@@ -425,10 +423,7 @@ void FloorFrames(benchmark::State& state, bool textured)
         gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
         gl.UseProgram(f.program);
         gl.EnableVertexAttribArray(uint32_t(f.position));
-        bool clipAtTop = false;
         for (const Submitted& s : s_submitted) {
-            if (s.clipAtTop != clipAtTop)
-                gl.ClipControl((clipAtTop = s.clipAtTop) ? gl::kUpperLeft : gl::kLowerLeft, gl::kNegativeOneToOne);
             gl.Viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
             s.cull ? gl.Enable(gl::kCullFace) : gl.Disable(gl::kCullFace);
             gl.FrontFace(uint32_t(s.frontFace));
@@ -448,8 +443,6 @@ void FloorFrames(benchmark::State& state, bool textured)
             }
             gl.DrawArrays(kModes[s.kind >= 1 && s.kind <= 6 ? s.kind : 0], 0, s.count);
         }
-        if (clipAtTop)
-            gl.ClipControl(gl::kLowerLeft, gl::kNegativeOneToOne);
         gl.BindBuffer(gl::kArrayBuffer, 0);
         gl.DisableVertexAttribArray(uint32_t(f.position));
         if (textured)

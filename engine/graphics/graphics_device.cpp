@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 GRDeviceState g_GRDevice;
@@ -106,9 +105,6 @@ void Probe()
         c.npotTextures = true;
         g_OutputConsole->Output("OpenGL: Non-power-of-two textures supported (through extension)\n");
     }
-    int major = 0, minor = 0;
-    const bool gl45 = std::sscanf(version, "%d.%d", &major, &minor) == 2 && major * 10 + minor >= 45;
-    c.clipControl = gl.ClipControl && (gl45 || std::strstr(ext, "GL_ARB_clip_control"));
 }
 }  // namespace
 
@@ -366,7 +362,7 @@ void GR_D3D_ApplyViewPort(int32_t x, int32_t y, int32_t w, int32_t h)
         return;
     int32_t ydir, tw, th;
     GR_GetTarget(&ydir, &tw, &th);
-    if (ydir > 0 || (RenderTarget_WindowAsSurface() && RenderTarget_CurrentFramebuffer() == 0)) {
+    if (ydir > 0) {
         int32_t ww, wh;
         GR_Window_GetDrawableSize(&ww, &wh);
         y = wh - y - h;
@@ -374,48 +370,6 @@ void GR_D3D_ApplyViewPort(int32_t x, int32_t y, int32_t w, int32_t h)
     d.gl->Enable(gl::kScissorTest);
     d.gl->Viewport(x, y, w, h);
     d.gl->Scissor(x, y, w, h);
-}
-
-namespace {
-constexpr int kDrawnRects = 8;
-int32_t s_drawn[kDrawnRects][4];
-int s_drawnCount = 0;
-bool s_drawnEverywhere = false;  // more viewports than the list holds
-}  // namespace
-
-// Forgets the draws so far.
-void GR_Drawn_Mark()
-{
-    s_drawnCount = 0;
-    s_drawnEverywhere = false;
-}
-
-// The applied viewport, unless the list has it already.
-void GR_Drawn_Note()
-{
-    const GRDeviceState& d = g_GRDevice;
-    const int32_t r[4] = {d.appliedX, d.appliedY, d.appliedW, d.appliedH};
-    for (int i = s_drawnCount - 1; i >= 0; i--)
-        if (std::memcmp(s_drawn[i], r, sizeof r) == 0)
-            return;
-    if (s_drawnCount == kDrawnRects) {
-        s_drawnEverywhere = true;
-        return;
-    }
-    std::memcpy(s_drawn[s_drawnCount++], r, sizeof r);
-}
-
-// Whether a noted viewport overlaps the rectangle.
-bool GR_Drawn_Meets(int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    if (s_drawnEverywhere)
-        return true;
-    for (int i = 0; i < s_drawnCount; i++) {
-        const int32_t* r = s_drawn[i];
-        if (r[0] < x + w && x < r[0] + r[2] && r[1] < y + h && y < r[1] + r[3])
-            return true;
-    }
-    return false;
 }
 
 // The view-bounds rectangle of a 2D view.

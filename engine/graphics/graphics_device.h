@@ -15,7 +15,6 @@ struct GRCapabilities {
     int32_t maxTextureSize = 0;
     bool vertexBuffers = true, npotTextures = true, depth24 = true, packedDepthStencil = true;
     bool separateStencil8 = false, mipBias = false, anisotropic = false;
-    bool clipControl = false;       // clip space's top can be put at the top of the window
     float maxMipBias = 4.0f;
     int32_t maxAnisotropy = 1;
 };
@@ -75,12 +74,6 @@ void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth);
 // Viewport: stored and applied (y flipped on the window), scissor the same rectangle.
 void GR_D3D_SetViewPort(int32_t x, int32_t y, int32_t width, int32_t height);
 void GR_D3D_ApplyViewPort(int32_t x, int32_t y, int32_t width, int32_t height);
-// The parts of the target drawn into since the mark (each draw's viewport, in target pixels with
-// rows from the top; the draws' scissors lie within it): forgotten at the mark, noted by every
-// draw call, and asked whether a rectangle may hold a pixel drawn since.
-void GR_Drawn_Mark();
-void GR_Drawn_Note();
-bool GR_Drawn_Meets(int32_t x, int32_t y, int32_t width, int32_t height);
 // The room view and its view-bounds rectangle (angle in degrees): orthographic, or in 3D mode with
 // perspective on the perspective view of the rectangle.
 void GR_D3D_SetView(float x, float y, float width, float height, float angle);

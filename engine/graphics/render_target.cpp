@@ -19,22 +19,6 @@ bool s_limitsKnown = false;
 const char* s_bindFile = "";
 int s_bindLine = 0;
 int32_t s_ydir = 1;
-bool s_windowAsSurface = false;  // the window drawn as a surface
-bool s_clipAtTop = false;        // the upper-left clip origin applied
-
-// The y direction of drawing on the window.
-int32_t WindowYDirection() { return s_windowAsSurface ? -1 : 1; }
-
-// Clip space's (-1, -1) corner at the window's top left while the window is drawn as a surface,
-// else at its bottom left (GL's own).
-void ApplyClipOrigin(int32_t framebuffer)
-{
-    const bool top = s_windowAsSurface && framebuffer == 0;
-    if (top == s_clipAtTop || !g_GRDevice.ready || !g_GRDevice.caps.clipControl)
-        return;
-    g_GRDevice.gl->ClipControl(top ? gl::kUpperLeft : gl::kLowerLeft, gl::kNegativeOneToOne);
-    s_clipAtTop = top;
-}
 
 // The drawing target as the device sees it.
 void TargetQuery(int32_t* ydir, int32_t* w, int32_t* h)
@@ -95,7 +79,6 @@ void GL_BindFramebuffer(int32_t name, const char* file, int line)
     s_bindLine = line;
     if (g_GRDevice.ready)
         g_GRDevice.gl->BindFramebuffer(gl::kFramebuffer, uint32_t(name));
-    ApplyClipOrigin(name);
 }
 
 // Pushes a copy of the top.
@@ -134,7 +117,7 @@ bool RenderTarget_Pop()
     s_currentH = below.height;
     s_top--;
     if (s_top < 2)
-        s_ydir = WindowYDirection();
+        s_ydir = 1;
     RenderTarget_ApplyDrawBuffers();
     return true;
 }
@@ -199,24 +182,6 @@ bool RenderTarget_SetSurface(int slot, Texture* t)
     return true;
 }
 
-// Draws on the window as on a surface: the surface's y direction, clip space's (-1, -1) at the top left.
-bool RenderTarget_SetWindowAsSurface(bool on)
-{
-    VertexBatch_Flush();
-    QueryLimits();
-    if (on && !(g_GRDevice.ready && g_GRDevice.caps.clipControl))
-        return false;
-    s_windowAsSurface = on;
-    if (s_currentFramebuffer == 0)
-        s_ydir = WindowYDirection();
-    ApplyClipOrigin(s_currentFramebuffer);
-    return on;
-}
-// Whether the window is drawn as a surface.
-bool RenderTarget_WindowAsSurface() { return s_windowAsSurface; }
-// Whether clip space's y runs down the window's rows.
-bool RenderTarget_ClipOriginAtTop() { return s_clipAtTop; }
-
 // Current y direction.
 int32_t RenderTarget_YDirection() { return s_ydir; }
 // Sets the y direction.
@@ -241,8 +206,6 @@ void RenderTarget_Reset()
         e = RenderTarget{};
     s_top = 0;
     s_ydir = 1;
-    s_windowAsSurface = false;
-    s_clipAtTop = false;
     s_currentFramebuffer = 0;
     s_limitsKnown = false;
     GR_SetTargetQuery(nullptr);

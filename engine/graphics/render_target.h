@@ -1,7 +1,7 @@
 // graphics/render_target.h: which framebuffer receives drawing. A stack of 100 entries (entry 0
 // the window's framebuffer), pushed when a surface becomes the target or a frame begins, with
 // extra colour attachments on slots 1-3, the guarded framebuffer bind and the y direction of
-// the current target (+1 the window, -1 a surface or the window drawn as one).
+// the current target (+1 the window, -1 a surface).
 #pragma once
 #include <cstdint>
 
@@ -33,14 +33,6 @@ bool RenderTarget_SetSurface(int slot, Texture* texture);
 void RenderTarget_ApplyDrawBuffers();
 // The current target: y direction, framebuffer and size.
 int32_t RenderTarget_YDirection();
-// Draws on the window as on a surface (on while the room draws straight to the window): the
-// surface's y direction, with clip space's (-1, -1) corner at the window's top left, so the
-// picture stands the right way up and every edge rasterizes as it does in a surface copied pixel
-// for pixel. False (and nothing changed) when the context cannot move the clip origin.
-bool RenderTarget_SetWindowAsSurface(bool on);
-bool RenderTarget_WindowAsSurface();
-// Whether clip space's y runs down the window's rows now (the window drawn as a surface).
-bool RenderTarget_ClipOriginAtTop();
 // The y direction for a drawing that binds a framebuffer itself (surface copies).
 void RenderTarget_SetYDirection(int32_t ydir);
 int32_t RenderTarget_CurrentFramebuffer();

@@ -5,7 +5,6 @@
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
-#include "graphics/render_target.h"
 #include "graphics/shader_table.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
@@ -1072,12 +1071,11 @@ uint32_t MetRegions(const ShaderProgram** program)
     return bits;
 }
 
-// The window rectangle (x0, y0, x1, y1 in GL's rows: bounds of the pixel centres) that points
-// project onto; false when one lies at or behind the eye's plane.
+// The window rectangle (x0, y0, x1, y1: bounds of the pixel centres) that points project onto;
+// false when one lies at or behind the eye's plane.
 bool ProjectedRect(const double (*points)[3], int count, const float* viewProjection, const int32_t viewport[4], double r[4])
 {
     r[0] = r[1] = 1e30, r[2] = r[3] = -1e30;
-    const double ysign = RenderTarget_ClipOriginAtTop() ? -1 : 1;
     for (int k = 0; k < count; k++) {
         const double* q = points[k];
         double clip[4];
@@ -1086,7 +1084,7 @@ bool ProjectedRect(const double (*points)[3], int count, const float* viewProjec
         if (!(clip[3] > 1e-6))
             return false;
         const double wx = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
-        const double wy = viewport[1] + (ysign * clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+        const double wy = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
         r[0] = std::min(r[0], wx), r[2] = std::max(r[2], wx), r[1] = std::min(r[1], wy), r[3] = std::max(r[3], wy);
     }
     return count > 0;

@@ -146,7 +146,6 @@ void VertexBatch_Draw(int kind, int count, const void* data, int format)
 {
     if (kind == 1 || kind == 4 || kind == 5 || kind == 6)
         g_VertexBatch.vertexStatistic += count;
-    GR_Drawn_Note();
     if (!g_GRDevice.ready)
         return;
     const ShaderProgram* p = Shader_SelectForFormat(format);

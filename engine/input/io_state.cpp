@@ -128,6 +128,15 @@ void IO_Init()
 {
     std::memset(g_IoTouches, 0, sizeof g_IoTouches);
     ClearState();
+    // No button of any device is held at the start, nor on the event side.
+    std::memset(g_Io.mouseDown, 0, sizeof g_Io.mouseDown);
+    std::memset(g_Io.mousePressed, 0, sizeof g_Io.mousePressed);
+    std::memset(g_Io.mouseReleased, 0, sizeof g_Io.mouseReleased);
+    std::memset(g_Io.mouseButton, 0, sizeof g_Io.mouseButton);
+    std::memset(g_Io.mouseLastButton, 0, sizeof g_Io.mouseLastButton);
+    g_IoEvents.mouseBits = 0;
+    g_IoEvents.newMouseDown = false;
+    g_IoEvents.wheelUp = g_IoEvents.wheelDown = 0;
     std::memset(g_IoEvents.keyDown, 0, sizeof g_IoEvents.keyDown);
     std::memset(g_IoEvents.keyPressed, 0, sizeof g_IoEvents.keyPressed);
     std::memset(g_IoEvents.keyReleased, 0, sizeof g_IoEvents.keyReleased);

@@ -198,13 +198,6 @@ void DrawLegacyTile(const CRoomTile& t, const RoomBounds& b)
                            float(t.height), t.x, t.y, t.xscale, t.yscale, t.alpha);
 }
 
-// A view's port in target pixels.
-void PortRect(const RoomView& view, float sx, float sy, int32_t out[4])
-{
-    out[0] = int32_t(float(view.xport) * sx), out[1] = int32_t(float(view.yport) * sy);
-    out[2] = int32_t(float(view.wport) * sx), out[3] = int32_t(float(view.hport) * sy);
-}
-
 // One view's port: a view surface as the target, else the port scaled to the target.
 bool EnterViewPort(const RoomView& view, float sx, float sy)
 {
@@ -217,84 +210,23 @@ bool EnterViewPort(const RoomView& view, float sx, float sy)
         r.setViewPort(0, 0, w, h);
         return pushed;
     }
-    int32_t port[4];
-    PortRect(view, sx, sy, port);
-    r.setViewPort(port[0], port[1], port[2], port[3]);
+    r.setViewPort(int32_t(float(view.xport) * sx), int32_t(float(view.yport) * sy), int32_t(float(view.wport) * sx),
+                  int32_t(float(view.hport) * sy));
     return false;
 }
 
-// How a view clears its port: the room's colour with depth and stencil where the room shows its
-// colour, else depth and stencil in 3D mode or with layers, else not at all (flags 0).
-struct ViewClear {
-    uint32_t colour = 0, flags = 0;
-    bool operator==(const ViewClear&) const = default;
-};
-ViewClear ViewClearOf(const CRoom* room)
-{
-    if (room->showColour)
-        return {0xFF000000u | (uint32_t(room->colour) & 0xFFFFFFu), 7};
-    if (UsesLayers() || R().mode3D())
-        return {0, 6};
-    return {};
-}
-
-// Whether the visible views' ports cover the target without overlapping, none drawn on a view
-// surface of its own.
-bool PortsTileTarget(const CRoom* room, float sx, float sy, int32_t tw, int32_t th)
-{
-    int32_t rects[kRoomViews][4];
-    int n = 0;
-    int64_t area = 0;
-    for (const RoomView& view : room->views) {
-        if (!view.visible)
-            continue;
-        if (view.surfaceId != -1 && R().surfaceExists(view.surfaceId))
-            return false;
-        int32_t* p = rects[n++];
-        PortRect(view, sx, sy, p);
-        if (p[0] < 0 || p[1] < 0 || p[2] <= 0 || p[3] <= 0 || p[0] + p[2] > tw || p[1] + p[3] > th)
-            return false;
-        area += int64_t(p[2]) * p[3];
-        for (int i = 0; i + 1 < n; i++)
-            if (rects[i][0] < p[0] + p[2] && p[0] < rects[i][0] + rects[i][2] && rects[i][1] < p[1] + p[3] &&
-                p[1] < rects[i][1] + rects[i][3])
-                return false;
-    }
-    return n > 1 && area == int64_t(tw) * th;
-}
-
-// The clear the views took together (flags 0: none) and the render-target stack's depth it was
-// taken at.
-ViewClear s_sharedClear;
-int32_t s_sharedDepth = 0;
-
-// Every visible view of the room. Views whose ports tile the target are cleared together first,
-// by one clear of the whole target (a software rasterizer clears a part of it by drawing over
-// the part, the whole at a fraction of that cost); each view then leaves out its own clear when
-// it would clear the same way, on the same target, where nothing was drawn since.
-void DrawViews(CRoom* room, int32_t tw, int32_t th)
+// Every visible view of the room.
+void DrawViews(CRoom* room)
 {
     const RoomRenderer& r = R();
     if (room->clearBeforeViews)
         r.drawClear(r.windowColour());
-    float sx, sy;
-    Room_GetPortScale(&sx, &sy);
-    s_sharedClear = {};
-    if (PortsTileTarget(room, sx, sy, tw, th)) {
-        s_sharedClear = ViewClearOf(room);
-        if (s_sharedClear.flags) {
-            r.setViewPort(0, 0, tw, th);
-            r.clear(s_sharedClear.colour, s_sharedClear.flags);
-            r.flush();
-            GR_Drawn_Mark();
-            s_sharedDepth = r.targetDepth();
-        }
-    }
     for (int32_t v = 0; v < kRoomViews; v++) {
         g_RunState.viewCurrent = v;
         const RoomView& view = room->views[v];
         if (!view.visible)
             continue;
+        float sx, sy;
         Room_GetPortScale(&sx, &sy);
         const bool onSurface = EnterViewPort(view, sx, sy);
         if (UsesLayers())
@@ -308,7 +240,6 @@ void DrawViews(CRoom* room, int32_t tw, int32_t th)
         if (UsesLayers())
             r.cameraEnd();
     }
-    s_sharedClear = {};
     r.flush();
 }
 
@@ -362,16 +293,12 @@ void Room_Draw()
     if (layers)
         r.setMode3DFlag(mode3D);
 
-    // Without the application surface the views go straight to the window, drawn as the surface
-    // would be: the same picture, without the copy.
     const bool onAppSurface = g_AppSurface.enabled && r.setTarget(g_RunState.applicationSurface);
-    const bool windowAsSurface = !onAppSurface && r.windowAsSurface(true);
     Room_PrepareViews();
     if (room && !HasLayers(room))
         Room_SortLegacyTiles(room);
     if (room && room->viewsEnabled) {
-        DrawViews(room, onAppSurface ? g_RunState.applicationSurfaceWidth : ww,
-                  onAppSurface ? g_RunState.applicationSurfaceHeight : wh);
+        DrawViews(room);
     } else if (room) {
         g_RunState.viewCurrent = 0;
         r.flush();
@@ -381,8 +308,6 @@ void Room_Draw()
     }
     if (onAppSurface)
         r.resetTarget();
-    if (windowAsSurface)
-        r.windowAsSurface(false);
 
     mode3D = r.mode3D();
     r.setMode3DFlag(false);
@@ -440,15 +365,10 @@ void Room_DrawView(const RoomBounds& bounds)
     if (!room)
         return;
     r.setVisibleBounds(bounds);
-    ViewClear clear = ViewClearOf(room);
-    if (clear.flags && clear == s_sharedClear && r.targetDepth() == s_sharedDepth) {
-        r.flush();  // a pending batch would land in the port
-        const GRDeviceState& d = g_GRDevice;
-        if (!GR_Drawn_Meets(d.appliedX, d.appliedY, d.appliedW, d.appliedH))
-            clear.flags = 0;
-    }
-    if (clear.flags)
-        r.clear(clear.colour, clear.flags);
+    if (room->showColour)
+        r.clear(0xFF000000u | (uint32_t(room->colour) & 0xFFFFFFu), 7);
+    else if (UsesLayers() || r.mode3D())
+        r.clear(0, 6);
     Room_PerformDrawEvent(bounds, EV_DRAW, 72);
     if (HasLayers(room)) {
         Layer_DrawElements(room, bounds);

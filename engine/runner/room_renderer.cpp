@@ -12,7 +12,6 @@
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
-#include "graphics/render_target.h"
 #include "graphics/shader_table.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
@@ -200,7 +199,7 @@ const RoomRenderer kDefault = {
     PlainStates,      RestoreStates,        SetShader,          Shader_Reset,          SetMatrices,
     DrawSprite,       DrawSpriteExt,        DrawSpriteTiled,    DrawSpritePart,        DrawBackgroundTiled,
     DrawBackgroundPart, DrawBackgroundGeneral, FillTarget,      ReserveVertices,       UnreserveVertices,
-    MaxVertices,      SetCullingOff,        RenderTarget_SetWindowAsSurface,
+    MaxVertices,      SetCullingOff,
 };
 
 RoomRenderer s_renderer = kDefault;

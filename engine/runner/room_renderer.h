@@ -83,9 +83,6 @@ struct RoomRenderer {
     int32_t (*maxVertices)();
     // Sprite culling switched off (the cursor) and on again.
     void (*setCullingOff)(bool off);
-    // The window drawn the way a surface holds the picture (graphics/render_target.h), and back
-    // to its own way; false when the GL cannot.
-    bool (*windowAsSurface)(bool on);
 };
 
 // The table in force.

@@ -27,6 +27,7 @@
 #include "core/crc32.h"
 #include "io/file_names.h"
 #include "core/error.h"
+#include "core/pending_room.h"
 #include "core/mem.h"
 #include "core/stream.h"
 #include "io/async_request.h"
@@ -69,6 +70,7 @@
 #include "runner/room_table.h"
 #include "runner/runner_app.h"
 #include "runner/run_state.h"
+#include "runner/tilemap.h"
 #include "runner/timeline.h"
 #include "runner/views.h"
 #include "vm/vm_exec.h"
@@ -179,6 +181,11 @@ const PrepareStep kPrepareSteps[] = {
 // deferred changes, camera builtins) join this list where their names stand.
 bool InitRunnerSubsystems()
 {
+    // A fatal report of a game before (a failed preparation) neither silences this one's reports
+    // nor aborts its first room.
+    Error_SetReportsSuppressed(false);
+    Error_SetOccurred(false);
+    Run_SetPendingRoom(kPendingNone);
     Resources_SetTable(Resources_BuiltinTable());
     Time_ResetBase();
     InitCrc32Table();
@@ -213,6 +220,7 @@ bool InitRunnerSubsystems()
     Frame_ResetQueues();
     Layer_SetupPools();
     Room_InitViews();
+    Tilemap_SetGlobalMask(kTilemapGlobalMaskDefault);
     IO_SetRecording(g_RunnerSettings.recordFile.c_str(), g_RunnerSettings.record, g_RunnerSettings.playback);
     g_MainLoop = MainLoopState{};
     g_MainLoop.frameBudget = g_RunnerSettings.frameLimit;
@@ -260,6 +268,7 @@ bool RunnerStartup(const std::vector<std::string>& args)
                             "***************************************\t \n");
     g_DebugConsole->Output("CommandLine: %s\n", CommandLine_Join(args).c_str());
     MemInit();
+    g_DebugConsole->Output("MemoryManager allocated: %d\n", Mem_GetStats().totalBytes3);
     g_DebugConsole->Output("Processing command line %s\n", CommandLine_Join(args).c_str());
     if (!InitRunnerSubsystems())
         return false;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 namespace {
-uint32_t s_globalMask = 0x7FFFFFFF;
+uint32_t s_globalMask = kTilemapGlobalMaskDefault;
 
 // The number of cells of a size known to be allowed.
 size_t CellCount(int32_t width, int32_t height) { return size_t(width) * size_t(height); }

@@ -26,7 +26,8 @@ enum TilemapStatus {
     TILEMAP_BAD_INDEX,    // the datum's index is not below the tile set's tile count
 };
 
-// The global tile mask (0x7FFFFFFF at first).
+// The global tile mask a game starts with (every bit but the sign), and the mask now.
+constexpr uint32_t kTilemapGlobalMaskDefault = 0x7FFFFFFF;
 uint32_t Tilemap_GetGlobalMask();
 void Tilemap_SetGlobalMask(uint32_t mask);
 // The tile set of a map (a background), or null when it does not exist.

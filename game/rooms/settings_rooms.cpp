@@ -11,6 +11,7 @@
 #include "scripts/settings/settings_read.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -586,12 +587,40 @@ void BoldLabel(QXObjectBase* self, int32_t text)
 }
 SET_ENTRY(rm_about, 733) { SET_FRAME(rm_about, 733); BoldLabel(self, gv::str_title); }
 SET_ENTRY(rm_about, 734) { SET_FRAME(rm_about, 734); BoldLabel(self, gv::str_title_music); }
+// The testers' heading stands on the empty line right above the testers' lines of the credits
+// (the last run of three line breaks), one empty line under the audio credits however many lines
+// they wrap to in the language and font: the credits are drawn from y 100, 27 units a line,
+// wrapped at 700 units in the body font.
+static double TestersHeadingY(QXObjectBase* self, QXObjectBase* other)
+{
+    constexpr double kCreditsTop = 100, kLine = 27, kCreditsWidth = 700;
+    RValue* credits = Game_Global(gv::str_credits);
+    if (rvalue_kind(credits) != VALUE_STRING)
+        return -1;
+    GameValue mark("#");
+    int breaks = 0;
+    double at = Game_CallReal(bf::string_length, self, other, {credits});
+    for (GameValue c; at >= 1 && breaks < 3; at--) {
+        GameValue position(at);
+        Game_Call(bf::string_char_at, self, other, c.p(), {credits, position.p()});
+        breaks = Game_ValueEqual(c.p(), mark.p()) ? breaks + 1 : 0;
+    }
+    if (breaks < 3)
+        return -1;
+    GameValue one(1.0), length(at + 3), before, sep(kLine), width(kCreditsWidth);
+    Game_Call(bf::string_copy, self, other, before.p(), {credits, one.p(), length.p()});
+    Game_NativeReal(bn::draw_set_font, self, other, {double(kFontMain)});
+    const double lines = std::round(Game_CallReal(bf::string_height_ext, self, other, {before.p(), sep.p(), width.p()}) / kLine);
+    return kCreditsTop + (lines - 1) * kLine;
+}
 SET_ENTRY(rm_about, 735)
 {
     SET_FRAME(rm_about, 735);
     SetText(self, iv::text, gv::str_title_testers);
-    if (Game_True(Game_Global(gv::is_spanish))) {
-        MoveY(self, 28);
+    const double y = TestersHeadingY(self, other);
+    if (y >= 0) {
+        GameValue v(y);
+        Game_SetBuiltinVar(self, bv::y, v.p());
         Placed(self);
     }
     Set(self, iv::bold, 1);

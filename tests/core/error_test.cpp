@@ -33,6 +33,10 @@ class ErrorReport : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        flags_ = {Error_GetReportsSuppressed(), Error_GetOccurred(), Error_GetCodeErrorFlag(), Error_GetContinueMode(),
+                  Error_GetGameChangePending(), Error_GetErrorsFatal(), Error_GetErrorWindows(), Error_GetHeadless()};
+        event_ = g_CurrentEvent;
+        stack_ = g_StackTraceHead;
         saved_ = g_ErrorConsole;
         console_.Clear();
         g_ErrorConsole = &console_;
@@ -69,12 +73,26 @@ protected:
         Error_SetObjectNameHook(nullptr);
         Error_SetTimelineNameHook(nullptr);
         Error_SetSourcePositionHook(nullptr);
-        Error_SetReportsSuppressed(false);
-        Error_SetHeadless(false);
+        Error_SetReportsSuppressed(flags_.suppressed);
+        Error_SetOccurred(flags_.occurred);
+        Error_SetCodeErrorFlag(flags_.codeError);
+        Error_SetContinueMode(flags_.continueMode);
+        Error_SetGameChangePending(flags_.gameChange);
+        Error_SetErrorsFatal(flags_.fatal);
+        Error_SetErrorWindows(flags_.windows);
+        Error_SetHeadless(flags_.headless);
+        g_CurrentEvent = event_;
+        g_StackTraceHead = stack_;
         Run_SetPendingRoom(kPendingNone);
     }
     ConsoleRecorder console_;
     tagIConsole* saved_ = nullptr;
+    // The reporter's settings as the test found them.
+    struct Flags {
+        bool suppressed, occurred, codeError, continueMode, gameChange, fatal, windows, headless;
+    } flags_{};
+    EventState event_{};
+    StackFrame* stack_ = nullptr;
 };
 }  // namespace
 

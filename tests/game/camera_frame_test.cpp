@@ -870,12 +870,13 @@ TEST_F(LevelFrame, BoundaryWallsShowAllAround)
     }
 }
 
-// The application surface only where it changes the picture: in play with the picture settings
-// at their middle the game draws the level straight to the window (no surface), in one view and
-// in two, and the same frame drawn into the surface and copied through its adjustment shader is
-// the same picture, pixel for pixel (the window is drawn as the surface is, so even an edge lying
-// exactly on a row of pixel centres, as one of split screen's HUD does, fills the same row). With
-// the brightness raised the surface is on, and the picture differs.
+// The application surface only where it changes the picture: in play alone with the picture
+// settings at their middle the game draws the level straight to the window (no surface), and the
+// same frame drawn into the surface and copied through its adjustment shader is the same picture,
+// pixel for pixel. Split screen keeps the surface (a surface is drawn upside down, and an edge
+// that falls exactly on a row of pixel centres, as one of the right half's HUD does, fills the
+// row on one side of it in the window and on the other in the surface). With the brightness
+// raised the surface is on, and the picture differs.
 TEST_P(LevelInPlay, SurfaceOnlyWhereItChangesThePicture)
 {
     ASSERT_TRUE(EnterFirstLevel(GetParam()));
@@ -883,12 +884,17 @@ TEST_P(LevelInPlay, SurfaceOnlyWhereItChangesThePicture)
     for (int32_t slot : {gv::brightness, gv::saturation, gv::contrast})
         SetGlobal(slot, 5);
     Frames(2);
-    EXPECT_FALSE(SurfaceOn());
+    const bool two = GetParam();
+    EXPECT_EQ(SurfaceOn(), two);
+    SetSurface(false);
     const std::vector<uint32_t> direct = DrawnAgain();
     SetSurface(true);
     const std::vector<uint32_t> throughSurface = DrawnAgain();
     ASSERT_TRUE(SurfaceOn());
-    EXPECT_EQ(Differing(direct, throughSurface), 0);
+    if (!two)
+        EXPECT_EQ(Differing(direct, throughSurface), 0);
+    else
+        EXPECT_LT(Differing(direct, throughSurface), 64);
     SetSurface(false);
     EXPECT_EQ(Differing(direct, DrawnAgain()), 0);  // the frame itself is drawn the same each time
 

@@ -6,6 +6,7 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "assets/text.h"
 #include "io/base64.h"
 #include "object/instance.h"
 #include "object/object_base.h"
@@ -507,6 +508,112 @@ TEST_F(DialogTest, LevelStartRowsClearEachOther)
                  row = Height(2, jumps.c_str(), false) / 2;
     EXPECT_GE(goalY - goalHalf, titleY + title);
     EXPECT_LE(goalY + goalHalf, jumpsY - row);
+}
+
+namespace {
+// One text row a dialog drew: where, its alignment and scale, and its width in its font (wrapped
+// as it is drawn).
+struct PanelRow {
+    std::string text;
+    double x, y, scale, width;
+    int32_t halign;
+    double Left() const { return x - (halign == 1 ? width / 2 : halign == 2 ? width : 0) * scale; }
+    double Right() const { return Left() + width * scale; }
+};
+std::vector<PanelRow> s_panelRows;
+double s_panelIcon[3] = {-1, 0, 0};  // the icon drawn: right edge (-1 for none), top, bottom
+// A text drawn at (x, y) with its wrap width (-1 for none) and scale, measured in the current font.
+void NotePanelRow(RValue* args, int wrapAt, int scaleAt)
+{
+    std::string text = ValueText(&args[2]);
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    const int32_t wrap = wrapAt < 0 ? -1 : int32_t(rvalue_real(&args[wrapAt]));
+    s_panelRows.push_back({text, rvalue_real(&args[0]), rvalue_real(&args[1]), rvalue_real(&args[scaleAt]),
+                           double(GR_Text_Width(buffer.data(), wrap)), GR_Text_GetHAlign()});
+}
+void NotePanelRowExt(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args)
+{
+    NotePanelRow(args, 4, 5);
+    rvalue_set_real(r, 0);
+}
+void NotePanelRowPlain(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args)
+{
+    NotePanelRow(args, -1, 3);
+    rvalue_set_real(r, 0);
+}
+void NotePanelIcon(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* args)
+{
+    s_panelIcon[0] = rvalue_real(&args[1]) + rvalue_real(&args[3]);
+    s_panelIcon[1] = rvalue_real(&args[2]);
+    s_panelIcon[2] = s_panelIcon[1] + rvalue_real(&args[4]);
+    rvalue_set_real(r, 0);
+}
+}  // namespace
+
+// Every row of every result panel fits the panel in both languages, measured with the engine's
+// string width in the game's fonts: each text lies inside the panel (clear of the icon), and the
+// record and challenge sharing a row stay apart. The panels with and without records, beaten and
+// new ones, in levels whose targets have one and two digits.
+TEST_F(DialogTest, EveryPanelRowFitsInBothLanguages)
+{
+    Stand("draw_text_ext_transformed_colour", NotePanelRowExt);
+    Stand("draw_text_transformed_colour", NotePanelRowPlain);
+    Stand("draw_background_stretched", NotePanelIcon);
+    SetGlobal(gv::two_player, 0);
+    SetGlobal(gv::hud_exists, 0);
+    struct Panel {
+        const char* what;
+        int32_t title;    // the title's text global
+        int32_t kind;     // iv::level_start, iv::level_end, or -1 for the pause panel
+        double best[2];   // best time and jumps stored
+        double run[2];    // the HUD's time and jumps
+    };
+    const Panel panels[] = {
+        {"start without records", gv::str_level_start, iv::level_start, {-1, -1}, {0, 0}},
+        {"start with beaten records", gv::str_level_start, iv::level_start, {8, 3}, {0, 0}},
+        {"complete with new records", gv::str_level_complete, iv::level_end, {3599, 999}, {8, 3}},
+        {"complete over the targets", gv::str_level_complete, iv::level_end, {-1, -1}, {3000, 888}},
+        {"paused", gv::str_paused, -1, {8, 3}, {10, 4}},
+    };
+    for (bool spanish : {false, true}) {
+        SetGlobal(gv::is_spanish, spanish ? 1 : 0);
+        CallReal(spanish ? cll_Script_scr_load_strings_es : cll_Script_scr_load_strings_en);
+        for (double level : {1.0, 8.0, 40.0}) {
+            CInstance* hud = Hud(level, 0, 0);
+            for (const Panel& panel : panels) {
+                SCOPED_TRACE(std::string(spanish ? "es " : "en ") + panel.what + " level " + std::to_string(int(level)));
+                Set(hud, iv::level_time, panel.run[0]);
+                Set(hud, iv::jump_count, panel.run[1]);
+                const std::string title = ValueText(Game_Global(panel.title));
+                const size_t mark = title.find("%%");
+                const std::string titled = mark == std::string::npos ? title : title.substr(0, mark) + "4-8" + title.substr(mark + 2);
+                CInstance* d = Open(titled.c_str(), panel.kind == -1 ? "#0" : "###", "OK");
+                Set(d, iv::image, panel.kind == iv::level_start ? 13 : -1);
+                Set(d, iv::best_time, panel.best[0]);
+                Set(d, iv::best_jumps, panel.best[1]);
+                if (panel.kind != -1)
+                    Set(d, panel.kind, 1);
+                s_panelRows.clear();
+                s_panelIcon[0] = -1;
+                cll_Object_obj_dialog_Draw_0(d, d);
+                ASSERT_GE(s_panelRows.size(), panel.kind == -1 ? 4u : 7u);
+                for (size_t i = 0; i < s_panelRows.size(); ++i) {
+                    const PanelRow& r = s_panelRows[i];
+                    const bool besideIcon = r.y >= s_panelIcon[1] && r.y <= s_panelIcon[2];
+                    EXPECT_GE(r.Left(), besideIcon ? s_panelIcon[0] : 512.0 - 350) << r.text;
+                    EXPECT_LE(r.Right(), 512.0 + 350) << r.text;
+                    for (size_t j = i + 1; j < s_panelRows.size(); ++j) {
+                        const PanelRow& o = s_panelRows[j];
+                        if (std::abs(o.y - r.y) < 1 && r.width > 0 && o.width > 0)  // the empty "###" body aside
+                            EXPECT_TRUE(r.Right() < o.Left() || o.Right() < r.Left()) << r.text << " | " << o.text;
+                    }
+                }
+                Game_Script(cll_Script_scr_dismiss_dialog, self, self);
+            }
+            Game_NativeReal(bn::instance_destroy, hud, hud, {});
+        }
+    }
 }
 
 // The dialog buttons' actions and the breadcrumb trail.

@@ -67,6 +67,18 @@ protected:
         const size_t n = Base64Decode(all.c_str(), bytes.size(), bytes.data(), false);
         return std::string(bytes.begin(), bytes.begin() + std::min(n, bytes.size()));
     }
+    // Plays a route's frames as the recorded input, frame by frame.
+    void PlayRoute(const std::string& route)
+    {
+        std::vector<uint8_t> frames;
+        std::string error;
+        ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
+        const std::string path = SavePath("first_start.rec");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
+        IO_SetRecording(path.c_str(), false, true);
+        IO_Init();
+        Frames(int(frames.size() / kIoRecordSize));
+    }
 };
 }  // namespace
 
@@ -98,14 +110,7 @@ TEST_F(FirstStart, LanguageQuestionAnsweredByKeyboard)
                               "0.2 vk_right down\n0.3 vk_right up\n"
                               "0.5 vk_enter down\n0.6 vk_enter up\n"
                               "0.9 end\n";
-    std::vector<uint8_t> frames;
-    std::string error;
-    ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
-    const std::string path = SavePath("first_start.rec");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
-    IO_SetRecording(path.c_str(), false, true);
-    IO_Init();
-    Frames(int(frames.size() / kIoRecordSize));
+    PlayRoute(route);
     EXPECT_EQ(rvalue_real(Game_Global(gv::is_spanish)), 1);
     EXPECT_NE(SettingsFile().find("Lang=\"1\""), std::string::npos) << SettingsFile();
     EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjDialog)}), 0);
@@ -119,3 +124,25 @@ TEST_F(FirstStart, LanguageQuestionAnsweredByKeyboard)
     const std::vector<std::string> labels = Labels();
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Empezar"), labels.end());
 }
+
+// English is selected from the start, so a confirm key pressed alone (held 150 ms) answers the
+// question at once: English stored, the dialog gone, the game running again; also when the pointer
+// moved over the window before (pointer mode), as a window that opens under the pointer sees it.
+class FirstStartKey : public FirstStart, public ::testing::WithParamInterface<const char*> {};
+TEST_P(FirstStartKey, FirstConfirmKeyAnswersTheQuestion)
+{
+    GLOffscreen gl;
+    if (gl.Open(1024, 768))
+        Runner_UseWindowDisplay();
+    ASSERT_TRUE(LoadGameBytes(FirstStartGameFile()));
+    ASSERT_TRUE(StartGame());
+    Frames(4);
+    ASSERT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjDialog)}), 1);
+    const std::string key = GetParam();
+    PlayRoute("0.1 mouse 300 300\n0.2 mouse 310 300\n0.4 " + key + " down\n0.55 " + key + " up\n0.8 end\n");
+    EXPECT_EQ(rvalue_real(Game_Global(gv::is_spanish)), 0);
+    EXPECT_NE(SettingsFile().find("Lang=\"0\""), std::string::npos) << SettingsFile();
+    EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {double(kObjDialog)}), 0);
+    EXPECT_EQ(rvalue_real(Game_Global(gv::pause)), 0);
+}
+INSTANTIATE_TEST_SUITE_P(ConfirmKeys, FirstStartKey, ::testing::Values("vk_enter", "vk_space", "Z"));

@@ -196,6 +196,13 @@ TEST_F(ModelForm, GameScriptsReportTheirVertexLines)
         {cll_Script_scr_mod_tree_stump_gray, "scr_mod_tree_stump_gray", 13, 47},
         {cll_Script_scr_mod_tree_wall, "scr_mod_tree_wall", 3, 7},
         {cll_Script_scr_mod_tree_wall, "scr_mod_tree_wall", 25, 95},
+        {cll_Script_scr_mod_shine, "scr_mod_shine", 2, 4},
+        {cll_Script_scr_mod_shine, "scr_mod_shine", 15, 56},
+        {cll_Script_scr_mod_rain_drop, "scr_mod_rain_drop", 0, 3},
+        {cll_Script_scr_mod_rain_drop, "scr_mod_rain_drop", 5, 8},
+        {cll_Script_scr_mod_rain_puddle, "scr_mod_rain_puddle", 1, 5},
+        {cll_Script_scr_mod_rain_puddle, "scr_mod_rain_puddle", 13, 41},
+        {cll_Script_scr_mod_rain_puddle, "scr_mod_rain_puddle", 14, 42},
     };
     Os(9);
     Stand("d3d_model_vertex_colour", FailingFifth);

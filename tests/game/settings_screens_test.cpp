@@ -707,12 +707,15 @@ TEST_F(SettingsScreens, AboutAndStats)
     Enter(17);
     EXPECT_EQ(Text(Id(731), iv::text), GlobalText(gv::str_credits));
     EXPECT_EQ(Get(Id(732), iv::image), 0);
-    EXPECT_EQ(Get(Id(735), iv::start_y), 505);
+    // The testers' heading on the credits' line 16 (from y 100, 27 a line): the audio credits wrap
+    // to three lines in the body font, and one empty line follows them.
+    EXPECT_EQ(Get(Id(735), iv::start_y), 100 + 16 * 27);
     for (int32_t id : {733, 734, 735, 736})
         EXPECT_EQ(Get(Id(id), iv::bold), 1) << id;
+    // It follows the credits' lines, not the language flag (the texts here are still English).
     SetGlobal(gv::is_spanish, 1);
     Enter(17);
-    EXPECT_EQ(Get(Id(735), iv::start_y), 505 + 28);
+    EXPECT_EQ(Get(Id(735), iv::start_y), 100 + 16 * 27);
 }
 
 namespace {

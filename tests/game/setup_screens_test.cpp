@@ -7,6 +7,7 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "assets/text.h"
 #include "input/gamepad.h"
 #include "input/io_state.h"
 #include "object/instance.h"
@@ -25,7 +26,7 @@
 #include <vector>
 
 namespace {
-constexpr int32_t kRoomMpKeyboard = 19, kRoomSettingsControls = 14, kRoomSettingsGame = 15;
+constexpr int32_t kRoomAbout = 17, kRoomMpKeyboard = 19, kRoomSettingsControls = 14, kRoomSettingsGame = 15;
 constexpr const char* kN = "\xC3\x91";  // Ñ
 
 // One finger (touch device 0) as the pointer builtins answer it.
@@ -496,6 +497,90 @@ TEST_F(SetupScreens, SetupPanelText)
     SetGlobal(gv::gp_1, -2);
     Game_Script(cll_Script_scr_set_mp_setup_text, panel, panel);
     EXPECT_EQ(Text(panel).substr(0, 41), "#Playing with Keyboard (Mouse Optional)#P");
+}
+
+namespace {
+// The left edges of the icons the set-up panel drew.
+std::vector<double> s_setupIconsX;
+void SetupIcon(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
+{
+    s_setupIconsX.push_back(rvalue_real(&a[2]));
+    rvalue_set_real(r, 0);
+}
+// A text's width in a font of the game (what string_width gives).
+double SetupTextWidth(int32_t font, const std::string& text)
+{
+    Game_NativeReal(bn::draw_set_font, nullptr, nullptr, {double(font)});
+    GameValue t(text.c_str());
+    return Game_CallReal(bf::string_width, nullptr, nullptr, {t.p()});
+}
+}  // namespace
+
+// The set-up panel's icons sit inside the gap after the prompts' first word ("Press", "Pulsa")
+// as the body's font draws it, in both languages: clear of the word and of what follows.
+TEST_F(SetupScreens, SetupIconsSitInThePromptsGap)
+{
+    StartGameFile();
+    Pads(2);
+    SetGlobal(gv::gp_1, -1);
+    SetGlobal(gv::gp_2, -1);
+    Enter(kRoomMpSetup);
+    SetGlobal(gv::s, 1);
+    QXObjectBase* panel = nullptr;
+    Game_With(kObjMenuText, self, self, [&panel](QXObjectBase* t, QXObjectBase*) {
+        if (Own(t, iv::mp_setup) == 1)
+            panel = t;
+    });
+    ASSERT_NE(panel, nullptr);
+    Stand("draw_sprite_stretched", SetupIcon);
+    for (bool spanish : {false, true}) {
+        SCOPED_TRACE(spanish ? "es" : "en");
+        Language(spanish);
+        const std::string prompt = ValueText(Game_Global(gv::str_play_with_gp));
+        const std::string word = prompt.substr(0, prompt.find(' '));
+        const double s = Global(gv::s), left = Game_BuiltinReal(panel, bv::x) - Own(panel, iv::text_width) / 2 * s;
+        const double wordEnd = left + SetupTextWidth(kFontMain, word) * s;
+        const double gapEnd = left + SetupTextWidth(kFontMain, word + "     ") * s;
+        s_setupIconsX.clear();
+        Game_Script(cll_Script_scr_set_mp_setup_text, panel, panel);
+        ASSERT_EQ(s_setupIconsX.size(), 4u);
+        for (double x : s_setupIconsX) {
+            EXPECT_GE(x, wordEnd) << word;
+            EXPECT_LE(x + 24 * s, gapEnd) << word;
+        }
+    }
+}
+
+// The About screen's testers heading stands on an empty line of the credits with an empty line
+// above it (under the audio credits) and the testers' first line right under it, in both languages.
+TEST_F(SetupScreens, AboutTestersHeadingClearsTheAudioCredits)
+{
+    StartGameFile();
+    for (bool spanish : {false, true}) {
+        SCOPED_TRACE(spanish ? "es" : "en");
+        Language(spanish);
+        Enter(kRoomAbout);
+        ASSERT_EQ(Run_RoomIndex(), kRoomAbout);
+        QXObjectBase* heading = nullptr;
+        Game_With(kObjMenuText, self, self, [&heading](QXObjectBase* t, QXObjectBase*) {
+            if (Game_ValueEqual(Game_Instance(t, iv::text), Game_Global(gv::str_title_testers)))
+                heading = t;
+        });
+        ASSERT_NE(heading, nullptr);
+        std::string credits = ValueText(Game_Global(gv::str_credits));
+        credits.push_back(0);
+        Game_NativeReal(bn::draw_set_font, self, self, {double(kFontMain)});
+        TextLines lines;
+        GR_Text_SplitLines(credits.data(), 700, lines);
+        const double line = (Own(heading, iv::start_y) - 100) / 27;
+        ASSERT_EQ(line, std::floor(line));
+        const size_t k = size_t(line);
+        ASSERT_GE(k, 1u);
+        ASSERT_LT(k + 1, lines.Count());
+        EXPECT_EQ(WideString_Length(lines.Line(k - 1)), 0);
+        EXPECT_EQ(WideString_Length(lines.Line(k)), 0);
+        EXPECT_GT(WideString_Length(lines.Line(k + 1)), 0);
+    }
 }
 
 // The touch-layout editor: a tap starts the double-tap timer and moves nothing; a double tap puts

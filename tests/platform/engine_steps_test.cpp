@@ -279,8 +279,8 @@ SDL_Event StepsKey(SDL_Scancode sc, Uint16 mod = KMOD_NONE, bool repeat = false)
 }  // namespace
 
 // The application's own keys: F11 and Alt+Enter switch full screen only when the header allows
-// it (otherwise the game gets them), F1 shows the About box, Shift+F12 is the debug window's;
-// auto-repeats, releases and other modifiers are the game's.
+// it (otherwise the game gets them), Ctrl+Shift+F1 shows the About box, Ctrl+Shift+F12 is the
+// debug window's; F1 and Shift+F12 alone, auto-repeats, releases and other modifiers are the game's.
 TEST_F(EngineStepsTest, ApplicationKeys)
 {
     struct Case {
@@ -300,9 +300,12 @@ TEST_F(EngineStepsTest, ApplicationKeys)
         {"Ctrl+Alt+Enter", StepsKey(SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL), kAppKeyNone},
         {"F11 repeating", StepsKey(SDL_SCANCODE_F11, KMOD_NONE, true), kAppKeyNone},
         {"F11 released", release, kAppKeyNone},
-        {"F1", StepsKey(SDL_SCANCODE_F1), kAppKeyAbout},
+        {"Ctrl+Shift+F1", StepsKey(SDL_SCANCODE_F1, KMOD_LCTRL | KMOD_RSHIFT), kAppKeyAbout},
+        {"F1", StepsKey(SDL_SCANCODE_F1), kAppKeyNone},
         {"Shift+F1", StepsKey(SDL_SCANCODE_F1, KMOD_LSHIFT), kAppKeyNone},
-        {"Shift+F12", StepsKey(SDL_SCANCODE_F12, KMOD_RSHIFT), kAppKeyDebugWindow},
+        {"Ctrl+Alt+Shift+F1", StepsKey(SDL_SCANCODE_F1, KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT), kAppKeyNone},
+        {"Ctrl+Shift+F12", StepsKey(SDL_SCANCODE_F12, KMOD_RCTRL | KMOD_LSHIFT), kAppKeyDebugWindow},
+        {"Shift+F12", StepsKey(SDL_SCANCODE_F12, KMOD_RSHIFT), kAppKeyNone},
         {"F12", StepsKey(SDL_SCANCODE_F12), kAppKeyNone},
     };
     for (const Case& c : cases) {

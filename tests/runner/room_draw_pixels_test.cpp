@@ -9,6 +9,7 @@
 #include "graphics/draw_2d.h"
 #include "graphics/draw_colour.h"
 #include "graphics/graphics_device.h"
+#include "graphics/matrices.h"
 #include "graphics/surface.h"
 #include "graphics/window_state.h"
 #include "object/instance.h"
@@ -20,6 +21,8 @@
 #include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 class RoomPixels : public GameTest {
@@ -188,10 +191,11 @@ TEST_F(RoomPixels, DrawingAfterASurfaceResetInADrawEvent)
     EXPECT_EQ(gl_.Pixel(160, 120), 0x00FF00FFu);
 }
 
-// With the application surface off the room is drawn straight to the window as the surface
-// would hold it: the same picture as the surface copied, pixel for pixel, even where an edge lies
-// exactly on a row or a column of pixel centres (drawn upside down, a surface fills such a row on
-// the edge's other side), and after a surface set and reset in the draw event.
+// With the application surface off the room is drawn straight to the window, in the window's
+// own form: the same picture as the surface copied, the right way up, also after a surface set and
+// reset in the draw event. Only pixels along the shapes' edges may differ (the surface, drawn
+// upside down, fills an edge's pixels by the rasterizer's rule on the edge's other side): a few
+// hundred of the 76800.
 TEST_F(RoomPixels, WindowWithoutTheSurfaceShowsTheSurfacesPicture)
 {
     w.header.major_version = 1;
@@ -215,19 +219,61 @@ TEST_F(RoomPixels, WindowWithoutTheSurfaceShowsTheSurfacesPicture)
     int differing = 0;
     for (size_t i = 0; i < frames[0].size(); i++)
         differing += frames[0][i] != frames[1][i] ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    EXPECT_LT(differing, 500);
     EXPECT_NE(gl_.Pixel(240, 40), 0x202020FFu);  // the right way up
     EXPECT_EQ(gl_.Pixel(240, 199), 0x202020FFu);
     EXPECT_EQ(gl_.Pixel(230, 170), 0xFF0000FFu);
 }
 
-// Two views side by side are cleared together, and each port still shows only what its own view
-// drew: a rectangle view 0 draws into view 1's port (its viewport moved there) is cleared away by
-// view 1 as when each view cleared its own port.
-TEST_F(RoomPixels, ViewsClearedTogetherKeepEachViewsOwnClear)
+// With the application surface off the room is drawn on the window in the window's own form:
+// the Draw event's projection is the one the window stage (pre-draw) has for the same rectangle,
+// and a game shader that places its vertices in clip space itself puts clip space's top at the
+// window's top. On the surface the projection is the surface's (y flipped).
+TEST_F(RoomPixels, WithoutTheSurfaceTheWindowKeepsItsOwnForm)
+{
+    w.header.major_version = 1;
+    datafile::ShaderRecord clip;
+    clip.name = "sh_clip";
+    clip.sources[2] = "#version 120\nattribute vec3 in_Position;\n"
+                      "void main() { gl_Position = vec4(in_Position.xy, 0.0, 1.0); }\n";
+    clip.sources[3] = "#version 120\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+    clip.attributes = {"in_Position"};
+    w.AddShader(clip);
+    static float projections[2][16];
+    const int32_t preDraw = Code("gml_Object_obj_box_Draw_76"), draw = Code("gml_Object_obj_box_Draw_0");
+    TestCode_On(preDraw, [](QXObjectBase*, QXObjectBase*) {
+        std::memcpy(projections[0], g_Matrices[kMatrixProjection], sizeof projections[0]);
+    });
+    TestCode_On(draw, [](QXObjectBase*, QXObjectBase*) {
+        std::memcpy(projections[1], g_Matrices[kMatrixProjection], sizeof projections[1]);
+        Builtin_Call("shader_set", {0});
+        GR_Draw_Rectangle(false, -0.5f, 0.25f, 0.5f, 0.75f);  // clip space's upper half
+        Builtin_Call("shader_reset", {});
+    });
+    w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 76, preDraw}, {datafile::kEvDraw, 0, draw}}));
+    AddRoom(320, 240, 0x202020, true);
+    ASSERT_TRUE(StartGame());
+    for (bool surface : {false, true}) {
+        SCOPED_TRACE(surface ? "on the surface" : "on the window");
+        g_AppSurface.enabled = surface;
+        Frames(2);
+        EXPECT_EQ(projections[1][5], surface ? -projections[0][5] : projections[0][5]);
+        if (!surface) {
+            EXPECT_EQ(std::memcmp(projections[0], projections[1], sizeof projections[0]), 0);
+            EXPECT_EQ(gl_.Pixel(160, 60), 0xFF0000FFu);  // clip y 0.5: a quarter down the window
+            EXPECT_EQ(gl_.Pixel(160, 180), 0x202020FFu);
+        }
+    }
+}
+
+// Two views side by side each show only what their own view drew: a rectangle view 0 draws into
+// view 1's port (its viewport moved there), and a surface view 0 copies into the application
+// surface there (a write outside every viewport), are cleared away by view 1's own clear.
+TEST_F(RoomPixels, TiledViewsEachKeepTheirOwnClear)
 {
     w.header.major_version = 1;
     const int32_t draw = Code("gml_Object_obj_box_Draw_0");
+    static int32_t stray = -1;
     TestCode_On(draw, [](QXObjectBase*, QXObjectBase*) {
         if (g_RunState.viewCurrent != 0)
             return;
@@ -235,8 +281,15 @@ TEST_F(RoomPixels, ViewsClearedTogetherKeepEachViewsOwnClear)
         GR_Draw_Rectangle(false, 10, 10, 49, 49);
         GR_D3D_SetViewPort(160, 0, 160, 240);
         GR_SetColour(0x0000FF);
-        GR_Draw_Rectangle(false, 0, 0, 159, 239);
+        GR_Draw_Rectangle(false, 0, 0, 159, 99);
         GR_D3D_SetViewPort(0, 0, 160, 240);
+        if (stray < 0) {
+            stray = GR_Surface_Create(32, 32, -1);
+            GR_Surface_SetTarget(0, stray);
+            GR_Clear(0xFFFF00FFu, 0, 1, 1.0f);
+            GR_Surface_ResetTarget();
+        }
+        Builtin_Call("surface_copy", {GR_Surface_Application(), 200, 150, stray});
     });
     w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 0, draw}}));
     datafile::Room room;
@@ -256,7 +309,10 @@ TEST_F(RoomPixels, ViewsClearedTogetherKeepEachViewsOwnClear)
     Frames(2);
     EXPECT_EQ(gl_.Pixel(30, 30), 0x0000FFFFu);    // view 0's own drawing
     EXPECT_EQ(gl_.Pixel(100, 120), 0x00FF00FFu);  // view 0's clear
-    EXPECT_EQ(gl_.Pixel(240, 120), 0x00FF00FFu);  // view 1's clear over view 0's stray rectangle
+    EXPECT_EQ(gl_.Pixel(240, 50), 0x00FF00FFu);   // view 1's clear over view 0's stray rectangle
+    EXPECT_EQ(gl_.Pixel(216, 166), 0x00FF00FFu);  // and over the surface view 0 copied there
+    GR_Surface_Free(stray, false);
+    stray = -1;
 }
 
 // In the GUI pass the GUI's scale outlives a surface: with a 160 x 120 GUI on the 320 x 240

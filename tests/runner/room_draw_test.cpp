@@ -316,10 +316,9 @@ TEST_F(RoomDraw, ViewsDrawnInTurnAndNoneVisibleDrawsNoViewEvents)
                                                "view 300 0 640 480",     "event 72 100001 view 3",
                                                "event 73 100001 view 3"};
     EXPECT_EQ(Only({"viewport 0 0 320", "viewport 320", "view 100", "view 300", "event 72", "event 73"}), expected);
-    // The ports tile the surface: one clear of the whole surface before the views, none in them.
-    // Overlapping, each view clears its own port.
+    // Each view clears its own port, whether the ports tile the surface or overlap.
     EXPECT_EQ(Only({"clear", "viewport 0 0 3", "viewport 3"}),
-              (std::vector<std::string>{"clear c0c0c0 7", "viewport 0 0 320 480", "viewport 320 0 320 480"}));
+              (std::vector<std::string>{"viewport 0 0 320 480", "clear c0c0c0 7", "viewport 320 0 320 480", "clear c0c0c0 7"}));
     live->views[3].xport = 300;
     DrawOnce();
     EXPECT_EQ(Only({"clear", "viewport 0 0 3", "viewport 3"}),

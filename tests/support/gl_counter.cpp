@@ -50,7 +50,7 @@ void Fill(PlatformGL& t)
     SQ_FILL(GenRenderbuffers); SQ_FILL(DeleteRenderbuffers); SQ_FILL(BindRenderbuffer);
     SQ_FILL(RenderbufferStorage); SQ_FILL(FramebufferRenderbuffer); SQ_FILL(CheckFramebufferStatus);
     SQ_FILL(DrawBuffers); SQ_FILL(TexSubImage2D); SQ_FILL(PixelStorei); SQ_FILL(Flush);
-    SQ_FILL(GenBuffers); SQ_FILL(DeleteBuffers); SQ_FILL(BindBuffer); SQ_FILL(BufferData); SQ_FILL(ClipControl);
+    SQ_FILL(GenBuffers); SQ_FILL(DeleteBuffers); SQ_FILL(BindBuffer); SQ_FILL(BufferData);
     // Objects get names, compiles and links succeed (unless told otherwise), names have places.
     t.CreateShader = [](uint32_t) -> uint32_t { s_calls.push_back("CreateShader"); return s_nextName++; };
     t.CreateProgram = []() -> uint32_t { s_calls.push_back("CreateProgram"); return s_nextName++; };

@@ -1,7 +1,7 @@
 // game/models/shine/shine.cpp: the glow behind a hidden model: a flat, uneven seven-pointed star
 // at height 4 of one warm yellow, a fan around its opaque centre whose rim (points and notches in
 // turn, the first point again to close it) is fully transparent. Seen from +z every triangle
-// runs clockwise. Every statement of the script is on line 0.
+// runs clockwise. The first three vertices are on lines 2 to 4, the rest every fourth line from 8.
 #include "models/model_toolkit.h"
 
 namespace {
@@ -14,10 +14,11 @@ constexpr ModelVertex kShine[16] = {
 };
 
 std::span<const ModelVertex> Shine() { return kShine; }
+int32_t ShineLine(int32_t k) { return k < 3 ? 2 + k : 8 + 4 * (k - 3); }
 
 ModelScratch s_shine;
 const ModelScript kShineScript = {"cll_Script_scr_mod_shine", ModelVariant::Global, gv::mod_shine, 6, false, -1,
-                                  {}, Shine, nullptr, &s_shine};
+                                  {.vertexLine = ShineLine, .end = 58}, Shine, nullptr, &s_shine};
 }  // namespace
 
 MODEL_SCRIPT(cll_Script_scr_mod_shine, kShineScript)

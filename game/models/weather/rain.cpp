@@ -56,13 +56,19 @@ std::span<const ModelVertex> Puddle()
     return v;
 }
 
+// The source lines of the drop's vertices (3 to 8) and of the puddle's (3, 5, every third line
+// from 8 to 41, then 42); the splash's statements are all on line 0.
+int32_t DropLine(int32_t k) { return 3 + k; }
+int32_t PuddleLine(int32_t k) { return k == 0 ? 3 : k == 1 ? 5 : k < 14 ? 8 + 3 * (k - 2) : 42; }
+
 ModelScratch s_drop, s_splat, s_puddle;
 const ModelScript kDropScript = {"cll_Script_scr_mod_rain_drop", ModelVariant::Global, gv::mod_rain_drop, 5, false, -1,
-                                 ModelLines{}, Drop, nullptr, &s_drop};
+                                 {.format = 1, .begin = 1, .vertexLine = DropLine, .end = 10}, Drop, nullptr, &s_drop};
 const ModelScript kSplatScript = {"cll_Script_scr_mod_rain_drop_splat", ModelVariant::Global, gv::mod_rain_drop_splat, 4,
                                   false, -1, ModelLines{}, Splat, nullptr, &s_splat};
 const ModelScript kPuddleScript = {"cll_Script_scr_mod_rain_puddle", ModelVariant::Global, gv::mod_rain_puddle, 6, false,
-                                   -1, ModelLines{}, Puddle, nullptr, &s_puddle};
+                                   -1, {.format = 1, .begin = 1, .vertexLine = PuddleLine, .end = 45}, Puddle, nullptr,
+                                   &s_puddle};
 }  // namespace
 
 MODEL_SCRIPT(cll_Script_scr_mod_rain_drop, kDropScript)

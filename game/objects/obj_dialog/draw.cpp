@@ -12,6 +12,8 @@
 
 namespace {
 constexpr double kFontTitle = 1, kFontGoal = 4, kTextSeparation = 27, kTextWidth = 630;
+// The level panels' two columns span 600 units, with at least kColumnGap between a row's texts.
+constexpr double kColumns = 600, kColumnGap = 24;
 constexpr int32_t kObjGrassFloor = 14;
 
 double Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
@@ -58,15 +60,23 @@ void FillTime(QXObjectBase* self, QXObjectBase* other, int32_t templ, double sec
 void Font(QXObjectBase* self, QXObjectBase* other, double font) { Game_NativeReal(bn::draw_set_font, self, other, {font}); }
 void HAlign(QXObjectBase* self, QXObjectBase* other, double a) { Game_NativeReal(bn::draw_set_halign, self, other, {a}); }
 
-// One wrapped row in the dialog's text colour at scale s.
-void Row(QXObjectBase* self, QXObjectBase* other, double x, double y, RValue* text)
+// One wrapped row in the dialog's text colour at scale s, or at fit times s on one line.
+void Row(QXObjectBase* self, QXObjectBase* other, double x, double y, RValue* text, double fit = 1)
 {
     const double s = Global(gv::s);
-    GameValue px(x), py(y), sep(kTextSeparation), w(kTextWidth), scale(s), angle(0.0), alpha(1.0);
+    const double wrap = fit < 1 ? 100000 : kTextWidth;  // a fitted row never wraps
+    GameValue px(x), py(y), sep(kTextSeparation), w(wrap), scale(s * fit), angle(0.0), alpha(1.0);
     RValue* c = Game_Global(gv::dialog_text_color);
     Game_CallDiscard(bf::draw_text_ext_transformed_colour, self, other,
                      {px.p(), py.p(), text, sep.p(), w.p(), scale.p(), scale.p(), angle.p(), c, c, c, c, alpha.p()});
 }
+
+// The width of a text in the current font, on one line.
+double Width(QXObjectBase* self, QXObjectBase* other, RValue* text) { return Game_CallReal(bf::string_width, self, other, {text}); }
+
+// The part of the scale that texts of width w keep to fit room units: 1 when they fit, as the
+// buttons fit their labels.
+double Fit(double w, double room) { return w > room && w > 0 ? room / w : 1; }
 
 // A filled rounded rectangle in two colours.
 void RoundRect(QXObjectBase* self, QXObjectBase* other, double x1, double y1, double x2, double y2, RValue* c1, RValue* c2)
@@ -128,15 +138,14 @@ void ResultPanel(QXObjectBase* self, QXObjectBase* other, bool pausePanel, doubl
         const double titleHalf = Game_CallReal(bf::string_height, self, other, {Game_Instance(self, iv::title)}) / 2;
         Font(self, other, kFontGoal);
         const double goalHalf = Game_CallReal(bf::string_height, self, other, {Game_Global(gv::str_goal)}) / 2;
-        Row(self, other, cx, top + std::max(th - xh / 4, th / 2 + titleHalf + goalHalf) * s, Game_Global(gv::str_goal));
+        RValue* goal = Game_Global(gv::str_goal);
+        Row(self, other, cx, top + std::max(th - xh / 4, th / 2 + titleHalf + goalHalf) * s, goal,
+            Fit(Width(self, other, goal), kTextWidth));
     }
     Font(self, other, kFontMain);
     const double timeY = top + (th + 0.5 * xh) * s, jumpsY = top + (th + 0.2 * xh) * s;
+    RValue* modelLine = nullptr;
     if (!pausePanel) {
-        HAlign(self, other, 0);
-        const double x = cx - 300 * s;
-        Row(self, other, x, timeY, timeLine.p());
-        Row(self, other, x, jumpsY, jumpsLine.p());
         const double model = HiddenModel(self, other);
         int32_t line = gv::str_no_model;
         if (!Game_Equal(model, -1)) {
@@ -144,9 +153,24 @@ void ResultPanel(QXObjectBase* self, QXObjectBase* other, bool pausePanel, doubl
             RValue* cell = rvalue_kind(models) == VALUE_ARRAY && model >= 0 ? rvalue_array_cell(models, int32_t(model)) : nullptr;
             line = cell && Game_True(cell) ? gv::str_model_was_collected : gv::str_model_was_not_collected;
         }
-        Row(self, other, x, top + (th + 0.8 * xh) * s, Game_Global(line));
+        modelLine = Game_Global(line);
     }
-    double offset = 0, column = cx + 300 * s;
+    // One scale for the rows: on the level panels each record and its challenge share a row of
+    // the two columns and the model line has the columns' width; the pause panel's centred
+    // challenges have the text width.
+    const double wt = Width(self, other, timeChallenge.p()), wj = Width(self, other, jumpsChallenge.p());
+    const double fit = pausePanel ? std::min(Fit(wt, kTextWidth), Fit(wj, kTextWidth))
+                                  : std::min({Fit(Width(self, other, timeLine.p()) + wt, kColumns - kColumnGap),
+                                              Fit(Width(self, other, jumpsLine.p()) + wj, kColumns - kColumnGap),
+                                              Fit(Width(self, other, modelLine), kColumns)});
+    if (!pausePanel) {
+        HAlign(self, other, 0);
+        const double x = cx - kColumns / 2 * s;
+        Row(self, other, x, timeY, timeLine.p(), fit);
+        Row(self, other, x, jumpsY, jumpsLine.p(), fit);
+        Row(self, other, x, top + (th + 0.8 * xh) * s, modelLine, fit);
+    }
+    double offset = 0, column = cx + kColumns / 2 * s;
     if (pausePanel) {
         HAlign(self, other, 1);
         offset = 20;
@@ -154,8 +178,8 @@ void ResultPanel(QXObjectBase* self, QXObjectBase* other, bool pausePanel, doubl
     } else {
         HAlign(self, other, 2);
     }
-    Row(self, other, column, timeY - offset * 0.625 * s, timeChallenge.p());
-    Row(self, other, column, jumpsY - offset * s, jumpsChallenge.p());
+    Row(self, other, column, timeY - offset * 0.625 * s, timeChallenge.p(), fit);
+    Row(self, other, column, jumpsY - offset * s, jumpsChallenge.p(), fit);
 }
 }  // namespace
 
@@ -198,7 +222,10 @@ void cll_Object_obj_dialog_Draw_0(QXObjectBase* self, QXObjectBase* other)
             Game_CallDiscard(bf::draw_background_stretched, self, other, {image, ix.p(), iy.p(), side.p(), side.p()});
         }
         Font(self, other, kFontTitle);
-        GameValue tx(cx), ty(cy - (h / 2 - th / 2) * s), scale(s), angle(0.0), alpha(1.0);
+        // Centred clear of the icon's column (10 + 64 units and a margin on either side), else of
+        // the panel's edges.
+        const double room = Game_Equal(rvalue_real(image), -1) ? 680 : 540;
+        GameValue tx(cx), ty(cy - (h / 2 - th / 2) * s), scale(s * Fit(Width(self, other, title), room)), angle(0.0), alpha(1.0);
         RValue* c = Game_Global(gv::dialog_title_color);
         Game_CallDiscard(bf::draw_text_transformed_colour, self, other,
                          {tx.p(), ty.p(), title, scale.p(), scale.p(), angle.p(), c, c, c, c, alpha.p()});

@@ -8,17 +8,18 @@
 
 namespace {
 // Where the game keeps the application surface (macOS) and the drawing area is the window's own,
-// the surface is copied to the window pixel for pixel: it changes the picture only through the
-// adjustment shader, so it is on only while the picture settings adjust something and the shader
-// can run; otherwise the views draw straight to the window (drawn as the surface would be), the
-// same picture without the copy, in one view or two. (A limited drawing area keeps the surface
-// that display_size turned on.)
+// the surface is copied to the window pixel for pixel: with one view it changes the picture only
+// through the adjustment shader, so it is on only while the picture settings adjust something and
+// the shader can run; otherwise the view draws straight to the window, the same picture without
+// the copy. Split screen keeps it: a surface is drawn upside down, and an edge lying exactly on a
+// row of pixel centres (one of the right half's HUD) fills its row on the other side there. (A
+// limited drawing area keeps the surface that display_size turned on.)
 void FitSurfaceToPicture(QXObjectBase* self, QXObjectBase* other)
 {
     if (!Device_Os(self, kOsMacOs) || !Game_Equal(rvalue_real(Game_Global(gv::width)), Game_CallReal(bf::window_get_width, self, other)) ||
         !Game_Equal(rvalue_real(Game_Global(gv::height)), Game_CallReal(bf::window_get_height, self, other)))
         return;
-    const bool wanted = !Fog_PictureNeutral() && Fog_ShaderAvailable(self, other);
+    const bool wanted = Game_True(Game_Global(gv::two_player)) || (!Fog_PictureNeutral() && Fog_ShaderAvailable(self, other));
     if (wanted == (Game_CallReal(bf::application_surface_is_enabled, self, other) > 0.5))
         return;
     GameValue on(wanted ? 1.0 : 0.0);

@@ -174,6 +174,15 @@ void Controller_Navigate(QXObjectBase* self, QXObjectBase* other)
     if (n <= g_MathEpsilon)
         return;
     const NeighbourScripts& t = g_NeighbourScripts;
+    // A confirm press while a dialog asks in pointer mode answers it: key mode at once with the
+    // dialog's own button highlighted (as the End Step would give it), so the press lands on that
+    // button and its release acts, instead of only waking the keys.
+    if (!Game_True(Game_Global(gv::key_nav)) && Game_True(Game_Global(gv::pause_for_dialog)) &&
+        Game_ScriptReal(t.navigate_press, self, other) > 0.5) {
+        rvalue_set_real(Game_Global(gv::show_touch), 0);
+        rvalue_set_real(Game_Global(gv::key_nav), 1);
+        Game_Script(t.highlight_dialog_button, self, other);
+    }
     if (Game_True(Game_Global(gv::key_nav))) {
         if (Game_Greater(n, 1))
             Directions(self, other, n);

@@ -8,12 +8,36 @@
 namespace {
 constexpr double kSpriteKeys = 44;
 
-// The panel being built: the caller, its left edge and top, and the scale.
+// The panel being built: the caller, its left edge and top, the scale and the icons' left edge.
 struct Panel {
     QXObjectBase* self;
     QXObjectBase* other;
-    double left, top, s;
+    double left, top, s, iconX;
 };
+
+// The icons' left edge: the 24-unit icon centred in the five-space gap after the prompts' first
+// word, measured in the body's font (the gap's place depends on the font and the language).
+double IconX(QXObjectBase* self, QXObjectBase* other, double left, double s)
+{
+    RValue* prompt = Game_Global(gv::str_play_with_gp);
+    if (rvalue_kind(prompt) != VALUE_STRING)
+        return left + 54 * s;
+    const double length = Game_CallReal(bf::string_length, self, other, {prompt});
+    double at = 1;  // the first space
+    for (GameValue c, space(" "); at <= length; at++) {
+        GameValue position(at);
+        Game_Call(bf::string_char_at, self, other, c.p(), {prompt, position.p()});
+        if (Game_ValueEqual(c.p(), space.p()))
+            break;
+    }
+    Game_NativeReal(bn::draw_set_font, self, other, {double(kFontMain)});
+    GameValue one(1.0), wordLength(at - 1), withGap(at + 4), word, spaced;
+    Game_Call(bf::string_copy, self, other, word.p(), {prompt, one.p(), wordLength.p()});
+    Game_Call(bf::string_copy, self, other, spaced.p(), {prompt, one.p(), withGap.p()});
+    const double w0 = Game_CallReal(bf::string_width, self, other, {word.p()});
+    const double w1 = Game_CallReal(bf::string_width, self, other, {spaced.p()});
+    return left + (w0 + (w1 - w0 - 24) / 2) * s;
+}
 
 bool Supported(const Panel& p) { return Game_ScriptReal(cll_Script_gamepad_is_supported_2, p.self, p.other) > 0.5; }
 bool Connected(const Panel& p, RValue* slot)
@@ -45,8 +69,7 @@ void Fill(const Panel& p, RValue* pattern, RValue* value, RValue* out)
 // A prompt icon, 24 s square, in the gap of the line d s below the panel's top.
 void Icon(const Panel& p, double sprite, double frame, double d)
 {
-    const double x = p.left + 54 * p.s - rvalue_real(Game_Global(gv::is_spanish)) * 5 * p.s;
-    Game_CallNumbers(bf::draw_sprite_stretched, p.self, p.other, {sprite, frame, x, p.top + d * p.s, 24 * p.s, 24 * p.s});
+    Game_CallNumbers(bf::draw_sprite_stretched, p.self, p.other, {sprite, frame, p.iconX, p.top + d * p.s, 24 * p.s, 24 * p.s});
 }
 double PadSprite() { return rvalue_real(Game_Global(gv::gp_sprite)); }
 
@@ -93,8 +116,8 @@ RValue* cll_Script_scr_set_mp_setup_text(QXObjectBase* self, QXObjectBase* other
     ScopedStackFrame frame("cll_Script_scr_set_mp_setup_text", 0);
     Game_ResultZero(result);
     const double s = rvalue_real(Game_Global(gv::s));
-    const Panel p{self, other, Game_BuiltinReal(self, bv::x) - rvalue_real(Game_Instance(self, iv::text_width)) / 2 * s,
-                  Game_BuiltinReal(self, bv::y), s};
+    const double left = Game_BuiltinReal(self, bv::x) - rvalue_real(Game_Instance(self, iv::text_width)) / 2 * s;
+    const Panel p{self, other, left, Game_BuiltinReal(self, bv::y), s, IconX(self, other, left, s)};
     rvalue_assign_cstring(Game_Instance(self, iv::text), "");
     DropVanished(p, gv::gp_1);
     DropVanished(p, gv::gp_2);
