@@ -68,7 +68,11 @@ bool Finite(RValue* a, int from, int to, const char* name)
 }
 
 // The frames per second a new world steps against.
-int32_t FrameRate() { return int32_t(PhysicsWorld_FrameRate()); }
+int32_t FrameRate()
+{
+    const double rate = PhysicsWorld_FrameRate();
+    return rate > 0 ? int32_t(std::min(rate, double(kPhysicsMaxUpdateSpeed))) : 0;
+}
 
 // Calls fn on every live instance a target names.
 template <typename Fn>
@@ -123,8 +127,14 @@ BUILTIN(F_WorldGravity)
 BUILTIN(F_WorldUpdateSpeed)
 {
     (void)result, (void)selfObj, (void)otherObj, (void)argc;
-    if (CPhysicsWorld* w = SettingWorld())
-        w->updateSpeed = I(args, 0);
+    CPhysicsWorld* w = SettingWorld();
+    if (!w)
+        return;
+    const int32_t wanted = I(args, 0);
+    w->updateSpeed = std::clamp(wanted, 0, kPhysicsMaxUpdateSpeed);
+    if (w->updateSpeed != wanted)
+        g_OutputConsole->Output("physics_world_update_speed: %d steps a second taken as %d (0 to %d are kept)\n",
+                                wanted, w->updateSpeed, kPhysicsMaxUpdateSpeed);
 }
 BUILTIN(F_WorldUpdateIterations)
 {
