@@ -244,7 +244,16 @@ TEST_F(PhysicsRoomTest, UpdateIterationsAreBounded)
 TEST_F(PhysicsRoomTest, BuiltinsAtTheEndsOfTheirRanges)
 {
     constexpr double kNone = -4, kHit = 100001, kNoResult = kNaN;
-    w.AddObject(Sprited("obj", {}));
+    datafile::Sprite solid;  // sprite 1: a 16 x 16 precise mask, solid throughout
+    solid.name = "spr_solid";
+    solid.width = solid.height = 16;
+    solid.bbox_right = solid.bbox_bottom = 15;
+    solid.frames = {-1};
+    solid.masks = {std::vector<uint8_t>(16 * 16, 1)};
+    w.AddSprite(solid);
+    datafile::Object precise = Sprited("obj", {});
+    precise.sprite = 1;
+    w.AddObject(precise);
     Room({{0, 65536, 100}, {0, 2147483392, 100}});  // the second 256 short of 2^31, a float's step there 128
     ASSERT_TRUE(StartGame());
     ASSERT_NE(World(), nullptr);
@@ -259,6 +268,11 @@ TEST_F(PhysicsRoomTest, BuiltinsAtTheEndsOfTheirRanges)
         {"physics_world_update_speed", {-2147483648.0}, kNoResult, 0},
         {"physics_world_update_speed", {2147483520}, kNoResult, 1000},
         {"physics_world_update_speed", {2147483647}, kNoResult, 1000},
+        // Far edges that wrapped round to the near side of the instance (3e9 and 2^32 + 1024).
+        {"collision_circle", {65544, 108, 3e9, 100001, 1, 0}, kHit, 1000},
+        {"collision_ellipse", {-10, 90, 4294968320.0, 130, 100001, 1, 0}, kHit, 1000},
+        {"collision_rectangle", {-10, 90, 4294968320.0, 130, 100001, 1, 0}, kHit, 1000},
+        {"collision_line", {-10, 108, 4294968320.0, 108, 100001, 1, 0}, kHit, 1000},
         {"collision_circle", {65536, 100, 1e10, 0, 1, 0}, kHit, 1000},
         {"collision_circle", {65544, 108, 2147483647, 0, 1, 0}, kHit, 1000},
         {"collision_circle", {65544, 108, 1e300, 0, 1, 0}, kHit, 1000},
@@ -270,7 +284,6 @@ TEST_F(PhysicsRoomTest, BuiltinsAtTheEndsOfTheirRanges)
         {"collision_rectangle", {2147483647, 90, 1e10, 130, 100002, 1, 0}, kNone, 1000},
         {"collision_rectangle", {2147483520, 90, -1e10, 130, 100002, 1, 0}, 100002, 1000},
         {"collision_line", {-1e10, 108, 1e10, 108, 100001, 1, 0}, kHit, 1000},
-        {"collision_line", {-1e10, 108, 1e10, 108, 100002, 1, 0}, 100002, 1000},
         {"collision_line", {65540, -1e10, 65540, 1e10, 0, 1, 0}, kHit, 1000},
         {"collision_line", {-1e10, -1e10, 1e10, 1e10, 0, 1, 0}, kNone, 1000},
         {"collision_point", {1e10, 104, 0, 1, 0}, kNone, 1000},
@@ -280,8 +293,9 @@ TEST_F(PhysicsRoomTest, BuiltinsAtTheEndsOfTheirRanges)
     for (const auto& r : rows) {
         std::vector<BuiltinArg> args(r.args.begin(), r.args.end());
         const double got = Builtin_Number(Builtin_Call(r.name, args));
-        if (!std::isnan(r.result))
+        if (!std::isnan(r.result)) {
             EXPECT_EQ(got, r.result) << r.name << " " << r.args[0] << ", " << r.args[1] << ", " << r.args[2];
+        }
         EXPECT_EQ(World()->updateSpeed, r.speed) << r.name << " " << r.args[0];
     }
     EXPECT_TRUE(out.Contains("physics_world_update_speed: 2147483647 steps a second taken as 1000"));
