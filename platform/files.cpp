@@ -49,6 +49,15 @@ PlatformPathKind Platform_PathKind(const char* path)
     return S_ISREG(st.st_mode) ? PATH_FILE : PATH_SPECIAL;
 }
 
+bool Platform_FileModifiedTime(const char* path, int64_t* ns)
+{
+    struct stat st;
+    if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    *ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
 FILE* Platform_OpenRegularFile(const char* path, int* err)
 {
     *err = 0;
@@ -294,12 +303,8 @@ int Platform_RemoveStaleTempFiles(const char* folder)
     std::error_code ec;
     if (!folder || !folder[0])
         return 0;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
     for (int seen = 0; !ec && it != end && seen < 100000; it.increment(ec), ++seen) {
-        if (it.depth() > 8) {
-            it.disable_recursion_pending();
-            continue;
-        }
         if (!it->is_regular_file(ec) || it->is_symlink(ec))
             continue;
         long pid = TempFileProcess(it->path().filename().string());

@@ -3,6 +3,7 @@
 // listing and name patterns, the save area's lock and its leftover temporary files).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ PlatformPathKind Platform_PathKind(const char* path);
 FILE* Platform_OpenRegularFile(const char* path, int* err);
 // The canonical absolute path with every link resolved; false when it cannot be resolved.
 bool Platform_RealPath(const char* path, std::string& out);
+// The modification time of the regular file at path (a link is followed), in nanoseconds since
+// 1970; false for anything else.
+bool Platform_FileModifiedTime(const char* path, int64_t* ns);
 // Creates one folder with the given mode; true when it exists as a folder afterwards.
 bool Platform_MakeDirectory(const char* path, unsigned mode);
 // Removes a file, or a folder with everything in it; links are removed, never followed.
@@ -63,9 +67,9 @@ bool Platform_WriteFileAtomic(const char* path, const void* data, size_t length)
 // Writes the bytes to a new file at path, complete or not at all; false (errno EEXIST) when
 // something already stands there, which is never replaced.
 bool Platform_WriteFileNew(const char* path, const void* data, size_t length);
-// Removes the temporary files of atomic writes (target.tmp<pid>-<n>) in the folder and the
-// folders below it whose writing process is gone (a kill or a power loss during a write).
-// The number removed.
+// Removes the temporary files of atomic writes (target.tmp<pid>-<n>) in the folder itself whose
+// writing process is gone (a kill or a power loss during a write); folders below it are the
+// player's and left alone. The number removed.
 int Platform_RemoveStaleTempFiles(const char* folder);
 
 // An advisory lock on a folder, so that two processes do not write one save area. True with

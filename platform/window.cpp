@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 SDL_Window* s_window = nullptr;
@@ -21,6 +23,7 @@ int s_appliedInterval = -1;
 bool s_swapCanWait = false;
 double s_refreshRate = 60.0;
 std::chrono::steady_clock::time_point s_openedAt;
+std::string s_why;  // why video could not be opened
 
 // The display the window is on, else the first.
 int CurrentDisplay()
@@ -39,9 +42,20 @@ bool Platform_Window_Open(const char* title, int width, int height, bool resizab
     if (s_window)
         return true;
     if (!s_videoOpened) {
+        // A display named by DISPLAY (and no Wayland one) is X11's: SDL would otherwise go on
+        // past a dead one to a driver that shows nothing. A driver the user names is theirs.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const bool x11Only = !(driver && *driver) && display && *display && !(wayland && *wayland);
+        if (x11Only)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            s_why = x11Only ? std::string("the display ") + display + " named by DISPLAY can't be opened (" +
+                                  SDL_GetError() + ")"
+                            : std::string(SDL_GetError());
             if (why)
-                *why = SDL_GetError();
+                *why = s_why.c_str();
             return false;
         }
         s_videoOpened = true;

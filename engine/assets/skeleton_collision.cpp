@@ -108,8 +108,9 @@ bool CSkeletonInstance::EllipseCollision(int32_t frame, const int32_t box[4], fl
     Update(frame, nullptr, x, y, xs, ys, angle);
     if (bounds_.polygons.empty())
         return false;
-    const int32_t l = box[0], t = box[1], r = box[2], b = box[3];
-    const int32_t cx = (l + r) / 2, rx = (r - l) / 2, cy = (t + b) / 2, ry = (b - t) / 2;
+    // In 64 bits: a box reaching both ends of the int32 range has a width beyond it.
+    const int64_t l = box[0], t = box[1], r = box[2], b = box[3];
+    const int64_t cx = (l + r) / 2, rx = (r - l) / 2, cy = (t + b) / 2, ry = (b - t) / 2;
     const float mnx = bounds_.minX, mny = bounds_.minY, mxx = bounds_.maxX, mxy = bounds_.maxY;
     const float dx = x - mnx, dy = y - mny;
     int32_t i0, i1, j0, j1;
@@ -119,11 +120,11 @@ bool CSkeletonInstance::EllipseCollision(int32_t frame, const int32_t box[4], fl
     const float a = -angle * kDegToRad, sn = std::sin(a), cs = std::cos(a);
     const int32_t ox = Value_DoubleToInt32(x - 0.5f - dx), oy = Value_DoubleToInt32(y - 0.5f - dy);
     // A squared axis term; a radius of 0 keeps only the centre line on that axis.
-    auto term = [](int32_t d, int32_t radius) {
-        return radius != 0 ? double(d) * d / (double(radius) * radius) : (d == 0 ? 0.0 : 2.0);
+    auto term = [](int64_t d, int64_t radius) {
+        return radius != 0 ? double(d) * double(d) / (double(radius) * double(radius)) : (d == 0 ? 0.0 : 2.0);
     };
-    for (int32_t j = j0; j <= j1; ++j)
-        for (int32_t i = i0; i <= i1; ++i) {
+    for (int64_t j = j0; j <= j1; ++j)
+        for (int64_t i = i0; i <= i1; ++i) {
             if (term(i - cx, rx) + term(j - cy, ry) > 1)
                 continue;
             float u, v;

@@ -16,13 +16,15 @@
 #include <unordered_map>
 
 namespace {
-// Textures of in-memory images through the back end's texture table.
+// Textures of in-memory images through the back end's texture table, over the image's own
+// pixels (a copy would double the memory of every image loaded at run time). Every owner frees
+// the texture before its image changes size or goes, and nothing writes through the texture.
 int32_t CreateTexture(const FrameImage& image)
 {
     if (image.width <= 0 || image.height <= 0)
         return -1;
-    return GR_Texture_CreateFromPixels(image.width, image.height, reinterpret_cast<const uint8_t*>(image.pixels.data()),
-                                       image.width * image.height * 4);
+    return GR_Texture_CreateOverPixels(image.width, image.height,
+                                       const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(image.pixels.data())));
 }
 
 // The pixels of a decoded image in the frame image itself: null (said) when they cannot be had.

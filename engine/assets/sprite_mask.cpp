@@ -295,13 +295,12 @@ bool Sprite_PreciseCollision(CSprite* s1, int32_t frame1, const int32_t box1[4],
         return false;
     const bool unrotated = angle1 == 0 && angle2 == 0;
     if (unrotated && xscale1 == 1 && yscale1 == 1 && xscale2 == 1 && yscale2 == 1) {
-        for (int32_t x = left; x <= right; ++x) {
-            const int64_t u1 = int64_t(x) - x1 + s1->xOrigin, u2 = int64_t(x) - x2 + s2->xOrigin;
+        for (int64_t x = left; x <= right; ++x) {
+            const int64_t u1 = x - x1 + s1->xOrigin, u2 = x - x2 + s2->xOrigin;
             if (u1 < 0 || u1 >= s1->width || (m2 && (u2 < 0 || u2 >= s2->width)))
                 continue;
-            for (int32_t y = top; y <= bottom; ++y)
-                if (Solid(s1, m1, u1, int64_t(y) - y1 + s1->yOrigin) &&
-                    (!m2 || Solid(s2, m2, u2, int64_t(y) - y2 + s2->yOrigin)))
+            for (int64_t y = top; y <= bottom; ++y)
+                if (Solid(s1, m1, u1, y - y1 + s1->yOrigin) && (!m2 || Solid(s2, m2, u2, y - y2 + s2->yOrigin)))
                     return true;
         }
         return false;
@@ -310,12 +309,12 @@ bool Sprite_PreciseCollision(CSprite* s1, int32_t frame1, const int32_t box1[4],
     const float nx1 = qx1 < 0 ? 1.0f : 0.0f, ny1 = qy1 < 0 ? 1.0f : 0.0f;
     const float nx2 = qx2 < 0 ? 1.0f : 0.0f, ny2 = qy2 < 0 ? 1.0f : 0.0f;
     if (unrotated) {
-        for (int32_t x = left; x <= right; ++x) {
+        for (int64_t x = left; x <= right; ++x) {
             const int64_t u1 = int64_t((float(x - x1) + nx1) * qx1 + float(s1->xOrigin));
             const int64_t u2 = int64_t((float(x - x2) + nx2) * qx2 + float(s2->xOrigin));
             if (u1 < 0 || u1 >= s1->width || (m2 && (u2 < 0 || u2 >= s2->width)))
                 continue;
-            for (int32_t y = top; y <= bottom; ++y) {
+            for (int64_t y = top; y <= bottom; ++y) {
                 const int64_t v1 = int64_t((float(y - y1) + ny1) * qy1 + float(s1->yOrigin));
                 const int64_t v2 = int64_t((float(y - y2) + ny2) * qy2 + float(s2->yOrigin));
                 if (Solid(s1, m1, u1, v1) && (!m2 || Solid(s2, m2, u2, v2)))
@@ -326,8 +325,8 @@ bool Sprite_PreciseCollision(CSprite* s1, int32_t frame1, const int32_t box1[4],
     }
     const float a1 = -angle1 * kDegToRad, a2 = -angle2 * kDegToRad;
     const float c1 = std::cos(a1), sn1 = std::sin(a1), c2 = std::cos(a2), sn2 = std::sin(a2);
-    for (int32_t x = left; x <= right; ++x)
-        for (int32_t y = top; y <= bottom; ++y) {
+    for (int64_t x = left; x <= right; ++x)
+        for (int64_t y = top; y <= bottom; ++y) {
             const float X1 = float(x - x1) + nx1, Y1 = float(y - y1) + ny1;
             const float u1 = (X1 * c1 + Y1 * sn1) * qx1 + float(s1->xOrigin);
             const float v1 = (Y1 * c1 - X1 * sn1) * qy1 + float(s1->yOrigin);
@@ -375,21 +374,23 @@ bool AreaCollision(CSprite* s, int32_t frame, const int32_t box[4], int32_t ix, 
     if (left > right || top > bottom)
         return false;
     const uint8_t* mask = FrameMask(s, frame);
-    const float cx = float((q[0] + q[2]) / 2), rx = float((q[2] - q[0]) / 2);
-    const float cy = float((q[1] + q[3]) / 2), ry = float((q[3] - q[1]) / 2);
-    auto distance = [&](int32_t x, int32_t y) {
+    // Centre and radii in 64 bits: a rectangle from one end of the int32 range to the other is
+    // wider than the range.
+    const float cx = float((int64_t(q[0]) + q[2]) / 2), rx = float((int64_t(q[2]) - q[0]) / 2);
+    const float cy = float((int64_t(q[1]) + q[3]) / 2), ry = float((int64_t(q[3]) - q[1]) / 2);
+    auto distance = [&](int64_t x, int64_t y) {
         const float dx = (float(x) - cx) / rx, dy = (float(y) - cy) / ry;
         return dx * dx + dy * dy;
     };
     const bool plain = xscale == 1 && yscale == 1 && std::fabs(angle) < 0.0001f;
-    for (int32_t x = left; x <= right; ++x)
-        for (int32_t y = top; y <= bottom; ++y) {
+    for (int64_t x = left; x <= right; ++x)
+        for (int64_t y = top; y <= bottom; ++y) {
             int64_t u, v;
             if (plain && ellipse) {
                 if (!(std::nearbyint(distance(x, y)) <= 1))
                     continue;
-                u = int64_t(x) - ix + s->xOrigin;
-                v = int64_t(y) - iy + s->yOrigin;
+                u = x - ix + s->xOrigin;
+                v = y - iy + s->yOrigin;
             } else if (plain) {
                 u = int64_t(double(x) - (double(ix) - 0.5) + s->xOrigin);
                 v = int64_t(double(y) - (double(iy) - 0.5) + s->yOrigin);
@@ -445,8 +446,8 @@ bool Sprite_LineCollision(CSprite* s, int32_t frame, const int32_t box[4], int32
             std::swap(xa, xb);
             std::swap(ya, yb);
         }
-        for (int32_t y = std::max(box[1], ya); y <= std::min(box[3], yb); ++y)
-            if (hit(double(y - ya) * (xb - xa) / (yb - ya) + xa - ox, y - oy))
+        for (int64_t y = std::max(box[1], ya); y <= std::min(box[3], yb); ++y)
+            if (hit(double(y - ya) * (double(xb) - xa) / (double(yb) - ya) + xa - ox, double(y) - oy))
                 return true;
     } else {
         int32_t xa = x1, ya = y1, xb = x2, yb = y2;
@@ -454,8 +455,8 @@ bool Sprite_LineCollision(CSprite* s, int32_t frame, const int32_t box[4], int32
             std::swap(xa, xb);
             std::swap(ya, yb);
         }
-        for (int32_t x = std::max(box[0], xa); x <= std::min(box[2], xb); ++x)
-            if (hit(x - ox, double(x - xa) * (yb - ya) / (xb - xa) + ya - oy))
+        for (int64_t x = std::max(box[0], xa); x <= std::min(box[2], xb); ++x)
+            if (hit(double(x) - ox, double(x - xa) * (double(yb) - ya) / (double(xb) - xa) + ya - oy))
                 return true;
     }
     return false;

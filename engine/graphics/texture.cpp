@@ -437,6 +437,20 @@ Texture* Texture_CreateFromPixels(const uint8_t* pixels, int32_t width, int32_t 
     return t;
 }
 
+// A record over the caller's pixels, uploaded at once: no copy of them where the device takes
+// their sides as they are, else a copy made to the sides it takes.
+Texture* Texture_CreateOverPixels(uint8_t* pixels, int32_t width, int32_t height)
+{
+    if (!pixels || width <= 0 || height <= 0 || RoundSide(width) != width || RoundSide(height) != height)
+        return Texture_CreateFromPixels(pixels, width, height, nullptr);
+    Texture* t = Texture_Create(0, 0, 0, 0, kTexFormatRGBA);
+    t->width = width;
+    t->height = height;
+    t->pixels = pixels;
+    Texture_EnsureUploaded(t, true, -1);
+    return t;
+}
+
 // New pixels for a record.
 bool Texture_SetPixels(Texture* t, int32_t width, int32_t height, const uint8_t* pixels)
 {

@@ -57,6 +57,10 @@ Texture* Texture_Create(int32_t width, int32_t height, int32_t mipCount, uint32_
 Texture* Texture_CreateFromData(const uint8_t* blob, int32_t size, TextureInfo* info, int32_t format, bool scalable);
 // A record holding a copy of RGBA pixels, uploaded at once.
 Texture* Texture_CreateFromPixels(const uint8_t* pixels, int32_t width, int32_t height, TextureInfo* info);
+// A record over RGBA pixels that stay the caller's (never copied, written or freed by it: they
+// must outlive the record), uploaded at once; where the device needs other sides, a copy as
+// Texture_CreateFromPixels makes.
+Texture* Texture_CreateOverPixels(uint8_t* pixels, int32_t width, int32_t height);
 // Copies pixels into an existing record and uploads them when it has no GL texture yet.
 bool Texture_SetPixels(Texture* texture, int32_t width, int32_t height, const uint8_t* pixels);
 // Deletes the GL objects, the owned buffer and the record (the batch forgets it first).

@@ -90,6 +90,12 @@ int32_t GR_Texture_CreateFromPixels(int32_t width, int32_t height, const uint8_t
     return Fill(t, width, height);
 }
 
+// The caller's pixels, not copied where the device takes their sides.
+int32_t GR_Texture_CreateOverPixels(int32_t width, int32_t height, uint8_t* pixels)
+{
+    return Fill(Texture_CreateOverPixels(pixels, width, height), width, height);
+}
+
 // A bitmap's pixels.
 int32_t GR_Texture_CreateFromBitmap(const CBitmap32* b)
 {

@@ -52,6 +52,9 @@ int32_t GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int3
 int32_t GR_Texture_CreateFromPage(const uint8_t* blob, int32_t size, bool ignored, bool scalable);
 // RGBA pixels (byteCount = width x height x 4, uploaded at once), else an encoded blob.
 int32_t GR_Texture_CreateFromPixels(int32_t width, int32_t height, const uint8_t* pixels, int32_t byteCount);
+// RGBA pixels of width x height that stay the caller's and must outlive the texture (no copy of
+// them is made where the device takes their sides), uploaded at once.
+int32_t GR_Texture_CreateOverPixels(int32_t width, int32_t height, uint8_t* pixels);
 // The pixels of a 32-bit bitmap; -1 for null.
 int32_t GR_Texture_CreateFromBitmap(const CBitmap32* bitmap);
 // An alpha image made white with that alpha (fonts).

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -167,26 +168,62 @@ void ReadFileHeadLine(FILE* f, size_t cap, SaveFileHead* out)
 
 bool KeepSaveFileCopy(const char* name, const char* suffix, std::string* kept)
 {
+    char source[SAVE_PATH_MAX];
     int length = 0;
     void* bytes = ReadSaveFile(name, &length);
-    if (!bytes)
+    if (!bytes) {
+        // Why it can't be read (nothing noted for a file that is gone: there is nothing to keep).
+        int err = 0;
+        MapSavePath(source, name);
+        if (FILE* f = Platform_OpenRegularFile(source, &err))
+            std::fclose(f), err = EFBIG;  // opened, but too large to read whole
+        if (err != ENOENT)
+            SaveStatus_NoteFailure(source, SaveStatus_ReasonOf(err), err);
         return false;
-    bool done = false;
-    for (int n = 1; n <= 999 && !done; ++n) {
-        std::string copy = std::string(name) + suffix + (n > 1 ? std::to_string(n) : std::string());
+    }
+    // The first free name of the numbered copies, else the oldest of those that are files
+    // (replaced); the number of copies stays bounded however often a save is damaged.
+    std::string copy, oldest, oldestPath;
+    int64_t oldestTime = INT64_MAX;
+    bool done = false, failed = false;
+    for (int n = 1; n <= kSaveCopiesKept; ++n) {
+        copy = std::string(name) + suffix + (n > 1 ? std::to_string(n) : std::string());
         char path[SAVE_PATH_MAX];
-        if (!SaveArea_MapForWrite(path, copy.c_str()))
-            break;
-        errno = 0;
-        if (Platform_WriteFileNew(path, bytes, size_t(length))) {
-            if (kept)
-                *kept = copy;
-            done = true;
-        } else if (errno != EEXIST) {
-            SaveStatus_NoteFailure(path, SaveStatus_ReasonOf(errno), errno);
+        if (!SaveArea_MapForWrite(path, copy.c_str())) {  // noted there
+            failed = true;
             break;
         }
+        errno = 0;
+        if (Platform_WriteFileNew(path, bytes, size_t(length))) {
+            done = true;
+            break;
+        }
+        if (errno != EEXIST) {
+            SaveStatus_NoteFailure(path, SaveStatus_ReasonOf(errno), errno);
+            failed = true;
+            break;
+        }
+        int64_t t = 0;
+        if (SaveStatus_Inspect(path) == SAVE_FINE && Platform_FileModifiedTime(path, &t) && t < oldestTime)
+            oldestTime = t, oldest = copy, oldestPath = path;
     }
+    if (!done && !failed) {
+        if (oldest.empty()) {
+            // Every copy's name holds something that is not a file: said as the first one's.
+            char path[SAVE_PATH_MAX];
+            copy = std::string(name) + suffix;
+            if (SaveArea_MapForWrite(path, copy.c_str()))
+                SaveStatus_NoteFailure(path, SaveStatus_Inspect(path), EEXIST);
+        } else if (errno = 0; Platform_WriteFileAtomic(oldestPath.c_str(), bytes, size_t(length))) {
+            copy = oldest;
+            done = true;
+        } else {
+            const int err = errno ? errno : EIO;
+            SaveStatus_NoteFailure(oldestPath.c_str(), SaveStatus_ReasonOf(err), err);
+        }
+    }
+    if (done && kept)
+        *kept = copy;
     MemFree(bytes);
     return done;
 }

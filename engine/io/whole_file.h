@@ -40,8 +40,11 @@ struct SaveFileHead {
 void ReadSaveFileHead(const char* name, size_t cap, SaveFileHead* out);
 // Reads an open file's first line into out (line, cut, empty) as ReadSaveFileHead does.
 void ReadFileHeadLine(FILE* f, size_t cap, SaveFileHead* out);
-// Copies the name's save-area file to a new file <name><suffix> (or <name><suffix>2, 3, ...:
-// one that does not exist yet, so no earlier copy is replaced); true with the copy's name.
+// The most copies KeepSaveFileCopy keeps of one file.
+inline constexpr int kSaveCopiesKept = 5;
+// Copies the name's save-area file to <name><suffix> (or <name><suffix>2 ... kSaveCopiesKept):
+// the first name still free, else over the oldest copy; true with the copy's name, else false
+// with the reason noted (SaveStatus_TakeFailure; none when the file is gone).
 bool KeepSaveFileCopy(const char* name, const char* suffix, std::string* kept);
 // Replaces the file at the path with the bytes (through a temporary file and a rename);
 // true when written. The path is not mapped: callers pass a mapped path.

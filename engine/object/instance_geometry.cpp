@@ -21,9 +21,6 @@
 namespace {
 enum { L = 0, T = 1, R = 2, B = 3 };
 
-// Nearest integer, ties to even (defined for any value: positions may be huge or NaN).
-int32_t N(double v) { return Value_DoubleToInt32(std::nearbyint(v)); }
-
 // A box edge as an integer: a position beyond the int32 range stops at its end (NaN gives 0),
 // so a box never wraps round to span the room.
 int32_t Edge(double v)
@@ -32,6 +29,10 @@ int32_t Edge(double v)
         return 0;
     return int32_t(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
 }
+
+// Nearest integer, ties to even, saturated like a box edge (positions and shapes may be huge or
+// NaN: a shape's far edge never wraps round to the other side of the room).
+int32_t N(double v) { return Edge(std::nearbyint(v)); }
 
 // Box rounding: truncation with fast collisions and without nearest-integer boxes, else the
 // nearest integer; saturated at the ends of the range.
@@ -294,7 +295,10 @@ bool CInstance::CollisionEllipse(CInstance* i, bool precise, float x1, float y1,
     const double cx = (double(x1) + x2) * 0.5, cy = (double(y1) + y2) * 0.5;
     bool overlap = (cx >= i->i_bbox[L] && cx <= i->i_bbox[R]) || (cy >= i->i_bbox[T] && cy <= i->i_bbox[B]);
     if (!overlap) {
-        const double C = (rl + rr) / 2, H = (rr - rl) / 2, D = (rt + rb) / 2, V = (rb - rt) / 2;
+        // Whole halves as the integer forms give them, computed in 64 bits (edges at both ends
+        // of the int32 range span more than it).
+        const double C = double((int64_t(rl) + rr) / 2), H = double((int64_t(rr) - rl) / 2);
+        const double D = double((int64_t(rt) + rb) / 2), V = double((int64_t(rb) - rt) / 2);
         const int32_t xs[2] = {i->i_bbox[L], i->i_bbox[R]}, ys[2] = {i->i_bbox[T], i->i_bbox[B]};
         for (int a = 0; a < 2 && !overlap; a++)
             for (int b = 0; b < 2 && !overlap; b++) {

@@ -68,7 +68,11 @@ bool Finite(RValue* a, int from, int to, const char* name)
 }
 
 // The frames per second a new world steps against.
-int32_t FrameRate() { return int32_t(PhysicsWorld_FrameRate()); }
+int32_t FrameRate()
+{
+    const double rate = PhysicsWorld_FrameRate();
+    return rate > 0 ? int32_t(std::min(rate, double(kPhysicsMaxUpdateSpeed))) : 0;
+}
 
 // Calls fn on every live instance a target names.
 template <typename Fn>
@@ -120,23 +124,30 @@ BUILTIN(F_WorldGravity)
     if (w && Finite(args, 0, 2, "physics_world_gravity"))
         PhysicsWorld_SetGravity(w, F(args, 0), F(args, 1));
 }
-BUILTIN(F_WorldUpdateSpeed)
+// Sets a whole-number setting of the current world within 0 .. most; a value beyond is taken as
+// the nearer end and said on the output console (what: the unit of the console line).
+static void SetBoundedSetting(RValue* args, int32_t CPhysicsWorld::*field, int32_t most, const char* builtin,
+                              const char* what)
 {
-    (void)result, (void)selfObj, (void)otherObj, (void)argc;
-    if (CPhysicsWorld* w = SettingWorld())
-        w->updateSpeed = I(args, 0);
-}
-BUILTIN(F_WorldUpdateIterations)
-{
-    (void)result, (void)selfObj, (void)otherObj, (void)argc;
     CPhysicsWorld* w = SettingWorld();
     if (!w)
         return;
     const int32_t wanted = I(args, 0);
-    w->iterations = std::clamp(wanted, 0, kPhysicsMaxIterations);
-    if (w->iterations != wanted)
-        g_OutputConsole->Output("physics_world_update_iterations: %d iterations taken as %d (0 to %d are kept)\n",
-                                wanted, w->iterations, kPhysicsMaxIterations);
+    w->*field = std::clamp(wanted, 0, most);
+    if (w->*field != wanted)
+        g_OutputConsole->Output("%s: %d %s taken as %d (0 to %d are kept)\n", builtin, wanted, what, w->*field, most);
+}
+BUILTIN(F_WorldUpdateSpeed)
+{
+    (void)result, (void)selfObj, (void)otherObj, (void)argc;
+    SetBoundedSetting(args, &CPhysicsWorld::updateSpeed, kPhysicsMaxUpdateSpeed, "physics_world_update_speed",
+                      "steps a second");
+}
+BUILTIN(F_WorldUpdateIterations)
+{
+    (void)result, (void)selfObj, (void)otherObj, (void)argc;
+    SetBoundedSetting(args, &CPhysicsWorld::iterations, kPhysicsMaxIterations, "physics_world_update_iterations",
+                      "iterations");
 }
 BUILTIN(F_WorldDrawDebug)
 {

@@ -14,6 +14,7 @@
 #include "object/physics_services.h"
 #include "physics/physics_particles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +126,7 @@ float Physics_WorldScale(void* world) { return world ? static_cast<CPhysicsWorld
 void PhysicsWorld_Update(CPhysicsWorld* w, double frameRate, bool anyPath)
 {
     ProfileSection mark(PROF_PHYSICS_WORLD_UPDATE);
-    if (!w || frameRate <= 0)
+    if (!w || !(frameRate > 0))  // NaN too
         return;
     if (anyPath) {
         const int64_t stamp = g_EventDispatchCounter++;
@@ -149,8 +150,12 @@ void PhysicsWorld_Update(CPhysicsWorld* w, double frameRate, bool anyPath)
             o->previousY = b->GetPosition().y;
         }
     if (w->updateSpeed > 0) {
-        for (float d = float(w->updateSpeed / frameRate); d > 0; d -= 1) {
-            const float dt = d > 1 ? 1.0f / float(w->updateSpeed) : d / float(w->updateSpeed);
+        // ceil(d) steps of 1/speed, the last covering the fraction left; counted whole, so a
+        // huge quotient can't stall the count, and never more than the bound.
+        const double d = std::min(double(w->updateSpeed) / frameRate, double(kPhysicsMaxUpdateSpeed));
+        const int32_t steps = int32_t(std::ceil(d));
+        for (int32_t k = 0; k < steps; ++k) {
+            const float dt = float(std::min(1.0, d - k) / w->updateSpeed);
             w->world->Step(dt, w->iterations, w->iterations);
             PhysicsParticles_Step(w->particles, dt);
         }

@@ -72,7 +72,7 @@ struct CPhysicsWorld {
     CPhysicsDebugRender* debug;
     PhysicsContactListener* listener;
     PhysicsContactFilter* filter;
-    int32_t updateSpeed;
+    int32_t updateSpeed;  // simulation steps a second, 0 .. kPhysicsMaxUpdateSpeed from the builtins
     int32_t iterations;  // velocity and position iterations a step, 0 .. kPhysicsMaxIterations
     float scale;  // metres per pixel
     bool paused;
@@ -108,6 +108,10 @@ extern PhysicsRoomHooks g_PhysicsRoomHooks;
 // 0 .. this): each iteration costs a pass over every contact and joint, and far fewer settle
 // any stack of bodies, so a larger count only stalls every frame.
 inline constexpr int32_t kPhysicsMaxIterations = 1000;
+// The most simulation steps a second (physics_world_update_speed keeps to 0 .. this), which is
+// also the most steps one frame runs (a frame slower than a second runs that many, no more):
+// every step passes over every body and contact, so a frame's work stays bounded.
+inline constexpr int32_t kPhysicsMaxUpdateSpeed = 1000;
 // A new world: iterations 10, gravity (0, 10), nothing in it.
 CPhysicsWorld* PhysicsWorld_Create(int32_t updateSpeed, float scale);
 // A world with the source's update speed, iterations, scale and gravity (nothing else).

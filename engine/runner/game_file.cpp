@@ -16,6 +16,7 @@
 #include "runner/debugger.h"
 #include "runner/game_data.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,31 @@ void ReadDebugFile(const std::string& path)
     g.debugSize = uint32_t(size);
     DebugInfo_Index(&g.debug, data, g.debugSize, true);
 }
+
+// MaxImagePixels of options.ini: a whole number of 1 .. kImageMaxPixels, read in 64 bits; one out
+// of that range is taken as its nearest end, and text that is no whole number keeps the bound,
+// each said on the output console with the bound used.
+void ReadMaxImagePixels(const char* text)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    char* end = nullptr;
+    errno = 0;
+    long long wanted = std::strtoll(p, &end, 10);
+    const bool beyond = errno == ERANGE;
+    while (end && end != p && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (end == p || *end != '\0') {
+        g_OutputConsole->Output("MaxImagePixels: \"%s\" is no whole number: the bound stays %lld pixels\n", text,
+                                (long long)Image_MaxPixels());
+        return;
+    }
+    Image_SetMaxPixels(int64_t(wanted));
+    if (beyond || wanted != Image_MaxPixels())
+        g_OutputConsole->Output("MaxImagePixels: %s is outside 1 .. %lld: %lld pixels are used\n", text,
+                                (long long)kImageMaxPixels, (long long)Image_MaxPixels());
+}
 }  // namespace
 
 // Section "Mac" of options.ini.
@@ -83,8 +109,8 @@ void GameData_ReadOptionsIni(IniFile& ini)
             g_RunnerSettings.debugFlags = 2;
     }
     // The most pixels an image loaded at run time may have (sprite_add, background_add, ...).
-    if (ini.FindKey("Mac", "MaxImagePixels"))
-        Image_SetMaxPixels(ini.ReadInt("Mac", "MaxImagePixels", int32_t(Image_MaxPixels())));
+    if (const char* v = ini.FindKey("Mac", "MaxImagePixels"))
+        ReadMaxImagePixels(v);
     if (ini.FindKey("Mac", "Trace"))
         g_RunnerSettings.trace = IniFlag(ini, "Trace", false);
 }

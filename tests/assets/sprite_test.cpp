@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -365,6 +367,36 @@ TEST_F(DownloadTest, AddsFromFiles)
     // The slot given up is taken again.
     EXPECT_EQ(Background_Get(Background_Add("strip.img", false, false, true))->width, 9);
     EXPECT_EQ(Background_Count(), 2);
+}
+
+// The process's resident memory now, and at its peak since the peak was last reset, in bytes.
+static int64_t ResidentBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::atoll(line.c_str() + std::strlen(field)) * 1024;
+    return -1;
+}
+
+// sprite_add of a 35-byte GIF declaring 8192 x 8192 (the default bound): the frame's texture is
+// made over the decoded pixels, so the memory the add takes at its peak stays within 1.2 times
+// the decoded 256 MB (the texture's own full copy made it twice that).
+TEST_F(DownloadTest, AnAddedSpritePeaksAtOneCopyOfItsPixels)
+{
+    g_AssetServices.decode = AssetServices_DecodeImage;
+    const std::vector<uint8_t> gif = DeclaringGif(8192, 8192);
+    ASSERT_EQ(gif.size(), 35u);
+    ASSERT_TRUE(WriteSaveFile("big.gif", gif.data(), int32_t(gif.size())));
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+    const int64_t before = ResidentBytes("VmRSS:");
+    const int32_t sprite = Sprite_Add("big.gif", 1, false, false, false, false, 0, 0);
+    const int64_t peak = ResidentBytes("VmHWM:") - before;
+    ASSERT_EQ(sprite, 0);
+    ASSERT_EQ(Sprite_Get(sprite)->width, 8192);
+    const double decoded = 8192.0 * 8192 * 4;
+    EXPECT_LE(double(peak), 1.2 * decoded) << peak / (1 << 20) << " MB";
+    EXPECT_GE(double(peak), 0.9 * decoded) << "the decoded frame itself must show";
 }
 
 // sprite_add and background_add through the engine's own decoder: files of a few bytes that

@@ -19,6 +19,7 @@
 #include "scripts/settings/settings_read.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -348,6 +349,22 @@ TEST_F(SaveFiles, DamagedSavesAreKeptBeforeTheyAreWrittenAgain)
     Start([&] { Put(Slot(1), "[Main]\r\nagain\r\n"); });
     EXPECT_EQ(Contents(Path(Slot(1) + ".bad")), kCases[std::size(kCases) - 1].bytes);
     EXPECT_EQ(Contents(Path(Slot(1) + ".bad2")), "[Main]\r\nagain\r\n");
+    // Every numbered copy's name taken (.bad ... .bad999): the oldest of the kept copies is
+    // replaced, the save written whole and the player told where the damaged one went.
+    Stop();
+    ReopenArea();
+    const auto now = fs::file_time_type::clock::now();
+    for (int n = 1; n <= 999; ++n) {
+        const std::string copy = Slot(1) + ".bad" + (n > 1 ? std::to_string(n) : "");
+        Put(copy, "copy " + std::to_string(n));
+        fs::last_write_time(Path(copy), now - std::chrono::minutes(n == 4 ? 1000 : n));
+    }
+    Start([&] { Put(Slot(1), "[Main]\r\nonce more\r\n"); });
+    EXPECT_EQ(Contents(Path(Slot(1) + ".bad4")), "[Main]\r\nonce more\r\n");
+    EXPECT_EQ(Contents(Path(Slot(1) + ".bad5")), "copy 5");
+    EXPECT_TRUE(Whole(Contents(Path(Slot(1)))));
+    ASSERT_EQ(SaveNotice_Queued().size(), 1u);
+    EXPECT_NE(SaveNotice_Queued()[0].first.find(Slot(1) + ".bad4"), std::string::npos) << SaveNotice_Queued()[0].first;
     // A save the game wrote, an empty file and a good line followed by more lines are whole.
     for (const std::string& bytes : {good, std::string(), good + "\n" + Encoded("[Main]\r\nx=1\r\n")}) {
         Stop();

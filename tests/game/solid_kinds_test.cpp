@@ -179,14 +179,15 @@ TEST_F(SolidsTest, MovingPlatformCarry)
 }
 
 // A crumbling rock breaks under a hero landing on it (not under one rising through it): the
-// hero's hop with its sound, the rock broken for 105 steps, 9 chunks per mean scale (at least 9)
-// from the rock's footprint towards its centre; a broken rock is no floor, ceiling or wall.
+// hero's hop with its sound, the rock broken for 105 steps, 9 chunks per mean scale (at least 9,
+// at most 36: a rock scaled 1e5 would make 900000) from the rock's footprint towards its centre;
+// a broken rock is no floor, ceiling or wall.
 TEST_F(SolidsTest, HeroBreaksACrumblingRock)
 {
     const struct {
         double xs, ys;
         int chunks;
-    } kScales[] = {{1, 1, 9}, {2, 1, 13}, {2, 2, 18}, {0.5, 0.5, 9}};
+    } kScales[] = {{1, 1, 9}, {2, 1, 13}, {2, 2, 18}, {0.5, 0.5, 9}, {4, 4, 36}, {1e5, 1e5, 36}};
     for (const auto& c : kScales) {
         CInstance* rock = Make(kObjCrumblingRock, kSolidsX, kSolidsY, c.xs, c.ys);
         Fresh(24);

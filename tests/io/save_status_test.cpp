@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -177,8 +178,9 @@ TEST_F(SaveStatusTest, ASaveAreaThatCantBeMadeIsSaid)
     EXPECT_EQ(head.state, SAVE_NO_AREA);
 }
 
-// Opening the save area clears the temporary files of writes whose process is gone (in
-// sub-folders too); those of a running process and other files stay.
+// Opening the save area clears the temporary files of writes whose process is gone, in the save
+// folder itself; those of a running process, other files and everything in sub-folders (the
+// player's own, whatever their names) stay.
 TEST_F(SaveStatusTest, InterruptedWritesAreClearedWhenTheAreaOpens)
 {
     const long gone = GonePid();
@@ -191,10 +193,11 @@ TEST_F(SaveStatusTest, InterruptedWritesAreClearedWhenTheAreaOpens)
     SaveArea_SetProgramDirectory(program_.c_str());
     SaveArea_SaveDirectory();
     EXPECT_EQ(Names(save_), (std::vector<std::string>{"notes.tmp", "slot", live, "sub"}));
-    EXPECT_TRUE(Names(Save("sub")).empty());
+    EXPECT_EQ(Names(Save("sub")), (std::vector<std::string>{stale}));
 }
 
-// A damaged file is copied under a name that is still free, never over an earlier copy.
+// A damaged file is copied under a name that is still free; once all kSaveCopiesKept are taken,
+// over the oldest copy (a file), so the copies stay bounded. A copy that can't be made says why.
 TEST_F(SaveStatusTest, CopiesKeepEveryEarlierCopy)
 {
     Put(Save("slot"), "first damage");
@@ -209,7 +212,38 @@ TEST_F(SaveStatusTest, CopiesKeepEveryEarlierCopy)
     EXPECT_FALSE(KeepSaveFileCopy("missing", ".bad", &kept));
     Platform_SetWriteFault(ENOSPC);
     EXPECT_FALSE(KeepSaveFileCopy("slot", ".bad", &kept));
+    SaveProblem why;
+    ASSERT_TRUE(SaveStatus_TakeFailure(&why));
+    EXPECT_EQ(why.reason, SAVE_FULL);
+    Platform_SetWriteFault(0);
     EXPECT_EQ(Names(save_), (std::vector<std::string>{"slot", "slot.bad", "slot.bad2"}));
+
+    // Every name taken (the third copy the oldest, the first a folder): the oldest is replaced.
+    ASSERT_EQ(kSaveCopiesKept, 5);
+    const auto now = fs::file_time_type::clock::now();
+    for (int n = 2; n <= 5; ++n) {
+        const std::string copy = "slot.bad" + std::to_string(n);
+        Put(Save(copy), copy);
+        fs::last_write_time(Save(copy), now - std::chrono::hours(n == 3 ? 50 : 10 - n));
+    }
+    fs::remove(Save("slot.bad"));
+    fs::create_directory(Save("slot.bad"));
+    Put(Save("slot"), "third damage");
+    ASSERT_TRUE(KeepSaveFileCopy("slot", ".bad", &kept));
+    EXPECT_EQ(kept, "slot.bad3");
+    EXPECT_EQ(ReadFileText(Save("slot.bad3")), "third damage");
+    EXPECT_EQ(ReadFileText(Save("slot.bad2")), "slot.bad2");
+    EXPECT_FALSE(fs::exists(Save("slot.bad6")));
+    // With a folder in every copy's place nothing is copied, and the reason is the folder.
+    for (int n = 2; n <= 5; ++n) {
+        fs::remove(Save("slot.bad" + std::to_string(n)));
+        fs::create_directory(Save("slot.bad" + std::to_string(n)));
+    }
+    SaveStatus_TakeFailure(nullptr);
+    EXPECT_FALSE(KeepSaveFileCopy("slot", ".bad", &kept));
+    ASSERT_TRUE(SaveStatus_TakeFailure(&why));
+    EXPECT_EQ(why.reason, SAVE_FOLDER);
+    EXPECT_EQ(why.path, Save("slot.bad"));
 }
 
 // Only a save file's first line is read: up to its CR or LF, at most the cap.

@@ -219,8 +219,9 @@ TEST(FuzzEntry, TheGamesDataFile)
         LLVMFuzzerTestOneInput(game.data(), size);
 }
 
-// Every call of the builtins' fuzz entry with numbers no count, size or index holds (NaN,
-// infinities, beyond 2^63, at and just beyond 2^31) and with hostile texts.
+// Every call of the builtins' fuzz entry (each first byte: the shape tests' instance at each of
+// its places) with numbers no count, size or index holds (NaN, infinities, beyond 2^63, at and
+// just beyond 2^31) and with hostile texts.
 TEST(FuzzEntry, BuiltinsWithHostileNumbersAndTexts)
 {
     TempDir save;
@@ -231,7 +232,7 @@ TEST(FuzzEntry, BuiltinsWithHostileNumbersAndTexts)
                               -std::numeric_limits<double>::infinity(), 1e300, -1e300, 9.3e18, 2147483648.0,
                               2147483647.0, -2147483649.0, 4294967296.5, -0.5};
     const char* const texts[] = {"", "*:", "[1,2", "{\"a\":1e999}", "0000000000000000FFFFFFFF7FFFFFFF", "[sec]\nk=1e400"};
-    for (size_t call = 0; call < FuzzBuiltins_CallCount(); call++)
+    for (size_t call = 0; call < 0x80; call++)
         for (const double n : numbers)
             for (const char* text : texts) {
                 std::vector<uint8_t> input = {uint8_t(call)};
@@ -246,7 +247,8 @@ TEST(FuzzEntry, BuiltinsWithHostileNumbersAndTexts)
 
 // The particle fuzz entry with hostile radii, sizes, counts and flags: each radius (NaN,
 // infinities, huge, tiny, negative, ordinary) with a group of each shape of each hostile size
-// and every flag and group flag, single particles in runs, joins, flag changes and steps.
+// and every flag and group flag, single particles in runs, joins, flag changes and steps; the
+// world's update speed and iterations at the ends of their ranges.
 TEST(FuzzEntry, ParticlesWithHostileCountsRadiiAndFlags)
 {
     TempDir save;
@@ -307,6 +309,16 @@ TEST(FuzzEntry, ParticlesWithHostileCountsRadiiAndFlags)
                 in.push_back(3);
                 FuzzParticles_Run(in.data(), in.size());
             }
+    // The world's update speed and iterations at the ends of their ranges, then frames (a speed of
+    // 2^31 - 1 froze the first one).
+    for (const double v : {2147483647.0, 2147483520.0, -2147483648.0, 1e300, std::numeric_limits<double>::quiet_NaN()})
+        for (const uint8_t setter : {3, 4}) {
+            std::vector<uint8_t> in = {14, setter};
+            number(in, v);
+            in.push_back(15);
+            in.push_back(3);
+            FuzzParticles_Run(in.data(), in.size());
+        }
     RunnerFreeAreas();
     Error_SetHeadless(headless);
 }

@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/pending_room.h"
 #include "core/rvalue.h"
+#include "object/active_list.h"
 #include "object/instance.h"
 #include "runner/builtin_areas.h"
 #include "runner/startup.h"
@@ -22,7 +23,8 @@
 
 namespace {
 // One call: the builtin and its arguments. n: a number; s: the text; M, L, G, Q, S, P, B: a new
-// map, list, 4 x 4 grid, queue, stack, priority queue or 64-byte growing buffer.
+// map, list, 4 x 4 grid, queue, stack, priority queue or 64-byte growing buffer; A: all (-3);
+// i: no argument, but an instance placed for the call where the first byte says (kPlaces).
 struct FuzzCall {
     const char* name;
     const char* args;
@@ -37,7 +39,12 @@ const FuzzCall kCalls[] = {
     {"string_char_at", "sn"},       {"string_byte_at", "sn"},       {"chr", "n"},
     {"irandom", "n"},               {"irandom_range", "nn"},        {"buffer_peek", "Bnn"},
     {"buffer_poke", "Bnnn"},        {"string_hash_to_newline", "s"},
+    {"collision_circle", "innnAnn"},    {"collision_ellipse", "innnnAnn"}, {"collision_rectangle", "innnnAnn"},
+    {"collision_line", "innnnAnn"},     {"collision_point", "innAnn"},
 };
+// Where an 'i' places its instance (the first byte over the call count picks one for x and y):
+// the origin, past 2^16, and near both ends of the int32 range, where a shape's edge leaves it.
+const float kPlaces[] = {0, 65536, 2147483392.f, -2147483648.f};
 // Builtins no call with arbitrary numbers makes (see FuzzBuiltins_MayCall).
 const char* const kNeverCalled[] = {
     "show_message", "show_message_ext", "show_message_async", "show_question", "show_question_async",
@@ -152,9 +159,17 @@ int FuzzBuiltins_Run(const uint8_t* data, size_t size)
     size_t at = 1;
     std::vector<RValue> args;
     std::vector<std::pair<char, RValue>> made;
+    CInstance* placed = nullptr;
     for (const char* p = call.args; *p; p++) {
         RValue v{};
-        if (*p == 'n') {
+        if (*p == 'i') {
+            const float place = kPlaces[data[0] / FuzzBuiltins_CallCount() % 4];
+            placed = Instance_Create(0, place, place);
+            continue;
+        }
+        if (*p == 'A') {
+            rvalue_set_real(&v, -3);
+        } else if (*p == 'n') {
             double d = 0;
             if (at + sizeof d <= size) {
                 std::memcpy(&d, data + at, sizeof d);
@@ -172,15 +187,19 @@ int FuzzBuiltins_Run(const uint8_t* data, size_t size)
     }
     RValue result{};
     CallByName(call.name, args, &result);
+    Instance_Destroy(placed);
     for (auto& [kind, handle] : made) {
         std::vector<RValue> one = {handle};
         RValue ignored{};
         CallByName(kDestroy[std::strchr(kKinds, kind) - kKinds], one, &ignored);
         rvalue_free(&ignored);
     }
-    for (const char* p = call.args; *p; p++)
+    size_t k = 0;  // the argument of each letter ('i' gives none)
+    for (const char* p = call.args; *p; p++) {
         if (*p == 's')
-            rvalue_free(&args[size_t(p - call.args)]);
+            rvalue_free(&args[k]);
+        k += *p != 'i';
+    }
     // What the call opened itself.
     if (std::strcmp(call.name, "ini_open_from_string") == 0) {
         std::vector<RValue> none;

@@ -3,7 +3,8 @@
 // byte, then what it needs: numbers as eight bytes each (so NaN, infinities and huge values come
 // up), flags as four, counts as two. Operations: radius, maximum count, a run of single
 // particles (until one is refused), group definition (begin, circle, box, polygon points, end), flags of particles,
-// categories and groups, joins, deletes, settings, and frames of the world's step. Nothing may
+// categories and groups, joins, deletes, settings (the particles' and the world's update speed and
+// iterations), and frames of the world's step. Nothing may
 // crash, hang, leak or convert out of range. Built alone with -fsanitize=fuzzer (SQ_FUZZ) as
 // fuzz_particles; the runner tests call FuzzParticles_Run.
 #include "fuzz_particles.h"
@@ -111,8 +112,9 @@ int FuzzParticles_Run(const uint8_t* data, size_t size)
         case 13: FuzzParticlesCall("physics_particle_set_category_flags", {in.Number(), in.Flags()}); break;
         case 14: {
             static const char* const kSetters[] = {"physics_particle_set_density", "physics_particle_set_damping",
-                                                   "physics_particle_set_gravity_scale"};
-            FuzzParticlesCall(kSetters[in.Byte() % 3], {in.Number()});
+                                                   "physics_particle_set_gravity_scale", "physics_world_update_speed",
+                                                   "physics_world_update_iterations"};
+            FuzzParticlesCall(kSetters[in.Byte() % 5], {in.Number()});
             break;
         }
         case 15:

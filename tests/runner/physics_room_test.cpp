@@ -236,6 +236,81 @@ TEST_F(PhysicsRoomTest, UpdateIterationsAreBounded)
     EXPECT_GT(Instance(100001)->i_y, 100);
 }
 
+// The physics and collision builtins at the ends of their ranges, one call a row. The update
+// speed is kept within 0 .. 1000 (2^31 - 1 froze the first frame: its sub-steps were counted in
+// a float that stops decreasing past 2^24); shapes reaching beyond the int32 range saturate at
+// its ends instead of wrapping round (collision_circle(65536, y, 1e10) overflowed an int and
+// missed the instance at its centre).
+TEST_F(PhysicsRoomTest, BuiltinsAtTheEndsOfTheirRanges)
+{
+    constexpr double kNone = -4, kHit = 100001, kNoResult = kNaN;
+    datafile::Sprite solid;  // sprite 1: a 16 x 16 precise mask, solid throughout
+    solid.name = "spr_solid";
+    solid.width = solid.height = 16;
+    solid.bbox_right = solid.bbox_bottom = 15;
+    solid.frames = {-1};
+    solid.masks = {std::vector<uint8_t>(16 * 16, 1)};
+    w.AddSprite(solid);
+    datafile::Object precise = Sprited("obj", {});
+    precise.sprite = 1;
+    w.AddObject(precise);
+    Room({{0, 65536, 100}, {0, 2147483392, 100}});  // the second 256 short of 2^31, a float's step there 128
+    ASSERT_TRUE(StartGame());
+    ASSERT_NE(World(), nullptr);
+    const struct {
+        const char* name;
+        std::vector<double> args;
+        double result;  // the id found (collision rows), kNoResult for the physics rows
+        int32_t speed;  // the update speed kept after the row
+    } rows[] = {
+        {"physics_world_update_speed", {60}, kNoResult, 60},
+        {"physics_world_update_speed", {1000}, kNoResult, 1000},
+        {"physics_world_update_speed", {-2147483648.0}, kNoResult, 0},
+        {"physics_world_update_speed", {2147483520}, kNoResult, 1000},
+        {"physics_world_update_speed", {2147483647}, kNoResult, 1000},
+        // Far edges that wrapped round to the near side of the instance (3e9 and 2^32 + 1024).
+        {"collision_circle", {65544, 108, 3e9, 100001, 1, 0}, kHit, 1000},
+        {"collision_ellipse", {-10, 90, 4294968320.0, 130, 100001, 1, 0}, kHit, 1000},
+        {"collision_rectangle", {-10, 90, 4294968320.0, 130, 100001, 1, 0}, kHit, 1000},
+        {"collision_line", {-10, 108, 4294968320.0, 108, 100001, 1, 0}, kHit, 1000},
+        {"collision_circle", {65536, 100, 1e10, 0, 1, 0}, kHit, 1000},
+        {"collision_circle", {65544, 108, 2147483647, 0, 1, 0}, kHit, 1000},
+        {"collision_circle", {65544, 108, 1e300, 0, 1, 0}, kHit, 1000},
+        {"collision_circle", {-2147483648.0, -2147483648.0, 1, 0, 1, 0}, kNone, 1000},
+        {"collision_ellipse", {-1e10, -1e10, 1e10, 1e10, 0, 1, 0}, kHit, 1000},
+        {"collision_ellipse", {-3e9, 90, 3e9, 130, 0, 1, 0}, kHit, 1000},
+        {"collision_ellipse", {2147483000, 0, 1e10, 200, 100002, 1, 0}, 100002, 1000},
+        {"collision_rectangle", {-1e10, -1e10, 1e10, 1e10, 0, 1, 0}, kHit, 1000},
+        {"collision_rectangle", {2147483647, 90, 1e10, 130, 100002, 1, 0}, kNone, 1000},
+        {"collision_rectangle", {2147483520, 90, -1e10, 130, 100002, 1, 0}, 100002, 1000},
+        {"collision_line", {-1e10, 108, 1e10, 108, 100001, 1, 0}, kHit, 1000},
+        {"collision_line", {65540, -1e10, 65540, 1e10, 0, 1, 0}, kHit, 1000},
+        {"collision_line", {-1e10, -1e10, 1e10, 1e10, 0, 1, 0}, kNone, 1000},
+        {"collision_point", {1e10, 104, 0, 1, 0}, kNone, 1000},
+        {"collision_point", {2147483392, 104, 0, 1, 0}, 100002, 1000},
+    };
+    OutputCapture out;
+    for (const auto& r : rows) {
+        std::vector<BuiltinArg> args(r.args.begin(), r.args.end());
+        const double got = Builtin_Number(Builtin_Call(r.name, args));
+        if (!std::isnan(r.result)) {
+            EXPECT_EQ(got, r.result) << r.name << " " << r.args[0] << ", " << r.args[1] << ", " << r.args[2];
+        }
+        EXPECT_EQ(World()->updateSpeed, r.speed) << r.name << " " << r.args[0];
+    }
+    EXPECT_TRUE(out.Contains("physics_world_update_speed: 2147483647 steps a second taken as 1000"));
+    EXPECT_FALSE(out.Contains("physics_world_update_speed: 60 "));
+    // A frame at the bound runs its 1000 / 30 steps, and a frame longer than a second no more than
+    // the bound's (gravity 10: each frame adds 10 × the seconds it simulated).
+    EXPECT_EQ(Num("physics_fixture_bind", Fixture(false, 1), 100001), 0);
+    b2Body* b = Body(100001);
+    ASSERT_NE(b, nullptr);
+    PhysicsWorld_Update(World(), 30, false);
+    EXPECT_NEAR(b->GetLinearVelocity().y, 10.0 / 30, 1e-3);
+    PhysicsWorld_Update(World(), 0.5, false);
+    EXPECT_NEAR(b->GetLinearVelocity().y, 10.0 / 30 + 10, 1e-2);
+}
+
 TEST_F(PhysicsRoomTest, FixtureRecordsIdsAndPolygonPoints)
 {
     w.AddObject(Sprited("obj", {}));

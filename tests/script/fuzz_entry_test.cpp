@@ -4,6 +4,7 @@
 // with the runtime running.
 #include "fuzz_script_text.h"
 #include "js_fixture.h"
+#include "object/object_base.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,10 @@ TEST_F(FuzzEntryJSON, ParseTexts)
             else
                 text += pieces[rng() % pieces.size()];
         }
+        const int32_t before = ObjectBase_RegisteredCount();
         FuzzScriptText_Run(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        // Nothing of the input stays (left registered, each input's objects slowed the fuzzer
+        // to 28 inputs a second as its leak checker scanned them all).
+        ASSERT_EQ(ObjectBase_RegisteredCount(), before) << text;
     }
-    SUCCEED();
 }

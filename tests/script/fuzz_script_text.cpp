@@ -1,13 +1,16 @@
 // tests/script/fuzz_script_text.cpp: the fuzz entry over the script runtime's text readers
 // (number texts, the UTF-8 decoder, the UTF-16 copy, the code-point order of comparisons, the
 // regular-expression compiler and matcher and, while the runtime runs, JSON.parse, with the
-// value it gives turned into text inside Arrays of holes that hold themselves).
+// value it gives turned into text inside Arrays of holes that hold themselves, all collected
+// before the next input).
 // The text lies in a buffer of exactly its size, so a read past its zero is caught. Built alone
 // with -fsanitize=fuzzer (SQ_FUZZ) as fuzz_script_text; the script tests call it over
 // generated inputs.
 #include "fuzz_script_text.h"
 
 #include "core/error.h"
+#include "object/collector.h"
+#include "object/game_settings.h"
 #include "object/object_base.h"
 #include "script/js_builtins.h"
 #include "script/js_convert.h"
@@ -73,6 +76,16 @@ void ParseJson(const char* text)
     }
     for (RValue* v : {&source, &value, &written, &again})
         rvalue_destroy(v);
+}
+
+// Disposes of the objects the input made, which nothing holds now: the next input starts with
+// the table as this one found it (left to pile up, every input cost the leak checker more).
+void CollectGarbage()
+{
+    const bool on = g_ObjectSettings.collectorSwitch;
+    g_ObjectSettings.collectorSwitch = true;
+    GC_Collect(nullptr);
+    g_ObjectSettings.collectorSwitch = on;
 }
 }  // namespace
 
@@ -149,13 +162,14 @@ int FuzzScriptText_Run(const uint8_t* data, size_t size)
     } else {
         Require(error[0] != 0);
     }
-    if (g_JS.running)
+    if (g_JS.running) {
         ParseJson(text.get());
+        CollectGarbage();
+    }
     return 0;
 }
 
 #ifdef SQ_FUZZ_SCRIPT_TEXT_ENTRY
-#include "object/game_settings.h"
 #include "object/globals.h"
 #include "object/object_area.h"
 

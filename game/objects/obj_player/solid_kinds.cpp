@@ -6,6 +6,10 @@
 #include "scripts/level/level_draw.h"
 
 namespace {
+// The most chunks a breaking rock throws: those of the game's largest rocks (scale 4). A rock
+// scaled far beyond would make millions in one event, each a new instance.
+constexpr double kMaxRockChunks = 36;
+
 bool Paused() { return Game_True(Game_Global(gv::pause)); }
 double Lag() { return Hero_Global(gv::lag); }
 
@@ -122,7 +126,8 @@ void cll_Object_obj_player_Collision_51(QXObjectBase* self, QXObjectBase* other)
 
 // Collision with obj_crumbling_rock: nothing while it is broken; else the rule, and a hero not
 // rising that lands on its top breaks it: the hop, the rock broken for 105 steps and its chunks
-// (9 per mean scale, at least 9) flying from random points of its footprint towards its centre.
+// (9 per mean scale, at least 9, at most kMaxRockChunks) flying from random points of its
+// footprint towards its centre.
 void cll_Object_obj_player_Collision_52(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Collision_52", 0);
@@ -138,7 +143,7 @@ void cll_Object_obj_player_Collision_52(QXObjectBase* self, QXObjectBase* other)
     const double x = Hero_Builtin(other, bv::x), y = Hero_Builtin(other, bv::y);
     const double w = Hero_Builtin(other, bv::sprite_width), h = Hero_Builtin(other, bv::sprite_height);
     const double scale = (Hero_Builtin(other, bv::image_xscale) + Hero_Builtin(other, bv::image_yscale)) / 2;
-    const double count = std::trunc(9 * std::max(1.0, scale));
+    const double count = std::min(std::trunc(9 * std::max(1.0, scale)), kMaxRockChunks);
     for (double k = 0; k < count; ++k) {
         const double cx = x + Game_NativeReal(bn::random, self, other, {w});
         const double cy = y + Game_NativeReal(bn::random, self, other, {h});

@@ -79,15 +79,15 @@ bool SaveGuard_Write(QXObjectBase* self, QXObjectBase* other, RValue* name, RVal
     SaveProblem failure;
     if (s_damaged.count(file)) {
         std::string kept;
-        if (!KeepSaveFileCopy(file.c_str(), ".bad", &kept)) {
+        const bool keptCopy = KeepSaveFileCopy(file.c_str(), ".bad", &kept);
+        if (!keptCopy && SaveStatus_TakeFailure(&failure)) {
             // Not written over: what could not be kept stays where it is.
-            if (!SaveStatus_TakeFailure(&failure))
-                failure = SaveProblem{SAVE_OTHER, EIO, file};
             SaveNotice_NotSaved(failure);
             return false;
         }
         s_damaged.erase(file);
-        SaveNotice_Damaged(file, kept);
+        if (keptCopy)  // else the damaged file is gone: nothing is left to keep
+            SaveNotice_Damaged(file, kept);
     }
     GameValue handle;
     Game_Call(bf::file_text_open_write, self, other, handle.p(), {name});
