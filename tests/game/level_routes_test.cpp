@@ -159,20 +159,21 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     Frames(2);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
     RouteScenery scenery;
-    bool touchedStick = false, onStick = false, touchedTree = false, onTree = false;
+    std::map<int, double> flowers;  // the most each of 1-2's flowers was squashed
+    bool touchedTree = false, onTree = false;
     const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&] {
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
-        RouteDecorContact(self, kObjStick, touchedStick, onStick);
+        for (int n = 894; run.level == 2 && n <= 899; ++n)
+            if (CInstance* f = InstanceIdMap_Find(100000 + n))
+                flowers[n] = std::max(flowers[n], rvalue_real(Game_Instance(f, iv::jiggle)));
         RouteDecorContact(self, kObjBigTree, touchedTree, onTree);
         scenery.Look(self);
     });
     scenery.Check(run.level);
-    if (run.level == 2 && !run.two) {  // the route climbs over a stick on its way north
-        EXPECT_TRUE(touchedStick);
-        EXPECT_TRUE(onStick);
-    }
+    for (const auto& [id, most] : flowers)  // 1-2's route is thrown on by each of its flowers
+        EXPECT_GT(most, 1.1) << "flower " << id;
     if (run.level == 5) {  // and 1-5's walks into a big tree on its way round to the south row
         EXPECT_TRUE(touchedTree);
     }
@@ -202,7 +203,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         double item;
         std::vector<int> rocks, bushes;
         int berries, vines;
-    } kScenery[8] = {{878, 4, {}, {}, 0, 0},          {0, 0, {900, 901, 902, 903, 906}, {}, 0, 0},
+    } kScenery[8] = {{878, 4, {}, {}, 0, 0},          {0, 0, {}, {}, 0, 0},
                      {946, 17, {945}, {}, 0, 0},      {0, 0, {951}, {}, 6, 0},
                      {1066, 38, {1000}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
                      {1169, 32, {}, {}, 6, 0},        {1257, 16, {1275}, {}, 0, 0}};
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                          ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest},
                                            RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel},
                                            RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{2, "level_1_2.route", 11, false}, RouteRun{3, "level_1_3.route", 10, false},
+                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest}, RouteRun{3, "level_1_3.route", 10, false},
                                            RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}},
                                            RouteRun{5, "level_1_5.route", 15, false},
                                            RouteRun{6, "level_1_6.route", 10, false, {1109}}, RouteRun{7, "level_1_7.route", 12, false},
