@@ -759,12 +759,14 @@ TEST_P(LevelFramePlayers, FirstLevelBehindItsStartPanel)
         const double cy = Hero_Builtin(p, bv::y) + 16 * Hero_Builtin(p, bv::image_yscale);
         const double top = Hero_Get(p, iv::z2);
         int tx, ty, bx, by;
-        // The plain steps (top 16) show too thin a side at this distance, and may stand behind others.
+        // The plain steps (top 16) show too thin a side at this distance, and may stand behind others;
+        // a side the panel's edge cuts is not clear of it.
         if (top <= 16 || !AtStart({cx, cy, top}, tx, ty) || !AtStart({cx, cy, top - 12}, bx, by) ||
-            UnderPanel(tx, ty))
+            UnderPanel(tx, ty) || UnderPanel(bx, by))
             return;
         ++platforms;
-        EXPECT_GT(Count(bx - 8, ty - 2, bx + 8, by + 6 < kPanel[1] ? by + 6 : kPanel[1], Earth).first, 4)
+        const int bottom = by + 6 < kPanel[1] || bx + 8 < kPanel[0] || bx - 8 > kPanel[2] ? by + 6 : kPanel[1];
+        EXPECT_GT(Count(bx - 8, ty - 2, bx + 8, bottom, Earth).first, 4)
             << "platform at " << cx << "," << cy << " top " << top << " seen at " << bx << "," << by;
     });
     EXPECT_GE(platforms, 1);

@@ -15,6 +15,7 @@
 #include "scripts/level/settle.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -27,16 +28,55 @@
 #include <vector>
 
 namespace {
-// One recorded run: the level (1-8), its route file, its orbs, the play mode and the room
-// numbers of its moving platforms (0 ends the list).
+// What a route shows besides a finish: the level's fewest jumps or its fastest finish (within
+// [0.6, 1] of the one-player target, 0 for a target of 0; a two-player route within both of its
+// targets), or its hidden model collected.
+enum RouteMeasure { kFewestJumps = 1, kFastest = 2, kHiddenModel = 4 };
+
+// One recorded run: the level (1-8), its route file, its orbs, the play mode, the room numbers of
+// its moving platforms (0 ends the list) and what it measures (RouteMeasure bits).
 struct RouteRun {
     int level;
     const char* route;
     double orbs;
     bool two;
     int moving[7] = {};
+    int measures = 0;
 };
-class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
+
+// A level's challenge target in a mode (a jump or time table of the game's globals).
+double RouteTarget(int32_t table, int level, bool two)
+{
+    RValue* cell = rvalue_array_cell(Game_Global(table), (two ? 32000 : 0) + level - 1);
+    return cell ? rvalue_real(cell) : -1;
+}
+
+class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {
+protected:
+    static void ExpectWithinTargets(const RouteRun& run, const Outcome& o);
+};
+
+// A route's stored records against the level's targets, as its measures ask.
+void WorldOneRoute::ExpectWithinTargets(const RouteRun& run, const Outcome& o)
+{
+    const std::string mode = run.two ? "2" : "1", key = std::to_string(run.level - 1);
+    const double jumps = std::atof(RouteIniValue(o.save1, "LeastJumps" + mode, key).c_str());
+    const double seconds = std::atof(RouteIniValue(o.save1, "BestTimes" + mode, key).c_str());
+    const double jumpTarget = RouteTarget(gv::jump_challenges, run.level, run.two);
+    const double timeTarget = RouteTarget(gv::time_challenges, run.level, run.two);
+    if (run.measures & (kFewestJumps | kFastest) && run.two) {
+        EXPECT_LE(jumps, jumpTarget);
+        EXPECT_LE(seconds, timeTarget);
+    }
+    if (run.measures & kFewestJumps && !run.two) {
+        EXPECT_GE(jumps, 0.6 * jumpTarget);
+        EXPECT_LE(jumps, jumpTarget);
+    }
+    if (run.measures & kFastest && !run.two) {
+        EXPECT_GE(seconds, 0.6 * timeTarget);
+        EXPECT_LE(seconds, timeTarget);
+    }
+}
 
 // The weather, critters and ground decals seen along a route: the most rain drops alive at once,
 // the most leaves falling, the places the butterflies passed, and the dirt patches laid (their
@@ -119,20 +159,21 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     Frames(2);
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
     RouteScenery scenery;
-    bool touchedStick = false, onStick = false, touchedTree = false, onTree = false;
+    std::map<int, double> flowers;  // the most each of 1-2's flowers was squashed
+    bool touchedTree = false, onTree = false;
     const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&] {
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
-        RouteDecorContact(self, kObjStick, touchedStick, onStick);
+        for (int n = 894; run.level == 2 && n <= 899; ++n)
+            if (CInstance* f = InstanceIdMap_Find(100000 + n))
+                flowers[n] = std::max(flowers[n], rvalue_real(Game_Instance(f, iv::jiggle)));
         RouteDecorContact(self, kObjBigTree, touchedTree, onTree);
         scenery.Look(self);
     });
     scenery.Check(run.level);
-    if (run.level == 2 && !run.two) {  // the route climbs over a stick on its way north
-        EXPECT_TRUE(touchedStick);
-        EXPECT_TRUE(onStick);
-    }
+    for (const auto& [id, most] : flowers)  // 1-2's route is thrown on by each of its flowers
+        EXPECT_GT(most, 1.1) << "flower " << id;
     if (run.level == 5) {  // and 1-5's walks into a big tree on its way round to the south row
         EXPECT_TRUE(touchedTree);
     }
@@ -162,13 +203,14 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         double item;
         std::vector<int> rocks, bushes;
         int berries, vines;
-    } kScenery[8] = {{878, 4, {}, {}, 0, 0},          {0, 0, {900, 901, 902, 903, 906}, {}, 0, 0},
+    } kScenery[8] = {{878, 4, {}, {}, 0, 0},          {0, 0, {}, {}, 0, 0},
                      {946, 17, {945}, {}, 0, 0},      {0, 0, {951}, {}, 6, 0},
                      {1066, 38, {1000}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
                      {1169, 32, {}, {}, 6, 0},        {1257, 16, {1275}, {}, 0, 0}};
     const auto& scene = kScenery[run.level - 1];
     constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kMaskOrb = 51;
-    if (run.level == 1) {
+    ExpectWithinTargets(run, o);
+    if (run.measures & kHiddenModel) {
         EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
         EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), "4"), "1");
     } else if (scene.hidden) {
@@ -201,14 +243,24 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
-                         ::testing::Values(RouteRun{1, "level_1_1.route", 8, false}, RouteRun{1, "level_1_1_two.route", 8, true},
-                                           RouteRun{2, "level_1_2.route", 11, false}, RouteRun{3, "level_1_3.route", 10, false},
+                         ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest},
+                                           RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel},
+                                           RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest},
+                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest}, RouteRun{3, "level_1_3.route", 10, false},
                                            RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}},
                                            RouteRun{5, "level_1_5.route", 15, false},
                                            RouteRun{6, "level_1_6.route", 10, false, {1109}}, RouteRun{7, "level_1_7.route", 12, false},
                                            RouteRun{8, "level_1_8.route", 15, false, {1200, 1201, 1202}}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
-                             return "Level1_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
+                             // "level_1_1_model.route" gives Level1_1Model
+                             std::string extra = info.param.route + std::string("level_1_1").size();
+                             extra = extra.substr(0, extra.find('.'));
+                             if (extra.rfind("_two", 0) == 0)
+                                 extra.erase(0, 4);
+                             extra.erase(std::remove(extra.begin(), extra.end(), '_'), extra.end());
+                             if (!extra.empty())
+                                 extra[0] = char(std::toupper(extra[0]));
+                             return "Level1_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") + extra;
                          });
 
 // The six-orb test level (tests/content/level_orbs.json, room 25 of its data file, with level 1's

@@ -135,7 +135,7 @@ TEST_F(ModelSelect, RouteFindsTheDaisy)
     Frames(2);
     SetUpPlayers(false);
     SwitchRoom(kRoomFirstLevel);
-    std::ifstream in(std::string(SQ_TEST_ROUTES) + "/level_1_1.route");
+    std::ifstream in(std::string(SQ_TEST_ROUTES) + "/level_1_1_model.route");
     const std::string route((std::istreambuf_iterator<char>(in)), {});
     std::string error;
     PlayRoute(route, error);

@@ -108,9 +108,9 @@ TEST(LevelPictures, EveryLevelPictureHasItsRoom) {
         starts += s.kind == LEVEL_START;
         solids += s.kind == LEVEL_PLATFORM || s.kind == LEVEL_WALL;
     }
-    EXPECT_EQ(orbs, 8u);
+    EXPECT_EQ(orbs, 10u);
     EXPECT_EQ(starts, 1u);
-    EXPECT_GE(solids, 22u);  // its platforms and its four boundary walls
+    EXPECT_GE(solids, 16u);  // its twelve platforms and its four boundary walls
 }
 
 // The pictures of worlds 2-4 and of the bonus levels each show their own room's layout (its orbs,
