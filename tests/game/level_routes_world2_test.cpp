@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{1, "level_2_1_hidden.route", 17, false, {1320}, {11, 61}, 13},
                                            W2Run{1, "level_2_1_two.route", 17, true, {1320}, {11, 32}},
                                            W2Run{2, "level_2_2.route", 8, false}, W2Run{3, "level_2_3.route", 8, false},
-                                           W2Run{4, "level_2_4.route", 8, false}, W2Run{5, "level_2_5.route", 8, false},
+                                           W2Run{4, "level_2_4.route", 33, false, {}, {45, 93}},
+                                           W2Run{4, "level_2_4_two.route", 33, true, {}, {46, 55}}, W2Run{5, "level_2_5.route", 8, false},
                                            W2Run{6, "level_2_6.route", 8, false},
                                            W2Run{7, "level_2_7.route", 8, false, {1607, 1608, 1609, 1610, 1611, 1612}},
                                            W2Run{8, "level_2_8.route", 8, false, {1668}}),
@@ -157,4 +158,5 @@ TEST_F(WorldTwoEntry, NextLevelAfterAWorldsLastLevelOpensTheNextWorld)
     }
 }
 }  // namespace
+
 
