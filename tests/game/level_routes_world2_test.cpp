@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{1, "level_2_1_two.route", 17, true, {1320}, {11, 32}},
                                            W2Run{2, "level_2_2.route", 8, false}, W2Run{3, "level_2_3.route", 8, false},
                                            W2Run{4, "level_2_4.route", 33, false, {}, {45, 93}},
-                                           W2Run{4, "level_2_4_two.route", 33, true, {}, {46, 55}}, W2Run{5, "level_2_5.route", 8, false},
+                                           W2Run{4, "level_2_4_two.route", 33, true, {}, {46, 55}}, W2Run{5, "level_2_5.route", 34, false, {}, {21, 135}},
+                                           W2Run{5, "level_2_5_hidden.route", 34, false, {}, {21, 135}, 5},
+                                           W2Run{5, "level_2_5_two.route", 34, true, {}, {23, 60}},
                                            W2Run{6, "level_2_6.route", 8, false},
                                            W2Run{7, "level_2_7.route", 8, false, {1607, 1608, 1609, 1610, 1611, 1612}},
                                            W2Run{8, "level_2_8.route", 8, false, {1668}}),
@@ -158,5 +160,6 @@ TEST_F(WorldTwoEntry, NextLevelAfterAWorldsLastLevelOpensTheNextWorld)
     }
 }
 }  // namespace
+
 
 
