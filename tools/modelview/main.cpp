@@ -4,16 +4,14 @@
 // the front (+x), from the hero's left (+y), from behind (-x) and from above the front.
 // Triangles facing away are culled, so a wrongly wound triangle shows as a hole.
 #include "datafile/png.h"
+#include "offscreen/offscreen_gl.h"
 #include "graphics/d3d_mode.h"
 #include "graphics/d3d_prim.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
 #include "graphics/vertex_batch.h"
-#include "graphics/window_state.h"
 #include "models/hero/hero_models.h"
-#include "platform/gl_functions.h"
-#include "platform/window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,21 +56,12 @@ int main(int argc, char** argv)
             chosen = &n;
     if (!chosen)
         return Usage();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* why = "";
-    if (!Platform_Window_Open("sqmodelview", kSize, kSize, false, &why)) {
-        std::fprintf(stderr, "sqmodelview: no OpenGL context: %s\n", why ? why : "");
+    int w = kSize, h = kSize;
+    std::string why;
+    if (!Offscreen_Open("sqmodelview", &w, &h, 0xFF404040u, why)) {
+        std::fprintf(stderr, "sqmodelview: %s\n", why.c_str());
         return 1;
     }
-    int w = 0, h = 0;
-    Platform_Window_GetDrawableSize(&w, &h);
-    GR_Window_Init(w, h);
-    GR_D3D_Init(Platform_GL(), w, h, 0);
-    GPUState_Reset();
-    GR_D3D_ResetMode();
-    GR_D3D_StartFrame();
-    GR_D3D_SetEnabled(true);
-    GR_Clear(0xFF404040u, 0, 3, 1.0f);
     GR_D3D_SetCulling(true);
     float identity[16];
     Matrix_Identity(identity);
@@ -88,13 +77,8 @@ int main(int argc, char** argv)
         D3DPrim_End();
         VertexBatch_Flush();
     }
-    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4), rows(rgba.size());
-    Platform_GL()->ReadPixels(0, 0, w, h, gl::kRgba, gl::kUnsignedByte, rgba.data());
-    for (int y = 0; y < h; ++y)  // GL keeps the bottom row first
-        std::memcpy(&rows[size_t(y) * size_t(w) * 4], &rgba[size_t(h - 1 - y) * size_t(w) * 4], size_t(w) * 4);
-    const std::vector<uint8_t> png = datafile::Png_Encode(uint32_t(w), uint32_t(h), rows);
-    GR_D3D_Finish();
-    Platform_Window_Close();
+    const std::vector<uint8_t> png = datafile::Png_Encode(uint32_t(w), uint32_t(h), Offscreen_Read(w, h));
+    Offscreen_Close();
     std::FILE* f = std::fopen(argv[2], "wb");
     if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size() || std::fclose(f) != 0) {
         std::fprintf(stderr, "sqmodelview: cannot write %s\n", argv[2]);

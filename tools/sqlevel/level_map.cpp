@@ -2,19 +2,15 @@
 // primitives on an offscreen OpenGL context.
 #include "sqlevel/level_map.h"
 
+#include "offscreen/offscreen_gl.h"
 #include "sqlevel/level_kinds.h"
 
 #include "framework/game_code.h"
-#include "graphics/d3d_mode.h"
 #include "graphics/d3d_prim.h"
 #include "graphics/gpu_state.h"
-#include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
 #include "graphics/vertex_batch.h"
-#include "graphics/window_state.h"
 #include "object/instance.h"
-#include "platform/gl_functions.h"
-#include "platform/window.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 
@@ -201,25 +197,12 @@ bool LevelMap_Draw(int width, std::vector<uint8_t>& rgba, LevelMapView& view, st
     const double roomW = room ? room->width : 0, roomH = room ? room->height : 0;
     const std::vector<Box> boxes = Boxes(LevelThings(), roomW, roomH);
     FitView(boxes, roomW, roomH, width, view);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* why = "";
-    if (!Platform_Window_Open("sqlevel", view.width, view.height, false, &why)) {
-        error = std::string("no OpenGL context: ") + (why ? why : "");
+    int w = view.width, h = view.height;
+    if (!Offscreen_Open("sqlevel", &w, &h, 0xFF000000u | uint32_t(Shade(kBackground, 1)), error))
         return false;
-    }
-    int w = 0, h = 0;
-    Platform_Window_GetDrawableSize(&w, &h);
     view.width = w;
     view.height = h;
-    GR_Window_Init(w, h);
-    GR_D3D_Init(Platform_GL(), w, h, 0);
-    GPUState_Reset();
-    GR_D3D_ResetMode();
-    GR_D3D_StartFrame();
-    GR_D3D_SetEnabled(true);
     GR_D3D_SetCulling(false);
-    GR_Clear(0xFF000000u | uint32_t(Shade(kBackground, 1)), 0, 3, 1.0f);
-    GR_D3D_SetViewPort(0, 0, w, h);
     float identity[16];
     Matrix_Identity(identity);
     GR_D3D_SetMatrix(kMatrixView, view.view);
@@ -231,12 +214,7 @@ bool LevelMap_Draw(int width, std::vector<uint8_t>& rgba, LevelMapView& view, st
         D3DPrim_End();
     }
     VertexBatch_Flush();
-    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
-    rgba.assign(raw.size(), 0);
-    Platform_GL()->ReadPixels(0, 0, w, h, gl::kRgba, gl::kUnsignedByte, raw.data());
-    for (int y = 0; y < h; ++y)  // GL keeps the bottom row first
-        std::memcpy(&rgba[size_t(y) * size_t(w) * 4], &raw[size_t(h - 1 - y) * size_t(w) * 4], size_t(w) * 4);
-    GR_D3D_Finish();
-    Platform_Window_Close();
+    rgba = Offscreen_Read(w, h);
+    Offscreen_Close();
     return true;
 }
