@@ -13,7 +13,7 @@
 #include "runner/room_switch.h"
 #include "runner/startup.h"
 #include "input/io_state.h"
-#include "sqroute/route.h"
+#include "sqlevel/level_run.h"
 #include "core/value_getters.h"
 #include "io/save_area.h"
 #include "object/builtin_vars.h"
@@ -370,27 +370,9 @@ std::string GameTest::GlobalText(int32_t slot)
     return rvalue_kind(v) == VALUE_STRING ? ValueText(v) : "";
 }
 
-void GameTest::WriteSaveFile(const std::string& name, const std::string& ini) const
-{
-    const std::string path = SavePath(name);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::string line(Base64_EncodedSize(ini.size()), '\0');
-    Base64Encode(ini.data(), ini.size(), line.data());
-    std::ofstream(path) << line.c_str() << "\n";
-}
+void GameTest::WriteSaveFile(const std::string& name, const std::string& ini) const { LevelRun_WriteSave(name, ini); }
 
-std::string GameTest::ReadSaveFile(const std::string& name) const
-{
-    std::ifstream in(SavePath(name));
-    if (!in)
-        return "";
-    std::string all, line;
-    while (std::getline(in, line))
-        all += line;
-    std::vector<uint8_t> bytes(all.size());
-    const size_t n = Base64Decode(all.c_str(), bytes.size(), bytes.data(), false);
-    return std::string(bytes.begin(), bytes.begin() + std::min(n, bytes.size()));
-}
+std::string GameTest::ReadSaveFile(const std::string& name) const { return LevelRun_ReadSave(name); }
 
 std::string GameTest::SavePath(const std::string& name) const { return SaveArea_SaveDirectory() + name; }
 
@@ -422,21 +404,9 @@ bool GameTest::StartOwnGame(const std::function<void()>& beforeStart, const std:
 std::vector<int32_t> GameTest::PlayRoute(const std::string& route, std::string& error,
                                          const std::function<void()>& eachFrame)
 {
-    std::vector<uint8_t> frames;
-    if (!sqroute::Route_Build(route, 30, frames, error))
-        return {};
-    const std::string path = SavePath("route.rec");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
-    IO_SetRecording(path.c_str(), false, true);
-    IO_Init();
-    std::vector<int32_t> rooms;
-    for (size_t f = 0; f < frames.size() / kIoRecordSize; ++f) {
-        Frames(1);
-        if (rooms.empty() || rooms.back() != Run_RoomIndex())
-            rooms.push_back(Run_RoomIndex());
+    return LevelRun_PlayRoute(route, 30, error, [&eachFrame] {
         if (eachFrame)
             eachFrame();
-    }
-    IO_SetRecording("", false, false);
-    return rooms;
+        return true;
+    });
 }

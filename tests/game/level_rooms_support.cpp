@@ -47,15 +47,7 @@ long LevelRoomTest::CallCount(const std::string& name)
     return long(std::count_if(Calls().begin(), Calls().end(), [&](const RecordedCall& c) { return c.name == name; }));
 }
 
-void LevelRoomTest::SetUpPlayers(bool twoPlayer) const
-{
-    const std::string ini = "[Settings]\nName=\"TEST\"\n[Main]\ncom.tavogames.sporyquon=\"1\"\n";
-    WriteSaveFile("Spory_Quon_Save_1", ini);
-    WriteSaveFile("Spory_Quon_Save_2", ini);
-    SetGlobal(gv::user, 1);
-    SetGlobal(gv::two_player, twoPlayer ? 1 : 0);
-    SetGlobal(gv::p2_save, twoPlayer ? 2 : 0);
-}
+void LevelRoomTest::SetUpPlayers(bool twoPlayer) const { LevelRun_SetUpPlayers(twoPlayer); }
 
 const std::vector<levelcode::LevelTable>& LevelRoomTest::Tables()
 {
@@ -177,34 +169,26 @@ QXObjectBase* LevelRoute::Dialog()
 LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile, bool twoPlayer,
                                      const std::function<void()>& eachFrame)
 {
-    Outcome out;
-    SetUpPlayers(twoPlayer);
-    if (twoPlayer) {  // the shared keyboard: player 1 on the letters, player 2 on the arrows
-        SetGlobal(gv::gp_1, -3);
-        SetGlobal(gv::gp_2, -4);
-    }
-    SwitchRoom(room);
     std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
     const std::string route((std::istreambuf_iterator<char>(in)), {});
     EXPECT_FALSE(route.empty()) << routeFile;
+    LevelRunFigures f;
     std::string error;
-    PlayRoute(route, error, [this, &out, &eachFrame] {
-        if (eachFrame)
-            eachFrame();
-        if (QXObjectBase* d = Dialog()) {
-            out.startShown = out.startShown || Game_True(Game_Instance(d, iv::level_start));
-            out.resultShown = out.resultShown || Game_True(Game_Instance(d, iv::level_end));
-        }
-    });
-    EXPECT_EQ(error, "") << routeFile;
+    LevelRunOptions options;  // the tests' frames: 30 a second, the look the test set, to the route's end
+    options.fps = 30;
+    options.stopAtResult = false;
+    options.look = false;
+    options.eachFrame = eachFrame;
+    EXPECT_TRUE(LevelRun_Play(room, route, twoPlayer, f, error, options)) << routeFile << ": " << error;
     EXPECT_EQ(Run_RoomIndex(), room);
-    Game_With(kObjHud, self, self, [&out](QXObjectBase* h, QXObjectBase*) {
-        out.orbs = rvalue_real(Game_Instance(h, iv::orbs_level));
-        out.collected = rvalue_real(Game_Instance(h, iv::orbs_collected));
-        out.jumps = rvalue_real(Game_Instance(h, iv::jump_count));
-    });
-    out.save1 = ReadSaveFile("Spory_Quon_Save_1");
-    out.save2 = ReadSaveFile("Spory_Quon_Save_2");
+    Outcome out;
+    out.orbs = f.orbsLevel;
+    out.collected = f.orbs;
+    out.jumps = f.jumps;
+    out.startShown = f.startShown;
+    out.resultShown = f.finished;
+    out.save1 = f.save1;
+    out.save2 = f.save2;
     return out;
 }
 
@@ -227,17 +211,7 @@ void LevelRoute::ExpectFinished(const Outcome& o, double orbs, int level, bool t
     }
 }
 
-std::string RouteIniValue(std::string ini, const std::string& section, const std::string& key)
+std::string RouteIniValue(const std::string& ini, const std::string& section, const std::string& key)
 {
-    ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());
-    const size_t at = ini.find("[" + section + "]\n");
-    if (at == std::string::npos)
-        return "";
-    const size_t end = std::min(ini.find("\n[", at + 1), ini.size());
-    const std::string body = "\n" + ini.substr(at, end - at) + "\n";
-    const size_t k = body.find("\n" + key + "=\"");
-    if (k == std::string::npos)
-        return "";
-    const size_t v = k + key.size() + 3;
-    return body.substr(v, body.find('"', v) - v);
+    return LevelRun_IniValue(ini, section, key);
 }

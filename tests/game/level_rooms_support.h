@@ -4,6 +4,7 @@
 #include "game_fixture.h"
 
 #include "levelcode/level_table.h"
+#include "sqlevel/level_run.h"
 
 #include <functional>
 #include <string>
@@ -66,4 +67,4 @@ protected:
 };
 
 // The value of key in a section of a save's ini text ("" when missing).
-std::string RouteIniValue(std::string ini, const std::string& section, const std::string& key);
+std::string RouteIniValue(const std::string& ini, const std::string& section, const std::string& key);

@@ -91,3 +91,25 @@ TEST(Route, BadRoutes)
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
 }
+
+// Recorded frames back to text: keys (held, tapped, named or by number), mouse buttons and the
+// pointer read back as the same frames; --from starts the text at a later frame with what is held
+// there pressed at 0; a recording cut inside a frame is refused.
+TEST(Route, RecordingsReadBackAsTheSameFrames)
+{
+    const char* route = "0.1 W down\n0.2 vk_space down\n0.2 vk_space up\n0.5 mb_right down\n0.6 mouse 12 -7\n"
+                        "0.7 200 down\n0.8 W up\n1 end\n";
+    std::vector<uint8_t> frames, again;
+    std::string text, error;
+    ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
+    ASSERT_TRUE(sqroute::Route_FromFrames(frames, 30, 0, text, error)) << error;
+    ASSERT_TRUE(sqroute::Route_Build(text, 30, again, error)) << error << "\n" << text;
+    EXPECT_EQ(again, frames) << text;
+    EXPECT_NE(text.find("vk_space down"), std::string::npos) << text;
+    EXPECT_NE(text.find("200 down"), std::string::npos) << text;
+    ASSERT_TRUE(sqroute::Route_FromFrames(frames, 30, 0.6, text, error)) << error;
+    EXPECT_EQ(text.rfind("0.0000 W down\n0.0000 mb_right down\n0.0000 mouse 12 -7\n", 0), 0u) << text;
+    frames.pop_back();
+    EXPECT_FALSE(sqroute::Route_FromFrames(frames, 30, 0, text, error));
+    EXPECT_NE(error.find("no whole number"), std::string::npos) << error;
+}

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "datafile/dump.h"
 #include "expect.h"
@@ -22,18 +21,6 @@ std::string Describe(const std::string& json, Writer& w) {
     std::string error;
     sqdata::Description_Parse(json, ".", w, error);
     return error;
-}
-
-// Runs a shell command, collecting its standard output and error; returns the exit status.
-int RunCommand(const std::string& command, std::string& output) {
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    output.clear();
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(SqdataDescription, BuildThenDumpShowsEverySection) {

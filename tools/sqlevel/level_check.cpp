@@ -71,7 +71,7 @@ std::string Name(const LevelThing& t)
 std::string Number(double v)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.4g", v);
+    std::snprintf(text, sizeof text, "%.10g", v);
     return text;
 }
 

@@ -207,7 +207,8 @@ std::string LevelRun_IniValue(std::string ini, const std::string& section, const
     if (at == std::string::npos)
         return "";
     const size_t end = std::min(ini.find("\n[", at + 1), ini.size());
-    const std::string body = "\n" + ini.substr(at, end - at) + "\n";
+    std::string body(1, '\n');
+    body.append(ini, at, end - at).push_back('\n');
     const size_t k = body.find("\n" + key + "=\"");
     if (k == std::string::npos)
         return "";
@@ -251,7 +252,7 @@ std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, st
     return rooms;
 }
 
-void LevelRun_Enter(int32_t room, bool twoPlayer)
+void LevelRun_Enter(int32_t room, bool twoPlayer, bool look)
 {
     LevelRun_SetUpPlayers(twoPlayer);
     if (twoPlayer) {  // the shared keyboard: player 1 on the letters, player 2 on the arrows
@@ -259,7 +260,7 @@ void LevelRun_Enter(int32_t room, bool twoPlayer)
         SetGlobalNumber(gv::gp_2, -4);
     }
     // The look of the level select the level is chosen on (the global controller hands it on).
-    if (room >= kRoomFirstLevel && room <= kRoomLastBonus) {
+    if (look && room >= kRoomFirstLevel && room <= kRoomLastBonus) {
         const LevelLook& look = kLevelSelectLooks[(room - kRoomFirstLevel) / 8];
         SetGlobalNumber(gv::next_level_snow, look.snow);
         SetGlobalNumber(gv::next_level_fog, look.fog);
@@ -270,23 +271,23 @@ void LevelRun_Enter(int32_t room, bool twoPlayer)
 void LevelRun_Settle() { Run_Loop(6); }
 
 bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
-                   double fps, bool stopAtResult, const std::function<void()>& eachFrame)
+                   const LevelRunOptions& options)
 {
     out = LevelRunFigures{};
     const CRoom* r = Room_Get(room);
     out.room = r && r->name ? r->name : std::to_string(room);
-    LevelRun_Enter(room, twoPlayer);
+    LevelRun_Enter(room, twoPlayer, options.look);
     const bool hidden = RoomHasHiddenModel(room);
     const CRoom* entered = Run_Room();
     error.clear();
     LevelRun_PlayRoute(
-        route, fps > 0 ? fps : entered && entered->speed > 0 ? entered->speed : 30, error,
+        route, options.fps > 0 ? options.fps : entered && entered->speed > 0 ? entered->speed : 30, error,
         [&] {
-            if (eachFrame)
-                eachFrame();
+            if (options.eachFrame)
+                options.eachFrame();
             out.startShown = out.startShown || DialogFlag(iv::level_start);
             out.finished = out.finished || DialogFlag(iv::level_end);
-            return !(stopAtResult && out.finished);
+            return !(options.stopAtResult && out.finished);
         },
         &out.frames);
     if (!error.empty())

@@ -51,18 +51,26 @@ void LevelRun_SetUpPlayers(bool twoPlayer);
 std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, std::string& error,
                                         const std::function<bool()>& eachFrame = {}, long* framesRun = nullptr);
 // Enters a room as the level select enters a level: fresh saves for the mode (two players on the
-// shared keyboard: player 1 on the letters, player 2 on the arrows) and the look of its level
-// select.
-void LevelRun_Enter(int32_t room, bool twoPlayer);
+// shared keyboard: player 1 on the letters, player 2 on the arrows) and, with look set, the look
+// (snow, fog) of the level select of its place in the room order (else the look the next level
+// holds now).
+void LevelRun_Enter(int32_t room, bool twoPlayer, bool look = true);
 // Runs the frames a room entered needs to settle (every first alarm run: the scenery and the
 // columns rest on what is under them one or two steps after creation).
 void LevelRun_Settle();
-// Enters a level room (LevelRun_Enter) and plays a route in it up to the level's result dialog or the route's end (stopAtResult false: always to the route's
-// end), its seconds taken at fps frames a second (0: the room's speed once entered, the rate the
-// frames are paced at); eachFrame, when given, runs after each frame too. The figures
-// afterwards; false with error when the route does not build.
+
+// How a route is played.
+struct LevelRunOptions {
+    double fps = 0;           // the route's frames a second (0: the room's speed once entered, the
+                              // rate the frames are paced at)
+    bool stopAtResult = true; // end at the level's result dialog (else at the route's end)
+    bool look = true;         // the level select's look (LevelRun_Enter)
+    std::function<void()> eachFrame;  // runs after each frame
+};
+// Enters a level room (LevelRun_Enter) and plays a route in it; the figures afterwards. False with
+// error when the route does not build.
 bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
-                   double fps = 0, bool stopAtResult = true, const std::function<void()>& eachFrame = {});
+                   const LevelRunOptions& options = {});
 // The figures' JSON line (no line end).
 std::string LevelRun_FiguresJson(const LevelRunFigures& f);
 // A text as a JSON string (quoted, escaped).

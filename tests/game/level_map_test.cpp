@@ -1,0 +1,74 @@
+// tests/game/level_map_test.cpp: the level inspector's overview picture of 1-1 from the game's own
+// data file: orbs, a platform, the heroes' starts and the ground where the room file places them.
+#include "level_rooms_support.h"
+
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "sqlevel/level_map.h"
+#include "sqlevel/level_run.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+class LevelMapPicture : public LevelRoomTest {};
+
+// The picture's colour at a room point, as 0xRRGGBB.
+uint32_t MapColourAt(const std::vector<uint8_t>& rgba, const LevelMapView& view, double x, double y, double z)
+{
+    double px = 0, py = 0;
+    LevelMap_Project(view, x, y, z, px, py);
+    const int col = int(px), row = int(py);
+    if (col < 0 || row < 0 || col >= view.width || row >= view.height)
+        return 0xFFFFFFFF;
+    const uint8_t* p = &rgba[(size_t(row) * size_t(view.width) + size_t(col)) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// Whether two colours agree within a step of rounding in each channel.
+bool MapColourNear(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 3)
+            return false;
+    return true;
+}
+}  // namespace
+
+// 1-1 drawn from above: the orbs of the room file's middle row and north platforms on their
+// tops, platform 851's top (88 high at 368-400, 176-208), player 2's start at (160, 432), 80 up, and
+// the open grass, each in its colour where the camera puts it.
+TEST_F(LevelMapPicture, DrawsOneOneWhereItsRoomFilePlacesThings)
+{
+    Start();
+    Frames(2);
+    LevelRun_Enter(kRoomFirstLevel, true);
+    LevelRun_Settle();
+    std::vector<uint8_t> rgba;
+    LevelMapView view;
+    std::string error;
+    if (!LevelMap_Draw(512, rgba, view, error))
+        GTEST_SKIP() << error;
+    ASSERT_EQ(view.width, 512);
+    ASSERT_EQ(rgba.size(), size_t(view.width) * size_t(view.height) * 4);
+    const struct {
+        double x, y;
+    } kOrbs[] = {{240, 384}, {464, 384}, {592, 384}, {480, 192}, {752, 192}};
+    for (const auto& o : kOrbs) {
+        double z = -1;
+        Game_With(kObjOrb, self, self, [&](QXObjectBase* orb, QXObjectBase*) {
+            if (Game_BuiltinReal(orb, bv::x) == o.x && Game_BuiltinReal(orb, bv::y) == o.y)
+                z = rvalue_real(Game_Instance(orb, iv::z));
+        });
+        ASSERT_GE(z, 0) << o.x << ", " << o.y;
+        EXPECT_TRUE(MapColourNear(MapColourAt(rgba, view, o.x, o.y, z + 8), levelmap::kOrb))
+            << o.x << ", " << o.y << ": " << std::hex << MapColourAt(rgba, view, o.x, o.y, z + 8);
+    }
+    const struct {
+        double x, y, z;
+        uint32_t colour;
+    } kPlaces[] = {{384, 192, 88, levelmap::kPlatform}, {160, 432, 104, levelmap::kHero2}, {900, 650, 0, levelmap::kGrass}};
+    for (const auto& p : kPlaces)
+        EXPECT_TRUE(MapColourNear(MapColourAt(rgba, view, p.x, p.y, p.z), p.colour))
+            << p.x << ", " << p.y << ": " << std::hex << MapColourAt(rgba, view, p.x, p.y, p.z);
+}

@@ -1,0 +1,208 @@
+// tests/tools/sqlevel_test.cpp: the level inspector's commands run as a designer runs them: play on
+// the game's own levels and routes (one and two players, a route that stops short), check on
+// small rooms made for each fault (tests/content/level_faults.json), steer through waypoints, and
+// the messages and status of bad input.
+#include <gtest/gtest.h>
+
+#include "expect.h"
+#include "support/temp_dir.h"
+
+#include <json-c/json.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+// A command's output line that holds its JSON, parsed (null when none).
+struct JsonLine {
+    json_object* root = nullptr;
+    explicit JsonLine(const std::string& output)
+    {
+        for (size_t at = 0; at < output.size() && !root;) {
+            const size_t end = std::min(output.find('\n', at), output.size());
+            if (output.compare(at, 1, "{") == 0)
+                root = json_tokener_parse(output.substr(at, end - at).c_str());
+            at = end + 1;
+        }
+    }
+    ~JsonLine() { json_object_put(root); }
+    JsonLine(const JsonLine&) = delete;
+    JsonLine& operator=(const JsonLine&) = delete;
+    json_object* Get(const char* key) const
+    {
+        json_object* v = nullptr;
+        return root && json_object_object_get_ex(root, key, &v) ? v : nullptr;
+    }
+    double Number(const char* key) const { return Get(key) ? json_object_get_double(Get(key)) : -1; }
+    std::string Text(const char* key) const { return Get(key) ? json_object_get_string(Get(key)) : ""; }
+    bool Flag(const char* key) const { return Get(key) && json_object_get_boolean(Get(key)); }
+};
+
+std::string Sqlevel(const std::string& args) { return std::string(SQ_SQLEVEL) + " " + args; }
+std::string RoutePath(const char* name) { return std::string(SQ_TEST_ROUTES) + "/" + name; }
+}  // namespace
+
+// Today's routes played by the tool finish their levels as the route tests see them: the result
+// dialog came, every orb of the level taken, jumps counted, a time kept, alone and with two
+// players on the shared keyboard; the play stops at the result dialog, before the route's end.
+TEST(SqlevelPlay, RoutesFinishTheirLevels)
+{
+    const struct {
+        const char* room;
+        const char* route;
+        bool two;
+        const char* name;
+        const char* hidden;
+    } kCases[] = {
+        {"1-1", "level_1_1.route", false, "rm_level_1_1", "collected"},
+        {"rm_level_1_1", "level_1_1_two.route", true, "rm_level_1_1", "collected"},
+        {"35", "level_2_3.route", false, "rm_level_2_3", nullptr},
+        {"b-1", "level_b_1_two.route", true, "rm_level_b_1", nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.route);
+        std::string out;
+        ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_GAME_DATA + " " + c.room + " " + RoutePath(c.route) +
+                                        (c.two ? " --two" : "")),
+                                out))
+            << out;
+        const JsonLine j(out);
+        ASSERT_NE(j.root, nullptr) << out;
+        EXPECT_EQ(j.Text("room"), c.name);
+        EXPECT_TRUE(j.Flag("finished")) << out;
+        EXPECT_GT(j.Number("orbs_level"), 0) << out;
+        EXPECT_EQ(j.Number("orbs"), j.Number("orbs_level")) << out;
+        EXPECT_GT(j.Number("jumps"), 0) << out;
+        EXPECT_GT(j.Number("seconds"), 0) << out;
+        if (c.hidden) {
+            EXPECT_EQ(j.Text("hidden_model"), c.hidden) << out;
+        }
+        std::ifstream in(RoutePath(c.route));
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const double end = std::stod(text.substr(text.rfind('\n', text.rfind(" end")) + 1));
+        EXPECT_LT(j.Number("frames"), end * 60) << out;
+    }
+}
+
+// A route that ends before the level does: not finished, its orbs and time so far, every frame
+// of the route run; the output is the one JSON line the hook scripts read.
+TEST(SqlevelPlay, ARouteThatStopsShortIsNotFinished)
+{
+    TempDir dir;
+    std::ofstream(dir.file("short.route")) << "1.5 vk_enter down\n1.6 vk_enter up\n2.5 W down\n5 end\n";
+    std::string out;
+    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_GAME_DATA + " 1-1 " + dir.file("short.route")), out)) << out;
+    const JsonLine j(out);
+    ASSERT_NE(j.root, nullptr) << out;
+    EXPECT_FALSE(j.Flag("finished"));
+    EXPECT_EQ(j.Number("frames"), 301);
+    EXPECT_LT(j.Number("orbs"), j.Number("orbs_level"));
+    EXPECT_LE(j.Number("seconds"), 5);
+    EXPECT_EQ(j.Text("hidden_model"), "left");
+    EXPECT_EQ(out.rfind("{\"room\": \"rm_level_1_1\", \"finished\": false, \"seconds\": ", 0), 0u) << out;
+}
+
+// Bad input: status 2 and a message saying what is wrong, for every command.
+TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
+{
+    TempDir dir;
+    std::ofstream(dir.file("bad.route")) << "1 vk_nothing down\n";
+    std::ofstream(dir.file("bad.waypoints")) << "100 100\nleap\n";
+    std::ofstream(dir.file("cut.rec")) << "12345";
+    const std::string game = SQ_GAME_DATA, route = RoutePath("level_1_1.route");
+    const struct {
+        std::string args;
+        const char* message;
+    } kCases[] = {
+        {"play /nonexistent/game.ios 1-1 " + route, "no data file at /nonexistent/game.ios"},
+        {"play " + game + " 9-9 " + route, "no room \"9-9\""},
+        {"check " + game + " rm_level_9_9", "no room \"rm_level_9_9\""},
+        {"map " + game + " 65 " + dir.file("x.png"), "no room \"65\""},
+        {"play " + game + " 1-1 /nonexistent.route", "cannot read the route file /nonexistent.route"},
+        {"play " + game + " 1-1 " + dir.path(), "cannot read the route file"},
+        {"play " + game + " 1-1 " + dir.file("bad.route"), "line 1: unknown key \"vk_nothing\""},
+        {"steer " + game + " 1-1 " + dir.file("bad.waypoints"), "line 2: expected"},
+        {"route " + dir.file("cut.rec"), "no whole number"},
+        {"play " + game + " 1-1", "usage: sqlevel"},
+        {"frobnicate", "usage: sqlevel"},
+    };
+    for (const auto& c : kCases) {
+        std::string out;
+        EXPECT_EQ(2, RunCommand(Sqlevel(c.args), out)) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
+// Each fault kind found in a room made for it, and nothing in the sound room (whose line holds
+// `"faults": []` as the hook scripts look for it); the counts of the room.
+TEST(SqlevelCheck, FindsEachFaultInItsRoom)
+{
+    const struct {
+        const char* room;
+        std::vector<const char*> faults;  // one fault each, holding these words
+    } kCases[] = {
+        {"rm_check_sound", {}},
+        {"rm_check_columns", {"obj_stick 350032 at (384, 384): a column 110 high whose model is 3 high",
+                              "obj_ice 350033 at (384, 96): its top at 64 is 3 above its model"}},
+        {"rm_check_hanging", {"obj_mushroom 350048 at (384, 128): hangs at 140", "obj_orb 350049 at (384, 384): hangs at 140"}},
+        {"rm_check_start", {"obj_player 350059 at (256, 256) (player 1): starts at height 64"}},
+        {"rm_check_open", {"the east side: open, the hero could walk off it"}},
+        {"rm_check_invisible", {"the east side: closed by invisible walls only"}},
+        {"rm_check_teleporter", {"obj_teleporter 350103 at (96, 400): a teleporter without a partner"}},
+        {"rm_check_inner_wall", {"obj_wall 350118 at (304, 304): a wall with no model along 64"}},
+        {"rm_check_snow", {"a snow level with no obj_snow_fall spawning falling snow"}},
+        {"rm_check_rain", {"a rain level with no obj_snow_fall spawning rain"}},
+        {"rm_check_hint", {"the level starts with the hint about pushing (tutorial spot 5) but has no obj_pushable_block"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.room);
+        std::string out;
+        ASSERT_EQ(0, RunCommand(Sqlevel(std::string("check ") + SQ_LEVEL_FAULTS + " " + c.room), out)) << out;
+        const JsonLine j(out);
+        ASSERT_NE(j.root, nullptr) << out;
+        json_object* faults = j.Get("faults");
+        ASSERT_NE(faults, nullptr) << out;
+        ASSERT_EQ(json_object_array_length(faults), c.faults.size()) << out;
+        for (const char* words : c.faults) {
+            bool found = false;
+            for (size_t k = 0; k < c.faults.size(); ++k)
+                found = found || std::string(json_object_get_string(json_object_array_get_idx(faults, k))).find(words) !=
+                                     std::string::npos;
+            EXPECT_TRUE(found) << words << "\n" << out;
+        }
+        if (c.faults.empty()) {
+            EXPECT_NE(out.find("\"faults\": []"), std::string::npos) << out;
+            EXPECT_EQ(j.Number("orbs"), 2);  // one on the ground, one on the platform
+            EXPECT_EQ(j.Number("orbs_on_floor"), 1);
+            EXPECT_EQ(j.Number("solids"), 6);  // four walls, the platform, the stick
+            EXPECT_EQ(j.Number("hidden_model"), 0);
+        }
+    }
+}
+
+// Steering: the hero walks from its start to a ground orb east of it and takes it; the route
+// printed plays back to the same figures.
+TEST(SqlevelSteer, WalksToAWaypointAndWritesTheRoute)
+{
+    TempDir dir;
+    std::ofstream(dir.file("orb.waypoints")) << "# the ground orb east of the start\n320 256\n";
+    std::string route;
+    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("steer ") + SQ_LEVEL_FAULTS + " rm_check_sound " +
+                                    dir.file("orb.waypoints")),
+                            route))
+        << route;
+    EXPECT_NE(route.find("vk_enter down"), std::string::npos) << route;
+    const size_t played = route.rfind("# played back: ");
+    ASSERT_NE(played, std::string::npos) << route;
+    const JsonLine steered(route.substr(played + 15));
+    EXPECT_EQ(steered.Number("orbs"), 1) << route;
+    std::ofstream(dir.file("steered.route")) << route;
+    std::string out;
+    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_LEVEL_FAULTS + " rm_check_sound " + dir.file("steered.route")),
+                            out))
+        << out;
+    const JsonLine replay(out);
+    EXPECT_EQ(replay.Number("orbs"), 1) << out;
+    EXPECT_EQ(replay.Number("frames"), steered.Number("frames")) << out;
+}
