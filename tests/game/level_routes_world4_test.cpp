@@ -1,7 +1,8 @@
 // tests/game/level_routes_world4_test.cpp: the winter-night levels played from the game's own data
 // file by recorded keyboard routes (tests/routes): from the level-start panel to the result dialog,
-// with the orbs counted, the records found in the save and the moving platforms moving; and Next
-// Level from world 3's last level into 4-1's start.
+// with the orbs counted, the records found in the save and the moving platforms moving, the jumps and
+// time of the levels laid out as courses held to the game's own targets, and the hidden models left
+// in place or collected; and Next Level from world 3's last level into 4-1's start.
 #include "level_rooms_support.h"
 
 #include "framework/game_assets.h"
@@ -17,13 +18,18 @@
 #include <string>
 
 namespace {
-// One recorded run: the level (1-8), its route file, its orbs, the play mode and the room numbers
-// of its moving platforms (0 ends the list).
+// What a run is held to beyond finishing: nothing, the level's targets (one player: the fewest jumps
+// and the best time each within 0.6 to 1.0 of their target, a target of 0 met exactly; two
+// players: both within their targets), or collecting the hidden model on the way.
+enum class W4Check { Finish, Targets, Model };
+// One recorded run: the level (1-8), its route file, its orbs, the play mode, what it is held to
+// and the room numbers of its moving platforms (0 ends the list).
 struct W4Run {
     int level;
     const char* route;
     double orbs;
     bool two;
+    W4Check check;
     int moving[3] = {};
 };
 // The first step of each moving platform of the world: 4-1's 2126 along +x at 1 and 2153 along -y,
@@ -32,9 +38,10 @@ const std::map<int, std::pair<double, double>> kW4FirstStep = {
     {2126, {1, 0}}, {2153, {0, -1}}, {2258, {1.5, 0}}, {2268, {0, -1.5}}, {2331, {2, 0}}};
 class WorldFourRoute : public LevelRoute, public ::testing::WithParamInterface<W4Run> {};
 
-// Each level alone by its route, and 4-1 and 4-8 by two players on the shared keyboard: the start
-// panel, every orb, jumps on the HUD, the result dialog and the level's records in each player's
-// save; the level's moving platforms travel meanwhile; the room stays under snow.
+// Each level alone by its route, 4-1 also for its hidden model, and 4-1 and 4-8 by two players on
+// the shared keyboard: the start panel, every orb, jumps on the HUD, the result dialog and the
+// level's records in each player's save; the level's moving platforms travel meanwhile; the room
+// stays under snow.
 TEST_P(WorldFourRoute, FinishesTheLevel)
 {
     const W4Run& run = GetParam();
@@ -65,29 +72,57 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
     }
     EXPECT_EQ(Global(gv::level_snow), 1);
     ExpectFinished(o, run.orbs, 24 + run.level - 1, run.two);
-    // The level's hidden model, off the route: still in place with its item, collectable, with the
-    // shine it draws built.
+    const int index = 24 + run.level - 1;
+    const std::string mode = run.two ? "2" : "1";
+    if (run.check == W4Check::Targets) {  // the game's own targets, row 1 from flat index 32000
+        const int32_t at = (run.two ? 32000 : 0) + index;
+        const double jumpTarget = rvalue_real(rvalue_array_ref(Game_Global(gv::jump_challenges), at));
+        const double timeTarget = rvalue_real(rvalue_array_ref(Game_Global(gv::time_challenges), at));
+        const double seconds = std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, std::to_string(index)));
+        EXPECT_LE(o.jumps, jumpTarget);
+        EXPECT_LE(seconds, timeTarget);
+        if (!run.two) {
+            EXPECT_GE(o.jumps, std::ceil(0.6 * jumpTarget));
+            EXPECT_GE(seconds, 0.6 * timeTarget);
+        }
+    }
+    // The level's hidden model: collected and recorded by a route that goes for it; else still in
+    // place with its item, collectable, with the shine it draws built.
     const struct {
         int id;
         double item;
     } kW4Hidden[8] = {{2158, 21}, {2234, 19}, {2277, 23}, {2340, 27}, {2391, 25}, {2431, 28}, {2474, 29}, {2521, 30}};
     constexpr int32_t kW4HiddenModel = 45, kW4MaskOrb = 51;
-    CInstance* model = InstanceIdMap_Find(kFirstInstanceId + kW4Hidden[run.level - 1].id);
+    const auto& hidden = kW4Hidden[run.level - 1];
+    CInstance* model = InstanceIdMap_Find(kFirstInstanceId + hidden.id);
+    const std::string found = RouteIniValue(o.save1, "HiddenModels" + mode, std::to_string(int(hidden.item)));
+    if (run.check == W4Check::Model) {
+        EXPECT_EQ(model, nullptr);
+        EXPECT_EQ(found, "1");
+        return;
+    }
+    EXPECT_EQ(found, "");
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->i_objindex, kW4HiddenModel);
-    EXPECT_EQ(rvalue_real(Game_Instance(model, iv::item)), kW4Hidden[run.level - 1].item);
+    EXPECT_EQ(rvalue_real(Game_Instance(model, iv::item)), hidden.item);
     EXPECT_EQ(model->i_maskindex, kW4MaskOrb);
     EXPECT_NE(rvalue_real(Game_Global(gv::mod_shine)), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
-                         ::testing::Values(W4Run{1, "level_4_1.route", 8, false, {2126, 2153}},
-                                           W4Run{1, "level_4_1_two.route", 8, true, {2126, 2153}},
-                                           W4Run{2, "level_4_2.route", 8, false}, W4Run{3, "level_4_3.route", 8, false, {2258, 2268}},
-                                           W4Run{4, "level_4_4.route", 8, false, {2331}}, W4Run{5, "level_4_5.route", 8, false},
-                                           W4Run{6, "level_4_6.route", 8, false}, W4Run{7, "level_4_7.route", 8, false},
-                                           W4Run{8, "level_4_8.route", 8, false}, W4Run{8, "level_4_8_two.route", 8, true}),
+                         ::testing::Values(W4Run{1, "level_4_1.route", 8, false, W4Check::Targets, {2126, 2153}},
+                                           W4Run{1, "level_4_1_two.route", 8, true, W4Check::Targets, {2126, 2153}},
+                                           W4Run{1, "level_4_1_model.route", 8, false, W4Check::Model, {2126, 2153}},
+                                           W4Run{2, "level_4_2.route", 8, false, W4Check::Finish},
+                                           W4Run{3, "level_4_3.route", 8, false, W4Check::Finish, {2258, 2268}},
+                                           W4Run{4, "level_4_4.route", 8, false, W4Check::Finish, {2331}},
+                                           W4Run{5, "level_4_5.route", 8, false, W4Check::Finish},
+                                           W4Run{6, "level_4_6.route", 8, false, W4Check::Finish},
+                                           W4Run{7, "level_4_7.route", 8, false, W4Check::Finish},
+                                           W4Run{8, "level_4_8.route", 8, false, W4Check::Finish},
+                                           W4Run{8, "level_4_8_two.route", 8, true, W4Check::Finish}),
                          [](const ::testing::TestParamInfo<W4Run>& info) {
-                             return "Level4_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
+                             return "Level4_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
+                                    (info.param.check == W4Check::Model ? "HiddenModel" : "");
                          });
 }  // namespace
