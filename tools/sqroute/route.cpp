@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -39,27 +40,11 @@ void Put32(uint8_t* p, int32_t v)
         p[i] = uint8_t(uint32_t(v) >> (8 * i));
 }
 
-// One event of the route, at its frame.
-struct Event {
-    long frame;
-    enum Kind { Key, Button, Pointer, End } kind;
-    int code;  // key code, or mouse button 1-3
-    bool down;
-    int x, y;
-};
-
-// The state carried from frame to frame.
-struct State {
-    uint8_t keyDown[256] = {};
-    uint8_t mouseDown[3] = {};
-    int lastKey = 0, currentKey = 0, mouseButton = 0, mouseLastButton = 0, x = 0, y = 0;
-};
-
 // Applies one event to the state and the frame's edges.
-void Apply(const Event& e, State& s, uint8_t* record)
+void Apply(const RouteEvent& e, RouteWriter& s, uint8_t* record)
 {
     switch (e.kind) {
-    case Event::Key:
+    case RouteEvent::Key:
         if (e.down) {
             s.keyDown[e.code] = 1;
             record[kKeyPressedAt + e.code] = 1;
@@ -71,7 +56,7 @@ void Apply(const Event& e, State& s, uint8_t* record)
                 s.currentKey = 0;
         }
         break;
-    case Event::Button:
+    case RouteEvent::Button:
         s.mouseDown[e.code - 1] = e.down ? 1 : 0;
         record[(e.down ? kMousePressedAt : kMouseReleasedAt) + e.code - 1] = 1;
         if (e.down)
@@ -79,17 +64,17 @@ void Apply(const Event& e, State& s, uint8_t* record)
         else if (s.mouseButton == e.code)
             s.mouseButton = 0;
         break;
-    case Event::Pointer:
+    case RouteEvent::Pointer:
         s.x = e.x;
         s.y = e.y;
         break;
-    case Event::End:
+    case RouteEvent::End:
         break;
     }
 }
 
 // Writes the carried state into a frame record (the edges are already in it).
-void Finish(const State& s, uint8_t* record)
+void Finish(const RouteWriter& s, uint8_t* record)
 {
     Put32(record + kLastKeyAt, s.lastKey);
     Put32(record + kCurrentKeyAt, s.currentKey);
@@ -151,6 +136,16 @@ int Route_KeyCode(const std::string& name)
     return -1;
 }
 
+std::string Route_KeyName(int code)
+{
+    for (const auto& [name, c] : Keys())
+        if (c == code && name != "vk_anykey" && name != "vk_nokey")
+            return name;
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+        return std::string(1, char(code));
+    return std::to_string(code);
+}
+
 std::vector<std::string> Route_KeyNames()
 {
     std::vector<std::string> names;
@@ -165,7 +160,7 @@ bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out,
         error = "the frame rate must lie above 0 and at most 1000";
         return false;
     }
-    std::vector<Event> events;
+    std::vector<RouteEvent> events;
     std::istringstream in(text);
     std::string line;
     long lastFrame = -1, endFrame = -1;
@@ -185,12 +180,12 @@ bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out,
             error = where + "\"" + w[0] + "\" is no time in seconds (0 to 86400)";
             return false;
         }
-        Event e{std::lround(seconds * fps), Event::Key, 0, false, 0, 0};
+        RouteEvent e{std::lround(seconds * fps), RouteEvent::Key, 0, false, 0, 0};
         if (w.size() == 2 && w[1] == "end") {
-            e.kind = Event::End;
+            e.kind = RouteEvent::End;
             endFrame = std::max(endFrame, e.frame);
         } else if (w.size() == 4 && w[1] == "mouse") {
-            e.kind = Event::Pointer;
+            e.kind = RouteEvent::Pointer;
             if (!Whole(w[2], e.x) || !Whole(w[3], e.y)) {
                 error = where + "the pointer needs two whole numbers";
                 return false;
@@ -199,7 +194,7 @@ bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out,
             e.down = w[2] == "down";
             const int button = w[1] == "mb_left" ? 1 : w[1] == "mb_right" ? 2 : w[1] == "mb_middle" ? 3 : 0;
             if (button) {
-                e.kind = Event::Button;
+                e.kind = RouteEvent::Button;
                 e.code = button;
             } else if ((e.code = Route_KeyCode(w[1])) < 0) {
                 error = where + "unknown key \"" + w[1] + "\"";
@@ -213,19 +208,71 @@ bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out,
         events.push_back(e);
     }
     // Events of one frame keep the file's order.
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(), [](const RouteEvent& a, const RouteEvent& b) { return a.frame < b.frame; });
     const long frames = endFrame >= 0 ? endFrame + 1 : lastFrame + 2;
     out.assign(size_t(std::max(frames, 0L)) * kRecordSize, 0);
-    State state;
+    RouteWriter writer;
     size_t next = 0;
-    uint8_t taps[256 + 3] = {};  // keys, then mouse buttons, tapped in the frame before
     for (long f = 0; f < frames; ++f) {
-        uint8_t* record = out.data() + size_t(f) * kRecordSize;
-        for (; next < events.size() && events[next].frame == f; ++next)
-            Apply(events[next], state, record);
-        Finish(state, record);
-        Taps(record, taps);
+        const size_t first = next;
+        while (next < events.size() && events[next].frame == f)
+            ++next;
+        Route_WriteFrame(writer, events.data() + first, next - first, out.data() + size_t(f) * kRecordSize);
     }
+    return true;
+}
+
+void Route_WriteFrame(RouteWriter& writer, const RouteEvent* events, size_t count, uint8_t* record)
+{
+    for (size_t k = 0; k < count; ++k)
+        Apply(events[k], writer, record);
+    Finish(writer, record);
+    Taps(record, writer.taps);
+}
+
+bool Route_FromFrames(const std::vector<uint8_t>& frames, double fps, double from, std::string& text,
+                      std::string& error)
+{
+    if (frames.size() % kRecordSize != 0) {
+        error = "the recording's " + std::to_string(frames.size()) + " bytes are no whole number of " +
+                std::to_string(kRecordSize) + "-byte frames";
+        return false;
+    }
+    if (!(fps > 0 && fps <= 1000)) {
+        error = "the frame rate must lie above 0 and at most 1000";
+        return false;
+    }
+    const long count = long(frames.size() / kRecordSize), first = std::max(0L, std::lround(from * fps));
+    uint8_t keys[256] = {}, buttons[3] = {};
+    int32_t x = 0, y = 0;
+    const char* const kButtons[3] = {"mb_left", "mb_right", "mb_middle"};
+    std::ostringstream out;
+    auto line = [&out, fps, first](long f, const std::string& what) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.4f", double(f - first) / fps);
+        out << at << " " << what << "\n";
+    };
+    auto word = [](const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); };
+    for (long f = first; f < count; ++f) {
+        const uint8_t* r = frames.data() + size_t(f) * kRecordSize;
+        for (int k = 0; k < 256; ++k)
+            if ((r[kKeyDownAt + k] != 0) != (keys[k] != 0)) {
+                keys[k] = r[kKeyDownAt + k] != 0;
+                line(f, Route_KeyName(k) + (keys[k] ? " down" : " up"));
+            }
+        for (int b = 0; b < 3; ++b)
+            if ((r[kMouseDownAt + b] != 0) != (buttons[b] != 0)) {
+                buttons[b] = r[kMouseDownAt + b] != 0;
+                line(f, std::string(kButtons[b]) + (buttons[b] ? " down" : " up"));
+            }
+        if (word(r + kPointerXAt) != x || word(r + kPointerYAt) != y) {
+            x = word(r + kPointerXAt);
+            y = word(r + kPointerYAt);
+            line(f, "mouse " + std::to_string(x) + " " + std::to_string(y));
+        }
+    }
+    line(std::max(count - 1, first), "end");
+    text = out.str();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // sqroute/route.h: a readable input route (timed key, mouse button and pointer events) turned
 // into the engine's playback file (-playback): one input record per frame at a frame rate.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,11 +16,40 @@ constexpr int kMousePressedAt = 2968, kPointerXAt = 3026, kPointerYAt = 3030;
 
 // The engine key code of a key name: "vk_*" names, one letter or digit, or a number; -1 unknown.
 int Route_KeyCode(const std::string& name);
+// The name a route gives a key code: its vk_ name, the letter or digit, else the number.
+std::string Route_KeyName(int code);
 // The names the key table knows (for checking it against the engine's constants).
 std::vector<std::string> Route_KeyNames();
+
+// One event of a route, at its frame.
+struct RouteEvent {
+    long frame;
+    enum Kind { Key, Button, Pointer, End } kind;
+    int code;  // key code, or mouse button 1-3
+    bool down;
+    int x, y;
+};
+
+// The input a route carries from frame to frame while its frames are written.
+struct RouteWriter {
+    uint8_t keyDown[256] = {};
+    uint8_t mouseDown[3] = {};
+    int lastKey = 0, currentKey = 0, mouseButton = 0, mouseLastButton = 0, x = 0, y = 0;
+    uint8_t taps[256 + 3] = {};  // keys, then mouse buttons, tapped in the frame before
+};
+// Writes the next frame's record (kRecordSize zeroed bytes) from the events of that frame, in
+// order, and the input carried from the frames before.
+void Route_WriteFrame(RouteWriter& writer, const RouteEvent* events, size_t count, uint8_t* record);
 
 // The playback bytes of a route text at fps frames a second; false with a message naming the
 // line on a fault.
 bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out, std::string& error);
+
+// The route text of recorded frames (a -record file, fps frames a second), from the frame at
+// `from` seconds on (its held keys and buttons pressed at 0): each change of a key, button or
+// the pointer one line, then the end line. Route_Build of the text gives the same frames. False
+// with a message when the bytes are no whole number of frame records.
+bool Route_FromFrames(const std::vector<uint8_t>& frames, double fps, double from, std::string& text,
+                      std::string& error);
 
 }  // namespace sqroute

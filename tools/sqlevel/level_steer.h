@@ -1,0 +1,28 @@
+// sqlevel/level_steer.h: a route made from waypoints: player 1's hero is steered through a level,
+// frame by frame, by choosing the keys that turn its camera-relative walk towards the next point,
+// while the game runs; the keys chosen are written down as a route (tools/sqroute text) that
+// `sqlevel play` plays back.
+//
+// A waypoint file has one command a line (`#` starts a comment):
+//   <x> <y>            walk until the hero is within 12 units of the point (30 s at most)
+//   jump [<seconds>]   press the jump key (held 0.2 s unless given) and walk on
+//   wait <seconds>     stand still
+//   ok                 press Enter (a dialog's OK)
+// The level-start panel is closed with Enter before the first command, as a player does.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One command of a waypoint file.
+struct SteerCommand {
+    enum Kind { Walk, Jump, Wait, Ok } kind;
+    double x = 0, y = 0, seconds = 0;
+};
+
+// The commands of a waypoint text; false with a message naming the line on a fault.
+bool LevelSteer_Parse(const std::string& text, std::vector<SteerCommand>& out, std::string& error);
+// Enters the room with one player, steers the hero through the commands (up to the level's result
+// dialog) and gives the route played; false with a message when a point is not reached in time
+// (the route up to there is given too).
+bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std::string& route, std::string& error);
