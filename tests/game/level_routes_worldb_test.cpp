@@ -85,9 +85,10 @@ TEST_P(BonusRoute, FinishesTheLevel)
         }
     }
     ExpectFinished(o, run.orbs, 32 + run.level - 1, run.two, !run.course || Target(gv::jump_challenges, run) > 0);
-    if (run.course) {
+    if (run.course && !(run.model && !run.two && Target(gv::jump_challenges, run) > 0)) {
         // A one-player route finishes within the level's targets and at 0.6 of them or above (a
-        // target of 0 jumps held at 0); a two-player route within the two-player targets.
+        // target of 0 jumps held at 0); a two-player route within the two-player targets. A detour
+        // for the hidden model may cost more, unless the level forbids jumping.
         const std::string mode = run.two ? "2" : "1", key = std::to_string(32 + run.level - 1);
         const double jumps = std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key));
         const double seconds = std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key));
@@ -110,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                          ::testing::Values(BonusRun{1, "level_b_1.route", 10, false, {}, true},
                                            BonusRun{1, "level_b_1_model.route", 10, false, {}, true, "1"},
                                            BonusRun{1, "level_b_1_two.route", 10, true, {}, true},
-                                           BonusRun{2, "level_b_2.route", 9, false}, BonusRun{3, "level_b_3.route", 9, false},
+                                           BonusRun{2, "level_b_2.route", 17, false, {}, true},
+                                           BonusRun{2, "level_b_2_model.route", 17, false, {}, true, "15"},
+                                           BonusRun{2, "level_b_2_two.route", 17, true, {}, true}, BonusRun{3, "level_b_3.route", 9, false},
                                            BonusRun{4, "level_b_4.route", 9, false},
                                            BonusRun{5, "level_b_5.route", 9, false, {2840}},
                                            BonusRun{6, "level_b_6.route", 9, false, {2877, 2896}},
