@@ -253,7 +253,7 @@ TEST_F(GameDataFileTest, TheLinkRecordIsComplete)
     std::vector<std::string> unnamed = {"cll_Script_reserved_0", "cll_Script_reserved_1"};
     for (int32_t k = 0; k < 4; ++k)
         unnamed.push_back("cll_Object_reserved_" + std::to_string(k));
-    for (int32_t k = 0; k < 10; ++k)
+    for (int32_t k = 0; k < 9; ++k)  // the tenth place holds an added instance code
         unnamed.push_back("cll_RoomCC_reserved_" + std::to_string(k));
     EXPECT_EQ(reserved, unnamed);
     // Instance variables the objects use that once had no record, each in its alphabetical place.
@@ -306,7 +306,8 @@ TEST_F(GameDataFileTest, ScriptsAreAtTheirIndices)
 
 // Rooms: 65 in binding order, each room's creation code and every front-end and world-1 level instance's
 // creation code bound to its entry and to the instance it is named after (whose id is the first
-// instance id + the number in the name).
+// instance id + the number in the name); an instance code added after the reserved places is bound
+// the same way.
 TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
 {
     ASSERT_EQ(Room_Count(), 65);
@@ -320,14 +321,19 @@ TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
         EXPECT_STREQ(Room_GetName(index), name) << index;
     EXPECT_NE(Room_Get(10), nullptr);
     int32_t last = -1;
+    bool added = false;  // past the reserved places: instance codes added to a room later
     for (int32_t i = 588; i < kGameCodeEntryCount; ++i) {
         std::string name;
         int32_t id;
-        if (!SplitRoomCode(g_GameCodeTable[i].name, name, id))
-            continue;  // a reserved entry
+        if (!SplitRoomCode(g_GameCodeTable[i].name, name, id)) {
+            added = true;  // a reserved entry
+            continue;
+        }
         const int32_t room = Room_FindByName(name.c_str());
-        ASSERT_GE(room, last) << "room code out of room order: " << g_GameCodeTable[i].name;
-        last = room;
+        if (!added) {
+            ASSERT_GE(room, last) << "room code out of room order: " << g_GameCodeTable[i].name;
+            last = room;
+        }
         if (id < 0) {
             EXPECT_EQ(Room_Get(room)->creationCodeId, i) << g_GameCodeTable[i].name;
         } else {

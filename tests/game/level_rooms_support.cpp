@@ -192,12 +192,16 @@ LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile,
     return out;
 }
 
-void LevelRoute::ExpectFinished(const Outcome& o, double orbs, int level, bool twoPlayer)
+void LevelRoute::ExpectFinished(const Outcome& o, double orbs, int level, bool twoPlayer, bool jumped)
 {
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, orbs);
     EXPECT_EQ(o.collected, orbs);
-    EXPECT_GT(o.jumps, 0);
+    if (jumped) {
+        EXPECT_GT(o.jumps, 0);
+    } else {
+        EXPECT_EQ(o.jumps, 0);
+    }
     EXPECT_TRUE(o.resultShown);
     const std::string mode = twoPlayer ? "2" : "1", key = std::to_string(level);
     for (const std::string* save : {&o.save1, &o.save2}) {

@@ -61,9 +61,10 @@ protected:
     // on the shared keyboard's arrows); eachFrame, when given, runs after each frame too.
     Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer, const std::function<void()>& eachFrame = {});
     // A level finished: its start panel and result dialog shown, all its orbs taken, jumps on the
-    // HUD, and its records (completed, least jumps, best time) under the level's key (0-39) in each
-    // playing player's save, in the mode's sections; none in save 2 in a one-player game.
-    static void ExpectFinished(const Outcome& o, double orbs, int level, bool twoPlayer);
+    // HUD (none when jumped is false: a level won without a jump), and its records (completed,
+    // least jumps, best time) under the level's key (0-39) in each playing player's save, in the
+    // mode's sections; none in save 2 in a one-player game.
+    static void ExpectFinished(const Outcome& o, double orbs, int level, bool twoPlayer, bool jumped = true);
 };
 
 // The value of key in a section of a save's ini text ("" when missing).

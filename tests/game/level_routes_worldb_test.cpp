@@ -20,16 +20,26 @@
 namespace {
 constexpr int32_t kBonusRouteButterfly = 34, kBonusRouteRainDrop = 25;
 
-// One recorded run: the bonus level (1-8), its route file, its orbs, the play mode and the room
-// numbers of its moving platforms (0 ends the list).
+// One recorded run: the bonus level (1-8), its route file, its orbs, the play mode, the room
+// numbers of its moving platforms (0 ends the list), whether the level is laid out as a course
+// sized to its challenges, and the item of the hidden model the route collects (null: none).
 struct BonusRun {
     int level;
     const char* route;
     double orbs;
     bool two;
     int moving[3] = {};
+    bool course = false;
+    const char* model = nullptr;
 };
-class BonusRoute : public LevelRoute, public ::testing::WithParamInterface<BonusRun> {};
+class BonusRoute : public LevelRoute, public ::testing::WithParamInterface<BonusRun> {
+protected:
+    // A run's challenge target in its mode (jump_challenges or time_challenges).
+    static double Target(int32_t slot, const BonusRun& run)
+    {
+        return rvalue_real(array_lvalue(Game_Global(slot), (run.two ? 32000 : 0) + 32 + run.level - 1));
+    }
+};
 
 // Each bonus level played alone by its route, and b-1 also by two players on the shared keyboard:
 // the start panel, every orb, jumps on the HUD (an orb lies on a platform across the way), the
@@ -74,18 +84,43 @@ TEST_P(BonusRoute, FinishesTheLevel)
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
         }
     }
-    ExpectFinished(o, run.orbs, 32 + run.level - 1, run.two);
+    ExpectFinished(o, run.orbs, 32 + run.level - 1, run.two, !run.course || Target(gv::jump_challenges, run) > 0);
+    if (run.course && !(run.model && !run.two && Target(gv::jump_challenges, run) > 0)) {
+        // A one-player route finishes within the level's targets and at 0.6 of them or above (a
+        // target of 0 jumps held at 0); a two-player route within the two-player targets. A detour
+        // for the hidden model may cost more, unless the level forbids jumping.
+        const std::string mode = run.two ? "2" : "1", key = std::to_string(32 + run.level - 1);
+        const double jumps = std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key));
+        const double seconds = std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key));
+        const double jumpTarget = Target(gv::jump_challenges, run), timeTarget = Target(gv::time_challenges, run);
+        EXPECT_EQ(jumps, o.jumps);
+        EXPECT_LE(jumps, jumpTarget);
+        EXPECT_LE(seconds, timeTarget);
+        EXPECT_GT(seconds, 0);
+        if (!run.two) {
+            EXPECT_GE(jumps, 0.6 * jumpTarget);
+            EXPECT_GE(seconds, 0.6 * timeTarget);
+        }
+    }
+    if (run.model) {
+        EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), run.model), "1") << o.save1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
-                         ::testing::Values(BonusRun{1, "level_b_1.route", 9, false}, BonusRun{1, "level_b_1_two.route", 9, true},
-                                           BonusRun{2, "level_b_2.route", 9, false}, BonusRun{3, "level_b_3.route", 9, false},
+                         ::testing::Values(BonusRun{1, "level_b_1.route", 10, false, {}, true},
+                                           BonusRun{1, "level_b_1_model.route", 10, false, {}, true, "1"},
+                                           BonusRun{1, "level_b_1_two.route", 10, true, {}, true},
+                                           BonusRun{2, "level_b_2.route", 17, false, {}, true},
+                                           BonusRun{2, "level_b_2_model.route", 17, false, {}, true, "15"},
+                                           BonusRun{2, "level_b_2_two.route", 17, true, {}, true}, BonusRun{3, "level_b_3.route", 9, false},
                                            BonusRun{4, "level_b_4.route", 9, false},
                                            BonusRun{5, "level_b_5.route", 9, false, {2840}},
                                            BonusRun{6, "level_b_6.route", 9, false, {2877, 2896}},
                                            BonusRun{7, "level_b_7.route", 9, false}, BonusRun{8, "level_b_8.route", 9, false}),
                          [](const ::testing::TestParamInfo<BonusRun>& info) {
-                             return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
+                             return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
+                                    (info.param.model ? "HiddenModel" : "");
                          });
 }  // namespace
 
@@ -140,7 +175,11 @@ TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
         EXPECT_EQ(RouteIniValue(ReadSaveFile("Spory_Quon_Save_1"), "BonusLevelsPlayed1", std::to_string(run.level - 1)), "1");
         std::ifstream in(std::string(SQ_TEST_ROUTES) + "/level_b_" + std::to_string(run.level) + ".route");
         std::string route((std::istreambuf_iterator<char>(in)), {});
-        route = route.substr(0, route.find("\n15 end")) + "\n15.5 vk_enter down\n15.6 vk_enter up\n20 end\n";
+        // the route's last line (its end) gives way to Next Level half a second later
+        const size_t last = route.rfind('\n', route.rfind(" end")) + 1;
+        const double end = std::stod(route.substr(last));
+        route = route.substr(0, last) + std::to_string(end + 0.5) + " vk_enter down\n" + std::to_string(end + 0.6) + " vk_enter up\n" +
+                std::to_string(end + 5) + " end\n";
         std::string error;
         bool result = false;
         const std::vector<int32_t> rooms = PlayRoute(route, error, [&] {
@@ -161,8 +200,8 @@ TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
 namespace {
 class BonusStairs : public LevelRoute {};
 
-// The hidden models that float high (b-1's at 96, b-5's at 152, b-6's at 200) each crown a stair
-// of the room's platforms: the hero put at the stair's foot walks and jumps up it and collects the
+// The hidden models that float high (b-5's at 152, b-6's at 200) each crown a stair of the room's
+// platforms: the hero put at the stair's foot walks and jumps up it and collects the
 // model, which the save records under its item in this mode.
 TEST_F(BonusStairs, HighHiddenModelsCanBeReached)
 {
@@ -173,7 +212,7 @@ TEST_F(BonusStairs, HighHiddenModelsCanBeReached)
         double x, y;  // the stair's foot
         int hidden;
         const char* item;
-    } kStairs[] = {{1, 340, 200, 2558, "1"}, {5, 340, 200, 2817, "14"}, {6, 1060, 200, 2900, "18"}};
+    } kStairs[] = {{5, 340, 200, 2817, "14"}, {6, 1060, 200, 2900, "18"}};
     for (const auto& s : kStairs) {
         SCOPED_TRACE(s.level);
         int frame = 0;
