@@ -4,6 +4,7 @@
 // layouts, the bonus item's present, the bonus screen's hint and presents) is written out below.
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "rooms/level_look.h"
 
 #include "core/refarray.h"
 #include "io/ini_builtins.h"
@@ -254,11 +255,11 @@ void Bonus(QXObjectBase* self, QXObjectBase* other, int32_t position, double mod
         Set(self, iv::disabled, 1);
 }
 
-// The look of a level-select screen's levels: snow, then fog.
-void WorldLook(double snow, double fog)
+// The look given to the levels chosen next.
+void WorldLook(const LevelLook& look)
 {
-    rvalue_set_real(Game_Global(gv::level_snow), snow);
-    rvalue_set_real(Game_Global(gv::level_fog), fog);
+    rvalue_set_real(Game_Global(gv::level_snow), look.snow);
+    rvalue_set_real(Game_Global(gv::level_fog), look.fog);
 }
 }  // namespace
 
@@ -313,7 +314,7 @@ void cll_RoomCC_rm_profile_select_603_Create(QXObjectBase* self, QXObjectBase*)
 void cll_Room_rm_main_menu_Create(QXObjectBase*, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Room_rm_main_menu_Create", 0);
-    WorldLook(0, 0);
+    WorldLook(kNoLevelLook);
     rvalue_set_real(Game_Global(gv::two_player), 0);
 }
 
@@ -349,22 +350,22 @@ void cll_RoomCC_rm_world_select_621_Create(QXObjectBase* self, QXObjectBase* oth
 void cll_Room_rm_level_select_1_Create(QXObjectBase*, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Room_rm_level_select_1_Create", 0);
-    WorldLook(0, 0);
+    WorldLook(kLevelSelectLooks[0]);
 }
 void cll_Room_rm_level_select_2_Create(QXObjectBase*, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Room_rm_level_select_2_Create", 0);
-    WorldLook(1, 1);
+    WorldLook(kLevelSelectLooks[1]);
 }
 void cll_Room_rm_level_select_3_Create(QXObjectBase*, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Room_rm_level_select_3_Create", 0);
-    WorldLook(0, 1);
+    WorldLook(kLevelSelectLooks[2]);
 }
 void cll_Room_rm_level_select_4_Create(QXObjectBase*, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Room_rm_level_select_4_Create", 0);
-    WorldLook(1, 0);
+    WorldLook(kLevelSelectLooks[3]);
 }
 
 // Instance 677: how many more challenges the next bonus level needs; gone once all are open.
@@ -389,7 +390,7 @@ void cll_RoomCC_rm_level_select_bonus_677_Create(QXObjectBase* self, QXObjectBas
 void cll_Room_rm_level_select_bonus_Create(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Room_rm_level_select_bonus_Create", 0);
-    WorldLook(0, 0);
+    WorldLook(kLevelSelectLooks[4]);
     OpenCurrentSave(self, other);
     Game_With(kObjButton, self, other, [](QXObjectBase* b, QXObjectBase*) {
         if (Game_Equal(rvalue_real(Game_Instance(b, iv::my_level)), -1) || Game_True(Game_Instance(b, iv::disabled)))

@@ -1,0 +1,347 @@
+// sqlevel/level_run.cpp: the engine started on the game's data file for the level inspector, and a
+// level played by a route the way the level select starts it.
+#include "sqlevel/level_run.h"
+
+#include "audio/sound_services.h"
+#include "core/builtin_table.h"
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "core/vblank_wait.h"
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "input/io_state.h"
+#include "io/base64.h"
+#include "io/save_area.h"
+#include "object/active_list.h"
+#include "object/globals.h"
+#include "object/instance.h"
+#include "runner/code_chunks.h"
+#include "runner/command_line.h"
+#include "runner/game_data.h"
+#include "runner/game_file.h"
+#include "runner/header.h"
+#include "runner/link_record.h"
+#include "runner/main_tick.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
+#include "runner/room_table.h"
+#include "runner/runner_app.h"
+#include "runner/startup.h"
+#include "rooms/level_look.h"
+#include "sqroute/route.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+constexpr int32_t kObjHiddenModel = 45;
+
+// The clock the frames run on: a sleep advances it at once, so frames run unpaced.
+int64_t s_clock = 1000000;
+int64_t LevelClockNow() { return s_clock; }
+void LevelClockSleep(int64_t micros) { s_clock += micros > 0 ? micros : 0; }
+
+// surface_resize without a window: no surface to resize, nothing done.
+void NoSurfaceResize(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue*) { rvalue_set_real(result, 0); }
+
+// The temporary save area of a started engine ("" when none).
+std::string s_saveRoot;
+
+// A global set to a number.
+void SetGlobalNumber(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
+
+// The open dialog's flag (level_start or level_end) is set.
+bool DialogFlag(int32_t flag)
+{
+    bool set = false;
+    Game_With(kObjDialog, Variable_GlobalObject(), Variable_GlobalObject(),
+              [&set, flag](QXObjectBase* d, QXObjectBase*) { set = set || Game_True(Game_Instance(d, flag)); });
+    return set;
+}
+
+// Whether an ini text's section holds a key whose value is "1".
+bool SectionHoldsOne(std::string ini, const std::string& section)
+{
+    ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());
+    const size_t at = ini.find("[" + section + "]\n");
+    if (at == std::string::npos)
+        return false;
+    const size_t end = std::min(ini.find("\n[", at + 1), ini.size());
+    return ini.substr(at, end - at).find("=\"1\"") != std::string::npos;
+}
+
+// Whether the current room holds a hidden model (live, or placed by the room file).
+bool RoomHasHiddenModel(int32_t room)
+{
+    bool found = false;
+    Game_With(kObjHiddenModel, Variable_GlobalObject(), Variable_GlobalObject(),
+              [&found](QXObjectBase*, QXObjectBase*) { found = true; });
+    const CRoom* r = Room_Get(room);
+    for (int32_t k = 0; r && !found && k < r->instanceRecords.count; ++k) {
+        int32_t object = -1;
+        std::memcpy(&object, r->instanceRecords.Record(k) + 8, 4);
+        found = object == kObjHiddenModel;
+    }
+    return found;
+}
+}  // namespace
+
+bool LevelRun_StartEngine(const std::string& dataFile, std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(dataFile, ec)) {
+        error = "no data file at " + dataFile;
+        return false;
+    }
+    char folder[] = "/tmp/sqlevel-XXXXXX";
+    if (!mkdtemp(folder)) {
+        error = "cannot make a temporary save area";
+        return false;
+    }
+    s_saveRoot = folder;
+    setenv("XDG_DATA_HOME", folder, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SaveArea_Reset();
+    g_RunnerSettings = RunnerSettings{};
+    g_RunnerSettings.headless = true;
+    g_RunnerSettings.noAudio = true;
+    g_RunnerSettings.gameFile = dataFile;
+    g_HeadlessCreationCodeExit = nullptr;  // a headless runner ends at the first creation code; this one plays on
+    Console_Configure(true, nullptr, nullptr);
+    Error_SetHeadless(true);
+    s_clock = 1000000;
+    Time_SetSource(LevelClockNow, LevelClockSleep);
+    VBlank_Reset();
+    Time_SetSleepMargin(0);
+    g_GameHeader = GameHeader{};
+    Code_SetLinkInit(InitCompiledCodeLink);
+    InitRunnerSubsystems();
+    if (!RunnerLoadGame() || !GameData_ReadHeaderPrePass() || !LoadGameData()) {
+        error = "the data file " + dataFile + " does not load";
+        return false;
+    }
+    LevelRun_WriteSave("Spory_Quon_Temp", "[Main]\nLang=0\n");
+    replace_builtin("surface_resize", NoSurfaceResize);  // the application surface needs a window
+    Variable_InitGlobalSlots();
+    if (!Resources_Prepare() || !Run_Start()) {
+        error = "the game in " + dataFile + " does not start";
+        return false;
+    }
+    Run_Loop(2);
+    return true;
+}
+
+void LevelRun_StopEngine()
+{
+    IO_SetRecording("", false, false);
+    Sound_Quit();
+    RunnerFreeAreas();
+    Code_SetLinkInit(nullptr);
+    Code_SetCompiledTable(nullptr, 0);
+    Time_SetSource(nullptr, nullptr);
+    Time_SetSleepMargin(10);
+    SaveArea_Reset();
+    if (!s_saveRoot.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(s_saveRoot, ec);
+        s_saveRoot.clear();
+    }
+}
+
+int32_t LevelRun_FindRoom(const std::string& text)
+{
+    if (text.empty())
+        return -1;
+    if (const int32_t named = Room_FindByName(text.c_str()); named >= 0)
+        return named;
+    // 1-1 .. 4-8 and b-1 .. b-8: rm_level_<world>_<level>
+    if (text.size() == 3 && text[1] == '-' && std::isdigit(static_cast<unsigned char>(text[2]))) {
+        const std::string name = std::string("rm_level_") + char(std::tolower(static_cast<unsigned char>(text[0]))) +
+                                 "_" + text[2];
+        return Room_FindByName(name.c_str());
+    }
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (*end || n < 0 || n >= 100000 || !Room_Get(int32_t(n)))
+        return -1;
+    return int32_t(n);
+}
+
+std::string LevelRun_ReadSave(const std::string& name)
+{
+    std::ifstream in(SaveArea_SaveDirectory() + name);
+    if (!in)
+        return "";
+    std::string all, line;
+    while (std::getline(in, line))
+        all += line;
+    std::vector<uint8_t> bytes(all.size());
+    const size_t n = Base64Decode(all.c_str(), bytes.size(), bytes.data(), false);
+    return std::string(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(n, bytes.size())));
+}
+
+void LevelRun_WriteSave(const std::string& name, const std::string& ini)
+{
+    const std::string path = SaveArea_SaveDirectory() + name;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string line(Base64_EncodedSize(ini.size()), '\0');
+    Base64Encode(ini.data(), ini.size(), line.data());
+    std::ofstream(path) << line.c_str() << "\n";
+}
+
+std::string LevelRun_IniValue(std::string ini, const std::string& section, const std::string& key)
+{
+    ini.erase(std::remove(ini.begin(), ini.end(), '\r'), ini.end());
+    const size_t at = ini.find("[" + section + "]\n");
+    if (at == std::string::npos)
+        return "";
+    const size_t end = std::min(ini.find("\n[", at + 1), ini.size());
+    const std::string body = "\n" + ini.substr(at, end - at) + "\n";
+    const size_t k = body.find("\n" + key + "=\"");
+    if (k == std::string::npos)
+        return "";
+    const size_t v = k + key.size() + 3;
+    return body.substr(v, body.find('"', v) - v);
+}
+
+void LevelRun_SetUpPlayers(bool twoPlayer)
+{
+    const std::string ini = std::string("[Settings]\nName=\"TEST\"\n[Main]\n") + kGameBundleId + "=\"1\"\n";
+    LevelRun_WriteSave("Spory_Quon_Save_1", ini);
+    LevelRun_WriteSave("Spory_Quon_Save_2", ini);
+    SetGlobalNumber(gv::user, 1);
+    SetGlobalNumber(gv::two_player, twoPlayer ? 1 : 0);
+    SetGlobalNumber(gv::p2_save, twoPlayer ? 2 : 0);
+    if (twoPlayer) {  // the shared keyboard
+        SetGlobalNumber(gv::gp_1, -3);
+        SetGlobalNumber(gv::gp_2, -4);
+    }
+}
+
+std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, std::string& error,
+                                        const std::function<bool()>& eachFrame, long* framesRun)
+{
+    std::vector<uint8_t> frames;
+    if (!sqroute::Route_Build(route, fps, frames, error))
+        return {};
+    const std::string path = SaveArea_SaveDirectory() + "route.rec";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
+    IO_SetRecording(path.c_str(), false, true);
+    IO_Init();
+    std::vector<int32_t> rooms;
+    long run = 0;
+    for (size_t f = 0; f < frames.size() / kIoRecordSize; ++f) {
+        Run_Loop(1);
+        ++run;
+        if (rooms.empty() || rooms.back() != Run_RoomIndex())
+            rooms.push_back(Run_RoomIndex());
+        if (eachFrame && !eachFrame())
+            break;
+    }
+    IO_SetRecording("", false, false);
+    if (framesRun)
+        *framesRun = run;
+    return rooms;
+}
+
+bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
+                   double fps, bool stopAtResult, const std::function<void()>& eachFrame)
+{
+    out = LevelRunFigures{};
+    const CRoom* r = Room_Get(room);
+    out.room = r && r->name ? r->name : std::to_string(room);
+    LevelRun_SetUpPlayers(twoPlayer);
+    // The look of the level select the level is chosen on (the global controller hands it on).
+    if (room >= kRoomFirstLevel && room <= kRoomLastBonus) {
+        const LevelLook& look = kLevelSelectLooks[(room - kRoomFirstLevel) / 8];
+        SetGlobalNumber(gv::next_level_snow, look.snow);
+        SetGlobalNumber(gv::next_level_fog, look.fog);
+    }
+    SwitchRoom(room);
+    const bool hidden = RoomHasHiddenModel(room);
+    const CRoom* entered = Run_Room();
+    error.clear();
+    LevelRun_PlayRoute(
+        route, fps > 0 ? fps : entered && entered->speed > 0 ? entered->speed : 30, error,
+        [&] {
+            if (eachFrame)
+                eachFrame();
+            out.startShown = out.startShown || DialogFlag(iv::level_start);
+            out.finished = out.finished || DialogFlag(iv::level_end);
+            return !(stopAtResult && out.finished);
+        },
+        &out.frames);
+    if (!error.empty())
+        return false;
+    QXObjectBase* g = Variable_GlobalObject();
+    double levelTime = 0;
+    Game_With(kObjHud, g, g, [&out, &levelTime](QXObjectBase* h, QXObjectBase*) {
+        out.orbsLevel = rvalue_real(Game_Instance(h, iv::orbs_level));
+        out.orbs = rvalue_real(Game_Instance(h, iv::orbs_collected));
+        out.jumps = rvalue_real(Game_Instance(h, iv::jump_count));
+        levelTime = rvalue_real(Game_Instance(h, iv::level_time));
+    });
+    out.seconds = std::floor(levelTime);
+    out.save1 = LevelRun_ReadSave("Spory_Quon_Save_1");
+    out.save2 = LevelRun_ReadSave("Spory_Quon_Save_2");
+    const std::string mode = twoPlayer ? "2" : "1", key = std::to_string(room - kRoomFirstLevel);
+    // A finished level's figures are those its records keep.
+    if (const std::string best = LevelRun_IniValue(out.save1, "BestTimes" + mode, key); out.finished && !best.empty())
+        out.seconds = std::atof(best.c_str());
+    if (const std::string least = LevelRun_IniValue(out.save1, "LeastJumps" + mode, key); out.finished && !least.empty())
+        out.jumps = std::atof(least.c_str());
+    out.hiddenModel = SectionHoldsOne(out.save1, "HiddenModels" + mode) ? "collected" : hidden ? "left" : "none";
+    return true;
+}
+
+std::string LevelRun_JsonString(const std::string& text)
+{
+    std::string s = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", unsigned(c));
+            s += esc;
+        } else {
+            s += c;
+        }
+    }
+    return s + "\"";
+}
+
+namespace {
+// A number as JSON: whole numbers without a fraction.
+std::string JsonNumber(double v)
+{
+    char text[32];
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(text, sizeof text, "%.0f", v);
+    else if (std::isfinite(v))
+        std::snprintf(text, sizeof text, "%.6g", v);
+    else
+        std::snprintf(text, sizeof text, "null");
+    return text;
+}
+}  // namespace
+
+std::string LevelRun_FiguresJson(const LevelRunFigures& f)
+{
+    return "{\"room\": " + LevelRun_JsonString(f.room) + ", \"finished\": " + (f.finished ? "true" : "false") +
+           ", \"seconds\": " + JsonNumber(f.seconds) + ", \"jumps\": " + JsonNumber(f.jumps) +
+           ", \"orbs\": " + JsonNumber(f.orbs) + ", \"orbs_level\": " + JsonNumber(f.orbsLevel) +
+           ", \"hidden_model\": " + LevelRun_JsonString(f.hiddenModel) + ", \"frames\": " + std::to_string(f.frames) + "}";
+}

@@ -1,0 +1,63 @@
+// sqlevel/level_run.h: a level room of the game entered and played as the level select starts it,
+// on the engine and the game's own code: the players' saves, the room switch, a route's frames
+// played as recorded input, and the figures the HUD and the records keep. The level inspector
+// (sqlevel) and the game's route tests share it; starting the engine itself is the caller's
+// (LevelRun_StartEngine for a tool, the test fixture for the tests).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What a played level shows: the HUD's counts, the dialogs seen and the records written.
+struct LevelRunFigures {
+    std::string room;        // the room's name
+    bool finished = false;   // the result dialog of a finished level came
+    bool startShown = false; // the level-start panel came
+    double seconds = 0;      // the level time as the records store it (whole seconds)
+    double jumps = 0;        // the jump count as the records store it
+    double orbs = 0;         // orbs taken (the HUD's orbs_collected)
+    double orbsLevel = 0;    // the level's orbs (the HUD's orbs_level)
+    std::string hiddenModel = "none";  // "collected", "left" or "none"
+    long frames = 0;         // frames run in the level
+    std::string save1, save2;  // the players' saves afterwards (ini text)
+};
+
+// Starts the engine on a game data file as the runner does, without a window, sound or pacing
+// (frames run as fast as they are computed), in a save area of its own (a temporary folder) with
+// English stored as the language, and runs the logo room's first frames. False with a message
+// when the file can't be read or the game does not start.
+bool LevelRun_StartEngine(const std::string& dataFile, std::string& error);
+// Frees the engine and removes the temporary save area.
+void LevelRun_StopEngine();
+
+// The room a text names: its name (rm_level_1_1), the short form of a level (1-1, b-3) or its
+// number in the room order; -1 when no room of the loaded game matches.
+int32_t LevelRun_FindRoom(const std::string& text);
+
+// The save area file of that name as ini text ("" when missing), and a file written with it
+// (base64 on one line, as the game keeps its saves).
+std::string LevelRun_ReadSave(const std::string& name);
+void LevelRun_WriteSave(const std::string& name, const std::string& ini);
+// The value of key in a section of an ini text ("" when missing).
+std::string LevelRun_IniValue(std::string ini, const std::string& section, const std::string& key);
+
+// Fresh saves 1 and 2 named TEST, save 1 player 1's (and save 2 player 2's in two-player mode,
+// both on the shared keyboard: player 1 on the letters, player 2 on the arrows).
+void LevelRun_SetUpPlayers(bool twoPlayer);
+// Plays a route (tools/sqroute text) at fps frames a second as the recorded input of that many
+// frames, calling eachFrame after each (it returns false to stop early); the rooms passed through,
+// in order (empty, with error set, when the route does not build). The frames run are counted in
+// *framesRun when given.
+std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, std::string& error,
+                                        const std::function<bool()>& eachFrame = {}, long* framesRun = nullptr);
+// Enters a level room with fresh saves for the mode and plays a route in it up to the level's
+// result dialog or the route's end (stopAtResult false: always to the route's end); eachFrame,
+
+// The figures afterwards; false with error when the route does not build.
+bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
+                   double fps = 0, bool stopAtResult = true, const std::function<void()>& eachFrame = {});
+// The figures' JSON line (no line end).
+std::string LevelRun_FiguresJson(const LevelRunFigures& f);
+// A text as a JSON string (quoted, escaped).
+std::string LevelRun_JsonString(const std::string& text);
