@@ -223,10 +223,6 @@ void LevelRun_SetUpPlayers(bool twoPlayer)
     SetGlobalNumber(gv::user, 1);
     SetGlobalNumber(gv::two_player, twoPlayer ? 1 : 0);
     SetGlobalNumber(gv::p2_save, twoPlayer ? 2 : 0);
-    if (twoPlayer) {  // the shared keyboard
-        SetGlobalNumber(gv::gp_1, -3);
-        SetGlobalNumber(gv::gp_2, -4);
-    }
 }
 
 std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, std::string& error,
@@ -255,13 +251,13 @@ std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, st
     return rooms;
 }
 
-bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
-                   double fps, bool stopAtResult, const std::function<void()>& eachFrame)
+void LevelRun_Enter(int32_t room, bool twoPlayer)
 {
-    out = LevelRunFigures{};
-    const CRoom* r = Room_Get(room);
-    out.room = r && r->name ? r->name : std::to_string(room);
     LevelRun_SetUpPlayers(twoPlayer);
+    if (twoPlayer) {  // the shared keyboard: player 1 on the letters, player 2 on the arrows
+        SetGlobalNumber(gv::gp_1, -3);
+        SetGlobalNumber(gv::gp_2, -4);
+    }
     // The look of the level select the level is chosen on (the global controller hands it on).
     if (room >= kRoomFirstLevel && room <= kRoomLastBonus) {
         const LevelLook& look = kLevelSelectLooks[(room - kRoomFirstLevel) / 8];
@@ -269,6 +265,17 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
         SetGlobalNumber(gv::next_level_fog, look.fog);
     }
     SwitchRoom(room);
+}
+
+void LevelRun_Settle() { Run_Loop(6); }
+
+bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
+                   double fps, bool stopAtResult, const std::function<void()>& eachFrame)
+{
+    out = LevelRunFigures{};
+    const CRoom* r = Room_Get(room);
+    out.room = r && r->name ? r->name : std::to_string(room);
+    LevelRun_Enter(room, twoPlayer);
     const bool hidden = RoomHasHiddenModel(room);
     const CRoom* entered = Run_Room();
     error.clear();

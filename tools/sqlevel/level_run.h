@@ -42,8 +42,7 @@ void LevelRun_WriteSave(const std::string& name, const std::string& ini);
 // The value of key in a section of an ini text ("" when missing).
 std::string LevelRun_IniValue(std::string ini, const std::string& section, const std::string& key);
 
-// Fresh saves 1 and 2 named TEST, save 1 player 1's (and save 2 player 2's in two-player mode,
-// both on the shared keyboard: player 1 on the letters, player 2 on the arrows).
+// Fresh saves 1 and 2 named TEST, save 1 player 1's (and save 2 player 2's in two-player mode).
 void LevelRun_SetUpPlayers(bool twoPlayer);
 // Plays a route (tools/sqroute text) at fps frames a second as the recorded input of that many
 // frames, calling eachFrame after each (it returns false to stop early); the rooms passed through,
@@ -51,10 +50,17 @@ void LevelRun_SetUpPlayers(bool twoPlayer);
 // *framesRun when given.
 std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, std::string& error,
                                         const std::function<bool()>& eachFrame = {}, long* framesRun = nullptr);
-// Enters a level room with fresh saves for the mode and plays a route in it up to the level's
-// result dialog or the route's end (stopAtResult false: always to the route's end); eachFrame,
-
-// The figures afterwards; false with error when the route does not build.
+// Enters a room as the level select enters a level: fresh saves for the mode (two players on the
+// shared keyboard: player 1 on the letters, player 2 on the arrows) and the look of its level
+// select.
+void LevelRun_Enter(int32_t room, bool twoPlayer);
+// Runs the frames a room entered needs to settle (every first alarm run: the scenery and the
+// columns rest on what is under them one or two steps after creation).
+void LevelRun_Settle();
+// Enters a level room (LevelRun_Enter) and plays a route in it up to the level's result dialog or the route's end (stopAtResult false: always to the route's
+// end), its seconds taken at fps frames a second (0: the room's speed once entered, the rate the
+// frames are paced at); eachFrame, when given, runs after each frame too. The figures
+// afterwards; false with error when the route does not build.
 bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
                    double fps = 0, bool stopAtResult = true, const std::function<void()>& eachFrame = {});
 // The figures' JSON line (no line end).

@@ -1,6 +1,9 @@
 // sqlevel/main.cpp: the level inspector's command line. Each command runs the game's own data file
 // on the engine and prints one JSON line (or writes a picture); exit status 2 with a message for
 // a missing file, an unknown room or an unreadable route, 1 when the game does not start.
+#include "datafile/png.h"
+#include "sqlevel/level_check.h"
+#include "sqlevel/level_map.h"
 #include "sqlevel/level_run.h"
 #include "sqroute/route.h"
 
@@ -18,6 +21,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: sqlevel play <data file> <room> <route file> [--two]\n"
+                 "       sqlevel check <data file> <room>\n"
+                 "       sqlevel map <data file> <room> <out.png>\n"
                  "rooms: a room's name (rm_level_1_1), a level's short form (1-1, b-3) or a room number\n");
     return 2;
 }
@@ -70,6 +75,45 @@ int Play(const std::vector<std::string>& args)
     std::printf("%s\n", LevelRun_FiguresJson(figures).c_str());
     return 0;
 }
+
+// sqlevel check <data file> <room>
+int Check(const std::vector<std::string>& args)
+{
+    if (args.size() != 2)
+        return Usage();
+    int32_t room = -1;
+    if (const int status = Open(args[0], args[1], room))
+        return status;
+    LevelCheckReport report;
+    LevelCheck_Run(room, report);
+    LevelRun_StopEngine();
+    std::printf("%s\n", LevelCheck_Json(report).c_str());
+    return 0;
+}
+
+// sqlevel map <data file> <room> <out.png>
+int Map(const std::vector<std::string>& args)
+{
+    if (args.size() != 3)
+        return Usage();
+    int32_t room = -1;
+    if (const int status = Open(args[0], args[1], room))
+        return status;
+    LevelRun_Enter(room, true);  // both heroes' starts
+    LevelRun_Settle();
+    std::vector<uint8_t> rgba;
+    LevelMapView view;
+    std::string error;
+    const bool drawn = LevelMap_Draw(1024, rgba, view, error);
+    LevelRun_StopEngine();
+    if (!drawn)
+        return Fail(error, 1);
+    const std::vector<uint8_t> png = datafile::Png_Encode(uint32_t(view.width), uint32_t(view.height), rgba);
+    std::FILE* f = std::fopen(args[2].c_str(), "wb");
+    if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size() || std::fclose(f) != 0)
+        return Fail("cannot write " + args[2], 1);
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -79,5 +123,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (std::strcmp(argv[1], "play") == 0)
         return Play(args);
+    if (std::strcmp(argv[1], "check") == 0)
+        return Check(args);
+    if (std::strcmp(argv[1], "map") == 0)
+        return Map(args);
     return Usage();
 }

@@ -1,0 +1,321 @@
+// sqlevel/level_check.cpp: the layout rules of the level inspector's check, over the instances of
+// a settled level room.
+#include "sqlevel/level_check.h"
+
+#include "sqlevel/level_kinds.h"
+#include "sqlevel/level_run.h"
+
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "object/active_list.h"
+#include "object/game_object.h"
+#include "object/globals.h"
+#include "object/instance.h"
+#include "runner/main_tick.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
+#include "runner/room_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+using namespace levelkinds;
+
+namespace {
+constexpr int32_t kObjSnowFall = 26, kObjHiddenModel = 45;
+constexpr int32_t kObjSnowFlake = 24, kObjRainDrop = 25;
+// How far a thing may lie above what is under it, or a collision reach beyond a model, unnoticed.
+constexpr double kUnit = 1;
+// A room side is closed when a blocking solid lies this near it.
+constexpr double kSideReach = 96;
+// A drawn wall stands for a blocking one this near it.
+constexpr double kWallNear = 40;
+// Samples along a wall or a room side, in room units.
+constexpr double kSampleStep = 16;
+
+// The tutorial hints a level can start with, and the object each one is about.
+struct Hint {
+    double spot;
+    int32_t object;
+    const char* about;
+};
+constexpr Hint kHints[] = {{5, kObjPushableBlock, "pushing"}, {6, kObjLeafParachute, "the parachute"}};
+
+// The weather a level's flag asks for: the global, the spawned object and the words for it.
+struct Weather {
+    int32_t flag;
+    int32_t spawned;
+    const char* level;
+    const char* weather;
+};
+const Weather kWeathers[] = {{gv::level_snow, kObjSnowFlake, "a snow level", "falling snow"},
+                             {gv::level_rain, kObjRainDrop, "a rain level", "rain"}};
+
+const char* ObjectName(int32_t object)
+{
+    const CGameObject* o = Object_Get(object);
+    return o && o->name ? o->name : "object";
+}
+
+// "obj_stick 100862 at (512, 300)"
+std::string Name(const LevelThing& t)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %d at (%.0f, %.0f)", ObjectName(t.object), t.id, t.x, t.y);
+    return text;
+}
+
+std::string Number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", v);
+    return text;
+}
+
+bool Inside(const LevelThing& t, double x, double y) { return x >= t.box[0] && x <= t.box[2] + 1 && y >= t.box[1] && y <= t.box[3] + 1; }
+
+// The highest support top at (x, y) not above height z (+ a unit), 0 for the ground; its thing in
+// *under (null: the ground).
+double SupportUnder(const std::vector<LevelThing>& things, double x, double y, double z, const LevelThing** under)
+{
+    double best = 0;
+    *under = nullptr;
+    for (const LevelThing& s : things) {
+        double top = 0;
+        if (LevelThing_Top(s, top) && Inside(s, x, y) && top <= z + kUnit && top > best) {
+            best = top;
+            *under = &s;
+        }
+    }
+    return best;
+}
+
+// Distance from a point to a drawn wall model.
+double DistanceToWallModel(const LevelThing& w, double segment, double px, double py)
+{
+    if (segment <= 0) {  // a heap filling its box
+        const double dx = std::max({w.box[0] - px, 0.0, px - w.box[2] - 1});
+        const double dy = std::max({w.box[1] - py, 0.0, py - w.box[3] - 1});
+        return std::hypot(dx, dy);
+    }
+    const double half = Game_BuiltinReal(w.inst, bv::image_xscale) * segment / 2;
+    const double a = Game_BuiltinReal(w.inst, bv::image_angle) * M_PI / 180;
+    const double ux = std::cos(a), uy = -std::sin(a);  // the room's y runs down
+    const double along = std::clamp((px - w.x) * ux + (py - w.y) * uy, -half, half);
+    return std::hypot(px - (w.x + along * ux), py - (w.y + along * uy));
+}
+
+bool WallModelNear(const std::vector<LevelThing>& things, double px, double py)
+{
+    for (const LevelThing& t : things)
+        for (const WallModel& m : kWallModels)
+            if (t.object == m.object && DistanceToWallModel(t, m.segment, px, py) <= kWallNear)
+                return true;
+    return false;
+}
+
+// A solid whose collision reaches beyond its model.
+void CheckDrawnSolids(const std::vector<LevelThing>& things, double roomW, double roomH, LevelCheckReport& out)
+{
+    for (const LevelThing& t : things) {
+        const SolidKind* k = SolidOf(t.object);
+        if (!k)
+            continue;
+        ++out.solids;
+        if (k->drawn == Drawn::StickModel) {
+            const double model = kStickThickness * Game_BuiltinReal(t.inst, bv::image_yscale);
+            if (t.height > model + kUnit)
+                out.faults.push_back(Name(t) + ": a column " + Number(t.height) + " high whose model is " +
+                                     Number(model) + " high");
+        } else if (k->drawn == Drawn::IceLower) {
+            const double lower = LevelThing_Var(t.inst, iv::lower);
+            if (lower > kUnit)
+                out.faults.push_back(Name(t) + ": its top at " + Number(t.z2) + " is " + Number(lower) +
+                                     " above its model");
+        } else if (k->drawn == Drawn::Nothing) {
+            // Walls along the room's sides are the side rule's; an inner wall needs a wall model.
+            const bool side = t.box[0] <= kSideReach || t.box[1] <= kSideReach || t.box[2] >= roomW - kSideReach ||
+                              t.box[3] >= roomH - kSideReach;
+            if (side)
+                continue;
+            const bool across = t.box[2] - t.box[0] >= t.box[3] - t.box[1];
+            const double from = across ? t.box[0] : t.box[1], to = across ? t.box[2] : t.box[3];
+            const double mid = across ? (t.box[1] + t.box[3]) / 2 : (t.box[0] + t.box[2]) / 2;
+            double bare = 0;
+            for (double s = from; s <= to; s += kSampleStep)
+                if (!WallModelNear(things, across ? s : mid, across ? mid : s))
+                    bare += kSampleStep;
+            if (bare > 0)
+                out.faults.push_back(Name(t) + ": a wall with no model along " + Number(std::min(bare, to - from + 1)) +
+                                     " of its " + Number(to - from + 1) + " units");
+        }
+    }
+}
+
+// Scenery and orbs hanging in the air, and the orb and hidden-model counts.
+void CheckHanging(const std::vector<LevelThing>& things, LevelCheckReport& out)
+{
+    for (const LevelThing& t : things) {
+        if (t.object == kObjHiddenModel)
+            ++out.hiddenModels;
+        if (t.object == kObjOrb) {
+            ++out.orbs;
+            out.orbsOnFloor += t.z <= kUnit;
+        }
+        if (!Among(kResting, t.object))
+            continue;
+        if (LevelThing_Var(t.inst, iv::z_override) > 0.5)
+            continue;
+        const LevelThing* under = nullptr;
+        const double top = SupportUnder(things, t.x, t.y, t.z, &under);
+        if (t.z - top > kUnit)
+            out.faults.push_back(Name(t) + ": hangs at " + Number(t.z) + ", " + Number(t.z - top) + " above " +
+                                 (under ? "the top of " + Name(*under) : std::string("the ground")));
+    }
+}
+
+// The heroes' starts: each must stand on its ground (fall_to, as its collisions found it).
+void CheckHeroes(const std::vector<LevelThing>& things, std::set<int32_t>& seen, LevelCheckReport& out)
+{
+    for (const LevelThing& t : things) {
+        if (t.object != kObjPlayer || !seen.insert(t.id).second)
+            continue;
+        const double ground = LevelThing_Var(t.inst, iv::fall_to);
+        if (t.z - ground > kUnit)
+            out.faults.push_back(Name(t) + " (player " + Number(LevelThing_Var(t.inst, iv::player)) + "): starts at height " +
+                                 Number(t.z) + ", " + Number(t.z - ground) + " above its ground");
+    }
+}
+
+// Each side of the room: where the hero could walk off it (no blocking solid near it) or bump an
+// invisible wall there (blocking walls without a wall model), as runs along the side.
+void CheckSides(const std::vector<LevelThing>& things, double roomW, double roomH, LevelCheckReport& out)
+{
+    struct Side {
+        const char* name;
+        bool vertical;  // runs along y
+        double at;      // its x (vertical) or y
+    };
+    const Side sides[] = {{"north", false, 0}, {"south", false, roomH}, {"west", true, 0}, {"east", true, roomW}};
+    for (const Side& side : sides) {
+        const double length = side.vertical ? roomH : roomW;
+        // 0: closed by a wall model, 1: open, 2: closed by invisible walls only.
+        auto state = [&](double s) {
+            const double inward = side.at == 0 ? 1 : -1;
+            int found = 1;
+            for (const LevelThing& t : things) {
+                const SolidKind* k = SolidOf(t.object);
+                if (!k || k->collides != Collides::Wall)
+                    continue;
+                const double lo = side.vertical ? t.box[1] : t.box[0], hi = side.vertical ? t.box[3] + 1 : t.box[2] + 1;
+                const double near = side.vertical ? (inward > 0 ? t.box[0] : roomW - t.box[2] - 1)
+                                                  : (inward > 0 ? t.box[1] : roomH - t.box[3] - 1);
+                if (s < lo || s > hi || near > kSideReach)
+                    continue;
+                const double depth = side.at + inward * std::max(near, 0.0);
+                const double px = side.vertical ? depth : s, py = side.vertical ? s : depth;
+                if (k->drawn != Drawn::Nothing || WallModelNear(things, px, py))
+                    return 0;
+                found = 2;
+            }
+            return found;
+        };
+        // The runs of each state along the side, then one fault per state.
+        std::vector<std::pair<double, double>> runs[3];
+        int run = 0;
+        for (double s = kSampleStep / 2; s < length; s += kSampleStep) {
+            const int st = state(s);
+            if (st != run || runs[st].empty())
+                runs[st].push_back({s - kSampleStep / 2, s + kSampleStep / 2});
+            else
+                runs[st].back().second = std::min(s + kSampleStep / 2, length);
+            run = st;
+        }
+        const char* what[3] = {nullptr, "open, the hero could walk off it", "closed by invisible walls only"};
+        for (int st = 1; st < 3; ++st) {
+            if (runs[st].empty())
+                continue;
+            double total = 0;
+            std::string where;
+            for (const auto& [from, to] : runs[st]) {
+                total += to - from;
+                where += (where.empty() ? "" : ", ") + Number(from) + "-" + Number(to);
+            }
+            out.faults.push_back(std::string("the ") + side.name + " side: " + what[st] + " along " + Number(total) +
+                                 " of its " + Number(length) + " units (" + (side.vertical ? "y " : "x ") + where + ")");
+        }
+    }
+}
+
+// The hint the level starts with, its weather and its teleporters.
+void CheckLevelRules(const std::vector<LevelThing>& things, LevelCheckReport& out)
+{
+    auto count = [&things](int32_t object) {
+        return std::count_if(things.begin(), things.end(), [object](const LevelThing& t) { return t.object == object; });
+    };
+    QXObjectBase* g = Variable_GlobalObject();
+    double spot = -1;
+    Game_With(kObjHud, g, g, [&spot](QXObjectBase* hud, QXObjectBase*) {
+        RValue* spots = Game_Instance(hud, iv::tutorial_spot);
+        if (rvalue_kind(spots) == VALUE_ARRAY)
+            spot = rvalue_real(rvalue_array_ref(spots, 0));
+    });
+    for (const Hint& h : kHints)
+        if (spot == h.spot && count(h.object) == 0)
+            out.faults.push_back(std::string("the level starts with the hint about ") + h.about + " (tutorial spot " +
+                                 Number(h.spot) + ") but has no " + ObjectName(h.object));
+    for (const Weather& w : kWeathers) {
+        if (!(rvalue_real(Game_Global(w.flag)) > 0.5))
+            continue;
+        const bool spawner = std::any_of(things.begin(), things.end(), [&w](const LevelThing& t) {
+            return t.object == kObjSnowFall && LevelThing_Var(t.inst, iv::spawned_object) == w.spawned;
+        });
+        if (!spawner)
+            out.faults.push_back(std::string(w.level) + " with no " + ObjectName(kObjSnowFall) + " spawning " + w.weather);
+    }
+    std::map<double, int> pairs;
+    for (const LevelThing& t : things)
+        if (t.object == kObjTeleporter)
+            ++pairs[LevelThing_Var(t.inst, iv::teleport_id)];
+    for (const LevelThing& t : things)
+        if (t.object == kObjTeleporter && pairs[LevelThing_Var(t.inst, iv::teleport_id)] < 2)
+            out.faults.push_back(Name(t) + ": a teleporter without a partner (teleport_id " +
+                                 Number(LevelThing_Var(t.inst, iv::teleport_id)) + ")");
+}
+}  // namespace
+
+void LevelCheck_Run(int32_t room, LevelCheckReport& out)
+{
+    out = LevelCheckReport{};
+    const CRoom* r = Room_Get(room);
+    out.room = r && r->name ? r->name : std::to_string(room);
+    std::set<int32_t> heroes;
+    LevelRun_Enter(room, false);
+    Run_Loop(1);
+    CheckHeroes(LevelThings(), heroes, out);
+    LevelRun_Settle();
+    const std::vector<LevelThing> things = LevelThings();
+    const CRoom* now = Run_Room();
+    const double w = now ? now->width : 0, h = now ? now->height : 0;
+    CheckDrawnSolids(things, w, h, out);
+    CheckHanging(things, out);
+    CheckSides(things, w, h, out);
+    CheckLevelRules(things, out);
+    LevelRun_Enter(room, true);  // the second hero
+    Run_Loop(1);
+    CheckHeroes(LevelThings(), heroes, out);
+}
+
+std::string LevelCheck_Json(const LevelCheckReport& report)
+{
+    std::string faults;
+    for (const std::string& f : report.faults)
+        faults += (faults.empty() ? "" : ", ") + LevelRun_JsonString(f);
+    return "{\"room\": " + LevelRun_JsonString(report.room) + ", \"faults\": [" + faults +
+           "], \"orbs\": " + std::to_string(report.orbs) + ", \"orbs_on_floor\": " + std::to_string(report.orbsOnFloor) +
+           ", \"solids\": " + std::to_string(report.solids) + ", \"hidden_model\": " + std::to_string(report.hiddenModels) +
+           "}";
+}

@@ -1,0 +1,26 @@
+// sqlevel/level_check.h: a level room's layout checked after it has settled: what the hero collides
+// with but cannot see, scenery and orbs hanging in the air, heroes starting in the air, open or
+// invisibly closed room sides, a starting tutorial hint without its object, weather missing from a
+// snow or rain level, teleporters without a partner. The rules read the objects as the game's own
+// code leaves them (the engine runs the room); what each kind draws and how it collides is one
+// table per kind.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The faults found (readable, each naming the instance and its place) and the room's counts.
+struct LevelCheckReport {
+    std::string room;
+    std::vector<std::string> faults;
+    int orbs = 0;           // orbs in the room
+    int orbsOnFloor = 0;    // those lying on the ground plane
+    int solids = 0;         // instances the hero collides with as solids
+    int hiddenModels = 0;   // hidden models
+};
+
+// Enters the room with one player as the level select does, lets it settle (every first alarm
+// run) and checks it; then enters it again with two players for the second hero's start.
+void LevelCheck_Run(int32_t room, LevelCheckReport& out);
+// The report's JSON line (no line end).
+std::string LevelCheck_Json(const LevelCheckReport& report);
