@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
                                            W3Run{4, "level_3_4.route", false, {1843, 1865, 1866}},
                                            W3Run{5, "level_3_5.route", false, {1906, 1907, 1924, 1925, 1926, 1927, 1928, 1929}},
                                            W3Run{6, "level_3_6.route", false}, W3Run{7, "level_3_7.route", false, {2034}, false, kW3Both},
-                                           W3Run{8, "level_3_8.route", false, {}, true}),
+                                           W3Run{8, "level_3_8.route", false, {}, false, kW3Both},
+                                           W3Run{8, "level_3_8_model.route", false, {}, true}),
                          [](const ::testing::TestParamInfo<W3Run>& info) {
                              const std::string name = "Level3_" + std::to_string(info.param.level);
                              return name + (info.param.two ? "TwoPlayers" : info.param.collects ? "HiddenModel" : "");
