@@ -19,21 +19,17 @@ namespace {
 constexpr int32_t kW3RoomFirst = kRoomFirstLevel + 16;  // rm_level_3_1
 constexpr int32_t kW3RouteRainDrop = 25, kW3HiddenModel = 45;
 
-// What a route's figures are held to: a one-player route that measures the course's fewest jumps
-// or its fastest time lies between 0.6 and 1 of that target (0 stays 0); a two-player route
-// beats both two-player targets.
-enum W3Measures : unsigned { kW3None = 0, kW3Jumps = 1, kW3Time = 2, kW3Both = 3 };
-
 // One recorded run: the level (1-8), its route file, the play mode, the numbers of the level's
 // moving platforms (0 ends the list), whether the route collects the level's hidden model and
-// which of its figures measure the course.
+// whether it measures the course: a measuring one-player route finishes with jumps and seconds
+// between 0.6 and 1 of the level's one-player targets, a two-player one within both of its.
 struct W3Run {
     int level;
     const char* route;
     bool two;
     int moving[8] = {};
     bool collects = false;
-    unsigned measures = kW3None;
+    bool measures = false;
 };
 // Each level's hidden model (its number in the room and its item; none in 3-5 and 3-7).
 constexpr struct {
@@ -93,15 +89,12 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
     const double jumps = std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key));
     const double seconds = std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key));
     const LevelTargets& target = kLevelTargets[16 + run.level - 1];
-    if (run.two && run.measures) {
+    if (run.measures && run.two) {
         EXPECT_LE(jumps, target.jumps2);
         EXPECT_LE(seconds, target.time2);
-    }
-    if (!run.two && (run.measures & kW3Jumps)) {
+    } else if (run.measures) {
         EXPECT_GE(jumps, 0.6 * target.jumps1);
         EXPECT_LE(jumps, target.jumps1);
-    }
-    if (!run.two && (run.measures & kW3Time)) {
         EXPECT_GE(seconds, 0.6 * target.time1);
         EXPECT_LE(seconds, target.time1);
     }
@@ -122,17 +115,17 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
-                         ::testing::Values(W3Run{1, "level_3_1.route", false, {}, false, kW3Both},
+                         ::testing::Values(W3Run{1, "level_3_1.route", false, {}, false, true},
                                            W3Run{1, "level_3_1_model.route", false, {}, true},
-                                           W3Run{1, "level_3_1_two.route", true, {}, false, kW3Both},
-                                           W3Run{2, "level_3_2.route", false, {1758, 1759, 1760, 1774}, false, kW3Both},
+                                           W3Run{1, "level_3_1_two.route", true, {}, false, true},
+                                           W3Run{2, "level_3_2.route", false, {1758, 1759, 1760, 1774}, false, true},
                                            W3Run{2, "level_3_2_model.route", false, {1758, 1759, 1760, 1774}, true},
-                                           W3Run{3, "level_3_3.route", false, {}, false, kW3Both},
+                                           W3Run{3, "level_3_3.route", false, {}, false, true},
                                            W3Run{3, "level_3_3_model.route", false, {}, true},
                                            W3Run{4, "level_3_4.route", false, {1843, 1865, 1866}},
                                            W3Run{5, "level_3_5.route", false, {1906, 1907, 1924, 1925, 1926, 1927, 1928, 1929}},
-                                           W3Run{6, "level_3_6.route", false}, W3Run{7, "level_3_7.route", false, {2034}, false, kW3Both},
-                                           W3Run{8, "level_3_8.route", false, {}, false, kW3Both},
+                                           W3Run{6, "level_3_6.route", false}, W3Run{7, "level_3_7.route", false, {2034}, false, true},
+                                           W3Run{8, "level_3_8.route", false, {}, false, true},
                                            W3Run{8, "level_3_8_model.route", false, {}, true}),
                          [](const ::testing::TestParamInfo<W3Run>& info) {
                              const std::string name = "Level3_" + std::to_string(info.param.level);
