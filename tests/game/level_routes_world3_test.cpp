@@ -1,11 +1,13 @@
 // tests/game/level_routes_world3_test.cpp: the summer-night levels of world 3 played from the
 // game's own data file by their recorded keyboard routes (tests/routes): from the level-start
-// panel to the result dialog, with every orb taken and the records found in the save.
+// panel to the result dialog, with every orb taken, the records found in the save and, for the
+// routes that measure a course, its jumps and time held to the level's challenge targets.
 #include "level_rooms_support.h"
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "object/instance.h"
+#include "objects/obj_global/challenge_tables.h"
 #include "runner/room_switch.h"
 
 #include <algorithm>
@@ -18,13 +20,16 @@ constexpr int32_t kW3RoomFirst = kRoomFirstLevel + 16;  // rm_level_3_1
 constexpr int32_t kW3RouteRainDrop = 25, kW3HiddenModel = 45;
 
 // One recorded run: the level (1-8), its route file, the play mode, the numbers of the level's
-// moving platforms (0 ends the list) and whether the route collects the level's hidden model.
+// moving platforms (0 ends the list), whether the route collects the level's hidden model and
+// whether it measures the course: a measuring one-player route finishes with jumps and seconds
+// between 0.6 and 1 of the level's one-player targets, a two-player one within both of its.
 struct W3Run {
     int level;
     const char* route;
     bool two;
     int moving[8] = {};
     bool collects = false;
+    bool measures = false;
 };
 // Each level's hidden model (its number in the room and its item; none in 3-5 and 3-7).
 constexpr struct {
@@ -33,11 +38,12 @@ constexpr struct {
 } kW3Hidden[8] = {{1727, 33}, {1779, 10}, {1823, 6}, {1873, 12}, {0, 0}, {1997, 34}, {0, 0}, {2101, 36}};
 class WorldThreeRoute : public LevelRoute, public ::testing::WithParamInterface<W3Run> {};
 
-// Each level played alone by its route, and 3-1 also by two players on the shared keyboard: the
-// start panel, all nine orbs, jumps on the HUD (an orb lies on a low platform), the result dialog
-// and the level's records in each player's save; the level's moving platforms travel meanwhile,
-// each within its range, and the rain levels 3-3 and 3-6 rain (and only they). The level's hidden
-// model waits in place with its item, or, where the route climbs to it (3-8), is in the save.
+// Each level played alone by its routes, and 3-1 also by two players on the shared keyboard: the
+// start panel, all nine orbs, jumps on the HUD, the result dialog and the level's records in each
+// player's save, the recorded jumps and time within the level's targets where the route measures
+// the course; the level's moving platforms travel meanwhile, each within its range, and the rain
+// levels 3-3 and 3-6 rain (and only they). The level's hidden model waits in place with its item,
+// or, where the route goes out of its way for it, is in the save.
 TEST_P(WorldThreeRoute, FinishesTheLevel)
 {
     const W3Run& run = GetParam();
@@ -79,6 +85,19 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
         }
     }
     ExpectFinished(o, 9, 16 + run.level - 1, run.two);
+    const std::string key = std::to_string(16 + run.level - 1), mode = run.two ? "2" : "1";
+    const double jumps = std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key));
+    const double seconds = std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key));
+    const LevelTargets& target = kLevelTargets[16 + run.level - 1];
+    if (run.measures && run.two) {
+        EXPECT_LE(jumps, target.jumps2);
+        EXPECT_LE(seconds, target.time2);
+    } else if (run.measures) {
+        EXPECT_GE(jumps, 0.6 * target.jumps1);
+        EXPECT_LE(jumps, target.jumps1);
+        EXPECT_GE(seconds, 0.6 * target.time1);
+        EXPECT_LE(seconds, target.time1);
+    }
     const auto& hidden = kW3Hidden[run.level - 1];
     if (!hidden.id)
         return;
@@ -96,14 +115,20 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
-                         ::testing::Values(W3Run{1, "level_3_1.route", false}, W3Run{1, "level_3_1_two.route", true},
-                                           W3Run{2, "level_3_2.route", false, {1758, 1759, 1760, 1774}},
-                                           W3Run{3, "level_3_3.route", false},
+                         ::testing::Values(W3Run{1, "level_3_1.route", false, {}, false, true},
+                                           W3Run{1, "level_3_1_model.route", false, {}, true},
+                                           W3Run{1, "level_3_1_two.route", true, {}, false, true},
+                                           W3Run{2, "level_3_2.route", false, {1758, 1759, 1760, 1774}, false, true},
+                                           W3Run{2, "level_3_2_model.route", false, {1758, 1759, 1760, 1774}, true},
+                                           W3Run{3, "level_3_3.route", false, {}, false, true},
+                                           W3Run{3, "level_3_3_model.route", false, {}, true},
                                            W3Run{4, "level_3_4.route", false, {1843, 1865, 1866}},
                                            W3Run{5, "level_3_5.route", false, {1906, 1907, 1924, 1925, 1926, 1927, 1928, 1929}},
-                                           W3Run{6, "level_3_6.route", false}, W3Run{7, "level_3_7.route", false, {2034}},
-                                           W3Run{8, "level_3_8.route", false, {}, true}),
+                                           W3Run{6, "level_3_6.route", false}, W3Run{7, "level_3_7.route", false, {2034}, false, true},
+                                           W3Run{8, "level_3_8.route", false, {}, false, true},
+                                           W3Run{8, "level_3_8_model.route", false, {}, true}),
                          [](const ::testing::TestParamInfo<W3Run>& info) {
-                             return "Level3_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "");
+                             const std::string name = "Level3_" + std::to_string(info.param.level);
+                             return name + (info.param.two ? "TwoPlayers" : info.param.collects ? "HiddenModel" : "");
                          });
 }  // namespace
