@@ -81,7 +81,8 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
     const std::string mode = run.two ? "2" : "1", key = std::to_string(8 + run.level - 1);
     const double jumps = std::atof(RouteIniValue(o.save1, "LeastJumps" + mode, key).c_str());
     const double seconds = std::atof(RouteIniValue(o.save1, "BestTimes" + mode, key).c_str());
-    for (const auto& [figure, target, name] : {std::tuple{jumps, run.targets.jumps, "jumps"}, std::tuple{seconds, run.targets.seconds, "seconds"}}) {
+    for (const auto& [figure, target, name] :
+         {std::tuple{jumps, run.targets.jumps, "jumps"}, std::tuple{seconds, run.targets.seconds, "seconds"}}) {
         if (target == 0)
             continue;
         EXPECT_LE(figure, target) << name;
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{1, "level_2_1_two.route", 17, true, {1320}, {11, 32}},
                                            W2Run{2, "level_2_2.route", 8, false}, W2Run{3, "level_2_3.route", 8, false},
                                            W2Run{4, "level_2_4.route", 33, false, {}, {45, 93}},
-                                           W2Run{4, "level_2_4_two.route", 33, true, {}, {46, 55}}, W2Run{5, "level_2_5.route", 34, false, {}, {21, 135}},
+                                           W2Run{4, "level_2_4_two.route", 33, true, {}, {46, 55}},
+                                           W2Run{5, "level_2_5.route", 34, false, {}, {21, 135}},
                                            W2Run{5, "level_2_5_hidden.route", 34, false, {}, {21, 135}, 5},
                                            W2Run{5, "level_2_5_two.route", 34, true, {}, {23, 60}},
                                            W2Run{6, "level_2_6.route", 8, false},
@@ -160,6 +162,3 @@ TEST_F(WorldTwoEntry, NextLevelAfterAWorldsLastLevelOpensTheNextWorld)
     }
 }
 }  // namespace
-
-
-
