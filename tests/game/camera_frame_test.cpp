@@ -1019,7 +1019,8 @@ TEST_P(LevelInPlay, SkyAfterTheSolidsIsTheSkyDrawnFirst)
 
 // The first frame of 3-1 behind its start panel, entered after a day level or a night one (its
 // floor forces the night fog either way): the dark sky, the black underlay that fills the ground
-// beyond the camera's grass patch (the left edge at mid height), and the patch's grass below.
+// beyond the camera's grass patch (the right edge at mid height, past the course), and the
+// patch's grass below.
 TEST_F(LevelFrame, NightLevelShowsFogAndUnderlay)
 {
     const auto black = [](uint32_t p) { return R(p) < 12 && G(p) < 12 && B(p) < 12; };
@@ -1030,7 +1031,7 @@ TEST_F(LevelFrame, NightLevelShowsFogAndUnderlay)
         SetGlobal(gv::next_level_fog, fog);
         ASSERT_TRUE(EnterLevel(kRoomFirstLevel + 16, false));
         EXPECT_EQ(Hero_Global(gv::level_fog), 1);
-        const auto [under, side] = Count(0, 400, 140, 520, black);
+        const auto [under, side] = Count(kGameWidth - 140, 400, kGameWidth, 520, black);
         EXPECT_GT(under, side * 9 / 10) << under << " of " << side;
         EXPECT_EQ(Count(300, 60, 720, 120, bright).first, 0);
         const auto [grass, band] = Count(0, 700, kGameWidth, kGameHeight, Grass);
