@@ -28,6 +28,7 @@
 #include "io/file_names.h"
 #include "core/error.h"
 #include "core/pending_room.h"
+#include "core/random.h"
 #include "core/mem.h"
 #include "core/stream.h"
 #include "io/async_request.h"
@@ -186,6 +187,7 @@ bool InitRunnerSubsystems()
     Error_SetReportsSuppressed(false);
     Error_SetOccurred(false);
     Run_SetPendingRoom(kPendingNone);
+    Random_SetSeed(0);  // a game starts from the generator's first state, whatever ran before
     Resources_SetTable(Resources_BuiltinTable());
     Time_ResetBase();
     InitCrc32Table();
