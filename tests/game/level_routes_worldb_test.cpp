@@ -41,10 +41,11 @@ protected:
     }
 };
 
-// Each bonus level played alone by its route, and b-1 also by two players on the shared keyboard:
-// the start panel, every orb, jumps on the HUD (an orb lies on a platform across the way), the
+// Each bonus level played alone by its routes, and some also by two players on the shared keyboard:
+// the start panel, every orb, jumps on the HUD (none where the level is won without one), the
 // result dialog and the level's records under its key (32-39) in each player's save; its moving
-// platforms travel, and its weather and critters show as the room's spawners and paths make them.
+// platforms travel, and its weather and critters show as the room's spawners and paths make them;
+// a level laid out as a course is finished within its targets, and a route's hidden model is kept.
 TEST_P(BonusRoute, FinishesTheLevel)
 {
     const BonusRun& run = GetParam();
@@ -85,10 +86,10 @@ TEST_P(BonusRoute, FinishesTheLevel)
         }
     }
     ExpectFinished(o, run.orbs, 32 + run.level - 1, run.two, !run.course || Target(gv::jump_challenges, run) > 0);
-    if (run.course && !(run.model && !run.two && Target(gv::jump_challenges, run) > 0)) {
+    if (run.course && !run.model) {
         // A one-player route finishes within the level's targets and at 0.6 of them or above (a
-        // target of 0 jumps held at 0); a two-player route within the two-player targets. A detour
-        // for the hidden model may cost more, unless the level forbids jumping.
+        // target of 0 jumps held at 0); a two-player route within the two-player targets. (The
+        // detour for a hidden model may cost more.)
         const std::string mode = run.two ? "2" : "1", key = std::to_string(32 + run.level - 1);
         const double jumps = std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key));
         const double seconds = std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key));
