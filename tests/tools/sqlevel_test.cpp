@@ -58,7 +58,7 @@ TEST(SqlevelPlay, RoutesFinishTheirLevels)
         {"1-1", "level_1_1.route", false, "rm_level_1_1", "collected"},
         {"rm_level_1_1", "level_1_1_two.route", true, "rm_level_1_1", "collected"},
         {"35", "level_2_3.route", false, "rm_level_2_3", nullptr},
-        {"b-1", "level_b_1_two.route", true, "rm_level_b_1", nullptr},
+        {"b-2", "level_b_2_two.route", true, "rm_level_b_2", nullptr},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.route);
