@@ -35,9 +35,9 @@ bool MapColourNear(uint32_t a, uint32_t b)
 }
 }  // namespace
 
-// 1-1 drawn from above: the orbs of the room file's middle row and north platforms on their
-// tops, platform 851's top (88 high at 368-400, 176-208), player 2's start at (160, 432), 80 up, and
-// the open grass, each in its colour where the camera puts it.
+// 1-1 drawn from above: orbs of the room file on the ground and on its platforms' tops, platform
+// 851's top (88 high at 352-400, 204-252), player 2's start at (456, 172), 80 up, and the open
+// grass, each in its colour where the camera puts it.
 TEST_F(LevelMapPicture, DrawsOneOneWhereItsRoomFilePlacesThings)
 {
     Start();
@@ -53,7 +53,7 @@ TEST_F(LevelMapPicture, DrawsOneOneWhereItsRoomFilePlacesThings)
     ASSERT_EQ(rgba.size(), size_t(view.width) * size_t(view.height) * 4);
     const struct {
         double x, y;
-    } kOrbs[] = {{240, 384}, {464, 384}, {592, 384}, {480, 192}, {752, 192}};
+    } kOrbs[] = {{200, 228}, {264, 228}, {376, 228}, {512, 172}, {920, 172}};
     for (const auto& o : kOrbs) {
         double z = -1;
         Game_With(kObjOrb, self, self, [&](QXObjectBase* orb, QXObjectBase*) {
@@ -67,7 +67,7 @@ TEST_F(LevelMapPicture, DrawsOneOneWhereItsRoomFilePlacesThings)
     const struct {
         double x, y, z;
         uint32_t colour;
-    } kPlaces[] = {{384, 192, 88, levelmap::kPlatform}, {160, 432, 104, levelmap::kHero2}, {900, 650, 0, levelmap::kGrass}};
+    } kPlaces[] = {{360, 244, 88, levelmap::kPlatform}, {456, 172, 104, levelmap::kHero2}, {900, 650, 0, levelmap::kGrass}};
     for (const auto& p : kPlaces)
         EXPECT_TRUE(MapColourNear(MapColourAt(rgba, view, p.x, p.y, p.z), p.colour))
             << p.x << ", " << p.y << ": " << std::hex << MapColourAt(rgba, view, p.x, p.y, p.z);

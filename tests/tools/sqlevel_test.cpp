@@ -55,8 +55,9 @@ TEST(SqlevelPlay, RoutesFinishTheirLevels)
         const char* name;
         const char* hidden;
     } kCases[] = {
-        {"1-1", "level_1_1.route", false, "rm_level_1_1", "collected"},
-        {"rm_level_1_1", "level_1_1_two.route", true, "rm_level_1_1", "collected"},
+        {"1-1", "level_1_1.route", false, "rm_level_1_1", "left"},
+        {"1-1", "level_1_1_model.route", false, "rm_level_1_1", "collected"},
+        {"rm_level_1_1", "level_1_1_two.route", true, "rm_level_1_1", "left"},
         {"35", "level_2_3.route", false, "rm_level_2_3", nullptr},
         {"b-2", "level_b_2_two.route", true, "rm_level_b_2", nullptr},
     };
