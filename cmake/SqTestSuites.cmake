@@ -7,10 +7,11 @@
 # entry's output ("[  FAILED  ] <suite>.<test>"), which ctest --output-on-failure prints; run
 # one test alone with `<binary> --gtest_filter=<suite>.<test>`.
 # One more entry, <prefix>whole_shuffled, runs the whole binary once in one process with its
-# tests in a shuffled order (a new seed each run, printed at the top of its output as "Randomizing
-# tests' orders with a seed of N"), so a test that leaves the process changed, or needs another to
-# run first, fails; `<binary> --gtest_shuffle --gtest_random_seed=N` repeats that order. It is the
-# longest entry of its binary, so it is started first.
+# tests in a shuffled order (the fixed seed 101, printed at the top of its output as "Randomizing
+# tests' orders with a seed of 101": the same order on every machine, so an order dependence fails
+# every run, not one in several), so a test that leaves the process changed, or needs another to
+# run first, fails; `<binary> --gtest_shuffle --gtest_random_seed=101` repeats that order, and other
+# seeds try other orders by hand. It is the longest entry of its binary, so it is started first.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${EXE}" --gtest_list_tests
@@ -41,7 +42,7 @@ endforeach()
 set(name "${PREFIX}whole_shuffled")
 if(NOT DEFINED SHUFFLED OR SHUFFLED)
 string(APPEND script
-  "add_test([==[${name}]==] [==[${EXE}]==] --gtest_shuffle --gtest_random_seed=0)\n"
+  "add_test([==[${name}]==] [==[${EXE}]==] --gtest_shuffle --gtest_random_seed=101)\n"
   "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
   " ENVIRONMENT [==[${ENVIRONMENT}]==] COST 1000000)\n")
 endif()

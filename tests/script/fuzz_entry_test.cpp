@@ -59,6 +59,9 @@ TEST_F(FuzzEntryJSON, ParseTexts)
     const std::vector<std::string> pieces = {"{", "}", "[", "]", ",", ":", "\"a\"", "\"\\u00e9\"", "\"\\ud83d\"", "1",
                                              "-0.5e3", "1e999", "true", "false", "null", " ", "\n", "'", "\"", "\\",
                                              "\xC3", "\xF0\x9F\x98\x80", "NaN", "0x1F", "[[[[", "]]]]", "{\"k\":"};
+    // A first input collects what the tests run before this one left unreferenced, so the count
+    // each input is held to is the runtime's own.
+    FuzzScriptText_Run(reinterpret_cast<const uint8_t*>("0"), 1);
     for (int n = 0; n < 1000; n++) {
         std::string text;
         const int count = int(rng() % 8);
