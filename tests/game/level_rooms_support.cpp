@@ -215,6 +215,28 @@ void LevelRoute::ExpectFinished(const Outcome& o, double orbs, int level, bool t
     }
 }
 
+void LevelRoute::ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer, bool jumps, bool time)
+{
+    const std::string mode = twoPlayer ? "2" : "1", key = std::to_string(level);
+    const struct {
+        bool asked;
+        const char* section;
+        int32_t table;
+    } kFigures[] = {{jumps, "LeastJumps", gv::jump_challenges}, {time, "BestTimes", gv::time_challenges}};
+    for (const auto& f : kFigures) {
+        if (!f.asked)
+            continue;
+        const double figure = std::stod("0" + RouteIniValue(o.save1, f.section + mode, key));
+        RValue* cell = rvalue_array_cell(Game_Global(f.table), (twoPlayer ? 32000 : 0) + level);
+        ASSERT_NE(cell, nullptr) << f.section;
+        const double target = rvalue_real(cell);
+        EXPECT_LE(figure, target) << f.section;
+        if (!twoPlayer) {
+            EXPECT_GE(figure, 0.6 * target) << f.section;
+        }
+    }
+}
+
 std::string RouteIniValue(const std::string& ini, const std::string& section, const std::string& key)
 {
     return LevelRun_IniValue(ini, section, key);

@@ -65,6 +65,10 @@ protected:
     // least jumps, best time) under the level's key (0-39) in each playing player's save, in the
     // mode's sections; none in save 2 in a one-player game.
     static void ExpectFinished(const Outcome& o, double orbs, int level, bool twoPlayer, bool jumped = true);
+    // A finished route's records of a level (0-39: the save's least jumps and best time) against
+    // the level's challenge targets in the game's own tables: with two players within them, alone
+    // between 0.6 of them and them (a target of 0 jumps held at 0); each figure where asked.
+    static void ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer, bool jumps = true, bool time = true);
 };
 
 // The value of key in a section of a save's ini text ("" when missing).

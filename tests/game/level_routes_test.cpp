@@ -44,39 +44,7 @@ struct RouteRun {
     int measures = 0;
 };
 
-// A level's challenge target in a mode (a jump or time table of the game's globals).
-double RouteTarget(int32_t table, int level, bool two)
-{
-    RValue* cell = rvalue_array_cell(Game_Global(table), (two ? 32000 : 0) + level - 1);
-    return cell ? rvalue_real(cell) : -1;
-}
-
-class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {
-protected:
-    static void ExpectWithinTargets(const RouteRun& run, const Outcome& o);
-};
-
-// A route's stored records against the level's targets, as its measures ask.
-void WorldOneRoute::ExpectWithinTargets(const RouteRun& run, const Outcome& o)
-{
-    const std::string mode = run.two ? "2" : "1", key = std::to_string(run.level - 1);
-    const double jumps = std::atof(RouteIniValue(o.save1, "LeastJumps" + mode, key).c_str());
-    const double seconds = std::atof(RouteIniValue(o.save1, "BestTimes" + mode, key).c_str());
-    const double jumpTarget = RouteTarget(gv::jump_challenges, run.level, run.two);
-    const double timeTarget = RouteTarget(gv::time_challenges, run.level, run.two);
-    if (run.measures & (kFewestJumps | kFastest) && run.two) {
-        EXPECT_LE(jumps, jumpTarget);
-        EXPECT_LE(seconds, timeTarget);
-    }
-    if (run.measures & kFewestJumps && !run.two) {
-        EXPECT_GE(jumps, 0.6 * jumpTarget);
-        EXPECT_LE(jumps, jumpTarget);
-    }
-    if (run.measures & kFastest && !run.two) {
-        EXPECT_GE(seconds, 0.6 * timeTarget);
-        EXPECT_LE(seconds, timeTarget);
-    }
-}
+class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
 
 // The weather, critters and ground decals seen along a route: the most rain drops alive at once,
 // the most leaves falling, the places the butterflies passed, and the dirt patches laid (their
@@ -209,7 +177,10 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
                      {1169, 32, {}, {}, 6, 0},        {1257, 16, {1275}, {}, 0, 0}};
     const auto& scene = kScenery[run.level - 1];
     constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kMaskOrb = 51;
-    ExpectWithinTargets(run, o);
+    // A two-player route that measures the course is held to both two-player targets.
+    const bool course = run.measures & (kFewestJumps | kFastest);
+    ExpectWithinTargets(o, run.level - 1, run.two, run.two ? course : run.measures & kFewestJumps,
+                        run.two ? course : run.measures & kFastest);
     if (run.measures & kHiddenModel) {
         EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
         EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), "4"), "1");

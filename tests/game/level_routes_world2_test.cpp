@@ -20,20 +20,16 @@
 #include <tuple>
 
 namespace {
-// A level's challenge targets for a play mode: least jumps and best time in seconds (0: none set).
-struct W2Targets {
-    double jumps = 0, seconds = 0;
-};
 // One recorded run: the level (1-8 of world 2), its route file, its orbs, the play mode, the room
-// numbers of its moving platforms (0 ends the list), the mode's targets and the item of the hidden
-// model the route collects (-1: none).
+// numbers of its moving platforms (0 ends the list), whether it measures the course against the
+// level's targets and the item of the hidden model the route collects (-1: none).
 struct W2Run {
     int level;
     const char* route;
     double orbs;
     bool two;
     int moving[7] = {};
-    W2Targets targets = {};
+    bool measures = false;
     int item = -1;
 };
 class WorldTwoRoute : public LevelRoute, public ::testing::WithParamInterface<W2Run> {};
@@ -78,17 +74,8 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
     // The figures the records keep against the level's targets: a one-player route between 0.6
     // and 1 of each (the course asks that much of the fastest and most sparing player), a
     // two-player route within both.
-    const std::string mode = run.two ? "2" : "1", key = std::to_string(8 + run.level - 1);
-    const double jumps = std::atof(RouteIniValue(o.save1, "LeastJumps" + mode, key).c_str());
-    const double seconds = std::atof(RouteIniValue(o.save1, "BestTimes" + mode, key).c_str());
-    for (const auto& [figure, target, name] :
-         {std::tuple{jumps, run.targets.jumps, "jumps"}, std::tuple{seconds, run.targets.seconds, "seconds"}}) {
-        if (target == 0)
-            continue;
-        EXPECT_LE(figure, target) << name;
-        if (!run.two) {
-            EXPECT_GE(figure, 0.6 * target) << name;
-        }
+    if (run.measures) {
+        ExpectWithinTargets(o, 8 + run.level - 1, run.two);
     }
     if (run.item >= 0) {
         EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::collected_models), run.item)), 1);
@@ -96,15 +83,15 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
-                         ::testing::Values(W2Run{1, "level_2_1.route", 17, false, {1320}, {11, 61}},
-                                           W2Run{1, "level_2_1_hidden.route", 17, false, {1320}, {11, 61}, 13},
-                                           W2Run{1, "level_2_1_two.route", 17, true, {1320}, {11, 32}},
+                         ::testing::Values(W2Run{1, "level_2_1.route", 17, false, {1320}, true},
+                                           W2Run{1, "level_2_1_hidden.route", 17, false, {1320}, true, 13},
+                                           W2Run{1, "level_2_1_two.route", 17, true, {1320}, true},
                                            W2Run{2, "level_2_2.route", 8, false}, W2Run{3, "level_2_3.route", 8, false},
-                                           W2Run{4, "level_2_4.route", 33, false, {}, {45, 93}},
-                                           W2Run{4, "level_2_4_two.route", 33, true, {}, {46, 55}},
-                                           W2Run{5, "level_2_5.route", 34, false, {}, {21, 135}},
-                                           W2Run{5, "level_2_5_hidden.route", 34, false, {}, {21, 135}, 5},
-                                           W2Run{5, "level_2_5_two.route", 34, true, {}, {23, 60}},
+                                           W2Run{4, "level_2_4.route", 33, false, {}, true},
+                                           W2Run{4, "level_2_4_two.route", 33, true, {}, true},
+                                           W2Run{5, "level_2_5.route", 34, false, {}, true},
+                                           W2Run{5, "level_2_5_hidden.route", 34, false, {}, true, 5},
+                                           W2Run{5, "level_2_5_two.route", 34, true, {}, true},
                                            W2Run{6, "level_2_6.route", 8, false},
                                            W2Run{7, "level_2_7.route", 8, false, {1607, 1608, 1609, 1610, 1611, 1612}},
                                            W2Run{8, "level_2_8.route", 8, false, {1668}}),

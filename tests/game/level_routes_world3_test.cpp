@@ -85,18 +85,8 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
         }
     }
     ExpectFinished(o, 9, 16 + run.level - 1, run.two);
-    const std::string key = std::to_string(16 + run.level - 1), mode = run.two ? "2" : "1";
-    const double jumps = std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key));
-    const double seconds = std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key));
-    const LevelTargets& target = kLevelTargets[16 + run.level - 1];
-    if (run.measures && run.two) {
-        EXPECT_LE(jumps, target.jumps2);
-        EXPECT_LE(seconds, target.time2);
-    } else if (run.measures) {
-        EXPECT_GE(jumps, 0.6 * target.jumps1);
-        EXPECT_LE(jumps, target.jumps1);
-        EXPECT_GE(seconds, 0.6 * target.time1);
-        EXPECT_LE(seconds, target.time1);
+    if (run.measures) {
+        ExpectWithinTargets(o, 16 + run.level - 1, run.two);
     }
     const auto& hidden = kW3Hidden[run.level - 1];
     if (!hidden.id)

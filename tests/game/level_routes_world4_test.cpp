@@ -74,17 +74,9 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
     ExpectFinished(o, run.orbs, 24 + run.level - 1, run.two);
     const int index = 24 + run.level - 1;
     const std::string mode = run.two ? "2" : "1";
-    if (run.check == W4Check::Targets) {  // the game's own targets, row 1 from flat index 32000
-        const int32_t at = (run.two ? 32000 : 0) + index;
-        const double jumpTarget = rvalue_real(rvalue_array_ref(Game_Global(gv::jump_challenges), at));
-        const double timeTarget = rvalue_real(rvalue_array_ref(Game_Global(gv::time_challenges), at));
-        const double seconds = std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, std::to_string(index)));
-        EXPECT_LE(o.jumps, jumpTarget);
-        EXPECT_LE(seconds, timeTarget);
-        if (!run.two) {
-            EXPECT_GE(o.jumps, std::ceil(0.6 * jumpTarget));
-            EXPECT_GE(seconds, 0.6 * timeTarget);
-        }
+    if (run.check == W4Check::Targets) {
+        EXPECT_EQ(std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, std::to_string(index))), o.jumps);
+        ExpectWithinTargets(o, index, run.two);
     }
     // The level's hidden model: collected and recorded by a route that goes for it; else still in
     // place with its item, collectable, with the shine it draws built.

@@ -91,17 +91,9 @@ TEST_P(BonusRoute, FinishesTheLevel)
         // target of 0 jumps held at 0); a two-player route within the two-player targets. (The
         // detour for a hidden model may cost more.)
         const std::string mode = run.two ? "2" : "1", key = std::to_string(32 + run.level - 1);
-        const double jumps = std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key));
-        const double seconds = std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key));
-        const double jumpTarget = Target(gv::jump_challenges, run), timeTarget = Target(gv::time_challenges, run);
-        EXPECT_EQ(jumps, o.jumps);
-        EXPECT_LE(jumps, jumpTarget);
-        EXPECT_LE(seconds, timeTarget);
-        EXPECT_GT(seconds, 0);
-        if (!run.two) {
-            EXPECT_GE(jumps, 0.6 * jumpTarget);
-            EXPECT_GE(seconds, 0.6 * timeTarget);
-        }
+        EXPECT_EQ(std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key)), o.jumps);
+        EXPECT_GT(std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key)), 0);
+        ExpectWithinTargets(o, 32 + run.level - 1, run.two);
     }
     if (run.model) {
         EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), run.model), "1") << o.save1;
