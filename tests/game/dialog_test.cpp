@@ -605,8 +605,9 @@ TEST_F(DialogTest, EveryPanelRowFitsInBothLanguages)
                     EXPECT_LE(r.Right(), 512.0 + 350) << r.text;
                     for (size_t j = i + 1; j < s_panelRows.size(); ++j) {
                         const PanelRow& o = s_panelRows[j];
-                        if (std::abs(o.y - r.y) < 1 && r.width > 0 && o.width > 0)  // the empty "###" body aside
+                        if (std::abs(o.y - r.y) < 1 && r.width > 0 && o.width > 0) {  // the empty "###" body aside
                             EXPECT_TRUE(r.Right() < o.Left() || o.Right() < r.Left()) << r.text << " | " << o.text;
+                        }
                     }
                 }
                 Game_Script(cll_Script_scr_dismiss_dialog, self, self);
