@@ -174,8 +174,11 @@ LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile,
     EXPECT_FALSE(route.empty()) << routeFile;
     LevelRunFigures f;
     std::string error;
-    LevelRunOptions options;  // the tests' frames: 30 a second, the look the test set, to the route's end
-    options.fps = 30;
+    // Frames at the rate the game paces its rooms at, with the frame time the game reads matching;
+    // the look the test set; to the route's end.
+    LevelRunOptions options;
+    options.fps = rvalue_real(Game_Global(gv::max_fps));
+    SetDeltaTime(1e6 / options.fps);
     options.stopAtResult = false;
     options.look = false;
     options.eachFrame = eachFrame;
