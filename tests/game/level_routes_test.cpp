@@ -164,7 +164,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         }
     }
     ExpectFinished(o, run.orbs, run.level - 1, run.two);
-    // The level's scenery: its hidden model (1-1's route collects it), big rocks, bushes, berries
+    // The level's scenery: its hidden model (the model routes collect it), big rocks, bushes, berries
     // and vines in place, with the models they draw built.
     const struct {
         int hidden;
