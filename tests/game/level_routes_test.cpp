@@ -164,7 +164,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         }
     }
     ExpectFinished(o, run.orbs, run.level - 1, run.two);
-    // The level's scenery: its hidden model (1-1's route collects it), big rocks, bushes, berries
+    // The level's scenery: its hidden model (the model routes collect it), big rocks, bushes, berries
     // and vines in place, with the models they draw built.
     const struct {
         int hidden;
@@ -174,7 +174,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     } kScenery[8] = {{878, 4, {}, {}, 0, 0},          {0, 0, {}, {}, 0, 0},
                      {946, 17, {945}, {}, 0, 0},      {0, 0, {951}, {}, 6, 0},
                      {1066, 38, {1000}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
-                     {1169, 32, {}, {}, 6, 0},        {1257, 16, {1275}, {}, 0, 0}};
+                     {1169, 32, {}, {}, 6, 0},        {1257, 16, {}, {}, 0, 0}};
     const auto& scene = kScenery[run.level - 1];
     constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kMaskOrb = 51;
     // A two-player route that measures the course is held to both two-player targets.
@@ -183,7 +183,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
                         run.two ? course : run.measures & kFastest);
     if (run.measures & kHiddenModel) {
         EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
-        EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), "4"), "1");
+        EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), std::to_string(int(scene.item))), "1");
     } else if (scene.hidden) {
         CInstance* model = InstanceIdMap_Find(100000 + scene.hidden);
         ASSERT_NE(model, nullptr);
@@ -221,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}},
                                            RouteRun{5, "level_1_5.route", 15, false},
                                            RouteRun{6, "level_1_6.route", 10, false, {1109}}, RouteRun{7, "level_1_7.route", 12, false},
-                                           RouteRun{8, "level_1_8.route", 15, false, {1200, 1201, 1202}}),
+                                           RouteRun{8, "level_1_8.route", 27, false, {1200, 1201, 1202}, kFewestJumps | kFastest},
+                                           RouteRun{8, "level_1_8_model.route", 27, false, {1200, 1201, 1202}, kHiddenModel}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
                              // "level_1_1_model.route" gives Level1_1Model
                              std::string extra = info.param.route + std::string("level_1_1").size();
