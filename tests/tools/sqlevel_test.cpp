@@ -182,6 +182,16 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
     }
 }
 
+// A hero whose code lifts it onto a platform higher than its head at creation (3-1's second hero,
+// on top of a platform whose bottom is at 109) finds that floor once its head has followed: no
+// start fault, where reading its ground after the first frame saw it in mid-air.
+TEST(SqlevelCheck, AHeroLiftedOntoAHighPlatformStandsThere)
+{
+    std::string out;
+    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("check ") + SQ_GAME_DATA + " 3-1"), out)) << out;
+    EXPECT_EQ(out.find("obj_player"), std::string::npos) << out;
+}
+
 // Steering: the hero walks from its start to a ground orb east of it and takes it; the route
 // printed plays back to the same figures.
 TEST(SqlevelSteer, WalksToAWaypointAndWritesTheRoute)

@@ -177,16 +177,32 @@ void CheckHanging(const std::vector<LevelThing>& things, LevelCheckReport& out)
     }
 }
 
-// The heroes' starts: each must stand on its ground (fall_to, as its collisions found it).
-void CheckHeroes(const std::vector<LevelThing>& things, std::set<int32_t>& seen, LevelCheckReport& out)
+// Where each hero stands once its code has run (id to height), read after the room's first frame.
+std::map<int32_t, double> HeroStarts()
 {
-    for (const LevelThing& t : things) {
-        if (t.object != kObjPlayer || !seen.insert(t.id).second)
+    std::map<int32_t, double> starts;
+    for (const LevelThing& t : LevelThings())
+        if (t.object == kObjPlayer)
+            starts[t.id] = t.z;
+    return starts;
+}
+
+// The heroes' starts: once the room has settled each hero must still stand where it started, on
+// its ground (fall_to, as its collisions found it). Its first frame's ground is not enough: a
+// hero whose code lifts it onto a platform finds that floor only once its head has followed.
+void CheckHeroes(const std::map<int32_t, double>& starts, std::set<int32_t>& seen, LevelCheckReport& out)
+{
+    for (const LevelThing& t : LevelThings()) {
+        const auto start = starts.find(t.id);
+        if (t.object != kObjPlayer || start == starts.end() || !seen.insert(t.id).second)
             continue;
         const double ground = LevelThing_Var(t.inst, iv::fall_to);
-        if (t.z - ground > kUnit)
-            out.faults.push_back(Name(t) + " (player " + Number(LevelThing_Var(t.inst, iv::player)) + "): starts at height " +
-                                 Number(t.z) + ", " + Number(t.z - ground) + " above its ground");
+        const std::string name = Name(t) + " (player " + Number(LevelThing_Var(t.inst, iv::player)) + ")";
+        if (start->second - t.z > kUnit)
+            out.faults.push_back(name + ": starts at height " + Number(start->second) + " and falls to " + Number(t.z));
+        else if (t.z - ground > kUnit)
+            out.faults.push_back(name + ": starts at height " + Number(t.z) + ", " + Number(t.z - ground) +
+                                 " above its ground");
     }
 }
 
@@ -295,8 +311,9 @@ void LevelCheck_Run(int32_t room, LevelCheckReport& out)
     std::set<int32_t> heroes;
     LevelRun_Enter(room, false);
     Run_Loop(1);
-    CheckHeroes(LevelThings(), heroes, out);
+    const std::map<int32_t, double> starts = HeroStarts();
     LevelRun_Settle();
+    CheckHeroes(starts, heroes, out);
     const std::vector<LevelThing> things = LevelThings();
     const CRoom* now = Run_Room();
     const double w = now ? now->width : 0, h = now ? now->height : 0;
@@ -306,7 +323,9 @@ void LevelCheck_Run(int32_t room, LevelCheckReport& out)
     CheckLevelRules(things, out);
     LevelRun_Enter(room, true);  // the second hero
     Run_Loop(1);
-    CheckHeroes(LevelThings(), heroes, out);
+    const std::map<int32_t, double> twoStarts = HeroStarts();
+    LevelRun_Settle();
+    CheckHeroes(twoStarts, heroes, out);
 }
 
 std::string LevelCheck_Json(const LevelCheckReport& report)
