@@ -32,8 +32,8 @@ struct W4Run {
     W4Check check;
     int moving[3] = {};
 };
-// The first step of each moving platform of the world: 4-1's 2126 along +x at 1 and 2153 along -y,
-// 4-3's 2258 and 2268 the same ways at 1.5, 4-4's 2331 along +x at 2.
+// The first step of each moving platform of the world at a frame factor of 1: 4-1's 2126 along +x
+// at 1 and 2153 along -y, 4-3's 2258 and 2268 the same ways at 1.5, 4-4's 2331 along +x at 2.
 const std::map<int, std::pair<double, double>> kW4FirstStep = {
     {2126, {1, 0}}, {2153, {0, -1}}, {2258, {1.5, 0}}, {2268, {0, -1.5}}, {2331, {2, 0}}};
 class WorldFourRoute : public LevelRoute, public ::testing::WithParamInterface<W4Run> {};
@@ -65,8 +65,10 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
         }
     });
     for (int n : run.moving) {
-        if (n) {  // off along its direction at its speed (a step at 30 frames a second), to and fro
-            EXPECT_EQ(firstStep[n], kW4FirstStep.at(n)) << "moving platform " << n;
+        if (n) {  // off along its direction at its speed times the frame factor, to and fro
+            const std::pair<double, double> step = kW4FirstStep.at(n);
+            EXPECT_EQ(firstStep[n], std::make_pair(step.first * Global(gv::lag), step.second * Global(gv::lag)))
+                << "moving platform " << n;
             EXPECT_GT(places[n].size(), 20u) << "moving platform " << n;
         }
     }
