@@ -32,14 +32,14 @@ struct W4Run {
     W4Check check;
     int moving[3] = {};
 };
-// The first step of each moving platform of the world: 4-1's 2126 along +x at 1 and 2153 along -y,
-// 4-3's 2258 and 2268 the same ways at 1.5, 4-4's 2331 along +x at 2.
+// The first step of each moving platform of the world at a frame factor of 1: 4-1's 2126 along +x
+// at 1 and 2153 along -y, 4-3's 2258 and 2268 the same ways at 1.5, 4-4's 2331 along +x at 2.
 const std::map<int, std::pair<double, double>> kW4FirstStep = {
     {2126, {1, 0}}, {2153, {0, -1}}, {2258, {1.5, 0}}, {2268, {0, -1.5}}, {2331, {2, 0}}};
 class WorldFourRoute : public LevelRoute, public ::testing::WithParamInterface<W4Run> {};
 
-// Each level alone by its route, 4-1 also for its hidden model, and 4-1 and 4-8 by two players on
-// the shared keyboard: the start panel, every orb, jumps on the HUD, the result dialog and the
+// Each level alone by its route, 4-1 to 4-3 also for their hidden models, and 4-1 and 4-8 by two
+// players on the shared keyboard: the start panel, every orb, jumps on the HUD, the result dialog and the
 // level's records in each player's save; the level's moving platforms travel meanwhile; the room
 // stays under snow.
 TEST_P(WorldFourRoute, FinishesTheLevel)
@@ -65,8 +65,10 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
         }
     });
     for (int n : run.moving) {
-        if (n) {  // off along its direction at its speed (a step at 30 frames a second), to and fro
-            EXPECT_EQ(firstStep[n], kW4FirstStep.at(n)) << "moving platform " << n;
+        if (n) {  // off along its direction at its speed times the frame factor, to and fro
+            const std::pair<double, double> step = kW4FirstStep.at(n);
+            EXPECT_EQ(firstStep[n], std::make_pair(step.first * Global(gv::lag), step.second * Global(gv::lag)))
+                << "moving platform " << n;
             EXPECT_GT(places[n].size(), 20u) << "moving platform " << n;
         }
     }
@@ -105,8 +107,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
                          ::testing::Values(W4Run{1, "level_4_1.route", 8, false, W4Check::Targets, {2126, 2153}},
                                            W4Run{1, "level_4_1_two.route", 8, true, W4Check::Targets, {2126, 2153}},
                                            W4Run{1, "level_4_1_model.route", 8, false, W4Check::Model, {2126, 2153}},
-                                           W4Run{2, "level_4_2.route", 8, false, W4Check::Finish},
-                                           W4Run{3, "level_4_3.route", 8, false, W4Check::Finish, {2258, 2268}},
+                                           W4Run{2, "level_4_2.route", 8, false, W4Check::Targets},
+                                           W4Run{2, "level_4_2_model.route", 8, false, W4Check::Model},
+                                           W4Run{3, "level_4_3.route", 8, false, W4Check::Targets, {2258, 2268}},
+                                           W4Run{3, "level_4_3_model.route", 8, false, W4Check::Model, {2258, 2268}},
                                            W4Run{4, "level_4_4.route", 8, false, W4Check::Finish, {2331}},
                                            W4Run{5, "level_4_5.route", 8, false, W4Check::Finish},
                                            W4Run{6, "level_4_6.route", 8, false, W4Check::Finish},
