@@ -114,8 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
                                            W4Run{6, "level_4_6_model.route", 8, false, W4Check::Model},
                                            W4Run{7, "level_4_7.route", 8, false, W4Check::Targets},
                                            W4Run{7, "level_4_7_model.route", 8, false, W4Check::Model},
-                                           W4Run{8, "level_4_8.route", 8, false, W4Check::Finish},
-                                           W4Run{8, "level_4_8_two.route", 8, true, W4Check::Finish}),
+                                           W4Run{8, "level_4_8.route", 8, false, W4Check::Targets},
+                                           W4Run{8, "level_4_8_two.route", 8, true, W4Check::Targets},
+                                           W4Run{8, "level_4_8_model.route", 8, false, W4Check::Model}),
                          [](const ::testing::TestParamInfo<W4Run>& info) {
                              return "Level4_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.check == W4Check::Model ? "HiddenModel" : "");
