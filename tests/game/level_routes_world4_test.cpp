@@ -38,10 +38,10 @@ const std::map<int, std::pair<double, double>> kW4FirstStep = {
     {2126, {1, 0}}, {2153, {0, -1}}, {2258, {1.5, 0}}, {2268, {0, -1.5}}, {2331, {2, 0}}};
 class WorldFourRoute : public LevelRoute, public ::testing::WithParamInterface<W4Run> {};
 
-// Each level alone by its route, 4-1 to 4-3 also for their hidden models, and 4-1 and 4-8 by two
-// players on the shared keyboard: the start panel, every orb, jumps on the HUD, the result dialog and the
-// level's records in each player's save; the level's moving platforms travel meanwhile; the room
-// stays under snow.
+// Each level alone by its route, 4-1 to 4-3 and 4-5 to 4-8 also for their hidden models, and 4-1
+// and 4-8 by two players on the shared keyboard: the start panel, every orb, jumps on the HUD, the
+// result dialog and the level's records in each player's save; the level's moving platforms travel
+// meanwhile; the room stays under snow.
 TEST_P(WorldFourRoute, FinishesTheLevel)
 {
     const W4Run& run = GetParam();
@@ -112,11 +112,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
                                            W4Run{3, "level_4_3.route", 8, false, W4Check::Targets, {2258, 2268}},
                                            W4Run{3, "level_4_3_model.route", 8, false, W4Check::Model, {2258, 2268}},
                                            W4Run{4, "level_4_4.route", 8, false, W4Check::Finish, {2331}},
-                                           W4Run{5, "level_4_5.route", 8, false, W4Check::Finish},
-                                           W4Run{6, "level_4_6.route", 8, false, W4Check::Finish},
-                                           W4Run{7, "level_4_7.route", 8, false, W4Check::Finish},
-                                           W4Run{8, "level_4_8.route", 8, false, W4Check::Finish},
-                                           W4Run{8, "level_4_8_two.route", 8, true, W4Check::Finish}),
+                                           W4Run{5, "level_4_5.route", 8, false, W4Check::Targets},
+                                           W4Run{5, "level_4_5_model.route", 8, false, W4Check::Model},
+                                           W4Run{6, "level_4_6.route", 8, false, W4Check::Targets},
+                                           W4Run{6, "level_4_6_model.route", 8, false, W4Check::Model},
+                                           W4Run{7, "level_4_7.route", 8, false, W4Check::Targets},
+                                           W4Run{7, "level_4_7_model.route", 8, false, W4Check::Model},
+                                           W4Run{8, "level_4_8.route", 8, false, W4Check::Targets},
+                                           W4Run{8, "level_4_8_two.route", 8, true, W4Check::Targets},
+                                           W4Run{8, "level_4_8_model.route", 8, false, W4Check::Model}),
                          [](const ::testing::TestParamInfo<W4Run>& info) {
                              return "Level4_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.check == W4Check::Model ? "HiddenModel" : "");
