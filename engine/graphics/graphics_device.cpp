@@ -191,6 +191,9 @@ void GR_D3D_Finish()
     Texture_ResetStages();
     RenderTarget_Reset();
     VertexBatch_Reset();
+    // The 3D mode and the render states as a device starts with them, for a device made later.
+    GR_D3D_ResetMode();
+    GPUState_Reset();
     g_GRDevice.ready = false;
     g_GRDevice.gl = nullptr;
     g_GRDevice.inScene = false;

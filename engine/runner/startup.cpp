@@ -405,6 +405,7 @@ void RunnerFreeAreas()
     Error_SetTimelineNameHook(nullptr);
     Stream_SetFileReader(nullptr);
     GR_Texture_FreeAllTextures();  // what is left of the texture table, surfaces with it
+    RunnerSetReleaseMode(false);  // a game started later gets the checked writers until it asks
 }
 
 // Release mode (cll_release_mode): the unchecked grid and vertex writers.

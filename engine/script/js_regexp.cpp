@@ -547,8 +547,10 @@ void JS_StringMatch(RValue* result, QXObjectBase* self, QXObjectBase*, int argc,
         }
         RValue first;
         const RValue zero = NumberValue(0);
-        if (JS_GetIndexedProperty(&m, &zero, &first))
+        if (JS_GetIndexedProperty(&m, &zero, &first)) {
             JS_ArrayStorageWrite(JS_ArrayStorage(a), ElementCount(a), &first);
+            rvalue_destroy(&first);
+        }
         rvalue_destroy(&m);
     }
     if (ElementCount(a) == 0) {

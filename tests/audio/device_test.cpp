@@ -59,7 +59,7 @@ bool WaitForDevice(F done)
 
 TEST(AudioDevice, DummyDriverOpensTheOutputInFloatStereo)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     OutputCapture output;
     OpenMixer mixer;
     auto* out = dynamic_cast<ALCdevice_output*>(mixer.device);
@@ -112,8 +112,8 @@ TEST(AudioDevice, DiskDriverRecordsAToneInTheRightChannelOnly)
 {
     TempDir dir;
     const std::string file = dir.path() + "/out.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    // Set for this test alone (left set, a later test's device wrote to a removed folder).
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk"), diskFile("SDL_DISKAUDIOFILE", file.c_str());
     int32_t rate = 0;
     std::vector<int16_t> tone;
     {
@@ -130,15 +130,19 @@ TEST(AudioDevice, DiskDriverRecordsAToneInTheRightChannelOnly)
         alSourcei(s, AL_BUFFER, b);
         alSource3f(s, AL_POSITION, 1, 0, 0);
         alSourcei(s, AL_LOOPING, 1);
-        alSourcePlay(s);
-        // Waits until the driver has written well over a tenth of a second (bounded in time).
-        const auto enough = std::uintmax_t(rate / 5) * 2 * sizeof(float);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         auto written = [&file] {
             std::error_code ec;
             const std::uintmax_t n = std::filesystem::file_size(file, ec);
             return ec ? 0 : n;
         };
+        // The driver writes silence from the mixer's opening on: what it wrote before the play
+        // (more than the wait below on a loaded machine) does not count.
+        const std::uintmax_t before = written();
+        alSourcePlay(s);
+        // Waits until the driver has written well over a tenth of a second of the tone (bounded
+        // in time).
+        const auto enough = before + std::uintmax_t(rate / 5) * 2 * sizeof(float);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (written() < enough && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -298,9 +298,6 @@ TEST(WorldTwoTable, NothingIsAnEmptyCode)
 }
 }  // namespace
 
-#include "graphics/d3d_mode.h"
-#include "graphics/gpu_state.h"
-#include "graphics/graphics_device.h"
 #include "model_fixture.h"
 #include "runner/room_draw.h"
 #include "runner/runner_app.h"
@@ -309,17 +306,9 @@ TEST(WorldTwoTable, NothingIsAnEmptyCode)
 #include <cstring>
 
 namespace {
-class WorldTwoPixels : public LevelRoomTest {
-protected:
-    void TearDown() override
-    {
-        if (g_GRDevice.ready) {  // the 3D mode and GPU state back as a fresh device has them
-            GR_D3D_ResetMode();
-            GPUState_Reset();
-        }
-        LevelRoomTest::TearDown();
-    }
-};
+// The 3D mode the level turns on goes with the test's device (a device finished leaves the next
+// one the start mode).
+class WorldTwoPixels : public LevelRoomTest {};
 
 // The first frame of 2-1, whole, behind its level-start dialog: its snowy platform tops, its snow
 // walls and the falling snow are each in it. Each kind is hidden in turn and the same frame drawn

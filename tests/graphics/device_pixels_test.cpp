@@ -1,6 +1,7 @@
 // The graphics device on a real OpenGL context: clears (and clears drawn as quads), the
 // viewport's y flip, the scissor box, and reading the screen back.
 #include "core/mem.h"
+#include "graphics/d3d_mode.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
@@ -163,6 +164,26 @@ TEST_F(DevicePixels, DrawToClearPaintsTheViewportWhateverTheState)
     g_GRDevice.drawToClear = false;
     GPUState_Reset();
     GPUState_ForceApply();
+}
+
+// A device finished with the 3D mode and fog on leaves neither to a device made later (each
+// test of a binary opens its own): the next one starts in 2D with the render states' defaults.
+TEST(GraphicsDevice, FinishLeavesTheStartModeForTheNextDevice)
+{
+    {
+        GLOffscreen first;
+        if (!first.Open(64, 48))
+            GTEST_SKIP() << first.why;
+        GR_D3D_SetEnabled(true);
+        GR_D3D_SetFog(true, 0x000000, 10, 20);
+    }
+    EXPECT_FALSE(GR_D3D_GetEnabled());
+    EXPECT_EQ(GPUState_GetState(kRSFogEnable), 0);
+    EXPECT_EQ(GPUState_GetState(kRSZTest), 0);
+    GLOffscreen next;
+    ASSERT_TRUE(next.Open(64, 48)) << next.why;
+    EXPECT_FALSE(GR_D3D_GetEnabled());
+    EXPECT_EQ(GPUState_GetState(kRSFogEnable), 0);
 }
 
 TEST(GraphicsDevice, QuietWithoutContext)

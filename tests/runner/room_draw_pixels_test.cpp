@@ -5,6 +5,7 @@
 // window drawn without the surface giving the surface's picture.
 #include "game_support.h"
 
+#include "core/refarray.h"
 #include "datafile/png.h"
 #include "graphics/draw_2d.h"
 #include "graphics/draw_colour.h"
@@ -22,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <vector>
 
 namespace {
 class RoomPixels : public GameTest {
@@ -226,9 +227,11 @@ TEST_F(RoomPixels, WindowWithoutTheSurfaceShowsTheSurfacesPicture)
 }
 
 // With the application surface off the room is drawn on the window in the window's own form:
-// the Draw event's projection is the one the window stage (pre-draw) has for the same rectangle,
-// and a game shader that places its vertices in clip space itself puts clip space's top at the
-// window's top. On the surface the projection is the surface's (y flipped).
+// matrix_get(matrix_projection) in the Draw event gives the projection the window stage (pre-draw)
+// has for the same rectangle, and a game shader that places its vertices in clip space itself puts
+// clip space's top at the window's top. On the surface the projection is the surface's (y flipped,
+// as on every surface), so what the engine's matrices place looks the same both ways, and clip
+// space's top is the surface's last row: copied the right way up, it lands at the window's bottom.
 TEST_F(RoomPixels, WithoutTheSurfaceTheWindowKeepsItsOwnForm)
 {
     w.header.major_version = 1;
@@ -239,30 +242,44 @@ TEST_F(RoomPixels, WithoutTheSurfaceTheWindowKeepsItsOwnForm)
     clip.sources[3] = "#version 120\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
     clip.attributes = {"in_Position"};
     w.AddShader(clip);
-    static float projections[2][16];
+    static std::vector<double> projections[2];
+    const auto projection = [](std::vector<double>& out) {
+        Val m = Builtin_Call("matrix_get", {int(kMatrixProjection)});
+        out.clear();
+        for (int32_t k = 0; k < 16; k++)
+            if (RValue* cell = rvalue_array_cell(&m.v, k))
+                out.push_back(rvalue_real(cell));
+    };
     const int32_t preDraw = Code("gml_Object_obj_box_Draw_76"), draw = Code("gml_Object_obj_box_Draw_0");
-    TestCode_On(preDraw, [](QXObjectBase*, QXObjectBase*) {
-        std::memcpy(projections[0], g_Matrices[kMatrixProjection], sizeof projections[0]);
-    });
-    TestCode_On(draw, [](QXObjectBase*, QXObjectBase*) {
-        std::memcpy(projections[1], g_Matrices[kMatrixProjection], sizeof projections[1]);
+    TestCode_On(preDraw, [projection](QXObjectBase*, QXObjectBase*) { projection(projections[0]); });
+    TestCode_On(draw, [projection](QXObjectBase*, QXObjectBase*) {
+        projection(projections[1]);
         Builtin_Call("shader_set", {0});
         GR_Draw_Rectangle(false, -0.5f, 0.25f, 0.5f, 0.75f);  // clip space's upper half
         Builtin_Call("shader_reset", {});
+        GR_SetColour(0x00FF00);
+        GR_Draw_Rectangle(false, 10, 10, 29, 29);  // placed by the matrices: the window's top left
     });
     w.AddObject(GameObject("obj_box", {{datafile::kEvDraw, 76, preDraw}, {datafile::kEvDraw, 0, draw}}));
     AddRoom(320, 240, 0x202020, true);
     ASSERT_TRUE(StartGame());
-    for (bool surface : {false, true}) {
-        SCOPED_TRACE(surface ? "on the surface" : "on the window");
-        g_AppSurface.enabled = surface;
+    const struct {
+        bool surface;
+        int clipTopRow, clipBottomRow;  // window rows of clip y 0.5 and -0.5
+    } kCases[] = {{false, 60, 180}, {true, 180, 60}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.surface ? "on the surface" : "on the window");
+        g_AppSurface.enabled = c.surface;
         Frames(2);
-        EXPECT_EQ(projections[1][5], surface ? -projections[0][5] : projections[0][5]);
-        if (!surface) {
-            EXPECT_EQ(std::memcmp(projections[0], projections[1], sizeof projections[0]), 0);
-            EXPECT_EQ(gl_.Pixel(160, 60), 0xFF0000FFu);  // clip y 0.5: a quarter down the window
-            EXPECT_EQ(gl_.Pixel(160, 180), 0x202020FFu);
-        }
+        ASSERT_EQ(projections[0].size(), 16u);
+        ASSERT_EQ(projections[1].size(), 16u);
+        EXPECT_EQ(projections[1][5], c.surface ? -projections[0][5] : projections[0][5]);
+        if (!c.surface)
+            EXPECT_EQ(projections[1], projections[0]);
+        EXPECT_EQ(gl_.Pixel(160, c.clipTopRow), 0xFF0000FFu);
+        EXPECT_EQ(gl_.Pixel(160, c.clipBottomRow), 0x202020FFu);
+        EXPECT_EQ(gl_.Pixel(20, 20), 0x00FF00FFu);
+        EXPECT_EQ(gl_.Pixel(20, 220), 0x202020FFu);
     }
 }
 

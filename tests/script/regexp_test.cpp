@@ -3,6 +3,8 @@
 // limits: runaway patterns, searches without a match, patterns freed with their objects.
 #include "js_text_fixture.h"
 
+#include "object/collector.h"
+#include "object/game_settings.h"
 #include "script/js_regex.h"
 #include "support/console_capture.h"
 
@@ -130,6 +132,21 @@ TEST_F(JSRegExpTest, Match)
     EXPECT_EQ(Elements(Str("xyz", "match", {re})), std::vector<std::string>{"<null>"});
     Take(Str("abc", "match", {S("(")}));
     EXPECT_EQ(PendingErrorName(), "SyntaxError");
+    Thrown();
+    // Once the single matches it was made of are collected, a global match's Array alone holds
+    // its texts (a text kept one count too many outlived every holder, a leak).
+    RValue all = Str("a1a2b", "match", {re});
+    ASSERT_EQ(rvalue_kind(&all), VALUE_OBJECT);
+    JS_Put(g_JS.global, &all, "matched", false);
+    const bool collecting = g_ObjectSettings.collectorSwitch;
+    g_ObjectSettings.collectorSwitch = true;
+    GC_Collect(nullptr);
+    g_ObjectSettings.collectorSwitch = collecting;
+    const QXObjectBase* storage = JS_ArrayStorage(all.pObj);
+    ASSERT_EQ(storage->slotCount, 2u);
+    for (uint32_t k = 0; k < storage->slotCount; k++)
+        EXPECT_EQ(storage->slots[k].pStr->m_refcount, 1) << k;
+    rvalue_destroy(&all);
 }
 
 // replace with a RegExp: global and single, empty matches, $ patterns, functions, the cap of
