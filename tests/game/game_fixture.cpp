@@ -402,9 +402,9 @@ bool GameTest::StartOwnGame(const std::function<void()>& beforeStart, const std:
 }
 
 std::vector<int32_t> GameTest::PlayRoute(const std::string& route, std::string& error,
-                                         const std::function<void()>& eachFrame)
+                                         const std::function<void()>& eachFrame, double fps)
 {
-    return LevelRun_PlayRoute(route, 30, error, [&eachFrame] {
+    return LevelRun_PlayRoute(route, fps, error, [&eachFrame] {
         if (eachFrame)
             eachFrame();
         return true;

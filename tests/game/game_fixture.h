@@ -92,11 +92,11 @@ protected:
     void WriteSaveFile(const std::string& name, const std::string& ini) const;
     // The ini text of a save file ("" when it is missing).
     std::string ReadSaveFile(const std::string& name) const;
-    // Plays a route (tools/sqroute text, at 30 frames a second) as the recorded input of that
+    // Plays a route (tools/sqroute text, at fps frames a second) as the recorded input of that
     // many frames, calling eachFrame after each; the rooms it passes through, in order (empty,
     // with error set, when the route does not build).
     std::vector<int32_t> PlayRoute(const std::string& route, std::string& error,
-                                   const std::function<void()>& eachFrame = {});
+                                   const std::function<void()>& eachFrame = {}, double fps = 30);
 
 private:
     // Records the missing builtins and installs the game's link record and test variables.

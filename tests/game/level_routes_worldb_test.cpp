@@ -106,8 +106,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                                            BonusRun{1, "level_b_1_two.route", 10, true, {}, true},
                                            BonusRun{2, "level_b_2.route", 17, false, {}, true},
                                            BonusRun{2, "level_b_2_model.route", 17, false, {}, true, "15"},
-                                           BonusRun{2, "level_b_2_two.route", 17, true, {}, true}, BonusRun{3, "level_b_3.route", 9, false},
-                                           BonusRun{4, "level_b_4.route", 9, false},
+                                           BonusRun{2, "level_b_2_two.route", 17, true, {}, true},
+                                           BonusRun{3, "level_b_3.route", 49, false, {}, true},
+                                           BonusRun{3, "level_b_3_model.route", 49, false, {}, true, "41"},
+                                           BonusRun{4, "level_b_4.route", 25, false, {}, true},
+                                           BonusRun{4, "level_b_4_model.route", 25, false, {}, true, "0"},
                                            BonusRun{5, "level_b_5.route", 9, false, {2840}},
                                            BonusRun{6, "level_b_6.route", 9, false, {2877, 2896}},
                                            BonusRun{7, "level_b_7.route", 9, false}, BonusRun{8, "level_b_8.route", 9, false}),
@@ -175,10 +178,16 @@ TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
                 std::to_string(end + 5) + " end\n";
         std::string error;
         bool result = false;
-        const std::vector<int32_t> rooms = PlayRoute(route, error, [&] {
-            if (QXObjectBase* d = Dialog())
-                result = result || Game_True(Game_Instance(d, iv::level_end));
-        });
+        // at the rate the game paces its rooms, with the frame time it reads matching
+        const double fps = rvalue_real(Game_Global(gv::max_fps));
+        SetDeltaTime(1e6 / fps);
+        const std::vector<int32_t> rooms = PlayRoute(
+            route, error,
+            [&] {
+                if (QXObjectBase* d = Dialog())
+                    result = result || Game_True(Game_Instance(d, iv::level_end));
+            },
+            fps);
         EXPECT_EQ(error, "");
         EXPECT_TRUE(result);
         EXPECT_EQ(Run_RoomIndex(), run.next);
