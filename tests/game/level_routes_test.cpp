@@ -164,7 +164,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         }
     }
     ExpectFinished(o, run.orbs, run.level - 1, run.two);
-    // The level's scenery: its hidden model (1-1's route collects it), big rocks, bushes, berries
+    // The level's scenery: its hidden model (a model route collects it), big rocks, bushes, berries
     // and vines in place, with the models they draw built.
     const struct {
         int hidden;
@@ -183,7 +183,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
                         run.two ? course : run.measures & kFastest);
     if (run.measures & kHiddenModel) {
         EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
-        EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), "4"), "1");
+        EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), std::to_string(int(scene.item))), "1");
     } else if (scene.hidden) {
         CInstance* model = InstanceIdMap_Find(100000 + scene.hidden);
         ASSERT_NE(model, nullptr);
@@ -217,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                          ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest},
                                            RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel},
                                            RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest}, RouteRun{3, "level_1_3.route", 10, false},
+                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest},
+                                           RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest},
+                                           RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel},
                                            RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}},
                                            RouteRun{5, "level_1_5.route", 15, false},
                                            RouteRun{6, "level_1_6.route", 10, false, {1109}}, RouteRun{7, "level_1_7.route", 12, false},
