@@ -173,7 +173,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         int berries, vines;
     } kScenery[8] = {{878, 4, {}, {}, 0, 0},          {0, 0, {}, {}, 0, 0},
                      {946, 17, {945}, {}, 0, 0},      {0, 0, {}, {}, 6, 0},
-                     {1066, 38, {1000}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
+                     {1066, 38, {}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
                      {1169, 32, {}, {}, 6, 0},        {1257, 16, {1275}, {}, 0, 0}};
     const auto& scene = kScenery[run.level - 1];
     constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kMaskOrb = 51;
@@ -221,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest},
                                            RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel},
                                            RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest},
-                                           RouteRun{5, "level_1_5.route", 15, false},
+                                           RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest},
+                                           RouteRun{5, "level_1_5_model.route", 12, false, {}, kHiddenModel},
                                            RouteRun{6, "level_1_6.route", 10, false, {1109}}, RouteRun{7, "level_1_7.route", 12, false},
                                            RouteRun{8, "level_1_8.route", 15, false, {1200, 1201, 1202}}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
