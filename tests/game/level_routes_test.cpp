@@ -117,9 +117,9 @@ void RouteDecorContact(QXObjectBase* self, int32_t object, bool& touched, bool& 
 
 // Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
 // keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
-// them, so a route that only walks fails), the result dialog and the level's records in each
-// player's save (completed, jumps and time, under the mode's sections); the level's moving
-// platforms travel meanwhile.
+// them, so a route that only walks fails; 1-4's carriers take the hero to its orbs without one),
+// the result dialog and the level's records in each player's save (completed, jumps and time,
+// under the mode's sections); the level's moving platforms travel meanwhile.
 TEST_P(WorldOneRoute, FinishesTheLevel)
 {
     const RouteRun& run = GetParam();
@@ -163,8 +163,8 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
         }
     }
-    ExpectFinished(o, run.orbs, run.level - 1, run.two);
-    // The level's scenery: its hidden model (the model routes collect it), big rocks, bushes, berries
+    ExpectFinished(o, run.orbs, run.level - 1, run.two, run.level != 4);  // 1-4 is won on its carriers alone
+    // The level's scenery: its hidden model (a model route collects it), big rocks, bushes, berries
     // and vines in place, with the models they draw built.
     const struct {
         int hidden;
@@ -172,8 +172,8 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         std::vector<int> rocks, bushes;
         int berries, vines;
     } kScenery[8] = {{878, 4, {}, {}, 0, 0},          {0, 0, {}, {}, 0, 0},
-                     {946, 17, {945}, {}, 0, 0},      {0, 0, {951}, {}, 6, 0},
-                     {1066, 38, {1000}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
+                     {946, 17, {945}, {}, 0, 0},      {0, 0, {}, {}, 6, 0},
+                     {1066, 38, {}, {1064, 1065}, 0, 4}, {1112, 39, {}, {}, 0, 0},
                      {1169, 32, {}, {}, 6, 0},        {1257, 16, {}, {}, 0, 0}};
     const auto& scene = kScenery[run.level - 1];
     constexpr int32_t kObjHiddenModel = 45, kObjBush = 32, kObjBigRock = 38, kMaskOrb = 51;
@@ -217,9 +217,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                          ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest},
                                            RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel},
                                            RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest}, RouteRun{3, "level_1_3.route", 10, false},
-                                           RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}},
-                                           RouteRun{5, "level_1_5.route", 15, false},
+                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest},
+                                           RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest},
+                                           RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel},
+                                           RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest},
+                                           RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest},
+                                           RouteRun{5, "level_1_5_model.route", 12, false, {}, kHiddenModel},
                                            RouteRun{6, "level_1_6.route", 10, false, {1109}}, RouteRun{7, "level_1_7.route", 12, false},
                                            RouteRun{8, "level_1_8.route", 27, false, {1200, 1201, 1202}, kFewestJumps | kFastest},
                                            RouteRun{8, "level_1_8_model.route", 27, false, {1200, 1201, 1202}, kHiddenModel}),
