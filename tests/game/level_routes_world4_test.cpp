@@ -38,7 +38,7 @@ const std::map<int, std::pair<double, double>> kW4FirstStep = {
     {2126, {1, 0}}, {2153, {0, -1}}, {2258, {1.5, 0}}, {2268, {0, -1.5}}, {2331, {2, 0}}};
 class WorldFourRoute : public LevelRoute, public ::testing::WithParamInterface<W4Run> {};
 
-// Each level alone by its route, 4-1 to 4-3 also for their hidden models, and 4-1 and 4-8 by two
+// Each level alone by its route, 4-1 to 4-4 also for their hidden models, and 4-1 and 4-8 by two
 // players on the shared keyboard: the start panel, every orb, jumps on the HUD, the result dialog and the
 // level's records in each player's save; the level's moving platforms travel meanwhile; the room
 // stays under snow.
@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
                                            W4Run{2, "level_4_2_model.route", 8, false, W4Check::Model},
                                            W4Run{3, "level_4_3.route", 8, false, W4Check::Targets, {2258, 2268}},
                                            W4Run{3, "level_4_3_model.route", 8, false, W4Check::Model, {2258, 2268}},
-                                           W4Run{4, "level_4_4.route", 8, false, W4Check::Finish, {2331}},
+                                           W4Run{4, "level_4_4.route", 10, false, W4Check::Targets, {2331}},
+                                           W4Run{4, "level_4_4_model.route", 10, false, W4Check::Model, {2331}},
                                            W4Run{5, "level_4_5.route", 8, false, W4Check::Finish},
                                            W4Run{6, "level_4_6.route", 8, false, W4Check::Finish},
                                            W4Run{7, "level_4_7.route", 8, false, W4Check::Finish},
