@@ -163,6 +163,13 @@ int64_t& GameTest::Clock() { return s_clock; }
 
 void GameTest::SetDeltaTime(double micros) { s_deltaTime = micros; }
 
+double GameTest::AtGamePace()
+{
+    const double fps = rvalue_real(Game_Global(gv::max_fps));
+    SetDeltaTime(1e6 / fps);
+    return fps;
+}
+
 void GameTest::SetRoom(double room) { s_room = room; }
 
 void GameTest::Stand(const char* name, void (*fn)(RValue*, QXObjectBase*, QXObjectBase*, int, RValue*))

@@ -79,6 +79,9 @@ protected:
     static void SetPlatform(double osType, double osVersion);
     // Sets delta_time as the game reads it.
     static void SetDeltaTime(double micros);
+    // Sets delta_time to a frame of the pace the game runs its rooms at (max_fps) and returns that
+    // pace, the rate a player's frames and a level route's come at.
+    static double AtGamePace();
     // Makes room read as the given index (NaN: the running room's).
     static void SetRoom(double room);
     // Calls a compiled script with number or text arguments; the result as text or number.

@@ -36,7 +36,7 @@ bool MapColourNear(uint32_t a, uint32_t b)
 }  // namespace
 
 // 1-1 drawn from above: orbs of the room file on the ground and on its platforms' tops, platform
-// 851's top (88 high at 352-400, 204-252), player 2's start at (456, 172), 80 up, and the open
+// 851's top (88 high at 352-400, 204-252), player 2's start at (472, 172), 80 up, and the open
 // grass, each in its colour where the camera puts it.
 TEST_F(LevelMapPicture, DrawsOneOneWhereItsRoomFilePlacesThings)
 {
@@ -67,7 +67,7 @@ TEST_F(LevelMapPicture, DrawsOneOneWhereItsRoomFilePlacesThings)
     const struct {
         double x, y, z;
         uint32_t colour;
-    } kPlaces[] = {{360, 244, 88, levelmap::kPlatform}, {456, 172, 104, levelmap::kHero2}, {900, 650, 0, levelmap::kGrass}};
+    } kPlaces[] = {{360, 244, 88, levelmap::kPlatform}, {472, 172, 104, levelmap::kHero2}, {900, 650, 0, levelmap::kGrass}};
     for (const auto& p : kPlaces)
         EXPECT_TRUE(MapColourNear(MapColourAt(rgba, view, p.x, p.y, p.z), p.colour))
             << p.x << ", " << p.y << ": " << std::hex << MapColourAt(rgba, view, p.x, p.y, p.z);

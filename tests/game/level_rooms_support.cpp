@@ -177,8 +177,7 @@ LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile,
     // Frames at the rate the game paces its rooms at, with the frame time the game reads matching;
     // the look the test set; to the route's end.
     LevelRunOptions options;
-    options.fps = rvalue_real(Game_Global(gv::max_fps));
-    SetDeltaTime(1e6 / options.fps);
+    options.fps = AtGamePace();
     options.stopAtResult = false;
     options.look = false;
     options.eachFrame = eachFrame;

@@ -178,9 +178,7 @@ TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
                 std::to_string(end + 5) + " end\n";
         std::string error;
         bool result = false;
-        // at the rate the game paces its rooms, with the frame time it reads matching
-        const double fps = rvalue_real(Game_Global(gv::max_fps));
-        SetDeltaTime(1e6 / fps);
+        const double fps = AtGamePace();
         const std::vector<int32_t> rooms = PlayRoute(
             route, error,
             [&] {
