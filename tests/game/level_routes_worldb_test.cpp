@@ -124,8 +124,9 @@ namespace {
 class BonusEntry : public LevelRoute {};
 
 // From the bonus level select of a save with all 64 challenges beaten (every bonus button open):
-// each level's button leads into it and marks it played in this mode; its route finishes it, its
-// records land under its key (32-39), and the result dialog's Next Level (the focused button,
+// each level's button leads into it and marks it played in this mode. For the first and the last
+// (each level's own route is played whole by its route test) the route then finishes it, its
+// records land under its key (32, 39), and the result dialog's Next Level (the focused button,
 // taken with Enter) leads on to the next bonus level, and from b-8 back to the bonus select.
 TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
 {
@@ -169,6 +170,8 @@ TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
             Frames(1);
         ASSERT_EQ(Run_RoomIndex(), room);
         EXPECT_EQ(RouteIniValue(ReadSaveFile("Spory_Quon_Save_1"), "BonusLevelsPlayed1", std::to_string(run.level - 1)), "1");
+        if (run.level != 1 && run.level != 8)
+            continue;
         std::ifstream in(std::string(SQ_TEST_ROUTES) + "/level_b_" + std::to_string(run.level) + ".route");
         std::string route((std::istreambuf_iterator<char>(in)), {});
         // the route's last line (its end) gives way to Next Level half a second later
