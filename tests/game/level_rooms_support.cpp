@@ -167,7 +167,7 @@ QXObjectBase* LevelRoute::Dialog()
 }
 
 LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile, bool twoPlayer,
-                                     const std::function<void()>& eachFrame)
+                                     const std::function<void()>& eachFrame, bool draw)
 {
     std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
     const std::string route((std::istreambuf_iterator<char>(in)), {});
@@ -175,11 +175,14 @@ LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile,
     LevelRunFigures f;
     std::string error;
     // Frames at the rate the game paces its rooms at, with the frame time the game reads matching;
-    // the look the test set; to the route's end.
+    // the look the test set; to the route's end. Unless asked for, the Draw events are left out:
+    // they change nothing a route's figures read (every route gives the same figures, frame for
+    // frame, with them), and they are most of a frame's time.
     LevelRunOptions options;
     options.fps = AtGamePace();
     options.stopAtResult = false;
     options.look = false;
+    options.draw = draw;
     options.eachFrame = eachFrame;
     EXPECT_TRUE(LevelRun_Play(room, route, twoPlayer, f, error, options)) << routeFile << ": " << error;
     EXPECT_EQ(Run_RoomIndex(), room);

@@ -58,8 +58,10 @@ protected:
     // The dialog now open (null when none).
     QXObjectBase* Dialog();
     // Plays a route file in a level room from a fresh entry as save 1 (and save 2 for player 2,
-    // on the shared keyboard's arrows); eachFrame, when given, runs after each frame too.
-    Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer, const std::function<void()>& eachFrame = {});
+    // on the shared keyboard's arrows); eachFrame, when given, runs after each frame too. Without
+    // draw the frames leave out their Draw events.
+    Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer, const std::function<void()>& eachFrame = {},
+                 bool draw = false);
     // A level finished: its start panel and result dialog shown, all its orbs taken, jumps on the
     // HUD (none when jumped is false: a level won without a jump), and its records (completed,
     // least jumps, best time) under the level's key (0-39) in each playing player's save, in the

@@ -269,7 +269,7 @@ TEST_F(LevelRoute, SixOrbsOnThreePlatforms)
         dialogJumps = rvalue_real(Game_Instance(d, iv::best_jumps));
         dialogTime = rvalue_real(Game_Instance(d, iv::best_time));
         Calls().clear();
-    });
+    }, true);
     EXPECT_TRUE(o.startShown);
     EXPECT_EQ(o.orbs, 6);
     EXPECT_EQ(o.collected, 6);

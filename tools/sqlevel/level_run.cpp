@@ -23,6 +23,7 @@
 #include "runner/header.h"
 #include "runner/link_record.h"
 #include "runner/main_tick.h"
+#include "runner/run_state.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
@@ -280,6 +281,8 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
     const bool hidden = RoomHasHiddenModel(room);
     const CRoom* entered = Run_Room();
     error.clear();
+    const bool drawing = g_RunState.drawEventsEnabled;
+    g_RunState.drawEventsEnabled = drawing && options.draw;
     LevelRun_PlayRoute(
         route, options.fps > 0 ? options.fps : entered && entered->speed > 0 ? entered->speed : 30, error,
         [&] {
@@ -290,6 +293,7 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
             return !(options.stopAtResult && out.finished);
         },
         &out.frames);
+    g_RunState.drawEventsEnabled = drawing;
     if (!error.empty())
         return false;
     QXObjectBase* g = Variable_GlobalObject();

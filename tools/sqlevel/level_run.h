@@ -65,6 +65,7 @@ struct LevelRunOptions {
                               // rate the frames are paced at)
     bool stopAtResult = true; // end at the level's result dialog (else at the route's end)
     bool look = true;         // the level select's look (LevelRun_Enter)
+    bool draw = true;         // run the Draw events (off, a play runs the game's steps alone)
     std::function<void()> eachFrame;  // runs after each frame
 };
 // Enters a level room (LevelRun_Enter) and plays a route in it; the figures afterwards. False with
