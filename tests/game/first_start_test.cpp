@@ -10,7 +10,6 @@
 #include "object/instance.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
-#include "sqroute/route.h"
 #include "support/gl_offscreen.h"
 
 #include <algorithm>
@@ -70,14 +69,9 @@ protected:
     // Plays a route's frames as the recorded input, frame by frame.
     void PlayRoute(const std::string& route)
     {
-        std::vector<uint8_t> frames;
         std::string error;
-        ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
-        const std::string path = SavePath("first_start.rec");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
-        IO_SetRecording(path.c_str(), false, true);
-        IO_Init();
-        Frames(int(frames.size() / kIoRecordSize));
+        GameTest::PlayRoute(route, error);
+        ASSERT_EQ(error, "");
     }
 };
 }  // namespace

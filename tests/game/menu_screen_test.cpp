@@ -102,14 +102,9 @@ TEST_F(MenuScreen, RouteRunsTheActionOnTheThirdButton)
                               "0.5 vk_down down\n0.6 vk_down up\n"
                               "0.8 vk_enter down\n0.9 vk_enter up\n"
                               "1.2 end\n";
-    std::vector<uint8_t> frames;
     std::string error;
-    ASSERT_TRUE(sqroute::Route_Build(route, 30, frames, error)) << error;
-    const std::string path = SavePath("menu_route.rec");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
-    IO_SetRecording(path.c_str(), false, true);
-    IO_Init();
-    Frames(int(frames.size() / kIoRecordSize));
+    PlayRoute(route, error);
+    ASSERT_EQ(error, "");
     EXPECT_EQ(s_menuUserEvents, (std::vector<std::pair<int32_t, int32_t>>{{kButtons[2], 0}}));
     EXPECT_EQ(Get(2, iv::highlighted), 1);
     EXPECT_EQ(Get(0, iv::highlighted), 0);
