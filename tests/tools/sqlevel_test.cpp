@@ -104,6 +104,36 @@ TEST(SqlevelPlay, ARouteThatStopsShortIsNotFinished)
     EXPECT_EQ(out.rfind("{\"room\": \"rm_level_1_1\", \"finished\": false, \"seconds\": ", 0), 0u) << out;
 }
 
+// A traced play is the same play: its figures line is the untraced one, word for word; before it a
+// line every second with the hero's place (the hero moves), and the orbs left (none when finished);
+// with --map the picture of where the play ended is written.
+TEST(SqlevelPlay, ATraceLeavesThePlayAsItWas)
+{
+    TempDir dir;
+    const std::string play = std::string("play ") + SQ_GAME_DATA + " 3-1 " + RoutePath("level_3_1.route");
+    std::string plain, traced;
+    ASSERT_EQ(0, RunCommand(Sqlevel(play), plain)) << plain;
+    ASSERT_EQ(0, RunCommand(Sqlevel(play + " --trace 1 --map " + dir.file("end.png")), traced)) << traced;
+    ASSERT_NE(traced.find(plain), std::string::npos) << plain << "\n" << traced;
+    EXPECT_EQ(traced.rfind(plain), traced.size() - plain.size());
+    int lines = 0;
+    std::string firstPlace, lastPlace;
+    for (size_t at = 0; (at = traced.find("\"hero1\":[", at)) != std::string::npos; ++lines) {
+        const size_t end = traced.find(']', at);
+        lastPlace = traced.substr(at, end - at);
+        if (firstPlace.empty())
+            firstPlace = lastPlace;
+        at = end;
+    }
+    EXPECT_GE(lines, 10) << traced;
+    EXPECT_NE(firstPlace, lastPlace);
+    EXPECT_NE(traced.find("{\"orbs_left\":[]}"), std::string::npos) << traced;
+    std::ifstream png(dir.file("end.png"), std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
 // Bad input: status 2 and a message saying what is wrong, for every command.
 TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
 {

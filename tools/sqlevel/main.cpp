@@ -8,6 +8,16 @@
 #include "sqlevel/level_run.h"
 #include "sqroute/route.h"
 
+#include "framework/game_assets.h"
+#include "framework/game_code.h"
+#include "object/globals.h"
+#include "object/object_base.h"
+#include "objects/obj_player/hero.h"
+#include "runner/room.h"
+#include "runner/room_switch.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +32,7 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: sqlevel play <data file> <room> <route file> [--two]\n"
+                 "usage: sqlevel play <data file> <room> <route file> [--two] [--trace <seconds>] [--map <out.png>]\n"
                  "       sqlevel check <data file> <room>\n"
                  "       sqlevel map <data file> <room> <out.png>\n"
                  "       sqlevel steer <data file> <room> <waypoint file>\n"
@@ -65,11 +75,88 @@ int Open(const std::string& dataFile, const std::string& roomText, int32_t& room
     return 0;
 }
 
-// sqlevel play <data file> <room> <route file> [--two]
+// An instance variable's value read without making it (0 when the instance has none): a trace
+// must leave the game as it found it.
+double Peek(QXObjectBase* o, int32_t slot)
+{
+    RValue* cell = o->PeekSlot(slot);
+    return cell ? rvalue_real(cell) : 0;
+}
+
+// One trace line: the time, each hero's place, its fall speed and what it falls to, and the HUD's
+// counts.
+std::string TraceLine(long frame, double fps)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "{\"t\":%.2f", double(frame) / fps);
+    std::string line = buf;
+    QXObjectBase* g = Variable_GlobalObject();
+    Game_With(kObjPlayer, g, g, [&line](QXObjectBase* h, QXObjectBase*) {
+        char hero[200];
+        std::snprintf(hero, sizeof hero, ",\"hero%d\":[%.1f,%.1f,%.1f],\"z_speed%d\":%.2f,\"fall_to%d\":%.1f",
+                      int(Peek(h, iv::player)), Hero_Builtin(h, bv::x), Hero_Builtin(h, bv::y), Peek(h, iv::z),
+                      int(Peek(h, iv::player)), Peek(h, iv::z_speed), int(Peek(h, iv::player)),
+                      Peek(h, iv::fall_to));
+        line += hero;
+    });
+    Game_With(kObjHud, g, g, [&line](QXObjectBase* h, QXObjectBase*) {
+        char hud[120];
+        std::snprintf(hud, sizeof hud, ",\"orbs\":%g,\"jumps\":%g", Peek(h, iv::orbs_collected),
+                      Peek(h, iv::jump_count));
+        line += hud;
+    });
+    return line + "}";
+}
+
+// The orbs still in the room, as a JSON line.
+std::string OrbsLeft()
+{
+    std::string line = "{\"orbs_left\":[";
+    QXObjectBase* g = Variable_GlobalObject();
+    bool first = true;
+    Game_With(kObjOrb, g, g, [&line, &first](QXObjectBase* o, QXObjectBase*) {
+        char orb[96];
+        std::snprintf(orb, sizeof orb, "%s[%.0f,%.0f,%.0f]", first ? "" : ",", Hero_Builtin(o, bv::x), Hero_Builtin(o, bv::y),
+                      Peek(o, iv::z));
+        line += orb;
+        first = false;
+    });
+    return line + "]}";
+}
+
+// Writes an RGBA picture as a PNG file; false when it can't be written.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    const std::vector<uint8_t> png = datafile::Png_Encode(uint32_t(width), uint32_t(height), rgba);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool written = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    return (f ? std::fclose(f) == 0 : false) && written;
+}
+
+// sqlevel play <data file> <room> <route file> [--two] [--trace <seconds>] [--map <out.png>]: the
+// figures as a JSON line; with --trace, a line of the heroes' places every that many seconds before
+// it (and the orbs left after it); with --map, the room's picture where the play ended.
 int Play(const std::vector<std::string>& args)
 {
-    if (args.size() != 3 && !(args.size() == 4 && args[3] == "--two"))
+    if (args.size() < 3)
         return Usage();
+    bool two = false;
+    double every = 0;
+    std::string mapPath;
+    for (size_t k = 3; k < args.size(); ++k) {
+        if (args[k] == "--two") {
+            two = true;
+        } else if (args[k] == "--trace" && k + 1 < args.size()) {
+            char* end = nullptr;
+            every = std::strtod(args[++k].c_str(), &end);
+            if (*end || !(every > 0 && every <= 600))
+                return Usage();
+        } else if (args[k] == "--map" && k + 1 < args.size()) {
+            mapPath = args[++k];
+        } else {
+            return Usage();
+        }
+    }
     std::string route;
     if (!ReadFile(args[2], route))
         return Fail("cannot read the route file " + args[2], 2);
@@ -81,12 +168,34 @@ int Play(const std::vector<std::string>& args)
     if (const int status = Open(args[0], args[1], room))
         return status;
     LevelRunFigures figures;
-    const bool played = LevelRun_Play(room, route, args.size() == 4, figures, error);
+    LevelRunOptions options;
+    long frame = 0;
+    if (every > 0)
+        options.eachFrame = [&frame, every] {
+            const CRoom* r = Run_Room();
+            const double fps = r && r->speed > 0 ? r->speed : 30;
+            if (++frame % std::max(1L, std::lround(every * fps)) == 0)
+                std::printf("%s\n", TraceLine(frame, fps).c_str());
+        };
+    const bool played = LevelRun_Play(room, route, two, figures, error, options);
+    if (played && every > 0)
+        std::printf("%s\n", OrbsLeft().c_str());
+    std::string mapError;
+    bool mapped = true;
+    if (played && !mapPath.empty()) {
+        std::vector<uint8_t> rgba;
+        LevelMapView view;
+        mapped = LevelMap_Draw(1024, rgba, view, mapError);
+        if (mapped && !WritePng(mapPath, view.width, view.height, rgba)) {
+            mapped = false;
+            mapError = "cannot write " + mapPath;
+        }
+    }
     LevelRun_StopEngine();
     if (!played)
         return Fail("route " + args[2] + ": " + error, 2);
     std::printf("%s\n", LevelRun_FiguresJson(figures).c_str());
-    return 0;
+    return mapped ? 0 : Fail(mapError, 1);
 }
 
 // sqlevel check <data file> <room>
@@ -121,11 +230,7 @@ int Map(const std::vector<std::string>& args)
     LevelRun_StopEngine();
     if (!drawn)
         return Fail(error, 1);
-    const std::vector<uint8_t> png = datafile::Png_Encode(uint32_t(view.width), uint32_t(view.height), rgba);
-    std::FILE* f = std::fopen(args[2].c_str(), "wb");
-    if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size() || std::fclose(f) != 0)
-        return Fail("cannot write " + args[2], 1);
-    return 0;
+    return WritePng(args[2], view.width, view.height, rgba) ? 0 : Fail("cannot write " + args[2], 1);
 }
 
 // sqlevel steer <data file> <room> <waypoint file>: the route on standard output, its figures as
