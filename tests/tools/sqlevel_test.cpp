@@ -128,6 +128,7 @@ TEST(SqlevelPlay, ATraceLeavesThePlayAsItWas)
     EXPECT_GE(lines, 10) << traced;
     EXPECT_NE(firstPlace, lastPlace);
     EXPECT_NE(traced.find("{\"orbs_left\":[]}"), std::string::npos) << traced;
+    EXPECT_EQ(traced.find("\"carriers\""), std::string::npos) << "3-1 has no moving platform";
     std::ifstream png(dir.file("end.png"), std::ios::binary);
     char magic[4] = {};
     png.read(magic, 4);
@@ -246,4 +247,25 @@ TEST(SqlevelSteer, WalksToAWaypointAndWritesTheRoute)
     const JsonLine replay(out);
     EXPECT_EQ(replay.Number("orbs"), 1) << out;
     EXPECT_EQ(replay.Number("frames"), steered.Number("frames")) << out;
+}
+
+// A trace of a room with moving platforms gives each one's id and place on every line: 1-4's six
+// carriers, which travel while the route plays.
+TEST(SqlevelPlay, ATraceFollowsTheMovingPlatforms)
+{
+    std::string traced;
+    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_GAME_DATA + " 1-4 " + RoutePath("level_1_4.route") + " --trace 2"), traced))
+        << traced;
+    std::vector<std::string> lists;
+    for (size_t at = 0; (at = traced.find("\"carriers\":[", at)) != std::string::npos;) {
+        const size_t end = traced.find("]]", at);
+        ASSERT_NE(end, std::string::npos) << traced;
+        lists.push_back(traced.substr(at, end - at));
+        at = end;
+    }
+    ASSERT_GE(lists.size(), 5u) << traced;
+    for (int id : {971, 984, 985, 986, 987, 988}) {
+        EXPECT_NE(lists.front().find("[" + std::to_string(id) + ","), std::string::npos) << id << ": " << lists.front();
+    }
+    EXPECT_NE(lists.front(), lists.back());
 }

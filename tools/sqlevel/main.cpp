@@ -83,8 +83,8 @@ double Peek(QXObjectBase* o, int32_t slot)
     return cell ? rvalue_real(cell) : 0;
 }
 
-// One trace line: the time, each hero's place, its fall speed and what it falls to, and the HUD's
-// counts.
+// One trace line: the time, each hero's place, its fall speed and what it falls to, the HUD's
+// counts and the moving platforms' places.
 std::string TraceLine(long frame, double fps)
 {
     char buf[160];
@@ -105,6 +105,16 @@ std::string TraceLine(long frame, double fps)
                       Peek(h, iv::jump_count));
         line += hud;
     });
+    // The moving platforms, each as its id and place: [id, x, y, top].
+    std::string carriers;
+    Game_With(kObjMovingPlatform, g, g, [&carriers](QXObjectBase* p, QXObjectBase*) {
+        char place[96];
+        std::snprintf(place, sizeof place, "%s[%.0f,%.1f,%.1f,%.1f]", carriers.empty() ? "" : ",",
+                      Hero_Builtin(p, bv::id) - 100000, Hero_Builtin(p, bv::x), Hero_Builtin(p, bv::y), Peek(p, iv::z2));
+        carriers += place;
+    });
+    if (!carriers.empty())
+        line += ",\"carriers\":[" + carriers + "]";
     return line + "}";
 }
 
