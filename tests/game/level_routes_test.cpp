@@ -129,7 +129,16 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     RouteScenery scenery;
     std::map<int, double> flowers;  // the most each of 1-2's flowers was squashed
     bool touchedTree = false, onTree = false;
+    double rideFrom = 1e9, rideTo = -1e9;  // where a hero stood on 1-6's carrier 1109, west to east
     const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&] {
+        if (CInstance* carrier = run.level == 6 ? InstanceIdMap_Find(100000 + 1109) : nullptr)
+            Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
+                const double z = rvalue_real(Game_Instance(hero, iv::z)), top = rvalue_real(Game_Instance(carrier, iv::z2));
+                if (std::fabs(z - top) < 1e-6 && Level_Overlaps(carrier, hero)) {
+                    rideFrom = std::min(rideFrom, Game_BuiltinReal(hero, bv::x));
+                    rideTo = std::max(rideTo, Game_BuiltinReal(hero, bv::x));
+                }
+            });
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
@@ -144,6 +153,12 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         EXPECT_GT(most, 1.1) << "flower " << id;
     if (run.level == 5) {  // and 1-5's walks into a big tree on its way round to the south row
         EXPECT_TRUE(touchedTree);
+    }
+    if (run.level == 6) {  // 1-6's carrier takes the hero across its gap (128) from 1094 to 1095,
+        EXPECT_GT(rideTo - rideFrom, 96) << rideFrom;
+        std::set<double> grass;  // and its grass patches stand on platforms of 16, 32 and 64
+        Game_With(kObjTallGrass, self, self, [&grass](QXObjectBase* g, QXObjectBase*) { grass.insert(rvalue_real(Game_Instance(g, iv::z))); });
+        EXPECT_EQ(grass, (std::set<double>{16, 32, 64}));
     }
     // The level's sticks, trees and rocks have lived through it: made, placed, settled.
     for (const DecorRange& r : kWorldOneDecor)
@@ -223,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest},
                                            RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest},
                                            RouteRun{5, "level_1_5_model.route", 12, false, {}, kHiddenModel},
-                                           RouteRun{6, "level_1_6.route", 10, false, {1109}},
+                                           RouteRun{6, "level_1_6.route", 13, false, {1109}, kFewestJumps | kFastest},
+                                           RouteRun{6, "level_1_6_model.route", 13, false, {1109}, kHiddenModel},
                                            RouteRun{7, "level_1_7.route", 12, false, {}, kFewestJumps | kFastest},
                                            RouteRun{7, "level_1_7_model.route", 12, false, {}, kHiddenModel},
                                            RouteRun{8, "level_1_8.route", 27, false, {1200, 1201, 1202}, kFewestJumps | kFastest},
