@@ -83,8 +83,8 @@ double Peek(QXObjectBase* o, int32_t slot)
     return cell ? rvalue_real(cell) : 0;
 }
 
-// One trace line: the time, each hero's place, its fall speed and what it falls to, the HUD's
-// counts and the moving platforms' places.
+// One trace line: the time, each hero's place, its fall speed, what it falls to and the direction its
+// camera looks (degrees, 90 north), the HUD's counts and the moving platforms' places.
 std::string TraceLine(long frame, double fps)
 {
     char buf[160];
@@ -92,11 +92,11 @@ std::string TraceLine(long frame, double fps)
     std::string line = buf;
     QXObjectBase* g = Variable_GlobalObject();
     Game_With(kObjPlayer, g, g, [&line](QXObjectBase* h, QXObjectBase*) {
-        char hero[200];
-        std::snprintf(hero, sizeof hero, ",\"hero%d\":[%.1f,%.1f,%.1f],\"z_speed%d\":%.2f,\"fall_to%d\":%.1f",
-                      int(Peek(h, iv::player)), Hero_Builtin(h, bv::x), Hero_Builtin(h, bv::y), Peek(h, iv::z),
-                      int(Peek(h, iv::player)), Peek(h, iv::z_speed), int(Peek(h, iv::player)),
-                      Peek(h, iv::fall_to));
+        const int n = int(Peek(h, iv::player));
+        char hero[240];
+        std::snprintf(hero, sizeof hero, ",\"hero%d\":[%.1f,%.1f,%.1f],\"z_speed%d\":%.2f,\"fall_to%d\":%.1f,\"camera%d\":%.0f",
+                      n, Hero_Builtin(h, bv::x), Hero_Builtin(h, bv::y), Peek(h, iv::z), n, Peek(h, iv::z_speed), n,
+                      Peek(h, iv::fall_to), n, Hero_CameraGet(h, iv::camera_direction));
         line += hero;
     });
     Game_With(kObjHud, g, g, [&line](QXObjectBase* h, QXObjectBase*) {
