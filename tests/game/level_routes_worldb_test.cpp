@@ -111,8 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                                            BonusRun{3, "level_b_3_model.route", 49, false, {}, true, "41"},
                                            BonusRun{4, "level_b_4.route", 25, false, {}, true},
                                            BonusRun{4, "level_b_4_model.route", 25, false, {}, true, "0"},
-                                           BonusRun{5, "level_b_5.route", 9, false, {2840}},
-                                           BonusRun{6, "level_b_6.route", 9, false, {2877, 2896}},
+                                           BonusRun{5, "level_b_5.route", 23, false, {2840}, true},
+                                           BonusRun{5, "level_b_5_model.route", 23, false, {2840}, true, "14"},
+                                           BonusRun{6, "level_b_6.route", 12, false, {2877, 2896}, true},
+                                           BonusRun{6, "level_b_6_model.route", 12, false, {2877, 2896}, true, "18"},
                                            BonusRun{7, "level_b_7.route", 9, false}, BonusRun{8, "level_b_8.route", 9, false}),
                          [](const ::testing::TestParamInfo<BonusRun>& info) {
                              return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
@@ -203,9 +205,10 @@ TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
 namespace {
 class BonusStairs : public LevelRoute {};
 
-// The hidden models that float high (b-5's at 152, b-6's at 200) each crown a stair of the room's
-// platforms: the hero put at the stair's foot walks and jumps up it and collects the
-// model, which the save records under its item in this mode.
+// The hidden model that floats high over b-5's flower (152) crowns a stair of the room's platforms:
+// the hero put at the stair's foot walks and jumps up it, the flower at its top bounces it up to the
+// model, which the save records under its item in this mode. (b-6's, at 200 over the tree beside its
+// climb, is collected by its own route.)
 TEST_F(BonusStairs, HighHiddenModelsCanBeReached)
 {
     Start();
@@ -215,7 +218,7 @@ TEST_F(BonusStairs, HighHiddenModelsCanBeReached)
         double x, y;  // the stair's foot
         int hidden;
         const char* item;
-    } kStairs[] = {{5, 340, 200, 2817, "14"}, {6, 1060, 200, 2900, "18"}};
+    } kStairs[] = {{5, 64, 140, 2817, "14"}};
     for (const auto& s : kStairs) {
         SCOPED_TRACE(s.level);
         int frame = 0;
