@@ -113,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                                            BonusRun{4, "level_b_4_model.route", 25, false, {}, true, "0"},
                                            BonusRun{5, "level_b_5.route", 9, false, {2840}},
                                            BonusRun{6, "level_b_6.route", 9, false, {2877, 2896}},
-                                           BonusRun{7, "level_b_7.route", 9, false}, BonusRun{8, "level_b_8.route", 9, false}),
+                                           BonusRun{7, "level_b_7.route", 24, false, {}, true},
+                                           BonusRun{7, "level_b_7_model.route", 24, false, {}, true, "42"},
+                                           BonusRun{8, "level_b_8.route", 9, false}),
                          [](const ::testing::TestParamInfo<BonusRun>& info) {
                              return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.model ? "HiddenModel" : "");
