@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                                            BonusRun{5, "level_b_5_model.route", 23, false, {2840}, true, "14"},
                                            BonusRun{6, "level_b_6.route", 12, false, {2877, 2896}, true},
                                            BonusRun{6, "level_b_6_model.route", 12, false, {2877, 2896}, true, "18"},
-                                           BonusRun{7, "level_b_7.route", 9, false}, BonusRun{8, "level_b_8.route", 9, false}),
+                                           BonusRun{7, "level_b_7.route", 24, false, {}, true},
+                                           BonusRun{7, "level_b_7_model.route", 24, false, {}, true, "42"},
+                                           BonusRun{8, "level_b_8.route", 15, false, {}, true}),
                          [](const ::testing::TestParamInfo<BonusRun>& info) {
                              return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.model ? "HiddenModel" : "");
