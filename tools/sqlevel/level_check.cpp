@@ -128,8 +128,8 @@ double BoxGap(const double a[4], const double b[4])
 
 // Which solids a hero can stand on (by index into things): from the ground and the tops the
 // heroes stand on, every top a walk, a drop or a jump reaches (a rise of at most kJumpRise across
-// a gap of at most kJumpAcross), a carrier anywhere along its range. Bouncy flowers, leaves and
-// pushed blocks are not followed.
+// a gap of at most kJumpAcross), a carrier anywhere along its range, a pushable block where it
+// stands. Bouncy flowers and leaves are not followed.
 std::vector<bool> ReachableTops(const std::vector<LevelThing>& things)
 {
     struct Top {
