@@ -177,6 +177,10 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         {"rm_check_sound", {}},
         {"rm_check_columns", {"obj_stick 350032 at (384, 384): a column 110 high whose model is 3 high",
                               "obj_ice 350033 at (384, 96): its top at 64 is 3 above its model"}},
+        // Ice above its model is a fault only where a hero can stand on it: the roof beside a lintel
+        // of its height, a jump too high from the ground and the bank, is none; the ice a carrier
+        // reaches at the end of its range, boarded from a step, is one.
+        {"rm_check_ice_roof", {"obj_ice 350174 at (320, 260): its top at 64 is 3 above its model"}},
         {"rm_check_hanging", {"obj_mushroom 350048 at (384, 128): hangs at 140", "obj_orb 350049 at (384, 384): hangs at 140"}},
         {"rm_check_start", {"obj_player 350059 at (256, 256) (player 1): starts at height 64"}},
         {"rm_check_open", {"the east side: open, the hero could walk off it"}},

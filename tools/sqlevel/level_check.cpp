@@ -35,6 +35,9 @@ constexpr double kSideReach = 96;
 constexpr double kWallNear = 40;
 // Samples along a wall or a room side, in room units.
 constexpr double kSampleStep = 16;
+// A hero's jump: the most it lifts the hero's feet (about 42.9) and the farthest it carries the
+// hero across (about 117), each taken a little over and together, so that reach errs wide.
+constexpr double kJumpRise = 44, kJumpAcross = 120;
 
 // The tutorial hints a level can start with, and the object each one is about.
 struct Hint {
@@ -117,10 +120,75 @@ bool WallModelNear(const std::vector<LevelThing>& things, double px, double py)
     return false;
 }
 
-// A solid whose collision reaches beyond its model.
+// The gap across the room's plane between two boxes (0 where they overlap).
+double BoxGap(const double a[4], const double b[4])
+{
+    return std::hypot(std::max({a[0] - b[2], b[0] - a[2], 0.0}), std::max({a[1] - b[3], b[1] - a[3], 0.0}));
+}
+
+// Which solids a hero can stand on (by index into things): from the ground and the tops the
+// heroes stand on, every top a walk, a drop or a jump reaches (a rise of at most kJumpRise across
+// a gap of at most kJumpAcross), a carrier anywhere along its range, a pushable block where it
+// stands. Bouncy flowers and leaves are not followed.
+std::vector<bool> ReachableTops(const std::vector<LevelThing>& things)
+{
+    struct Top {
+        double top, box[4];
+    };
+    std::vector<Top> tops(things.size(), Top{-1, {}});
+    for (size_t k = 0; k < things.size(); ++k) {
+        const LevelThing& t = things[k];
+        Top& p = tops[k];
+        if (!LevelThing_Top(t, p.top)) {
+            p.top = -1;
+            continue;
+        }
+        std::copy(t.box, t.box + 4, p.box);
+        if (t.object != kObjMovingPlatform)
+            continue;
+        const int32_t range[2][2] = {{iv::x_min, iv::x_max}, {iv::y_min, iv::y_max}};
+        for (int axis = 0; axis < 2; ++axis) {
+            const double lo = LevelThing_Var(t.inst, range[axis][0]), hi = LevelThing_Var(t.inst, range[axis][1]);
+            if (lo == -1 || hi == -1)
+                continue;
+            p.box[axis] = std::min(p.box[axis], lo);
+            p.box[axis + 2] = std::max(p.box[axis + 2], hi);
+        }
+    }
+    std::vector<bool> reached(things.size(), false);
+    std::vector<size_t> work;
+    auto reach = [&](size_t k) {
+        if (tops[k].top >= 0 && !reached[k]) {
+            reached[k] = true;
+            work.push_back(k);
+        }
+    };
+    for (size_t k = 0; k < things.size(); ++k) {
+        // From the ground every top of at most a jump's rise; the tops under the heroes' feet.
+        if (tops[k].top >= 0 && tops[k].top <= kJumpRise)
+            reach(k);
+        for (const LevelThing& hero : things)
+            if (hero.object == kObjPlayer && tops[k].top >= 0 && std::fabs(hero.z - tops[k].top) <= kUnit &&
+                Inside(things[k], hero.x, hero.y))
+                reach(k);
+    }
+    while (!work.empty()) {
+        const Top from = tops[work.back()];
+        work.pop_back();
+        for (size_t k = 0; k < things.size(); ++k)
+            if (tops[k].top >= 0 && tops[k].top - from.top <= kJumpRise && BoxGap(from.box, tops[k].box) <= kJumpAcross)
+                reach(k);
+    }
+    return reached;
+}
+
+// A solid whose collision reaches beyond its model: a column always; ice whose top lies above its
+// model only where a hero can stand on it (ice out of reach is a roof, its top never seen from above).
 void CheckDrawnSolids(const std::vector<LevelThing>& things, double roomW, double roomH, LevelCheckReport& out)
 {
-    for (const LevelThing& t : things) {
+    const std::vector<bool> reachable = ReachableTops(things);
+    for (size_t n = 0; n < things.size(); ++n) {
+        const LevelThing& t = things[n];
         const SolidKind* k = SolidOf(t.object);
         if (!k)
             continue;
@@ -132,7 +200,7 @@ void CheckDrawnSolids(const std::vector<LevelThing>& things, double roomW, doubl
                                      Number(model) + " high");
         } else if (k->drawn == Drawn::IceLower) {
             const double lower = LevelThing_Var(t.inst, iv::lower);
-            if (lower > kUnit)
+            if (lower > kUnit && reachable[n])
                 out.faults.push_back(Name(t) + ": its top at " + Number(t.z2) + " is " + Number(lower) +
                                      " above its model");
         } else if (k->drawn == Drawn::Nothing) {
