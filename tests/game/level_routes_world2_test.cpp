@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{5, "level_2_5_hidden.route", 34, false, {}, true, 5},
                                            W2Run{5, "level_2_5_two.route", 34, true, {}, true},
                                            W2Run{6, "level_2_6.route", 17, false, {}, true},
-                                           W2Run{7, "level_2_7.route", 8, false, {1607, 1608, 1609, 1610, 1611, 1612}},
+                                           W2Run{7, "level_2_7.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true},
+                                           W2Run{7, "level_2_7_hidden.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, 31},
+                                           W2Run{7, "level_2_7_two.route", 20, true, {1607, 1608, 1609, 1610, 1611, 1612}, true},
                                            W2Run{8, "level_2_8.route", 8, false, {1668}}),
                          [](const ::testing::TestParamInfo<W2Run>& info) {
                              return "Level2_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
