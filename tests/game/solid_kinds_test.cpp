@@ -457,4 +457,51 @@ TEST_F(SolidsTest, MovingPlatformRange)
     Frames(40);
     EXPECT_NEAR(Bx(platform), 1470 + 50, 1e-3);
 }
+
+// A hero riding a lift (band 48..64, running north to a terrace of top 64 and back) walks onto the
+// terrace at the lift's own height when it steps off at the north end: it never drops below 64
+// and ends on the terrace. Stepping off while the lift is still far off leaves it over the gap:
+// it drops, and the terrace, its top now above the hero's feet, holds it back at its edge.
+TEST_F(SolidsTest, StepOffALiftOntoALevelTerrace)
+{
+    const struct {
+        const char* what;
+        int walkAt;  // the step in which the hero starts to walk north
+        bool across;
+    } kCases[] = {{"at the lift's north end", 30, true}, {"with the gap still open", 10, false}};
+    for (const auto& c : kCases) {
+        CInstance* lift = Make(kObjMovingPlatform, 1400, 1672, 4, 2);  // 64 x 32
+        Hero_Set(lift, iv::z, 48);
+        Hero_Set(lift, iv::z2, 64);
+        Hero_Set(lift, iv::my_speed, 2);
+        Hero_SetBuiltin(lift, bv::direction, 90);
+        Hero_Set(lift, iv::y_min, 1600);
+        Hero_Set(lift, iv::y_max, 1704);
+        CInstance* terrace = Make(kObjPlatform, 1400, 1400, 4, 12.5);  // its south edge at y 1600
+        Hero_Set(terrace, iv::z, 0);
+        Hero_Set(terrace, iv::z2, 64);
+        Place(1432, 1690, 64);
+        Hero_Set(hero, iv::fall_to, 64);
+        double lowest = 64;
+        for (int i = 0; i < 70; ++i) {
+            if (i == c.walkAt)
+                g_heroInput = {1, 0, 1};  // forward: north
+            Frames(1);
+            lowest = std::min(lowest, Get(iv::z));
+        }
+        g_heroInput = {};
+        if (c.across) {
+            EXPECT_EQ(lowest, 64) << c.what;
+            EXPECT_EQ(Get(iv::fall_to), 64) << c.what;
+            EXPECT_LT(Y(), 1600 - 64) << c.what;  // well onto the terrace
+        } else {
+            EXPECT_LT(Get(iv::z), 64) << c.what;
+            EXPECT_GT(Y(), 1600) << c.what;  // held south of the terrace's edge
+        }
+        Game_NativeDiscard(bn::instance_destroy, lift, lift);
+        Game_NativeDiscard(bn::instance_destroy, terrace, terrace);
+        Place(kFieldX, kFieldY, 0);
+        Frames(1);
+    }
+}
 }  // namespace
