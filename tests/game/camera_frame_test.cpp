@@ -851,6 +851,12 @@ TEST_F(LevelFrame, BoundaryWallsShowAllAround)
         const bool alongX = std::fabs(std::cos(Game_BuiltinReal(wall, bv::image_angle) * M_PI / 180)) > 0.5;
         return alongX ? (y < h / 2 ? 'N' : 'S') : (x < w / 2 ? 'W' : 'E');
     };
+    // The big trees of the ring stand between the start and the walls: hidden, so that only the
+    // walls count, wherever the trees stand.
+    Game_With(kObjBigTree, self, self, [](QXObjectBase* tree, QXObjectBase*) {
+        GameValue v(0.0);
+        Game_SetBuiltinVar(tree, bv::visible, v.p());
+    });
     for (const auto& [direction, looked] : {std::pair{0.0, 'E'}, {90.0, 'N'}, {180.0, 'W'}, {270.0, 'S'}}) {
         std::vector<uint32_t> frames[2];
         for (int hidden = 0; hidden < 2; ++hidden) {

@@ -393,7 +393,7 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     for (int32_t b : {kBackgroundGrass, kBackgroundSnow, kBackgroundLogo, kBackgroundMenu, kBackgroundCursor})
         EXPECT_NE(Background_GetName(b), nullptr) << b;
     EXPECT_STREQ(Background_GetName(kBackgroundLogo), "bg_company_logo");
-    EXPECT_EQ(Sprite_Count(), 56);
+    EXPECT_EQ(Sprite_Count(), 57);
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
     EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
     EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
@@ -402,7 +402,7 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     // The solids that size themselves by their sprite (sprite_width, sprite_height) have the solid
     // mask as their sprite too: 16 x 16 from the top-left corner.
     for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjPushableBlock, kObjMovingPlatform,
-                           kObjCrumblingRock, kObjBigTree, kObjStick, kObjSnowWall, kObjSnowWallShort}) {
+                           kObjCrumblingRock, kObjStick, kObjSnowWall, kObjSnowWallShort}) {
         EXPECT_EQ(Object_Get(object)->spriteIndex, 49) << object;
         EXPECT_EQ(Object_Get(object)->maskIndex, 49) << object;
     }
@@ -411,6 +411,17 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
         EXPECT_EQ(solid->height, 16);
         EXPECT_EQ(solid->xOrigin, 0);
         EXPECT_EQ(solid->yOrigin, 0);
+    }
+    // A big tree's trunk is drawn centred on its place, so its mask (and sprite) is the same 16 x 16
+    // square centred on its origin, appended after every older sprite.
+    EXPECT_EQ(Object_Get(kObjBigTree)->spriteIndex, 56);
+    EXPECT_EQ(Object_Get(kObjBigTree)->maskIndex, 56);
+    EXPECT_STREQ(Sprite_GetName(56), "spr_mask_big_tree");
+    if (const CSprite* tree = Sprite_Get(56)) {
+        EXPECT_EQ(tree->width, 16);
+        EXPECT_EQ(tree->height, 16);
+        EXPECT_EQ(tree->xOrigin, 8);
+        EXPECT_EQ(tree->yOrigin, 8);
     }
     // The top-down area is its scaled solid mask; the teleporter and the floating leaf are
     // centred discs of their bodies' radius (16 and 12), whatever their turn.

@@ -46,7 +46,8 @@ protected:
     // A 16 x 16 solid of object centred on the test spot, its top at top.
     CInstance* Under(int32_t object, double top)
     {
-        CInstance* s = Make(object, kLeafX - 8, kLeafY - 8);
+        const double corner = object == kObjBigTree ? 0 : 8;  // a tree's solid is centred on its place
+        CInstance* s = Make(object, kLeafX - corner, kLeafY - corner);
         Hero_Set(s, iv::z, 0);
         Hero_Set(s, iv::z2, top);
         if (object == kObjBigTree) {

@@ -223,11 +223,12 @@ TEST_F(HeroTest, StickAndTreeTops)
     } kCases[] = {{kStickId, 0}, {kTreeId, 1}};
     for (const auto& c : kCases) {
         CInstance* plant = Instance(c.id);
-        Place(Hero_Builtin(plant, bv::x) + 8, Hero_Builtin(plant, bv::y) + 8, 30);
+        const double in = c.id == kTreeId ? 0 : 8;  // to the middle: a tree's solid is centred on its place
+        Place(Hero_Builtin(plant, bv::x) + in, Hero_Builtin(plant, bv::y) + in, 30);
         Frames(1);
         EXPECT_EQ(Get(iv::fall_to), 30) << c.id;
         EXPECT_EQ(Get(iv::on_ice), c.onIce) << c.id;
-        Place(Hero_Builtin(plant, bv::x) + 8, Hero_Builtin(plant, bv::y) + 8, 0);
+        Place(Hero_Builtin(plant, bv::x) + in, Hero_Builtin(plant, bv::y) + in, 0);
         Hero_Set(hero, iv::z2, -5);  // a head under the bottom makes the plant a ceiling at z
         Frames(1);
         EXPECT_EQ(Get(iv::hit_above), 10) << c.id;

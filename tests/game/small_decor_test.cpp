@@ -117,7 +117,7 @@ TEST_F(SmallDecorTest, SettlesOnTheHighestSupport)
         for (double t : c.tops)
             made.push_back(Support(kObjPlatform, t));
         if (c.tree > 0) {
-            CInstance* tree = Make(kObjBigTree, kDecorX - 8, kDecorY - 8);
+            CInstance* tree = Make(kObjBigTree, kDecorX, kDecorY);  // its solid centred on its place
             Hero_Set(tree, iv::z, 0);
             Hero_Set(tree, gv::height, c.tree);
             made.push_back(tree);

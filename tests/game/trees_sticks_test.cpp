@@ -171,6 +171,40 @@ TEST_F(TreesSticksTest, TreePiecesStretchOverItsHeight)
     }
 }
 
+// A tree's solid is the square its trunk is drawn in: centred on its place (the trunk's
+// translation), 16 x image_xscale across and 16 x image_yscale deep, so that the hero stands on the
+// top it sees. A tree given the 64 x 64 sprite (2-8's small wide trees) is centred there as well.
+TEST_F(TreesSticksTest, SolidIsCentredUnderTheDrawnTrunk)
+{
+    const struct {
+        double x, y, xs, ys, sprite;
+    } kCases[] = {{kColumnX, kColumnY, 1, 1, -1},
+                  {kColumnX + 8, kColumnY + 24, 2, 3, -1},
+                  {kColumnX - 20, kColumnY, 4, 2.5, -1},
+                  {kColumnX, kColumnY, 0.5, 0.25, kSpriteCard}};
+    for (const auto& c : kCases) {
+        CInstance* tree = Make(kObjBigTree, c.x, c.y);
+        Hero_SetBuiltin(tree, bv::direction, 0);
+        if (c.sprite >= 0)
+            Hero_SetBuiltin(tree, bv::sprite_index, c.sprite);
+        Hero_SetBuiltin(tree, bv::image_xscale, c.xs);
+        Hero_SetBuiltin(tree, bv::image_yscale, c.ys);
+        UserEvent(tree);
+        CInstance::ComputeBoundingBox(tree, true);
+        const int32_t* box = tree->i_bbox;  // left, top, right, bottom, inclusive
+        const double trunkX = M(tree, iv::my_matrix_trunk, 12), trunkY = M(tree, iv::my_matrix_trunk, 13);
+        EXPECT_EQ(trunkX, c.x) << c.xs;
+        EXPECT_EQ(trunkY, c.y) << c.xs;
+        EXPECT_EQ((box[0] + box[2] + 1) / 2.0, trunkX) << c.xs;
+        EXPECT_EQ((box[1] + box[3] + 1) / 2.0, trunkY) << c.xs;
+        if (c.sprite < 0) {  // the trunk, 16 across at unit scale, just fills the solid
+            EXPECT_EQ(box[2] + 1 - box[0], 16 * M(tree, iv::my_matrix_trunk, 0)) << c.xs;
+            EXPECT_EQ(box[3] + 1 - box[1], 16 * M(tree, iv::my_matrix_trunk, 5)) << c.xs;
+        }
+        Game_NativeDiscard(bn::instance_destroy, tree, tree);
+    }
+}
+
 // The cut top shows when a camera is above the top (not level with it); an invisible tree keeps
 // what it had.
 TEST_F(TreesSticksTest, CutTopShowsOnlyToACameraAbove)

@@ -1,7 +1,8 @@
 // game/objects/obj_big_tree/big_tree.cpp: the trunk of a big tree, a solid column from z to
 // z + height that settles on the highest platform under it. It is drawn as a root piece, a trunk
 // piece stretched over the rest of its height and, only when a camera looks from above its top,
-// its cut top; the pieces take the width and depth of its sprite at its scale.
+// its cut top; the pieces take the width and depth of its sprite at its scale and stand centred on
+// its place, as its mask (spr_mask_big_tree) does.
 #include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
 #include "scripts/level/settle.h"
