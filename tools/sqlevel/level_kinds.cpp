@@ -4,6 +4,7 @@
 #include "framework/game_code.h"
 #include "object/active_list.h"
 #include "object/instance.h"
+#include "object/object_base.h"
 
 using namespace levelkinds;
 
@@ -17,10 +18,10 @@ const SolidKind* SolidOf(int32_t object)
 }
 }  // namespace levelkinds
 
-double LevelThing_Var(CInstance* inst, int32_t slot)
+double LevelThing_Var(QXObjectBase* inst, int32_t slot)
 {
-    RValue* v = Game_Instance(inst, slot);
-    return rvalue_kind(v) == VALUE_UNDEFINED || rvalue_kind(v) == VALUE_UNSET ? 0 : rvalue_real(v);
+    RValue* v = inst ? inst->PeekSlot(slot) : nullptr;
+    return !v || rvalue_kind(v) == VALUE_UNDEFINED || rvalue_kind(v) == VALUE_UNSET ? 0 : rvalue_real(v);
 }
 
 std::vector<LevelThing> LevelThings()

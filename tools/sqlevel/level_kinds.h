@@ -9,6 +9,7 @@
 #include <vector>
 
 struct CInstance;
+struct QXObjectBase;
 
 namespace levelkinds {
 constexpr int32_t kObjSmallRock = 16, kObjCrystal = 28, kObjBigLeafPlant = 31, kObjBush = 32, kObjPineTreeSnow = 37,
@@ -79,7 +80,8 @@ struct LevelThing {
 };
 // Every instance of the current room, active or deactivated (destroyed ones left out).
 std::vector<LevelThing> LevelThings();
-// An instance variable's number (0 when it holds none).
-double LevelThing_Var(CInstance* inst, int32_t slot);
+// An instance variable's number (0 when it holds none), read without making the variable, so that
+// inspecting a running room leaves it as it was.
+double LevelThing_Var(QXObjectBase* inst, int32_t slot);
 // The top a solid gives what stands on it (false for walls and what is no solid).
 bool LevelThing_Top(const LevelThing& t, double& top);

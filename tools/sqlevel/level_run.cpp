@@ -2,6 +2,8 @@
 // level played by a route the way the level select starts it.
 #include "sqlevel/level_run.h"
 
+#include "sqlevel/level_kinds.h"
+
 #include "audio/sound_services.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -61,14 +63,6 @@ std::string s_saveRoot;
 // A global set to a number.
 void SetGlobalNumber(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
 
-// The open dialog's flag (level_start or level_end) is set.
-bool DialogFlag(int32_t flag)
-{
-    bool set = false;
-    Game_With(kObjDialog, Variable_GlobalObject(), Variable_GlobalObject(),
-              [&set, flag](QXObjectBase* d, QXObjectBase*) { set = set || Game_True(Game_Instance(d, flag)); });
-    return set;
-}
 
 // Whether an ini text's section holds a key whose value is "1".
 bool SectionHoldsOne(std::string ini, const std::string& section)
@@ -271,6 +265,14 @@ void LevelRun_Enter(int32_t room, bool twoPlayer, bool look)
 
 void LevelRun_Settle() { Run_Loop(6); }
 
+bool LevelRun_DialogFlag(int32_t flag)
+{
+    bool set = false;
+    QXObjectBase* g = Variable_GlobalObject();
+    Game_With(kObjDialog, g, g, [&set, flag](QXObjectBase* d, QXObjectBase*) { set = set || LevelThing_Var(d, flag) > 0.5; });
+    return set;
+}
+
 bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
                    const LevelRunOptions& options)
 {
@@ -288,8 +290,8 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
         [&] {
             if (options.eachFrame)
                 options.eachFrame();
-            out.startShown = out.startShown || DialogFlag(iv::level_start);
-            out.finished = out.finished || DialogFlag(iv::level_end);
+            out.startShown = out.startShown || LevelRun_DialogFlag(iv::level_start);
+            out.finished = out.finished || LevelRun_DialogFlag(iv::level_end);
             return !(options.stopAtResult && out.finished);
         },
         &out.frames);

@@ -59,6 +59,10 @@ void LevelRun_Enter(int32_t room, bool twoPlayer, bool look = true);
 // columns rest on what is under them one or two steps after creation).
 void LevelRun_Settle();
 
+// Whether an open dialog has that flag (iv::level_start or iv::level_end) set, read without making
+// the flag on dialogs that have none.
+bool LevelRun_DialogFlag(int32_t flag);
+
 // How a route is played.
 struct LevelRunOptions {
     double fps = 0;           // the route's frames a second (0: the room's speed once entered, the

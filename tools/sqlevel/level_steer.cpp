@@ -88,13 +88,7 @@ QXObjectBase* Hero()
 }
 
 // Whether the level's result dialog is open.
-bool Finished()
-{
-    bool open = false;
-    QXObjectBase* g = Variable_GlobalObject();
-    Game_With(kObjDialog, g, g, [&open](QXObjectBase* d, QXObjectBase*) { open = open || Game_True(Game_Instance(d, iv::level_end)); });
-    return open;
-}
+bool Finished() { return LevelRun_DialogFlag(iv::level_end); }
 }  // namespace
 
 bool LevelSteer_Parse(const std::string& text, std::vector<SteerCommand>& out, std::string& error)

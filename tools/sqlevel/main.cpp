@@ -3,6 +3,7 @@
 // a missing file, an unknown room or an unreadable route, 1 when the game does not start.
 #include "datafile/png.h"
 #include "sqlevel/level_check.h"
+#include "sqlevel/level_kinds.h"
 #include "sqlevel/level_map.h"
 #include "sqlevel/level_steer.h"
 #include "sqlevel/level_run.h"
@@ -11,7 +12,6 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "object/globals.h"
-#include "object/object_base.h"
 #include "objects/obj_player/hero.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -75,14 +75,6 @@ int Open(const std::string& dataFile, const std::string& roomText, int32_t& room
     return 0;
 }
 
-// An instance variable's value read without making it (0 when the instance has none): a trace
-// must leave the game as it found it.
-double Peek(QXObjectBase* o, int32_t slot)
-{
-    RValue* cell = o->PeekSlot(slot);
-    return cell ? rvalue_real(cell) : 0;
-}
-
 // One trace line: the time, each hero's place, its fall speed, what it falls to and the direction its
 // camera looks (degrees, 90 north), the HUD's counts and the moving platforms' places.
 std::string TraceLine(long frame, double fps)
@@ -92,17 +84,18 @@ std::string TraceLine(long frame, double fps)
     std::string line = buf;
     QXObjectBase* g = Variable_GlobalObject();
     Game_With(kObjPlayer, g, g, [&line](QXObjectBase* h, QXObjectBase*) {
-        const int n = int(Peek(h, iv::player));
+        const int n = int(LevelThing_Var(h, iv::player));
         char hero[240];
         std::snprintf(hero, sizeof hero, ",\"hero%d\":[%.1f,%.1f,%.1f],\"z_speed%d\":%.2f,\"fall_to%d\":%.1f,\"camera%d\":%.0f",
-                      n, Hero_Builtin(h, bv::x), Hero_Builtin(h, bv::y), Peek(h, iv::z), n, Peek(h, iv::z_speed), n,
-                      Peek(h, iv::fall_to), n, Hero_CameraGet(h, iv::camera_direction));
+                      n, Hero_Builtin(h, bv::x), Hero_Builtin(h, bv::y), LevelThing_Var(h, iv::z), n,
+                      LevelThing_Var(h, iv::z_speed), n, LevelThing_Var(h, iv::fall_to), n,
+                      Hero_CameraGet(h, iv::camera_direction));
         line += hero;
     });
     Game_With(kObjHud, g, g, [&line](QXObjectBase* h, QXObjectBase*) {
         char hud[120];
-        std::snprintf(hud, sizeof hud, ",\"orbs\":%g,\"jumps\":%g", Peek(h, iv::orbs_collected),
-                      Peek(h, iv::jump_count));
+        std::snprintf(hud, sizeof hud, ",\"orbs\":%g,\"jumps\":%g", LevelThing_Var(h, iv::orbs_collected),
+                      LevelThing_Var(h, iv::jump_count));
         line += hud;
     });
     // The moving platforms, each as its id and place: [id, x, y, top].
@@ -110,7 +103,8 @@ std::string TraceLine(long frame, double fps)
     Game_With(kObjMovingPlatform, g, g, [&carriers](QXObjectBase* p, QXObjectBase*) {
         char place[96];
         std::snprintf(place, sizeof place, "%s[%.0f,%.1f,%.1f,%.1f]", carriers.empty() ? "" : ",",
-                      Hero_Builtin(p, bv::id) - 100000, Hero_Builtin(p, bv::x), Hero_Builtin(p, bv::y), Peek(p, iv::z2));
+                      Hero_Builtin(p, bv::id) - 100000, Hero_Builtin(p, bv::x), Hero_Builtin(p, bv::y),
+                      LevelThing_Var(p, iv::z2));
         carriers += place;
     });
     if (!carriers.empty())
@@ -127,7 +121,7 @@ std::string OrbsLeft()
     Game_With(kObjOrb, g, g, [&line, &first](QXObjectBase* o, QXObjectBase*) {
         char orb[96];
         std::snprintf(orb, sizeof orb, "%s[%.0f,%.0f,%.0f]", first ? "" : ",", Hero_Builtin(o, bv::x), Hero_Builtin(o, bv::y),
-                      Peek(o, iv::z));
+                      LevelThing_Var(o, iv::z));
         line += orb;
         first = false;
     });
