@@ -130,6 +130,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     std::map<int, double> flowers;  // the most each of 1-2's flowers was squashed
     bool touchedTree = false, onTree = false;
     double rideFrom = 1e9, rideTo = -1e9;  // where a hero stood on 1-6's carrier 1109, west to east
+    std::map<int, std::pair<std::set<double>, std::set<double>>> ridden;  // x and y of a hero on each of 1-4's carriers
     const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&] {
         if (CInstance* carrier = run.level == 6 ? InstanceIdMap_Find(100000 + 1109) : nullptr)
             Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
@@ -140,8 +141,17 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
                 }
             });
         for (int n : run.moving)
-            if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr)
+            if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr) {
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
+                if (run.level == 4)
+                    Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
+                        if (std::fabs(rvalue_real(Game_Instance(hero, iv::z)) - rvalue_real(Game_Instance(p, iv::z2))) < 1e-6 &&
+                            Level_Overlaps(p, hero)) {
+                            ridden[n].first.insert(Game_BuiltinReal(hero, bv::x));
+                            ridden[n].second.insert(Game_BuiltinReal(hero, bv::y));
+                        }
+                    });
+            }
         for (int n = 894; run.level == 2 && n <= 899; ++n)
             if (CInstance* f = InstanceIdMap_Find(100000 + n))
                 flowers[n] = std::max(flowers[n], rvalue_real(Game_Instance(f, iv::jiggle)));
@@ -177,6 +187,15 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         if (n) {
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
         }
+    }
+    // Each of 1-4's carriers takes the hero across the gap beside its track, from one platform to the next.
+    const std::map<int, double> kCarrierGaps = {{971, 80}, {984, 80}, {985, 96}, {986, 108}, {987, 64}, {988, 80}};
+    for (const auto& [n, gap] : kCarrierGaps) {
+        if (run.level != 4)
+            break;
+        const auto& [xs, ys] = ridden[n];
+        ASSERT_FALSE(xs.empty()) << "carrier " << n;
+        EXPECT_GT(std::max(*xs.rbegin() - *xs.begin(), *ys.rbegin() - *ys.begin()), gap) << "carrier " << n;
     }
     ExpectFinished(o, run.orbs, run.level - 1, run.two, run.level != 4);  // 1-4 is won on its carriers alone
     // The level's scenery: its hidden model (a model route collects it), big rocks, bushes, berries
