@@ -65,8 +65,8 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
     });
     EXPECT_EQ(secondMoved > 50, run.two) << secondMoved;  // on the arrows in two-player mode
     for (int n : run.moving) {
-        if (n) {
-            EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
+        if (n) {  // 2-7's ferry 1608 has the shortest run: 24 units, 28 places
+            EXPECT_GT(places[n].size(), 24u) << "moving platform " << n;
         }
     }
     EXPECT_GT(flakes, 0);
@@ -152,5 +152,35 @@ TEST_F(WorldTwoEntry, NextLevelAfterAWorldsLastLevelOpensTheNextWorld)
         snow = c.snow;
         fog = c.fog;
     }
+}
+}  // namespace
+
+namespace {
+class WorldTwoWayBack : public LevelRoute {};
+
+// 2-7: a hero who drops from the ferries' row to the snow climbs back within a few seconds (a
+// jump onto the low platform west of the bridge, one onto its flower, whose bounce reaches the
+// bridge, and the bridge's flower onto the tree of 200, 1615), not by the start's stair.
+TEST_F(WorldTwoWayBack, FromUnderTheFerriesBackOntoTheTreeOfTwoHundred)
+{
+    Start();
+    Frames(2);
+    SetGlobal(gv::next_level_snow, 1);
+    SetGlobal(gv::next_level_fog, 1);
+    int frame = 0, under = -1, up = -1;  // the frames the hero stood under the row and then on 1615
+    Play(kW2FirstRoom + 6, "level_2_7_back.route", false, [&] {
+        ++frame;
+        Game_With(kObjPlayer, self, self, [&](QXObjectBase* h, QXObjectBase*) {
+            const double x = Game_BuiltinReal(h, bv::x), y = Game_BuiltinReal(h, bv::y);
+            const double z = rvalue_real(Game_Instance(h, iv::z));
+            if (under < 0 && x > 600 && x < 964 && y > 340 && y < 420 && z == 0)
+                under = frame;
+            if (under >= 0 && up < 0 && x > 964 && x < 1012 && y > 340 && y < 388 && z == 200)
+                up = frame;
+        });
+    });
+    ASSERT_GE(under, 0);
+    ASSERT_GT(up, under);
+    EXPECT_LT(up - under, 8 * 60) << "frames from the snow under the row to the tree's top";
 }
 }  // namespace
