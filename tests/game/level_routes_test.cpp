@@ -115,7 +115,7 @@ void RouteDecorContact(QXObjectBase* self, int32_t object, bool& touched, bool& 
     });
 }
 
-// Each level of world 1 played alone by its route, and 1-1 also by two players on the shared
+// Each level of world 1 played alone by its route, 1-1 and 1-4 also by two players on the shared
 // keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
 // them, so a route that only walks fails; 1-4's carriers take the hero to its orbs without one),
 // the result dialog and the level's records in each player's save (completed, jumps and time,
@@ -188,11 +188,14 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
             EXPECT_GT(places[n].size(), 30u) << "moving platform " << n;
         }
     }
-    // Each of 1-4's carriers takes the hero across the gap beside its track, from one platform to the next.
+    // Each of 1-4's carriers the run names takes a hero across the gap beside its track, from one
+    // platform to the next (two players split the course, and neither rides 985).
     const std::map<int, double> kCarrierGaps = {{971, 80}, {984, 80}, {985, 96}, {986, 108}, {987, 64}, {988, 80}};
     for (const auto& [n, gap] : kCarrierGaps) {
         if (run.level != 4)
             break;
+        if (std::find(std::begin(run.moving), std::end(run.moving), n) == std::end(run.moving))
+            continue;
         const auto& [xs, ys] = ridden[n];
         ASSERT_FALSE(xs.empty()) << "carrier " << n;
         EXPECT_GT(std::max(*xs.rbegin() - *xs.begin(), *ys.rbegin() - *ys.begin()), gap) << "carrier " << n;
@@ -255,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest},
                                            RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel},
                                            RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest},
+                                           RouteRun{4, "level_1_4_two.route", 12, true, {971, 984, 986, 987, 988}, kFewestJumps | kFastest},
                                            RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest},
                                            RouteRun{5, "level_1_5_model.route", 12, false, {}, kHiddenModel},
                                            RouteRun{6, "level_1_6.route", 12, false, {1109}, kFewestJumps | kFastest},
