@@ -115,6 +115,17 @@ void RouteDecorContact(QXObjectBase* self, int32_t object, bool& touched, bool& 
     });
 }
 
+// Calls ride(hero) for each hero standing on the carrier's top (its feet at the top, inside its mask).
+template <class Ride>
+void RouteRiders(QXObjectBase* self, QXObjectBase* carrier, Ride ride)
+{
+    const double top = rvalue_real(Game_Instance(carrier, iv::z2));
+    Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
+        if (std::fabs(rvalue_real(Game_Instance(hero, iv::z)) - top) < 1e-6 && Level_Overlaps(carrier, hero))
+            ride(hero);
+    });
+}
+
 // Each level of world 1 played alone by its route, 1-1 and 1-4 also by two players on the shared
 // keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
 // them, so a route that only walks fails; 1-4's carriers take the hero to its orbs without one),
@@ -133,23 +144,17 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     std::map<int, std::pair<std::set<double>, std::set<double>>> ridden;  // x and y of a hero on each of 1-4's carriers
     const Outcome o = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, [&] {
         if (CInstance* carrier = run.level == 6 ? InstanceIdMap_Find(100000 + 1109) : nullptr)
-            Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
-                const double z = rvalue_real(Game_Instance(hero, iv::z)), top = rvalue_real(Game_Instance(carrier, iv::z2));
-                if (std::fabs(z - top) < 1e-6 && Level_Overlaps(carrier, hero)) {
-                    rideFrom = std::min(rideFrom, Game_BuiltinReal(hero, bv::x));
-                    rideTo = std::max(rideTo, Game_BuiltinReal(hero, bv::x));
-                }
+            RouteRiders(self, carrier, [&](QXObjectBase* hero) {
+                rideFrom = std::min(rideFrom, Game_BuiltinReal(hero, bv::x));
+                rideTo = std::max(rideTo, Game_BuiltinReal(hero, bv::x));
             });
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(100000 + n) : nullptr) {
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
                 if (run.level == 4)
-                    Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
-                        if (std::fabs(rvalue_real(Game_Instance(hero, iv::z)) - rvalue_real(Game_Instance(p, iv::z2))) < 1e-6 &&
-                            Level_Overlaps(p, hero)) {
-                            ridden[n].first.insert(Game_BuiltinReal(hero, bv::x));
-                            ridden[n].second.insert(Game_BuiltinReal(hero, bv::y));
-                        }
+                    RouteRiders(self, p, [&](QXObjectBase* hero) {
+                        ridden[n].first.insert(Game_BuiltinReal(hero, bv::x));
+                        ridden[n].second.insert(Game_BuiltinReal(hero, bv::y));
                     });
             }
         for (int n = 894; run.level == 2 && n <= 899; ++n)
@@ -191,15 +196,12 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     // Each of 1-4's carriers the run names takes a hero across the gap beside its track, from one
     // platform to the next (two players split the course, and neither rides 985).
     const std::map<int, double> kCarrierGaps = {{971, 80}, {984, 80}, {985, 96}, {986, 108}, {987, 64}, {988, 80}};
-    for (const auto& [n, gap] : kCarrierGaps) {
-        if (run.level != 4)
-            break;
-        if (std::find(std::begin(run.moving), std::end(run.moving), n) == std::end(run.moving))
-            continue;
-        const auto& [xs, ys] = ridden[n];
-        ASSERT_FALSE(xs.empty()) << "carrier " << n;
-        EXPECT_GT(std::max(*xs.rbegin() - *xs.begin(), *ys.rbegin() - *ys.begin()), gap) << "carrier " << n;
-    }
+    for (int n : run.moving)
+        if (const auto gap = kCarrierGaps.find(n); run.level == 4 && gap != kCarrierGaps.end()) {
+            const auto& [xs, ys] = ridden[n];
+            ASSERT_FALSE(xs.empty()) << "carrier " << n;
+            EXPECT_GT(std::max(*xs.rbegin() - *xs.begin(), *ys.rbegin() - *ys.begin()), gap->second) << "carrier " << n;
+        }
     ExpectFinished(o, run.orbs, run.level - 1, run.two, run.level != 4);  // 1-4 is won on its carriers alone
     // The level's scenery: its hidden model (a model route collects it), big rocks, bushes, berries
     // and vines in place, with the models they draw built.

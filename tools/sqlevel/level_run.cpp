@@ -63,7 +63,6 @@ std::string s_saveRoot;
 // A global set to a number.
 void SetGlobalNumber(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
 
-
 // Whether an ini text's section holds a key whose value is "1".
 bool SectionHoldsOne(std::string ini, const std::string& section)
 {
