@@ -133,8 +133,9 @@ TEST(LevelPictures, EachWorldsPicturesShowTheirLayouts) {
             const int b = w.first + n - 1;
             SCOPED_TRACE(b);
             EXPECT_EQ(LevelPicture_Room(b), w.room + std::to_string(n));
-            if (w.season)
+            if (w.season) {
                 EXPECT_EQ(LevelPicture_Season(b), w.season);
+            }
             const LevelLayout& layout = rooms[LevelPicture_Room(b)];
             size_t orbs = 0, starts = 0, solids = 0;
             for (const LevelShape& s : layout.shapes) {
