@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                                            BonusRun{6, "level_b_6_model.route", 12, false, {2877, 2896}, true, "18"},
                                            BonusRun{7, "level_b_7.route", 24, false, {}, true},
                                            BonusRun{7, "level_b_7_model.route", 24, false, {}, true, "42"},
-                                           BonusRun{8, "level_b_8.route", 15, false, {}, true}),
+                                           BonusRun{8, "level_b_8.route", 15, false, {}, true},
+                                           BonusRun{8, "level_b_8_two.route", 15, true, {}, true}),
                          [](const ::testing::TestParamInfo<BonusRun>& info) {
                              return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.model ? "HiddenModel" : "");
