@@ -126,10 +126,10 @@ void RouteRiders(QXObjectBase* self, QXObjectBase* carrier, Ride ride)
     });
 }
 
-// Each level of world 1 played alone by its route, 1-1 and 1-4 also by two players on the shared
-// keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
-// them, so a route that only walks fails; 1-4's carriers take the hero to its orbs without one),
-// the result dialog and the level's records in each player's save (completed, jumps and time,
+// Each level of world 1 played alone by its route, 1-1, 1-4 and 1-7 also by two players on the
+// shared keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms
+// need them, so a route that only walks fails; 1-4's carriers take the hero to its orbs without
+// one), the result dialog and the level's records in each player's save (completed, jumps and time,
 // under the mode's sections); the level's moving platforms travel meanwhile.
 TEST_P(WorldOneRoute, FinishesTheLevel)
 {
@@ -267,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{6, "level_1_6_model.route", 12, false, {1109}, kHiddenModel},
                                            RouteRun{7, "level_1_7.route", 12, false, {}, kFewestJumps | kFastest},
                                            RouteRun{7, "level_1_7_model.route", 12, false, {}, kHiddenModel},
+                                           RouteRun{7, "level_1_7_two.route", 12, true, {}, kFewestJumps | kFastest},
                                            RouteRun{8, "level_1_8.route", 27, false, {1200, 1201, 1202}, kFewestJumps | kFastest},
                                            RouteRun{8, "level_1_8_model.route", 27, false, {1200, 1201, 1202}, kHiddenModel}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
