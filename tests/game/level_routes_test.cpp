@@ -126,11 +126,12 @@ void RouteRiders(QXObjectBase* self, QXObjectBase* carrier, Ride ride)
     });
 }
 
-// Each level of world 1 played alone by its routes and by two players on the shared keyboard by
-// its two-player route where it has one: the start panel, every orb, jumps on the HUD at the finish (the orbs on
-// platforms need them, so a route that only walks fails; 1-4's carriers take the hero to its orbs
-// without one), the result dialog and the level's records in each player's save (completed, jumps
-// and time, under the mode's sections); the level's moving platforms travel meanwhile.
+// Each level of world 1 played alone by its routes, and by two players on the shared keyboard by
+// its two-player route where it has one: the start panel, every orb, jumps on the HUD at the finish
+// (the orbs on platforms need them, so a route that only walks fails; 1-4's carriers take the hero
+// to its orbs without one), the result dialog and the level's records in each player's save
+// (completed, jumps and time, under the mode's sections); the level's moving platforms travel
+// meanwhile.
 TEST_P(WorldOneRoute, FinishesTheLevel)
 {
     const RouteRun& run = GetParam();
@@ -269,6 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{6, "level_1_6_two.route", 12, true, {1109}, kFewestJumps | kFastest},
                                            RouteRun{7, "level_1_7.route", 12, false, {}, kFewestJumps | kFastest},
                                            RouteRun{7, "level_1_7_model.route", 12, false, {}, kHiddenModel},
+                                           RouteRun{7, "level_1_7_two.route", 12, true, {}, kFewestJumps | kFastest},
                                            RouteRun{8, "level_1_8.route", 27, false, {1200, 1201, 1202}, kFewestJumps | kFastest},
                                            RouteRun{8, "level_1_8_model.route", 27, false, {1200, 1201, 1202}, kHiddenModel},
                                            RouteRun{8, "level_1_8_two.route", 27, true, {1200, 1201, 1202}, kFewestJumps | kFastest}),
