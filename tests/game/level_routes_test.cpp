@@ -126,11 +126,11 @@ void RouteRiders(QXObjectBase* self, QXObjectBase* carrier, Ride ride)
     });
 }
 
-// Each level of world 1 played alone by its route, 1-1, 1-2 and 1-4 also by two players on the
-// shared keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on
-// platforms need them, so a route that only walks fails; 1-4's carriers take the hero to its orbs
-// without one), the result dialog and the level's records in each player's save (completed, jumps
-// and time, under the mode's sections); the level's moving platforms travel meanwhile.
+// Each level of world 1 played alone by its route, 1-1 to 1-4 also by two players on the shared
+// keyboard: the start panel, every orb, jumps on the HUD at the finish (the orbs on platforms need
+// them, so a route that only walks fails; 1-4's carriers take the hero to its orbs without one),
+// the result dialog and the level's records in each player's save (completed, jumps and time,
+// under the mode's sections); the level's moving platforms travel meanwhile.
 TEST_P(WorldOneRoute, FinishesTheLevel)
 {
     const RouteRun& run = GetParam();
@@ -260,6 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{2, "level_1_2_two.route", 7, true, {}, kFewestJumps | kFastest},
                                            RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest},
                                            RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel},
+                                           RouteRun{3, "level_1_3_two.route", 10, true, {}, kFewestJumps | kFastest},
                                            RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest},
                                            RouteRun{4, "level_1_4_two.route", 12, true, {971, 984, 986, 987, 988}, kFewestJumps | kFastest},
                                            RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest},
