@@ -36,11 +36,11 @@ class WorldTwoRoute : public LevelRoute, public ::testing::WithParamInterface<W2
 
 constexpr int32_t kW2FirstRoom = kRoomFirstLevel + 8;  // rm_level_2_1
 
-// Each winter level played alone by its route, and 2-1 also by two players on the shared
-// keyboard: the start panel, every orb, jumps on the HUD (the orb on the low platform needs one),
+// Each winter level played alone by its routes, and by two players on the shared keyboard by its
+// two-player route where it has one: the start panel, every orb, jumps on the HUD (the orb on the low platform needs one),
 // the result dialog and the level's records in each player's save under the mode's sections
 // (levels 9-16, keys 8-15); the level's moving platforms travel meanwhile, snow falls, and in the
-// two-player run player 2's hero walks on the arrows.
+// two-player runs player 2's hero walks on the arrows.
 TEST_P(WorldTwoRoute, FinishesTheLevel)
 {
     const W2Run& run = GetParam();
