@@ -182,7 +182,10 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         // reaches at the end of its range, boarded from a step, is one.
         {"rm_check_ice_roof", {"obj_ice 350174 at (320, 260): its top at 64 is 3 above its model"}},
         {"rm_check_hanging", {"obj_mushroom 350048 at (384, 128): hangs at 140", "obj_orb 350049 at (384, 384): hangs at 140"}},
-        {"rm_check_start", {"obj_player 350059 at (256, 256) (player 1): starts at height 64"}},
+        // The second hero (in the two-player start) stands in the platform at height 0: its
+        // collisions find no floor above its feet, so only the solid's body around it tells.
+        {"rm_check_start", {"obj_player 350059 at (256, 256) (player 1): starts at height 64",
+                            "obj_player 350200 at (160, 176) (player 2): starts inside obj_platform 350062"}},
         {"rm_check_open", {"the east side: open, the hero could walk off it"}},
         {"rm_check_invisible", {"the east side: closed by invisible walls only"}},
         {"rm_check_teleporter", {"obj_teleporter 350103 at (96, 400): a teleporter without a partner"}},

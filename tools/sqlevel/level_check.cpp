@@ -255,18 +255,35 @@ std::map<int32_t, double> HeroStarts()
     return starts;
 }
 
+// The solid whose body holds a point at height z (walls at every height), or null.
+const LevelThing* SolidAround(const std::vector<LevelThing>& things, double x, double y, double z)
+{
+    for (const LevelThing& s : things) {
+        const SolidKind* k = SolidOf(s.object);
+        double top = 0;
+        if (k && Inside(s, x, y) && (!LevelThing_Top(s, top) || (z >= s.z - kUnit && top - z > kUnit)))
+            return &s;
+    }
+    return nullptr;
+}
+
 // The heroes' starts: once the room has settled each hero must still stand where it started, on
-// its ground (fall_to, as its collisions found it). Its first frame's ground is not enough: a
-// hero whose code lifts it onto a platform finds that floor only once its head has followed.
+// its ground (fall_to, as its collisions found it), and not inside a solid (its collisions only
+// look down for a floor, so a hero placed in a block stands in it). Its first frame's ground is
+// not enough: a hero whose code lifts it onto a platform finds that floor only once its head has
+// followed.
 void CheckHeroes(const std::map<int32_t, double>& starts, std::set<int32_t>& seen, LevelCheckReport& out)
 {
-    for (const LevelThing& t : LevelThings()) {
+    const std::vector<LevelThing> things = LevelThings();
+    for (const LevelThing& t : things) {
         const auto start = starts.find(t.id);
         if (t.object != kObjPlayer || start == starts.end() || !seen.insert(t.id).second)
             continue;
         const double ground = LevelThing_Var(t.inst, iv::fall_to);
         const std::string name = Name(t) + " (player " + Number(LevelThing_Var(t.inst, iv::player)) + ")";
-        if (start->second - t.z > kUnit)
+        if (const LevelThing* around = SolidAround(things, t.x, t.y, t.z))
+            out.faults.push_back(name + ": starts inside " + Name(*around));
+        else if (start->second - t.z > kUnit)
             out.faults.push_back(name + ": starts at height " + Number(start->second) + " and falls to " + Number(t.z));
         else if (t.z - ground > kUnit)
             out.faults.push_back(name + ": starts at height " + Number(t.z) + ", " + Number(t.z - ground) +
