@@ -274,8 +274,9 @@ TEST_F(RoomPixels, WithoutTheSurfaceTheWindowKeepsItsOwnForm)
         ASSERT_EQ(projections[0].size(), 16u);
         ASSERT_EQ(projections[1].size(), 16u);
         EXPECT_EQ(projections[1][5], c.surface ? -projections[0][5] : projections[0][5]);
-        if (!c.surface)
+        if (!c.surface) {
             EXPECT_EQ(projections[1], projections[0]);
+        }
         EXPECT_EQ(gl_.Pixel(160, c.clipTopRow), 0xFF0000FFu);
         EXPECT_EQ(gl_.Pixel(160, c.clipBottomRow), 0x202020FFu);
         EXPECT_EQ(gl_.Pixel(20, 20), 0x00FF00FFu);
