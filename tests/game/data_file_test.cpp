@@ -393,7 +393,7 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     for (int32_t b : {kBackgroundGrass, kBackgroundSnow, kBackgroundLogo, kBackgroundMenu, kBackgroundCursor})
         EXPECT_NE(Background_GetName(b), nullptr) << b;
     EXPECT_STREQ(Background_GetName(kBackgroundLogo), "bg_company_logo");
-    EXPECT_EQ(Sprite_Count(), 57);
+    EXPECT_EQ(Sprite_Count(), 58);
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
     EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
     EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
@@ -404,7 +404,7 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjPushableBlock, kObjMovingPlatform,
                            kObjCrumblingRock, kObjStick, kObjSnowWall, kObjSnowWallShort}) {
         EXPECT_EQ(Object_Get(object)->spriteIndex, 49) << object;
-        EXPECT_EQ(Object_Get(object)->maskIndex, 49) << object;
+        EXPECT_EQ(Object_Get(object)->maskIndex, object == kObjStick ? 57 : 49) << object;
     }
     if (const CSprite* solid = Sprite_Get(49)) {
         EXPECT_EQ(solid->width, 16);
@@ -422,6 +422,14 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
         EXPECT_EQ(tree->height, 16);
         EXPECT_EQ(tree->xOrigin, 8);
         EXPECT_EQ(tree->yOrigin, 8);
+    }
+    // A stick's mask is as thick as its log is drawn (3 units a scale step, from its top-left
+    // corner, where the log's side lies), so nothing beside the log blocks a hero.
+    EXPECT_STREQ(Sprite_GetName(57), "spr_mask_stick");
+    if (const CSprite* stick = Sprite_Get(57)) {
+        EXPECT_EQ(stick->xOrigin, 0);
+        EXPECT_EQ(stick->yOrigin, 0);
+        EXPECT_EQ(stick->bbox.bottom, 2);
     }
     // The top-down area is its scaled solid mask; the teleporter and the floating leaf are
     // centred discs of their bodies' radius (16 and 12), whatever their turn.

@@ -277,8 +277,8 @@ TEST_F(TreesSticksTest, SticksLiftOrbs)
     CInstance* stick = Make(kObjStick, kColumnX, kColumnY);
     Hero_Set(stick, iv::z_override, 1);
     Hero_Set(stick, iv::z, 100);
-    CInstance* on = Make(kObjOrb, kColumnX + 8, kColumnY + 8);
-    CInstance* kept = Make(kObjOrb, kColumnX + 4, kColumnY + 8);
+    CInstance* on = Make(kObjOrb, kColumnX + 8, kColumnY + 1);  // on the log (its mask is 3 thick)
+    CInstance* kept = Make(kObjOrb, kColumnX + 4, kColumnY + 1);
     Hero_Set(kept, iv::z_override, 1);
     Hero_Set(kept, iv::z, 20);
     CInstance* far = Make(kObjOrb, kColumnX + 500, kColumnY);
