@@ -37,10 +37,10 @@ class WorldTwoRoute : public LevelRoute, public ::testing::WithParamInterface<W2
 constexpr int32_t kW2FirstRoom = kRoomFirstLevel + 8;  // rm_level_2_1
 
 // Each winter level played alone by its routes, and by two players on the shared keyboard by its
-// two-player route where it has one: the start panel, every orb, jumps on the HUD (the orb on the low platform needs one),
-// the result dialog and the level's records in each player's save under the mode's sections
-// (levels 9-16, keys 8-15); the level's moving platforms travel meanwhile, snow falls, and in the
-// two-player runs player 2's hero walks on the arrows.
+// two-player route where it has one: the start panel, every orb, jumps on the HUD (the orb on the
+// low platform needs one), the result dialog and the level's records in each player's save under
+// the mode's sections (levels 9-16, keys 8-15); the level's moving platforms travel meanwhile, snow
+// falls, and in the two-player runs player 2's hero walks on the arrows.
 TEST_P(WorldTwoRoute, FinishesTheLevel)
 {
     const W2Run& run = GetParam();
@@ -156,9 +156,7 @@ TEST_F(WorldTwoEntry, NextLevelAfterAWorldsLastLevelOpensTheNextWorld)
         fog = c.fog;
     }
 }
-}  // namespace
 
-namespace {
 class WorldTwoWayBack : public LevelRoute {};
 
 // 2-7: a hero who drops from the ferries' row to the snow climbs back within a few seconds (a
