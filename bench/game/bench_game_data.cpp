@@ -9,7 +9,6 @@
 #include "framework/game_code.h"
 #include "io/save_area.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/code_chunks.h"
 #include "runner/game_data.h"
 #include "runner/header.h"
@@ -230,7 +229,7 @@ CInstance* BenchGame_TwoViewCamera(int32_t cameraId, double x, double y, double 
     rvalue_set_real(Game_Global(gv::cur_proj), cameraId);
     CInstance* cam = InstanceIdMap_Find(cameraId);
     for (auto [slot, v] : {std::pair{iv::cam_x, x}, {iv::cam_y, y}, {iv::cam_z, z}})
-        Hero_Set(cam, slot, v);
+        Game_SetInstanceReal(cam, slot, v);
     for (CompiledScriptFn model : models)
         Game_Script(model, cam, cam);
     return cam;

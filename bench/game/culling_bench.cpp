@@ -14,7 +14,6 @@
 #include "object/game_object.h"
 #include "object/globals.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/code_chunks.h"
 #include "runner/game_data.h"
 #include "runner/main_tick.h"
@@ -94,7 +93,7 @@ CInstance* Camera()
             Place(i, x, y);
             const double id = Game_NativeReal(bn::instance_create, self, self, {x, y, double(kKinds[i % 5])});
             if (CInstance* made = InstanceIdMap_Find(int32_t(id)))
-                Hero_Set(made, iv::z, 0);
+                Game_SetInstanceReal(made, iv::z, 0);
         }
         CInstance* cam = nullptr;
         Game_With(kObjProjection, self, self, [&cam](QXObjectBase* c, QXObjectBase*) {
@@ -112,12 +111,12 @@ CInstance* Camera()
 // Puts the camera at the room's middle, looking along dir, marked as moved since its last pose.
 void Aim(CInstance* cam, double dir)
 {
-    Hero_SetBuiltin(cam, bv::x, 2000);
-    Hero_SetBuiltin(cam, bv::y, 2000);
+    Game_SetBuiltinReal(cam, bv::x, 2000);
+    Game_SetBuiltinReal(cam, bv::y, 2000);
     for (auto [slot, v] : {std::pair{iv::cam_x, 2000.0}, {iv::cam_y, 2000.0}, {iv::cam_z, 100.0},
                            {iv::camera_direction, dir}, {iv::old_cam_dir, dir + 1}, {iv::cam_angle, 1.0},
                            {iv::cam_distance, 144.0}, {iv::top_down, 0.0}, {iv::show_player_view, 1.0}})
-        Hero_Set(cam, slot, v);
+        Game_SetInstanceReal(cam, slot, v);
 }
 
 // The pass the game runs, every kind re-tested.

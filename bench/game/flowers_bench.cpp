@@ -9,7 +9,6 @@
 #include "framework/game_code.h"
 #include "object/globals.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/code_chunks.h"
 #include "runner/main_tick.h"
 #include "runner/run_state.h"
@@ -73,17 +72,17 @@ FlowerRoom& Room()
             return made;
         }
         CInstance* h = InstanceIdMap_Find(kFlowersHeroId);
-        Hero_Set(h, iv::z, 0);
-        Hero_Set(h, iv::z2, 16);
+        Game_SetInstanceReal(h, iv::z, 0);
+        Game_SetInstanceReal(h, iv::z2, 16);
         for (int32_t i = 0; i < kFlowersEach; ++i) {
             CInstance* f = InstanceIdMap_Find(kFirstFlowerId + i);
             cll_Object_obj_bouncy_flower_Create_0(f, f);
-            Hero_Set(f, gv::height, 64);
+            Game_SetInstanceReal(f, gv::height, 64);
             cll_Object_obj_bouncy_flower_Other_4(f, f);
             made.flowers.push_back(f);
             CInstance* d = InstanceIdMap_Find(kFirstDaisyId + i);
             cll_Object_obj_daisy_Create_0(d, d);
-            Hero_Set(d, gv::height, 64);
+            Game_SetInstanceReal(d, gv::height, 64);
             cll_Object_obj_daisy_Other_4(d, d);
             made.daisies.push_back(d);
         }
@@ -105,14 +104,14 @@ void FlowerSteps(benchmark::State& state, bool moving)
     for (auto _ : state) {
         for (CInstance* f : room.flowers) {
             if (moving) {
-                Hero_Set(f, iv::shake, 0.1);
-                Hero_Set(f, iv::jiggle, 1);
+                Game_SetInstanceReal(f, iv::shake, 0.1);
+                Game_SetInstanceReal(f, iv::jiggle, 1);
             }
             cll_Object_obj_bouncy_flower_Step_0(f, f);
         }
         for (CInstance* d : room.daisies) {
             if (moving)
-                Hero_Set(d, iv::shake_alarm, 2);
+                Game_SetInstanceReal(d, iv::shake_alarm, 2);
             cll_Object_obj_daisy_Step_0(d, d);
         }
     }

@@ -5,7 +5,6 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/run_state.h"
 
 #include <benchmark/benchmark.h>
@@ -34,8 +33,8 @@ std::vector<CInstance*>& Blocks()
         for (int32_t i = 0; i < kBlocks; ++i) {
             CInstance* b = InstanceIdMap_Find(kFirstBlockId + i);
             cll_Object_obj_ice_Create_0(b, b);
-            Hero_Set(b, iv::z, 16 * (i % 7));
-            Hero_Set(b, iv::z2, 16 * (i % 7) + 16);
+            Game_SetInstanceReal(b, iv::z, 16 * (i % 7));
+            Game_SetInstanceReal(b, iv::z2, 16 * (i % 7) + 16);
             cll_Object_obj_ice_Other_4(b, b);
             made.push_back(b);
         }

@@ -6,7 +6,6 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/run_state.h"
 #include "scripts/level/level_effects.h"
 
@@ -33,10 +32,10 @@ std::vector<CInstance*>& Drops()
         for (int32_t i = 0; i < kDrops; ++i) {
             CInstance* d = InstanceIdMap_Find(kFirstDropId + i);
             cll_Object_obj_rain_drop_Create_0(d, d);
-            Hero_Set(d, iv::z, 8 * (i % 50));
+            Game_SetInstanceReal(d, iv::z, 8 * (i % 50));
             if (i % 2) {
-                Hero_Set(d, iv::splat_range, 1);
-                Hero_Set(d, iv::splat_height, 1);
+                Game_SetInstanceReal(d, iv::splat_range, 1);
+                Game_SetInstanceReal(d, iv::splat_height, 1);
             }
             made.push_back(d);
         }
@@ -86,16 +85,16 @@ void BM_RainEachDropTwoViews(benchmark::State& state)
                 if (fog)
                     Level_NearFogOn(d, d);
                 Level_AllowAlpha(d, d, 1);
-                const double range = Hero_Get(d, iv::splat_range);
+                const double range = Game_InstanceReal(d, iv::splat_range);
                 const bool falling = Game_Equal(range, 0);
-                const double s = falling ? Hero_Builtin(d, bv::image_xscale) : range;
-                const double x = Hero_Builtin(d, bv::x), y = Hero_Builtin(d, bv::y);
+                const double s = falling ? Game_BuiltinReal(d, bv::image_xscale) : range;
+                const double x = Game_BuiltinReal(d, bv::x), y = Game_BuiltinReal(d, bv::y);
                 const double turn = falling ? Game_NativeReal(bn::point_direction, d, d, {x - 2.5, y, Level_Camera(iv::cam_x),
                                                                                         Level_Camera(iv::cam_y)}) + 90
-                                            : Hero_Builtin(d, bv::image_angle);
+                                            : Game_BuiltinReal(d, bv::image_angle);
                 Game_CallNumbers(bf::d3d_transform_set_rotation_z, d, d, {turn});
-                Game_CallNumbers(bf::d3d_transform_add_scaling, d, d, {s, falling ? 0.75 * s : s, falling ? s : Hero_Get(d, iv::splat_height)});
-                Game_CallNumbers(bf::d3d_transform_add_translation, d, d, {x, y, Hero_Get(d, iv::z)});
+                Game_CallNumbers(bf::d3d_transform_add_scaling, d, d, {s, falling ? 0.75 * s : s, falling ? s : Game_InstanceReal(d, iv::splat_height)});
+                Game_CallNumbers(bf::d3d_transform_add_translation, d, d, {x, y, Game_InstanceReal(d, iv::z)});
                 Level_Draw(d, d, Game_Global(falling ? gv::mod_rain_drop : gv::mod_rain_drop_splat), falling ? 5 : 4);
                 Level_AllowAlpha(d, d, 0);
                 if (fog)

@@ -6,7 +6,6 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/run_state.h"
 #include "scripts/level/level_draw.h"
 
@@ -35,8 +34,8 @@ std::vector<CInstance*>& Portals()
         for (int32_t i = 0; i < kPortals; ++i) {
             CInstance* t = InstanceIdMap_Find(kFirstPortalId + i);
             cll_Object_obj_teleporter_Create_0(t, t);
-            Hero_Set(t, iv::z, 48 + 8 * (i % 9));
-            Hero_Set(t, iv::teleport_id, 60215 + 1000 * (i / 2));
+            Game_SetInstanceReal(t, iv::z, 48 + 8 * (i % 9));
+            Game_SetInstanceReal(t, iv::teleport_id, 60215 + 1000 * (i / 2));
             made.push_back(t);
         }
         return made;
@@ -80,12 +79,12 @@ void BM_TeleporterUnsortedTwoViews(benchmark::State& state)
         for (int32_t v : {0, 1}) {
             g_RunState.viewCurrent = v;
             for (CInstance* t : portals) {
-                const double x = Hero_Builtin(t, bv::x), y = Hero_Builtin(t, bv::y), z = Hero_Get(t, iv::z);
+                const double x = Game_BuiltinReal(t, bv::x), y = Game_BuiltinReal(t, bv::y), z = Game_InstanceReal(t, iv::z);
                 GameValue m;
                 Level_MatrixBuild(t, t, m.p(), {x, y, z, 0, 0, 0, 1, 1, 1});
                 Level_SetWorld(t, t, m.p());
                 Level_Draw(t, t, Game_Global(gv::mod_teleporter_effect), 4);
-                Game_CallNumbers(bf::draw_set_colour, t, t, {Hero_Get(t, iv::teleport_id)});
+                Game_CallNumbers(bf::draw_set_colour, t, t, {Game_InstanceReal(t, iv::teleport_id)});
                 Level_SetWorld(t, t, m.p());
                 Game_CallDiscard(bf::d3d_model_draw, t, t,
                                  {Game_Global(gv::mod_teleporter), zero.p(), zero.p(), zero.p(), none.p()});

@@ -83,6 +83,27 @@ void Game_GetBuiltinVar(QXObjectBase* self, int32_t bv, RValue* out, int32_t ind
 void Game_SetBuiltinVar(QXObjectBase* self, int32_t bv, RValue* value, int32_t index = kGameNoIndex);
 // Builtin variable record bv (element index, or no index) read as a number.
 double Game_BuiltinReal(QXObjectBase* self, int32_t bv, int32_t index = kGameNoIndex);
+// A variable of an instance as a number, and written as one.
+inline double Game_InstanceReal(QXObjectBase* s, int32_t slot) { return rvalue_real(Game_Instance(s, slot)); }
+inline void Game_SetInstanceReal(QXObjectBase* s, int32_t slot, double v) { rvalue_set_real(Game_Instance(s, slot), v); }
+// A global as a number.
+inline double Game_GlobalReal(int32_t slot) { return rvalue_real(Game_Global(slot)); }
+// A builtin variable of self written as a number.
+inline void Game_SetBuiltinReal(QXObjectBase* s, int32_t bv, double v, int32_t index = kGameNoIndex)
+{
+    GameValue value(v);
+    Game_SetBuiltinVar(s, bv, value.p(), index);
+}
+// Whether a value read from another instance holds something: one the instance never set, or
+// one read through an object with no instance, does not.
+inline bool Game_Holds(RValue* v) { return rvalue_kind(v) != VALUE_UNDEFINED && rvalue_kind(v) != VALUE_UNSET; }
+// The base height z of a level object, 0 (the ground) while it holds none: a room's instances are
+// all made before their Create events run, and a kind whose Create is not built yet never sets it.
+inline double Game_BaseZ(QXObjectBase* s)
+{
+    RValue* z = Game_Instance(s, iv::z);
+    return Game_Holds(z) ? rvalue_real(z) : 0;
+}
 
 // Calls builtin reference bf with the given arguments; the result goes to result, freed first.
 RValue* Game_Call(int32_t bf, QXObjectBase* self, QXObjectBase* other, RValue* result,
@@ -120,6 +141,9 @@ bool Game_True(RValue* v);
 bool Game_Equal(double a, double b);
 bool Game_Greater(double a, double b);
 bool Game_Less(double a, double b);
+// Whether a number lies at most / at least a constant, within the epsilon.
+inline bool Game_AtMost(double v, double c) { return !Game_Greater(v, c); }
+inline bool Game_AtLeast(double v, double c) { return !Game_Less(v, c); }
 // Values compared as the game's == does: texts by their characters, numbers within the epsilon, a
 // text never equal to a number.
 bool Game_ValueEqual(RValue* a, RValue* b);

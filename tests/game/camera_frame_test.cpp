@@ -23,7 +23,6 @@
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/frame.h"
 #include "runner/room.h"
 #include "runner/room_draw.h"
@@ -51,11 +50,11 @@ CInstance* s_hero = nullptr;
 // a 32-unit cube standing on it at the rock's place, both drawn through the model layer.
 void RockDraw(QXObjectBase* self, QXObjectBase* other)
 {
-    Game_CallNumbers(bf::d3d_transform_set_translation, self, other, {0, 0, Hero_Get(s_hero, iv::fall_to)});
+    Game_CallNumbers(bf::d3d_transform_set_translation, self, other, {0, 0, Game_InstanceReal(s_hero, iv::fall_to)});
     GameValue floor(s_floor), cube(s_cube), list(4.0), texture(-1.0);
     Game_Script(cll_Script_d3d_model_draw_2, self, other, {floor.p(), list.p(), texture.p()});
     Game_CallNumbers(bf::d3d_transform_set_translation, self, other,
-                     {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(s_hero, iv::fall_to)});
+                     {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_InstanceReal(s_hero, iv::fall_to)});
     Game_Script(cll_Script_d3d_model_draw_2, self, other, {cube.p(), list.p(), texture.p()});
     Game_CallNumbers(bf::d3d_transform_set_identity, self, other, {});
 }
@@ -211,13 +210,13 @@ protected:
     // Where a world point lands in the view of a camera (its values as its Draw used them).
     bool Screen(CInstance* cam, std::array<double, 3> p, int xport, int wport, int& sx, int& sy) const
     {
-        const double hx = Hero_Builtin(s_hero, bv::x), hy = Hero_Builtin(s_hero, bv::y), hz = Hero_Get(s_hero, iv::z);
-        CInstance* h = InstanceIdMap_Find(int32_t(Hero_Get(cam, iv::my_player)));
-        const double tx = h ? Hero_Builtin(h, bv::x) : hx, ty = h ? Hero_Builtin(h, bv::y) : hy, tz = h ? Hero_Get(h, iv::z) : hz;
-        return Project({Hero_Get(cam, iv::cam_x), Hero_Get(cam, iv::cam_y), Hero_Get(cam, iv::cam_z)}, {tx, ty - 1, tz + 16},
+        const double hx = Game_BuiltinReal(s_hero, bv::x), hy = Game_BuiltinReal(s_hero, bv::y), hz = Game_InstanceReal(s_hero, iv::z);
+        CInstance* h = InstanceIdMap_Find(int32_t(Game_InstanceReal(cam, iv::my_player)));
+        const double tx = h ? Game_BuiltinReal(h, bv::x) : hx, ty = h ? Game_BuiltinReal(h, bv::y) : hy, tz = h ? Game_InstanceReal(h, iv::z) : hz;
+        return Project({Game_InstanceReal(cam, iv::cam_x), Game_InstanceReal(cam, iv::cam_y), Game_InstanceReal(cam, iv::cam_z)}, {tx, ty - 1, tz + 16},
                        45, double(wport) / kHeight, p, xport, wport, kHeight, sx, sy);
     }
-    static CInstance* CameraOf(CInstance* hero) { return InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection))); }
+    static CInstance* CameraOf(CInstance* hero) { return InstanceIdMap_Find(int32_t(Game_InstanceReal(hero, iv::my_projection))); }
     // A two-player game: the second hero at (500, y) with its camera, the views split; null
     // when the hero or its camera is missing.
     CInstance* SecondPlayer(double y)
@@ -227,13 +226,13 @@ protected:
         CInstance* hero2 = InstanceIdMap_Find(int32_t(second));
         if (!hero2)
             return nullptr;
-        Hero_Set(hero2, iv::player, 2);
+        Game_SetInstanceReal(hero2, iv::player, 2);
         Game_SetBuiltinVar(self, bv::view_visible, GameValue(1.0).p(), 1);
         Game_Script(cll_Script_scr_splitscreen_views, self, self);
         CInstance* cam2 = CameraOf(hero2);
         if (!cam2)
             return nullptr;
-        Hero_Set(cam2, iv::my_player, second);  // as the camera's Room Start would pair them
+        Game_SetInstanceReal(cam2, iv::my_player, second);  // as the camera's Room Start would pair them
         return hero2;
     }
 
@@ -248,15 +247,15 @@ TEST_F(CameraFrameTest, OnePlayerFrame)
     Frames(4);
     CInstance* cam = CameraOf(s_hero);
     ASSERT_NE(cam, nullptr);
-    ASSERT_EQ(Hero_Builtin(InstanceIdMap_Find(kRockId), bv::visible), 1);
+    ASSERT_EQ(Game_BuiltinReal(InstanceIdMap_Find(kRockId), bv::visible), 1);
     // The sky: light blue at the top (14938718), a greyer blue towards the horizon (12305958).
     EXPECT_TRUE(Near(gl_.Pixel(kWidth / 2, 0), 14938718, 12)) << std::hex << gl_.Pixel(kWidth / 2, 0);
     int sx = 0, sy = 0;
-    const double floorZ = Hero_Get(s_hero, iv::fall_to);
+    const double floorZ = Game_InstanceReal(s_hero, iv::fall_to);
     ASSERT_TRUE(Screen(cam, {620, 300, floorZ + 16}, 0, kWidth, sx, sy));
     EXPECT_TRUE(Near(gl_.Pixel(sx, sy), kCubeColour, 40)) << sx << "," << sy << std::hex << " " << gl_.Pixel(sx, sy);
     // The floor's own green beside the hero, darker right under the hero.
-    const double hx = Hero_Builtin(s_hero, bv::x), hy = Hero_Builtin(s_hero, bv::y);
+    const double hx = Game_BuiltinReal(s_hero, bv::x), hy = Game_BuiltinReal(s_hero, bv::y);
     int fx = 0, fy = 0, bx = 0, by = 0;
     ASSERT_TRUE(Screen(cam, {hx, hy, floorZ}, 0, kWidth, fx, fy));
     ASSERT_TRUE(Screen(cam, {hx, hy + 30, floorZ}, 0, kWidth, bx, by));
@@ -280,7 +279,7 @@ TEST_F(CameraFrameTest, TwoPlayerFrame)
         const int xport = n++ * half;
         EXPECT_TRUE(Near(gl_.Pixel(xport + half / 2, 0), 14938718, 12)) << n;
         int sx = 0, sy = 0;
-        ASSERT_TRUE(Screen(cam, {620, 300, Hero_Get(h, iv::fall_to) + 16}, xport, half, sx, sy));
+        ASSERT_TRUE(Screen(cam, {620, 300, Game_InstanceReal(h, iv::fall_to) + 16}, xport, half, sx, sy));
         EXPECT_GE(sx, xport);
         EXPECT_LT(sx, xport + half);
         EXPECT_TRUE(Near(gl_.Pixel(sx, sy), kCubeColour, 40)) << n << ": " << sx << "," << sy << std::hex << " "
@@ -310,10 +309,10 @@ protected:
         BuildHeroModels(self);
         for (int32_t slot : {iv::blink_frame, iv::hop_spot, iv::z_hop, iv::parachute_mode, iv::on_ice,
                              iv::animate_direction})
-            Hero_Set(s_hero, slot, 0);
-        Hero_Set(s_hero, iv::z, 0);
-        Hero_Set(s_hero, iv::fall_to, 0);
-        Hero_Set(s_hero, iv::player, 1);
+            Game_SetInstanceReal(s_hero, slot, 0);
+        Game_SetInstanceReal(s_hero, iv::z, 0);
+        Game_SetInstanceReal(s_hero, iv::fall_to, 0);
+        Game_SetInstanceReal(s_hero, iv::player, 1);
         g_RunState.viewCurrent = 1;
     }
     void TearDown() override
@@ -383,11 +382,11 @@ TEST_F(HeroPixels, EachHeroShowsItsCapColours)
     const double second = Game_NativeReal(bn::instance_create, self, self, {500, 315, double(kObjPlayer)});
     CInstance* hero2 = InstanceIdMap_Find(int32_t(second));
     ASSERT_NE(hero2, nullptr);
-    Hero_SetBuiltin(s_hero, bv::y, 285);
+    Game_SetBuiltinReal(s_hero, bv::y, 285);
     for (int32_t slot : {iv::blink_frame, iv::hop_spot, iv::z_hop, iv::parachute_mode, iv::on_ice, iv::animate_direction,
                          iv::z, iv::fall_to})
-        Hero_Set(hero2, slot, 0);
-    Hero_Set(hero2, iv::player, 2);
+        Game_SetInstanceReal(hero2, slot, 0);
+    Game_SetInstanceReal(hero2, iv::player, 2);
     Begin();
     DrawHero(s_hero);
     DrawHero(hero2);
@@ -407,7 +406,7 @@ TEST_F(HeroPixels, SquashIsWiderAndFlatter)
     DrawHero(s_hero);
     const std::array<int, 4> standing = Silhouette();
     ASSERT_GE(standing[2], 0) << "no hero drawn";
-    Hero_Set(s_hero, iv::hop_spot, -2);
+    Game_SetInstanceReal(s_hero, iv::hop_spot, -2);
     Begin();
     DrawHero(s_hero);
     const std::array<int, 4> squashed = Silhouette();
@@ -421,7 +420,7 @@ TEST_F(HeroPixels, BlinkFramesDarkenTheEyes)
     const std::array<double, 3> lo = {502.34, 300.1, 2.9}, hi = {503.56, 302.5, 6.9};
     int64_t sums[3] = {};
     for (int frame = 0; frame < 3; ++frame) {
-        Hero_Set(s_hero, iv::blink_frame, frame);
+        Game_SetInstanceReal(s_hero, iv::blink_frame, frame);
         Begin();
         DrawHero(s_hero);
         sums[frame] = BoxBrightness(lo, hi);
@@ -436,8 +435,8 @@ TEST_F(HeroPixels, BlinkFramesDarkenTheEyes)
 TEST_F(HeroPixels, GlideTiltsHeroAndParachuteShadowStaysFlat)
 {
     Game_Script(cll_Script_scr_mod_leaf_parachute, self, self);
-    Hero_Set(s_hero, iv::parachute_mode, 1);
-    Hero_Set(s_hero, iv::z, 12);
+    Game_SetInstanceReal(s_hero, iv::parachute_mode, 1);
+    Game_SetInstanceReal(s_hero, iv::z, 12);
     constexpr std::array<double, 3> eye = {640, 300, 14}, at = {500, 300, 14};
     constexpr double fov = 30;
     const auto screen = [&](std::array<double, 3> p) {
@@ -455,11 +454,11 @@ TEST_F(HeroPixels, GlideTiltsHeroAndParachuteShadowStaysFlat)
     const auto render = [&](double tilt, bool hero, bool chute, int y0, int y1) {
         std::vector<double> kept;
         for (int32_t slot : kHeroModels)
-            kept.push_back(Hero_Global(slot));
+            kept.push_back(Game_GlobalReal(slot));
         for (int32_t slot : kHeroModels)
             if ((slot == gv::mod_leaf_parachute && !chute) || (slot != gv::mod_leaf_parachute && slot != gv::mod_shadow && !hero))
                 SetGlobal(slot, -1);
-        Hero_Set(s_hero, iv::parachute_x, tilt);
+        Game_SetInstanceReal(s_hero, iv::parachute_x, tilt);
         GPUState_Reset();
         GR_D3D_ResetMode();
         GR_D3D_StartFrame();
@@ -514,8 +513,8 @@ TEST_F(CameraFrameTest, TwoPlayerFrameShowsBothHeroes)
         const int xport = n++ * half;
         for (CInstance* shown : {s_hero, hero2}) {
             int sx = 0, sy = 0;
-            const double hx = Hero_Builtin(shown, bv::x), hy = Hero_Builtin(shown, bv::y);
-            ASSERT_TRUE(Screen(cam, {hx - 2, hy, Hero_Get(shown, iv::z) + 11}, xport, half, sx, sy));
+            const double hx = Game_BuiltinReal(shown, bv::x), hy = Game_BuiltinReal(shown, bv::y);
+            ASSERT_TRUE(Screen(cam, {hx - 2, hy, Game_InstanceReal(shown, iv::z) + 11}, xport, half, sx, sy));
             ASSERT_GE(sx, xport);
             ASSERT_LT(sx, xport + half);
             const uint32_t p = gl_.Pixel(sx, sy);
@@ -553,7 +552,7 @@ protected:
         ASSERT_NE(hud, nullptr);
         for (auto [slot, v] : {std::pair{iv::orbs_collected, 3.0}, {iv::orbs_level, 12.0}, {iv::level_time, 65.4},
                                {iv::timer_stop, 0.0}, {iv::hud_icons_angle, 0.0}, {iv::current_mouse, -1.0}})
-            Hero_Set(hud, slot, v);
+            Game_SetInstanceReal(hud, slot, v);
         for (int v = 0; v < 2; ++v)
             rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), v), -1);
     }
@@ -742,7 +741,7 @@ TEST_P(LevelFramePlayers, FirstLevelBehindItsStartPanel)
     Game_GetBuiltinVar(self, bv::view_visible, second.p(), 1);
     EXPECT_EQ(rvalue_real(second.p()), 0);  // the window is player 1's until the panel closes
     Game_With(kObjProjection, self, self, [](QXObjectBase* c, QXObjectBase*) {
-        ASSERT_EQ(Hero_Get(static_cast<CInstance*>(c), iv::show_player_view), 0);
+        ASSERT_EQ(Game_InstanceReal(static_cast<CInstance*>(c), iv::show_player_view), 0);
     });
 
     // The floor: grass across the lower band, below the panel.
@@ -755,9 +754,9 @@ TEST_P(LevelFramePlayers, FirstLevelBehindItsStartPanel)
     int platforms = 0;
     Game_With(kObjPlatform, self, self, [&](QXObjectBase* q, QXObjectBase*) {
         CInstance* p = static_cast<CInstance*>(q);
-        const double cx = Hero_Builtin(p, bv::x) + 16 * Hero_Builtin(p, bv::image_xscale);
-        const double cy = Hero_Builtin(p, bv::y) + 16 * Hero_Builtin(p, bv::image_yscale);
-        const double top = Hero_Get(p, iv::z2);
+        const double cx = Game_BuiltinReal(p, bv::x) + 16 * Game_BuiltinReal(p, bv::image_xscale);
+        const double cy = Game_BuiltinReal(p, bv::y) + 16 * Game_BuiltinReal(p, bv::image_yscale);
+        const double top = Game_InstanceReal(p, iv::z2);
         int tx, ty, bx, by;
         // The plain steps (top 16) show too thin a side at this distance, and may stand behind others;
         // a side the panel's edge cuts is not clear of it.
@@ -775,12 +774,12 @@ TEST_P(LevelFramePlayers, FirstLevelBehindItsStartPanel)
     Game_With(kObjTreeWall, self, self, [&](QXObjectBase* q, QXObjectBase*) {
         CInstance* w = static_cast<CInstance*>(q);
         int sx, sy;
-        if (!AtStart({Hero_Builtin(w, bv::x), Hero_Builtin(w, bv::y), Hero_Get(w, iv::z) + 45}, sx, sy) ||
+        if (!AtStart({Game_BuiltinReal(w, bv::x), Game_BuiltinReal(w, bv::y), Game_InstanceReal(w, iv::z) + 45}, sx, sy) ||
             UnderPanel(sx, sy))
             return;
         ++walls;
         const uint32_t at = gl_.Pixel(sx, sy);
-        EXPECT_TRUE(G(at) > B(at) + 15) << "tree wall at " << Hero_Builtin(w, bv::x) << "," << Hero_Builtin(w, bv::y)
+        EXPECT_TRUE(G(at) > B(at) + 15) << "tree wall at " << Game_BuiltinReal(w, bv::x) << "," << Game_BuiltinReal(w, bv::y)
                                        << " seen at " << sx << "," << sy << ": " << std::hex << at;
     });
     EXPECT_GE(walls, 2);
@@ -802,15 +801,15 @@ TEST_P(LevelInPlay, FirstLevelInPlay)
     int heroes = 0;
     Game_With(kObjPlayer, self, self, [&](QXObjectBase* q, QXObjectBase*) {
         CInstance* h = static_cast<CInstance*>(q);
-        const int player = int(Hero_Get(h, iv::player));
-        CInstance* cam = InstanceIdMap_Find(int32_t(Hero_Get(h, iv::my_projection)));
+        const int player = int(Game_InstanceReal(h, iv::player));
+        CInstance* cam = InstanceIdMap_Find(int32_t(Game_InstanceReal(h, iv::my_projection)));
         ASSERT_NE(cam, nullptr);
-        EXPECT_EQ(Hero_Get(cam, iv::show_player_view), 1);
+        EXPECT_EQ(Game_InstanceReal(cam, iv::show_player_view), 1);
         ++heroes;
         const int xport = (player - 1) * wport;
-        const double hx = Hero_Builtin(h, bv::x), hy = Hero_Builtin(h, bv::y), hz = Hero_Get(h, iv::z);
+        const double hx = Game_BuiltinReal(h, bv::x), hy = Game_BuiltinReal(h, bv::y), hz = Game_InstanceReal(h, iv::z);
         int sx = 0, sy = 0;
-        ASSERT_TRUE(Project({Hero_Get(cam, iv::cam_x), Hero_Get(cam, iv::cam_y), Hero_Get(cam, iv::cam_z)}, {hx, hy - 1, hz + 16},
+        ASSERT_TRUE(Project({Game_InstanceReal(cam, iv::cam_x), Game_InstanceReal(cam, iv::cam_y), Game_InstanceReal(cam, iv::cam_z)}, {hx, hy - 1, hz + 16},
                             45, double(wport) / kGameHeight, {hx - 2, hy, hz + 11}, xport, wport, kGameHeight, sx, sy));
         ASSERT_TRUE(sx >= xport && sx < xport + wport) << player;
         const uint32_t p = gl_.Pixel(sx, sy);
@@ -840,8 +839,8 @@ TEST_F(LevelFrame, BoundaryWallsShowAllAround)
     ASSERT_TRUE(CloseStartPanel());
     CInstance* camera = nullptr;
     Game_With(kObjPlayer, self, self, [&camera](QXObjectBase* p, QXObjectBase*) {
-        if (Hero_Get(static_cast<CInstance*>(p), iv::player) == 1)
-            camera = InstanceIdMap_Find(int32_t(Hero_Get(static_cast<CInstance*>(p), iv::my_projection)));
+        if (Game_InstanceReal(static_cast<CInstance*>(p), iv::player) == 1)
+            camera = InstanceIdMap_Find(int32_t(Game_InstanceReal(static_cast<CInstance*>(p), iv::my_projection)));
     });
     ASSERT_NE(camera, nullptr);
     // The side of the room a wall closes: 'E', 'N', 'W' or 'S' (the way a camera direction of 0,
@@ -865,7 +864,7 @@ TEST_F(LevelFrame, BoundaryWallsShowAllAround)
                     GameValue v(hidden && side(wall) == looked ? 0.0 : 1.0);
                     Game_SetBuiltinVar(wall, bv::visible, v.p());
                 });
-            Hero_Set(camera, iv::camera_direction, direction);
+            Game_SetInstanceReal(camera, iv::camera_direction, direction);
             Frames(1);
             for (int y = 0; y < kGameHeight / 2; y += 4)
                 for (int x = 0; x < kGameWidth; x += 4)
@@ -1036,7 +1035,7 @@ TEST_F(LevelFrame, NightLevelShowsFogAndUnderlay)
         SetGlobal(gv::level_fog, fog);
         SetGlobal(gv::next_level_fog, fog);
         ASSERT_TRUE(EnterLevel(kRoomFirstLevel + 16, false));
-        EXPECT_EQ(Hero_Global(gv::level_fog), 1);
+        EXPECT_EQ(Game_GlobalReal(gv::level_fog), 1);
         const auto [under, side] = Count(kGameWidth - 140, 400, kGameWidth, 520, black);
         EXPECT_GT(under, side * 9 / 10) << under << " of " << side;
         EXPECT_EQ(Count(300, 60, 720, 120, bright).first, 0);
@@ -1056,10 +1055,10 @@ TEST_F(LevelFrame, WinterNightLevelBehindItsStartPanel)
     Game_With(kObjProjection, self, self, [&cameras](QXObjectBase* q, QXObjectBase*) {
         CInstance* c = static_cast<CInstance*>(q);
         ++cameras;
-        EXPECT_EQ(Hero_Get(c, iv::cam_x), 338);
-        EXPECT_EQ(Hero_Get(c, iv::cam_y), 121);
-        EXPECT_EQ(Hero_Get(c, iv::cam_z), 365);
-        EXPECT_EQ(std::fmod(Hero_Get(c, iv::camera_direction) + 360, 360), 311);
+        EXPECT_EQ(Game_InstanceReal(c, iv::cam_x), 338);
+        EXPECT_EQ(Game_InstanceReal(c, iv::cam_y), 121);
+        EXPECT_EQ(Game_InstanceReal(c, iv::cam_z), 365);
+        EXPECT_EQ(std::fmod(Game_InstanceReal(c, iv::camera_direction) + 360, 360), 311);
     });
     EXPECT_EQ(cameras, 1);
     const auto [snow, band] = Count(0, 560, kGameWidth, kGameHeight, Snow);

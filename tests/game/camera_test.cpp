@@ -11,7 +11,7 @@
 #include "object/instance.h"
 #include "runner/run_state.h"
 #include "graphics/vertex_builder.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 #include "support/mesh_check.h"
 
 #include <cmath>
@@ -68,13 +68,13 @@ protected:
         SetRoomDialogAside(kDialogId);  // the tests open and close dialogs themselves
         hero = InstanceIdMap_Find(kCameraHeroId);
         ASSERT_NE(hero, nullptr);
-        camera = InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection)));
+        camera = InstanceIdMap_Find(int32_t(Game_InstanceReal(hero, iv::my_projection)));
         ASSERT_NE(camera, nullptr);
-        Hero_SetBuiltin(hero, bv::x, 500);
-        Hero_SetBuiltin(hero, bv::y, 400);
-        Hero_SetBuiltin(hero, bv::speed, 0);
-        Hero_SetBuiltin(hero, bv::direction, 0);
-        Hero_Set(hero, iv::z, 0);
+        Game_SetBuiltinReal(hero, bv::x, 500);
+        Game_SetBuiltinReal(hero, bv::y, 400);
+        Game_SetBuiltinReal(hero, bv::speed, 0);
+        Game_SetBuiltinReal(hero, bv::direction, 0);
+        Game_SetInstanceReal(hero, iv::z, 0);
         Block(kWallId, 900, 40, 0, 0);
         Block(kHeightWallId, 900, 200, 0, 16);
         Calls().clear();
@@ -84,8 +84,8 @@ protected:
         g_NeighbourScripts = NeighbourScripts_Compiled();
         GameTest::TearDown();
     }
-    double Cam(int32_t slot) const { return Hero_Get(camera, slot); }
-    void SetCam(int32_t slot, double v) { Hero_Set(camera, slot, v); }
+    double Cam(int32_t slot) const { return Game_InstanceReal(camera, slot); }
+    void SetCam(int32_t slot, double v) { Game_SetInstanceReal(camera, slot, v); }
     // One placement (User Event 0) of the camera.
     void Place() { cll_Object_obj_projection_Other_10(camera, camera); }
     // A placement with auto-follow from yaw dir towards a hero facing heroDir, the obstacle pass
@@ -95,8 +95,8 @@ protected:
         SetCam(iv::camera_direction, dir);
         SetCam(iv::move_to_players_direction, 1);
         SetCam(iv::snap_cam, snap);
-        Hero_SetBuiltin(hero, bv::direction, heroDir);
-        Hero_SetBuiltin(hero, bv::speed, heroSpeed);
+        Game_SetBuiltinReal(hero, bv::direction, heroDir);
+        Game_SetBuiltinReal(hero, bv::speed, heroSpeed);
         Place();
         return Cam(iv::camera_direction);
     }
@@ -105,10 +105,10 @@ protected:
     {
         CInstance* b = InstanceIdMap_Find(id);
         ASSERT_NE(b, nullptr);
-        Hero_SetBuiltin(b, bv::x, x);
-        Hero_SetBuiltin(b, bv::y, y);
-        Hero_Set(b, iv::z, z);
-        Hero_Set(b, iv::z2, z2);
+        Game_SetBuiltinReal(b, bv::x, x);
+        Game_SetBuiltinReal(b, bv::y, y);
+        Game_SetInstanceReal(b, iv::z, z);
+        Game_SetInstanceReal(b, iv::z2, z2);
     }
     int MouseSets() const
     {
@@ -137,7 +137,7 @@ TEST_F(CameraTest, CreateValues)
     EXPECT_NEAR(Cam(iv::cam_x), 356, 1e-9);
     EXPECT_NEAR(Cam(iv::cam_z), 144 / 2.0 + 16, 1e-9);
     EXPECT_EQ(Cam(iv::my_player), -1);
-    EXPECT_EQ(rvalue_real(Game_Global(gv::cur_proj)), Hero_Builtin(camera, bv::id));
+    EXPECT_EQ(rvalue_real(Game_Global(gv::cur_proj)), Game_BuiltinReal(camera, bv::id));
     SetGlobal(gv::two_player, 1);
     cll_Object_obj_projection_Create_0(camera, camera);
     EXPECT_EQ(Cam(iv::cam_distance), 150);
@@ -189,7 +189,7 @@ TEST_F(CameraTest, MouseOwnership)
     };
     for (const Case& c : {Case{1, 0, -3, 0, true}, Case{1, 1, -3, 0, false}, Case{1, 1, 0, 0, true},
                           Case{2, 1, -3, 0, false}, Case{2, 1, -3, -4, true}}) {
-        Hero_Set(hero, iv::player, c.player);
+        Game_SetInstanceReal(hero, iv::player, c.player);
         SetGlobal(gv::two_player, c.two);
         SetGlobal(gv::gp_1, c.gp1);
         SetGlobal(gv::gp_2, c.gp2);
@@ -213,7 +213,7 @@ TEST_F(CameraTest, EyeTable)
         {false, 144, 0.7, 0, 500 - 136.8072, 400, 32 + 253.6},
         {true, 150, 0.7, 0, 500 - 162.0114, 400, 32 + 308.5105},
     };
-    Hero_Set(hero, iv::z, 32);
+    Game_SetInstanceReal(hero, iv::z, 32);
     for (const Case& c : cases) {
         SetGlobal(gv::two_player, c.two ? 1 : 0);
         SetCam(iv::cam_distance, c.d);
@@ -302,10 +302,10 @@ TEST_F(CameraTest, BlockOcclusion)
     SetCam(iv::cam_distance, 20);
     SetCam(iv::cam_x, 520);
     SetCam(iv::cam_y, 400);
-    GameValue top(600.0), id(Hero_Builtin(camera, bv::id));
+    GameValue top(600.0), id(Game_BuiltinReal(camera, bv::id));
     Game_Script(cll_Script_scr_camera_hit_block, InstanceIdMap_Find(kHeightWallId), camera, {top.p(), id.p()});
     EXPECT_EQ(Cam(iv::cam_distance), 20);
-    EXPECT_EQ(Hero_Builtin(camera, bv::x), 520);
+    EXPECT_EQ(Game_BuiltinReal(camera, bv::x), 520);
     EXPECT_EQ(Cam(iv::cam_x), 520);
 }
 
@@ -313,20 +313,20 @@ TEST_F(CameraTest, BlockOcclusion)
 TEST_F(CameraTest, ParkedBehindLevelDialog)
 {
     SetGlobal(gv::dialog_exists, 1);
-    Hero_Set(InstanceIdMap_Find(kDialogId), iv::level_start, 1);
-    Hero_Set(InstanceIdMap_Find(kDialogId), iv::level_end, 0);
+    Game_SetInstanceReal(InstanceIdMap_Find(kDialogId), iv::level_start, 1);
+    Game_SetInstanceReal(InstanceIdMap_Find(kDialogId), iv::level_end, 0);
     SetCam(iv::cam_start_x, 12);
     SetCam(iv::cam_start_y, 34);
     SetCam(iv::cam_start_z, 56);
     SetCam(iv::cam_start_dir, 78);
-    Hero_SetBuiltin(hero, bv::direction, 200);
+    Game_SetBuiltinReal(hero, bv::direction, 200);
     Frames(3);
     EXPECT_EQ(Cam(iv::show_player_view), 0);
     EXPECT_EQ(Cam(iv::cam_x), 12);
     EXPECT_EQ(Cam(iv::cam_y), 34);
     EXPECT_EQ(Cam(iv::cam_z), 56);
     EXPECT_EQ(Cam(iv::camera_direction), 78);
-    Hero_Set(InstanceIdMap_Find(kDialogId), iv::level_start, 0);
+    Game_SetInstanceReal(InstanceIdMap_Find(kDialogId), iv::level_start, 0);
     Place();
     EXPECT_EQ(Cam(iv::show_player_view), 1);
 }
@@ -353,7 +353,7 @@ TEST_F(CameraTest, LevelStartPanelClosing)
         SetCam(iv::cam_angle, 0.3);
         SetCam(iv::top_down, 0);
         SetCam(iv::camera_direction, 10);
-        Hero_SetBuiltin(hero, bv::direction, 135);
+        Game_SetBuiltinReal(hero, bv::direction, 135);
         Game_Script(cll_Script_scr_dismiss_dialog, hero, hero);
         EXPECT_EQ(Cam(iv::camera_direction), 135) << room;
         EXPECT_EQ(Cam(iv::cam_angle), room == 27 ? 0.3 : 0.7) << room;
@@ -379,30 +379,30 @@ protected:
         Aim(camera, 100, 100, 180);
         for (int32_t id : {kTeleporters[0], kTeleporters[1], kTeleporters[2], kOrbId, kMushroomId, kButterflyId,
                            kBigRockId, kIceIds[0], kIceIds[1]})
-            Hero_Set(InstanceIdMap_Find(id), iv::z, 0);
-        Hero_Set(InstanceIdMap_Find(kOrbId), iv::skip_z_test, 0);
-        Hero_SetBuiltin(InstanceIdMap_Find(kOrbId), bv::alarm, -1, 0);
+            Game_SetInstanceReal(InstanceIdMap_Find(id), iv::z, 0);
+        Game_SetInstanceReal(InstanceIdMap_Find(kOrbId), iv::skip_z_test, 0);
+        Game_SetBuiltinReal(InstanceIdMap_Find(kOrbId), bv::alarm, -1, 0);
         Pass();  // view_range settles
     }
     // Puts a camera's eye (and its own position) at (x, y), 100 up, looking along dir, unmoved.
     static void Aim(CInstance* cam, double x, double y, double dir)
     {
-        Hero_SetBuiltin(cam, bv::x, x);
-        Hero_SetBuiltin(cam, bv::y, y);
+        Game_SetBuiltinReal(cam, bv::x, x);
+        Game_SetBuiltinReal(cam, bv::y, y);
         for (auto [slot, v] : {std::pair{iv::cam_x, x}, {iv::cam_y, y}, {iv::cam_z, 100.0}, {iv::camera_direction, dir},
                                {iv::old_cam_x, x}, {iv::old_cam_y, y}, {iv::old_cam_z, 100.0}, {iv::old_cam_dir, dir},
                                {iv::cam_angle, 1.0}, {iv::cam_distance, 144.0}, {iv::top_down, 0.0},
                                {iv::show_player_view, 1.0}})
-            Hero_Set(cam, slot, v);
+            Game_SetInstanceReal(cam, slot, v);
     }
     void Pass() { Game_Script(cll_Script_scr_deactivate_far_away_objects, camera, camera); }
-    static double Visible(int32_t id) { return Hero_Builtin(InstanceIdMap_Find(id), bv::visible); }
+    static double Visible(int32_t id) { return Game_BuiltinReal(InstanceIdMap_Find(id), bv::visible); }
     // Marks every object of the pass visible, so that a test that ran shows as 0 (no camera sees).
     static void MarkAll()
     {
         for (int32_t id : {kTeleporters[0], kTeleporters[1], kTeleporters[2], kOrbId, kMushroomId, kButterflyId,
                            kBigRockId, kIceIds[0], kIceIds[1]})
-            Hero_SetBuiltin(InstanceIdMap_Find(id), bv::visible, 1);
+            Game_SetBuiltinReal(InstanceIdMap_Find(id), bv::visible, 1);
     }
     // The block test of one instance.
     static void BlockTest(int32_t id)
@@ -445,7 +445,7 @@ TEST_F(CullingTest, WhatEachRunRetests)
 
     MarkAll();
     const double platform = Game_NativeReal(bn::instance_create, camera, camera, {50, 50, double(kObjMovingPlatform)});
-    Hero_Set(InstanceIdMap_Find(int32_t(platform)), iv::z, 0);
+    Game_SetInstanceReal(InstanceIdMap_Find(int32_t(platform)), iv::z, 0);
     Pass();
     for (int32_t id : {kButterflyId, kMushroomId, kOrbId})
         EXPECT_EQ(Visible(id), 0) << id;
@@ -453,7 +453,7 @@ TEST_F(CullingTest, WhatEachRunRetests)
         EXPECT_EQ(Visible(id), 1) << id;
 
     MarkAll();
-    Hero_SetBuiltin(InstanceIdMap_Find(kOrbId), bv::alarm, 5, 0);
+    Game_SetBuiltinReal(InstanceIdMap_Find(kOrbId), bv::alarm, 5, 0);
     SetCam(iv::old_cam_dir, 170);  // the camera turned in its last placement
     Pass();
     for (int32_t id : {kButterflyId, kMushroomId, kBigRockId})
@@ -466,8 +466,8 @@ TEST_F(CullingTest, WhatEachRunRetests)
     EXPECT_EQ(MyVisible(kIceIds[0], 0) + MyVisible(kIceIds[1], 0), 0);
 
     MarkAll();
-    Hero_SetBuiltin(InstanceIdMap_Find(kOrbId), bv::alarm, -1, 0);
-    Hero_Set(InstanceIdMap_Find(kOrbId), iv::skip_z_test, 1);
+    Game_SetBuiltinReal(InstanceIdMap_Find(kOrbId), bv::alarm, -1, 0);
+    Game_SetInstanceReal(InstanceIdMap_Find(kOrbId), iv::skip_z_test, 1);
     Pass();
     EXPECT_EQ(Visible(kOrbId), 1);
 }
@@ -479,22 +479,22 @@ TEST_F(CullingTest, TwoCamerasAndTheTopDownCut)
     const double hero2 = Game_NativeReal(bn::instance_create, camera, camera, {100, 40, double(kObjPlayer)});
     CInstance* h2 = InstanceIdMap_Find(int32_t(hero2));
     ASSERT_NE(h2, nullptr);
-    Hero_Set(h2, iv::player, 2);
-    Hero_Set(h2, iv::z, 0);
-    CInstance* cam2 = InstanceIdMap_Find(int32_t(Hero_Get(h2, iv::my_projection)));
+    Game_SetInstanceReal(h2, iv::player, 2);
+    Game_SetInstanceReal(h2, iv::z, 0);
+    CInstance* cam2 = InstanceIdMap_Find(int32_t(Game_InstanceReal(h2, iv::my_projection)));
     ASSERT_NE(cam2, nullptr);
-    Hero_Set(cam2, iv::my_player, hero2);
+    Game_SetInstanceReal(cam2, iv::my_player, hero2);
     Aim(cam2, 100, 40, 0);  // looking along +x at the wall at (900, 40)
-    Hero_Set(InstanceIdMap_Find(kWallId), iv::z, 0);
+    Game_SetInstanceReal(InstanceIdMap_Find(kWallId), iv::z, 0);
     BlockTest(kWallId);
     EXPECT_EQ(Visible(kWallId), 1);
     EXPECT_EQ(MyVisible(kWallId, 0), 0);
     EXPECT_EQ(MyVisible(kWallId, 1), 1);
 
-    Hero_Set(cam2, iv::cam_angle, 0.7);
+    Game_SetInstanceReal(cam2, iv::cam_angle, 0.7);
     BlockTest(kWallId);
     EXPECT_EQ(Visible(kWallId), 0);
-    Hero_Set(cam2, iv::cam_angle, 0.75);
+    Game_SetInstanceReal(cam2, iv::cam_angle, 0.75);
     BlockTest(kWallId);
     EXPECT_EQ(Visible(kWallId), 1);
     // Within the near distance every direction is seen.
@@ -511,14 +511,14 @@ TEST_F(CullingTest, SmallObjectWedgeGrowsWithItsSprite)
     const int32_t wide = Sprite_Find("spr_wide_test");
     ASSERT_GE(wide, 0);
     CInstance* mushroom = InstanceIdMap_Find(kMushroomId);
-    const double ownSprite = Hero_Builtin(mushroom, bv::sprite_index);
+    const double ownSprite = Game_BuiltinReal(mushroom, bv::sprite_index);
     const auto seenAt = [&](double sprite, double off) {
         SetGlobal(gv::view_range, 75);
-        Hero_SetBuiltin(mushroom, bv::sprite_index, sprite);
+        Game_SetBuiltinReal(mushroom, bv::sprite_index, sprite);
         // 300 from the eye at (100, 100), off degrees from its yaw of 180; the sprite's box stays
         // beyond the near distance.
-        Hero_SetBuiltin(mushroom, bv::x, 100 + 300 * std::cos((180 - off) * M_PI / 180));
-        Hero_SetBuiltin(mushroom, bv::y, 100 - 300 * std::sin((180 - off) * M_PI / 180));
+        Game_SetBuiltinReal(mushroom, bv::x, 100 + 300 * std::cos((180 - off) * M_PI / 180));
+        Game_SetBuiltinReal(mushroom, bv::y, 100 - 300 * std::sin((180 - off) * M_PI / 180));
         Game_Script(cll_Script_scr_small_object_behind_camera, mushroom, mushroom);
         return Visible(kMushroomId);
     };
@@ -536,13 +536,13 @@ TEST_F(CullingTest, BlockSeenByItsFootprint)
 {
     CInstance* p = InstanceIdMap_Find(int32_t(Game_NativeReal(bn::instance_create, camera, camera, {-39, -161, double(kObjPlatform)})));
     ASSERT_NE(p, nullptr);
-    Hero_SetBuiltin(p, bv::image_xscale, 6);
-    Hero_SetBuiltin(p, bv::image_yscale, 6);
-    EXPECT_EQ(Hero_Builtin(p, bv::sprite_width), 96);
-    const int32_t id = int32_t(Hero_Builtin(p, bv::id));
+    Game_SetBuiltinReal(p, bv::image_xscale, 6);
+    Game_SetBuiltinReal(p, bv::image_yscale, 6);
+    EXPECT_EQ(Game_BuiltinReal(p, bv::sprite_width), 96);
+    const int32_t id = int32_t(Game_BuiltinReal(p, bv::id));
     BlockTest(id);
     EXPECT_EQ(MyVisible(id, 0), 1);
-    Hero_SetBuiltin(p, bv::sprite_index, -1);
+    Game_SetBuiltinReal(p, bv::sprite_index, -1);
     BlockTest(id);
     EXPECT_EQ(MyVisible(id, 0), 0);
 }
@@ -593,9 +593,9 @@ protected:
         SetCam(iv::cam_x, 356);
         SetCam(iv::cam_y, 400);
         SetCam(iv::cam_z, 105.6);
-        Hero_Set(hero, iv::z, 32);
-        Hero_Set(hero, iv::z_hop, 2);
-        Hero_Set(hero, iv::fall_to, 32);
+        Game_SetInstanceReal(hero, iv::z, 32);
+        Game_SetInstanceReal(hero, iv::z_hop, 2);
+        Game_SetInstanceReal(hero, iv::fall_to, 32);
         for (int32_t i = 8; i < 16; ++i)
             rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), i), -7);
         Calls().clear();
@@ -659,7 +659,7 @@ TEST_F(CameraDrawTest, Projection)
     EXPECT_NEAR(p[10], 1280.0 / 720, 1e-4);  // the parked view is full width
 
     // Player 2's camera draws nothing while parked, nor in a view not its own.
-    Hero_Set(hero, iv::player, 2);
+    Game_SetInstanceReal(hero, iv::player, 2);
     Draw();
     EXPECT_TRUE(Projection().empty());
     SetCam(iv::show_player_view, 1);
@@ -684,7 +684,7 @@ TEST_F(CameraDrawTest, ShaderParamsAndFogOff)
 
     rvalue_set_real(Game_Global(gv::cur_proj), -1);
     cll_Object_obj_projection_Draw_72(camera, camera);
-    EXPECT_EQ(rvalue_real(Game_Global(gv::cur_proj)), Hero_Builtin(camera, bv::id));
+    EXPECT_EQ(rvalue_real(Game_Global(gv::cur_proj)), Game_BuiltinReal(camera, bv::id));
     Calls().clear();
     cll_Object_obj_projection_Draw_73(camera, camera);
     // With the fog shader in use, fog off binds the passthrough shader.
@@ -698,7 +698,7 @@ TEST_F(CameraDrawTest, SkyColours)
     const double id = Game_NativeReal(bn::instance_create, camera, camera, {0, 0, double(kObjBackground)});
     CInstance* sky = InstanceIdMap_Find(int32_t(id));
     ASSERT_NE(sky, nullptr);
-    EXPECT_EQ(Hero_Get(sky, iv::my_buffer), -1);
+    EXPECT_EQ(Game_InstanceReal(sky, iv::my_buffer), -1);
     struct Case {
         double snow, rain, fog, room;
         uint32_t top, bottom;
@@ -716,7 +716,7 @@ TEST_F(CameraDrawTest, SkyColours)
         SetGlobal(gv::level_fog, c.fog);
         SetRoom(c.room);
         cll_Object_obj_background_Other_10(sky, sky);
-        const double handle = Hero_Get(sky, iv::my_buffer);
+        const double handle = Game_InstanceReal(sky, iv::my_buffer);
         Mesh mesh;
         ASSERT_TRUE(Mesh_ReadVertexBuffer(int(handle), 6, &mesh)) << mesh.error;
         ASSERT_EQ(mesh.vertices.size(), 4u);
@@ -737,7 +737,7 @@ TEST_F(CameraDrawTest, SkyColours)
         SetGlobal(gv::level_fog, fog);
         cll_Object_obj_background_Other_10(sky, sky);
         Mesh mesh;
-        ASSERT_TRUE(Mesh_ReadVertexBuffer(int(Hero_Get(sky, iv::my_buffer)), 6, &mesh)) << mesh.error;
+        ASSERT_TRUE(Mesh_ReadVertexBuffer(int(Game_InstanceReal(sky, iv::my_buffer)), 6, &mesh)) << mesh.error;
         ASSERT_EQ(mesh.vertices.size(), 4u);
         EXPECT_EQ(mesh.vertices[0].colour & 0xFFFFFFu, top);
         EXPECT_EQ(mesh.vertices[2].colour & 0xFFFFFFu, bottom);
@@ -746,7 +746,7 @@ TEST_F(CameraDrawTest, SkyColours)
     SetGlobal(gv::width, 800);
     cll_Object_obj_background_Other_10(sky, sky);
     Mesh mesh;
-    ASSERT_TRUE(Mesh_ReadVertexBuffer(int(Hero_Get(sky, iv::my_buffer)), 6, &mesh)) << mesh.error;
+    ASSERT_TRUE(Mesh_ReadVertexBuffer(int(Game_InstanceReal(sky, iv::my_buffer)), 6, &mesh)) << mesh.error;
     ASSERT_EQ(mesh.vertices.size(), 4u);
     EXPECT_NEAR(mesh.vertices[2].p.x, 802, 1e-4);
     SetRoom(std::nan(""));
@@ -779,18 +779,18 @@ TEST_F(CullingTest, FlowersNearTheEyeFade)
     const double id = Game_NativeReal(bn::instance_create, camera, camera, {110, 100, 55});  // obj_daisy
     CInstance* daisy = InstanceIdMap_Find(int32_t(id));
     ASSERT_NE(daisy, nullptr);
-    Hero_Set(daisy, iv::z, 60);
-    Hero_Set(daisy, gv::height, 10);
+    Game_SetInstanceReal(daisy, iv::z, 60);
+    Game_SetInstanceReal(daisy, gv::height, 10);
     rvalue_set_real(array_lvalue(Game_Instance(daisy, iv::my_visible), 0), 1);
     auto alpha = [daisy] { return rvalue_real(rvalue_array_ref(Game_Instance(daisy, iv::alpha), 0)); };
     cll_Object_obj_projection_Step_2(camera, camera);  // top 70, eye 100 up, 31.6 away
     EXPECT_EQ(alpha(), 0.5);
-    EXPECT_EQ(Hero_Builtin(daisy, bv::depth), -26);
-    Hero_Set(daisy, iv::z, 10);  // top 20: 80 away
+    EXPECT_EQ(Game_BuiltinReal(daisy, bv::depth), -26);
+    Game_SetInstanceReal(daisy, iv::z, 10);  // top 20: 80 away
     cll_Object_obj_projection_Step_2(camera, camera);
     EXPECT_EQ(alpha(), 1);
-    EXPECT_EQ(Hero_Builtin(daisy, bv::depth), 0);
-    Hero_Set(daisy, iv::z, 60);
+    EXPECT_EQ(Game_BuiltinReal(daisy, bv::depth), 0);
+    Game_SetInstanceReal(daisy, iv::z, 60);
     SetCam(iv::top_down, 1);
     cll_Object_obj_projection_Step_2(camera, camera);
     EXPECT_EQ(alpha(), 1);
@@ -815,12 +815,12 @@ protected:
                                                      {gv::mod_leaf_parachute, 31}, {gv::mod_shadow, 41}};
         for (auto [slot, n] : models)
             SetGlobal(slot, n);
-        Hero_Set(hero, iv::player, 1);
+        Game_SetInstanceReal(hero, iv::player, 1);
         for (int32_t slot : {iv::blink_frame, iv::hop_spot, iv::z_hop, iv::parachute_mode, iv::parachute_x,
                              iv::parachute_y, iv::on_ice, iv::animate_direction})
-            Hero_Set(hero, slot, 0);
-        Hero_Set(hero, iv::z, 32);
-        Hero_Set(hero, iv::fall_to, 32);
+            Game_SetInstanceReal(hero, slot, 0);
+        Game_SetInstanceReal(hero, iv::z, 32);
+        Game_SetInstanceReal(hero, iv::fall_to, 32);
         rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), 11), -7);
     }
     void TearDown() override
@@ -874,8 +874,8 @@ TEST_F(HeroDrawTest, BlinkFramePicksTheModel)
     } cases[] = {{1, 0, 11}, {1, 0.8, 12}, {1, 1, 12}, {1, 1.6, 13}, {1, 2, 13},
                  {2, 0, 21}, {2, 0.8, 22}, {2, 1, 22}, {2, 1.6, 23}, {2, 2, 23}};
     for (const auto& c : cases) {
-        Hero_Set(hero, iv::player, c.player);
-        Hero_Set(hero, iv::blink_frame, c.blink);
+        Game_SetInstanceReal(hero, iv::player, c.player);
+        Game_SetInstanceReal(hero, iv::blink_frame, c.blink);
         DrawHero(0);
         EXPECT_EQ(Submits(), std::vector<double>{c.model}) << c.player << " " << c.blink;
         EXPECT_EQ(Args("vertex_submit"), (std::vector<double>{c.model, 4, -1}));
@@ -886,25 +886,25 @@ TEST_F(HeroDrawTest, BlinkFramePicksTheModel)
 // bounce only; gliding builds one tilted matrix and draws the parachute under it.
 TEST_F(HeroDrawTest, PlacementSquashAndGlide)
 {
-    Hero_Set(hero, iv::hop_spot, 3.5);
-    Hero_Set(hero, iv::animate_direction, 30);
-    Hero_Set(hero, iv::z_hop, -2);
+    Game_SetInstanceReal(hero, iv::hop_spot, 3.5);
+    Game_SetInstanceReal(hero, iv::animate_direction, 30);
+    Game_SetInstanceReal(hero, iv::z_hop, -2);
     DrawHero(0);
     EXPECT_EQ(Args("d3d_transform_set_scaling"), (std::vector<double>{0.5, 0.5, 1.5}));
     EXPECT_EQ(Args("d3d_transform_add_rotation_z"), std::vector<double>{30});
     EXPECT_EQ(Args("d3d_transform_add_translation"), (std::vector<double>{500, 400, 32}));
-    Hero_Set(hero, iv::hop_spot, -7);
-    Hero_Set(hero, iv::z_hop, 3);
+    Game_SetInstanceReal(hero, iv::hop_spot, -7);
+    Game_SetInstanceReal(hero, iv::z_hop, 3);
     DrawHero(0);
     EXPECT_EQ(Args("d3d_transform_set_scaling"), (std::vector<double>{2, 2, 0}));
     EXPECT_EQ(Args("d3d_transform_add_translation"), (std::vector<double>{500, 400, 35}));
     EXPECT_TRUE(Args("matrix_build").empty());
 
-    Hero_Set(hero, iv::parachute_mode, 1);
-    Hero_Set(hero, iv::parachute_x, 10);
-    Hero_Set(hero, iv::parachute_y, 20);
-    Hero_Set(hero, iv::hop_spot, 0);
-    Hero_Set(hero, iv::z_hop, 0);
+    Game_SetInstanceReal(hero, iv::parachute_mode, 1);
+    Game_SetInstanceReal(hero, iv::parachute_x, 10);
+    Game_SetInstanceReal(hero, iv::parachute_y, 20);
+    Game_SetInstanceReal(hero, iv::hop_spot, 0);
+    Game_SetInstanceReal(hero, iv::z_hop, 0);
     DrawHero(0);
     EXPECT_EQ(Args("matrix_build"), (std::vector<double>{500, 400, 32, 10, -20, 30, 1, 1, 1}));
     EXPECT_EQ(Args("matrix_set").at(0), 2);  // the world matrix
@@ -923,9 +923,9 @@ TEST_F(HeroDrawTest, ShadowHeightAndIce)
     } cases[] = {{0, 0, 1, 0.5, 31.4}, {12.8, 0, 0, 0.3, 32.4}, {10.8, 2, 0, 0.3, 32.4},
                  {25.6, 0, 0, 0.1, 32.4}, {40, 0, 0, 0.1, 32.4}, {0.5, 0, 0, 0.5 - 0.5 / 64, 32.4}, {0, 0.5, 0, 0.5 - 0.5 / 64, 32.4}};
     for (const auto& c : cases) {
-        Hero_Set(hero, iv::z, 32 + c.drop);
-        Hero_Set(hero, iv::z_hop, c.hop);
-        Hero_Set(hero, iv::on_ice, c.onIce);
+        Game_SetInstanceReal(hero, iv::z, 32 + c.drop);
+        Game_SetInstanceReal(hero, iv::z_hop, c.hop);
+        Game_SetInstanceReal(hero, iv::on_ice, c.onIce);
         DrawHero(1);
         EXPECT_NEAR(ShadowScale(), c.scale, 1e-6) << c.drop << " " << c.hop;  // recorded to 6 decimals
         const std::vector<double> at = Args("d3d_transform_add_translation", 1);
@@ -935,16 +935,16 @@ TEST_F(HeroDrawTest, ShadowHeightAndIce)
         EXPECT_EQ(Args("draw_enable_alphablend", 1), std::vector<double>{0});
     }
     // Just 0.4 up, no bounce, off the ice: no shadow.
-    Hero_Set(hero, iv::z, 32.4);
-    Hero_Set(hero, iv::on_ice, 0);
-    Hero_Set(hero, iv::z_hop, 0.4);
+    Game_SetInstanceReal(hero, iv::z, 32.4);
+    Game_SetInstanceReal(hero, iv::on_ice, 0);
+    Game_SetInstanceReal(hero, iv::z_hop, 0.4);
     DrawHero(1);
     EXPECT_EQ(Submits(), std::vector<double>{11});
     // Gliding: the shadow turns with the facing but is not tilted.
-    Hero_Set(hero, iv::z, 50);
-    Hero_Set(hero, iv::parachute_mode, 1);
-    Hero_Set(hero, iv::parachute_x, 15);
-    Hero_Set(hero, iv::animate_direction, 90);
+    Game_SetInstanceReal(hero, iv::z, 50);
+    Game_SetInstanceReal(hero, iv::parachute_mode, 1);
+    Game_SetInstanceReal(hero, iv::parachute_x, 15);
+    Game_SetInstanceReal(hero, iv::animate_direction, 90);
     DrawHero(1);
     EXPECT_EQ(Submits(), (std::vector<double>{11, 31, 41}));
     EXPECT_EQ(Args("d3d_transform_set_rotation_z"), std::vector<double>{90});
@@ -956,7 +956,7 @@ TEST_F(HeroDrawTest, ShadowHeightAndIce)
 TEST_F(HeroDrawTest, FogShaderShadowOnlyInTheOwnView)
 {
     auto flag = [] { return rvalue_real(rvalue_array_ref(Game_Global(gv::shader_params), 11)); };
-    Hero_Set(hero, iv::on_ice, 1);
+    Game_SetInstanceReal(hero, iv::on_ice, 1);
     DrawHero(0);
     EXPECT_EQ(Submits(), std::vector<double>{11});
     EXPECT_EQ(flag(), 1);
@@ -966,13 +966,13 @@ TEST_F(HeroDrawTest, FogShaderShadowOnlyInTheOwnView)
     EXPECT_EQ(Submits(), (std::vector<double>{11, 41}));
     EXPECT_EQ(flag(), -7);
 
-    Hero_Set(hero, iv::player, 2);  // the second hero in its own view (1) and player 1's (0)
+    Game_SetInstanceReal(hero, iv::player, 2);  // the second hero in its own view (1) and player 1's (0)
     DrawHero(1);
     EXPECT_EQ(Submits(), std::vector<double>{21});
     DrawHero(0);
     EXPECT_EQ(Submits(), (std::vector<double>{21, 41}));
 
-    Hero_Set(hero, iv::player, 1);
+    Game_SetInstanceReal(hero, iv::player, 1);
     rvalue_set_real(array_lvalue(Game_Global(gv::shader_params), 11), -7);
     SetPlatform(1, 167796744);
     DrawHero(0);

@@ -10,7 +10,7 @@
 #include "graphics/draw_colour.h"
 #include "graphics/vertex_builder.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 #include "runner/run_state.h"
 #include "scripts/level/level_draw.h"
 
@@ -38,9 +38,9 @@ protected:
         ASSERT_NE(floor, nullptr);
         ASSERT_NE(camera, nullptr);
         SetGlobal(gv::cur_proj, kDecorCameraId);
-        Hero_Set(camera, iv::cam_x, 640);
-        Hero_Set(camera, iv::cam_y, 320);
-        Hero_Set(camera, iv::cam_z, 100);
+        Game_SetInstanceReal(camera, iv::cam_x, 640);
+        Game_SetInstanceReal(camera, iv::cam_y, 320);
+        Game_SetInstanceReal(camera, iv::cam_z, 100);
         Game_Script(cll_Script_scr_grass_models_destroy, floor, floor);
         ClearLevelModelGlobals();
         for (const char* name : {"vertex_submit", "d3d_set_culling", "d3d_set_fog", "d3d_transform_set_rotation_z",
@@ -155,9 +155,9 @@ TEST_F(DecorTest, CreateValues)
 {
     for (const DecorMember& m : kMembers) {
         CInstance* i = Create(m.object, 100, 200);
-        EXPECT_EQ(Hero_Get(i, iv::z), 0) << m.object;
+        EXPECT_EQ(Game_InstanceReal(i, iv::z), 0) << m.object;
         if (m.tilt) {
-            EXPECT_EQ(Hero_Get(i, iv::tilt), 0) << m.object;
+            EXPECT_EQ(Game_InstanceReal(i, iv::tilt), 0) << m.object;
         }
         if (m.flags) {
             EXPECT_EQ(Level_Entry(i, iv::my_visible, 0), 1) << m.object;
@@ -166,10 +166,10 @@ TEST_F(DecorTest, CreateValues)
     }
     for (int n = 0; n < 50; ++n) {
         CInstance* b = Create(kBlueBerry);
-        const double s = Hero_Builtin(b, bv::image_xscale), a = Hero_Builtin(b, bv::image_angle);
+        const double s = Game_BuiltinReal(b, bv::image_xscale), a = Game_BuiltinReal(b, bv::image_angle);
         EXPECT_GE(s, 1.35);
         EXPECT_LT(s, 1.70);
-        EXPECT_EQ(Hero_Builtin(b, bv::image_yscale), s);
+        EXPECT_EQ(Game_BuiltinReal(b, bv::image_yscale), s);
         EXPECT_GE(a, 0);
         EXPECT_LT(a, 360);
     }
@@ -197,18 +197,18 @@ TEST_F(DecorTest, RoomStartMatrices)
     };
     for (const Case& c : cases) {
         CInstance* i = Create(c.object, 320, 160);
-        Hero_Set(i, iv::z, c.z);
-        Hero_Set(i, iv::tilt, c.tilt);
-        Hero_SetBuiltin(i, bv::image_angle, c.angle);
-        Hero_SetBuiltin(i, bv::image_xscale, c.sx);
-        Hero_SetBuiltin(i, bv::image_yscale, c.sy);
+        Game_SetInstanceReal(i, iv::z, c.z);
+        Game_SetInstanceReal(i, iv::tilt, c.tilt);
+        Game_SetBuiltinReal(i, bv::image_angle, c.angle);
+        Game_SetBuiltinReal(i, bv::image_xscale, c.sx);
+        Game_SetBuiltinReal(i, bv::image_yscale, c.sy);
         DecorRoomStart(i, c.object);
         const std::vector<double> want = Expected({320, 160, c.z, c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5]});
         const std::vector<double> got = MatrixOf(i);
         for (int k = 0; k < 16; ++k)
             EXPECT_NEAR(got[size_t(k)], want[size_t(k)], 1e-9) << c.object << " entry " << k;
         // A later change is not drawn: the matrix stays until the next room start.
-        Hero_Set(i, iv::z, c.z + 50);
+        Game_SetInstanceReal(i, iv::z, c.z + 50);
         EXPECT_EQ(MatrixOf(i), got) << c.object;
     }
 }
@@ -224,11 +224,11 @@ TEST_F(DecorTest, DrawsItsModel)
         SetGlobal(slot, handle++);
     for (const DecorMember& m : kMembers) {
         CInstance* i = Create(m.object);
-        Hero_SetBuiltin(i, bv::image_xscale, 1);
+        Game_SetBuiltinReal(i, bv::image_xscale, 1);
         DecorRoomStart(i, m.object);
         Calls().clear();
         DecorDraw(i, m.object);
-        EXPECT_EQ(Submits(), (std::vector<std::vector<double>>{{Hero_Global(m.model), 4}})) << m.object;
+        EXPECT_EQ(Submits(), (std::vector<std::vector<double>>{{Game_GlobalReal(m.model), 4}})) << m.object;
         const std::vector<std::vector<double>> culling =
             m.twoSided ? std::vector<std::vector<double>>{{0}, {1}} : std::vector<std::vector<double>>{};
         EXPECT_EQ(CallsOf("d3d_set_culling"), culling) << m.object;
@@ -242,11 +242,11 @@ TEST_F(DecorTest, DrawsItsModel)
                              Variant{2.5, gv::mod_vine_3, 5}, Variant{1, gv::mod_vine_2, 4}, Variant{1.9, gv::mod_vine_2, 4},
                              Variant{3 - 1e-12, gv::mod_vine_1, 5}}) {
         CInstance* i = Create(kVine);
-        Hero_SetBuiltin(i, bv::image_xscale, v.scale);
+        Game_SetBuiltinReal(i, bv::image_xscale, v.scale);
         DecorRoomStart(i, kVine);
         Calls().clear();
         DecorDraw(i, kVine);
-        EXPECT_EQ(Submits(), (std::vector<std::vector<double>>{{Hero_Global(v.model), v.kind}})) << v.scale;
+        EXPECT_EQ(Submits(), (std::vector<std::vector<double>>{{Game_GlobalReal(v.model), v.kind}})) << v.scale;
     }
 }
 
@@ -298,7 +298,7 @@ TEST_F(DecorTest, CrystalNightFog)
         } else {
             EXPECT_TRUE(fog.empty()) << c.fog << " " << c.snow;
         }
-        EXPECT_EQ(Hero_Global(gv::alpha_allowed), 0);
+        EXPECT_EQ(Game_GlobalReal(gv::alpha_allowed), 0);
         EXPECT_EQ(Submits().size(), 1u);
     }
 }
@@ -316,8 +316,8 @@ struct HiddenCase {
 TEST_F(DecorTest, HiddenModelNumbers)
 {
     CInstance* plain = Create(kDecorHiddenModel, 64, 64);
-    EXPECT_EQ(Hero_Get(plain, iv::item), 17);
-    EXPECT_EQ(Hero_Get(plain, iv::z), 0);
+    EXPECT_EQ(Game_InstanceReal(plain, iv::item), 17);
+    EXPECT_EQ(Game_InstanceReal(plain, iv::z), 0);
     EXPECT_EQ(Level_Entry(plain, iv::my_visible, 0), 1);
     double handle = 1000;
     for (int32_t slot : {gv::mod_shine, gv::mod_spory, gv::mod_sporra, gv::mod_flower_stem, gv::mod_daisy, gv::mod_red_flower,
@@ -339,15 +339,15 @@ TEST_F(DecorTest, HiddenModelNumbers)
     };
     for (const HiddenCase& c : cases) {
         CInstance* i = Create(kDecorHiddenModel, 64, 64);
-        Hero_Set(i, iv::item, c.item);
+        Game_SetInstanceReal(i, iv::item, c.item);
         Calls().clear();
         cll_Object_obj_hidden_model_Draw_0(i, i);
         const std::vector<std::vector<double>> submits = Submits();
         ASSERT_EQ(submits.size(), c.models.size() + 1) << c.item;
-        EXPECT_EQ(submits[0], (std::vector<double>{Hero_Global(gv::mod_shine), 6})) << c.item;
+        EXPECT_EQ(submits[0], (std::vector<double>{Game_GlobalReal(gv::mod_shine), 6})) << c.item;
         for (size_t k = 0; k < c.models.size(); ++k)
-            EXPECT_EQ(submits[k + 1][0], Hero_Global(c.models[k])) << c.item << " part " << k;
-        EXPECT_EQ(Hero_Global(gv::alpha_allowed), 0) << c.item;
+            EXPECT_EQ(submits[k + 1][0], Game_GlobalReal(c.models[k])) << c.item << " part " << k;
+        EXPECT_EQ(Game_GlobalReal(gv::alpha_allowed), 0) << c.item;
     }
 }
 
@@ -356,19 +356,19 @@ TEST_F(DecorTest, HiddenModelNumbers)
 TEST_F(DecorTest, HiddenModelSpin)
 {
     CInstance* i = Create(kDecorHiddenModel, 64, 64);
-    Hero_Set(i, iv::item, 32);
-    const double start = Hero_Builtin(i, bv::direction);
+    Game_SetInstanceReal(i, iv::item, 32);
+    const double start = Game_BuiltinReal(i, bv::direction);
     for (int n = 0; n < 90; ++n)
         cll_Object_obj_hidden_model_Step_0(i, i);
-    EXPECT_NEAR(Hero_Builtin(i, bv::direction), start + 90, 1e-9);
+    EXPECT_NEAR(Game_BuiltinReal(i, bv::direction), start + 90, 1e-9);
     SetGlobal(gv::lag, 2);
     cll_Object_obj_hidden_model_Step_0(i, i);
-    EXPECT_NEAR(Hero_Builtin(i, bv::direction), start + 92, 1e-9);
+    EXPECT_NEAR(Game_BuiltinReal(i, bv::direction), start + 92, 1e-9);
     SetGlobal(gv::pause, 1);
     cll_Object_obj_hidden_model_Step_0(i, i);
-    EXPECT_NEAR(Hero_Builtin(i, bv::direction), start + 92, 1e-9);
+    EXPECT_NEAR(Game_BuiltinReal(i, bv::direction), start + 92, 1e-9);
     SetGlobal(gv::pause, 0);
-    Hero_SetBuiltin(i, bv::direction, 90);
+    Game_SetBuiltinReal(i, bv::direction, 90);
     Calls().clear();
     cll_Object_obj_hidden_model_Draw_0(i, i);
     // The glow turns by the bearing, then the rock by 2 x 90 after its own translation.
@@ -382,8 +382,8 @@ TEST_F(DecorTest, HiddenModelSpin)
 TEST_F(DecorTest, HiddenModelGlowFacesEachCamera)
 {
     CInstance* i = Create(kDecorHiddenModel, 400, 300);
-    Hero_Set(i, iv::z, 20);
-    Hero_Set(i, iv::item, 2);
+    Game_SetInstanceReal(i, iv::z, 20);
+    Game_SetInstanceReal(i, iv::item, 2);
     CInstance* second = Create(kDecorHiddenModel, 0, 0);
     struct Eye {
         CInstance* camera;
@@ -393,10 +393,10 @@ TEST_F(DecorTest, HiddenModelGlowFacesEachCamera)
     // horizontal 100 away the elevation is 315 (-45), so the tilt is 90 - 315.
     const Eye eyes[] = {{camera, 497.5, 300, 120, 0, -225}, {second, 397.5, 400, 20, 270, 90}};
     for (const Eye& e : eyes) {
-        Hero_Set(e.camera, iv::cam_x, e.x);
-        Hero_Set(e.camera, iv::cam_y, e.y);
-        Hero_Set(e.camera, iv::cam_z, e.z);
-        SetGlobal(gv::cur_proj, Hero_Builtin(e.camera, bv::id));
+        Game_SetInstanceReal(e.camera, iv::cam_x, e.x);
+        Game_SetInstanceReal(e.camera, iv::cam_y, e.y);
+        Game_SetInstanceReal(e.camera, iv::cam_z, e.z);
+        SetGlobal(gv::cur_proj, Game_BuiltinReal(e.camera, bv::id));
         Calls().clear();
         cll_Object_obj_hidden_model_Draw_0(i, i);
         ASSERT_FALSE(CallsOf("d3d_transform_add_rotation_z").empty());
@@ -416,7 +416,7 @@ TEST_F(DecorTest, HiddenModelFogAndColour)
     cll_Object_obj_hidden_model_Draw_0(i, i);
     EXPECT_EQ(CallsOf("d3d_set_fog"), (std::vector<std::vector<double>>{{1, 0, 230, 400}, {1, 0, 180, 350}}));
     SetGlobal(gv::level_fog, 0);
-    Hero_Set(i, iv::item, 29);
+    Game_SetInstanceReal(i, iv::item, 29);
     const uint32_t colourBefore = GR_GetColour() & 0xFFFFFFu;
     const float alphaBefore = GR_GetAlpha();
     GR_SetColour(0x123456);
@@ -442,15 +442,15 @@ TEST_F(DecorTest, HiddenModelBakedPlatformFreedOnce)
     };
     const int before = live();
     CInstance* collected = Create(kDecorHiddenModel, 64, 64);
-    Hero_Set(collected, iv::item, 18);
+    Game_SetInstanceReal(collected, iv::item, 18);
     cll_Object_obj_hidden_model_Other_4(collected, collected);
     EXPECT_EQ(live(), before + 1);
-    const double baked = Hero_Get(collected, iv::baked_model);
+    const double baked = Game_InstanceReal(collected, iv::baked_model);
     EXPECT_EQ(vertex_buffer_get(int32_t(baked))->vertexCount, 4 * 39) << "four pieces of 39 vertices";
     Game_NativeReal(bn::instance_destroy, collected, collected, {});
     EXPECT_EQ(live(), before);
     CInstance* left = Create(kDecorHiddenModel, 64, 64);
-    Hero_Set(left, iv::item, 18);
+    Game_SetInstanceReal(left, iv::item, 18);
     cll_Object_obj_hidden_model_Other_4(left, left);
     cll_Object_obj_hidden_model_Other_5(left, left);
     EXPECT_EQ(live(), before);
@@ -466,8 +466,8 @@ std::string DecorDialogTitle()
     std::string title;
     double newest = -1;
     Game_With(kObjDialog, nullptr, nullptr, [&](QXObjectBase* d, QXObjectBase*) {
-        if (Hero_Builtin(d, bv::id) > newest) {
-            newest = Hero_Builtin(d, bv::id);
+        if (Game_BuiltinReal(d, bv::id) > newest) {
+            newest = Game_BuiltinReal(d, bv::id);
             title = ValueText(Game_Instance(d, iv::title));
         }
     });
@@ -502,9 +502,9 @@ TEST_F(DecorTest, HiddenModelPickUp)
     // The model stands at 40: the hero collects from z + 6 in (24, 56).
     for (const Window& w : {Window{18, false}, Window{18.1, true}, Window{49.9, true}, Window{50, false}}) {
         CInstance* model = Create(kDecorHiddenModel, 64, 64);
-        Hero_Set(model, iv::z, 40);
-        Hero_Set(model, iv::item, 33);
-        Hero_Set(hero, iv::z, w.heroZ);
+        Game_SetInstanceReal(model, iv::z, 40);
+        Game_SetInstanceReal(model, iv::item, 33);
+        Game_SetInstanceReal(hero, iv::z, w.heroZ);
         cll_Object_obj_player_Collision_45(hero, model);
         EXPECT_EQ(model->i_marked != 0, w.collected) << w.heroZ;
         if (!w.collected)
@@ -512,12 +512,12 @@ TEST_F(DecorTest, HiddenModelPickUp)
     }
     WriteSaveFile("Spory_Quon_Save_1", "[Main]\nName=\"A\"\n");
     SetGlobal(gv::pause, 1);
-    Hero_Set(hero, iv::z, 34);
+    Game_SetInstanceReal(hero, iv::z, 34);
     const char* titles[] = {"Model Discovered", "Model Already Found"};
     for (const char* title : titles) {
         CInstance* model = Create(kDecorHiddenModel, 64, 64);
-        Hero_Set(model, iv::z, 40);
-        Hero_Set(model, iv::item, 4);
+        Game_SetInstanceReal(model, iv::z, 40);
+        Game_SetInstanceReal(model, iv::item, 4);
         cll_Object_obj_player_Collision_45(hero, model);
         EXPECT_EQ(DecorDialogTitle(), title);
         EXPECT_NE(ReadSaveFile("Spory_Quon_Save_1").find("[HiddenModels1]"), std::string::npos);
@@ -527,8 +527,8 @@ TEST_F(DecorTest, HiddenModelPickUp)
     // Found alone, it is new again with two players.
     SetGlobal(gv::two_player, 1);
     CInstance* model = Create(kDecorHiddenModel, 64, 64);
-    Hero_Set(model, iv::z, 40);
-    Hero_Set(model, iv::item, 4);
+    Game_SetInstanceReal(model, iv::z, 40);
+    Game_SetInstanceReal(model, iv::item, 4);
     cll_Object_obj_player_Collision_45(hero, model);
     EXPECT_EQ(DecorDialogTitle(), "Model Discovered");
     EXPECT_NE(ReadSaveFile("Spory_Quon_Save_1").find("[HiddenModels2]"), std::string::npos);
@@ -584,7 +584,7 @@ protected:
         viewer = Create(kObjViewer);
         Calls().clear();
     }
-    double Direction() const { return Hero_Get(viewer, iv::camera_direction); }
+    double Direction() const { return Game_InstanceReal(viewer, iv::camera_direction); }
     void Step() { cll_Object_obj_model_viewer_Step_0(viewer, viewer); }
     CInstance* viewer = nullptr;
 };
@@ -594,20 +594,20 @@ protected:
 TEST_F(ViewerTest, EyeAndWrap)
 {
     EXPECT_EQ(Direction(), 180);
-    EXPECT_NEAR(Hero_Get(viewer, iv::cam_x), 15, 1e-9);
-    EXPECT_NEAR(Hero_Get(viewer, iv::cam_y), 0, 1e-9);
-    EXPECT_NEAR(Hero_Get(viewer, iv::cam_z), 4.5, 1e-9);
-    EXPECT_EQ(Hero_Get(viewer, iv::draw_distance), 100);
+    EXPECT_NEAR(Game_InstanceReal(viewer, iv::cam_x), 15, 1e-9);
+    EXPECT_NEAR(Game_InstanceReal(viewer, iv::cam_y), 0, 1e-9);
+    EXPECT_NEAR(Game_InstanceReal(viewer, iv::cam_z), 4.5, 1e-9);
+    EXPECT_EQ(Game_InstanceReal(viewer, iv::draw_distance), 100);
     struct Wrap {
         double from, to;
     };
     for (const Wrap& w : {Wrap{365, 5}, Wrap{-10, 350}, Wrap{360, 360}, Wrap{0, 0}, Wrap{725, 365}, Wrap{90, 90}}) {
-        Hero_Set(viewer, iv::camera_direction, w.from);
+        Game_SetInstanceReal(viewer, iv::camera_direction, w.from);
         cll_Object_obj_model_viewer_Other_10(viewer, viewer);
         EXPECT_EQ(Direction(), w.to) << w.from;
         const double a = w.to * 3.14159265358979 / 180;
-        EXPECT_NEAR(Hero_Get(viewer, iv::cam_x), -std::cos(a) * 15, 1e-9) << w.from;
-        EXPECT_NEAR(Hero_Get(viewer, iv::cam_y), std::sin(a) * 15, 1e-9) << w.from;
+        EXPECT_NEAR(Game_InstanceReal(viewer, iv::cam_x), -std::cos(a) * 15, 1e-9) << w.from;
+        EXPECT_NEAR(Game_InstanceReal(viewer, iv::cam_y), std::sin(a) * 15, 1e-9) << w.from;
     }
 }
 
@@ -631,7 +631,7 @@ TEST_F(ViewerTest, SticksTurn)
         rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 0), c.invert);
         rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 0), c.speed);
         SetGlobal(gv::lag, c.lag);
-        Hero_Set(viewer, iv::camera_direction, 180);
+        Game_SetInstanceReal(viewer, iv::camera_direction, 180);
         Step();
         EXPECT_NEAR(Direction(), 180 + c.turn, 1e-9) << c.pads << " " << c.axis0;
     }
@@ -647,7 +647,7 @@ TEST_F(ViewerTest, DragTurns)
     for (const Case& c : {Case{1, 1, 0}, Case{-1, 1, 360}, Case{1, 0.5, 90}}) {
         rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 0), c.invert);
         rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 0), c.speed);
-        Hero_Set(viewer, iv::camera_direction, 180);
+        Game_SetInstanceReal(viewer, iv::camera_direction, 180);
         s_viewerMouseX = 300;
         s_viewerPressed = s_viewerHeld = true;
         Step();
@@ -697,12 +697,12 @@ TEST_F(ViewerTest, EntriesBuildDrawAndFree)
         if (e.number == 18) {
             EXPECT_EQ(built, 8);
             ASSERT_EQ(submits.size(), 8u);
-            EXPECT_EQ(submits[0][0], Hero_Get(viewer, iv::baked_model));
+            EXPECT_EQ(submits[0][0], Game_InstanceReal(viewer, iv::baked_model));
         } else {
             EXPECT_EQ(built, int(e.drawn.size())) << e.number;
             ASSERT_EQ(submits.size(), e.drawn.size()) << e.number;
             for (size_t k = 0; k < e.drawn.size(); ++k)
-                EXPECT_EQ(submits[k][0], Hero_Global(e.drawn[k])) << e.number << " part " << k;
+                EXPECT_EQ(submits[k][0], Game_GlobalReal(e.drawn[k])) << e.number << " part " << k;
         }
         EXPECT_EQ(std::count_if(Calls().begin(), Calls().end(),
                                 [](const RecordedCall& c) { return c.name == "draw_text_transformed_colour"; }),
@@ -717,10 +717,10 @@ TEST_F(ViewerTest, EntriesBuildDrawAndFree)
 TEST_F(ViewerTest, GreyBackgroundForTheCritters)
 {
     for (double number : {38.0, 39.0, 17.0}) {
-        Hero_SetBuiltin(viewer, bv::background_colour, 0);
+        Game_SetBuiltinReal(viewer, bv::background_colour, 0);
         SetGlobal(gv::viewed_model, number);
         cll_Object_obj_model_viewer_Other_4(viewer, viewer);
-        EXPECT_EQ(Hero_Builtin(viewer, bv::background_colour), number == 17 ? 0 : 8947848) << number;
+        EXPECT_EQ(Game_BuiltinReal(viewer, bv::background_colour), number == 17 ? 0 : 8947848) << number;
         cll_Object_obj_model_viewer_Other_5(viewer, viewer);
     }
 }

@@ -11,7 +11,6 @@
 #include "graphics/graphics_device.h"
 #include "graphics/vertex_batch.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "support/gl_offscreen.h"
 
 #include <cstring>
@@ -158,8 +157,8 @@ TEST_F(GlowPixels, GlowUnderNightFog)
     const double id = Game_NativeReal(bn::instance_create, camera, camera, {0, 0, 45});
     CInstance* model = InstanceIdMap_Find(int32_t(id));
     ASSERT_NE(model, nullptr);
-    Hero_Set(model, iv::z, 20);
-    Hero_Set(model, iv::item, 2);
+    Game_SetInstanceReal(model, iv::z, 20);
+    Game_SetInstanceReal(model, iv::item, 2);
     struct Eye {
         double distance, fog, fov;
         bool yellow;
@@ -167,9 +166,9 @@ TEST_F(GlowPixels, GlowUnderNightFog)
     for (const Eye& e : {Eye{30, 1, 60, true}, Eye{600, 1, 4, false}, Eye{600, 0, 4, true}}) {
         // The eye east of the point 2.5 to the model's -x side, at the model's height.
         const double ex = -2.5 + e.distance, ey = 0, ez = 20;
-        Hero_Set(camera, iv::cam_x, ex);
-        Hero_Set(camera, iv::cam_y, ey);
-        Hero_Set(camera, iv::cam_z, ez);
+        Game_SetInstanceReal(camera, iv::cam_x, ex);
+        Game_SetInstanceReal(camera, iv::cam_y, ey);
+        Game_SetInstanceReal(camera, iv::cam_z, ez);
         rvalue_set_real(Game_Global(gv::level_fog), e.fog);
         Game_CallNumbers(bf::d3d_set_projection_ext, camera, camera,
                          {ex, ey, ez, -2.5, 0, 20, 0, 0, 1, e.fov, double(kDecorWidth) / kDecorHeight, 1, 2000});

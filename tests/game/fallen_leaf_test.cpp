@@ -38,8 +38,8 @@ protected:
     CInstance* Leaf(bool falling, double z = 0)
     {
         CInstance* l = Make(kObjFallenLeaf, kLeafX, kLeafY);
-        Hero_Set(l, iv::falling, falling ? 1 : 0);
-        Hero_Set(l, iv::z, z);
+        Game_SetInstanceReal(l, iv::falling, falling ? 1 : 0);
+        Game_SetInstanceReal(l, iv::z, z);
         SmallDecor_UserEvent(l, l);
         return l;
     }
@@ -48,21 +48,21 @@ protected:
     {
         const double corner = object == kObjBigTree ? 0 : 8;  // a tree's solid is centred on its place
         CInstance* s = Make(object, kLeafX - corner, kLeafY - corner);
-        Hero_Set(s, iv::z, 0);
-        Hero_Set(s, iv::z2, top);
+        Game_SetInstanceReal(s, iv::z, 0);
+        Game_SetInstanceReal(s, iv::z2, top);
         if (object == kObjBigTree) {
-            Hero_Set(s, iv::z, 0);
-            Hero_Set(s, gv::height, top);
+            Game_SetInstanceReal(s, iv::z, 0);
+            Game_SetInstanceReal(s, gv::height, top);
         }
         return s;
     }
     static void Event(CInstance* l, int32_t type, int32_t sub) { PerformEventOnInstance(l, l, type, sub); }
-    static double Z(CInstance* l) { return Hero_Get(l, iv::z); }
-    static double Alpha(CInstance* l) { return Hero_Builtin(l, bv::image_alpha); }
+    static double Z(CInstance* l) { return Game_InstanceReal(l, iv::z); }
+    static double Alpha(CInstance* l) { return Game_BuiltinReal(l, bv::image_alpha); }
     static double M(CInstance* l, int i) { return rvalue_real(rvalue_array_ref(Game_Instance(l, iv::my_matrix), i)); }
     bool Exists(CInstance* l)
     {
-        return Game_NativeReal(bn::instance_exists, hero, hero, {Hero_Builtin(l, bv::id)}) > 0.5;
+        return Game_NativeReal(bn::instance_exists, hero, hero, {Game_BuiltinReal(l, bv::id)}) > 0.5;
     }
 };
 }  // namespace
@@ -72,13 +72,13 @@ protected:
 TEST_F(FallenLeafTest, CreateBuildsItsMatrix)
 {
     CInstance* l = Make(kObjFallenLeaf, kLeafX, kLeafY);
-    EXPECT_EQ(Hero_Get(l, iv::falling), 0);
-    EXPECT_EQ(Hero_Get(l, iv::fall_to), 0);
-    EXPECT_EQ(Hero_Get(l, iv::flatten), 1);
-    const double size = Hero_Builtin(l, bv::image_xscale);
+    EXPECT_EQ(Game_InstanceReal(l, iv::falling), 0);
+    EXPECT_EQ(Game_InstanceReal(l, iv::fall_to), 0);
+    EXPECT_EQ(Game_InstanceReal(l, iv::flatten), 1);
+    const double size = Game_BuiltinReal(l, bv::image_xscale);
     EXPECT_GE(size, 0.7);
     EXPECT_LT(size, 1.1);
-    EXPECT_EQ(Hero_Builtin(l, bv::image_angle), Hero_Builtin(l, bv::direction));
+    EXPECT_EQ(Game_BuiltinReal(l, bv::image_angle), Game_BuiltinReal(l, bv::direction));
     EXPECT_NEAR(M(l, 12), kLeafX, 1e-3);
     EXPECT_NEAR(M(l, 14), 0, 1e-6);
     EXPECT_NEAR(std::hypot(M(l, 0), M(l, 1)), size, 1e-5);
@@ -97,7 +97,7 @@ TEST_F(FallenLeafTest, PlacedLeafSettlesBendsAndStays)
     Place(kLeafX, kLeafY, 48);
     for (double want : {0.8, 0.6, 0.4, 0.2, 0.2}) {
         Event(l, EV_STEP, 0);
-        EXPECT_NEAR(Hero_Get(l, iv::flatten), want, 1e-9);
+        EXPECT_NEAR(Game_InstanceReal(l, iv::flatten), want, 1e-9);
     }
     for (int i = 0; i < 300; ++i)
         Event(l, EV_STEP, 0);
@@ -118,11 +118,11 @@ TEST_F(FallenLeafTest, FallingLeafFindsPlatformsAndIceNotTrees)
         for (const auto& [object, top] : c.under)
             made.push_back(Under(object, top));
         CInstance* l = Leaf(true, 200);
-        EXPECT_EQ(Hero_Get(l, iv::fall_to), 0);
+        EXPECT_EQ(Game_InstanceReal(l, iv::fall_to), 0);
         Event(l, EV_ALARM, 0);
-        EXPECT_EQ(Hero_Get(l, iv::fall_to), c.fallTo);
+        EXPECT_EQ(Game_InstanceReal(l, iv::fall_to), c.fallTo);
         EXPECT_EQ(Z(l), 200);
-        for (int i = 0; i < 200 && Hero_Get(l, iv::falling) > 0.5; ++i)
+        for (int i = 0; i < 200 && Game_InstanceReal(l, iv::falling) > 0.5; ++i)
             Event(l, EV_STEP, 0);
         EXPECT_EQ(Z(l), c.fallTo);
         EXPECT_NEAR(Alpha(l), 0.98, 1e-6);
@@ -140,13 +140,13 @@ TEST_F(FallenLeafTest, FallTurnAndLifeAtLag)
     for (const auto& [lag, life] : {std::pair{2.0, 99}, {1.0, 197}}) {
         SetGlobal(gv::lag, lag);
         CInstance* l = Leaf(true, 40);
-        const double turn = Hero_Builtin(l, bv::direction), size = Hero_Builtin(l, bv::image_xscale);
+        const double turn = Game_BuiltinReal(l, bv::direction), size = Game_BuiltinReal(l, bv::image_xscale);
         Event(l, EV_STEP, 0);
         EXPECT_EQ(Z(l), 40 - 2 * lag);
-        EXPECT_NEAR(Hero_Builtin(l, bv::direction), turn + 3 * lag, 1e-9);
+        EXPECT_NEAR(Game_BuiltinReal(l, bv::direction), turn + 3 * lag, 1e-9);
         EXPECT_NEAR(M(l, 14), 40 - 2 * lag, 1e-5);
         int steps = 0;
-        while (Hero_Get(l, iv::falling) > 0.5 && steps < 100) {
+        while (Game_InstanceReal(l, iv::falling) > 0.5 && steps < 100) {
             Event(l, EV_STEP, 0);
             ++steps;
         }
@@ -157,7 +157,7 @@ TEST_F(FallenLeafTest, FallTurnAndLifeAtLag)
             Event(l, EV_STEP, 0);
             ++landed;
             if (landed == 10) {
-                EXPECT_NEAR(Hero_Builtin(l, bv::image_xscale), size - 10 * 0.005 * lag, 1e-6) << lag;
+                EXPECT_NEAR(Game_BuiltinReal(l, bv::image_xscale), size - 10 * 0.005 * lag, 1e-6) << lag;
                 EXPECT_NEAR(Alpha(l), 0.98 - 10 * 0.005 * lag, 1e-6) << lag;
             }
         }
@@ -173,31 +173,31 @@ TEST_F(FallenLeafTest, LandsOnAndRidesAMovingPlatform)
 {
     CInstance* l = Leaf(true, 40);
     Event(l, EV_STEP, 2);
-    EXPECT_EQ(Hero_Get(l, iv::on_moving_platform), -1);  // still looking while it falls
+    EXPECT_EQ(Game_InstanceReal(l, iv::on_moving_platform), -1);  // still looking while it falls
     CInstance* p = Under(kObjMovingPlatform, 24);
-    for (int i = 0; i < 20 && Hero_Get(l, iv::falling) > 0.5; ++i) {
+    for (int i = 0; i < 20 && Game_InstanceReal(l, iv::falling) > 0.5; ++i) {
         Event(l, EV_STEP, 0);
         Event(l, EV_STEP, 2);
     }
-    EXPECT_EQ(Hero_Get(l, iv::falling), 0);
+    EXPECT_EQ(Game_InstanceReal(l, iv::falling), 0);
     EXPECT_EQ(Z(l), 24);
-    EXPECT_EQ(Hero_Get(l, iv::on_moving_platform), 1);
-    const double x = Hero_Builtin(l, bv::x), alpha = Alpha(l);
+    EXPECT_EQ(Game_InstanceReal(l, iv::on_moving_platform), 1);
+    const double x = Game_BuiltinReal(l, bv::x), alpha = Alpha(l);
     EXPECT_LT(alpha, 1);
-    Hero_SetBuiltin(p, bv::xprevious, Hero_Builtin(p, bv::x));
-    Hero_SetBuiltin(p, bv::x, Hero_Builtin(p, bv::x) + 1.5);
+    Game_SetBuiltinReal(p, bv::xprevious, Game_BuiltinReal(p, bv::x));
+    Game_SetBuiltinReal(p, bv::x, Game_BuiltinReal(p, bv::x) + 1.5);
     Event(l, EV_STEP, 2);
     Event(l, EV_STEP, 0);
-    EXPECT_DOUBLE_EQ(Hero_Builtin(l, bv::x), x + 1.5);
+    EXPECT_DOUBLE_EQ(Game_BuiltinReal(l, bv::x), x + 1.5);
     EXPECT_LT(Alpha(l), alpha);
 
     CInstance* placed = Leaf(false, 24);
-    Hero_SetBuiltin(placed, bv::x, Hero_Builtin(l, bv::x));
-    Hero_SetBuiltin(p, bv::xprevious, Hero_Builtin(p, bv::x));
-    Hero_SetBuiltin(p, bv::x, Hero_Builtin(p, bv::x) + 1);
+    Game_SetBuiltinReal(placed, bv::x, Game_BuiltinReal(l, bv::x));
+    Game_SetBuiltinReal(p, bv::xprevious, Game_BuiltinReal(p, bv::x));
+    Game_SetBuiltinReal(p, bv::x, Game_BuiltinReal(p, bv::x) + 1);
     Event(placed, EV_STEP, 2);
     Event(placed, EV_STEP, 0);
-    EXPECT_EQ(Hero_Get(placed, iv::on_moving_platform), 1);
+    EXPECT_EQ(Game_InstanceReal(placed, iv::on_moving_platform), 1);
     EXPECT_EQ(Alpha(placed), 1);
 }
 
@@ -226,7 +226,7 @@ TEST_F(FallenLeafTest, HoldsOnDialogsAndTheFinishedLevel)
         Game_SetTargetSlot(kObjHud, iv::timer_stop, stop.p());
         CInstance* falling = Leaf(true, 40);
         CInstance* fading = Leaf(false, 0);
-        Hero_SetBuiltin(fading, bv::image_alpha, 0.5);
+        Game_SetBuiltinReal(fading, bv::image_alpha, 0.5);
         Event(falling, EV_STEP, 0);
         Event(fading, EV_STEP, 0);
         EXPECT_EQ(Z(falling), c.held ? 40 : 38) << c.title << " " << c.timerStop << " " << c.pause;
@@ -240,16 +240,16 @@ TEST_F(FallenLeafTest, HoldsOnDialogsAndTheFinishedLevel)
 TEST_F(FallenLeafTest, SpawnedLeavesStartAtTheSpawnHeight)
 {
     CInstance* s = Make(kObjSnowFall, 0, 0);
-    Hero_Set(s, iv::spawned_object, kObjFallenLeaf);
-    Hero_Set(s, iv::spawn_speed, 30);
-    Hero_Set(s, iv::spawn_alarm, 29.5);
-    Hero_Set(s, iv::max_z, 300);
+    Game_SetInstanceReal(s, iv::spawned_object, kObjFallenLeaf);
+    Game_SetInstanceReal(s, iv::spawn_speed, 30);
+    Game_SetInstanceReal(s, iv::spawn_alarm, 29.5);
+    Game_SetInstanceReal(s, iv::max_z, 300);
     const double before = Game_NativeReal(bn::instance_number, hero, hero, {double(kObjFallenLeaf)});
     cll_Object_obj_snow_fall_Step_0(s, s);
     ASSERT_EQ(Game_NativeReal(bn::instance_number, hero, hero, {double(kObjFallenLeaf)}), before + 1);
     Game_With(kObjFallenLeaf, hero, hero, [](QXObjectBase* l, QXObjectBase*) {
-        EXPECT_EQ(Hero_Get(l, iv::falling), 1);
-        EXPECT_EQ(Hero_Get(l, iv::z), 300);
+        EXPECT_EQ(Game_InstanceReal(l, iv::falling), 1);
+        EXPECT_EQ(Game_InstanceReal(l, iv::z), 300);
         EXPECT_NEAR(rvalue_real(rvalue_array_ref(Game_Instance(l, iv::my_matrix), 14)), 300, 1e-4);
     });
 }

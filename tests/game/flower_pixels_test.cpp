@@ -71,8 +71,8 @@ protected:
     CInstance* Make(int32_t object)
     {
         CInstance* f = Instance(int32_t(Game_NativeReal(bn::instance_create, hero, hero, {kFlowerPixelsX, kFlowerPixelsY, double(object)})));
-        Hero_Set(f, gv::height, 31);
-        Hero_SetBuiltin(f, bv::direction, 0);
+        Game_SetInstanceReal(f, gv::height, 31);
+        Game_SetBuiltinReal(f, bv::direction, 0);
         Game_NativeReal(bn::event_user, f, f, {0});
         return f;
     }
@@ -118,7 +118,7 @@ TEST_F(FlowerPixels, BouncingHeadStandsTaller)
     CInstance* flower = Make(kObjBouncyFlower);
     auto red = [](uint32_t p) { return Red(p) > 100 && Green(p) < 60 && Blue(p) < 60; };
     const int rest = FlowerPixelsRows(Drawn(flower, kObjBouncyFlower), red);
-    Hero_Set(flower, iv::jiggle, 1.2);
+    Game_SetInstanceReal(flower, iv::jiggle, 1.2);
     cll_Object_obj_bouncy_flower_Other_10(flower, flower);
     const int bouncing = FlowerPixelsRows(Drawn(flower, kObjBouncyFlower), red);
     EXPECT_GT(rest, 10);
@@ -131,8 +131,8 @@ TEST_F(FlowerPixels, TippedDaisyLeansTowardsTheHero)
 {
     CInstance* daisy = Make(kObjDaisy);
     Place(kFlowerPixelsX + 40, kFlowerPixelsY, 0);
-    Hero_Set(daisy, iv::my_player, kHeroTestHero);
-    Hero_Set(daisy, iv::tip_over, 1);
+    Game_SetInstanceReal(daisy, iv::my_player, kHeroTestHero);
+    Game_SetInstanceReal(daisy, iv::tip_over, 1);
     for (int step = 0; step < 4; ++step)
         cll_Object_obj_daisy_Step_0(daisy, daisy);
     // The lean: the mean column of the white pixels lower down in the room against those higher
@@ -163,7 +163,7 @@ TEST_F(FlowerPixels, TippedDaisyLeansTowardsTheHero)
     };
     const double tipped = lean(Drawn(daisy, kObjDaisy));
     for (int32_t slot : {iv::tipping_x, iv::tipping_y, iv::shake_x, iv::shake_y, iv::tip_over})
-        Hero_Set(daisy, slot, 0);
+        Game_SetInstanceReal(daisy, slot, 0);
     cll_Object_obj_daisy_Other_10(daisy, daisy);
     const double upright = lean(Drawn(daisy, kObjDaisy));
     EXPECT_LT(std::fabs(upright), 3);

@@ -34,8 +34,8 @@ protected:
     {
         const double id = Game_NativeReal(bn::instance_create, hero, hero, {x, y, double(object)});
         CInstance* i = Instance(int32_t(id));
-        Hero_SetBuiltin(i, bv::image_xscale, xs);
-        Hero_SetBuiltin(i, bv::image_yscale, ys);
+        Game_SetBuiltinReal(i, bv::image_xscale, xs);
+        Game_SetBuiltinReal(i, bv::image_yscale, ys);
         if (object == kObjPlatform)
             cll_Object_obj_platform_Other_4(i, i);
         return i;
@@ -44,8 +44,8 @@ protected:
     CInstance* Flower(int32_t object, double height = 32, double z = 0, double x = kFlowerX, double y = kFlowerY)
     {
         CInstance* f = Make(object, x, y);
-        Hero_Set(f, gv::height, height);
-        Hero_Set(f, iv::z, z);
+        Game_SetInstanceReal(f, gv::height, height);
+        Game_SetInstanceReal(f, iv::z, z);
         if (object == kObjBouncyFlower)
             cll_Object_obj_bouncy_flower_Other_4(f, f);
         else
@@ -56,8 +56,8 @@ protected:
     CInstance* Under(int32_t object, double z, double z2, double x = kFlowerX, double y = kFlowerY)
     {
         CInstance* s = Make(object, x - 8, y - 8);
-        Hero_Set(s, iv::z, z);
-        Hero_Set(s, iv::z2, z2);
+        Game_SetInstanceReal(s, iv::z, z);
+        Game_SetInstanceReal(s, iv::z2, z2);
         return s;
     }
     void DestroyAll(int32_t object)
@@ -77,13 +77,13 @@ protected:
     // The hero at height z with fall_to and hit_above as a Begin Step leaves them, on the ground.
     void Fresh(double z)
     {
-        Hero_Set(hero, iv::z, z);
-        Hero_Set(hero, iv::z2, z + 16);
-        Hero_Set(hero, iv::fall_to, 0);
-        Hero_Set(hero, iv::hit_above, 1000);
+        Game_SetInstanceReal(hero, iv::z, z);
+        Game_SetInstanceReal(hero, iv::z2, z + 16);
+        Game_SetInstanceReal(hero, iv::fall_to, 0);
+        Game_SetInstanceReal(hero, iv::hit_above, 1000);
         for (int32_t slot : {iv::jumping, iv::jump_or_fall, iv::boost, iv::above_flower, iv::z_jump})
-            Hero_Set(hero, slot, 0);
-        Hero_Set(hero, iv::my_flower, -1);
+            Game_SetInstanceReal(hero, slot, 0);
+        Game_SetInstanceReal(hero, iv::my_flower, -1);
     }
     // Cell i of a matrix held in an instance variable (or in cell `cell` of an array of them).
     static double Cell(CInstance* s, int32_t slot, int32_t i, int32_t cell = -1)
@@ -93,7 +93,7 @@ protected:
             m = rvalue_array_ref(m, cell);
         return rvalue_real(rvalue_array_ref(m, i));
     }
-    static double Bx(CInstance* i) { return Hero_Builtin(i, bv::x); }
+    static double Bx(CInstance* i) { return Game_BuiltinReal(i, bv::x); }
 };
 
 // The flower's head as a solid and the bounce: feet from 5 below the top up to it bounce (in the
@@ -103,7 +103,7 @@ protected:
 TEST_F(FlowersTest, HeroBouncesWithinFiveOfTheHeadTop)
 {
     CInstance* flower = Flower(kObjBouncyFlower);
-    const double id = Hero_Builtin(flower, bv::id);
+    const double id = Game_BuiltinReal(flower, bv::id);
     const struct {
         const char* what;
         double z;
@@ -126,9 +126,9 @@ TEST_F(FlowersTest, HeroBouncesWithinFiveOfTheHeadTop)
         SetGlobal(gv::effects_vol, c.effects);
         Place(kFlowerX, kFlowerY, c.z);
         Fresh(c.z);
-        Hero_SetBuiltin(hero, bv::speed, 2);
-        Hero_SetBuiltin(flower, bv::timeline_running, 0);
-        Hero_SetBuiltin(flower, bv::timeline_position, 4);
+        Game_SetBuiltinReal(hero, bv::speed, 2);
+        Game_SetBuiltinReal(flower, bv::timeline_running, 0);
+        Game_SetBuiltinReal(flower, bv::timeline_position, 4);
         Calls().clear();
         cll_Object_obj_player_Collision_54(hero, flower);
         EXPECT_EQ(Get(iv::fall_to), c.fallTo) << c.what;
@@ -140,8 +140,8 @@ TEST_F(FlowersTest, HeroBouncesWithinFiveOfTheHeadTop)
         EXPECT_EQ(Get(iv::jumping), c.bounce ? 1 : 0) << c.what;
         EXPECT_EQ(Get(iv::jump_or_fall), c.bounce ? 1 : 0) << c.what;
         EXPECT_EQ(Get(iv::boost), c.bounce ? 3 : 0) << c.what;
-        EXPECT_EQ(Hero_Builtin(flower, bv::timeline_running), c.bounce ? 1 : 0) << c.what;
-        EXPECT_EQ(Hero_Builtin(flower, bv::timeline_position), c.bounce ? 0 : 4) << c.what;
+        EXPECT_EQ(Game_BuiltinReal(flower, bv::timeline_running), c.bounce ? 1 : 0) << c.what;
+        EXPECT_EQ(Game_BuiltinReal(flower, bv::timeline_position), c.bounce ? 0 : 4) << c.what;
         EXPECT_EQ(Plays(2), c.bounce && c.effects > 0 ? 1 : 0) << c.what;
     }
 }
@@ -154,20 +154,20 @@ TEST_F(FlowersTest, LandingOnTheHeadThrowsTheHeroHigh)
     CInstance* flower = Flower(kObjBouncyFlower);
     Frames(1);  // settled, with its stem
     Place(kFlowerX, kFlowerY, 34);
-    Hero_Set(hero, iv::jumping, 1);
-    Hero_Set(hero, iv::jump_or_fall, -1);
-    Hero_Set(hero, iv::fall_gravity, 3);
+    Game_SetInstanceReal(hero, iv::jumping, 1);
+    Game_SetInstanceReal(hero, iv::jump_or_fall, -1);
+    Game_SetInstanceReal(hero, iv::fall_gravity, 3);
     double highest = 0, lowestHead = 10, highestHead = 0;
     for (int i = 0; i < 20; ++i) {
         Frames(1);
         highest = std::max(highest, Get(iv::z));
-        lowestHead = std::min(lowestHead, Hero_Get(flower, iv::jiggle));
-        highestHead = std::max(highestHead, Hero_Get(flower, iv::jiggle));
+        lowestHead = std::min(lowestHead, Game_InstanceReal(flower, iv::jiggle));
+        highestHead = std::max(highestHead, Game_InstanceReal(flower, iv::jiggle));
     }
     EXPECT_GT(highest, 32 + 70);  // a plain jump rises at most 48
     EXPECT_NEAR(highestHead, 1.2, 1e-9);
     EXPECT_NEAR(lowestHead, 0.95, 1e-9);
-    EXPECT_EQ(Hero_Get(flower, iv::jiggle), 1);
+    EXPECT_EQ(Game_InstanceReal(flower, iv::jiggle), 1);
     EXPECT_EQ(Plays(2), 1);
 }
 
@@ -180,28 +180,28 @@ TEST_F(FlowersTest, BounceTimelineScalesTheHead)
     CInstance* flower = Flower(kObjBouncyFlower);
     Frames(1);
     auto bounce = [&] {
-        Hero_Set(hero, iv::my_flower, Hero_Builtin(flower, bv::id));
+        Game_SetInstanceReal(hero, iv::my_flower, Game_BuiltinReal(flower, bv::id));
         cll_Object_obj_player_Other_10(hero, hero);
         Place(kFieldX, kFieldY, 0);
     };
     auto scale = [&] {
-        EXPECT_NEAR(Cell(flower, iv::my_matrix_top, 10), Hero_Get(flower, iv::jiggle), 1e-6);
-        return Hero_Get(flower, iv::jiggle);
+        EXPECT_NEAR(Cell(flower, iv::my_matrix_top, 10), Game_InstanceReal(flower, iv::jiggle), 1e-6);
+        return Game_InstanceReal(flower, iv::jiggle);
     };
     bounce();
     const double kScales[] = {1.2, 1.0, 1.15, 1.0, 1.1, 1.0, 0.95, 1};
     for (int k = 0; k < 8; ++k) {
         if (k == 3) {
             SetGlobal(gv::pause, 1);
-            const double held = scale(), at = Hero_Builtin(flower, bv::timeline_position);
+            const double held = scale(), at = Game_BuiltinReal(flower, bv::timeline_position);
             Frames(3);
             EXPECT_NEAR(scale(), held, 1e-9);
-            EXPECT_LE(Hero_Builtin(flower, bv::timeline_position), at + 1);
+            EXPECT_LE(Game_BuiltinReal(flower, bv::timeline_position), at + 1);
             SetGlobal(gv::pause, 0);
         }
         Frames(1);
         EXPECT_NEAR(scale(), kScales[k], 1e-9) << "step " << k;
-        EXPECT_EQ(Hero_Builtin(flower, bv::timeline_running), k < 7 ? 1 : 0) << "step " << k;
+        EXPECT_EQ(Game_BuiltinReal(flower, bv::timeline_running), k < 7 ? 1 : 0) << "step " << k;
     }
     Frames(2);  // at rest nothing changes
     EXPECT_EQ(scale(), 1);
@@ -210,7 +210,7 @@ TEST_F(FlowersTest, BounceTimelineScalesTheHead)
     ASSERT_NEAR(scale(), 1.15, 1e-9);
     bounce();
     bounce();
-    EXPECT_EQ(Hero_Builtin(flower, bv::timeline_position), 0);
+    EXPECT_EQ(Game_BuiltinReal(flower, bv::timeline_position), 0);
     EXPECT_NEAR(scale(), 1.15, 1e-9);
     Frames(1);
     EXPECT_NEAR(scale(), 1.35, 1e-9);
@@ -245,20 +245,20 @@ TEST_F(FlowersTest, FlowersSettleAndLeaveTheirStem)
             Under(kObjMovingPlatform, c.movingTop - 16, c.movingTop);
         CInstance* f = Flower(c.kind, 32, c.overrideZ >= 0 ? c.overrideZ : 0);
         if (c.overrideZ >= 0)
-            Hero_Set(f, iv::z_override, 1);
+            Game_SetInstanceReal(f, iv::z_override, 1);
         const double headBefore = Cell(f, iv::my_matrix_top, 14);
         if (c.kind == kObjBouncyFlower)
             cll_Object_obj_bouncy_flower_Alarm_0(f, f);
         else
             cll_Object_obj_daisy_Alarm_0(f, f);
-        EXPECT_EQ(Hero_Get(f, iv::z), c.z) << c.what;
+        EXPECT_EQ(Game_InstanceReal(f, iv::z), c.z) << c.what;
         const bool rebuilt = c.z != (c.overrideZ >= 0 ? c.overrideZ : 0);
         EXPECT_EQ(Cell(f, iv::my_matrix_top, 14), rebuilt ? c.z + 30 : headBefore) << c.what;
         CInstance* stem = First(kObjFlowerStem);
         ASSERT_NE(stem, nullptr) << c.what;
         EXPECT_EQ(Bx(stem), kFlowerX) << c.what;
-        EXPECT_EQ(Hero_Get(stem, iv::z), c.z) << c.what;
-        EXPECT_EQ(Hero_Get(stem, iv::z2), c.z + 27) << c.what;
+        EXPECT_EQ(Game_InstanceReal(stem, iv::z), c.z) << c.what;
+        EXPECT_EQ(Game_InstanceReal(stem, iv::z2), c.z + 27) << c.what;
         for (int32_t kind : {kObjPlatform, kObjMovingPlatform, kObjBouncyFlower, kObjDaisy, kObjFlowerStem})
             DestroyAll(kind);
     }
@@ -272,48 +272,48 @@ TEST_F(FlowersTest, FlowersAndStemsRideMovingPlatforms)
 {
     CInstance* platform = Under(kObjMovingPlatform, 0, 16);
     auto move = [&](double dx) {
-        Hero_SetBuiltin(platform, bv::xprevious, Bx(platform));
-        Hero_SetBuiltin(platform, bv::x, Bx(platform) + dx);
+        Game_SetBuiltinReal(platform, bv::xprevious, Bx(platform));
+        Game_SetBuiltinReal(platform, bv::x, Bx(platform) + dx);
     };
     CInstance* flower = Flower(kObjBouncyFlower);
     move(2);
     cll_Object_obj_bouncy_flower_Step_2(flower, flower);
-    EXPECT_EQ(Hero_Get(flower, iv::on_moving_platform), 1);
-    EXPECT_EQ(Hero_Get(flower, iv::z), 16);
+    EXPECT_EQ(Game_InstanceReal(flower, iv::on_moving_platform), 1);
+    EXPECT_EQ(Game_InstanceReal(flower, iv::z), 16);
     EXPECT_EQ(Bx(flower), kFlowerX + 2);
     EXPECT_EQ(Cell(flower, iv::my_matrix_top, 12), kFlowerX + 2);
     // With z_override at 10 it is not lifted nor carried; at the top's height it rides.
     CInstance* held = Flower(kObjDaisy, 32, 10);
-    Hero_Set(held, iv::z_override, 1);
+    Game_SetInstanceReal(held, iv::z_override, 1);
     move(2);
     cll_Object_obj_daisy_Step_2(held, held);
-    EXPECT_EQ(Hero_Get(held, iv::on_moving_platform), 1);
-    EXPECT_EQ(Hero_Get(held, iv::z), 10);
+    EXPECT_EQ(Game_InstanceReal(held, iv::on_moving_platform), 1);
+    EXPECT_EQ(Game_InstanceReal(held, iv::z), 10);
     EXPECT_EQ(Bx(held), kFlowerX);
-    Hero_Set(platform, iv::z2, 10);
+    Game_SetInstanceReal(platform, iv::z2, 10);
     move(2);
     cll_Object_obj_daisy_Step_2(held, held);
     EXPECT_EQ(Bx(held), kFlowerX + 2);
     // Far from every moving platform: looked at once.
     CInstance* apart = Flower(kObjBouncyFlower, 32, 0, kFlowerX - 300, kFlowerY);
     cll_Object_obj_bouncy_flower_Step_2(apart, apart);
-    EXPECT_EQ(Hero_Get(apart, iv::on_moving_platform), 0);
-    Hero_SetBuiltin(platform, bv::x, kFlowerX - 308);
+    EXPECT_EQ(Game_InstanceReal(apart, iv::on_moving_platform), 0);
+    Game_SetBuiltinReal(platform, bv::x, kFlowerX - 308);
     cll_Object_obj_bouncy_flower_Step_2(apart, apart);
     EXPECT_EQ(Bx(apart), kFlowerX - 300);
     // The stem: carried at the top's height, not a unit above it (its carry then kept).
-    Hero_SetBuiltin(platform, bv::x, kFlowerX - 8);
+    Game_SetBuiltinReal(platform, bv::x, kFlowerX - 8);
     CInstance* stem = Make(kObjFlowerStem, kFlowerX, kFlowerY);
-    Hero_Set(stem, iv::z, 10);
+    Game_SetInstanceReal(stem, iv::z, 10);
     move(1.5);
     cll_Object_obj_flower_stem_Step_2(stem, stem);
-    EXPECT_EQ(Hero_Get(stem, iv::x_moving_platform), 1.5);
+    EXPECT_EQ(Game_InstanceReal(stem, iv::x_moving_platform), 1.5);
     EXPECT_EQ(Bx(stem), kFlowerX + 1.5);
-    Hero_Set(stem, iv::z, 11);
+    Game_SetInstanceReal(stem, iv::z, 11);
     move(3);
     cll_Object_obj_flower_stem_Step_2(stem, stem);
-    EXPECT_EQ(Hero_Get(stem, iv::on_moving_platform), 1);
-    EXPECT_EQ(Hero_Get(stem, iv::x_moving_platform), 1.5);
+    EXPECT_EQ(Game_InstanceReal(stem, iv::on_moving_platform), 1);
+    EXPECT_EQ(Game_InstanceReal(stem, iv::x_moving_platform), 1.5);
     EXPECT_EQ(Bx(stem), kFlowerX + 1.5);
 }
 
@@ -359,7 +359,7 @@ TEST_F(FlowersTest, LeavesAlongTheStem)
         angles.push_back(Level_Entry(f, iv::random_rotation, i - 1));
         cells.push_back(Cell(f, iv::my_matrix_leaves, 1, i));
     }
-    Hero_SetBuiltin(f, bv::x, kFlowerX + 40);
+    Game_SetBuiltinReal(f, bv::x, kFlowerX + 40);
     cll_Object_obj_daisy_Other_10(f, f);
     for (int32_t i = 1; i <= 3; ++i) {
         EXPECT_EQ(Level_Entry(f, iv::random_rotation, i - 1), angles[size_t(i) - 1]);
@@ -415,16 +415,16 @@ TEST_F(FlowersTest, DaisyShakesTipsAndSwingsBack)
                 Place(kFlowerX + 10 * std::cos(a), kFlowerY + 10 * std::sin(a), 40);
             }
             cll_Object_obj_daisy_Step_0(daisy, daisy);
-            const double tip = Hero_Get(daisy, iv::tip_over);
-            const double tx = Hero_Get(daisy, iv::tipping_x), ty = Hero_Get(daisy, iv::tipping_y);
+            const double tip = Game_InstanceReal(daisy, iv::tip_over);
+            const double tx = Game_InstanceReal(daisy, iv::tipping_x), ty = Game_InstanceReal(daisy, iv::tipping_y);
             const std::string at = std::string(c.what) + " step " + std::to_string(step);
             if (step < c.tipStep) {
                 EXPECT_EQ(tip, 0) << at;
-                EXPECT_EQ(Hero_Get(daisy, iv::shaking), 1) << at;
-                EXPECT_NEAR(Hero_Get(daisy, iv::shake_alarm), (step + 1) * c.lag, 1e-9) << at;
+                EXPECT_EQ(Game_InstanceReal(daisy, iv::shaking), 1) << at;
+                EXPECT_NEAR(Game_InstanceReal(daisy, iv::shake_alarm), (step + 1) * c.lag, 1e-9) << at;
             } else {
-                EXPECT_EQ(Hero_Get(daisy, iv::shake_alarm), -1) << at;
-                EXPECT_EQ(Hero_Get(daisy, iv::shaking), 0) << at;
+                EXPECT_EQ(Game_InstanceReal(daisy, iv::shake_alarm), -1) << at;
+                EXPECT_EQ(Game_InstanceReal(daisy, iv::shaking), 0) << at;
                 const bool tipping = step < c.tipStep + c.phase;
                 EXPECT_EQ(tip, step == end ? 0 : tipping && step < c.tipStep + c.phase - 1 ? 1 : -1) << at;
                 if (c.hero != FlowerHeroMove::Circles) {
@@ -434,14 +434,14 @@ TEST_F(FlowersTest, DaisyShakesTipsAndSwingsBack)
                 tilt = std::max(tilt, std::hypot(tx, ty));
             }
         }
-        EXPECT_EQ(Hero_Get(daisy, iv::tipping_x), 0) << c.what;
-        EXPECT_EQ(Hero_Get(daisy, iv::tipping_y), 0) << c.what;
+        EXPECT_EQ(Game_InstanceReal(daisy, iv::tipping_x), 0) << c.what;
+        EXPECT_EQ(Game_InstanceReal(daisy, iv::tipping_y), 0) << c.what;
         EXPECT_GT(tilt, c.phase * c.degrees * 0.5) << c.what;
         EXPECT_EQ(Plays(7), 1) << c.what;
         // Upright again: a hero on the head starts the counter anew.
         Place(kFlowerX, kFlowerY, 32);
         cll_Object_obj_daisy_Step_0(daisy, daisy);
-        EXPECT_EQ(Hero_Get(daisy, iv::shake_alarm), 2 * c.lag) << c.what;
+        EXPECT_EQ(Game_InstanceReal(daisy, iv::shake_alarm), 2 * c.lag) << c.what;
         DestroyAll(kObjDaisy);
     }
 }
@@ -466,17 +466,17 @@ TEST_F(FlowersTest, DaisyTouchIsExact)
     for (const auto& c : kCases) {
         SetGlobal(gv::pause, c.paused ? 1 : 0);
         for (int32_t slot : {iv::shake_x, iv::shake_y})
-            Hero_Set(daisy, slot, 2);
-        Hero_Set(daisy, iv::shaking, 1);
-        Hero_Set(daisy, iv::shake_alarm, -1);
-        Hero_Set(daisy, iv::my_player, -1);
+            Game_SetInstanceReal(daisy, slot, 2);
+        Game_SetInstanceReal(daisy, iv::shaking, 1);
+        Game_SetInstanceReal(daisy, iv::shake_alarm, -1);
+        Game_SetInstanceReal(daisy, iv::my_player, -1);
         Place(kFlowerX + c.dx, kFlowerY, c.z);
         cll_Object_obj_daisy_Step_0(daisy, daisy);
-        EXPECT_EQ(Hero_Get(daisy, iv::shake_alarm), c.starts ? 2 : -1) << c.what;
-        EXPECT_EQ(Hero_Get(daisy, iv::my_player), c.starts ? kHeroTestHero : -1) << c.what;
-        EXPECT_EQ(Hero_Get(daisy, iv::shaking), c.starts || c.paused ? 1 : 0) << c.what;
+        EXPECT_EQ(Game_InstanceReal(daisy, iv::shake_alarm), c.starts ? 2 : -1) << c.what;
+        EXPECT_EQ(Game_InstanceReal(daisy, iv::my_player), c.starts ? kHeroTestHero : -1) << c.what;
+        EXPECT_EQ(Game_InstanceReal(daisy, iv::shaking), c.starts || c.paused ? 1 : 0) << c.what;
         if (!c.starts) {
-            EXPECT_EQ(Hero_Get(daisy, iv::shake_x), c.paused ? 2 : 0) << c.what;
+            EXPECT_EQ(Game_InstanceReal(daisy, iv::shake_x), c.paused ? 2 : 0) << c.what;
         }
     }
 }
@@ -507,17 +507,17 @@ TEST_F(FlowersTest, HeroOnADaisy)
     for (const auto& c : kCases) {
         SetGlobal(gv::lag, c.lag);
         SetGlobal(gv::pause, c.paused ? 1 : 0);
-        Hero_Set(daisy, iv::tip_over, c.tip);
+        Game_SetInstanceReal(daisy, iv::tip_over, c.tip);
         Place(kFlowerX + c.dx, kFlowerY, c.z);
         Fresh(c.z);
-        Hero_SetBuiltin(hero, bv::speed, 2);
-        Hero_SetBuiltin(hero, bv::direction, 90);
+        Game_SetBuiltinReal(hero, bv::speed, 2);
+        Game_SetBuiltinReal(hero, bv::direction, 90);
         cll_Object_obj_player_Collision_55(hero, daisy);
         EXPECT_EQ(Get(iv::fall_to), c.fallTo) << c.what;
         EXPECT_EQ(Get(iv::hit_above), c.hitAbove) << c.what;
         EXPECT_NEAR(Speed(), c.speed, 1e-9) << c.what;
         if (c.speed < 0) {  // headed for the centre at a negative speed: away from it
-            EXPECT_NEAR(Hero_Builtin(hero, bv::hspeed), -c.speed, 1e-9) << c.what;
+            EXPECT_NEAR(Game_BuiltinReal(hero, bv::hspeed), -c.speed, 1e-9) << c.what;
         }
     }
 }
@@ -544,12 +544,12 @@ TEST_F(FlowersTest, StemWallsAndShoves)
     for (const auto& c : kCases) {
         SetGlobal(gv::pause, c.paused ? 1 : 0);
         CInstance* stem = Make(kObjFlowerStem, kFlowerX, kFlowerY);
-        Hero_Set(stem, iv::z2, 27);
-        Hero_Set(stem, iv::x_moving_platform, c.carry);
+        Game_SetInstanceReal(stem, iv::z2, 27);
+        Game_SetInstanceReal(stem, iv::x_moving_platform, c.carry);
         double stemX = kFlowerX;
         if (c.ridden) {
             CInstance* platform = Under(kObjMovingPlatform, -16, 0);
-            Hero_SetBuiltin(platform, bv::xprevious, Bx(platform) - 1.5);
+            Game_SetBuiltinReal(platform, bv::xprevious, Bx(platform) - 1.5);
             cll_Object_obj_flower_stem_Step_2(stem, stem);
             stemX += 1.5;
             ASSERT_EQ(Bx(stem), stemX);
@@ -591,20 +591,20 @@ TEST_F(FlowersTest, HeroesPushEachOtherApart)
             const bool self = h == hero;
             const double z = self ? 0 : c.otherZ;
             for (auto [slot, v] : {std::pair{bv::x, kFlowerX + (self ? 0 : c.gap)}, {bv::y, kFlowerY}, {bv::speed, 0.0}})
-                Hero_SetBuiltin(h, slot, v);
-            Hero_SetBuiltin(h, bv::xprevious, Hero_Builtin(h, bv::x));
-            Hero_SetBuiltin(h, bv::yprevious, kFlowerY);
-            Hero_Set(h, iv::z, z);
-            Hero_Set(h, iv::z2, z + 16);
-            Hero_Set(h, iv::fall_to, 0);
-            Hero_Set(h, iv::hit_above, 1000);
+                Game_SetBuiltinReal(h, slot, v);
+            Game_SetBuiltinReal(h, bv::xprevious, Game_BuiltinReal(h, bv::x));
+            Game_SetBuiltinReal(h, bv::yprevious, kFlowerY);
+            Game_SetInstanceReal(h, iv::z, z);
+            Game_SetInstanceReal(h, iv::z2, z + 16);
+            Game_SetInstanceReal(h, iv::fall_to, 0);
+            Game_SetInstanceReal(h, iv::hit_above, 1000);
         }
         cll_Object_obj_player_Collision_39(hero, other);
         cll_Object_obj_player_Collision_39(other, hero);
-        EXPECT_NEAR(Hero_Builtin(hero, bv::hspeed), c.heroSpeed, 1e-9) << c.what;
-        EXPECT_NEAR(Hero_Builtin(other, bv::hspeed), c.otherSpeed, 1e-9) << c.what;
+        EXPECT_NEAR(Game_BuiltinReal(hero, bv::hspeed), c.heroSpeed, 1e-9) << c.what;
+        EXPECT_NEAR(Game_BuiltinReal(other, bv::hspeed), c.otherSpeed, 1e-9) << c.what;
         EXPECT_EQ(Get(iv::fall_to), c.heroFallTo) << c.what;
-        EXPECT_EQ(Hero_Get(other, iv::fall_to), c.otherFallTo) << c.what;
+        EXPECT_EQ(Game_InstanceReal(other, iv::fall_to), c.otherFallTo) << c.what;
         EXPECT_EQ(Get(iv::hit_above), c.heroHitAbove) << c.what;
     }
 }
@@ -645,8 +645,8 @@ TEST_F(FlowersTest, FlowersDrawTheirPieces)
         rvalue_set_real(array_lvalue(Game_Instance(f, iv::my_visible), 0), c.visible);
         rvalue_set_real(array_lvalue(Game_Instance(f, iv::alpha), 0), c.alpha);
         if (c.kind == kObjDaisy) {
-            Hero_Set(f, iv::tip_over, c.tip);
-            Hero_Set(f, iv::shaking, c.shaking);
+            Game_SetInstanceReal(f, iv::tip_over, c.tip);
+            Game_SetInstanceReal(f, iv::shaking, c.shaking);
         }
         Calls().clear();
         if (c.kind == kObjBouncyFlower)

@@ -23,7 +23,6 @@
 #include "object/game_object.h"
 #include "object/globals.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "scripts/level/model_set_rows.h"
 
 #include <filesystem>
@@ -190,7 +189,7 @@ void GameTest::SetRoomDialogAside(int32_t dialogId)
 {
     for (int32_t slot : {gv::pause, gv::pause_for_dialog, gv::dialog_exists, gv::pause_for_transition, gv::key_nav})
         rvalue_set_real(Game_Global(slot), 0);
-    Hero_SetBuiltin(InstanceIdMap_Find(dialogId), bv::visible, 0);
+    Game_SetBuiltinReal(InstanceIdMap_Find(dialogId), bv::visible, 0);
 }
 
 namespace {

@@ -25,19 +25,19 @@ void HeroFixtureInputStep(QXObjectBase*, QXObjectBase*)
     if (!hero)
         return;
     if (g_heroInput.control != 0) {
-        Hero_Set(hero, iv::forward, g_heroInput.forward);
-        Hero_Set(hero, iv::sideways, g_heroInput.sideways);
-        Hero_Set(hero, iv::control_speed, g_heroInput.control);
+        Game_SetInstanceReal(hero, iv::forward, g_heroInput.forward);
+        Game_SetInstanceReal(hero, iv::sideways, g_heroInput.sideways);
+        Game_SetInstanceReal(hero, iv::control_speed, g_heroInput.control);
     }
     if (g_heroInput.jump) {
         if (!Game_True(Game_Instance(hero, iv::jumping)) && !Game_True(Game_Instance(hero, iv::was_pressing_jump))) {
-            Hero_Set(hero, iv::jumping, 1);
-            Hero_Set(hero, iv::was_pressing_jump, 1);
+            Game_SetInstanceReal(hero, iv::jumping, 1);
+            Game_SetInstanceReal(hero, iv::was_pressing_jump, 1);
         }
-        Hero_Set(hero, iv::pressing_jump, 1);
+        Game_SetInstanceReal(hero, iv::pressing_jump, 1);
     }
     if (g_heroInput.onIce)
-        Hero_Set(hero, iv::on_ice, 1);
+        Game_SetInstanceReal(hero, iv::on_ice, 1);
 }
 const CompiledCodeEntry kHeroFixtureInputEntry = {"cll_Object_obj_in_game_input_Step_0", HeroFixtureInputStep, nullptr};
 void HeroFixtureStillCamera(QXObjectBase*, QXObjectBase*) {}
@@ -109,21 +109,21 @@ void HeroTest::SetUp()
     hero = InstanceIdMap_Find(kHeroTestHero);
     ASSERT_NE(hero, nullptr);
     ASSERT_NE(InstanceIdMap_Find(kInputId), nullptr);
-    camera = InstanceIdMap_Find(int32_t(Hero_Get(hero, iv::my_projection)));
+    camera = InstanceIdMap_Find(int32_t(Game_InstanceReal(hero, iv::my_projection)));
     ASSERT_NE(camera, nullptr);
     SetGlobal(gv::lag, 1);
     SetGlobal(gv::pause, 0);
     SetGlobal(gv::effects_vol, 1);
     SetGlobal(gv::is_odd_step, 0);
     SetGlobal(gv::gamepad_devices, 0);
-    Hero_Set(camera, iv::camera_direction, 90);  // forward input walks up the room
-    Hero_Set(Instance(kHudId), iv::jump_count, 0);
+    Game_SetInstanceReal(camera, iv::camera_direction, 90);  // forward input walks up the room
+    Game_SetInstanceReal(Instance(kHudId), iv::jump_count, 0);
     // The solids as their Create events would leave them: on the ground, 16 high.
     for (int32_t id : {kStackIds[0], kStackIds[1], kStackIds[2], kStackIds[3], kLedgeId})
         SolidHeights(id, 0, 16);
     for (int32_t id : {kStickId, kTreeId}) {
-        Hero_Set(Instance(id), iv::z, 0);
-        Hero_Set(Instance(id), gv::height, 16);
+        Game_SetInstanceReal(Instance(id), iv::z, 0);
+        Game_SetInstanceReal(Instance(id), gv::height, 16);
     }
     Place(kFieldX, kFieldY, 0);
     Calls().clear();
@@ -137,13 +137,13 @@ void HeroTest::TearDown()
 
 void HeroTest::Place(double x, double y, double z)
 {
-    Hero_SetBuiltin(hero, bv::x, x);
-    Hero_SetBuiltin(hero, bv::y, y);
-    Hero_SetBuiltin(hero, bv::xprevious, x);
-    Hero_SetBuiltin(hero, bv::yprevious, y);
-    Hero_SetBuiltin(hero, bv::speed, 0);
-    Hero_Set(hero, iv::z, z);
-    Hero_Set(hero, iv::z2, z + 16);
+    Game_SetBuiltinReal(hero, bv::x, x);
+    Game_SetBuiltinReal(hero, bv::y, y);
+    Game_SetBuiltinReal(hero, bv::xprevious, x);
+    Game_SetBuiltinReal(hero, bv::yprevious, y);
+    Game_SetBuiltinReal(hero, bv::speed, 0);
+    Game_SetInstanceReal(hero, iv::z, z);
+    Game_SetInstanceReal(hero, iv::z2, z + 16);
 }
 
 int HeroTest::Plays(int32_t sound) const

@@ -6,7 +6,7 @@
 #include "game_fixture.h"
 
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 // The room's instances, by id.
 inline constexpr int32_t kHeroTestHero = 100001, kHudId = 100002, kLeafId = 100003, kInputId = 100004;
@@ -41,15 +41,15 @@ protected:
     }
     static void SolidHeights(int32_t id, double z, double z2)
     {
-        Hero_Set(Instance(id), iv::z, z);
-        Hero_Set(Instance(id), iv::z2, z2);
+        Game_SetInstanceReal(Instance(id), iv::z, z);
+        Game_SetInstanceReal(Instance(id), iv::z2, z2);
     }
     // Puts the hero at a place and height, at rest on the ground of that height.
     void Place(double x, double y, double z);
-    double Get(int32_t slot) const { return Hero_Get(hero, slot); }
-    double X() const { return Hero_Builtin(hero, bv::x); }
-    double Y() const { return Hero_Builtin(hero, bv::y); }
-    double Speed() const { return Hero_Builtin(hero, bv::speed); }
+    double Get(int32_t slot) const { return Game_InstanceReal(hero, slot); }
+    double X() const { return Game_BuiltinReal(hero, bv::x); }
+    double Y() const { return Game_BuiltinReal(hero, bv::y); }
+    double Speed() const { return Game_BuiltinReal(hero, bv::speed); }
     // The sounds started so far (audio_play_sound through the game's wrapper).
     int Plays(int32_t sound = -1) const;
     // One jump from the ground: the control held for one step.

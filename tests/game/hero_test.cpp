@@ -12,7 +12,7 @@
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 #include "input/io_state.h"
 #include "sqroute/route.h"
 #include "scripts/level/model_set_rows.h"
@@ -37,7 +37,7 @@ TEST_F(HeroTest, JumpRiseFallAndLanding)
     EXPECT_NEAR(Get(iv::z_jump), 42.85, 0.01);
     EXPECT_NEAR(Get(iv::z), Get(iv::z_jump), 1e-9);
     EXPECT_EQ(Get(iv::jump_or_fall), 1);
-    EXPECT_EQ(Hero_Get(Instance(kHudId), iv::jump_count), 1);
+    EXPECT_EQ(Game_InstanceReal(Instance(kHudId), iv::jump_count), 1);
     EXPECT_EQ(Plays(kSndJump) + Plays(kSndJump2), 1);
     EXPECT_EQ(g_heroTracks, 1);
     Frames(1);  // the rise ends without a ceiling sound
@@ -62,9 +62,9 @@ TEST_F(HeroTest, JumpRiseFallAndLanding)
 // A bounce's boost 3 (as User Event 0 leaves the hero) rises twelve steps to about 74.5.
 TEST_F(HeroTest, BoostedJumpRisesTwelveSteps)
 {
-    Hero_Set(hero, iv::jumping, 1);
-    Hero_Set(hero, iv::jump_or_fall, 1);
-    Hero_Set(hero, iv::boost, 3);
+    Game_SetInstanceReal(hero, iv::jumping, 1);
+    Game_SetInstanceReal(hero, iv::jump_or_fall, 1);
+    Game_SetInstanceReal(hero, iv::boost, 3);
     Frames(12);
     EXPECT_NEAR(Get(iv::z_jump), 74.5, 0.05);
     EXPECT_EQ(Get(iv::jump_or_fall), 1);
@@ -79,9 +79,9 @@ TEST_F(HeroTest, BoostedJumpRisesTwelveSteps)
 TEST_F(HeroTest, ParachuteFallCap)
 {
     Place(kFieldX, kFieldY, 200);
-    Hero_Set(hero, iv::parachute_mode, 1);
-    Hero_Set(hero, iv::jumping, 1);
-    Hero_Set(hero, iv::jump_or_fall, -1);
+    Game_SetInstanceReal(hero, iv::parachute_mode, 1);
+    Game_SetInstanceReal(hero, iv::jumping, 1);
+    Game_SetInstanceReal(hero, iv::jump_or_fall, -1);
     double before = 200;
     for (int n = 1; n <= 16; ++n) {
         Frames(1);
@@ -114,7 +114,7 @@ TEST_F(HeroTest, WalkingOffAnEdgeFalls)
     Frames(20);
     EXPECT_EQ(Get(iv::jumping), 0);
     EXPECT_EQ(Get(iv::z), 0);
-    EXPECT_EQ(Hero_Get(Instance(kHudId), iv::jump_count), 0);
+    EXPECT_EQ(Game_InstanceReal(Instance(kHudId), iv::jump_count), 0);
     EXPECT_EQ(Plays(kSndJump) + Plays(kSndJump2), 0);
     EXPECT_EQ(Plays(kSndLand), landings + 1);
 }
@@ -133,7 +133,7 @@ TEST_F(HeroTest, CeilingJustAbove)
     EXPECT_EQ(Get(iv::jumping), 0);
     EXPECT_EQ(Get(iv::jump_or_fall), 0);
     EXPECT_EQ(Get(iv::landing_animation), 1);
-    EXPECT_EQ(Hero_Get(Instance(kHudId), iv::jump_count), 1);
+    EXPECT_EQ(Game_InstanceReal(Instance(kHudId), iv::jump_count), 1);
     EXPECT_EQ(Plays(kSndJump) + Plays(kSndJump2), 1);
     EXPECT_EQ(Plays(kSndCeilingHit), 1);
     EXPECT_EQ(Plays(kSndLand), 1);
@@ -195,13 +195,13 @@ TEST_F(HeroTest, WallsPushAtEveryHeight)
         SolidHeights(kStackIds[i], 500, 516);
     for (const auto& c : kCases) {
         CInstance* solid = Instance(c.id);
-        const double sx = Hero_Builtin(solid, bv::x) + 8, sy = Hero_Builtin(solid, bv::y) + 8;
+        const double sx = Game_BuiltinReal(solid, bv::x) + 8, sy = Game_BuiltinReal(solid, bv::y) + 8;
         Place(sx - 20, sy, c.z);
         g_heroInput = {0, 1, 1};  // right, into the solid
         Frames(8);
         g_heroInput = {};
         Frames(1);
-        EXPECT_EQ(X() + 6 > Hero_Builtin(solid, bv::x) + 1, !c.pushed) << c.what << " at x " << X();
+        EXPECT_EQ(X() + 6 > Game_BuiltinReal(solid, bv::x) + 1, !c.pushed) << c.what << " at x " << X();
     }
 }
 
@@ -211,9 +211,9 @@ TEST_F(HeroTest, StickAndTreeTops)
 {
     for (int32_t id : {kStickId, kTreeId}) {
         CInstance* plant = Instance(id);
-        Hero_Set(plant, iv::z, 10);
-        Hero_Set(plant, gv::height, 20);
-        Hero_Set(plant, iv::z2, 999);
+        Game_SetInstanceReal(plant, iv::z, 10);
+        Game_SetInstanceReal(plant, gv::height, 20);
+        Game_SetInstanceReal(plant, iv::z2, 999);
     }
     g_heroInput.onIce = true;
     g_heroInput.control = 0;
@@ -224,12 +224,12 @@ TEST_F(HeroTest, StickAndTreeTops)
     for (const auto& c : kCases) {
         CInstance* plant = Instance(c.id);
         const double in = c.id == kTreeId ? 0 : 8;  // to the middle: a tree's solid is centred on its place
-        Place(Hero_Builtin(plant, bv::x) + in, Hero_Builtin(plant, bv::y) + in, 30);
+        Place(Game_BuiltinReal(plant, bv::x) + in, Game_BuiltinReal(plant, bv::y) + in, 30);
         Frames(1);
         EXPECT_EQ(Get(iv::fall_to), 30) << c.id;
         EXPECT_EQ(Get(iv::on_ice), c.onIce) << c.id;
-        Place(Hero_Builtin(plant, bv::x) + in, Hero_Builtin(plant, bv::y) + in, 0);
-        Hero_Set(hero, iv::z2, -5);  // a head under the bottom makes the plant a ceiling at z
+        Place(Game_BuiltinReal(plant, bv::x) + in, Game_BuiltinReal(plant, bv::y) + in, 0);
+        Game_SetInstanceReal(hero, iv::z2, -5);  // a head under the bottom makes the plant a ceiling at z
         Frames(1);
         EXPECT_EQ(Get(iv::hit_above), 10) << c.id;
     }
@@ -244,7 +244,7 @@ TEST_F(HeroTest, PausedCollisionsRecordOnly)
     SolidHeights(kStackIds[2], 20, 40);  // a side at the hero's height
     SolidHeights(kStackIds[3], 500, 516);
     Place(kStackX, kStackY, 30);
-    Hero_SetBuiltin(hero, bv::speed, 3);
+    Game_SetBuiltinReal(hero, bv::speed, 3);
     SetGlobal(gv::pause, 1);
     Frames(1);
     EXPECT_EQ(Get(iv::fall_to), 30);
@@ -271,18 +271,18 @@ TEST_F(HeroTest, HitWallSteps)
     };
     for (const auto& c : kCases) {
         Place(c.x, c.y, 0);
-        Hero_SetBuiltin(hero, bv::hspeed, c.hspeed);
-        Hero_SetBuiltin(hero, bv::vspeed, c.vspeed);
-        Hero_SetBuiltin(hero, bv::x, c.x + c.hspeed);
-        Hero_SetBuiltin(hero, bv::y, c.y + c.vspeed);
+        Game_SetBuiltinReal(hero, bv::hspeed, c.hspeed);
+        Game_SetBuiltinReal(hero, bv::vspeed, c.vspeed);
+        Game_SetBuiltinReal(hero, bv::x, c.x + c.hspeed);
+        Game_SetBuiltinReal(hero, bv::y, c.y + c.vspeed);
         RValue result{};
         cll_Script_scr_hit_wall(hero, wall, &result, 0, nullptr);
         EXPECT_EQ(rvalue_real(&result), 0) << c.what;
         EXPECT_EQ(X(), c.endX) << c.what;
         EXPECT_EQ(Y(), c.endY) << c.what;
         EXPECT_EQ(Speed(), 0) << c.what;
-        EXPECT_EQ(Hero_Builtin(hero, bv::hspeed), 0) << c.what;
-        EXPECT_EQ(Hero_Builtin(hero, bv::vspeed), 0) << c.what;
+        EXPECT_EQ(Game_BuiltinReal(hero, bv::hspeed), 0) << c.what;
+        EXPECT_EQ(Game_BuiltinReal(hero, bv::vspeed), 0) << c.what;
         // A second blocking solid in the same step adds nothing.
         cll_Script_scr_hit_wall(hero, Instance(kHeroWallId), &result, 0, nullptr);
         EXPECT_EQ(X(), c.x) << c.what;
@@ -290,8 +290,8 @@ TEST_F(HeroTest, HitWallSteps)
     }
     // A moving platform's carry stays.
     Place(990, 730, 0);
-    Hero_Set(hero, iv::x_moving_platform, 2);
-    Hero_Set(hero, iv::y_moving_platform, -3);
+    Game_SetInstanceReal(hero, iv::x_moving_platform, 2);
+    Game_SetInstanceReal(hero, iv::y_moving_platform, -3);
     RValue result{};
     cll_Script_scr_hit_wall(hero, wall, &result, 0, nullptr);
     EXPECT_EQ(X(), 992);
@@ -303,7 +303,7 @@ TEST_F(HeroTest, HitWallSteps)
 // hero within four frames.
 TEST_F(HeroTest, SteeringRelativeToTheCamera)
 {
-    Hero_Set(camera, iv::camera_direction, 30);
+    Game_SetInstanceReal(camera, iv::camera_direction, 30);
     const struct {
         double forward, sideways, control, controlDirection;
     } kCases[] = {
@@ -316,10 +316,10 @@ TEST_F(HeroTest, SteeringRelativeToTheCamera)
             g_heroInput = {c.forward, c.sideways, c.control};
             Frames(1);
             EXPECT_NEAR(Get(iv::control_direction), c.controlDirection, 1e-9) << lag;
-            EXPECT_NEAR(Hero_Builtin(hero, bv::direction), std::fmod(c.controlDirection + 30 - 90 + 360, 360), 1e-3) << lag;
+            EXPECT_NEAR(Game_BuiltinReal(hero, bv::direction), std::fmod(c.controlDirection + 30 - 90 + 360, 360), 1e-3) << lag;
             EXPECT_NEAR(Speed(), 3.5 * lag, 1e-6) << lag;
             EXPECT_EQ(Get(iv::base_speed), 3.5);
-            EXPECT_EQ(Hero_Builtin(hero, bv::friction), lag);
+            EXPECT_EQ(Game_BuiltinReal(hero, bv::friction), lag);
         }
     }
     SetGlobal(gv::lag, 1);
@@ -343,14 +343,14 @@ TEST_F(HeroTest, IceSlide)
         Frames(1);
     EXPECT_NEAR(Speed(), 3.5 * std::pow(0.96, 17), 1e-5);
     EXPECT_NEAR(Speed() / 3.5, 0.5, 0.01);
-    EXPECT_EQ(Hero_Builtin(hero, bv::friction), 0);
+    EXPECT_EQ(Game_BuiltinReal(hero, bv::friction), 0);
     Frames(200);
     EXPECT_GT(Speed(), 0);
     // In the air over ice.
     const double speed = Speed();
-    Hero_Set(hero, iv::z, 30);
-    Hero_Set(hero, iv::jumping, 1);
-    Hero_Set(hero, iv::jump_or_fall, -1);
+    Game_SetInstanceReal(hero, iv::z, 30);
+    Game_SetInstanceReal(hero, iv::jumping, 1);
+    Game_SetInstanceReal(hero, iv::jump_or_fall, -1);
     Frames(1);
     EXPECT_NEAR(Speed(), speed, 1e-6);
 }
@@ -358,19 +358,19 @@ TEST_F(HeroTest, IceSlide)
 // Gliding decays 4 % a step but stays within 1.5 x lag and 3.5 x lag.
 TEST_F(HeroTest, GlideSpeedBand)
 {
-    Hero_Set(hero, iv::parachute_mode, 1);
-    Hero_SetBuiltin(hero, bv::speed, 3.5);
-    Hero_SetBuiltin(hero, bv::friction, 0);
+    Game_SetInstanceReal(hero, iv::parachute_mode, 1);
+    Game_SetBuiltinReal(hero, bv::speed, 3.5);
+    Game_SetBuiltinReal(hero, bv::friction, 0);
     Frames(1);
     EXPECT_NEAR(Speed(), 3.5 * 0.96, 1e-5);
-    EXPECT_EQ(Hero_Builtin(hero, bv::friction), 0);
+    EXPECT_EQ(Game_BuiltinReal(hero, bv::friction), 0);
     Frames(60);
     EXPECT_NEAR(Speed(), 1.5, 1e-6);
-    Hero_SetBuiltin(hero, bv::speed, 6);
+    Game_SetBuiltinReal(hero, bv::speed, 6);
     Frames(1);
     EXPECT_NEAR(Speed(), 3.5, 1e-6);
     SetGlobal(gv::lag, 2);
-    Hero_SetBuiltin(hero, bv::speed, 1);
+    Game_SetBuiltinReal(hero, bv::speed, 1);
     Frames(1);
     EXPECT_NEAR(Speed(), 3, 1e-6);
 }
@@ -404,11 +404,11 @@ TEST_F(HeroTest, AnalogueSticks)
         EXPECT_NEAR(Get(iv::forward), c.forward, 1e-9) << c.lh << " " << c.lv;
         EXPECT_NEAR(Get(iv::sideways), c.sideways, 1e-9) << c.lh << " " << c.lv;
         EXPECT_NEAR(Get(iv::control_speed), c.control, 1e-6) << c.lh << " " << c.lv;
-        EXPECT_EQ(Hero_Global(gv::gamepad_mode), c.mode) << c.lh << " " << c.lv;
+        EXPECT_EQ(Game_GlobalReal(gv::gamepad_mode), c.mode) << c.lh << " " << c.lv;
     }
     EXPECT_NEAR((0.4 - 0.14) * 1.16279069767442, 0.302, 0.001);
     EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(hud, iv::tutorial_spot), 0)), 1);  // moving done
-    EXPECT_EQ(Hero_Get(camera, iv::move_to_players_direction), 1);
+    EXPECT_EQ(Game_InstanceReal(camera, iv::move_to_players_direction), 1);
     rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), 0), 2);
     // The right stick turns the camera.
     g_heroAxes[0] = g_heroAxes[1] = 0;
@@ -416,15 +416,15 @@ TEST_F(HeroTest, AnalogueSticks)
     rvalue_set_real(array_lvalue(Game_Global(gv::cam_invert), 0), 1);
     rvalue_set_real(array_lvalue(Game_Global(gv::cam_manual_speed), 0), 1);
     Frames(1);
-    EXPECT_NEAR(Hero_Get(camera, iv::camera_direction), 90 - 2, 1e-9);
-    EXPECT_EQ(Hero_Get(camera, iv::move_to_players_direction), 0);
+    EXPECT_NEAR(Game_InstanceReal(camera, iv::camera_direction), 90 - 2, 1e-9);
+    EXPECT_EQ(Game_InstanceReal(camera, iv::move_to_players_direction), 0);
     EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(hud, iv::tutorial_spot), 0)), 3);  // turning done
     // No gamepad slots.
     SetGlobal(gv::gamepad_devices, 0);
     for (int n = 0; n < 3; ++n) {
         SetGlobal(gv::gamepad_mode, 1);
         Frames(1);
-        EXPECT_EQ(Hero_Global(gv::gamepad_mode), 0);
+        EXPECT_EQ(Game_GlobalReal(gv::gamepad_mode), 0);
     }
 }
 
@@ -437,9 +437,9 @@ TEST_F(HeroTest, PauseHold)
     g_heroInput = {};
     const double x = X(), y = Y(), z = Get(iv::z), spot = Get(iv::hop_spot), zHop = Get(iv::z_hop);
     const double speed = Speed();
-    Hero_SetBuiltin(hero, bv::alarm, 1, 1);
-    Hero_SetBuiltin(hero, bv::alarm, 50, 3);
-    Hero_Set(hero, iv::can_play_jump_sound, 0);
+    Game_SetBuiltinReal(hero, bv::alarm, 1, 1);
+    Game_SetBuiltinReal(hero, bv::alarm, 50, 3);
+    Game_SetInstanceReal(hero, iv::can_play_jump_sound, 0);
     SetGlobal(gv::pause, 1);
     Frames(10);
     EXPECT_EQ(X(), x);
@@ -447,7 +447,7 @@ TEST_F(HeroTest, PauseHold)
     EXPECT_EQ(Get(iv::z), z);
     EXPECT_EQ(Get(iv::hop_spot), spot);
     EXPECT_EQ(Get(iv::z_hop), zHop);
-    EXPECT_EQ(Hero_Builtin(hero, bv::alarm, 3), 49);  // as the first paused step found it
+    EXPECT_EQ(Game_BuiltinReal(hero, bv::alarm, 3), 49);  // as the first paused step found it
     EXPECT_EQ(Get(iv::can_play_jump_sound), 1);  // alarm 1 at 1 fired during the pause
     EXPECT_LT(Speed(), speed);                   // friction went on meanwhile
     SetGlobal(gv::pause, 0);
@@ -469,26 +469,26 @@ TEST_F(HeroTest, Timers)
         SetGlobal(gv::lag, lag);
         for (int n = 0; n < 40; ++n) {
             cll_Object_obj_player_Create_0(hero, hero);
-            const double first = Hero_Builtin(hero, bv::alarm, 3);
+            const double first = Game_BuiltinReal(hero, bv::alarm, 3);
             EXPECT_GE(first, 60);
             EXPECT_LE(first, 180);
             cll_Object_obj_player_Alarm_3(hero, hero);
-            const double next = Hero_Builtin(hero, bv::alarm, 3);
+            const double next = Game_BuiltinReal(hero, bv::alarm, 3);
             EXPECT_GE(next, 60 / lag - 1) << lag;
             EXPECT_LE(next, 180 / lag + 1) << lag;
         }
     }
     SetGlobal(gv::lag, 1);
-    Hero_Set(hero, iv::blink_direction, 0);
-    Hero_Set(hero, iv::jumping, 1);
+    Game_SetInstanceReal(hero, iv::blink_direction, 0);
+    Game_SetInstanceReal(hero, iv::jumping, 1);
     cll_Object_obj_player_Alarm_3(hero, hero);
     EXPECT_EQ(Get(iv::blink_direction), 0);
-    Hero_Set(hero, iv::jumping, 0);
+    Game_SetInstanceReal(hero, iv::jumping, 0);
     cll_Object_obj_player_Alarm_3(hero, hero);
     EXPECT_EQ(Get(iv::blink_direction), 1);
 
     // The blink runs 0 .. 2 and back, clamped at both ends.
-    Hero_Set(hero, iv::blink_frame, 1.9);
+    Game_SetInstanceReal(hero, iv::blink_frame, 1.9);
     Frames(1);
     EXPECT_EQ(Get(iv::blink_frame), 2);
     EXPECT_EQ(Get(iv::blink_direction), -1);
@@ -507,7 +507,7 @@ TEST_F(HeroTest, Timers)
     EXPECT_EQ(Get(iv::can_play_jump_sound), 1);
 
     // A voice that still plays is kept, a finished one forgotten.
-    Hero_Set(hero, iv::my_hop_sound, 7);
+    Game_SetInstanceReal(hero, iv::my_hop_sound, 7);
     Answer() = 1;
     Frames(1);
     EXPECT_EQ(Get(iv::my_hop_sound), 7);
@@ -526,7 +526,7 @@ TEST_F(HeroTest, TopDownRooms)
         SetRoom(c.room);
         Place(kFieldX, kFieldY, c.z);
         Frames(1);
-        EXPECT_EQ(Hero_Get(camera, iv::top_down), c.topDown) << c.room << " " << c.z;
+        EXPECT_EQ(Game_InstanceReal(camera, iv::top_down), c.topDown) << c.room << " " << c.z;
     }
     SetRoom(NAN);
 }
@@ -535,16 +535,16 @@ TEST_F(HeroTest, TopDownRooms)
 // equal), the short way across 0/360; pressing_jump runs 1, 0, -1.
 TEST_F(HeroTest, FacingAndJumpControl)
 {
-    Hero_SetBuiltin(hero, bv::direction, 90);
-    Hero_Set(hero, iv::animate_direction, 0);
+    Game_SetBuiltinReal(hero, bv::direction, 90);
+    Game_SetInstanceReal(hero, iv::animate_direction, 0);
     int steps = 0;
     while (Get(iv::animate_direction) != 90 && steps < 100) {
         Frames(1);
         ++steps;
     }
     EXPECT_EQ(steps, 35);
-    Hero_SetBuiltin(hero, bv::direction, 350);
-    Hero_Set(hero, iv::animate_direction, 10);
+    Game_SetBuiltinReal(hero, bv::direction, 350);
+    Game_SetInstanceReal(hero, iv::animate_direction, 10);
     Frames(1);
     EXPECT_NEAR(Get(iv::animate_direction), 6, 1e-9);
 
@@ -561,11 +561,11 @@ TEST_F(HeroTest, FacingAndJumpControl)
 TEST_F(HeroTest, GlideOntoALeaf)
 {
     CInstance* leaf = Instance(kLeafId);
-    const double lx = Hero_Builtin(leaf, bv::x), ly = Hero_Builtin(leaf, bv::y);
-    Hero_Set(leaf, iv::z, 100);
-    Hero_Set(leaf, iv::disabled, 1);  // taken, as the pickup leaves it
+    const double lx = Game_BuiltinReal(leaf, bv::x), ly = Game_BuiltinReal(leaf, bv::y);
+    Game_SetInstanceReal(leaf, iv::z, 100);
+    Game_SetInstanceReal(leaf, iv::disabled, 1);  // taken, as the pickup leaves it
     Place(lx + 31, ly, 104);
-    Hero_Set(hero, iv::move_to_object, kLeafId);
+    Game_SetInstanceReal(hero, iv::move_to_object, kLeafId);
     Frames(2);
     EXPECT_EQ(Get(iv::z), 100);
     Frames(12);
@@ -587,9 +587,9 @@ TEST_F(HeroTest, SameMotionPerSecond)
     for (double lag : {1.0, 0.5}) {
         SetGlobal(gv::lag, lag);
         Place(kFieldX, kFieldY + 400, 0);
-        Hero_SetBuiltin(hero, bv::direction, 0);
-        Hero_SetBuiltin(hero, bv::speed, 3.5 * lag);  // already walking
-        Hero_SetBuiltin(hero, bv::friction, lag);
+        Game_SetBuiltinReal(hero, bv::direction, 0);
+        Game_SetBuiltinReal(hero, bv::speed, 3.5 * lag);  // already walking
+        Game_SetBuiltinReal(hero, bv::friction, lag);
         const int steps = int(30 / lag);
         for (int n = 0; n < steps; ++n) {
             g_heroInput = {0, 1, 1, n < 2 / lag};  // right, the jump held for 1/15 s
@@ -654,11 +654,11 @@ TEST_F(HeroTest, SkatingAndParachuteLoops)
 
     g_heroInput = {};
     Calls().clear();
-    Hero_Set(hero, iv::parachute_mode, 1);
+    Game_SetInstanceReal(hero, iv::parachute_mode, 1);
     Frames(1);
     EXPECT_TRUE(Called("audio_play_sound", {std::to_string(kSndParachute), "1", "1"}));
     EXPECT_EQ(Get(iv::my_parachute_sound), 1);
-    Hero_Set(hero, iv::parachute_mode, 0);
+    Game_SetInstanceReal(hero, iv::parachute_mode, 0);
     SetGlobal(gv::lag, 2);
     Frames(1);
     EXPECT_TRUE(Called("audio_sound_gain", {"1", "0", "30"}));
@@ -668,7 +668,7 @@ TEST_F(HeroTest, SkatingAndParachuteLoops)
     Frames(1);
     EXPECT_EQ(Plays(), 0);
     EXPECT_FALSE(Called("audio_sound_gain", {"1", "0", "30"}));
-    Hero_Set(hero, iv::parachute_mode, 1);
+    Game_SetInstanceReal(hero, iv::parachute_mode, 1);
     g_heroInput = {1, 0, 1, false, true};
     Frames(1);
     g_heroInput.control = 0;
@@ -697,7 +697,7 @@ protected:
             ASSERT_NE(c, nullptr);
             for (auto [slot, v] : {std::pair{iv::index, kControls[i][0]}, {iv::trigger, kControls[i][1]},
                                    {iv::disabled, 0.0}, {iv::for_touch, 0.0}})
-                Hero_Set(c, slot, v);
+                Game_SetInstanceReal(c, slot, v);
         }
         for (int32_t slot : {gv::two_player, gv::in_menu_room, gv::show_touch, gv::has_touch, gv::key_nav, gv::hud_exists})
             SetGlobal(slot, 0);
@@ -708,8 +708,8 @@ protected:
         SolidHeights(kStackIds[0], 0, 16);
         for (int i = 1; i < 4; ++i)
             SolidHeights(kStackIds[i], 500, 516);
-        Hero_SetBuiltin(Instance(kStackIds[0]), bv::image_xscale, 8);
-        Hero_SetBuiltin(Instance(kStackIds[0]), bv::image_yscale, 8);
+        Game_SetBuiltinReal(Instance(kStackIds[0]), bv::image_xscale, 8);
+        Game_SetBuiltinReal(Instance(kStackIds[0]), bv::image_yscale, 8);
     }
     void TearDown() override
     {
@@ -729,14 +729,14 @@ protected:
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
         SetGlobal(gv::lag, 30.0 / fps);
         Place(640, 300, 0);
-        Hero_SetBuiltin(hero, bv::direction, 90);
-        Hero_Set(camera, iv::camera_direction, 90);
+        Game_SetBuiltinReal(hero, bv::direction, 90);
+        Game_SetInstanceReal(camera, iv::camera_direction, 90);
         IO_SetRecording(path.c_str(), false, true);
         IO_Init();
         double turned = 90;
         for (size_t n = 0; n < frames.size() / kIoRecordSize; ++n) {
             Frames(1);
-            turned = std::max(turned, Hero_Get(camera, iv::camera_direction));
+            turned = std::max(turned, Game_InstanceReal(camera, iv::camera_direction));
         }
         IO_SetRecording("", false, false);
         EXPECT_GT(turned, 100);  // the camera turned left on the way

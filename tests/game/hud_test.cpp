@@ -12,7 +12,7 @@
 #include "object/instance.h"
 #include "core/value_getters.h"
 #include "runner/run_state.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 #include "scripts/level/model_set_rows.h"
 
 #include <fstream>
@@ -70,24 +70,24 @@ protected:
         SetGlobal(gv::effects_vol, 1);
         for (int i = 0; i < 4; ++i)
             Heights(kHudStackIds[i], 0, -100);  // out of the way unless a test raises them
-        Hero_Set(hud, iv::orbs_collected, 0);
-        Hero_Set(hud, iv::timer_stop, 0);
-        Hero_SetBuiltin(hud, bv::alarm, -1, 1);
-        Hero_Set(InstanceIdMap_Find(kHudTree), iv::z, 0);  // the big tree, out of the orbs' way
-        Hero_Set(InstanceIdMap_Find(kHudTree), gv::height, 16);
+        Game_SetInstanceReal(hud, iv::orbs_collected, 0);
+        Game_SetInstanceReal(hud, iv::timer_stop, 0);
+        Game_SetBuiltinReal(hud, bv::alarm, -1, 1);
+        Game_SetInstanceReal(InstanceIdMap_Find(kHudTree), iv::z, 0);  // the big tree, out of the orbs' way
+        Game_SetInstanceReal(InstanceIdMap_Find(kHudTree), gv::height, 16);
         PlaceHero(100, 100, 0);
         Calls().clear();
     }
     static void Heights(int32_t id, double z, double z2)
     {
-        Hero_Set(InstanceIdMap_Find(id), iv::z, z);
-        Hero_Set(InstanceIdMap_Find(id), iv::z2, z2);
+        Game_SetInstanceReal(InstanceIdMap_Find(id), iv::z, z);
+        Game_SetInstanceReal(InstanceIdMap_Find(id), iv::z2, z2);
     }
     void PlaceHero(double x, double y, double z)
     {
-        Hero_SetBuiltin(hero, bv::x, x);
-        Hero_SetBuiltin(hero, bv::y, y);
-        Hero_Set(hero, iv::z, z);
+        Game_SetBuiltinReal(hero, bv::x, x);
+        Game_SetBuiltinReal(hero, bv::y, y);
+        Game_SetInstanceReal(hero, iv::z, z);
     }
     // A new orb at (x, y), its Create run.
     CInstance* Orb(double x, double y)
@@ -95,7 +95,7 @@ protected:
         const double id = Game_NativeReal(bn::instance_create, self, self, {x, y, double(kObjOrb)});
         return InstanceIdMap_Find(int32_t(id));
     }
-    static double Alarm(CInstance* i, int k) { return Hero_Builtin(i, bv::alarm, k); }
+    static double Alarm(CInstance* i, int k) { return Game_BuiltinReal(i, bv::alarm, k); }
     int OrbSounds() const
     {
         int n = 0;
@@ -115,30 +115,30 @@ TEST_F(OrbTest, SettlesOnTheHighestTop)
 {
     CInstance* alone = Orb(kHudStackX, kHudStackY);
     cll_Object_obj_orb_Alarm_0(alone, alone);
-    EXPECT_EQ(Hero_Get(alone, iv::z), 0);
-    EXPECT_EQ(Hero_Get(alone, iv::z_shadow), 0.5);
+    EXPECT_EQ(Game_InstanceReal(alone, iv::z), 0);
+    EXPECT_EQ(Game_InstanceReal(alone, iv::z_shadow), 0.5);
     for (bool higherFirst : {true, false}) {
         Heights(kHudStackIds[0], 0, higherFirst ? 40 : 16);
         Heights(kHudStackIds[1], 0, higherFirst ? 16 : 40);
         CInstance* orb = Orb(kHudStackX, kHudStackY);
         cll_Object_obj_orb_Alarm_0(orb, orb);
-        EXPECT_EQ(Hero_Get(orb, iv::z), 40) << higherFirst;
-        EXPECT_EQ(Hero_Get(orb, iv::z_shadow), 40.5) << higherFirst;
-        EXPECT_EQ(Hero_Get(orb, iv::skip_z_test), 0);
+        EXPECT_EQ(Game_InstanceReal(orb, iv::z), 40) << higherFirst;
+        EXPECT_EQ(Game_InstanceReal(orb, iv::z_shadow), 40.5) << higherFirst;
+        EXPECT_EQ(Game_InstanceReal(orb, iv::skip_z_test), 0);
     }
     Heights(kHudStackIds[0], 0, 16);
     Heights(kHudStackIds[1], 0, -100);
     CInstance* high = Orb(kHudStackX, kHudStackY);
-    Hero_Set(high, iv::z, 128);
-    Hero_Set(high, iv::z_override, 1);
+    Game_SetInstanceReal(high, iv::z, 128);
+    Game_SetInstanceReal(high, iv::z_override, 1);
     cll_Object_obj_orb_Alarm_0(high, high);
-    EXPECT_EQ(Hero_Get(high, iv::z), 128);
-    EXPECT_EQ(Hero_Get(high, iv::z_shadow), 16.5);
-    EXPECT_EQ(Hero_Get(high, iv::skip_z_test), 1);
+    EXPECT_EQ(Game_InstanceReal(high, iv::z), 128);
+    EXPECT_EQ(Game_InstanceReal(high, iv::z_shadow), 16.5);
+    EXPECT_EQ(Game_InstanceReal(high, iv::skip_z_test), 1);
     // A platform elsewhere changes nothing.
     CInstance* away = Orb(300, 300);
     cll_Object_obj_orb_Alarm_0(away, away);
-    EXPECT_EQ(Hero_Get(away, iv::z), 0);
+    EXPECT_EQ(Game_InstanceReal(away, iv::z), 0);
 }
 
 // A moving platform carries an orb only while the orb stands on its top; a claimed orb is not
@@ -147,86 +147,86 @@ TEST_F(OrbTest, RidesAMovingPlatformOnItsTop)
 {
     CInstance* p = InstanceIdMap_Find(int32_t(Game_NativeReal(bn::instance_create, self, self, {400, 400, double(kObjMovingPlatform)})));
     ASSERT_NE(p, nullptr);
-    Heights(int32_t(Hero_Builtin(p, bv::id)), 0, 32);
-    Hero_SetBuiltin(p, bv::xprevious, 396);
-    Hero_SetBuiltin(p, bv::yprevious, 400);
+    Heights(int32_t(Game_BuiltinReal(p, bv::id)), 0, 32);
+    Game_SetBuiltinReal(p, bv::xprevious, 396);
+    Game_SetBuiltinReal(p, bv::yprevious, 400);
     CInstance* orb = Orb(408, 408);
     cll_Object_obj_orb_Step_2(orb, orb);  // lifted onto the top and carried by 4
-    EXPECT_EQ(Hero_Get(orb, iv::z), 32);
-    EXPECT_EQ(Hero_Builtin(orb, bv::x), 412);
-    EXPECT_EQ(Hero_Get(orb, iv::on_moving_platform), 1);
-    EXPECT_EQ(Hero_Get(orb, iv::z_shadow_was), 32.5);
-    Hero_Set(orb, iv::z, 40);  // above the top: not carried
+    EXPECT_EQ(Game_InstanceReal(orb, iv::z), 32);
+    EXPECT_EQ(Game_BuiltinReal(orb, bv::x), 412);
+    EXPECT_EQ(Game_InstanceReal(orb, iv::on_moving_platform), 1);
+    EXPECT_EQ(Game_InstanceReal(orb, iv::z_shadow_was), 32.5);
+    Game_SetInstanceReal(orb, iv::z, 40);  // above the top: not carried
     cll_Object_obj_orb_Step_2(orb, orb);
-    EXPECT_EQ(Hero_Builtin(orb, bv::x), 412);
+    EXPECT_EQ(Game_BuiltinReal(orb, bv::x), 412);
     CInstance* claimed = Orb(408, 408);
-    Hero_Set(claimed, iv::z_override, 1);
+    Game_SetInstanceReal(claimed, iv::z_override, 1);
     cll_Object_obj_orb_Step_2(claimed, claimed);
-    EXPECT_EQ(Hero_Get(claimed, iv::z), 0);
-    EXPECT_EQ(Hero_Builtin(claimed, bv::x), 408);
+    EXPECT_EQ(Game_InstanceReal(claimed, iv::z), 0);
+    EXPECT_EQ(Game_BuiltinReal(claimed, bv::x), 408);
     CInstance* far = Orb(100, 800);
     cll_Object_obj_orb_Step_2(far, far);
-    EXPECT_EQ(Hero_Get(far, iv::on_moving_platform), 0);
-    Hero_SetBuiltin(far, bv::x, 408);
-    Hero_SetBuiltin(far, bv::y, 408);
+    EXPECT_EQ(Game_InstanceReal(far, iv::on_moving_platform), 0);
+    Game_SetBuiltinReal(far, bv::x, 408);
+    Game_SetBuiltinReal(far, bv::y, 408);
     cll_Object_obj_orb_Step_2(far, far);
-    EXPECT_EQ(Hero_Get(far, iv::z), 0);
+    EXPECT_EQ(Game_InstanceReal(far, iv::z), 0);
 }
 
 // The turn stops behind the pause dialog only; an invisible orb neither turns nor is collected.
 TEST_F(OrbTest, TurningAndVisibility)
 {
     CInstance* orb = Orb(1500, 1500);
-    Hero_SetBuiltin(orb, bv::direction, 10);
+    Game_SetBuiltinReal(orb, bv::direction, 10);
     cll_Object_obj_orb_Step_0(orb, orb);
-    EXPECT_EQ(Hero_Builtin(orb, bv::direction), 11);
+    EXPECT_EQ(Game_BuiltinReal(orb, bv::direction), 11);
     const double dialogId = Game_NativeReal(bn::instance_create, self, self, {0, 0, double(kObjDialog)});
     CInstance* dialog = InstanceIdMap_Find(int32_t(dialogId));
     RValue_SetString(Game_Global(gv::str_paused), "Paused");
     RValue_SetString(Game_Instance(dialog, iv::title), "Paused");
     cll_Object_obj_orb_Step_0(orb, orb);
-    EXPECT_EQ(Hero_Builtin(orb, bv::direction), 11);
+    EXPECT_EQ(Game_BuiltinReal(orb, bv::direction), 11);
     RValue_SetString(Game_Instance(dialog, iv::title), "Level 3 Start");
     cll_Object_obj_orb_Step_0(orb, orb);
-    EXPECT_EQ(Hero_Builtin(orb, bv::direction), 12);
-    Hero_SetBuiltin(orb, bv::visible, 0);
+    EXPECT_EQ(Game_BuiltinReal(orb, bv::direction), 12);
+    Game_SetBuiltinReal(orb, bv::visible, 0);
     PlaceHero(1500, 1500, 0);
     cll_Object_obj_orb_Step_0(orb, orb);
-    EXPECT_EQ(Hero_Builtin(orb, bv::direction), 12);
-    EXPECT_EQ(Hero_Get(orb, iv::my_player), -1);
-    EXPECT_NE(InstanceIdMap_Find(int32_t(Hero_Builtin(orb, bv::id))), nullptr);
+    EXPECT_EQ(Game_BuiltinReal(orb, bv::direction), 12);
+    EXPECT_EQ(Game_InstanceReal(orb, iv::my_player), -1);
+    EXPECT_NE(InstanceIdMap_Find(int32_t(Game_BuiltinReal(orb, bv::id))), nullptr);
 }
 
 // Collection, paused as well: the count, the finish armed exactly at orbs_level and once, the
 // hero's jingle alarm only with effects on.
 TEST_F(OrbTest, CollectionAndTheFinish)
 {
-    Hero_Set(hud, iv::orbs_level, 2);
+    Game_SetInstanceReal(hud, iv::orbs_level, 2);
     SetGlobal(gv::pause, 1);  // orbs do not look at the pause
     CInstance* first = Orb(103, 100);
     cll_Object_obj_orb_Step_0(first, first);
-    EXPECT_EQ(Hero_Get(hud, iv::orbs_collected), 1);
+    EXPECT_EQ(Game_InstanceReal(hud, iv::orbs_collected), 1);
     EXPECT_EQ(OrbSounds(), 1);
     EXPECT_EQ(Alarm(hud, 1), -1);
     SetGlobal(gv::effects_vol, 0);
     CInstance* last = Orb(100, 103);
-    Hero_SetBuiltin(hero, bv::alarm, -1, 4);
+    Game_SetBuiltinReal(hero, bv::alarm, -1, 4);
     cll_Object_obj_orb_Step_0(last, last);
-    EXPECT_EQ(Hero_Get(hud, iv::orbs_collected), 2);
+    EXPECT_EQ(Game_InstanceReal(hud, iv::orbs_collected), 2);
     EXPECT_EQ(OrbSounds(), 1);              // silent
     EXPECT_EQ(Alarm(hero, 4), -1);          // no jingle alarm without effects
     EXPECT_EQ(Alarm(hud, 1), 75);           // but the level finishes
-    EXPECT_EQ(Hero_Get(hud, iv::timer_stop), 1);
-    EXPECT_EQ(Hero_Global(gv::pause), 1);
-    Hero_SetBuiltin(hud, bv::alarm, -1, 1);
+    EXPECT_EQ(Game_InstanceReal(hud, iv::timer_stop), 1);
+    EXPECT_EQ(Game_GlobalReal(gv::pause), 1);
+    Game_SetBuiltinReal(hud, bv::alarm, -1, 1);
     CInstance* extra = Orb(100, 97);
     cll_Object_obj_orb_Step_0(extra, extra);
-    EXPECT_EQ(Hero_Get(hud, iv::orbs_collected), 3);
+    EXPECT_EQ(Game_InstanceReal(hud, iv::orbs_collected), 3);
     EXPECT_EQ(Alarm(hud, 1), -1);  // not armed again
     // With effects on, the last orb instance sets the hero's alarm 4.
     SetGlobal(gv::effects_vol, 1);
-    Hero_Set(hud, iv::orbs_collected, 0);
-    Hero_Set(hud, iv::orbs_level, 1);
+    Game_SetInstanceReal(hud, iv::orbs_collected, 0);
+    Game_SetInstanceReal(hud, iv::orbs_level, 1);
     CInstance* only = Orb(100, 104);
     cll_Object_obj_orb_Step_0(only, only);
     EXPECT_EQ(Alarm(hero, 4), 15);
@@ -237,45 +237,45 @@ TEST_F(OrbTest, CollectionAndTheFinish)
 TEST_F(OrbTest, DistancesFollowTheLag)
 {
     SetGlobal(gv::lag, 0.5);
-    Hero_Set(hud, iv::orbs_level, 1);
+    Game_SetInstanceReal(hud, iv::orbs_level, 1);
     CInstance* near = Orb(106.4, 100);
     CInstance* far = Orb(106.6, 100);
     cll_Object_obj_orb_Step_0(far, far);
-    EXPECT_EQ(Hero_Get(far, iv::my_player), kHudHero);  // claimed, flying at 2 a step
-    EXPECT_EQ(Hero_Builtin(far, bv::speed), 2);
+    EXPECT_EQ(Game_InstanceReal(far, iv::my_player), kHudHero);  // claimed, flying at 2 a step
+    EXPECT_EQ(Game_BuiltinReal(far, bv::speed), 2);
     EXPECT_EQ(Alarm(far, 1), 12);
-    EXPECT_EQ(Hero_Get(hud, iv::orbs_collected), 0);
-    Hero_Set(hud, iv::orbs_level, 1);
+    EXPECT_EQ(Game_InstanceReal(hud, iv::orbs_collected), 0);
+    Game_SetInstanceReal(hud, iv::orbs_level, 1);
     cll_Object_obj_orb_Step_0(near, near);
-    EXPECT_EQ(Hero_Get(hud, iv::orbs_collected), 1);
+    EXPECT_EQ(Game_InstanceReal(hud, iv::orbs_collected), 1);
     EXPECT_EQ(Alarm(hud, 1), 150);
     // Alarm 1 of a claimed orb brings it onto the first hero.
     cll_Object_obj_orb_Alarm_1(far, far);
-    EXPECT_EQ(Hero_Builtin(far, bv::x), 100);
+    EXPECT_EQ(Game_BuiltinReal(far, bv::x), 100);
 }
 
 // The HUD's icon spin wraps past 360 (361.5 to 1.5, 360 stays); the level time stands while
 // paused; after the last orb the level time stops and the play time runs until a dialog opens.
 TEST_F(OrbTest, HudSpinAndTimers)
 {
-    Hero_Set(hud, iv::hud_icons_angle, 359.5);
-    Hero_Set(hud, iv::level_time, 0);
-    Hero_Set(hud, iv::level_time_2, 0);
+    Game_SetInstanceReal(hud, iv::hud_icons_angle, 359.5);
+    Game_SetInstanceReal(hud, iv::level_time, 0);
+    Game_SetInstanceReal(hud, iv::level_time_2, 0);
     cll_Object_obj_hud_Step_1(hud, hud);
-    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::hud_icons_angle), 1.5);
-    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::level_time), 0.0333333333333333);
-    Hero_Set(hud, iv::hud_icons_angle, 358);
+    EXPECT_DOUBLE_EQ(Game_InstanceReal(hud, iv::hud_icons_angle), 1.5);
+    EXPECT_DOUBLE_EQ(Game_InstanceReal(hud, iv::level_time), 0.0333333333333333);
+    Game_SetInstanceReal(hud, iv::hud_icons_angle, 358);
     SetGlobal(gv::pause, 1);
     SetGlobal(gv::dialog_exists, 1);
     cll_Object_obj_hud_Step_1(hud, hud);
-    EXPECT_EQ(Hero_Get(hud, iv::hud_icons_angle), 360);
-    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::level_time), 0.0333333333333333);
-    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::level_time_2), 0.0333333333333333);
-    Hero_Set(hud, iv::timer_stop, 1);
+    EXPECT_EQ(Game_InstanceReal(hud, iv::hud_icons_angle), 360);
+    EXPECT_DOUBLE_EQ(Game_InstanceReal(hud, iv::level_time), 0.0333333333333333);
+    EXPECT_DOUBLE_EQ(Game_InstanceReal(hud, iv::level_time_2), 0.0333333333333333);
+    Game_SetInstanceReal(hud, iv::timer_stop, 1);
     SetGlobal(gv::dialog_exists, 0);
     cll_Object_obj_hud_Step_1(hud, hud);
-    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::level_time), 0.0333333333333333);
-    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::level_time_2), 2 * 0.0333333333333333);
+    EXPECT_DOUBLE_EQ(Game_InstanceReal(hud, iv::level_time), 0.0333333333333333);
+    EXPECT_DOUBLE_EQ(Game_InstanceReal(hud, iv::level_time_2), 2 * 0.0333333333333333);
 }
 
 namespace {
@@ -305,10 +305,10 @@ protected:
     // Finishes level `level` with the jumps and time given (Alarm 1); the newest dialog.
     CInstance* Finish(double level, double jumps, double time, double playTime = 0)
     {
-        Hero_Set(hud, iv::level, level);
-        Hero_Set(hud, iv::jump_count, jumps);
-        Hero_Set(hud, iv::level_time, time);
-        Hero_Set(hud, iv::level_time_2, playTime);
+        Game_SetInstanceReal(hud, iv::level, level);
+        Game_SetInstanceReal(hud, iv::jump_count, jumps);
+        Game_SetInstanceReal(hud, iv::level_time, time);
+        Game_SetInstanceReal(hud, iv::level_time_2, playTime);
         cll_Object_obj_hud_Alarm_1(hud, hud);
         CInstance* dialog = nullptr;
         Game_With(kObjDialog, nullptr, nullptr, [&dialog](QXObjectBase* d, QXObjectBase*) {
@@ -325,9 +325,9 @@ TEST_F(RecordsTest, LevelSevenTwice)
 {
     CInstance* d = Finish(7, 23, 84.9, 100);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(Hero_Get(d, iv::best_jumps), -1);
-    EXPECT_EQ(Hero_Get(d, iv::best_time), -1);
-    EXPECT_EQ(Hero_Get(d, iv::level_end), 1);
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_jumps), -1);
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_time), -1);
+    EXPECT_EQ(Game_InstanceReal(d, iv::level_end), 1);
     EXPECT_EQ(ValueText(Game_Instance(d, iv::title)), "Level 7 Complete");
     std::string save = ReadSaveFile("Spory_Quon_Save_1");
     EXPECT_EQ(IniValue(save, "Levels1", "6"), "1") << save;
@@ -336,16 +336,16 @@ TEST_F(RecordsTest, LevelSevenTwice)
     EXPECT_EQ(IniValue(save, "PlayTime1", "Total"), "100") << save;
     d = Finish(7, 23, 80.2);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(Hero_Get(d, iv::best_jumps), 23);
-    EXPECT_EQ(Hero_Get(d, iv::best_time), 84);
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_jumps), 23);
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_time), 84);
     save = ReadSaveFile("Spory_Quon_Save_1");
     EXPECT_EQ(IniValue(save, "LeastJumps1", "6"), "23") << save;
     EXPECT_EQ(IniValue(save, "BestTimes1", "6"), "80") << save;
     WriteSaveFile("Spory_Quon_Save_1", "[LeastJumps1]\n39=0\n[BestTimes1]\n39=2000000\n");
     d = Finish(40, 0, 5.5);  // bonus level 8: key 39
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(Hero_Get(d, iv::best_jumps), 0);
-    EXPECT_EQ(Hero_Get(d, iv::best_time), 1000000);
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_jumps), 0);
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_time), 1000000);
     save = ReadSaveFile("Spory_Quon_Save_1");
     EXPECT_EQ(IniValue(save, "LeastJumps1", "39"), "0") << save;
     EXPECT_EQ(IniValue(save, "BestTimes1", "39"), "5") << save;
@@ -360,8 +360,8 @@ TEST_F(RecordsTest, TwoPlayers)
     WriteSaveFile("Spory_Quon_Save_2", "[LeastJumps2]\n0=10\n[BestTimes2]\n0=50\n");
     CInstance* d = Finish(1, 12, 40.5);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(Hero_Get(d, iv::best_jumps), 10);  // player 2's former records
-    EXPECT_EQ(Hero_Get(d, iv::best_time), 50);
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_jumps), 10);  // player 2's former records
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_time), 50);
     const std::string one = ReadSaveFile("Spory_Quon_Save_1"), two = ReadSaveFile("Spory_Quon_Save_2");
     EXPECT_EQ(IniValue(one, "LeastJumps2", "0"), "12") << one;
     EXPECT_EQ(IniValue(two, "LeastJumps2", "0"), "10") << two;
@@ -378,14 +378,14 @@ TEST_F(RecordsTest, TwoPlayers)
 TEST_F(RecordsTest, LevelStartReadsTheRecords)
 {
     WriteSaveFile("Spory_Quon_Save_1", "[LeastJumps1]\n4=-5\n[BestTimes1]\n4=83.7\n");
-    Hero_Set(hud, iv::level, 5);
+    Game_SetInstanceReal(hud, iv::level, 5);
     cll_Object_obj_hud_Other_4(hud, hud);
     CInstance* d = nullptr;
     Game_With(kObjDialog, nullptr, nullptr, [&d](QXObjectBase* s, QXObjectBase*) { d = static_cast<CInstance*>(s); });
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(Hero_Get(d, iv::best_jumps), -1);
-    EXPECT_EQ(Hero_Get(d, iv::best_time), 83);
-    EXPECT_EQ(Hero_Get(d, iv::level_start), 1);
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_jumps), -1);
+    EXPECT_EQ(Game_InstanceReal(d, iv::best_time), 83);
+    EXPECT_EQ(Game_InstanceReal(d, iv::level_start), 1);
     EXPECT_EQ(ValueText(Game_Instance(d, iv::title)), "Level 5 Start");
     EXPECT_EQ(ValueText(Game_Instance(d, iv::text)), "###");
     const std::string save = ReadSaveFile("Spory_Quon_Save_1");
@@ -410,14 +410,14 @@ protected:
         for (int32_t slot : {gv::gamepad_mode, gv::key_nav, gv::has_touch, gv::show_touch, gv::is_spanish})
             SetGlobal(slot, 0);
         SetGlobal(gv::gp_1, -1);
-        Hero_Set(hud, iv::orbs_collected, 3);
-        Hero_Set(hud, iv::orbs_level, 12);
-        Hero_Set(hud, iv::level_time, 65.4);
-        Hero_Set(hud, iv::tut_zoom, 1);
-        Hero_Set(hud, iv::tut_zooming, 1);
+        Game_SetInstanceReal(hud, iv::orbs_collected, 3);
+        Game_SetInstanceReal(hud, iv::orbs_level, 12);
+        Game_SetInstanceReal(hud, iv::level_time, 65.4);
+        Game_SetInstanceReal(hud, iv::tut_zoom, 1);
+        Game_SetInstanceReal(hud, iv::tut_zooming, 1);
         Spots(-1, -1);
         Game_With(kObjProjection, nullptr, nullptr,
-                  [](QXObjectBase* p, QXObjectBase*) { Hero_Set(p, iv::show_player_view, 0); });
+                  [](QXObjectBase* p, QXObjectBase*) { Game_SetInstanceReal(p, iv::show_player_view, 0); });
     }
     void Spots(double view0, double view1)
     {
@@ -505,11 +505,11 @@ TEST_F(HudDraw, PromptsByFamilyAndCounters)
     Spots(0, -1);
     EXPECT_EQ(Draw(0).front(), "Walk:  Drag on the Left Side of the Screen");
     EXPECT_TRUE(Called("draw_background_stretched", {"127", "96", "480", "192", "192"}));
-    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::tut_zoom), 1.025);
+    EXPECT_DOUBLE_EQ(Game_InstanceReal(hud, iv::tut_zoom), 1.025);
     // A stopped timer: no prompt and no pulse.
-    Hero_Set(hud, iv::timer_stop, 1);
+    Game_SetInstanceReal(hud, iv::timer_stop, 1);
     EXPECT_EQ(Draw(0), (std::vector<std::string>{"3/12", "01:05"}));
-    EXPECT_DOUBLE_EQ(Hero_Get(hud, iv::tut_zoom), 1.025);
+    EXPECT_DOUBLE_EQ(Game_InstanceReal(hud, iv::tut_zoom), 1.025);
 }
 
 // Two players with the views side by side: view 0 the orb icon and no stopwatch, view 1 the
@@ -517,14 +517,14 @@ TEST_F(HudDraw, PromptsByFamilyAndCounters)
 TEST_F(HudDraw, TwoPlayerIcons)
 {
     SetGlobal(gv::two_player, 1);
-    Game_With(kObjProjection, nullptr, nullptr, [](QXObjectBase* p, QXObjectBase*) { Hero_Set(p, iv::show_player_view, 1); });
+    Game_With(kObjProjection, nullptr, nullptr, [](QXObjectBase* p, QXObjectBase*) { Game_SetInstanceReal(p, iv::show_player_view, 1); });
     Draw(0);
     EXPECT_TRUE(IconAt(75, 65));
     EXPECT_FALSE(IconAt(1280 - 75, 70));
     Draw(1);
     EXPECT_FALSE(IconAt(75, 65));
     EXPECT_TRUE(IconAt(1280 - 75, 70));
-    Game_With(kObjProjection, nullptr, nullptr, [](QXObjectBase* p, QXObjectBase*) { Hero_Set(p, iv::show_player_view, 0); });
+    Game_With(kObjProjection, nullptr, nullptr, [](QXObjectBase* p, QXObjectBase*) { Game_SetInstanceReal(p, iv::show_player_view, 0); });
     Draw(0);
     EXPECT_TRUE(IconAt(1280 - 75, 70));
 }
@@ -534,7 +534,7 @@ TEST_F(HudDraw, TwoPlayerIcons)
 // still drawn.
 TEST_F(HudDraw, FinishOverlayByLanguage)
 {
-    Hero_Set(hud, iv::timer_stop, 1);
+    Game_SetInstanceReal(hud, iv::timer_stop, 1);
     SetGlobal(gv::pause, 1);
     Calls().clear();
     cll_Object_obj_hud_Draw_0(hud, hud);

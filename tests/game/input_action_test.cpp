@@ -51,25 +51,25 @@ protected:
         const double second = Game_NativeReal(bn::instance_create, self, self, {100, 100, double(kObjPlayer)});
         heroes[1] = InstanceIdMap_Find(int32_t(second));
         ASSERT_NE(heroes[1], nullptr);
-        Hero_Set(heroes[1], iv::player, 2);
+        Game_SetInstanceReal(heroes[1], iv::player, 2);
         Hero_CameraSet(heroes[1], iv::my_player, second);  // as the camera's Room Start pairs them
         const double id = Game_NativeReal(bn::instance_create, self, self, {0, 0, double(kObjInGameInput)});
         control = InstanceIdMap_Find(int32_t(id));
         ASSERT_NE(control, nullptr);
-        Hero_Set(control, iv::disabled, 0);
+        Game_SetInstanceReal(control, iv::disabled, 0);
         for (CInstance* h : heroes) {
             Hero_CameraSet(h, iv::camera_direction, 100);
             Hero_CameraSet(h, iv::move_to_players_direction, 1);
             Hero_CameraSet(h, iv::snap_cam, 0);
             for (int32_t slot : {iv::sideways, iv::forward, iv::control_speed, iv::jumping, iv::was_pressing_jump,
                                  iv::pressing_jump, iv::can_release_parachute, iv::parachute_mode})
-                Hero_Set(h, slot, 0);
+                Game_SetInstanceReal(h, slot, 0);
         }
     }
     // One step of the control with action index, answered by device.
     void Act(double index, double device)
     {
-        Hero_Set(control, iv::index, index);
+        Game_SetInstanceReal(control, iv::index, index);
         GameValue d(device);
         Game_Script(cll_Script_scr_input_perform_action, control, control, {d.p()});
     }
@@ -86,33 +86,33 @@ TEST_F(InputAction, SteeringReachesTheOwnersHeroes)
 {
     Act(0, -1);
     for (CInstance* h : heroes) {
-        EXPECT_EQ(Hero_Get(h, iv::sideways), -1);
-        EXPECT_EQ(Hero_Get(h, iv::control_speed), 1);
+        EXPECT_EQ(Game_InstanceReal(h, iv::sideways), -1);
+        EXPECT_EQ(Game_InstanceReal(h, iv::control_speed), 1);
     }
     Hero_CameraSet(heroes[0], iv::snap_cam, 1);
     Act(1, 0);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 1);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::sideways), 1);
     EXPECT_EQ(Hero_CameraGet(heroes[0], iv::snap_cam), 0);
     Act(3, -2);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::forward), -1);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::forward), -1);
 
     // Two players on pads 0 and 1: a touch reaches only a player assigned -1.
     SetGlobal(gv::two_player, 1);
     SetGlobal(gv::gp_1, 0);
     SetGlobal(gv::gp_2, -1);
     Act(2, -1);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::forward), -1);
-    EXPECT_EQ(Hero_Get(heroes[1], iv::forward), 1);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::forward), -1);
+    EXPECT_EQ(Game_InstanceReal(heroes[1], iv::forward), 1);
 }
 
 // Disabled or paused controls do nothing, the pause control included.
 TEST_F(InputAction, DisabledOrPausedDoesNothing)
 {
-    Hero_Set(control, iv::disabled, 1);
+    Game_SetInstanceReal(control, iv::disabled, 1);
     Act(0, -1);
     Act(5, -1);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
-    Hero_Set(control, iv::disabled, 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::sideways), 0);
+    Game_SetInstanceReal(control, iv::disabled, 0);
     SetGlobal(gv::pause, 1);
     Act(6, -1);
     EXPECT_EQ(CamDir(0), 100);
@@ -146,10 +146,10 @@ TEST_F(InputAction, CameraTurnAndSnap)
     Act(7, -2);
     EXPECT_EQ(CamDir(0), 100);
 
-    Hero_Set(heroes[0], iv::parachute_mode, 1);
+    Game_SetInstanceReal(heroes[0], iv::parachute_mode, 1);
     Act(6, -2);
     EXPECT_EQ(CamDir(0), 100);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), -1);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::sideways), -1);
     EXPECT_EQ(Hero_CameraGet(heroes[0], iv::move_to_players_direction), 1);
 
     Act(8, 0);
@@ -161,17 +161,17 @@ TEST_F(InputAction, CameraTurnAndSnap)
 // only in a step where it was -1.
 TEST_F(InputAction, HeldJumpStartsOneJump)
 {
-    Hero_Set(heroes[0], iv::pressing_jump, -1);
+    Game_SetInstanceReal(heroes[0], iv::pressing_jump, -1);
     Act(4, -2);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 1);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::was_pressing_jump), 1);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::can_release_parachute), 1);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::pressing_jump), 1);
-    Hero_Set(heroes[0], iv::jumping, 0);  // landed, the jump input still held
-    Hero_Set(heroes[0], iv::can_release_parachute, 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::jumping), 1);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::was_pressing_jump), 1);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::can_release_parachute), 1);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::pressing_jump), 1);
+    Game_SetInstanceReal(heroes[0], iv::jumping, 0);  // landed, the jump input still held
+    Game_SetInstanceReal(heroes[0], iv::can_release_parachute, 0);
     Act(4, -2);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 0);
-    EXPECT_EQ(Hero_Get(heroes[0], iv::can_release_parachute), 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::jumping), 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::can_release_parachute), 0);
 }
 
 namespace {
@@ -213,8 +213,8 @@ protected:
         ASSERT_NE(hud, nullptr);
         for (auto [slot, v] : {std::pair{iv::current_mouse, -1.0}, {iv::current_mouse_cam, -1.0}, {iv::control_start, 0.0},
                                {iv::control_start_cam, 0.0}, {iv::cam_x, 0.0}})
-            Hero_Set(hud, slot, v);
-        Hero_Set(control, iv::pressed, 0);
+            Game_SetInstanceReal(hud, slot, v);
+        Game_SetInstanceReal(control, iv::pressed, 0);
         for (int32_t p : {0, 1}) {  // every HUD of the room, as their Create sets them
             GameValue zero(0.0);
             Game_SetTargetSlot(kObjHud, iv::tutorial_spot, zero.p(), p);
@@ -227,7 +227,7 @@ protected:
         Game_Script(cll_Script_scr_touch_cam_sp, hud, hud);
     }
     static void Put(int device, double x, double y, bool down = true) { s_touch[device] = {x, y, down}; }
-    double Own(int32_t slot) const { return Hero_Get(hud, slot); }
+    double Own(int32_t slot) const { return Game_InstanceReal(hud, slot); }
 
     CInstance* hud = nullptr;
 };
@@ -247,11 +247,11 @@ TEST_F(TouchInput, WhichTouchIsClaimed)
     Step();
     EXPECT_EQ(Own(iv::current_mouse), -1);
     Put(0, 200, 300);
-    Hero_Set(control, iv::pressed, 1);
-    Hero_Set(control, iv::what_mouse, 0);
+    Game_SetInstanceReal(control, iv::pressed, 1);
+    Game_SetInstanceReal(control, iv::what_mouse, 0);
     Step();
     EXPECT_EQ(Own(iv::current_mouse), -1);
-    Hero_Set(control, iv::pressed, 0);
+    Game_SetInstanceReal(control, iv::pressed, 0);
     Put(1, 100, 300);
     Put(2, 150, 300);
     Step();
@@ -276,23 +276,23 @@ TEST_F(TouchInput, StickDeflection)
     ASSERT_EQ(Own(iv::current_mouse), 0);
     Put(0, 219, 300);
     Step();
-    EXPECT_EQ(Hero_Get(heroes[0], iv::control_speed), 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::control_speed), 0);
     Put(0, 220.5, 300);
     Step();
-    EXPECT_NEAR(Hero_Get(heroes[0], iv::control_speed), 0.21, 0.01);
+    EXPECT_NEAR(Game_InstanceReal(heroes[0], iv::control_speed), 0.21, 0.01);
     Put(0, 400, 300);
     Step();
     EXPECT_EQ(Own(iv::ms), 96);
     for (CInstance* h : heroes) {
-        EXPECT_EQ(Hero_Get(h, iv::control_speed), 1);
-        EXPECT_NEAR(Hero_Get(h, iv::sideways), 1, 1e-9);
-        EXPECT_NEAR(Hero_Get(h, iv::forward), 0, 1e-9);
+        EXPECT_EQ(Game_InstanceReal(h, iv::control_speed), 1);
+        EXPECT_NEAR(Game_InstanceReal(h, iv::sideways), 1, 1e-9);
+        EXPECT_NEAR(Game_InstanceReal(h, iv::forward), 0, 1e-9);
     }
     const double a = std::acos(0.03);  // up the screen, a little to the right
     Put(0, 200 + 50 * std::cos(a), 300 - 50 * std::sin(a));
     Step();
-    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
-    EXPECT_NEAR(Hero_Get(heroes[0], iv::forward), 1, 0.01);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::sideways), 0);
+    EXPECT_NEAR(Game_InstanceReal(heroes[0], iv::forward), 1, 0.01);
     EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(hud, iv::tutorial_spot), 0)), 1);
 }
 
@@ -308,7 +308,7 @@ TEST_F(TouchInput, SwipeTurnsTheCameras)
     EXPECT_EQ(CamDir(0), 110);
     EXPECT_EQ(CamDir(1), 110);
     EXPECT_EQ(Hero_CameraGet(heroes[0], iv::move_to_players_direction), 0);
-    Hero_Set(heroes[0], iv::parachute_mode, 1);
+    Game_SetInstanceReal(heroes[0], iv::parachute_mode, 1);
     Put(0, 700, 320);
     Step();
     EXPECT_EQ(CamDir(0), 110);
@@ -335,7 +335,7 @@ protected:
         for (auto [slot, v] : {std::pair{iv::index, index}, {iv::trigger, trigger}, {iv::xp, xp}, {iv::yp, yp},
                                {iv::wp, wp}, {iv::hp, hp}, {iv::for_touch, 1.0}, {iv::button_is_clicker, clicker ? 1.0 : 0.0},
                                {iv::button_must_release, clicker ? 1.0 : 0.0}})
-            Hero_Set(control, slot, v);
+            Game_SetInstanceReal(control, slot, v);
         ControlStep();
         ControlStep();  // the box's far corner follows a step later
     }
@@ -349,7 +349,7 @@ protected:
     void Land() const
     {
         for (int32_t slot : {iv::jumping, iv::was_pressing_jump})
-            Hero_Set(heroes[0], slot, 0);
+            Game_SetInstanceReal(heroes[0], slot, 0);
     }
 };
 }  // namespace
@@ -359,31 +359,31 @@ protected:
 TEST_F(OnScreenControls, JumpButton)
 {
     Button(4, 68, 75, 75, 20, 20);
-    EXPECT_EQ(Hero_Get(control, iv::x1), 750);
-    EXPECT_EQ(Hero_Get(control, iv::y1), 450);
-    EXPECT_EQ(Hero_Get(control, iv::x2), 950);
-    EXPECT_EQ(Hero_Get(control, iv::y2), 570);
+    EXPECT_EQ(Game_InstanceReal(control, iv::x1), 750);
+    EXPECT_EQ(Game_InstanceReal(control, iv::y1), 450);
+    EXPECT_EQ(Game_InstanceReal(control, iv::x2), 950);
+    EXPECT_EQ(Game_InstanceReal(control, iv::y2), 570);
     Put(0, 750, 500);
     ControlStep();
-    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 0);
-    EXPECT_EQ(Hero_Get(control, iv::pressed), 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::jumping), 0);
+    EXPECT_EQ(Game_InstanceReal(control, iv::pressed), 0);
     Put(0, 850, 500);
     ControlStep();
-    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 1);
-    EXPECT_EQ(Hero_Get(control, iv::pressed), 1);
-    EXPECT_EQ(Hero_Get(control, iv::what_mouse), 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::jumping), 1);
+    EXPECT_EQ(Game_InstanceReal(control, iv::pressed), 1);
+    EXPECT_EQ(Game_InstanceReal(control, iv::what_mouse), 0);
 
     for (int32_t off : {gv::show_touch, gv::has_touch}) {
         Land();
         SetGlobal(off, 0);
         ControlStep();
-        EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 0) << off;
+        EXPECT_EQ(Game_InstanceReal(heroes[0], iv::jumping), 0) << off;
         SetGlobal(off, 1);
     }
     SetGlobal(gv::show_touch, 0);
     Keys({32});
     ControlStep();
-    EXPECT_EQ(Hero_Get(heroes[0], iv::jumping), 1);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::jumping), 1);
     Keys({});
 }
 
@@ -395,18 +395,18 @@ TEST_F(OnScreenControls, ReleaseButtonActsOnce)
     Put(0, 900, 150);
     for (int step = 0; step < 3; ++step)
         ControlStep();
-    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::sideways), 0);
     s_touch[0] = {900, 150, false, false, true};
     ControlStep();
-    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), -1);
-    Hero_Set(heroes[0], iv::sideways, 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::sideways), -1);
+    Game_SetInstanceReal(heroes[0], iv::sideways, 0);
     s_touch[0] = {10, 150, false, false, true};
     ControlStep();
-    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::sideways), 0);
     s_touch[0] = {900, 150, false, false, true};
     SetGlobal(gv::pause, 1);
     ControlStep();
-    EXPECT_EQ(Hero_Get(heroes[0], iv::sideways), 0);
+    EXPECT_EQ(Game_InstanceReal(heroes[0], iv::sideways), 0);
 }
 
 // The game's pause button (a clicker acting on release, top right): held or lifted outside its
@@ -461,8 +461,8 @@ protected:
         SetGlobal(gv::input_padding, 10);
         SetGlobal(gv::in_menu_room, 1);
         SetGlobal(gv::is_spanish, 0);
-        Hero_Set(control, iv::shown, 1);
-        Hero_Set(control, iv::image, 1);
+        Game_SetInstanceReal(control, iv::shown, 1);
+        Game_SetInstanceReal(control, iv::image, 1);
         Button(4, -1, 75, 75, 20, 20);  // the jump button: 200 x 120 at (750, 450)
     }
     void TearDown() override
@@ -513,8 +513,8 @@ TEST_F(ControlDrawing, WhenAControlIsDrawn)
     };
     EXPECT_EQ(Draw().size(), 3u);  // border, face, icon
     for (const auto& c : kCases) {
-        const double before = c.global ? rvalue_real(Game_Global(c.slot)) : Hero_Get(control, c.slot);
-        const auto set = [&](double v) { c.global ? SetGlobal(c.slot, v) : Hero_Set(control, c.slot, v); };
+        const double before = c.global ? rvalue_real(Game_Global(c.slot)) : Game_InstanceReal(control, c.slot);
+        const auto set = [&](double v) { c.global ? SetGlobal(c.slot, v) : Game_SetInstanceReal(control, c.slot, v); };
         set(c.value);
         EXPECT_EQ(!Draw().empty(), c.drawn) << c.slot;
         SetRoom(kRoomTouchCustomize);
@@ -524,11 +524,11 @@ TEST_F(ControlDrawing, WhenAControlIsDrawn)
     }
     // Key navigation and a device without a touch screen: only controls enabled for them.
     SetGlobal(gv::key_nav, 1);
-    Hero_Set(control, iv::enabled_for_key_nav, 1);
+    Game_SetInstanceReal(control, iv::enabled_for_key_nav, 1);
     EXPECT_FALSE(Draw().empty());
     SetGlobal(gv::key_nav, 0);
     SetGlobal(gv::has_touch, 0);
-    Hero_Set(control, iv::enabled_for_mouse, 1);
+    Game_SetInstanceReal(control, iv::enabled_for_mouse, 1);
     EXPECT_FALSE(Draw().empty());
 }
 
@@ -544,13 +544,13 @@ TEST_F(ControlDrawing, BoxLabelAndIcon)
     EXPECT_EQ(calls[2].args, (std::vector<std::string>{"2", "1", "802", "462", "96", "96", white, "0.5"}));
     EXPECT_EQ(Icon(), (std::vector<std::string>{"2", "1", "800", "460", "100", "100", white, "0.5"}));
 
-    Hero_Set(control, iv::hp, 40);  // 200 x 240: the icon 180 wide, centred down
+    Game_SetInstanceReal(control, iv::hp, 40);  // 200 x 240: the icon 180 wide, centred down
     ControlStep();
     ControlStep();
     EXPECT_EQ(Icon(), (std::vector<std::string>{"2", "1", "760", "480", "180", "180", white, "0.5"}));
 
     rvalue_assign_cstring(Game_Instance(control, iv::text), "Go");
-    Hero_Set(control, iv::image, -1);
+    Game_SetInstanceReal(control, iv::image, -1);
     const std::vector<RecordedCall> label = Draw();
     ASSERT_EQ(label.size(), 3u);
     EXPECT_EQ(label[2].name, "draw_text_ext_transformed_colour");
@@ -564,19 +564,19 @@ TEST_F(ControlDrawing, IconFrames)
 {
     SetGlobal(gv::is_spanish, 1);
     EXPECT_EQ(Icon()[1], "3");
-    Hero_Set(control, iv::image, 0);
+    Game_SetInstanceReal(control, iv::image, 0);
     EXPECT_EQ(Icon()[1], "0");
     SetGlobal(gv::is_spanish, 0);
 
-    Hero_Set(control, iv::image, 1);
-    Hero_Set(heroes[0], iv::parachute_mode, 1);
+    Game_SetInstanceReal(control, iv::image, 1);
+    Game_SetInstanceReal(heroes[0], iv::parachute_mode, 1);
     EXPECT_EQ(Icon()[1], "1");  // a menu room: as set
     SetGlobal(gv::in_menu_room, 0);
     EXPECT_EQ(Icon()[1], "2");
-    EXPECT_EQ(Hero_Get(control, iv::image), 2);
+    EXPECT_EQ(Game_InstanceReal(control, iv::image), 2);
     SetGlobal(gv::is_spanish, 1);
     EXPECT_EQ(Icon()[1], "4");
-    Hero_Set(heroes[0], iv::parachute_mode, 0);
+    Game_SetInstanceReal(heroes[0], iv::parachute_mode, 0);
     EXPECT_EQ(Icon()[1], "3");
-    EXPECT_EQ(Hero_Get(control, iv::image), 1);
+    EXPECT_EQ(Game_InstanceReal(control, iv::image), 1);
 }

@@ -9,7 +9,6 @@
 #include "framework/game_code.h"
 #include "object/game_object.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
@@ -62,7 +61,7 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
         Game_With(kObjDialog, self, self, [](QXObjectBase* d, QXObjectBase*) { SetRoomDialogAside(int32_t(Game_BuiltinReal(d, bv::id))); });
         QXObjectBase* hero = nullptr;
         Game_With(kObjPlayer, self, self, [&hero](QXObjectBase* h, QXObjectBase*) {
-            if (!hero && Hero_Get(h, iv::player) == 1)
+            if (!hero && Game_InstanceReal(h, iv::player) == 1)
                 hero = h;
         });
         ASSERT_NE(hero, nullptr);
@@ -75,8 +74,8 @@ TEST_F(LevelBounds, TheHeroMeetsEveryPlacedKindWithoutAFatalError)
             if (!placed || placed->i_marked)
                 continue;
             SCOPED_TRACE(Object_GetName(rec.objectIndex));
-            Hero_SetBuiltin(hero, bv::x, Hero_Builtin(placed, bv::x) + 4);
-            Hero_SetBuiltin(hero, bv::y, Hero_Builtin(placed, bv::y) + 4);
+            Game_SetBuiltinReal(hero, bv::x, Game_BuiltinReal(placed, bv::x) + 4);
+            Game_SetBuiltinReal(hero, bv::y, Game_BuiltinReal(placed, bv::y) + 4);
             Frames(2);
             frames += 2;
             ASSERT_FALSE(Error_GetOccurred()) << Error_GetLastError();

@@ -9,7 +9,6 @@
 #include "object/event.h"
 #include "object/game_object.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 #include "scripts/level/settle.h"
@@ -364,8 +363,8 @@ TEST_F(LevelRoute, PushRideAndBreak)
             return;
         if (!placed) {  // the block stands on the ledge
             placed = true;
-            Hero_Set(block, iv::z, 32);
-            Hero_Set(block, iv::z2, 48);
+            Game_SetInstanceReal(block, iv::z, 32);
+            Game_SetInstanceReal(block, iv::z2, 48);
             cll_Object_obj_pushable_block_Other_10(block, block);
         }
         blockX = Game_BuiltinReal(block, bv::x);
@@ -390,7 +389,7 @@ namespace {
 void RouteSnowyPlatform(QXObjectBase* self, QXObjectBase* other)
 {
     cll_Object_obj_platform_Create_0(self, other);
-    Hero_Set(self, iv::snow, 1);
+    Game_SetInstanceReal(self, iv::snow, 1);
 }
 const CompiledCodeEntry kRouteSnowyPlatform = {"obj_platform under snow", RouteSnowyPlatform, nullptr};
 }  // namespace

@@ -15,7 +15,7 @@
 #include "graphics/vertex_builder.h"
 #include "object/instance.h"
 #include "objects/obj_ice/ice.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 #include "runner/run_state.h"
 #include "scripts/level/level_draw.h"
 #include "scripts/level/model_set_rows.h"
@@ -57,9 +57,9 @@ protected:
         floor = Find(kFloorId);
         camera = Find(kCameraId);
         SetGlobal(gv::cur_proj, kCameraId);
-        Hero_Set(camera, iv::cam_x, 640);
-        Hero_Set(camera, iv::cam_y, 320);
-        Hero_Set(camera, iv::cam_z, 100);
+        Game_SetInstanceReal(camera, iv::cam_x, 640);
+        Game_SetInstanceReal(camera, iv::cam_y, 320);
+        Game_SetInstanceReal(camera, iv::cam_z, 100);
         // Start every test from an empty set: what the room start built freed, every global -1.
         Game_Script(cll_Script_scr_grass_models_destroy, floor, floor);
         ClearLevelModelGlobals();
@@ -78,15 +78,15 @@ protected:
         for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
             for (const SetRow& row : set->rows)
                 for (const SetModel& m : row.models)
-                    if (Hero_Global(m.slot) != -1)
+                    if (Game_GlobalReal(m.slot) != -1)
                         built.insert(m.slot);
         return built;
     }
-    static bool Has(int32_t slot) { return Hero_Global(slot) != -1; }
+    static bool Has(int32_t slot) { return Game_GlobalReal(slot) != -1; }
     void RoomSize(double w, double h)
     {
-        Hero_SetBuiltin(floor, bv::room_width, w);
-        Hero_SetBuiltin(floor, bv::room_height, h);
+        Game_SetBuiltinReal(floor, bv::room_width, w);
+        Game_SetBuiltinReal(floor, bv::room_height, h);
     }
     // A new instance of object at (x, y).
     CInstance* Create(int32_t object, double x = 0, double y = 0)
@@ -141,11 +141,11 @@ protected:
 // settled to -1 and no shine (which the destroy then leaves alone).
 TEST_F(LevelTest, GrassCore)
 {
-    Hero_Set(floor, iv::hidden_model, -2);
+    Game_SetInstanceReal(floor, iv::hidden_model, -2);
     const int live = LiveBuffers();
     GrassLoad();
-    EXPECT_EQ(Hero_Get(floor, iv::hidden_model), -1);
-    EXPECT_EQ(Hero_Global(gv::mod_shine), -1);
+    EXPECT_EQ(Game_InstanceReal(floor, iv::hidden_model), -1);
+    EXPECT_EQ(Game_GlobalReal(gv::mod_shine), -1);
     const std::set<int32_t> built = Built();
     EXPECT_EQ(built.size(), 24u);
     for (int32_t slot : {gv::mod_grass_wall, gv::mod_platform_top, gv::mod_platform_top_dirt, gv::mod_tree_wall,
@@ -164,13 +164,13 @@ TEST_F(LevelTest, GrassCore)
 TEST_F(LevelTest, SnowCoreAndItems)
 {
     CInstance* snow = Create(kObjSnowFloor);
-    EXPECT_EQ(Hero_Get(snow, iv::hidden_model), -2);
+    EXPECT_EQ(Game_InstanceReal(snow, iv::hidden_model), -2);
     CInstance* hidden = Create(kObjHiddenModel, 50, 50);
-    Hero_Set(hidden, iv::item, 34);
+    Game_SetInstanceReal(hidden, iv::item, 34);
     SetGlobal(gv::level_snow, 1);
     const int live = LiveBuffers();
     SnowLoad(snow);
-    EXPECT_EQ(Hero_Get(snow, iv::hidden_model), 34);
+    EXPECT_EQ(Game_InstanceReal(snow, iv::hidden_model), 34);
     EXPECT_TRUE(Has(gv::mod_shine));
     EXPECT_FALSE(Has(gv::mod_bush));
     // The shine and the 21 of every snow room (the legacy snow track holds a handle of its own table).
@@ -189,10 +189,10 @@ TEST_F(LevelTest, SnowCoreAndItems)
 TEST_F(LevelTest, ConditionsOfTheRows)
 {
     CInstance* hidden = Create(kObjHiddenModel, 50, 50);
-    Hero_Set(hidden, iv::item, 23);
-    Hero_Set(floor, iv::hidden_model, -2);
+    Game_SetInstanceReal(hidden, iv::item, 23);
+    Game_SetInstanceReal(floor, iv::hidden_model, -2);
     GrassLoad();
-    EXPECT_EQ(Hero_Get(floor, iv::hidden_model), 23);
+    EXPECT_EQ(Game_InstanceReal(floor, iv::hidden_model), 23);
     EXPECT_TRUE(Has(gv::mod_snow_wall));
     EXPECT_TRUE(Has(gv::mod_shine));
     GrassFree();
@@ -219,16 +219,16 @@ TEST_F(LevelTest, ConditionsOfTheRows)
     SetGlobal(gv::two_player, 0);
 
     // Item 19, collected between two loads: its row stays, the shine goes.
-    Hero_Set(hidden, iv::item, 19);
-    Hero_Set(floor, iv::hidden_model, -2);
+    Game_SetInstanceReal(hidden, iv::item, 19);
+    Game_SetInstanceReal(floor, iv::hidden_model, -2);
     GrassLoad();
     EXPECT_TRUE(Has(gv::mod_moving_platform));
     GrassFree();
     Destroy(hidden);
     GrassLoad();
-    EXPECT_EQ(Hero_Get(floor, iv::hidden_model), 19);
+    EXPECT_EQ(Game_InstanceReal(floor, iv::hidden_model), 19);
     EXPECT_TRUE(Has(gv::mod_moving_platform));
-    EXPECT_EQ(Hero_Global(gv::mod_shine), -1);
+    EXPECT_EQ(Game_GlobalReal(gv::mod_shine), -1);
     GrassFree();
 }
 
@@ -269,8 +269,8 @@ TEST_F(LevelTest, SnowyFirstInstance)
     SnowFree(snow);
     CInstance* first = Create(kObjMushroom);
     CInstance* second = Create(kObjMushroom);
-    Hero_Set(first, iv::snow, 1);
-    Hero_Set(second, iv::snow, 0);
+    Game_SetInstanceReal(first, iv::snow, 1);
+    Game_SetInstanceReal(second, iv::snow, 0);
     SnowLoad(snow);
     EXPECT_TRUE(Has(gv::mod_mushroom_snow));
     EXPECT_FALSE(Has(gv::mod_mushroom));
@@ -293,7 +293,7 @@ TEST_F(LevelTest, DestroyFreesWhatWasBuilt)
     EXPECT_TRUE(Built().empty());
     // A freed global draws nothing and reports nothing.
     Record("vertex_submit");
-    GameValue model(Hero_Global(gv::mod_orb)), kind(4.0), texture(-1.0);
+    GameValue model(Game_GlobalReal(gv::mod_orb)), kind(4.0), texture(-1.0);
     Game_Script(cll_Script_d3d_model_draw_2, floor, floor, {model.p(), kind.p(), texture.p()});
     EXPECT_TRUE(Submits().empty());
 }
@@ -356,7 +356,7 @@ TEST_F(LevelTest, GrassFloorSquare)
         EXPECT_NEAR(Matrix(floor, iv::my_matrix, 13), 320, 1e-4);
         Calls().clear();
         cll_Object_obj_grass_floor_Draw_0(floor, floor);
-        EXPECT_EQ(Submits(), std::vector<double>{Hero_Global(c.model)}) << c.width;
+        EXPECT_EQ(Submits(), std::vector<double>{Game_GlobalReal(c.model)}) << c.width;
         cll_Object_obj_grass_floor_Other_5(floor, floor);
     }
 }
@@ -370,7 +370,7 @@ TEST_F(LevelTest, GrassFloorNightFog)
     s_moves.clear();
     SetGlobal(gv::level_fog, 1);
     cll_Object_obj_grass_floor_Other_4(floor, floor);
-    const double underlay = Hero_Get(floor, iv::my_model);
+    const double underlay = Game_InstanceReal(floor, iv::my_model);
     Mesh mesh;
     ASSERT_TRUE(Mesh_ReadVertexBuffer(int(underlay), 6, &mesh)) << mesh.error;
     const MeshExpect row = {.name = "underlay",
@@ -383,16 +383,16 @@ TEST_F(LevelTest, GrassFloorNightFog)
                             .winding = MeshWinding::Facing,
                             .facing = {0, 0, 1}};
     EXPECT_MESH_OK(mesh, row);
-    Hero_Set(camera, iv::cam_x, -5);
-    Hero_Set(camera, iv::cam_y, 40);
-    Hero_Set(camera, iv::cam_z, 349.9);
+    Game_SetInstanceReal(camera, iv::cam_x, -5);
+    Game_SetInstanceReal(camera, iv::cam_y, 40);
+    Game_SetInstanceReal(camera, iv::cam_z, 349.9);
     Calls().clear();
     cll_Object_obj_grass_floor_Draw_0(floor, floor);
-    EXPECT_EQ(Submits(), (std::vector<double>{underlay, Hero_Global(gv::mod_floor_1000)}));
+    EXPECT_EQ(Submits(), (std::vector<double>{underlay, Game_GlobalReal(gv::mod_floor_1000)}));
     ASSERT_EQ(s_moves.size(), 1u);
     EXPECT_EQ(s_moves[0][0], -16.66667);
     EXPECT_EQ(s_moves[0][1], 2 * 16.66667);
-    Hero_Set(camera, iv::cam_z, 350);
+    Game_SetInstanceReal(camera, iv::cam_z, 350);
     Calls().clear();
     cll_Object_obj_grass_floor_Draw_0(floor, floor);
     EXPECT_EQ(Submits(), std::vector<double>{underlay});
@@ -408,26 +408,26 @@ TEST_F(LevelTest, FocusLossRebuilds)
     cll_Object_obj_grass_floor_Other_4(floor, floor);
     Stand("os_is_paused", LevelYes);
     cll_Object_obj_grass_floor_Step_0(floor, floor);
-    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 60);
-    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 1), 120);
+    EXPECT_EQ(Game_BuiltinReal(floor, bv::alarm, 0), 60);
+    EXPECT_EQ(Game_BuiltinReal(floor, bv::alarm, 1), 120);
     Stand("os_is_paused", LevelNo);
     cll_Object_obj_grass_floor_Step_0(floor, floor);
-    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 60);
+    EXPECT_EQ(Game_BuiltinReal(floor, bv::alarm, 0), 60);
     Frames(30);
-    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 30);
+    EXPECT_EQ(Game_BuiltinReal(floor, bv::alarm, 0), 30);
     Stand("os_is_paused", LevelYes);
     cll_Object_obj_grass_floor_Step_0(floor, floor);
     Stand("os_is_paused", LevelNo);
-    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 0), 60);  // 30 + 60 = 90 steps after the first loss
-    EXPECT_EQ(Hero_Builtin(floor, bv::alarm, 1), 120);  // 30 + 120 = 150
+    EXPECT_EQ(Game_BuiltinReal(floor, bv::alarm, 0), 60);  // 30 + 60 = 90 steps after the first loss
+    EXPECT_EQ(Game_BuiltinReal(floor, bv::alarm, 1), 120);  // 30 + 120 = 150
     // A rebuild's load answers the room's missing hidden model with a shine of -1.
     const int live = LiveBuffers();
     for (int rebuild = 0; rebuild < 2; ++rebuild) {
         SetGlobal(gv::mod_shine, 777);
         Frames(59);
-        EXPECT_EQ(Hero_Global(gv::mod_shine), 777) << rebuild;
+        EXPECT_EQ(Game_GlobalReal(gv::mod_shine), 777) << rebuild;
         Frames(1);
-        EXPECT_EQ(Hero_Global(gv::mod_shine), -1) << rebuild;
+        EXPECT_EQ(Game_GlobalReal(gv::mod_shine), -1) << rebuild;
         EXPECT_EQ(LiveBuffers(), live);
     }
 }
@@ -441,11 +441,11 @@ TEST_F(LevelTest, SnowGlints)
     CInstance* snow = Create(kObjSnowFloor);
     for (int k = 0; k < 7; ++k) {
         CInstance* s = Create(kObjSnowSparkle, 10 * k, 20);
-        Hero_Set(s, iv::z, 32);
+        Game_SetInstanceReal(s, iv::z, 32);
     }
     SnowLoad(snow);
     cll_Object_obj_snow_floor_Alarm_2(snow, snow);
-    EXPECT_EQ(Hero_Get(snow, iv::sparkles_setup), 1);
+    EXPECT_EQ(Game_InstanceReal(snow, iv::sparkles_setup), 1);
     EXPECT_EQ(Game_NativeReal(bn::instance_number, snow, snow, {double(kObjSnowSparkle)}), 0);
     const int extra[5] = {2, 2, 1, 1, 1};
     double sets[5];
@@ -464,12 +464,12 @@ TEST_F(LevelTest, SnowGlints)
         int set;  // -1: none
     };
     for (const Case& c : {Case{4.8, 1}, Case{23.99, 4}, Case{0, 0}, Case{-24.5, -1}, Case{48 + 10, 2}}) {
-        Hero_Set(camera, iv::cam_x, c.sum);
-        Hero_Set(camera, iv::cam_y, 0);
-        Hero_Set(camera, iv::cam_z, 0);
+        Game_SetInstanceReal(camera, iv::cam_x, c.sum);
+        Game_SetInstanceReal(camera, iv::cam_y, 0);
+        Game_SetInstanceReal(camera, iv::cam_z, 0);
         Calls().clear();
         cll_Object_obj_snow_floor_Draw_0(snow, snow);
-        std::vector<double> want = {Hero_Global(gv::mod_floor_1000)};
+        std::vector<double> want = {Game_GlobalReal(gv::mod_floor_1000)};
         if (c.set >= 0)
             want.push_back(sets[c.set]);
         EXPECT_EQ(Submits(), want) << c.sum;
@@ -502,14 +502,14 @@ TEST_F(LevelTest, ForcedWeather)
     CInstance* snow = Create(kObjSnowFloor);
     SetRoom(33);
     cll_Object_obj_snow_floor_Other_4(snow, snow);
-    EXPECT_EQ(Hero_Global(gv::level_fog), 1);
-    EXPECT_EQ(Hero_Global(gv::level_snow), 1);
+    EXPECT_EQ(Game_GlobalReal(gv::level_fog), 1);
+    EXPECT_EQ(Game_GlobalReal(gv::level_snow), 1);
     cll_Object_obj_snow_floor_Other_5(snow, snow);
     SetRoom(41);
     cll_Object_obj_grass_floor_Other_4(floor, floor);
-    EXPECT_EQ(Hero_Global(gv::level_fog), 1);
-    EXPECT_EQ(Hero_Global(gv::level_snow), 0);
-    EXPECT_GE(Hero_Get(floor, iv::my_model), 0);
+    EXPECT_EQ(Game_GlobalReal(gv::level_fog), 1);
+    EXPECT_EQ(Game_GlobalReal(gv::level_snow), 0);
+    EXPECT_GE(Game_InstanceReal(floor, iv::my_model), 0);
     cll_Object_obj_grass_floor_Other_5(floor, floor);
     SetRoom(std::nan(""));
 }
@@ -522,18 +522,18 @@ protected:
     {
         CInstance* p = Find(id);
         cll_Object_obj_platform_Other_5(p, p);
-        Hero_SetBuiltin(p, bv::image_xscale, xs);
-        Hero_SetBuiltin(p, bv::image_yscale, ys);
+        Game_SetBuiltinReal(p, bv::image_xscale, xs);
+        Game_SetBuiltinReal(p, bv::image_yscale, ys);
         cll_Object_obj_platform_Create_0(p, p);
-        Hero_Set(p, iv::z2, z2);
-        Hero_Set(p, iv::snow, snowy ? 1 : 0);
+        Game_SetInstanceReal(p, iv::z2, z2);
+        Game_SetInstanceReal(p, iv::snow, snowy ? 1 : 0);
         cll_Object_obj_platform_Other_4(p, p);
         return p;
     }
     static Mesh Baked(CInstance* p)
     {
         Mesh mesh;
-        EXPECT_TRUE(Mesh_ReadVertexBuffer(int(Hero_Get(p, iv::baked_model)), 4, &mesh)) << mesh.error;
+        EXPECT_TRUE(Mesh_ReadVertexBuffer(int(Game_InstanceReal(p, iv::baked_model)), 4, &mesh)) << mesh.error;
         return mesh;
     }
 };
@@ -592,10 +592,10 @@ TEST_F(PlatformTest, FaceMatrices)
     EXPECT_NEAR(Matrix(p, iv::my_matrix_t, 14), 15, 1e-12);
     EXPECT_NEAR(Matrix(p, iv::my_matrix_b, 0), 2.875, 1e-12);
     CInstance* s = Create(kObjPlatform, 40, 40);
-    Hero_Set(s, iv::snow, 1);
+    Game_SetInstanceReal(s, iv::snow, 1);
     cll_Object_obj_platform_Other_4(s, s);
-    EXPECT_FALSE(Hero_Holds(Game_Instance(s, iv::my_matrix_t_grass)));
-    EXPECT_TRUE(Hero_Holds(Game_Instance(s, iv::my_matrix_t)));
+    EXPECT_FALSE(Game_Holds(Game_Instance(s, iv::my_matrix_t_grass)));
+    EXPECT_TRUE(Game_Holds(Game_Instance(s, iv::my_matrix_t)));
     cll_Object_obj_platform_Other_5(s, s);
 }
 
@@ -612,8 +612,8 @@ TEST_F(PlatformTest, SnowSparkles)
         cll_Object_obj_platform_Alarm_0(p, p);
         EXPECT_EQ(Game_NativeReal(bn::instance_number, p, p, {double(kObjSnowSparkle)}), c.count) << c.xs << "x" << c.ys;
         Game_With(kObjSnowSparkle, p, p, [&](QXObjectBase* s, QXObjectBase*) {
-            EXPECT_EQ(Hero_Get(s, iv::master), kWidePlatformId);
-            const double x = Hero_Builtin(s, bv::x), y = Hero_Builtin(s, bv::y);
+            EXPECT_EQ(Game_InstanceReal(s, iv::master), kWidePlatformId);
+            const double x = Game_BuiltinReal(s, bv::x), y = Game_BuiltinReal(s, bv::y);
             EXPECT_TRUE(x >= 100 + 2 * c.xs && x <= 100 + 14 * c.xs) << x;
             EXPECT_TRUE(y >= 200 + 2 * c.ys && y <= 200 + 14 * c.ys) << y;
         });
@@ -632,13 +632,13 @@ TEST_F(PlatformTest, Draw)
     CInstance* p = Platform(kWidePlatformId, 3, 2, 32);
     Calls().clear();
     cll_Object_obj_platform_Draw_0(p, p);
-    const std::vector<double> grass = {Hero_Global(gv::mod_platform_top),       Hero_Get(p, iv::baked_model),
-                                       Hero_Global(gv::mod_platform_top_dirt),  Hero_Global(gv::mod_platform_bottom),
-                                       Hero_Global(gv::mod_platform_side_left), Hero_Global(gv::mod_platform_side_right),
-                                       Hero_Global(gv::mod_platform_side_north), Hero_Global(gv::mod_platform_side_south)};
+    const std::vector<double> grass = {Game_GlobalReal(gv::mod_platform_top),       Game_InstanceReal(p, iv::baked_model),
+                                       Game_GlobalReal(gv::mod_platform_top_dirt),  Game_GlobalReal(gv::mod_platform_bottom),
+                                       Game_GlobalReal(gv::mod_platform_side_left), Game_GlobalReal(gv::mod_platform_side_right),
+                                       Game_GlobalReal(gv::mod_platform_side_north), Game_GlobalReal(gv::mod_platform_side_south)};
     EXPECT_EQ(Submits(), grass);
     EXPECT_TRUE(CallsOf("d3d_set_culling").empty());  // the eye (100) above the top (32)
-    Hero_Set(camera, iv::cam_z, 20);
+    Game_SetInstanceReal(camera, iv::cam_z, 20);
     Calls().clear();
     cll_Object_obj_platform_Draw_0(p, p);
     EXPECT_EQ(CallsOf("d3d_set_culling"), (std::vector<std::vector<double>>{{0}, {1}}));
@@ -658,9 +658,9 @@ TEST_F(PlatformTest, Draw)
     CInstance* s = Platform(kWidePlatformId, 3, 2, 32, true);
     Calls().clear();
     cll_Object_obj_platform_Draw_0(s, s);
-    const std::vector<double> snow = {Hero_Global(gv::mod_platform_bottom_snow),    Hero_Global(gv::mod_platform_top_snow),
-                                      Hero_Global(gv::mod_platform_left_snow),      Hero_Global(gv::mod_platform_right_snow),
-                                      Hero_Global(gv::mod_platform_side_north_snow), Hero_Global(gv::mod_platform_side_south_snow)};
+    const std::vector<double> snow = {Game_GlobalReal(gv::mod_platform_bottom_snow),    Game_GlobalReal(gv::mod_platform_top_snow),
+                                      Game_GlobalReal(gv::mod_platform_left_snow),      Game_GlobalReal(gv::mod_platform_right_snow),
+                                      Game_GlobalReal(gv::mod_platform_side_north_snow), Game_GlobalReal(gv::mod_platform_side_south_snow)};
     EXPECT_EQ(Submits(), snow);
     SnowFree(snowFloor);
 }
@@ -677,15 +677,15 @@ protected:
         Record("vertex_submit");
         Record("d3d_set_culling");
         SetGlobal(gv::view_range, 40);
-        Hero_Set(camera, iv::camera_direction, 90);
+        Game_SetInstanceReal(camera, iv::camera_direction, 90);
     }
     // A wall of object at (x, y) with a horizontal scale and turn, its matrices built.
     CInstance* Wall(int32_t object, double x, double y, double xscale, double angle = 0, double yscale = 1)
     {
         CInstance* w = Create(object, x, y);
-        Hero_SetBuiltin(w, bv::image_xscale, xscale);
-        Hero_SetBuiltin(w, bv::image_yscale, yscale);
-        Hero_SetBuiltin(w, bv::image_angle, angle);
+        Game_SetBuiltinReal(w, bv::image_xscale, xscale);
+        Game_SetBuiltinReal(w, bv::image_yscale, yscale);
+        Game_SetBuiltinReal(w, bv::image_angle, angle);
         RoomStart(w);
         return w;
     }
@@ -710,9 +710,9 @@ protected:
     // The camera stand-in at (x, y) looking along direction (degrees, 90 towards smaller y).
     void Look(double x, double y, double direction)
     {
-        Hero_Set(camera, iv::cam_x, x);
-        Hero_Set(camera, iv::cam_y, y);
-        Hero_Set(camera, iv::camera_direction, direction);
+        Game_SetInstanceReal(camera, iv::cam_x, x);
+        Game_SetInstanceReal(camera, iv::cam_y, y);
+        Game_SetInstanceReal(camera, iv::camera_direction, direction);
     }
     // The draws of one Draw event: (model, kind) per submission.
     std::vector<std::pair<double, double>> Draws(CInstance* w)
@@ -728,7 +728,7 @@ protected:
     static RValue* Segment(CInstance* w, int32_t i)
     {
         RValue* m = Game_Instance(w, iv::my_matrix);
-        return Hero_Holds(m) ? rvalue_array_cell(m, i) : nullptr;
+        return Game_Holds(m) ? rvalue_array_cell(m, i) : nullptr;
     }
 };
 }  // namespace
@@ -750,10 +750,10 @@ TEST_F(WallTest, SegmentOffsets)
     };
     for (const Case& c : cases) {
         CInstance* w = Create(c.object, 500, 400);
-        Hero_SetBuiltin(w, bv::image_xscale, c.xscale);
-        Hero_SetBuiltin(w, bv::image_angle, c.angle);
-        Hero_Set(w, iv::z, 24);
-        Hero_Set(w, iv::image_zscale, 1.5);
+        Game_SetBuiltinReal(w, bv::image_xscale, c.xscale);
+        Game_SetBuiltinReal(w, bv::image_angle, c.angle);
+        Game_SetInstanceReal(w, iv::z, 24);
+        Game_SetInstanceReal(w, iv::image_zscale, 1.5);
         RoomStart(w);
         const std::string what = std::to_string(c.object) + " x" + std::to_string(c.xscale) + " a" + std::to_string(c.angle);
         for (size_t i = 0; i < c.offsets.size(); ++i) {
@@ -781,7 +781,7 @@ TEST_F(WallTest, SegmentsInTheViewSector)
 {
     GrassLoad();
     CInstance* w = Wall(kObjGrassWall, 640, 320, 5);
-    const double model = Hero_Global(gv::mod_grass_wall);
+    const double model = Game_GlobalReal(gv::mod_grass_wall);
     Look(640, 600, 90);
     EXPECT_EQ(Draws(w), (std::vector<std::pair<double, double>>(5, {model, 4})));
     Look(640, 600, 270);
@@ -814,9 +814,9 @@ TEST_F(WallTest, TreeWallCullingAndMissingModels)
     GrassLoad();
     Look(640, 600, 90);
     CInstance* tree = Wall(kLevelTreeWall, 640, 320, 3);
-    EXPECT_EQ(Draws(tree), (std::vector<std::pair<double, double>>(3, {Hero_Global(gv::mod_tree_wall), 5})));
+    EXPECT_EQ(Draws(tree), (std::vector<std::pair<double, double>>(3, {Game_GlobalReal(gv::mod_tree_wall), 5})));
     EXPECT_EQ(CallsOf("d3d_set_culling"), (std::vector<std::vector<double>>{{0}, {1}}));
-    Hero_Set(tree, iv::cull, 1);
+    Game_SetInstanceReal(tree, iv::cull, 1);
     EXPECT_EQ(Draws(tree).size(), 3u);
     EXPECT_TRUE(CallsOf("d3d_set_culling").empty());
     CInstance* grass = Wall(kObjGrassWall, 640, 320, 2);
@@ -839,7 +839,7 @@ TEST_F(WallTest, SnowWallModels)
 {
     CInstance* snowFloor = Create(kObjSnowFloor);
     SnowLoad(snowFloor);
-    const double plain = Hero_Global(gv::mod_snow_wall), big = Hero_Global(gv::mod_snow_wall_big);
+    const double plain = Game_GlobalReal(gv::mod_snow_wall), big = Game_GlobalReal(gv::mod_snow_wall_big);
     struct Case {
         double xs, ys;
         bool big;
@@ -848,9 +848,9 @@ TEST_F(WallTest, SnowWallModels)
         for (const Case& c : {Case{2, 2, false}, Case{2.01, 2, true}, Case{2, 2.01, true}, Case{1, 2.5, true},
                               Case{2 + 1e-11, 1, false}, Case{0.5, 0.5, false}}) {
             CInstance* w = Create(object, 200, 200);
-            Hero_Set(w, iv::z, 100);
-            Hero_SetBuiltin(w, bv::image_xscale, c.xs);
-            Hero_SetBuiltin(w, bv::image_yscale, c.ys);
+            Game_SetInstanceReal(w, iv::z, 100);
+            Game_SetBuiltinReal(w, bv::image_xscale, c.xs);
+            Game_SetBuiltinReal(w, bv::image_yscale, c.ys);
             RoomStart(w);
             EXPECT_EQ(Draws(w), (std::vector<std::pair<double, double>>{{c.big ? big : plain, 4}})) << c.xs << " " << c.ys;
             EXPECT_NEAR(Matrix(w, iv::my_matrix, 14), 0, 1e-6);
@@ -874,17 +874,17 @@ TEST_F(WallTest, CreateValues)
 {
     for (int32_t object : {kObjGrassWall, kLevelTreeWall}) {
         CInstance* w = Create(object, 10, 10);
-        EXPECT_EQ(Hero_Get(w, iv::z), 0);
-        EXPECT_EQ(Hero_Get(w, iv::z_override), 0);
-        EXPECT_EQ(Hero_Get(w, iv::image_zscale), 1);
-        EXPECT_EQ(Hero_Builtin(w, bv::alarm, 0), 2);
-        EXPECT_EQ(Hero_Holds(Game_Instance(w, iv::cull)), object == kLevelTreeWall);
+        EXPECT_EQ(Game_InstanceReal(w, iv::z), 0);
+        EXPECT_EQ(Game_InstanceReal(w, iv::z_override), 0);
+        EXPECT_EQ(Game_InstanceReal(w, iv::image_zscale), 1);
+        EXPECT_EQ(Game_BuiltinReal(w, bv::alarm, 0), 2);
+        EXPECT_EQ(Game_Holds(Game_Instance(w, iv::cull)), object == kLevelTreeWall);
         Destroy(w);
     }
     for (double two : {0.0, 1.0}) {
         SetGlobal(gv::two_player, two);
         CInstance* w = Create(kObjSnowWallShort, 10, 10);
-        EXPECT_EQ(Hero_Get(w, iv::image_zscale), 10);
+        EXPECT_EQ(Game_InstanceReal(w, iv::image_zscale), 10);
         EXPECT_EQ(Matrix(w, iv::my_visible, 0), 1);
         EXPECT_EQ(Matrix(w, iv::my_visible, 1), two);
         Destroy(w);
@@ -916,7 +916,7 @@ TEST_F(WallTest, SnowWallMatrixOrder)
 TEST_F(WallTest, SettleOnPlatforms)
 {
     CInstance* platform = Find(kSmallPlatformId);
-    Hero_Set(platform, iv::z2, 32);
+    Game_SetInstanceReal(platform, iv::z2, 32);
     struct Case {
         double z, zOverride;
         bool mask;
@@ -926,12 +926,12 @@ TEST_F(WallTest, SettleOnPlatforms)
         for (int32_t object : {kObjGrassWall, kLevelTreeWall}) {
             CInstance* w = Create(object, 404, 304);
             if (c.mask)
-                Hero_SetBuiltin(w, bv::sprite_index, kSprMaskSolid);
-            Hero_Set(w, iv::z, c.z);
-            Hero_Set(w, iv::z_override, c.zOverride);
+                Game_SetBuiltinReal(w, bv::sprite_index, kSprMaskSolid);
+            Game_SetInstanceReal(w, iv::z, c.z);
+            Game_SetInstanceReal(w, iv::z_override, c.zOverride);
             RoomStart(w);
             Frames(2);
-            EXPECT_EQ(Hero_Get(w, iv::z), c.settled) << object << " " << c.z << " " << c.zOverride << " " << c.mask;
+            EXPECT_EQ(Game_InstanceReal(w, iv::z), c.settled) << object << " " << c.z << " " << c.zOverride << " " << c.mask;
             EXPECT_NEAR(rvalue_real(rvalue_array_ref(Segment(w, 0), 14)), c.z, 1e-6);
             Destroy(w);
         }
@@ -974,9 +974,9 @@ protected:
     // The camera (and the view) at (x, y, z) looking straight down.
     void LookDown(double x, double y, double z)
     {
-        Hero_Set(camera, iv::cam_x, x);
-        Hero_Set(camera, iv::cam_y, y);
-        Hero_Set(camera, iv::cam_z, z);
+        Game_SetInstanceReal(camera, iv::cam_x, x);
+        Game_SetInstanceReal(camera, iv::cam_y, y);
+        Game_SetInstanceReal(camera, iv::cam_z, z);
         GR_D3D_SetProjectionExt(float(x), float(y), float(z), float(x), float(y), 0, 0, -1, 0, 40,
                                 float(kLevelWidth) / kLevelHeight, 1, 4000);
     }
@@ -1046,14 +1046,14 @@ TEST_F(LevelPixels, WinterSnowTopsAndGlints)
     EXPECT_GT(Red(cap), 170) << std::hex << cap;
     EXPECT_GT(Green(cap), 190) << std::hex << cap;
     // A marker on the ground at (600, 300) lands in set 0, which an eye at height 16 above it picks.
-    Hero_Set(Create(kObjSnowSparkle, 600, 300), iv::z, 0);
+    Game_SetInstanceReal(Create(kObjSnowSparkle, 600, 300), iv::z, 0);
     cll_Object_obj_snow_floor_Alarm_2(snow, snow);
     LookDown(600, 300, 16);
     Clear(0xFF000000u);
-    Hero_Set(snow, iv::sparkles_setup, 0);
+    Game_SetInstanceReal(snow, iv::sparkles_setup, 0);
     cll_Object_obj_snow_floor_Draw_0(snow, snow);
     const uint32_t ground = At(kLevelWidth / 2, kLevelHeight / 2);
-    Hero_Set(snow, iv::sparkles_setup, 1);
+    Game_SetInstanceReal(snow, iv::sparkles_setup, 1);
     cll_Object_obj_snow_floor_Draw_0(snow, snow);
     EXPECT_EQ(At(kLevelWidth / 2, kLevelHeight / 2), 0xFFFFFFFFu) << std::hex << ground;
     EXPECT_NE(ground, 0xFFFFFFFFu);
@@ -1087,8 +1087,8 @@ TEST_F(LevelPixels, BoundaryWallsFromTheSide)
     CInstance* grass = Create(kObjGrassWall, 640, 320);
     cll_Object_obj_grass_wall_Other_4(grass, grass);
     GR_D3D_SetProjectionExt(640, 420, 40, 640, 320, 40, 0, 0, 1, 40, float(kLevelWidth) / kLevelHeight, 1, 4000);
-    Hero_Set(camera, iv::cam_x, 640);
-    Hero_Set(camera, iv::cam_y, 420);
+    Game_SetInstanceReal(camera, iv::cam_x, 640);
+    Game_SetInstanceReal(camera, iv::cam_y, 420);
     // Green pixels of the frame, every fourth column and row.
     auto greens = [&] {
         int n = 0;
@@ -1099,7 +1099,7 @@ TEST_F(LevelPixels, BoundaryWallsFromTheSide)
     };
     for (double direction : {90.0, 270.0}) {
         const bool seen = direction == 90;
-        Hero_Set(camera, iv::camera_direction, direction);
+        Game_SetInstanceReal(camera, iv::camera_direction, direction);
         Clear(0xFF000000u);
         cll_Object_obj_tree_wall_Draw_0(tree, tree);
         const uint32_t middle = At(kLevelWidth / 2, kLevelHeight / 2);
@@ -1143,8 +1143,8 @@ protected:
     CInstance* Block(double x, double y, double z, double z2)
     {
         CInstance* b = Create(kObjIce, x, y);
-        Hero_Set(b, iv::z, z);
-        Hero_Set(b, iv::z2, z2);
+        Game_SetInstanceReal(b, iv::z, z);
+        Game_SetInstanceReal(b, iv::z2, z2);
         cll_Object_obj_ice_Other_4(b, b);
         return b;
     }
@@ -1188,20 +1188,20 @@ TEST_F(IceTest, FarToNearPerView)
     CInstance* near = Block(635, 312, 97, 103);
     std::vector<double> farPair;  // the two far blocks' x in instance order
     Game_With(kObjIce, floor, floor, [&farPair](QXObjectBase* b, QXObjectBase*) {
-        if (Hero_Builtin(b, bv::y) == 1400)
-            farPair.push_back(Hero_Builtin(b, bv::x));
+        if (Game_BuiltinReal(b, bv::y) == 1400)
+            farPair.push_back(Game_BuiltinReal(b, bv::x));
     });
     ASSERT_EQ(farPair.size(), 2u);
     EXPECT_EQ(DrawView(near, 0), (std::vector<double>{farPair[0], farPair[1], 632, 635}));
-    EXPECT_EQ(Hero_Get(near, iv::depth2), -149);
-    EXPECT_EQ(Hero_Get(far1, iv::depth2), -25);
+    EXPECT_EQ(Game_InstanceReal(near, iv::depth2), -149);
+    EXPECT_EQ(Game_InstanceReal(far1, iv::depth2), -25);
     EXPECT_TRUE(DrawView(far1, 0).empty());  // view 0's batch ran
     // View 1's camera stands by the far pair, so they are its nearest.
     CInstance* other = Create(kObjWall, 0, 0);
-    Hero_Set(other, iv::cam_x, 1010);
-    Hero_Set(other, iv::cam_y, 1410);
-    Hero_Set(other, iv::cam_z, 8);
-    SetGlobal(gv::cur_proj, Hero_Builtin(other, bv::id));
+    Game_SetInstanceReal(other, iv::cam_x, 1010);
+    Game_SetInstanceReal(other, iv::cam_y, 1410);
+    Game_SetInstanceReal(other, iv::cam_z, 8);
+    SetGlobal(gv::cur_proj, Game_BuiltinReal(other, bv::id));
     rvalue_set_real(array_lvalue(Game_Instance(mid, iv::my_visible), 1), 0);
     const std::vector<double> view1 = DrawView(mid, 1);
     EXPECT_EQ(view1, (std::vector<double>{635, farPair[0], farPair[1]}));
@@ -1238,13 +1238,13 @@ TEST_F(IceTest, IceLook)
 TEST_F(IceTest, LoweredToItsBottom)
 {
     CInstance* b = Create(kObjIce, 100, 100);
-    Hero_Set(b, iv::z, 40);
-    Hero_Set(b, iv::z2, 56);
-    Hero_Set(b, iv::lower, 16);
+    Game_SetInstanceReal(b, iv::z, 40);
+    Game_SetInstanceReal(b, iv::z2, 56);
+    Game_SetInstanceReal(b, iv::lower, 16);
     cll_Object_obj_ice_Other_4(b, b);
     EXPECT_EQ(Matrix(b, iv::my_matrix, 10), 0);
     EXPECT_EQ(Matrix(b, iv::my_matrix, 14), 40);
-    EXPECT_EQ(Hero_Get(b, iv::z2), 56);
+    EXPECT_EQ(Game_InstanceReal(b, iv::z2), 56);
 }
 
 // Two ice blocks one behind the other, seen from either side in the two views of a two-player
@@ -1255,8 +1255,8 @@ TEST_F(LevelPixels, IceFarToNearInBothViews)
     SetGlobal(gv::two_player, 1);
     auto block = [&](double x) {
         CInstance* b = Create(kObjIce, x, 312);
-        Hero_Set(b, iv::z, 0);
-        Hero_Set(b, iv::z2, 16);
+        Game_SetInstanceReal(b, iv::z, 0);
+        Game_SetInstanceReal(b, iv::z2, 16);
         rvalue_set_real(array_lvalue(Game_Instance(b, iv::my_visible), 1), 1);
         cll_Object_obj_ice_Other_4(b, b);
         return b;
@@ -1291,10 +1291,10 @@ TEST_F(LevelPixels, IceFarToNearInBothViews)
     } kViews[] = {{camera, 540, 700, west, east}, {other, 740, 560, east, west}};
     for (int v = 0; v < 2; ++v) {
         const auto& view = kViews[v];
-        Hero_Set(view.cam, iv::cam_x, view.eyeX);
-        Hero_Set(view.cam, iv::cam_y, 320);
-        Hero_Set(view.cam, iv::cam_z, 12);
-        SetGlobal(gv::cur_proj, Hero_Builtin(view.cam, bv::id));
+        Game_SetInstanceReal(view.cam, iv::cam_x, view.eyeX);
+        Game_SetInstanceReal(view.cam, iv::cam_y, 320);
+        Game_SetInstanceReal(view.cam, iv::cam_z, 12);
+        SetGlobal(gv::cur_proj, Game_BuiltinReal(view.cam, bv::id));
         GR_D3D_SetProjectionExt(float(view.eyeX), 320, 12, float(view.lookX), 320, 8, 0, 0, 1, 40,
                                 float(kLevelWidth) / kLevelHeight, 1, 4000);
         const uint32_t farFirst = manual(view.far, view.near), nearFirst = manual(view.near, view.far);
@@ -1344,12 +1344,12 @@ TEST_F(LevelPixels, RainAndSplashesInBothViews)
     SetGlobal(gv::level_rain, 1);
     GrassLoad();
     CInstance* falling = Create(kObjRainDropPx, 640, 320);
-    Hero_Set(falling, iv::z, 50);
-    Hero_Set(falling, iv::fall_to, 0);
+    Game_SetInstanceReal(falling, iv::z, 50);
+    Game_SetInstanceReal(falling, iv::fall_to, 0);
     CInstance* landed = Create(kObjRainDropPx, 900, 320);
-    Hero_Set(landed, iv::z, 0);
-    Hero_Set(landed, iv::splat_range, 2);
-    Hero_Set(landed, iv::splat_height, 1);
+    Game_SetInstanceReal(landed, iv::z, 0);
+    Game_SetInstanceReal(landed, iv::splat_range, 2);
+    Game_SetInstanceReal(landed, iv::splat_height, 1);
     CInstance* other = Create(kObjWall, 0, 0);
     const struct {
         CInstance* cam;
@@ -1357,10 +1357,10 @@ TEST_F(LevelPixels, RainAndSplashesInBothViews)
     } kViews[] = {{camera, {600, 320, 50}, {640, 320, 50}, {0, 0, 1}}, {other, {900, 320, 40}, {900, 320, 0}, {0, -1, 0}}};
     for (int v = 0; v < 2; ++v) {
         const auto& view = kViews[v];
-        Hero_Set(view.cam, iv::cam_x, view.eye[0]);
-        Hero_Set(view.cam, iv::cam_y, view.eye[1]);
-        Hero_Set(view.cam, iv::cam_z, view.eye[2]);
-        SetGlobal(gv::cur_proj, Hero_Builtin(view.cam, bv::id));
+        Game_SetInstanceReal(view.cam, iv::cam_x, view.eye[0]);
+        Game_SetInstanceReal(view.cam, iv::cam_y, view.eye[1]);
+        Game_SetInstanceReal(view.cam, iv::cam_z, view.eye[2]);
+        SetGlobal(gv::cur_proj, Game_BuiltinReal(view.cam, bv::id));
         GR_D3D_SetProjectionExt(float(view.eye[0]), float(view.eye[1]), float(view.eye[2]), float(view.look[0]),
                                 float(view.look[1]), float(view.look[2]), float(view.up[0]), float(view.up[1]),
                                 float(view.up[2]), 40, float(kLevelWidth) / kLevelHeight, 1, 4000);
@@ -1389,8 +1389,8 @@ TEST_F(LevelPixels, FireFlyGlowFacesEachViewsCamera)
     SetGlobal(gv::two_player, 1);
     CInstance* fly = Create(kObjFireFlyPx, 640, 320);
     GrassLoad();  // with a fire fly in the room, the set builds its models
-    Hero_Set(fly, iv::z, 50);
-    Hero_SetBuiltin(fly, bv::direction, 0);
+    Game_SetInstanceReal(fly, iv::z, 50);
+    Game_SetBuiltinReal(fly, bv::direction, 0);
     CInstance* other = Create(kObjWall, 0, 0);
     const struct {
         CInstance* cam;
@@ -1401,18 +1401,18 @@ TEST_F(LevelPixels, FireFlyGlowFacesEachViewsCamera)
                                 float(kLevelWidth) / kLevelHeight, 1, 4000);
     };
     for (int v = 0; v < 2; ++v) {
-        Hero_Set(kViews[v].cam, iv::cam_x, kViews[v].eye[0]);
-        Hero_Set(kViews[v].cam, iv::cam_y, kViews[v].eye[1]);
-        Hero_Set(kViews[v].cam, iv::cam_z, kViews[v].eye[2]);
+        Game_SetInstanceReal(kViews[v].cam, iv::cam_x, kViews[v].eye[0]);
+        Game_SetInstanceReal(kViews[v].cam, iv::cam_y, kViews[v].eye[1]);
+        Game_SetInstanceReal(kViews[v].cam, iv::cam_z, kViews[v].eye[2]);
     }
     for (int v = 0; v < 2; ++v) {
         g_RunState.viewCurrent = v;
         project(kViews[v].eye);
-        SetGlobal(gv::cur_proj, Hero_Builtin(kViews[v].cam, bv::id));
+        SetGlobal(gv::cur_proj, Game_BuiltinReal(kViews[v].cam, bv::id));
         Clear(0xFF000000u);
         cll_Object_obj_fire_fly_Draw_0(fly, fly);
         const int facing = LevelCount(gl_, LevelYellow);
-        SetGlobal(gv::cur_proj, Hero_Builtin(kViews[1 - v].cam, bv::id));
+        SetGlobal(gv::cur_proj, Game_BuiltinReal(kViews[1 - v].cam, bv::id));
         Clear(0xFF000000u);
         cll_Object_obj_fire_fly_Draw_0(fly, fly);
         const int turnedAway = LevelCount(gl_, LevelYellow);

@@ -8,7 +8,6 @@
 #include "framework/game_code.h"
 #include "input/io_state.h"
 #include "object/instance.h"
-#include "objects/obj_player/hero.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
 
@@ -38,7 +37,7 @@ protected:
     {
         std::map<int, QXObjectBase*> out;
         Game_With(kObjButton, self, self, [&out](QXObjectBase* b, QXObjectBase*) {
-            const double model = Hero_Get(b, iv::my_model);
+            const double model = Game_InstanceReal(b, iv::my_model);
             if (model >= 0)
                 out[int(model)] = b;
         });
@@ -48,7 +47,7 @@ protected:
     {
         QXObjectBase* found = nullptr;
         Game_With(kObjButton, self, self, [&](QXObjectBase* b, QXObjectBase*) {
-            if (Hero_Get(b, iv::index) == index)
+            if (Game_InstanceReal(b, iv::index) == index)
                 found = b;
         });
         return found;
@@ -56,9 +55,9 @@ protected:
     // Presses a button: its action with pressed set.
     static void Press(QXObjectBase* b)
     {
-        Hero_Set(b, iv::pressed, 1);
+        Game_SetInstanceReal(b, iv::pressed, 1);
         cll_Object_obj_button_Other_10(b, b);
-        Hero_Set(b, iv::pressed, 0);
+        Game_SetInstanceReal(b, iv::pressed, 0);
     }
     // The room a started fade leads to (-1: none); the fade is cleared.
     double Target()
@@ -84,7 +83,7 @@ TEST_F(ModelSelect, NothingFoundIsLocked)
     const std::map<int, QXObjectBase*> buttons = ModelButtons();
     ASSERT_EQ(buttons.size(), 32u);
     for (const auto& [model, b] : buttons) {
-        EXPECT_EQ(Hero_Get(b, iv::image), kLocked) << model;
+        EXPECT_EQ(Game_InstanceReal(b, iv::image), kLocked) << model;
         Press(b);
         EXPECT_EQ(Target(), -1) << model;
     }
@@ -103,7 +102,7 @@ TEST_F(ModelSelect, FoundModelsPictures)
     const std::map<int, QXObjectBase*> buttons = ModelButtons();
     const std::map<int, double> want = {{17, 80}, {42, 111}, {4, kNew}, {5, kNew}, {1, kLocked}, {36, kLocked}};
     for (const auto& [model, picture] : want)
-        EXPECT_EQ(Hero_Get(buttons.at(model), iv::image), picture) << model;
+        EXPECT_EQ(Game_InstanceReal(buttons.at(model), iv::image), picture) << model;
 }
 
 // The grid of four rows of eight: Down from 24 reaches 32, Right from 8 wraps to 1, Up from the
@@ -123,7 +122,7 @@ TEST_F(ModelSelect, GridLinks)
     for (const auto& l : kLinks) {
         QXObjectBase* b = ButtonNumbered(l.from);
         ASSERT_NE(b, nullptr) << l.from;
-        EXPECT_EQ(Hero_Get(b, l.link), l.to) << l.from;
+        EXPECT_EQ(Game_InstanceReal(b, l.link), l.to) << l.from;
     }
 }
 
@@ -146,13 +145,13 @@ TEST_F(ModelSelect, RouteFindsTheDaisy)
     SetGlobal(gv::user, 1);
     SwitchRoom(kRoomModelSelect);
     QXObjectBase* daisy = ModelButtons().at(4);
-    EXPECT_EQ(Hero_Get(daisy, iv::image), kNew);
+    EXPECT_EQ(Game_InstanceReal(daisy, iv::image), kNew);
     Press(daisy);
     EXPECT_EQ(Target(), kRoomModelViewer);
-    EXPECT_EQ(Hero_Global(gv::viewed_model), 4);
+    EXPECT_EQ(Game_GlobalReal(gv::viewed_model), 4);
     EXPECT_NE(ReadSaveFile("Spory_Quon_Save_1").find("[ModelsViewed]"), std::string::npos);
     SwitchRoom(kRoomModelViewer);
     EXPECT_EQ(Game_NativeReal(bn::instance_number, self, self, {9}), 1) << "the viewer stands in its room";
     for (int32_t slot : {gv::mod_flower_stem, gv::mod_leaf, gv::mod_daisy})
-        EXPECT_NE(Hero_Global(slot), -1) << slot;
+        EXPECT_NE(Game_GlobalReal(slot), -1) << slot;
 }

@@ -4,7 +4,7 @@
 #include "pixel_model_fixture.h"
 
 #include "framework/game_assets.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 #include "objects/small_decor/small_decor.h"
 #include "scripts/level/level_draw.h"
 
@@ -22,7 +22,7 @@ protected:
         if (IsSkipped())
             return;
         // self stands for the drawn instance, seen in view 0.
-        Hero_Set(self, iv::snow, 0);
+        Game_SetInstanceReal(self, iv::snow, 0);
         rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 0), 1);
     }
     // The rows of the window holding anything drawn.
@@ -69,8 +69,8 @@ TEST_F(PlantPixels, BigTreeShowsItsTopOnlyFromAbove)
 {
     for (CompiledScriptFn piece : {cll_Script_scr_mod_tree_bottom, cll_Script_scr_mod_tree_trunk, cll_Script_scr_mod_tree_stump})
         RunReal(piece);
-    Hero_Set(self, gv::height, 32);
-    Hero_Set(self, iv::gray, 0);
+    Game_SetInstanceReal(self, gv::height, 32);
+    Game_SetInstanceReal(self, iv::gray, 0);
     const double x = 0, y = 0;
     // The pieces at unit width: what user event 0 builds for a 16 x 16 sprite at scale 1.
     Level_MatrixBuild(self, self, Game_Instance(self, iv::my_matrix_bottom), {x, y, 0, 0, 0, 0, 1, 1, 1});
@@ -82,7 +82,7 @@ TEST_F(PlantPixels, BigTreeShowsItsTopOnlyFromAbove)
     } kViews[] = {{200, 1, true}, {-200, 0, false}};
     for (const auto& v : kViews) {
         GR_D3D_SetProjectionExt(0, 0, float(v.eyeZ), 0, 0, 16, 0, 1, 0, 20, 1, 1, 1000);
-        Hero_Set(self, iv::draw_top, v.drawTop);
+        Game_SetInstanceReal(self, iv::draw_top, v.drawTop);
         Clear();
         cll_Object_obj_big_tree_Draw_0(self, self);
         const uint32_t centre = At(kPlantSide / 2, kPlantSide / 2);

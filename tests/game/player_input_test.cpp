@@ -8,7 +8,6 @@
 #include "framework/game_code.h"
 #include "input/gamepad.h"
 #include "input/io_state.h"
-#include "objects/obj_player/hero.h"
 
 #include <cstring>
 

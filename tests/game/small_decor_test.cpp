@@ -39,14 +39,14 @@ protected:
     CInstance* Support(int32_t object, double top, double dx = 0)
     {
         CInstance* s = Make(object, kDecorX - 8 + dx, kDecorY - 8);
-        Hero_Set(s, iv::z, 0);
-        Hero_Set(s, iv::z2, top);
+        Game_SetInstanceReal(s, iv::z, 0);
+        Game_SetInstanceReal(s, iv::z2, top);
         return s;
     }
     static void Alarm(CInstance* d) { PerformEventOnInstance(d, d, EV_ALARM, 0); }
     static void EndStep(CInstance* d) { PerformEventOnInstance(d, d, EV_STEP, 2); }
     static void Step(CInstance* d) { PerformEventOnInstance(d, d, EV_STEP, 0); }
-    static double Z(CInstance* d) { return Hero_Get(d, iv::z); }
+    static double Z(CInstance* d) { return Game_InstanceReal(d, iv::z); }
     // Entry i of the cached matrix.
     static double M(CInstance* d, int i) { return rvalue_real(rvalue_array_ref(Game_Instance(d, iv::my_matrix), i)); }
 };
@@ -69,16 +69,16 @@ TEST_F(SmallDecorTest, CreateGivesTurnSizeAndFlags)
         for (const auto& m : kMembers)
             for (int k = 0; k < 8; ++k) {
                 CInstance* d = Make(m.object, kDecorX, kDecorY);
-                const double xs = Hero_Builtin(d, bv::image_xscale), dir = Hero_Builtin(d, bv::direction);
+                const double xs = Game_BuiltinReal(d, bv::image_xscale), dir = Game_BuiltinReal(d, bv::direction);
                 EXPECT_GE(xs, m.lo) << m.object;
                 EXPECT_LT(xs, m.hi) << m.object;
-                EXPECT_EQ(Hero_Builtin(d, bv::image_yscale), xs) << m.object;
+                EXPECT_EQ(Game_BuiltinReal(d, bv::image_yscale), xs) << m.object;
                 EXPECT_GE(dir, 0);
                 EXPECT_LT(dir, 360);
                 EXPECT_EQ(Z(d), 0);
-                EXPECT_EQ(Hero_Get(d, iv::z_override), 0);
-                EXPECT_EQ(Hero_Get(d, iv::on_moving_platform), -1);
-                EXPECT_EQ(Hero_Builtin(d, bv::alarm, 0), 2);
+                EXPECT_EQ(Game_InstanceReal(d, iv::z_override), 0);
+                EXPECT_EQ(Game_InstanceReal(d, iv::on_moving_platform), -1);
+                EXPECT_EQ(Game_BuiltinReal(d, bv::alarm, 0), 2);
                 EXPECT_EQ(rvalue_kind(Game_Instance(d, iv::flatten)) == VALUE_NUMBER, m.bends) << m.object;
                 EXPECT_EQ(rvalue_kind(Game_Instance(d, iv::snow)) == VALUE_NUMBER, m.snow) << m.object;
                 EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(d, iv::my_visible), 0)), 1);
@@ -118,14 +118,14 @@ TEST_F(SmallDecorTest, SettlesOnTheHighestSupport)
             made.push_back(Support(kObjPlatform, t));
         if (c.tree > 0) {
             CInstance* tree = Make(kObjBigTree, kDecorX, kDecorY);  // its solid centred on its place
-            Hero_Set(tree, iv::z, 0);
-            Hero_Set(tree, gv::height, c.tree);
+            Game_SetInstanceReal(tree, iv::z, 0);
+            Game_SetInstanceReal(tree, gv::height, c.tree);
             made.push_back(tree);
         }
         CInstance* d = Decor(c.object);
         if (c.keep) {
-            Hero_Set(d, iv::z_override, 1);
-            Hero_Set(d, iv::z, 128);
+            Game_SetInstanceReal(d, iv::z_override, 1);
+            Game_SetInstanceReal(d, iv::z, 128);
             SmallDecor_UserEvent(d, d);
         }
         const double before = M(d, 14);
@@ -157,59 +157,59 @@ TEST_F(SmallDecorTest, RidesMovingPlatforms)
     });
     CInstance* first = lead == a ? a : b;
     CInstance* second = lead == a ? b : a;
-    Hero_Set(second, iv::z2, 40);
-    Hero_SetBuiltin(second, bv::x, Hero_Builtin(first, bv::x) + 2);
+    Game_SetInstanceReal(second, iv::z2, 40);
+    Game_SetBuiltinReal(second, bv::x, Game_BuiltinReal(first, bv::x) + 2);
     CInstance* d = Decor(kDecorGrass);
     const double moves[][2] = {{1.5, 0}, {0, -2.25}, {-0.5, 0.75}};
     double x = kDecorX, y = kDecorY;
     for (const auto& m : moves) {
         for (CInstance* p : {first, second}) {
-            Hero_SetBuiltin(p, bv::xprevious, Hero_Builtin(p, bv::x));
-            Hero_SetBuiltin(p, bv::yprevious, Hero_Builtin(p, bv::y));
+            Game_SetBuiltinReal(p, bv::xprevious, Game_BuiltinReal(p, bv::x));
+            Game_SetBuiltinReal(p, bv::yprevious, Game_BuiltinReal(p, bv::y));
         }
-        Hero_SetBuiltin(first, bv::x, Hero_Builtin(first, bv::x) + m[0]);
-        Hero_SetBuiltin(first, bv::y, Hero_Builtin(first, bv::y) + m[1]);
-        Hero_SetBuiltin(second, bv::x, Hero_Builtin(second, bv::x) + 7);  // never followed
+        Game_SetBuiltinReal(first, bv::x, Game_BuiltinReal(first, bv::x) + m[0]);
+        Game_SetBuiltinReal(first, bv::y, Game_BuiltinReal(first, bv::y) + m[1]);
+        Game_SetBuiltinReal(second, bv::x, Game_BuiltinReal(second, bv::x) + 7);  // never followed
         EndStep(d);
         x += m[0];
         y += m[1];
         EXPECT_EQ(Z(d), 16);
-        EXPECT_DOUBLE_EQ(Hero_Builtin(d, bv::x), x);
-        EXPECT_DOUBLE_EQ(Hero_Builtin(d, bv::y), y);
+        EXPECT_DOUBLE_EQ(Game_BuiltinReal(d, bv::x), x);
+        EXPECT_DOUBLE_EQ(Game_BuiltinReal(d, bv::y), y);
         EXPECT_NEAR(M(d, 12), x, 1e-3);  // the matrix follows the place
-        EXPECT_EQ(Hero_Get(d, iv::on_moving_platform), 1);
-        Hero_SetBuiltin(second, bv::x, Hero_Builtin(first, bv::x) + 2);
-        Hero_SetBuiltin(second, bv::y, Hero_Builtin(first, bv::y));
+        EXPECT_EQ(Game_InstanceReal(d, iv::on_moving_platform), 1);
+        Game_SetBuiltinReal(second, bv::x, Game_BuiltinReal(first, bv::x) + 2);
+        Game_SetBuiltinReal(second, bv::y, Game_BuiltinReal(first, bv::y));
     }
     // Above the top it is not carried (but stays noted).
-    Hero_Set(d, iv::z, 20);
-    Hero_SetBuiltin(first, bv::xprevious, Hero_Builtin(first, bv::x));
-    Hero_SetBuiltin(first, bv::x, Hero_Builtin(first, bv::x) + 1);
+    Game_SetInstanceReal(d, iv::z, 20);
+    Game_SetBuiltinReal(first, bv::xprevious, Game_BuiltinReal(first, bv::x));
+    Game_SetBuiltinReal(first, bv::x, Game_BuiltinReal(first, bv::x) + 1);
     EndStep(d);
-    EXPECT_DOUBLE_EQ(Hero_Builtin(d, bv::x), x);
+    EXPECT_DOUBLE_EQ(Game_BuiltinReal(d, bv::x), x);
 
     // z_override at 128: noted, neither lifted nor carried.
-    Hero_SetBuiltin(first, bv::xprevious, Hero_Builtin(first, bv::x));
-    CInstance* kept = Make(kDecorMushroom, Hero_Builtin(first, bv::x) + 8, Hero_Builtin(first, bv::y) + 8);
-    Hero_Set(kept, iv::z_override, 1);
-    Hero_Set(kept, iv::z, 128);
-    const double keptX = Hero_Builtin(kept, bv::x);
-    Hero_SetBuiltin(first, bv::x, Hero_Builtin(first, bv::x) + 1);
+    Game_SetBuiltinReal(first, bv::xprevious, Game_BuiltinReal(first, bv::x));
+    CInstance* kept = Make(kDecorMushroom, Game_BuiltinReal(first, bv::x) + 8, Game_BuiltinReal(first, bv::y) + 8);
+    Game_SetInstanceReal(kept, iv::z_override, 1);
+    Game_SetInstanceReal(kept, iv::z, 128);
+    const double keptX = Game_BuiltinReal(kept, bv::x);
+    Game_SetBuiltinReal(first, bv::x, Game_BuiltinReal(first, bv::x) + 1);
     EndStep(kept);
     Alarm(kept);
     EXPECT_EQ(Z(kept), 128);
-    EXPECT_EQ(Hero_Builtin(kept, bv::x), keptX);
-    EXPECT_EQ(Hero_Get(kept, iv::on_moving_platform), 1);
+    EXPECT_EQ(Game_BuiltinReal(kept, bv::x), keptX);
+    EXPECT_EQ(Game_InstanceReal(kept, iv::on_moving_platform), 1);
 
     // Nothing under it at its first end step: never searched again.
     CInstance* alone = Make(kDecorRock, kDecorX + 300, kDecorY);
     EndStep(alone);
-    EXPECT_EQ(Hero_Get(alone, iv::on_moving_platform), 0);
-    Hero_SetBuiltin(first, bv::xprevious, kDecorX + 300 - 8);
-    Hero_SetBuiltin(first, bv::x, kDecorX + 300 - 7);
-    Hero_SetBuiltin(first, bv::y, kDecorY - 8);
+    EXPECT_EQ(Game_InstanceReal(alone, iv::on_moving_platform), 0);
+    Game_SetBuiltinReal(first, bv::xprevious, kDecorX + 300 - 8);
+    Game_SetBuiltinReal(first, bv::x, kDecorX + 300 - 7);
+    Game_SetBuiltinReal(first, bv::y, kDecorY - 8);
     EndStep(alone);
-    EXPECT_EQ(Hero_Builtin(alone, bv::x), kDecorX + 300);
+    EXPECT_EQ(Game_BuiltinReal(alone, bv::x), kDecorX + 300);
     EXPECT_EQ(Z(alone), 0);
 }
 
@@ -239,8 +239,8 @@ TEST_F(SmallDecorTest, BendsUnderHeroesAndRecovers)
         Place(kDecorX, kDecorY, c.heroDz);
         for (int s = 0; s < c.steps; ++s) {
             Step(d);
-            EXPECT_NEAR(Hero_Get(d, iv::flatten), c.flatten[size_t(s)], 1e-9) << c.what << " step " << s;
-            EXPECT_NEAR(M(d, 10), Hero_Builtin(d, bv::image_xscale) * Hero_Get(d, iv::flatten), 1e-5) << c.what;
+            EXPECT_NEAR(Game_InstanceReal(d, iv::flatten), c.flatten[size_t(s)], 1e-9) << c.what << " step " << s;
+            EXPECT_NEAR(M(d, 10), Game_BuiltinReal(d, bv::image_xscale) * Game_InstanceReal(d, iv::flatten), 1e-5) << c.what;
         }
         Place(kFieldX, kFieldY, 0);
         Game_NativeDiscard(bn::instance_destroy, d, d);
@@ -254,44 +254,44 @@ TEST_F(SmallDecorTest, BendsUnderHeroesAndRecovers)
     Place(kFieldX, kFieldY, 0);
     for (double want : {0.4, 0.6, 0.8, 1.0}) {
         Step(grass);
-        EXPECT_NEAR(Hero_Get(grass, iv::flatten), want, 1e-9);
+        EXPECT_NEAR(Game_InstanceReal(grass, iv::flatten), want, 1e-9);
     }
     Step(grass);
-    EXPECT_EQ(Hero_Get(grass, iv::flatten), 1);
+    EXPECT_EQ(Game_InstanceReal(grass, iv::flatten), 1);
 
     // Paused, or made invisible by the culling: frozen in its squash, also with a hero in it.
     Place(kDecorX, kDecorY, 0);
     Step(grass);
     for (int frozen : {0, 1}) {
         SetGlobal(gv::pause, frozen == 0 ? 1.7 : 0);  // the pause flag counts truncated
-        Hero_SetBuiltin(grass, bv::visible, frozen == 0 ? 1 : 0);
+        Game_SetBuiltinReal(grass, bv::visible, frozen == 0 ? 1 : 0);
         for (double heroAt : {kDecorX, kFieldX}) {
             Place(heroAt, kDecorY, 0);
             Step(grass);
-            EXPECT_NEAR(Hero_Get(grass, iv::flatten), 0.8, 1e-9) << frozen;
+            EXPECT_NEAR(Game_InstanceReal(grass, iv::flatten), 0.8, 1e-9) << frozen;
         }
     }
     SetGlobal(gv::pause, 0);
-    Hero_SetBuiltin(grass, bv::visible, 1);
+    Game_SetBuiltinReal(grass, bv::visible, 1);
 
     // At rest, an odd step does not look; a squashed plant goes on on odd steps.
     CInstance* rest = Decor(kDecorMushroom);
     Place(kDecorX, kDecorY, 0);
     SetGlobal(gv::is_odd_step, 1);
     Step(rest);
-    EXPECT_EQ(Hero_Get(rest, iv::flatten), 1);
+    EXPECT_EQ(Game_InstanceReal(rest, iv::flatten), 1);
     SetGlobal(gv::is_odd_step, 0);
     Step(rest);
     SetGlobal(gv::is_odd_step, 1);
     Step(rest);
-    EXPECT_NEAR(Hero_Get(rest, iv::flatten), 0.8, 1e-9);
+    EXPECT_NEAR(Game_InstanceReal(rest, iv::flatten), 0.8, 1e-9);
     SetGlobal(gv::is_odd_step, 0);
 
     // At lag 2 the rate doubles.
     CInstance* fast = Decor(kDecorGrass);
     SetGlobal(gv::lag, 2);
     Step(fast);
-    EXPECT_NEAR(Hero_Get(fast, iv::flatten), 0.6, 1e-9);
+    EXPECT_NEAR(Game_InstanceReal(fast, iv::flatten), 0.6, 1e-9);
     SetGlobal(gv::lag, 1);
 
     // A small rock has no step at all.
@@ -303,13 +303,13 @@ TEST_F(SmallDecorTest, TwoHeroesBendTwiceAsFast)
 {
     const double second = Game_NativeReal(bn::instance_create, hero, hero, {kDecorX, kDecorY, double(kObjPlayer)});
     CInstance* other = Instance(int32_t(second));
-    Hero_Set(other, iv::z, 0);
+    Game_SetInstanceReal(other, iv::z, 0);
     CInstance* d = Decor(kDecorGrass);
     Place(kDecorX, kDecorY, 0);
     Step(d);
-    EXPECT_NEAR(Hero_Get(d, iv::flatten), 0.6, 1e-9);
+    EXPECT_NEAR(Game_InstanceReal(d, iv::flatten), 0.6, 1e-9);
     Step(d);
-    EXPECT_NEAR(Hero_Get(d, iv::flatten), 0.2, 1e-9);
+    EXPECT_NEAR(Game_InstanceReal(d, iv::flatten), 0.2, 1e-9);
 }
 }  // namespace
 
@@ -349,7 +349,7 @@ TEST_F(SmallDecorTest, DrawsItsModelInTheViewsThatSeeIt)
                 SetGlobal(m.snowModel, snowy);
             CInstance* d = Decor(m.object);
             if (m.snowModel >= 0)
-                Hero_Set(d, iv::snow, snow ? 1 : 0);
+                Game_SetInstanceReal(d, iv::snow, snow ? 1 : 0);
             for (bool shown : {true, false}) {  // view 0 is drawn: its flag decides
                 rvalue_set_real(array_lvalue(Game_Instance(d, iv::my_visible), 0), shown ? 1 : 0);
                 Calls().clear();

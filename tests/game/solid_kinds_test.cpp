@@ -32,8 +32,8 @@ protected:
     {
         const double id = Game_NativeReal(bn::instance_create, hero, hero, {x, y, double(object)});
         CInstance* i = Instance(int32_t(id));
-        Hero_SetBuiltin(i, bv::image_xscale, xs);
-        Hero_SetBuiltin(i, bv::image_yscale, ys);
+        Game_SetBuiltinReal(i, bv::image_xscale, xs);
+        Game_SetBuiltinReal(i, bv::image_yscale, ys);
         if (object == kObjPlatform)
             cll_Object_obj_platform_Other_4(i, i);
         return i;
@@ -46,13 +46,13 @@ protected:
     // The hero at height z with fall_to and hit_above as a Begin Step leaves them.
     void Fresh(double z)
     {
-        Hero_Set(hero, iv::z, z);
-        Hero_Set(hero, iv::z2, z + 16);
-        Hero_Set(hero, iv::fall_to, 0);
-        Hero_Set(hero, iv::hit_above, 1000);
+        Game_SetInstanceReal(hero, iv::z, z);
+        Game_SetInstanceReal(hero, iv::z2, z + 16);
+        Game_SetInstanceReal(hero, iv::fall_to, 0);
+        Game_SetInstanceReal(hero, iv::hit_above, 1000);
     }
-    static double Bx(CInstance* i) { return Hero_Builtin(i, bv::x); }
-    static double By(CInstance* i) { return Hero_Builtin(i, bv::y); }
+    static double Bx(CInstance* i) { return Game_BuiltinReal(i, bv::x); }
+    static double By(CInstance* i) { return Game_BuiltinReal(i, bv::y); }
 };
 
 // The ice collision: on_ice only once the feet are within 6 lag of the top; a slow landing
@@ -81,10 +81,10 @@ TEST_F(SolidsTest, HeroOnIce)
         SetGlobal(gv::lag, c.lag);
         SetGlobal(gv::pause, c.paused ? 1 : 0);
         Fresh(c.z);
-        Hero_SetBuiltin(hero, bv::speed, c.speed);
-        Hero_Set(hero, iv::should_slide, c.slide ? 1 : 0);
-        Hero_Set(hero, iv::on_ice, 0);
-        Hero_Set(hero, iv::base_speed, 3);
+        Game_SetBuiltinReal(hero, bv::speed, c.speed);
+        Game_SetInstanceReal(hero, iv::should_slide, c.slide ? 1 : 0);
+        Game_SetInstanceReal(hero, iv::on_ice, 0);
+        Game_SetInstanceReal(hero, iv::base_speed, 3);
         cll_Object_obj_player_Collision_49(hero, ice);
         EXPECT_EQ(Get(iv::fall_to), 16) << c.what;
         EXPECT_EQ(Get(iv::on_ice), c.onIce ? 1 : 0) << c.what;
@@ -95,14 +95,14 @@ TEST_F(SolidsTest, HeroOnIce)
     // Marked ice over the hero turns its camera top-down.
     SetGlobal(gv::pause, 0);
     SetGlobal(gv::lag, 1);
-    Hero_Set(ice, iv::z, 40);
-    Hero_Set(ice, iv::z2, 56);
-    Hero_Set(ice, iv::top_down, 1);
-    Hero_Set(camera, iv::top_down, 0);
+    Game_SetInstanceReal(ice, iv::z, 40);
+    Game_SetInstanceReal(ice, iv::z2, 56);
+    Game_SetInstanceReal(ice, iv::top_down, 1);
+    Game_SetInstanceReal(camera, iv::top_down, 0);
     Fresh(0);
     cll_Object_obj_player_Collision_49(hero, ice);
     EXPECT_EQ(Get(iv::hit_above), 40);
-    EXPECT_EQ(Hero_Get(camera, iv::top_down), 1);
+    EXPECT_EQ(Game_InstanceReal(camera, iv::top_down), 1);
 }
 
 // A pushable block is never a ceiling; below the feet it is a floor that clears on_ice and notes
@@ -110,23 +110,23 @@ TEST_F(SolidsTest, HeroOnIce)
 TEST_F(SolidsTest, HeroOnAPushableBlock)
 {
     CInstance* block = Make(kObjPushableBlock, kSolidsX, kSolidsY);
-    Hero_Set(block, iv::z, 20);
-    Hero_Set(block, iv::z2, 36);
+    Game_SetInstanceReal(block, iv::z, 20);
+    Game_SetInstanceReal(block, iv::z2, 36);
     Fresh(0);
     cll_Object_obj_player_Collision_50(hero, block);
     EXPECT_EQ(Get(iv::hit_above), 1000);
     EXPECT_EQ(Get(iv::fall_to), 0);
     Fresh(40);
-    Hero_Set(hero, iv::on_ice, 1);
+    Game_SetInstanceReal(hero, iv::on_ice, 1);
     cll_Object_obj_player_Collision_50(hero, block);
     EXPECT_EQ(Get(iv::fall_to), 36);
     EXPECT_EQ(Get(iv::on_ice), 0);
     EXPECT_EQ(Get(iv::on_pushable), 1);
-    EXPECT_EQ(Hero_Get(block, iv::my_player), -1);  // in the air: no rider
+    EXPECT_EQ(Game_InstanceReal(block, iv::my_player), -1);  // in the air: no rider
     Fresh(36);
-    Hero_Set(hero, iv::update_cam, 1);
+    Game_SetInstanceReal(hero, iv::update_cam, 1);
     cll_Object_obj_player_Collision_50(hero, block);
-    EXPECT_EQ(Hero_Get(block, iv::my_player), kHeroTestHero);
+    EXPECT_EQ(Game_InstanceReal(block, iv::my_player), kHeroTestHero);
     EXPECT_EQ(Get(iv::update_cam), 0);
 }
 
@@ -137,14 +137,14 @@ TEST_F(SolidsTest, MovingPlatformCarry)
 {
     const double px = kSolidsX, py = kSolidsY, hx = px + 32, hy = py + 32;
     CInstance* platform = Make(kObjMovingPlatform, px, py, 4, 4);
-    Hero_Set(platform, iv::z2, 16);
-    Hero_Set(platform, iv::my_speed, 2);
-    Hero_Set(platform, iv::x_max, 100000);  // bounded without a minimum: it never turns
-    Hero_SetBuiltin(platform, bv::direction, 315);
+    Game_SetInstanceReal(platform, iv::z2, 16);
+    Game_SetInstanceReal(platform, iv::my_speed, 2);
+    Game_SetInstanceReal(platform, iv::x_max, 100000);  // bounded without a minimum: it never turns
+    Game_SetBuiltinReal(platform, bv::direction, 315);
     CInstance* wall = Make(kObjWall, hx + 6.5, hy - 40, 1, 5);
     CInstance* low = Make(kObjPlatform, hx - 60, hy + 6.5, 8, 1);  // under the hero's feet band
-    Hero_Set(low, iv::z, 0);
-    Hero_Set(low, iv::z2, 16);
+    Game_SetInstanceReal(low, iv::z, 0);
+    Game_SetInstanceReal(low, iv::z2, 16);
     const double d = 2 * std::cos(M_PI / 4);
     const struct {
         const char* what;
@@ -159,12 +159,12 @@ TEST_F(SolidsTest, MovingPlatformCarry)
     };
     for (const auto& c : kCases) {
         const bool wallNear = std::string(c.what).find("wall") != std::string::npos;
-        Hero_SetBuiltin(wall, bv::y, wallNear ? hy - 40 : -500);
-        Hero_Set(low, iv::z, c.lowZ);
-        Hero_Set(low, iv::z2, c.lowZ + 16);
-        Hero_Set(platform, iv::collides_with_walls, c.walls);
-        Hero_SetBuiltin(platform, bv::x, px);
-        Hero_SetBuiltin(platform, bv::y, py);
+        Game_SetBuiltinReal(wall, bv::y, wallNear ? hy - 40 : -500);
+        Game_SetInstanceReal(low, iv::z, c.lowZ);
+        Game_SetInstanceReal(low, iv::z2, c.lowZ + 16);
+        Game_SetInstanceReal(platform, iv::collides_with_walls, c.walls);
+        Game_SetBuiltinReal(platform, bv::x, px);
+        Game_SetBuiltinReal(platform, bv::y, py);
         Place(hx, hy, c.heroZ);
         Frames(1);
         const double ex = Bx(platform) - px, ey = By(platform) - py;
@@ -191,14 +191,14 @@ TEST_F(SolidsTest, HeroBreaksACrumblingRock)
     for (const auto& c : kScales) {
         CInstance* rock = Make(kObjCrumblingRock, kSolidsX, kSolidsY, c.xs, c.ys);
         Fresh(24);
-        Hero_Set(hero, iv::jump_or_fall, 1);  // rising through it
+        Game_SetInstanceReal(hero, iv::jump_or_fall, 1);  // rising through it
         cll_Object_obj_player_Collision_52(hero, rock);
-        EXPECT_EQ(Hero_Get(rock, iv::is_crumbled), 0);
-        Hero_Set(hero, iv::jump_or_fall, -1);
+        EXPECT_EQ(Game_InstanceReal(rock, iv::is_crumbled), 0);
+        Game_SetInstanceReal(hero, iv::jump_or_fall, -1);
         Calls().clear();
         cll_Object_obj_player_Collision_52(hero, rock);
-        EXPECT_EQ(Hero_Get(rock, iv::is_crumbled), 1);
-        EXPECT_EQ(Hero_Get(rock, iv::crumble_alarm), 105);
+        EXPECT_EQ(Game_InstanceReal(rock, iv::is_crumbled), 1);
+        EXPECT_EQ(Game_InstanceReal(rock, iv::crumble_alarm), 105);
         EXPECT_EQ(Plays(kSndCrumbleRock), 1);
         EXPECT_EQ(Get(iv::jump_or_fall), 1);
         EXPECT_EQ(Get(iv::jumping), 1);
@@ -207,16 +207,16 @@ TEST_F(SolidsTest, HeroBreaksACrumblingRock)
         EXPECT_EQ(Count(kObjRockChunk), c.chunks) << c.xs << " x " << c.ys;
         const double w = 16 * c.xs, h = 16 * c.ys;
         Game_With(kObjRockChunk, hero, hero, [&](QXObjectBase* chunk, QXObjectBase*) {
-            const double x = Hero_Builtin(chunk, bv::x), y = Hero_Builtin(chunk, bv::y);
+            const double x = Game_BuiltinReal(chunk, bv::x), y = Game_BuiltinReal(chunk, bv::y);
             EXPECT_GE(x, kSolidsX);
             EXPECT_LT(x, kSolidsX + w);
             EXPECT_GE(y, kSolidsY);
             EXPECT_LT(y, kSolidsY + h);
-            const double z = Hero_Get(chunk, iv::z);
+            const double z = Game_InstanceReal(chunk, iv::z);
             EXPECT_GE(z, 0);
             EXPECT_LT(z, 24);
             const double toCentre = std::atan2(-(kSolidsY + h / 2 - y), kSolidsX + w / 2 - x) * 180 / M_PI;
-            EXPECT_NEAR(std::remainder(Hero_Builtin(chunk, bv::direction) - toCentre, 360), 0, 1e-3);
+            EXPECT_NEAR(std::remainder(Game_BuiltinReal(chunk, bv::direction) - toCentre, 360), 0, 1e-3);
         });
         // Broken: the same hero across it meets nothing.
         Fresh(10);
@@ -232,10 +232,10 @@ TEST_F(SolidsTest, HeroBreaksACrumblingRock)
     CInstance* rock = Make(kObjCrumblingRock, kSolidsX, kSolidsY);
     SetGlobal(gv::effects_vol, 0);
     Fresh(24);
-    Hero_Set(hero, iv::jump_or_fall, 0);
+    Game_SetInstanceReal(hero, iv::jump_or_fall, 0);
     Calls().clear();
     cll_Object_obj_player_Collision_52(hero, rock);
-    EXPECT_EQ(Hero_Get(rock, iv::is_crumbled), 1);
+    EXPECT_EQ(Game_InstanceReal(rock, iv::is_crumbled), 1);
     EXPECT_EQ(Plays(), 0);
 }
 
@@ -244,27 +244,27 @@ TEST_F(SolidsTest, HeroBreaksACrumblingRock)
 TEST_F(SolidsTest, CrumblingRockReforms)
 {
     CInstance* rock = Make(kObjCrumblingRock, kSolidsX, kSolidsY);
-    Hero_Set(rock, iv::is_crumbled, 1);
-    Hero_Set(rock, iv::crumble_alarm, 105);
+    Game_SetInstanceReal(rock, iv::is_crumbled, 1);
+    Game_SetInstanceReal(rock, iv::crumble_alarm, 105);
     SetGlobal(gv::pause, 1);
     Frames(10);
-    EXPECT_EQ(Hero_Get(rock, iv::crumble_alarm), 105);
+    EXPECT_EQ(Game_InstanceReal(rock, iv::crumble_alarm), 105);
     SetGlobal(gv::pause, 0);
     Place(kSolidsX + 8, kSolidsY + 30, 0);  // its box within 16 of the rock's
     Frames(110);
-    EXPECT_EQ(Hero_Get(rock, iv::is_crumbled), 1);
-    EXPECT_NEAR(Hero_Get(rock, iv::crumble_alarm), 0.1, 1e-9);
+    EXPECT_EQ(Game_InstanceReal(rock, iv::is_crumbled), 1);
+    EXPECT_NEAR(Game_InstanceReal(rock, iv::crumble_alarm), 0.1, 1e-9);
     Place(kSolidsX + 8, kSolidsY + 60, 0);
     Frames(1);
-    EXPECT_EQ(Hero_Get(rock, iv::is_crumbled), 0);
-    EXPECT_EQ(Hero_Get(rock, iv::crumble_alarm), 0);
+    EXPECT_EQ(Game_InstanceReal(rock, iv::is_crumbled), 0);
+    EXPECT_EQ(Game_InstanceReal(rock, iv::crumble_alarm), 0);
     // A hero far above the rock's space does not hold it either.
-    Hero_Set(rock, iv::is_crumbled, 1);
-    Hero_Set(rock, iv::crumble_alarm, 1);
+    Game_SetInstanceReal(rock, iv::is_crumbled, 1);
+    Game_SetInstanceReal(rock, iv::crumble_alarm, 1);
     Place(kSolidsX + 8, kSolidsY + 8, 24 + 64.5);
-    Hero_Set(hero, iv::fall_to, 200);
+    Game_SetInstanceReal(hero, iv::fall_to, 200);
     Frames(1);
-    EXPECT_EQ(Hero_Get(rock, iv::is_crumbled), 0);
+    EXPECT_EQ(Game_InstanceReal(rock, iv::is_crumbled), 0);
 }
 
 // Chunks keep their place while paused and fly on with their speed after it; they shrink and are
@@ -272,22 +272,22 @@ TEST_F(SolidsTest, CrumblingRockReforms)
 TEST_F(SolidsTest, RockChunksPauseAndEnd)
 {
     CInstance* chunk = Make(kObjRockChunk, kSolidsX, kSolidsY);
-    Hero_Set(chunk, iv::z, 500);
-    Hero_SetBuiltin(chunk, bv::direction, 0);
+    Game_SetInstanceReal(chunk, iv::z, 500);
+    Game_SetBuiltinReal(chunk, bv::direction, 0);
     Frames(1);
-    const double x = Bx(chunk), speed = Hero_Builtin(chunk, bv::speed);
+    const double x = Bx(chunk), speed = Game_BuiltinReal(chunk, bv::speed);
     EXPECT_NEAR(speed, 1.97, 1e-6);
     SetGlobal(gv::pause, 1);
     Frames(5);
     EXPECT_EQ(Bx(chunk), x);
-    EXPECT_EQ(Hero_Builtin(chunk, bv::speed), 0);
+    EXPECT_EQ(Game_BuiltinReal(chunk, bv::speed), 0);
     SetGlobal(gv::pause, 0);
     Frames(1);
     EXPECT_NEAR(Bx(chunk) - x, speed - 0.03, 1e-3);
     Frames(30);
     EXPECT_EQ(Count(kObjRockChunk), 0);
     CInstance* low = Make(kObjRockChunk, kSolidsX, kSolidsY);
-    Hero_Set(low, iv::z, -4);
+    Game_SetInstanceReal(low, iv::z, -4);
     Frames(2);
     EXPECT_EQ(Count(kObjRockChunk), 0);
 }
@@ -315,18 +315,18 @@ TEST_F(SolidsTest, PushingABlock)
     };
     for (const auto& c : kCases) {
         for (auto [bvar, v] : {std::pair{bv::x, bx}, {bv::y, by}, {bv::xprevious, bx}, {bv::yprevious, by}})
-            Hero_SetBuiltin(block, bvar, v);
-        Hero_Set(block, iv::h_speed, 0);
-        Hero_Set(block, iv::v_speed, 0);
+            Game_SetBuiltinReal(block, bvar, v);
+        Game_SetInstanceReal(block, iv::h_speed, 0);
+        Game_SetInstanceReal(block, iv::v_speed, 0);
         Place(c.hx, c.hy, c.z);
-        Hero_Set(hero, iv::fall_to, c.fallTo);
-        Hero_Set(hero, iv::control_speed, c.control);
-        Hero_SetBuiltin(hero, bv::direction, c.heading);
+        Game_SetInstanceReal(hero, iv::fall_to, c.fallTo);
+        Game_SetInstanceReal(hero, iv::control_speed, c.control);
+        Game_SetBuiltinReal(hero, bv::direction, c.heading);
         cll_Object_obj_pushable_block_Step_2(block, block);
         EXPECT_EQ(Bx(block) - bx, c.dx) << c.what;
         EXPECT_EQ(By(block) - by, c.dy) << c.what;
-        EXPECT_EQ(Hero_Get(block, iv::h_speed), c.dx) << c.what;
-        EXPECT_EQ(Hero_Get(block, iv::v_speed), c.dy) << c.what;
+        EXPECT_EQ(Game_InstanceReal(block, iv::h_speed), c.dx) << c.what;
+        EXPECT_EQ(Game_InstanceReal(block, iv::v_speed), c.dy) << c.what;
     }
 }
 
@@ -337,8 +337,8 @@ TEST_F(SolidsTest, ReleasedBlockSlides)
     CInstance* block = Make(kObjPushableBlock, kSolidsX, kSolidsY);
     for (double lag : {1.0, 0.5}) {
         SetGlobal(gv::lag, lag);
-        Hero_SetBuiltin(block, bv::x, kSolidsX);
-        Hero_Set(block, iv::h_speed, 3);
+        Game_SetBuiltinReal(block, bv::x, kSolidsX);
+        Game_SetInstanceReal(block, iv::h_speed, 3);
         SetGlobal(gv::pause, 1);
         cll_Object_obj_pushable_block_Step_2(block, block);
         EXPECT_EQ(Bx(block), kSolidsX);
@@ -346,9 +346,9 @@ TEST_F(SolidsTest, ReleasedBlockSlides)
         for (int i = 0; i < 9; ++i)
             cll_Object_obj_pushable_block_Step_2(block, block);
         EXPECT_NEAR(Bx(block) - kSolidsX, 13.5 * lag, 1e-3) << lag;
-        EXPECT_NEAR(Hero_Get(block, iv::h_speed), 0.3, 1e-9);
+        EXPECT_NEAR(Game_InstanceReal(block, iv::h_speed), 0.3, 1e-9);
         cll_Object_obj_pushable_block_Step_2(block, block);
-        EXPECT_EQ(Hero_Get(block, iv::h_speed), 0);
+        EXPECT_EQ(Game_InstanceReal(block, iv::h_speed), 0);
         EXPECT_NEAR(Bx(block) - kSolidsX, 13.5 * lag, 1e-3) << lag;
     }
 }
@@ -361,26 +361,26 @@ TEST_F(SolidsTest, BlockStopsAtAPlatform)
     const double bx = kSolidsX, by = kSolidsY;
     CInstance* block = Make(kObjPushableBlock, bx, by);
     CInstance* side = Make(kObjPlatform, bx + 17, by);
-    Hero_Set(side, iv::z, 0);
-    Hero_Set(side, iv::z2, 32);
+    Game_SetInstanceReal(side, iv::z, 0);
+    Game_SetInstanceReal(side, iv::z2, 32);
     CInstance* under = Make(kObjPlatform, bx - 16, by, 4, 1);
-    Hero_Set(under, iv::z, -16);
-    Hero_Set(under, iv::z2, 0);
+    Game_SetInstanceReal(under, iv::z, -16);
+    Game_SetInstanceReal(under, iv::z2, 0);
     CInstance* hud = Instance(kHudId);
     for (int v : {0, 1})
         rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), v), 5);
     Place(bx + 8, by + 8, 16);
-    Hero_Set(block, iv::my_player, kHeroTestHero);
-    Hero_Set(block, iv::h_speed, 3);
+    Game_SetInstanceReal(block, iv::my_player, kHeroTestHero);
+    Game_SetInstanceReal(block, iv::h_speed, 3);
     cll_Object_obj_pushable_block_Step_2(block, block);
     EXPECT_EQ(Bx(block), bx);
-    EXPECT_EQ(Hero_Get(block, iv::h_speed), 0);
+    EXPECT_EQ(Game_InstanceReal(block, iv::h_speed), 0);
     EXPECT_NEAR(X(), bx + 8, 1e-9);
     for (int v : {0, 1})
         EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(hud, iv::tutorial_spot), v)), 5);  // it never moved
     // Away from the side platform it slides over the one beneath and ends the prompt.
-    Hero_SetBuiltin(side, bv::y, by + 100);
-    Hero_Set(block, iv::h_speed, 3);
+    Game_SetBuiltinReal(side, bv::y, by + 100);
+    Game_SetInstanceReal(block, iv::h_speed, 3);
     cll_Object_obj_pushable_block_Step_2(block, block);
     EXPECT_NEAR(Bx(block), bx + 2.7, 1e-3);
     EXPECT_NEAR(X(), bx + 8 + 2.7, 1e-3);
@@ -398,39 +398,39 @@ TEST_F(SolidsTest, MovingPlatformTurns)
     CInstance* platform = Make(kObjMovingPlatform, px, py);
     Frames(5);
     EXPECT_EQ(Bx(platform), px);
-    Hero_Set(platform, iv::my_speed, 1.5);
+    Game_SetInstanceReal(platform, iv::my_speed, 1.5);
     Frames(2);
     EXPECT_NEAR(Bx(platform), px + 3, 1e-6);
     // A wall 0.5 beyond its next step: back by 1.5, then 1.5 the other way.
     CInstance* wall = Make(kObjWall, px + 3 + 16 + 1, py);
     Frames(1);
     EXPECT_NEAR(Bx(platform), px, 1e-6);
-    EXPECT_EQ(Hero_Get(platform, iv::my_speed), -1.5);
+    EXPECT_EQ(Game_InstanceReal(platform, iv::my_speed), -1.5);
     Game_NativeDiscard(bn::instance_destroy, wall, wall);
     // A hero in its way at its heights turns it; one on its top does not.
-    Hero_SetBuiltin(platform, bv::x, px);
+    Game_SetBuiltinReal(platform, bv::x, px);
     Place(px - 6.5, py + 8, 16);
-    Hero_Set(hero, iv::fall_to, 16);
+    Game_SetInstanceReal(hero, iv::fall_to, 16);
     Frames(1);
-    EXPECT_EQ(Hero_Get(platform, iv::my_speed), -1.5);
+    EXPECT_EQ(Game_InstanceReal(platform, iv::my_speed), -1.5);
     Place(px - 6.5, py + 8, 0);
-    Hero_Set(hero, iv::fall_to, 0);
+    Game_SetInstanceReal(hero, iv::fall_to, 0);
     Frames(1);
-    EXPECT_EQ(Hero_Get(platform, iv::my_speed), 1.5);
+    EXPECT_EQ(Game_InstanceReal(platform, iv::my_speed), 1.5);
     EXPECT_NEAR(Bx(platform), px - 1.5 + 1.5, 1e-6);
     Place(kFieldX, kFieldY, 0);
     // Two platforms meeting head on both turn.
     CInstance* other = Make(kObjMovingPlatform, px + 16 + 1, py);
-    Hero_Set(other, iv::my_speed, -1.5);
+    Game_SetInstanceReal(other, iv::my_speed, -1.5);
     Frames(1);
-    EXPECT_EQ(Hero_Get(platform, iv::my_speed), -1.5);
-    EXPECT_EQ(Hero_Get(other, iv::my_speed), 1.5);
+    EXPECT_EQ(Game_InstanceReal(platform, iv::my_speed), -1.5);
+    EXPECT_EQ(Game_InstanceReal(other, iv::my_speed), 1.5);
     // Paused, it stands, so riders move 0.
     SetGlobal(gv::pause, 1);
     const double x = Bx(platform);
     Frames(3);
     EXPECT_EQ(Bx(platform), x);
-    EXPECT_EQ(Hero_Builtin(platform, bv::xprevious), x);
+    EXPECT_EQ(Game_BuiltinReal(platform, bv::xprevious), x);
 }
 
 // Bounded mode with x_min 1416, x_max 1544 at scale 4: the left edge stays within 1416..1480 and
@@ -438,9 +438,9 @@ TEST_F(SolidsTest, MovingPlatformTurns)
 TEST_F(SolidsTest, MovingPlatformRange)
 {
     CInstance* platform = Make(kObjMovingPlatform, 1440, 1600, 4, 1);
-    Hero_Set(platform, iv::my_speed, 1.25);
-    Hero_Set(platform, iv::x_min, 1416);
-    Hero_Set(platform, iv::x_max, 1544);
+    Game_SetInstanceReal(platform, iv::my_speed, 1.25);
+    Game_SetInstanceReal(platform, iv::x_min, 1416);
+    Game_SetInstanceReal(platform, iv::x_max, 1544);
     double lo = 1e9, hi = -1e9;
     for (int i = 0; i < 300; ++i) {
         Frames(1);
@@ -451,9 +451,9 @@ TEST_F(SolidsTest, MovingPlatformRange)
     EXPECT_LE(hi, 1480);
     EXPECT_LT(lo, 1416 + 2.5);
     EXPECT_GT(hi, 1480 - 2.5);
-    Hero_Set(platform, iv::x_min, -1);
-    Hero_SetBuiltin(platform, bv::x, 1470);
-    Hero_Set(platform, iv::my_speed, 1.25);
+    Game_SetInstanceReal(platform, iv::x_min, -1);
+    Game_SetBuiltinReal(platform, bv::x, 1470);
+    Game_SetInstanceReal(platform, iv::my_speed, 1.25);
     Frames(40);
     EXPECT_NEAR(Bx(platform), 1470 + 50, 1e-3);
 }
@@ -471,17 +471,17 @@ TEST_F(SolidsTest, StepOffALiftOntoALevelTerrace)
     } kCases[] = {{"at the lift's north end", 30, true}, {"with the gap still open", 10, false}};
     for (const auto& c : kCases) {
         CInstance* lift = Make(kObjMovingPlatform, 1400, 1672, 4, 2);  // 64 x 32
-        Hero_Set(lift, iv::z, 48);
-        Hero_Set(lift, iv::z2, 64);
-        Hero_Set(lift, iv::my_speed, 2);
-        Hero_SetBuiltin(lift, bv::direction, 90);
-        Hero_Set(lift, iv::y_min, 1600);
-        Hero_Set(lift, iv::y_max, 1704);
+        Game_SetInstanceReal(lift, iv::z, 48);
+        Game_SetInstanceReal(lift, iv::z2, 64);
+        Game_SetInstanceReal(lift, iv::my_speed, 2);
+        Game_SetBuiltinReal(lift, bv::direction, 90);
+        Game_SetInstanceReal(lift, iv::y_min, 1600);
+        Game_SetInstanceReal(lift, iv::y_max, 1704);
         CInstance* terrace = Make(kObjPlatform, 1400, 1400, 4, 12.5);  // its south edge at y 1600
-        Hero_Set(terrace, iv::z, 0);
-        Hero_Set(terrace, iv::z2, 64);
+        Game_SetInstanceReal(terrace, iv::z, 0);
+        Game_SetInstanceReal(terrace, iv::z2, 64);
         Place(1432, 1690, 64);
-        Hero_Set(hero, iv::fall_to, 64);
+        Game_SetInstanceReal(hero, iv::fall_to, 64);
         double lowest = 64;
         for (int i = 0; i < 70; ++i) {
             if (i == c.walkAt)

@@ -30,7 +30,7 @@ protected:
         RValue_SetString(Game_Global(gv::str_paused), "Paused");
         RValue_SetString(Game_Global(gv::str_new_model), "Model Discovered");
         RValue_SetString(Game_Global(gv::str_not_new_model), "Model Already Found");
-        Hero_Set(Instance(kHudId), iv::timer_stop, 0);
+        Game_SetInstanceReal(Instance(kHudId), iv::timer_stop, 0);
     }
     // A new instance of object at (x, y) with its Create run.
     CInstance* Make(int32_t object, double x, double y)
@@ -40,14 +40,14 @@ protected:
     // The hero at height z with fall_to and hit_above as a Begin Step leaves them.
     void Fresh(double z)
     {
-        Hero_Set(hero, iv::z, z);
-        Hero_Set(hero, iv::z2, z + 16);
-        Hero_Set(hero, iv::fall_to, 0);
-        Hero_Set(hero, iv::hit_above, 1000);
-        Hero_Set(hero, iv::current_teleporter, -1);
+        Game_SetInstanceReal(hero, iv::z, z);
+        Game_SetInstanceReal(hero, iv::z2, z + 16);
+        Game_SetInstanceReal(hero, iv::fall_to, 0);
+        Game_SetInstanceReal(hero, iv::hit_above, 1000);
+        Game_SetInstanceReal(hero, iv::current_teleporter, -1);
     }
-    static double Bx(CInstance* i) { return Hero_Builtin(i, bv::x); }
-    static double Id(CInstance* i) { return Hero_Builtin(i, bv::id); }
+    static double Bx(CInstance* i) { return Game_BuiltinReal(i, bv::x); }
+    static double Id(CInstance* i) { return Game_BuiltinReal(i, bv::id); }
 };
 
 // The window is inclusive: a hero whose top is exactly 16 below the teleporter's base, or whose
@@ -56,7 +56,7 @@ TEST_F(PortalTest, TeleporterHeightWindow)
 {
     CInstance* from = Make(kObjTeleporter, kPortalX, kPortalY);
     CInstance* to = Make(kObjTeleporter, kPortalX + 200, kPortalY);
-    Hero_Set(from, iv::z, 100);
+    Game_SetInstanceReal(from, iv::z, 100);
     const struct {
         double z;
         bool sent;
@@ -79,9 +79,9 @@ TEST_F(PortalTest, TeleporterArrival)
     CInstance* second = Make(kObjTeleporter, kPortalX + 100, kPortalY);
     CInstance* third = Make(kObjTeleporter, kPortalX + 200, kPortalY + 40);
     CInstance* alone = Make(kObjTeleporter, kPortalX, kPortalY + 300);
-    Hero_Set(second, iv::z, 60);
-    Hero_Set(third, iv::z, 90);
-    Hero_Set(alone, iv::teleport_id, 8171);
+    Game_SetInstanceReal(second, iv::z, 60);
+    Game_SetInstanceReal(third, iv::z, 90);
+    Game_SetInstanceReal(alone, iv::teleport_id, 8171);
     const struct {
         const char* what;
         double effects;
@@ -95,13 +95,13 @@ TEST_F(PortalTest, TeleporterArrival)
     };
     for (const auto& c : kCases) {
         SetGlobal(gv::effects_vol, c.effects);
-        Hero_Set(third, iv::teleport_id, c.partners.size() > 1 ? 15753216 : 60215);
+        Game_SetInstanceReal(third, iv::teleport_id, c.partners.size() > 1 ? 15753216 : 60215);
         CInstance* touched = c.partners.empty() ? alone : from;
-        Place(Bx(touched), Hero_Builtin(touched, bv::y), 30);
+        Place(Bx(touched), Game_BuiltinReal(touched, bv::y), 30);
         Fresh(30);
-        Hero_Set(hero, iv::fall_to, 30);
-        Hero_Set(hero, iv::hit_above, 70);
-        Hero_Set(hero, iv::z_jump, 12);
+        Game_SetInstanceReal(hero, iv::fall_to, 30);
+        Game_SetInstanceReal(hero, iv::hit_above, 70);
+        Game_SetInstanceReal(hero, iv::z_jump, 12);
         Calls().clear();
         cll_Object_obj_player_Collision_43(hero, touched);
         EXPECT_EQ(Plays(kSndTeleport), c.sounds) << c.what;
@@ -119,8 +119,8 @@ TEST_F(PortalTest, TeleporterArrival)
         });
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(X(), Bx(last)) << c.what;
-        EXPECT_EQ(Y(), Hero_Builtin(last, bv::y)) << c.what;
-        EXPECT_EQ(Get(iv::z), Hero_Get(last, iv::z) - 8) << c.what;
+        EXPECT_EQ(Y(), Game_BuiltinReal(last, bv::y)) << c.what;
+        EXPECT_EQ(Get(iv::z), Game_InstanceReal(last, iv::z) - 8) << c.what;
         EXPECT_EQ(Get(iv::z_jump), 0) << c.what;
         EXPECT_EQ(Get(iv::jump_or_fall), 1) << c.what;
         EXPECT_EQ(Get(iv::current_teleporter), Id(last)) << c.what;
@@ -136,7 +136,7 @@ TEST_F(PortalTest, NotSentBackUntilLanded)
     CInstance* a = Make(kObjTeleporter, kPortalX, kPortalY);
     CInstance* b = Make(kObjTeleporter, kPortalX + 200, kPortalY);
     for (CInstance* t : {a, b})
-        Hero_Set(t, iv::z, 20);  // a hero on the ground is in its window
+        Game_SetInstanceReal(t, iv::z, 20);  // a hero on the ground is in its window
     Place(kPortalX, kPortalY, 0);
     Frames(1);
     ASSERT_EQ(X(), Bx(b));
@@ -191,26 +191,26 @@ TEST_F(PortalTest, TeleporterAnimationHolds)
         }
         SetGlobal(gv::pause_for_dialog, c.pauseDialog ? 1 : 0);
         rvalue_set_real(array_lvalue(Game_Instance(t, iv::my_visible), 0), c.hidden ? 0 : 1);
-        Hero_Set(hud, iv::timer_stop, c.finished ? 1 : 0);
+        Game_SetInstanceReal(hud, iv::timer_stop, c.finished ? 1 : 0);
         SetGlobal(gv::dialog_exists, c.resultOpen ? 1 : 0);
-        Hero_SetBuiltin(t, bv::image_angle, 0);
-        Hero_Set(t, iv::wait, 0.5);
-        Hero_Set(t, iv::rotation_x, -1);
+        Game_SetBuiltinReal(t, bv::image_angle, 0);
+        Game_SetInstanceReal(t, iv::wait, 0.5);
+        Game_SetInstanceReal(t, iv::rotation_x, -1);
         cll_Object_obj_teleporter_Step_0(t, t);
-        EXPECT_EQ(Hero_Builtin(t, bv::image_angle), c.moves ? 3 : 0) << c.what;
-        EXPECT_EQ(Hero_Get(t, iv::wait), c.moves ? 0 : 0.5) << c.what;
-        EXPECT_EQ(Hero_Get(t, iv::rotation_x) >= 0, c.moves) << c.what;
+        EXPECT_EQ(Game_BuiltinReal(t, bv::image_angle), c.moves ? 3 : 0) << c.what;
+        EXPECT_EQ(Game_InstanceReal(t, iv::wait), c.moves ? 0 : 0.5) << c.what;
+        EXPECT_EQ(Game_InstanceReal(t, iv::rotation_x) >= 0, c.moves) << c.what;
     }
     // At lag 0.5 the burst turns every third step.
     SetGlobal(gv::pause_for_dialog, 0);
     SetGlobal(gv::dialog_exists, 0);
-    Hero_Set(hud, iv::timer_stop, 0);
+    Game_SetInstanceReal(hud, iv::timer_stop, 0);
     SetGlobal(gv::lag, 0.5);
-    Hero_Set(t, iv::wait, 0);
+    Game_SetInstanceReal(t, iv::wait, 0);
     std::vector<double> waits;
     for (int i = 0; i < 6; ++i) {
         cll_Object_obj_teleporter_Step_0(t, t);
-        waits.push_back(Hero_Get(t, iv::wait));
+        waits.push_back(Game_InstanceReal(t, iv::wait));
     }
     EXPECT_EQ(waits, (std::vector<double>{0.5, 1, 0, 0.5, 1, 0}));
 }
@@ -221,7 +221,7 @@ TEST_F(PortalTest, TeleporterAnimationHolds)
 TEST_F(PortalTest, TopDownArea)
 {
     CInstance* area = Make(kObjTopDownArea, kPortalX, kPortalY);
-    EXPECT_EQ(Hero_Get(area, iv::z2), 128);
+    EXPECT_EQ(Game_InstanceReal(area, iv::z2), 128);
     const struct {
         double z;
         bool paused, before;
@@ -231,20 +231,20 @@ TEST_F(PortalTest, TopDownArea)
     for (const auto& c : kCases) {
         SetGlobal(gv::pause, c.paused ? 1 : 0);
         Fresh(c.z);
-        Hero_Set(camera, iv::top_down, c.before ? 1 : 0);
+        Game_SetInstanceReal(camera, iv::top_down, c.before ? 1 : 0);
         cll_Object_obj_player_Collision_42(hero, area);
-        EXPECT_EQ(Hero_Get(camera, iv::top_down), c.after) << c.z << " paused " << c.paused;
+        EXPECT_EQ(Game_InstanceReal(camera, iv::top_down), c.after) << c.z << " paused " << c.paused;
     }
     // In play: scaled over the hero, then the hero walks out.
     SetGlobal(gv::pause, 0);
-    Hero_SetBuiltin(area, bv::image_xscale, 4);
-    Hero_SetBuiltin(area, bv::image_yscale, 4);
+    Game_SetBuiltinReal(area, bv::image_xscale, 4);
+    Game_SetBuiltinReal(area, bv::image_yscale, 4);
     Place(kPortalX + 32, kPortalY + 32, 0);
     Frames(1);
-    EXPECT_EQ(Hero_Get(camera, iv::top_down), 1);
+    EXPECT_EQ(Game_InstanceReal(camera, iv::top_down), 1);
     Place(kPortalX + 100, kPortalY + 32, 0);
     Frames(1);
-    EXPECT_EQ(Hero_Get(camera, iv::top_down), 0);
+    EXPECT_EQ(Game_InstanceReal(camera, iv::top_down), 0);
 }
 
 // The pickup window is exclusive: a hero whose top is exactly 7 below the leaf's base, or whose
@@ -253,22 +253,22 @@ TEST_F(PortalTest, TopDownArea)
 TEST_F(PortalTest, LeafPickupWindow)
 {
     CInstance* leaf = Instance(kLeafId);
-    Hero_Set(leaf, iv::z, 50);
+    Game_SetInstanceReal(leaf, iv::z, 50);
     const struct {
         double z;
         bool disabled, takes;
     } kCases[] = {{27, false, false}, {27.1, false, true}, {57, false, false}, {56.9, false, true}, {45, true, false}};
     for (const auto& c : kCases) {
         Fresh(c.z);
-        Hero_Set(hero, iv::parachute_mode, 0);
-        Hero_Set(hero, iv::move_to_object, -1);
-        Hero_Set(leaf, iv::disabled, c.disabled ? 1 : 0);
-        Hero_SetBuiltin(leaf, bv::alarm, -1, 0);
+        Game_SetInstanceReal(hero, iv::parachute_mode, 0);
+        Game_SetInstanceReal(hero, iv::move_to_object, -1);
+        Game_SetInstanceReal(leaf, iv::disabled, c.disabled ? 1 : 0);
+        Game_SetBuiltinReal(leaf, bv::alarm, -1, 0);
         cll_Object_obj_player_Collision_44(hero, leaf);
         EXPECT_EQ(Get(iv::parachute_mode), c.takes ? 1 : 0) << c.z;
         EXPECT_EQ(Get(iv::move_to_object), c.takes ? kLeafId : -1) << c.z;
-        EXPECT_EQ(Hero_Get(leaf, iv::disabled), c.takes || c.disabled ? 1 : 0) << c.z;
-        EXPECT_EQ(Hero_Builtin(leaf, bv::alarm, 0), c.takes ? 60 : -1) << c.z;
+        EXPECT_EQ(Game_InstanceReal(leaf, iv::disabled), c.takes || c.disabled ? 1 : 0) << c.z;
+        EXPECT_EQ(Game_BuiltinReal(leaf, bv::alarm, 0), c.takes ? 60 : -1) << c.z;
     }
 }
 
@@ -276,38 +276,38 @@ TEST_F(PortalTest, LeafPickupWindow)
 TEST_F(PortalTest, OneTakerAStep)
 {
     CInstance* leaf = Instance(kLeafId);
-    Hero_Set(leaf, iv::z, 50);
-    CInstance* second = Make(kObjPlayer, Bx(leaf), Hero_Builtin(leaf, bv::y));
+    Game_SetInstanceReal(leaf, iv::z, 50);
+    CInstance* second = Make(kObjPlayer, Bx(leaf), Game_BuiltinReal(leaf, bv::y));
     for (CInstance* h : {hero, second}) {
-        Hero_Set(h, iv::z, 45);
-        Hero_Set(h, iv::z2, 61);
-        Hero_Set(h, iv::parachute_mode, 0);
+        Game_SetInstanceReal(h, iv::z, 45);
+        Game_SetInstanceReal(h, iv::z2, 61);
+        Game_SetInstanceReal(h, iv::parachute_mode, 0);
     }
     cll_Object_obj_player_Collision_44(hero, leaf);
     cll_Object_obj_player_Collision_44(second, leaf);
-    EXPECT_EQ(Hero_Get(hero, iv::parachute_mode), 1);
-    EXPECT_EQ(Hero_Get(second, iv::parachute_mode), 0);
-    EXPECT_EQ(Hero_Get(second, iv::move_to_object), -1);
+    EXPECT_EQ(Game_InstanceReal(hero, iv::parachute_mode), 1);
+    EXPECT_EQ(Game_InstanceReal(second, iv::parachute_mode), 0);
+    EXPECT_EQ(Game_InstanceReal(second, iv::move_to_object), -1);
 }
 
 // The leaf comes back after 60 / lag steps: 30 at lag 2, 120 at lag 0.5.
 TEST_F(PortalTest, LeafComesBackByLag)
 {
     CInstance* leaf = Instance(kLeafId);
-    Hero_Set(leaf, iv::z, 50);
+    Game_SetInstanceReal(leaf, iv::z, 50);
     for (const auto& [lag, steps] : {std::pair{2.0, 30}, std::pair{0.5, 120}}) {
         SetGlobal(gv::lag, lag);
-        Hero_Set(leaf, iv::disabled, 0);
+        Game_SetInstanceReal(leaf, iv::disabled, 0);
         Fresh(45);
         cll_Object_obj_player_Collision_44(hero, leaf);
-        ASSERT_EQ(Hero_Get(leaf, iv::disabled), 1);
+        ASSERT_EQ(Game_InstanceReal(leaf, iv::disabled), 1);
         Place(kFieldX, kFieldY, 0);  // away from the leaf
-        Hero_Set(hero, iv::parachute_mode, 0);
-        Hero_Set(hero, iv::move_to_object, -1);
+        Game_SetInstanceReal(hero, iv::parachute_mode, 0);
+        Game_SetInstanceReal(hero, iv::move_to_object, -1);
         Frames(steps - 1);
-        EXPECT_EQ(Hero_Get(leaf, iv::disabled), 1) << lag;
+        EXPECT_EQ(Game_InstanceReal(leaf, iv::disabled), 1) << lag;
         Frames(1);
-        EXPECT_EQ(Hero_Get(leaf, iv::disabled), 0) << lag;
+        EXPECT_EQ(Game_InstanceReal(leaf, iv::disabled), 0) << lag;
     }
 }
 
@@ -316,11 +316,11 @@ TEST_F(PortalTest, PickupClearsOnlyTheParachuteHint)
 {
     CInstance* leaf = Instance(kLeafId);
     RValue* spot = Game_Instance(Instance(kHudId), iv::tutorial_spot);
-    Hero_Set(leaf, iv::z, 50);
+    Game_SetInstanceReal(leaf, iv::z, 50);
     for (const auto& [shown, after] : {std::pair{6.0, -1.0}, std::pair{5.0, 5.0}, std::pair{-1.0, -1.0}}) {
         rvalue_set_real(array_lvalue(spot, 0), shown);
         rvalue_set_real(array_lvalue(spot, 1), shown);
-        Hero_Set(leaf, iv::disabled, 0);
+        Game_SetInstanceReal(leaf, iv::disabled, 0);
         Fresh(45);
         cll_Object_obj_player_Collision_44(hero, leaf);
         EXPECT_EQ(rvalue_real(rvalue_array_ref(spot, 0)), after) << shown;
@@ -333,23 +333,23 @@ TEST_F(PortalTest, PickupClearsOnlyTheParachuteHint)
 TEST_F(PortalTest, LeafRocksAndDrifts)
 {
     CInstance* leaf = Instance(kLeafId);
-    const double rotation = Hero_Get(leaf, iv::rotation), drift = Hero_Get(leaf, iv::extra_z);
+    const double rotation = Game_InstanceReal(leaf, iv::rotation), drift = Game_InstanceReal(leaf, iv::extra_z);
     EXPECT_TRUE(rotation >= -20 && rotation < 20);
     EXPECT_TRUE(drift >= -2 && drift < 2);
-    Hero_SetBuiltin(leaf, bv::visible, 1);
-    Hero_Set(leaf, iv::rotation, 19.5);
-    Hero_Set(leaf, iv::extra_z, 1.9);
+    Game_SetBuiltinReal(leaf, bv::visible, 1);
+    Game_SetInstanceReal(leaf, iv::rotation, 19.5);
+    Game_SetInstanceReal(leaf, iv::extra_z, 1.9);
     cll_Object_obj_leaf_parachute_Step_0(leaf, leaf);
-    EXPECT_EQ(Hero_Get(leaf, iv::rotation), 20.5);
-    EXPECT_EQ(Hero_Get(leaf, iv::rotate_direction), -1);
-    EXPECT_NEAR(Hero_Get(leaf, iv::extra_z), 2.15, 1e-12);
-    EXPECT_EQ(Hero_Get(leaf, iv::extra_z_direction), -1);
+    EXPECT_EQ(Game_InstanceReal(leaf, iv::rotation), 20.5);
+    EXPECT_EQ(Game_InstanceReal(leaf, iv::rotate_direction), -1);
+    EXPECT_NEAR(Game_InstanceReal(leaf, iv::extra_z), 2.15, 1e-12);
+    EXPECT_EQ(Game_InstanceReal(leaf, iv::extra_z_direction), -1);
     cll_Object_obj_leaf_parachute_Step_0(leaf, leaf);
-    EXPECT_EQ(Hero_Get(leaf, iv::rotation), 19.5);
-    EXPECT_NEAR(Hero_Get(leaf, iv::extra_z), 1.9, 1e-12);
-    Hero_SetBuiltin(leaf, bv::visible, 0);
+    EXPECT_EQ(Game_InstanceReal(leaf, iv::rotation), 19.5);
+    EXPECT_NEAR(Game_InstanceReal(leaf, iv::extra_z), 1.9, 1e-12);
+    Game_SetBuiltinReal(leaf, bv::visible, 0);
     cll_Object_obj_leaf_parachute_Step_0(leaf, leaf);
-    EXPECT_EQ(Hero_Get(leaf, iv::rotation), 19.5);
+    EXPECT_EQ(Game_InstanceReal(leaf, iv::rotation), 19.5);
 }
 }  // namespace
 
@@ -373,9 +373,9 @@ std::vector<double> PortalColours()
 // clears both views' flags, so the next frame draws again.
 TEST_F(PortalTest, TeleporterBatchOrder)
 {
-    Hero_Set(camera, iv::cam_x, kPortalX);
-    Hero_Set(camera, iv::cam_y, kPortalY);
-    Hero_Set(camera, iv::cam_z, 33);
+    Game_SetInstanceReal(camera, iv::cam_x, kPortalX);
+    Game_SetInstanceReal(camera, iv::cam_y, kPortalY);
+    Game_SetInstanceReal(camera, iv::cam_z, 33);
     const struct {
         double dx, colour;
         bool shown;
@@ -383,14 +383,14 @@ TEST_F(PortalTest, TeleporterBatchOrder)
     std::vector<CInstance*> made;
     for (const auto& p : kPlaces) {
         CInstance* t = Make(kObjTeleporter, kPortalX + p.dx, kPortalY);
-        Hero_Set(t, iv::teleport_id, p.colour);
+        Game_SetInstanceReal(t, iv::teleport_id, p.colour);
         rvalue_set_real(array_lvalue(Game_Instance(t, iv::my_visible), 0), p.shown ? 1 : 0);
         made.push_back(t);
     }
     // Instance order decides between 100 and 102, which share a bucket.
     std::vector<double> sameBucket;
     Game_With(kObjTeleporter, hero, hero, [&](QXObjectBase* t, QXObjectBase*) {
-        const double c = Hero_Get(t, iv::teleport_id);
+        const double c = Game_InstanceReal(t, iv::teleport_id);
         if (c == 1 || c == 3)
             sameBucket.push_back(c);
     });
@@ -399,7 +399,7 @@ TEST_F(PortalTest, TeleporterBatchOrder)
     Calls().clear();
     cll_Object_obj_teleporter_Draw_0(made[3], made[3]);
     EXPECT_EQ(PortalColours(), (std::vector<double>{2, -1, 4, -1, sameBucket[0], -1, sameBucket[1], -1}));
-    EXPECT_EQ(Hero_Get(made[0], iv::depth2), Teleporter_Bucket(hero, hero, 100));
+    EXPECT_EQ(Game_InstanceReal(made[0], iv::depth2), Teleporter_Bucket(hero, hero, 100));
     Calls().clear();
     cll_Object_obj_teleporter_Draw_0(made[0], made[0]);
     EXPECT_TRUE(PortalColours().empty());
@@ -444,13 +444,13 @@ TEST_F(PortalTest, TeleporterBatchInTwoViews)
 {
     SetGlobal(gv::two_player, 1);
     SetGlobal(gv::cur_proj, Id(camera));
-    Hero_Set(camera, iv::cam_x, kPortalX);
-    Hero_Set(camera, iv::cam_y, kPortalY);
-    Hero_Set(camera, iv::cam_z, 33);
+    Game_SetInstanceReal(camera, iv::cam_x, kPortalX);
+    Game_SetInstanceReal(camera, iv::cam_y, kPortalY);
+    Game_SetInstanceReal(camera, iv::cam_z, 33);
     CInstance* both = Make(kObjTeleporter, kPortalX + 100, kPortalY);
     CInstance* second = Make(kObjTeleporter, kPortalX + 300, kPortalY);
-    Hero_Set(both, iv::teleport_id, 1);
-    Hero_Set(second, iv::teleport_id, 2);
+    Game_SetInstanceReal(both, iv::teleport_id, 1);
+    Game_SetInstanceReal(second, iv::teleport_id, 2);
     rvalue_set_real(array_lvalue(Game_Instance(second, iv::my_visible), 0), 0);
     for (CInstance* t : {both, second})
         rvalue_set_real(array_lvalue(Game_Instance(t, iv::my_visible), 1), 1);

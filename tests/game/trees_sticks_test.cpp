@@ -56,8 +56,8 @@ protected:
         Game_With(kObjPlatform, hero, hero, [&](QXObjectBase* s, QXObjectBase*) {
             for (CInstance* p : made)
                 if (p == s && k < tops.size()) {
-                    Hero_Set(p, iv::z, 0);
-                    Hero_Set(p, iv::z2, tops[k++]);
+                    Game_SetInstanceReal(p, iv::z, 0);
+                    Game_SetInstanceReal(p, iv::z2, tops[k++]);
                 }
         });
         return made;
@@ -69,7 +69,7 @@ protected:
     }
     static void Alarm(CInstance* i) { PerformEventOnInstance(i, i, EV_ALARM, 0); }
     static void UserEvent(CInstance* i) { PerformEventOnInstance(i, i, EV_OTHER, 10); }
-    static double Z(CInstance* i) { return Hero_Get(i, iv::z); }
+    static double Z(CInstance* i) { return Game_InstanceReal(i, iv::z); }
     static double M(CInstance* i, int32_t slot, int k) { return rvalue_real(rvalue_array_ref(Game_Instance(i, slot), k)); }
     // Entry k of matrix `which` of the stick's stub array.
     static double Stub(CInstance* i, int which, int k)
@@ -100,11 +100,11 @@ TEST_F(TreesSticksTest, TreesAndSticksSettle)
         std::vector<CInstance*> made = Platforms(c.tops);
         CInstance* tree = Make(kObjBigTree, kColumnX, kColumnY);
         CInstance* stick = Make(kObjStick, kColumnX, kColumnY);
-        Hero_SetBuiltin(tree, bv::x, kColumnX + 400);  // the stick must not land on it
+        Game_SetBuiltinReal(tree, bv::x, kColumnX + 400);  // the stick must not land on it
         UserEvent(tree);
-        Hero_SetBuiltin(tree, bv::x, kColumnX);
-        Hero_Set(tree, iv::z_override, c.keep ? 1 : 0);
-        Hero_Set(stick, iv::z_override, c.keep ? 1 : 0);
+        Game_SetBuiltinReal(tree, bv::x, kColumnX);
+        Game_SetInstanceReal(tree, iv::z_override, c.keep ? 1 : 0);
+        Game_SetInstanceReal(stick, iv::z_override, c.keep ? 1 : 0);
         const double bottomZ = M(tree, iv::my_matrix_bottom, 14);
         g_treeUserEvents = 0;
         Alarm(tree);
@@ -113,7 +113,7 @@ TEST_F(TreesSticksTest, TreesAndSticksSettle)
         if (c.raises == 0) {
             EXPECT_EQ(M(tree, iv::my_matrix_bottom, 14), bottomZ) << c.what;
         }
-        Hero_SetBuiltin(tree, bv::x, kColumnX + 400);
+        Game_SetBuiltinReal(tree, bv::x, kColumnX + 400);
         Alarm(stick);
         EXPECT_EQ(Z(stick), c.stickZ) << c.what;
         made.push_back(tree);
@@ -125,13 +125,13 @@ TEST_F(TreesSticksTest, TreesAndSticksSettle)
     // block counts as well.
     std::vector<CInstance*> made = Platforms({16});
     CInstance* tree = Make(kObjBigTree, kColumnX - 4, kColumnY - 4);
-    Hero_Set(tree, iv::z, 16);
+    Game_SetInstanceReal(tree, iv::z, 16);
     CInstance* stick = Make(kObjStick, kColumnX, kColumnY);
     Alarm(stick);
     EXPECT_EQ(Z(stick), 48);
     CInstance* ice = Make(kObjIce, kColumnX - 4, kColumnY - 4);
-    Hero_Set(ice, iv::z, 0);
-    Hero_Set(ice, iv::z2, 60);
+    Game_SetInstanceReal(ice, iv::z, 0);
+    Game_SetInstanceReal(ice, iv::z2, 60);
     CInstance* onIce = Make(kObjStick, kColumnX, kColumnY);
     Alarm(onIce);
     EXPECT_EQ(Z(onIce), 60);
@@ -142,8 +142,8 @@ TEST_F(TreesSticksTest, TreesAndSticksSettle)
 TEST_F(TreesSticksTest, TreePiecesStretchOverItsHeight)
 {
     CInstance* tree = Make(kObjBigTree, kColumnX, kColumnY);
-    Hero_SetBuiltin(tree, bv::direction, 0);
-    Hero_Set(tree, iv::z, 10);
+    Game_SetBuiltinReal(tree, bv::direction, 0);
+    Game_SetInstanceReal(tree, iv::z, 10);
     const struct {
         double height, trunkScale;
         double sprite, xs, ys, across, deep;
@@ -153,10 +153,10 @@ TEST_F(TreesSticksTest, TreePiecesStretchOverItsHeight)
     };
     for (const auto& c : kCases) {
         if (c.sprite >= 0)
-            Hero_SetBuiltin(tree, bv::sprite_index, c.sprite);
-        Hero_SetBuiltin(tree, bv::image_xscale, c.xs);
-        Hero_SetBuiltin(tree, bv::image_yscale, c.ys);
-        Hero_Set(tree, gv::height, c.height);
+            Game_SetBuiltinReal(tree, bv::sprite_index, c.sprite);
+        Game_SetBuiltinReal(tree, bv::image_xscale, c.xs);
+        Game_SetBuiltinReal(tree, bv::image_yscale, c.ys);
+        Game_SetInstanceReal(tree, gv::height, c.height);
         UserEvent(tree);
         EXPECT_FLOAT_EQ(M(tree, iv::my_matrix_bottom, 14), 10) << c.height;
         EXPECT_FLOAT_EQ(M(tree, iv::my_matrix_bottom, 10), 1) << c.height;
@@ -184,11 +184,11 @@ TEST_F(TreesSticksTest, SolidIsCentredUnderTheDrawnTrunk)
                   {kColumnX, kColumnY, 0.5, 0.25, kSpriteCard}};
     for (const auto& c : kCases) {
         CInstance* tree = Make(kObjBigTree, c.x, c.y);
-        Hero_SetBuiltin(tree, bv::direction, 0);
+        Game_SetBuiltinReal(tree, bv::direction, 0);
         if (c.sprite >= 0)
-            Hero_SetBuiltin(tree, bv::sprite_index, c.sprite);
-        Hero_SetBuiltin(tree, bv::image_xscale, c.xs);
-        Hero_SetBuiltin(tree, bv::image_yscale, c.ys);
+            Game_SetBuiltinReal(tree, bv::sprite_index, c.sprite);
+        Game_SetBuiltinReal(tree, bv::image_xscale, c.xs);
+        Game_SetBuiltinReal(tree, bv::image_yscale, c.ys);
         UserEvent(tree);
         CInstance::ComputeBoundingBox(tree, true);
         const int32_t* box = tree->i_bbox;  // left, top, right, bottom, inclusive
@@ -210,7 +210,7 @@ TEST_F(TreesSticksTest, SolidIsCentredUnderTheDrawnTrunk)
 TEST_F(TreesSticksTest, CutTopShowsOnlyToACameraAbove)
 {
     CInstance* tree = Make(kObjBigTree, kColumnX, kColumnY);
-    Hero_Set(tree, iv::z, 16);  // top at 48
+    Game_SetInstanceReal(tree, iv::z, 16);  // top at 48
     const struct {
         double camZ;
         bool visible;
@@ -218,11 +218,11 @@ TEST_F(TreesSticksTest, CutTopShowsOnlyToACameraAbove)
     } kCases[] = {{48, true, 1, 0}, {48.001, true, 0, 1}, {200, true, 0, 1}, {0, true, 1, 0},
                   {200, false, 0, 0}, {0, false, 1, 1}};
     for (const auto& c : kCases) {
-        Hero_Set(camera, iv::cam_z, c.camZ);
-        Hero_Set(tree, iv::draw_top, c.before);
-        Hero_SetBuiltin(tree, bv::visible, c.visible ? 1 : 0);
+        Game_SetInstanceReal(camera, iv::cam_z, c.camZ);
+        Game_SetInstanceReal(tree, iv::draw_top, c.before);
+        Game_SetBuiltinReal(tree, bv::visible, c.visible ? 1 : 0);
         PerformEventOnInstance(tree, tree, EV_STEP, 0);
-        EXPECT_EQ(Hero_Get(tree, iv::draw_top), c.after) << c.camZ << " " << c.visible;
+        EXPECT_EQ(Game_InstanceReal(tree, iv::draw_top), c.after) << c.camZ << " " << c.visible;
     }
 }
 
@@ -231,12 +231,12 @@ TEST_F(TreesSticksTest, CutTopShowsOnlyToACameraAbove)
 TEST_F(TreesSticksTest, StickStubsAndThickness)
 {
     CInstance* stick = Make(kObjStick, kColumnX, kColumnY);
-    Hero_SetBuiltin(stick, bv::image_xscale, 3);
-    Hero_SetBuiltin(stick, bv::image_yscale, 2);
+    Game_SetBuiltinReal(stick, bv::image_xscale, 3);
+    Game_SetBuiltinReal(stick, bv::image_yscale, 2);
     cll_Object_obj_stick_Create_0(stick, stick);  // as a room's stick, its scale set before Create
-    EXPECT_DOUBLE_EQ(Hero_Get(stick, gv::height), 5.6);
+    EXPECT_DOUBLE_EQ(Game_InstanceReal(stick, gv::height), 5.6);
     EXPECT_EQ(Z(stick), -0.5);
-    EXPECT_EQ(Hero_Builtin(stick, bv::alarm, 0), 2);
+    EXPECT_EQ(Game_BuiltinReal(stick, bv::alarm, 0), 2);
     for (int round = 0; round < 20; ++round) {
         PerformEventOnInstance(stick, stick, EV_OTHER, 4);
         for (int i = 0; i < 3; ++i) {
@@ -264,7 +264,7 @@ TEST_F(TreesSticksTest, StickStubsAndThickness)
     EXPECT_FLOAT_EQ(M(stick, iv::my_matrix, 14), 2.5);
     // A stick shorter than a section has no stub.
     CInstance* twig = Instance(int32_t(Game_NativeReal(bn::instance_create, hero, hero, {kColumnX, kColumnY + 100, double(kObjStick)})));
-    Hero_SetBuiltin(twig, bv::image_xscale, 0.5);
+    Game_SetBuiltinReal(twig, bv::image_xscale, 0.5);
     PerformEventOnInstance(twig, twig, EV_OTHER, 4);
     EXPECT_EQ(rvalue_kind(Game_Instance(twig, iv::stubs_stop)) == VALUE_ARRAY, false);
 }
@@ -275,28 +275,28 @@ TEST_F(TreesSticksTest, StickStubsAndThickness)
 TEST_F(TreesSticksTest, SticksLiftOrbs)
 {
     CInstance* stick = Make(kObjStick, kColumnX, kColumnY);
-    Hero_Set(stick, iv::z_override, 1);
-    Hero_Set(stick, iv::z, 100);
+    Game_SetInstanceReal(stick, iv::z_override, 1);
+    Game_SetInstanceReal(stick, iv::z, 100);
     CInstance* on = Make(kObjOrb, kColumnX + 8, kColumnY + 1);  // on the log (its mask is 3 thick)
     CInstance* kept = Make(kObjOrb, kColumnX + 4, kColumnY + 1);
-    Hero_Set(kept, iv::z_override, 1);
-    Hero_Set(kept, iv::z, 20);
+    Game_SetInstanceReal(kept, iv::z_override, 1);
+    Game_SetInstanceReal(kept, iv::z, 20);
     CInstance* far = Make(kObjOrb, kColumnX + 500, kColumnY);
-    Hero_Set(far, iv::z, 80);
+    Game_SetInstanceReal(far, iv::z, 80);
     CInstance* low = Make(kObjOrb, kColumnX + 520, kColumnY);
-    Hero_Set(low, iv::z, 64.5);
+    Game_SetInstanceReal(low, iv::z, 64.5);
     for (CInstance* o : {on, kept, far, low})
-        Hero_Set(o, iv::skip_z_test, 0);
+        Game_SetInstanceReal(o, iv::skip_z_test, 0);
     Alarm(stick);
     EXPECT_EQ(Z(stick), 100);
     EXPECT_DOUBLE_EQ(Z(on), 100 + 2.8);
     EXPECT_EQ(Z(kept), 20);
     EXPECT_EQ(Z(far), 80);
-    EXPECT_EQ(Hero_Get(on, iv::skip_z_test), 1);
-    EXPECT_EQ(Hero_Get(kept, iv::skip_z_test), 0);
-    EXPECT_EQ(Hero_Get(far, iv::skip_z_test), 1);  // kept as the levels have it: far from the stick
-    EXPECT_EQ(Hero_Get(low, iv::skip_z_test), 0);
-    EXPECT_EQ(Hero_Get(on, iv::z_shadow), 0.5);  // the stick leaves shadows alone
+    EXPECT_EQ(Game_InstanceReal(on, iv::skip_z_test), 1);
+    EXPECT_EQ(Game_InstanceReal(kept, iv::skip_z_test), 0);
+    EXPECT_EQ(Game_InstanceReal(far, iv::skip_z_test), 1);  // kept as the levels have it: far from the stick
+    EXPECT_EQ(Game_InstanceReal(low, iv::skip_z_test), 0);
+    EXPECT_EQ(Game_InstanceReal(on, iv::z_shadow), 0.5);  // the stick leaves shadows alone
 }
 }  // namespace
 
@@ -332,15 +332,15 @@ TEST_F(TreesSticksTest, DrawsItsPieces)
                   {1, 0, 1, {"904 5", "905 5"}},
                   {0, 1, 0, {}}};
     for (const auto& c : kCases) {
-        Hero_Set(tree, iv::gray, c.gray);
-        Hero_Set(tree, iv::draw_top, c.top);
+        Game_SetInstanceReal(tree, iv::gray, c.gray);
+        Game_SetInstanceReal(tree, iv::draw_top, c.top);
         rvalue_set_real(array_lvalue(Game_Instance(tree, iv::my_visible), 0), c.shown);
         Calls().clear();
         PerformEventOnInstance(tree, tree, EV_DRAW, 0);
         EXPECT_EQ(TreesSticksDraws(), c.draws) << c.gray << " " << c.top << " " << c.shown;
     }
     CInstance* stick = Instance(int32_t(Game_NativeReal(bn::instance_create, hero, hero, {kColumnX, kColumnY + 100, double(kObjStick)})));
-    Hero_SetBuiltin(stick, bv::image_xscale, 3);
+    Game_SetBuiltinReal(stick, bv::image_xscale, 3);
     PerformEventOnInstance(stick, stick, EV_OTHER, 4);
     Calls().clear();
     PerformEventOnInstance(stick, stick, EV_DRAW, 0);

@@ -10,7 +10,7 @@
 #include "object/instance.h"
 #include "object/object_base.h"
 #include "object/path.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 #include "objects/obj_snow_fall/weather.h"
 #include "runner/room.h"
 #include "runner/room_table.h"
@@ -83,13 +83,13 @@ protected:
         ASSERT_NE(floor, nullptr);
         ASSERT_NE(camera, nullptr);
         SetGlobal(gv::cur_proj, kWeatherCameraId);
-        Hero_Set(camera, iv::cam_x, 640);
-        Hero_Set(camera, iv::cam_y, 320);
-        Hero_Set(camera, iv::cam_z, 100);
+        Game_SetInstanceReal(camera, iv::cam_x, 640);
+        Game_SetInstanceReal(camera, iv::cam_y, 320);
+        Game_SetInstanceReal(camera, iv::cam_z, 100);
         Game_Script(cll_Script_scr_grass_models_destroy, floor, floor);
         ClearLevelModelGlobals();
         for (int32_t id : {kWeatherWideId, kWeatherSmallId})
-            Hero_Set(InstanceIdMap_Find(id), iv::z2, 0);
+            Game_SetInstanceReal(InstanceIdMap_Find(id), iv::z2, 0);
         Calls().clear();
     }
     void TearDown() override
@@ -105,12 +105,12 @@ protected:
     }
     double Count(int32_t object) { return Game_NativeReal(bn::instance_number, floor, floor, {double(object)}); }
     bool Exists(double id) { return Game_NativeReal(bn::instance_exists, floor, floor, {id}) > 0.5; }
-    static double Id(CInstance* i) { return Hero_Builtin(i, bv::id); }
+    static double Id(CInstance* i) { return Game_BuiltinReal(i, bv::id); }
     // Destroys every instance of object.
     void Clear(int32_t object)
     {
         std::vector<double> ids;
-        Game_With(object, floor, floor, [&ids](QXObjectBase* s, QXObjectBase*) { ids.push_back(Hero_Builtin(s, bv::id)); });
+        Game_With(object, floor, floor, [&ids](QXObjectBase* s, QXObjectBase*) { ids.push_back(Game_BuiltinReal(s, bv::id)); });
         for (double id : ids)
             Game_NativeReal(bn::instance_destroy, InstanceIdMap_Find(int32_t(id)), floor, {});
     }
@@ -124,10 +124,10 @@ protected:
     CInstance* Solid(int32_t object, double x, double y, double z2, double scale = 1)
     {
         CInstance* s = Create(object, x, y);
-        Hero_SetBuiltin(s, bv::image_xscale, scale);
-        Hero_SetBuiltin(s, bv::image_yscale, scale);
-        Hero_Set(s, iv::z, 0);
-        Hero_Set(s, iv::z2, z2);
+        Game_SetBuiltinReal(s, bv::image_xscale, scale);
+        Game_SetBuiltinReal(s, bv::image_yscale, scale);
+        Game_SetInstanceReal(s, iv::z, 0);
+        Game_SetInstanceReal(s, iv::z2, z2);
         return s;
     }
     // The level held by the HUD's stopped timer (no dialog open), or let go.
@@ -143,9 +143,9 @@ protected:
     {
         Clear(kObjSnowFall);
         CInstance* s = Create(kObjSnowFall);
-        Hero_Set(s, iv::spawned_object, object);
-        Hero_Set(s, iv::spawn_speed, speed);
-        Hero_Set(s, iv::max_z, maxZ);
+        Game_SetInstanceReal(s, iv::spawned_object, object);
+        Game_SetInstanceReal(s, iv::spawn_speed, speed);
+        Game_SetInstanceReal(s, iv::max_z, maxZ);
         return s;
     }
 
@@ -189,10 +189,10 @@ TEST_F(WeatherTest, SpawnRates)
             const double before = Count(int32_t(c.object));
             cll_Object_obj_snow_fall_Step_0(s, s);
             EXPECT_EQ(Count(int32_t(c.object)) - before, c.made[i]) << c.lag << " " << c.object << " step " << i;
-            EXPECT_NEAR(Hero_Get(s, iv::spawn_alarm), c.alarm[i], 1e-9) << c.lag << " " << c.object << " step " << i;
+            EXPECT_NEAR(Game_InstanceReal(s, iv::spawn_alarm), c.alarm[i], 1e-9) << c.lag << " " << c.object << " step " << i;
         }
         for (CInstance* p : All(int32_t(c.object)))
-            EXPECT_EQ(Hero_Get(p, iv::z), 350);
+            EXPECT_EQ(Game_InstanceReal(p, iv::z), 350);
         Clear(int32_t(c.object));
     }
 }
@@ -229,17 +229,17 @@ TEST_F(WeatherTest, HoldStopsSpawnerFlakesAndDrops)
         GameValue stop(c.timerStop);
         Game_SetTargetSlot(kObjHud, iv::timer_stop, stop.p());
         CInstance* s = Spawner(kObjSnowFlake, 2);
-        Hero_Set(s, iv::spawn_alarm, 1.5);
+        Game_SetInstanceReal(s, iv::spawn_alarm, 1.5);
         const double before = Count(kObjSnowFlake);
         cll_Object_obj_snow_fall_Step_0(s, s);
         EXPECT_EQ(Count(kObjSnowFlake) - before, c.spawnerHeld ? 0 : 1) << c.title << " " << c.pauseForDialog;
-        EXPECT_EQ(Hero_Get(s, iv::spawn_alarm), c.spawnerHeld ? 1.5 : 0.5) << c.title;
+        EXPECT_EQ(Game_InstanceReal(s, iv::spawn_alarm), c.spawnerHeld ? 1.5 : 0.5) << c.title;
         CInstance* flake = Create(kObjSnowFlake, 700, 500);
         CInstance* drop = Create(kObjRainDrop, 700, 500);
         cll_Object_obj_snow_flake_Step_0(flake, flake);
         cll_Object_obj_rain_drop_Step_0(drop, drop);
-        EXPECT_EQ(Hero_Get(flake, iv::z), c.piecesHeld ? 400 : 398) << c.title << " " << c.pauseForDialog;
-        EXPECT_EQ(Hero_Get(drop, iv::z), c.piecesHeld ? 400 : 388) << c.title << " " << c.pauseForDialog;
+        EXPECT_EQ(Game_InstanceReal(flake, iv::z), c.piecesHeld ? 400 : 398) << c.title << " " << c.pauseForDialog;
+        EXPECT_EQ(Game_InstanceReal(drop, iv::z), c.piecesHeld ? 400 : 388) << c.title << " " << c.pauseForDialog;
         Clear(kObjSnowFlake);
         Clear(kObjRainDrop);
     }
@@ -259,15 +259,15 @@ TEST_F(WeatherTest, RoomStartFill)
         const std::vector<CInstance*> pieces = All(int32_t(c.object));
         EXPECT_EQ(double(pieces.size()), c.count) << c.object << " at " << c.speed;
         for (CInstance* p : pieces) {
-            EXPECT_GE(Hero_Get(p, iv::z), 0);
-            EXPECT_LT(Hero_Get(p, iv::z), c.maxZ);
+            EXPECT_GE(Game_InstanceReal(p, iv::z), 0);
+            EXPECT_LT(Game_InstanceReal(p, iv::z), c.maxZ);
             if (c.object == kObjFallenLeaf) {
-                EXPECT_EQ(Hero_Get(p, iv::falling), 1);
+                EXPECT_EQ(Game_InstanceReal(p, iv::falling), 1);
                 EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(p, iv::my_matrix), 14)), 0)
                     << "the fill performs no user event";
             }
         }
-        EXPECT_EQ(Hero_Get(s, iv::spawn_alarm), 0);
+        EXPECT_EQ(Game_InstanceReal(s, iv::spawn_alarm), 0);
         Clear(int32_t(c.object));
     }
 }
@@ -277,10 +277,10 @@ TEST_F(WeatherTest, RoomStartFill)
 // drop jumps up to it and splashes there.
 TEST_F(WeatherTest, SurfaceUnderPieces)
 {
-    Hero_Set(InstanceIdMap_Find(kWeatherWideId), iv::z2, 48);  // 100..148 x 200..232
+    Game_SetInstanceReal(InstanceIdMap_Find(kWeatherWideId), iv::z2, 48);  // 100..148 x 200..232
     Solid(kObjPlatform, 100, 200, 16);
     Solid(kObjPlatform, 100, 200, 32);
-    Hero_Set(InstanceIdMap_Find(kWeatherSmallId), iv::z2, 20);  // 400..416 x 300..316
+    Game_SetInstanceReal(InstanceIdMap_Find(kWeatherSmallId), iv::z2, 20);  // 400..416 x 300..316
     Solid(kObjIce, 400, 300, 64);
     const struct {
         double x, y, fallTo;
@@ -288,20 +288,20 @@ TEST_F(WeatherTest, SurfaceUnderPieces)
     for (const auto& c : kCases)
         for (int32_t object : {kObjSnowFlake, kObjRainDrop}) {
             CInstance* p = Create(object, c.x, c.y);
-            Hero_Set(p, iv::z, 10);
+            Game_SetInstanceReal(p, iv::z, 10);
             (object == kObjSnowFlake ? cll_Object_obj_snow_flake_Alarm_0 : cll_Object_obj_rain_drop_Alarm_0)(p, p);
-            EXPECT_EQ(Hero_Get(p, iv::fall_to), c.fallTo) << object << " at " << c.x;
+            EXPECT_EQ(Game_InstanceReal(p, iv::fall_to), c.fallTo) << object << " at " << c.x;
         }
     for (CInstance* f : All(kObjSnowFlake)) {
-        const double id = Id(f), fallTo = Hero_Get(f, iv::fall_to);
+        const double id = Id(f), fallTo = Game_InstanceReal(f, iv::fall_to);
         cll_Object_obj_snow_flake_Step_0(f, f);
         EXPECT_EQ(Exists(id), fallTo == 0) << fallTo;  // below its top it goes; over the ground it falls on
     }
     for (CInstance* d : All(kObjRainDrop)) {
-        const double fallTo = Hero_Get(d, iv::fall_to);
+        const double fallTo = Game_InstanceReal(d, iv::fall_to);
         cll_Object_obj_rain_drop_Step_0(d, d);
-        EXPECT_EQ(Hero_Get(d, iv::z), fallTo == 0 ? -2 : fallTo);
-        EXPECT_NEAR(Hero_Get(d, iv::splat_range), fallTo == 0 ? 0 : 0.2, 1e-12);
+        EXPECT_EQ(Game_InstanceReal(d, iv::z), fallTo == 0 ? -2 : fallTo);
+        EXPECT_NEAR(Game_InstanceReal(d, iv::splat_range), fallTo == 0 ? 0 : 0.2, 1e-12);
     }
 }
 
@@ -311,11 +311,11 @@ TEST_F(WeatherTest, SurfaceUnderPieces)
 TEST_F(WeatherTest, FallAndSplash)
 {
     CInstance* flake = Create(kObjSnowFlake, 700, 500);
-    Hero_Set(flake, iv::z, 3);
+    Game_SetInstanceReal(flake, iv::z, 3);
     const double flakeId = Id(flake);
     cll_Object_obj_snow_flake_Step_0(flake, flake);
     cll_Object_obj_snow_flake_Step_0(flake, flake);
-    EXPECT_EQ(Hero_Get(flake, iv::z), -1);
+    EXPECT_EQ(Game_InstanceReal(flake, iv::z), -1);
     cll_Object_obj_snow_flake_Step_0(flake, flake);
     EXPECT_FALSE(Exists(flakeId));
 
@@ -330,22 +330,22 @@ TEST_F(WeatherTest, FallAndSplash)
         SetGlobal(gv::lag, c.lag);
         CInstance* d = Create(kObjRainDrop, 700, 500);
         const double id = Id(d);
-        Hero_Set(d, iv::z, 12 * c.lag);
+        Game_SetInstanceReal(d, iv::z, 12 * c.lag);
         cll_Object_obj_rain_drop_Step_0(d, d);  // falls onto the ground
-        ASSERT_EQ(Hero_Get(d, iv::z), 0);
-        EXPECT_EQ(Hero_Get(d, iv::splat_range), 0);
+        ASSERT_EQ(Game_InstanceReal(d, iv::z), 0);
+        EXPECT_EQ(Game_InstanceReal(d, iv::splat_range), 0);
         for (int step = 1; step <= c.goneAt; ++step) {
             cll_Object_obj_rain_drop_Step_0(d, d);
             if (step < c.goneAt) {
                 ASSERT_TRUE(Exists(id)) << c.lag << " step " << step;
             }
             if (step == c.grownAt) {
-                EXPECT_NEAR(Hero_Get(d, iv::splat_range), c.grownRange, 1e-9) << c.lag;
-                EXPECT_NEAR(Hero_Get(d, iv::splat_height), c.grownHeight, 1e-9) << c.lag;
+                EXPECT_NEAR(Game_InstanceReal(d, iv::splat_range), c.grownRange, 1e-9) << c.lag;
+                EXPECT_NEAR(Game_InstanceReal(d, iv::splat_height), c.grownHeight, 1e-9) << c.lag;
             }
             if (step == c.goneAt - 1) {
-                EXPECT_NEAR(Hero_Get(d, iv::splat_range), c.lastRange, 1e-9) << c.lag;
-                EXPECT_NEAR(Hero_Get(d, iv::splat_height), c.lastHeight, 1e-9) << c.lag;
+                EXPECT_NEAR(Game_InstanceReal(d, iv::splat_range), c.lastRange, 1e-9) << c.lag;
+                EXPECT_NEAR(Game_InstanceReal(d, iv::splat_height), c.lastHeight, 1e-9) << c.lag;
             }
         }
         EXPECT_FALSE(Exists(id)) << c.lag;
@@ -360,11 +360,11 @@ TEST_F(WeatherTest, HeldPiecesFreeze)
     HoldByTimer(true);
     CInstance* falling = Create(kObjRainDrop, 700, 500);
     CInstance* splashing = Create(kObjRainDrop, 700, 500);
-    Hero_Set(splashing, iv::z, 0);
-    Hero_Set(splashing, iv::splat_range, 0.6);
+    Game_SetInstanceReal(splashing, iv::z, 0);
+    Game_SetInstanceReal(splashing, iv::splat_range, 0.6);
     CInstance* flake = Create(kObjSnowFlake, 700, 500);
     CInstance* landed = Create(kObjSnowFlake, 700, 500);
-    Hero_Set(landed, iv::z, 0);
+    Game_SetInstanceReal(landed, iv::z, 0);
     const double landedId = Id(landed);
     for (int i = 0; i < 3; ++i) {
         cll_Object_obj_rain_drop_Step_0(falling, falling);
@@ -372,9 +372,9 @@ TEST_F(WeatherTest, HeldPiecesFreeze)
         cll_Object_obj_snow_flake_Step_0(flake, flake);
     }
     cll_Object_obj_snow_flake_Step_0(landed, landed);
-    EXPECT_EQ(Hero_Get(falling, iv::z), 400);
-    EXPECT_EQ(Hero_Get(splashing, iv::splat_range), 0.6);
-    EXPECT_EQ(Hero_Get(flake, iv::z), 400);
+    EXPECT_EQ(Game_InstanceReal(falling, iv::z), 400);
+    EXPECT_EQ(Game_InstanceReal(splashing, iv::splat_range), 0.6);
+    EXPECT_EQ(Game_InstanceReal(flake, iv::z), 400);
     EXPECT_FALSE(Exists(landedId));
 }
 
@@ -390,7 +390,7 @@ TEST_F(WeatherTest, RainBatchAndViews)
         Clear(kObjSnowFlake);
         CInstance* a = Create(kObjRainDrop, 600, 300);
         CInstance* b = Create(kObjRainDrop, 620, 300);
-        Hero_Set(b, iv::splat_range, 0.4);
+        Game_SetInstanceReal(b, iv::splat_range, 0.4);
         CInstance* flake = Create(kObjSnowFlake, 640, 300);
         for (int view : {0, 1}) {
             g_RunState.viewCurrent = view;
@@ -425,19 +425,19 @@ TEST_F(WeatherTest, FootprintsWhereTheHeroTreads)
     for (const auto& c : kCases) {
         Clear(kObjSnowTrack);
         SetGlobal(gv::level_snow, c.snow);
-        Hero_Set(hero, iv::z, c.z);
-        Hero_Set(hero, iv::fall_to, c.fallTo);
-        Hero_Set(hero, iv::on_ice, c.onIce);
-        Hero_Set(hero, iv::on_pushable, c.onPushable);
-        Hero_Set(hero, iv::x_moving_platform, c.xMoving);
-        Hero_Set(hero, iv::y_moving_platform, c.yMoving);
+        Game_SetInstanceReal(hero, iv::z, c.z);
+        Game_SetInstanceReal(hero, iv::fall_to, c.fallTo);
+        Game_SetInstanceReal(hero, iv::on_ice, c.onIce);
+        Game_SetInstanceReal(hero, iv::on_pushable, c.onPushable);
+        Game_SetInstanceReal(hero, iv::x_moving_platform, c.xMoving);
+        Game_SetInstanceReal(hero, iv::y_moving_platform, c.yMoving);
         EXPECT_EQ(Game_ScriptReal(cll_Script_scr_create_snow_track, hero, hero), 0);
         const std::vector<CInstance*> tracks = All(kObjSnowTrack);
         ASSERT_EQ(tracks.size(), c.made ? 1u : 0u) << c.snow << " " << c.z << " " << c.onIce << c.onPushable << c.xMoving;
         if (c.made) {
-            EXPECT_EQ(Hero_Get(tracks[0], iv::z), c.fallTo);
-            EXPECT_EQ(Hero_Builtin(tracks[0], bv::x), 300);
-            EXPECT_EQ(Hero_Builtin(tracks[0], bv::y), 400);
+            EXPECT_EQ(Game_InstanceReal(tracks[0], iv::z), c.fallTo);
+            EXPECT_EQ(Game_BuiltinReal(tracks[0], bv::x), 300);
+            EXPECT_EQ(Game_BuiltinReal(tracks[0], bv::y), 400);
         }
     }
 }
@@ -451,16 +451,16 @@ TEST_F(WeatherTest, FootprintLiftAndEdge)
         Create(kObjSnowTrack, 700, 500);
     CInstance* top = Create(kObjSnowTrack, 700, 500);
     cll_Object_obj_snow_track_Alarm_0(top, top);
-    EXPECT_NEAR(Hero_Get(top, iv::z), 0.05, 1e-12);
-    EXPECT_EQ(Hero_Get(top, iv::matrix_not_set), 0);
+    EXPECT_NEAR(Game_InstanceReal(top, iv::z), 0.05, 1e-12);
+    EXPECT_EQ(Game_InstanceReal(top, iv::matrix_not_set), 0);
     EXPECT_NEAR(rvalue_real(rvalue_array_ref(Game_Instance(top, iv::my_matrix), 14)), 0.4, 1e-6);  // matrices hold floats
     CInstance* alone = Create(kObjSnowTrack, 900, 100);
     cll_Object_obj_snow_track_Alarm_0(alone, alone);
-    EXPECT_EQ(Hero_Get(alone, iv::z), 0);
-    EXPECT_EQ(Hero_Get(alone, iv::matrix_not_set), 1);
+    EXPECT_EQ(Game_InstanceReal(alone, iv::z), 0);
+    EXPECT_EQ(Game_InstanceReal(alone, iv::matrix_not_set), 1);
     Clear(kObjSnowTrack);
 
-    Hero_Set(InstanceIdMap_Find(kWeatherWideId), iv::z2, 48);  // 100..148 x 200..232
+    Game_SetInstanceReal(InstanceIdMap_Find(kWeatherWideId), iv::z2, 48);  // 100..148 x 200..232
     Create(kObjDirt, 600, 400);                               // 600..632 x 400..432
     const struct {
         double x, y, z;
@@ -472,7 +472,7 @@ TEST_F(WeatherTest, FootprintLiftAndEdge)
     };
     for (const auto& c : kCases) {
         CInstance* t = Create(kObjSnowTrack, c.x, c.y);
-        Hero_Set(t, iv::z, c.z);
+        Game_SetInstanceReal(t, iv::z, c.z);
         const double id = Id(t);
         cll_Object_obj_snow_track_Alarm_1(t, t);
         EXPECT_EQ(Exists(id), c.kept) << c.x << ", " << c.y << " at " << c.z;
@@ -499,8 +499,8 @@ TEST_F(WeatherTest, FootprintFadesAndDraws)
         const double id = Id(t);
         SetGlobal(gv::pause, 1);
         cll_Object_obj_snow_track_Step_0(t, t);
-        EXPECT_EQ(Hero_Builtin(t, bv::image_alpha), 1);
-        EXPECT_EQ(Hero_Get(t, iv::matrix_not_set), 0);
+        EXPECT_EQ(Game_BuiltinReal(t, bv::image_alpha), 1);
+        EXPECT_EQ(Game_InstanceReal(t, iv::matrix_not_set), 0);
         SetGlobal(gv::pause, 0);
         for (int i = 1; i < steps; ++i)
             cll_Object_obj_snow_track_Step_0(t, t);
@@ -513,7 +513,7 @@ TEST_F(WeatherTest, FootprintFadesAndDraws)
         EXPECT_NEAR(s_weatherAlphas[0], 0.01 * lag / 2, 1e-6);
         EXPECT_EQ(s_weatherAlphas[1], 1);
         cll_Object_obj_snow_track_Step_0(t, t);
-        EXPECT_NEAR(Hero_Builtin(t, bv::image_alpha), 0, 1e-6) << lag;
+        EXPECT_NEAR(Game_BuiltinReal(t, bv::image_alpha), 0, 1e-6) << lag;
         ASSERT_TRUE(Exists(id)) << lag;
         cll_Object_obj_snow_track_Step_0(t, t);
         EXPECT_FALSE(Exists(id)) << lag;
@@ -569,12 +569,12 @@ TEST_F(WeatherTest, SparklesSettleOnTheirMaster)
     } kCases[] = {{kWeatherWideId, 48, 120, 210, 48}, {-1, 48, 120, 210, 0}, {kWeatherWideId, 48, 300, 500, 0},
                   {kWeatherWideId, 0, 120, 210, 0},    {kWeatherSmallId, 48, 120, 210, 0}};
     for (const auto& c : kCases) {
-        Hero_Set(wide, iv::z2, c.top);
+        Game_SetInstanceReal(wide, iv::z2, c.top);
         CInstance* s = Create(kObjSnowSparkle, c.x, c.y);
-        EXPECT_EQ(Hero_Get(s, iv::master), -1);
-        Hero_Set(s, iv::master, c.master);
+        EXPECT_EQ(Game_InstanceReal(s, iv::master), -1);
+        Game_SetInstanceReal(s, iv::master, c.master);
         cll_Object_obj_snow_sparkle_Alarm_0(s, s);
-        EXPECT_EQ(Hero_Get(s, iv::z), c.z) << c.master << " " << c.top << " at " << c.x;
+        EXPECT_EQ(Game_InstanceReal(s, iv::z), c.z) << c.master << " " << c.top << " at " << c.x;
     }
 }
 
@@ -598,19 +598,19 @@ TEST_F(WeatherTest, CritterPathsSpeedsAndHold)
     SetGlobal(gv::lag, 2);
     cll_Object_obj_fire_fly_Step_0(fly, fly);
     cll_Object_obj_butterfly_Step_0(butterfly, butterfly);
-    EXPECT_EQ(Hero_Builtin(fly, bv::path_speed), 2);
-    EXPECT_EQ(Hero_Builtin(butterfly, bv::path_speed), 4);
-    EXPECT_EQ(Hero_Get(fly, iv::z_extra), 1);
-    EXPECT_EQ(Hero_Get(butterfly, iv::z_extra), 6);
+    EXPECT_EQ(Game_BuiltinReal(fly, bv::path_speed), 2);
+    EXPECT_EQ(Game_BuiltinReal(butterfly, bv::path_speed), 4);
+    EXPECT_EQ(Game_InstanceReal(fly, iv::z_extra), 1);
+    EXPECT_EQ(Game_InstanceReal(butterfly, iv::z_extra), 6);
     HoldByTimer(true);
     cll_Object_obj_fire_fly_Step_0(fly, fly);
     cll_Object_obj_butterfly_Step_0(butterfly, butterfly);
-    EXPECT_EQ(Hero_Builtin(fly, bv::path_speed), 0);
-    EXPECT_EQ(Hero_Builtin(butterfly, bv::path_speed), 0);
-    EXPECT_EQ(Hero_Get(fly, iv::z_extra), 1);
-    EXPECT_EQ(Hero_Get(fly, iv::frame), 1);
-    EXPECT_EQ(Hero_Get(butterfly, iv::z_extra), 6);
-    EXPECT_EQ(Hero_Get(butterfly, iv::frame), 105);
+    EXPECT_EQ(Game_BuiltinReal(fly, bv::path_speed), 0);
+    EXPECT_EQ(Game_BuiltinReal(butterfly, bv::path_speed), 0);
+    EXPECT_EQ(Game_InstanceReal(fly, iv::z_extra), 1);
+    EXPECT_EQ(Game_InstanceReal(fly, iv::frame), 1);
+    EXPECT_EQ(Game_InstanceReal(butterfly, iv::z_extra), 6);
+    EXPECT_EQ(Game_InstanceReal(butterfly, iv::frame), 105);
 }
 
 // The bobs and wings at 30 frames a second: the fire fly turns at +-6 (bobbing between -6.5 and
@@ -623,10 +623,10 @@ TEST_F(WeatherTest, BobsAndWings)
     std::vector<double> frames;
     for (int i = 0; i < 60; ++i) {
         cll_Object_obj_fire_fly_Step_0(fly, fly);
-        low = std::min(low, Hero_Get(fly, iv::z_extra));
-        high = std::max(high, Hero_Get(fly, iv::z_extra));
+        low = std::min(low, Game_InstanceReal(fly, iv::z_extra));
+        high = std::max(high, Game_InstanceReal(fly, iv::z_extra));
         if (i < 5)
-            frames.push_back(Hero_Get(fly, iv::frame));
+            frames.push_back(Game_InstanceReal(fly, iv::frame));
     }
     EXPECT_EQ(low, -6.5);
     EXPECT_EQ(high, 6.5);
@@ -639,15 +639,15 @@ TEST_F(WeatherTest, BobsAndWings)
     for (int i = 0; i < 40; ++i) {
         cll_Object_obj_butterfly_Step_0(butterfly, butterfly);
         if (i < 8)
-            wings.push_back(Hero_Get(butterfly, iv::frame));
-        const double extra = Hero_Get(butterfly, iv::z_extra);
-        if (!turnedDown && Hero_Get(butterfly, iv::z_speed) < 0) {
+            wings.push_back(Game_InstanceReal(butterfly, iv::frame));
+        const double extra = Game_InstanceReal(butterfly, iv::z_extra);
+        if (!turnedDown && Game_InstanceReal(butterfly, iv::z_speed) < 0) {
             turnedDown = true;
             EXPECT_GT(top, 16);
         }
         top = std::max(top, extra);
-        EXPECT_GE(Hero_Get(butterfly, iv::how_high), 16);
-        EXPECT_LT(Hero_Get(butterfly, iv::how_high), 24);
+        EXPECT_GE(Game_InstanceReal(butterfly, iv::how_high), 16);
+        EXPECT_LT(Game_InstanceReal(butterfly, iv::how_high), 24);
     }
     EXPECT_TRUE(turnedDown);
     EXPECT_EQ(wings, (std::vector<double>{75, 105, 75, 45, 15, -15, 15, 45}));
@@ -662,7 +662,7 @@ TEST_F(WeatherTest, CritterModelsByFrame)
                                     cll_Script_scr_mod_butterfly_wing_left, cll_Script_scr_mod_butterfly_wing_right})
         Game_Script(script, floor, floor);
     Record("vertex_submit");
-    const auto model = [](int32_t slot) { return Hero_Global(slot); };
+    const auto model = [](int32_t slot) { return Game_GlobalReal(slot); };
     HoldByTimer(true);
     CInstance* fly = Create(kObjFireFlyW, 500, 500);
     const struct {
@@ -670,7 +670,7 @@ TEST_F(WeatherTest, CritterModelsByFrame)
         int32_t pose;
     } kCases[] = {{0, gv::mod_fire_fly_1}, {0.5, gv::mod_fire_fly_1}, {1, gv::mod_fire_fly_2}, {1.5, gv::mod_fire_fly_2}};
     for (const auto& c : kCases) {
-        Hero_Set(fly, iv::frame, c.frame);
+        Game_SetInstanceReal(fly, iv::frame, c.frame);
         Calls().clear();
         cll_Object_obj_fire_fly_Draw_0(fly, fly);
         EXPECT_EQ(Submits(), (std::vector<double>{model(c.pose), model(gv::mod_fire_fly_butt), model(gv::mod_fire_fly_glow)}))
@@ -690,8 +690,8 @@ TEST_F(WeatherTest, DecalMatrices)
     CInstance* dirt = Create(kObjDirt, 200, 300);
     CInstance* puddle = Create(kObjRainPuddle, 200, 300);
     for (CInstance* d : {dirt, puddle}) {
-        Hero_Set(d, iv::z, 48);
-        Hero_SetBuiltin(d, bv::image_xscale, 2);
+        Game_SetInstanceReal(d, iv::z, 48);
+        Game_SetBuiltinReal(d, bv::image_xscale, 2);
         EXPECT_EQ(Level_Entry(d, iv::my_visible, 0), 1);
         EXPECT_EQ(Level_Entry(d, iv::my_visible, 1), 0);
     }
@@ -706,10 +706,10 @@ TEST_F(WeatherTest, DecalMatrices)
     Game_Script(cll_Script_scr_mod_dirt_round, floor, floor);
     Record("vertex_submit");
     for (double round : {0.0, 1.0}) {
-        Hero_Set(dirt, iv::is_round, round);
+        Game_SetInstanceReal(dirt, iv::is_round, round);
         Calls().clear();
         cll_Object_obj_dirt_Draw_0(dirt, dirt);
-        EXPECT_EQ(Submits(), (std::vector<double>{Hero_Global(round > 0 ? gv::mod_dirt_round : gv::mod_dirt)})) << round;
+        EXPECT_EQ(Submits(), (std::vector<double>{Game_GlobalReal(round > 0 ? gv::mod_dirt_round : gv::mod_dirt)})) << round;
     }
 }
 

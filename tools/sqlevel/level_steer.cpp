@@ -81,7 +81,7 @@ QXObjectBase* Hero()
     QXObjectBase* found = nullptr;
     QXObjectBase* g = Variable_GlobalObject();
     Game_With(kObjPlayer, g, g, [&found](QXObjectBase* h, QXObjectBase*) {
-        if (!found && Hero_Get(h, iv::player) < 1.5)
+        if (!found && Game_InstanceReal(h, iv::player) < 1.5)
             found = h;
     });
     return found;
@@ -208,7 +208,7 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
                     ok = false;
                     break;
                 }
-                const double hx = Hero_Builtin(hero, bv::x), hy = Hero_Builtin(hero, bv::y);
+                const double hx = Game_BuiltinReal(hero, bv::x), hy = Game_BuiltinReal(hero, bv::y);
                 if (std::hypot(c.x - hx, c.y - hy) <= kReach)
                     break;
                 // The input angle that walks the hero towards the point (its steering turns the

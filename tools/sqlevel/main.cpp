@@ -87,7 +87,7 @@ std::string TraceLine(long frame, double fps)
         const int n = int(LevelThing_Var(h, iv::player));
         char hero[240];
         std::snprintf(hero, sizeof hero, ",\"hero%d\":[%.1f,%.1f,%.1f],\"z_speed%d\":%.2f,\"fall_to%d\":%.1f,\"camera%d\":%.0f",
-                      n, Hero_Builtin(h, bv::x), Hero_Builtin(h, bv::y), LevelThing_Var(h, iv::z), n,
+                      n, Game_BuiltinReal(h, bv::x), Game_BuiltinReal(h, bv::y), LevelThing_Var(h, iv::z), n,
                       LevelThing_Var(h, iv::z_speed), n, LevelThing_Var(h, iv::fall_to), n,
                       Hero_CameraGet(h, iv::camera_direction));
         line += hero;
@@ -103,7 +103,7 @@ std::string TraceLine(long frame, double fps)
     Game_With(kObjMovingPlatform, g, g, [&carriers](QXObjectBase* p, QXObjectBase*) {
         char place[96];
         std::snprintf(place, sizeof place, "%s[%.0f,%.1f,%.1f,%.1f]", carriers.empty() ? "" : ",",
-                      Hero_Builtin(p, bv::id) - 100000, Hero_Builtin(p, bv::x), Hero_Builtin(p, bv::y),
+                      Game_BuiltinReal(p, bv::id) - 100000, Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y),
                       LevelThing_Var(p, iv::z2));
         carriers += place;
     });
@@ -120,7 +120,7 @@ std::string OrbsLeft()
     bool first = true;
     Game_With(kObjOrb, g, g, [&line, &first](QXObjectBase* o, QXObjectBase*) {
         char orb[96];
-        std::snprintf(orb, sizeof orb, "%s[%.0f,%.0f,%.0f]", first ? "" : ",", Hero_Builtin(o, bv::x), Hero_Builtin(o, bv::y),
+        std::snprintf(orb, sizeof orb, "%s[%.0f,%.0f,%.0f]", first ? "" : ",", Game_BuiltinReal(o, bv::x), Game_BuiltinReal(o, bv::y),
                       LevelThing_Var(o, iv::z));
         line += orb;
         first = false;

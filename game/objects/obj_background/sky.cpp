@@ -9,7 +9,7 @@
 // (-26). A blended draw left among the solids would blend over what the window held before the
 // sky, and a shadow drawn before the ground under it keeps that ground from being drawn.
 #include "framework/game_assets.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 namespace {
 constexpr double kMatrixView = 0, kMatrixProjection = 1;  // matrix_view, matrix_projection
@@ -23,15 +23,15 @@ struct SkyColours {
 // The sky's colours: the first row of the weather table whose condition holds.
 SkyColours PickColours(QXObjectBase* self, QXObjectBase* other)
 {
-    const bool snow = Hero_Global(gv::level_snow) > 0.5, rain = Hero_Global(gv::level_rain) > 0.5,
-               fog = Hero_Global(gv::level_fog) > 0.5;
+    const bool snow = Game_GlobalReal(gv::level_snow) > 0.5, rain = Game_GlobalReal(gv::level_rain) > 0.5,
+               fog = Game_GlobalReal(gv::level_fog) > 0.5;
     if (Game_NativeReal(bn::instance_exists, self, other, {double(kObjSnowFloor)}) > 0.5)
         return snow && fog ? SkyColours{14536646, 13613999} : SkyColours{4535592, 9189481};
     if (rain)
         return fog ? SkyColours{2433042, 3945502} : SkyColours{8294213, 5989433};
     if (fog)
         return {2687247, 411078};
-    const double room = Hero_Builtin(self, bv::room);
+    const double room = Game_BuiltinReal(self, bv::room);
     for (int32_t evening : kEveningRooms)
         if (Game_Equal(room, evening))
             return {3628253, 8200224};
@@ -49,7 +49,7 @@ void DestroySky(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_background_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_background_Create_0", 0);
-    Hero_Set(self, iv::my_buffer, -1);
+    Game_SetInstanceReal(self, iv::my_buffer, -1);
 }
 
 // Room Start: the first sky.
@@ -63,10 +63,10 @@ void cll_Object_obj_background_Other_4(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_background_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_background_Other_10", 0);
-    if (!Hero_Is(Hero_Get(self, iv::my_buffer), -1))
+    if (!Game_Equal(Game_InstanceReal(self, iv::my_buffer), -1))
         DestroySky(self, other);
     const SkyColours c = PickColours(self, other);
-    const double w = Hero_Global(gv::width), h = Hero_Global(gv::height);
+    const double w = Game_GlobalReal(gv::width), h = Game_GlobalReal(gv::height);
     GameValue x1(-2.0), y1(-2.0), x2(w + 2), y2(h + 2), t1(c.top), t2(c.top), b1(c.bottom), b2(c.bottom), filled(0.0);
     GameValue model;
     RValue* args[9] = {x1.p(), y1.p(), x2.p(), y2.p(), t1.p(), t2.p(), b1.p(), b2.p(), filled.p()};
@@ -95,7 +95,7 @@ void cll_Object_obj_background_Draw_0(QXObjectBase* self, QXObjectBase* other)
     Game_CallNumbers(bf::d3d_set_zwriteenable, self, other, {0});
     GameValue off(0.0), preset(0.0);
     Game_Script(cll_Script_d3d_fog_enabled, self, other, {off.p(), preset.p()});
-    Game_CallNumbers(bf::d3d_set_projection_ortho, self, other, {0, 0, Hero_Global(gv::width), Hero_Global(gv::height), 0});
+    Game_CallNumbers(bf::d3d_set_projection_ortho, self, other, {0, 0, Game_GlobalReal(gv::width), Game_GlobalReal(gv::height), 0});
     Game_Native(bn::matrix_get, self, other, far.p(), {projectionKind.p()});
     rvalue_set_real(array_lvalue(far.p(), 10), 0);  // clip z = 0 * z + 1 * w, with w = 1
     rvalue_set_real(array_lvalue(far.p(), 14), 1);

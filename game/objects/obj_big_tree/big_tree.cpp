@@ -22,13 +22,13 @@ constexpr TreeModels kGray = {gv::mod_tree_bottom_gray, gv::mod_tree_trunk_gray,
 void cll_Object_obj_big_tree_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_big_tree_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
-    Hero_SetBuiltin(self, bv::direction, Game_NativeReal(bn::random, self, other, {360}));
-    Hero_Set(self, iv::z_override, 0);
-    Hero_Set(self, gv::height, 32);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetBuiltinReal(self, bv::direction, Game_NativeReal(bn::random, self, other, {360}));
+    Game_SetInstanceReal(self, iv::z_override, 0);
+    Game_SetInstanceReal(self, gv::height, 32);
     Level_SetAlarm(self, 0, 2);
-    Hero_Set(self, iv::draw_top, 0);
-    Hero_Set(self, iv::gray, 0);
+    Game_SetInstanceReal(self, iv::draw_top, 0);
+    Game_SetInstanceReal(self, iv::gray, 0);
     Level_ShowInViews(self);
 }
 
@@ -43,13 +43,13 @@ void cll_Object_obj_big_tree_Other_4(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_big_tree_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_big_tree_Other_10", 0);
-    const double sprite = Hero_Builtin(self, bv::sprite_index);
+    const double sprite = Game_BuiltinReal(self, bv::sprite_index);
     const double xs = Game_CallNumbers(bf::sprite_get_width, self, other, {sprite}) / kPieceWidth *
-                      Hero_Builtin(self, bv::image_xscale);
+                      Game_BuiltinReal(self, bv::image_xscale);
     const double ys = Game_CallNumbers(bf::sprite_get_height, self, other, {sprite}) / kPieceWidth *
-                      Hero_Builtin(self, bv::image_yscale);
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y), z = Hero_Get(self, iv::z);
-    const double dir = Hero_Builtin(self, bv::direction), height = Hero_Get(self, gv::height);
+                      Game_BuiltinReal(self, bv::image_yscale);
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y), z = Game_InstanceReal(self, iv::z);
+    const double dir = Game_BuiltinReal(self, bv::direction), height = Game_InstanceReal(self, gv::height);
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix_bottom), {x, y, z, 0, 0, dir, xs, ys, 1});
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix_trunk),
                       {x, y, z + kPieceHeight, 0, 0, dir, xs, ys, (height - kPieceHeight) / kPieceHeight});
@@ -68,17 +68,17 @@ void cll_Object_obj_big_tree_Alarm_0(QXObjectBase* self, QXObjectBase*)
 void cll_Object_obj_big_tree_Step_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_big_tree_Step_0", 0);
-    if (!(Hero_Builtin(self, bv::visible) > 0.5))
+    if (!(Game_BuiltinReal(self, bv::visible) > 0.5))
         return;
-    Hero_Set(self, iv::draw_top, 0);
-    const double top = Hero_Get(self, iv::z) + Hero_Get(self, gv::height);
+    Game_SetInstanceReal(self, iv::draw_top, 0);
+    const double top = Game_InstanceReal(self, iv::z) + Game_InstanceReal(self, gv::height);
     bool above = false;
     Game_With(kObjProjection, self, other, [&above, top](QXObjectBase* cam, QXObjectBase*) {
-        if (!above && Game_Greater(Hero_Get(cam, iv::cam_z), top))
+        if (!above && Game_Greater(Game_InstanceReal(cam, iv::cam_z), top))
             above = true;
     });
     if (above)
-        Hero_Set(self, iv::draw_top, 1);
+        Game_SetInstanceReal(self, iv::draw_top, 1);
 }
 
 // Draw: root and trunk (plain or gray), and the cut top when it shows.

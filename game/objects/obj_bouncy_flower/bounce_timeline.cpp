@@ -1,7 +1,7 @@
 // game/objects/obj_bouncy_flower/bounce_timeline.cpp: the moments of tml_bounce, in order; each
 // sets the flower's shake, which its Step adds to the head's vertical scale until the next moment.
 // The pairs cancel, so the head comes back to scale 1 after each pair of equally spaced moments.
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 namespace {
 constexpr double kBounceShake[8] = {0.2, -0.2, 0.15, -0.15, 0.1, -0.1, -0.05, 0};
@@ -9,7 +9,7 @@ constexpr double kBounceShake[8] = {0.2, -0.2, 0.15, -0.15, 0.1, -0.1, -0.05, 0}
 void SetShake(QXObjectBase* self, int32_t moment, const char* name)
 {
     ScopedStackFrame frame(name, 0);
-    Hero_Set(self, iv::shake, kBounceShake[moment]);
+    Game_SetInstanceReal(self, iv::shake, kBounceShake[moment]);
 }
 }  // namespace
 

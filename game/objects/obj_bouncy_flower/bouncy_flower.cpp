@@ -13,9 +13,9 @@ void cll_Object_obj_bouncy_flower_Create_0(QXObjectBase* self, QXObjectBase* oth
 {
     ScopedStackFrame frame("cll_Object_obj_bouncy_flower_Create_0", 0);
     Flower_Create(self, other);
-    Hero_SetBuiltin(self, bv::timeline_index, 0);
-    Hero_Set(self, iv::jiggle, 1);
-    Hero_Set(self, iv::shake, 0);
+    Game_SetBuiltinReal(self, bv::timeline_index, 0);
+    Game_SetInstanceReal(self, iv::jiggle, 1);
+    Game_SetInstanceReal(self, iv::shake, 0);
 }
 
 // Room Start: the leaves' angles and the first matrices.
@@ -39,19 +39,19 @@ void cll_Object_obj_bouncy_flower_Step_0(QXObjectBase* self, QXObjectBase* other
 {
     ScopedStackFrame frame("cll_Object_obj_bouncy_flower_Step_0", 0);
     if (Game_True(Game_Global(gv::pause))) {
-        Hero_SetBuiltin(self, bv::timeline_speed, 0);
+        Game_SetBuiltinReal(self, bv::timeline_speed, 0);
         return;
     }
-    if (Game_Equal(Hero_Builtin(self, bv::timeline_speed), 0))
-        Hero_SetBuiltin(self, bv::timeline_speed, 1);
-    const double shake = Hero_Get(self, iv::shake);
+    if (Game_Equal(Game_BuiltinReal(self, bv::timeline_speed), 0))
+        Game_SetBuiltinReal(self, bv::timeline_speed, 1);
+    const double shake = Game_InstanceReal(self, iv::shake);
     if (Game_Equal(shake, 0)) {
-        if (Game_Equal(Hero_Get(self, iv::jiggle), 1))
+        if (Game_Equal(Game_InstanceReal(self, iv::jiggle), 1))
             return;
-        Hero_Set(self, iv::jiggle, 1);
-        Hero_SetBuiltin(self, bv::timeline_running, 0);
+        Game_SetInstanceReal(self, iv::jiggle, 1);
+        Game_SetBuiltinReal(self, bv::timeline_running, 0);
     } else {
-        Hero_Set(self, iv::jiggle, Hero_Get(self, iv::jiggle) + shake);
+        Game_SetInstanceReal(self, iv::jiggle, Game_InstanceReal(self, iv::jiggle) + shake);
     }
     Game_NativeReal(bn::event_user, self, other, {0});
 }
@@ -68,9 +68,9 @@ void cll_Object_obj_bouncy_flower_Other_10(QXObjectBase* self, QXObjectBase* oth
 {
     ScopedStackFrame frame("cll_Object_obj_bouncy_flower_Other_10", 0);
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix_top),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Flower_Top(self) - 2, 0, 0,
-                       Hero_Builtin(self, bv::direction), Hero_Builtin(self, bv::image_xscale),
-                       Hero_Builtin(self, bv::image_yscale), Hero_Get(self, iv::jiggle)});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Flower_Top(self) - 2, 0, 0,
+                       Game_BuiltinReal(self, bv::direction), Game_BuiltinReal(self, bv::image_xscale),
+                       Game_BuiltinReal(self, bv::image_yscale), Game_InstanceReal(self, iv::jiggle)});
     Flower_BuildStem(self, other);
 }
 

@@ -4,10 +4,10 @@
 // head, stem and leaves.
 #pragma once
 #include "framework/game_assets.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 // The flower's head top, z + height.
-inline double Flower_Top(QXObjectBase* flower) { return Hero_Get(flower, iv::z) + Hero_Get(flower, gv::height); }
+inline double Flower_Top(QXObjectBase* flower) { return Game_InstanceReal(flower, iv::z) + Game_InstanceReal(flower, gv::height); }
 // Create's common part: z 0, a random turn, no override, height 32, settling in one step, no
 // moving platform looked at yet, shown in each player's view and opaque.
 void Flower_Create(QXObjectBase* self, QXObjectBase* other);

@@ -7,12 +7,12 @@
 
 void Flower_Create(QXObjectBase* self, QXObjectBase* other)
 {
-    Hero_Set(self, iv::z, 0);
-    Hero_SetBuiltin(self, bv::direction, Game_NativeReal(bn::random, self, other, {360}));
-    Hero_Set(self, iv::z_override, 0);
-    Hero_Set(self, gv::height, 32);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetBuiltinReal(self, bv::direction, Game_NativeReal(bn::random, self, other, {360}));
+    Game_SetInstanceReal(self, iv::z_override, 0);
+    Game_SetInstanceReal(self, gv::height, 32);
     Level_SetAlarm(self, 0, 1);
-    Hero_Set(self, iv::on_moving_platform, -1);
+    Game_SetInstanceReal(self, iv::on_moving_platform, -1);
     Level_ShowInViews(self);
     for (int32_t v : {0, 1})
         rvalue_set_real(array_lvalue(Game_Instance(self, iv::alpha), v), 1);
@@ -20,7 +20,7 @@ void Flower_Create(QXObjectBase* self, QXObjectBase* other)
 
 void Flower_RoomStart(QXObjectBase* self, QXObjectBase* other)
 {
-    const double height = Hero_Get(self, gv::height);
+    const double height = Game_InstanceReal(self, gv::height);
     if (!Game_Less(height, 32)) {
         RValue* angles = Game_Instance(self, iv::random_rotation);
         for (int32_t i = int32_t(std::floor(height / 32)) - 1; i >= 0; --i)
@@ -33,13 +33,13 @@ bool Flower_Settle(QXObjectBase* self, QXObjectBase* other, bool moving)
 {
     bool found = false;
     if (!Game_True(Game_Instance(self, iv::z_override))) {
-        GameValue id(Hero_Builtin(self, bv::id));
+        GameValue id(Game_BuiltinReal(self, bv::id));
         auto raise = [&found, &id](QXObjectBase* p, QXObjectBase* flower) {
-            GameValue px(Hero_Builtin(p, bv::x)), py(Hero_Builtin(p, bv::y));
-            const double top = Hero_Get(p, iv::z2);
-            if (Game_Greater(top, Hero_Get(flower, iv::z)) &&
+            GameValue px(Game_BuiltinReal(p, bv::x)), py(Game_BuiltinReal(p, bv::y));
+            const double top = Game_InstanceReal(p, iv::z2);
+            if (Game_Greater(top, Game_InstanceReal(flower, iv::z)) &&
                 Game_CallReal(bf::place_meeting, p, flower, {px.p(), py.p(), id.p()}) > 0.5) {
-                Hero_Set(flower, iv::z, top);
+                Game_SetInstanceReal(flower, iv::z, top);
                 found = true;
             }
         };
@@ -48,8 +48,8 @@ bool Flower_Settle(QXObjectBase* self, QXObjectBase* other, bool moving)
             Game_With(kObjMovingPlatform, self, other, raise);
     }
     const double stem = Game_NativeReal(bn::instance_create, self, other,
-                                        {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), double(kObjFlowerStem)});
-    GameValue bottom(Hero_Get(self, iv::z)), top(Flower_Top(self) - 5);
+                                        {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), double(kObjFlowerStem)});
+    GameValue bottom(Game_InstanceReal(self, iv::z)), top(Flower_Top(self) - 5);
     Game_SetTargetSlot(int32_t(stem), iv::z, bottom.p());
     Game_SetTargetSlot(int32_t(stem), iv::z2, top.p());
     return found;
@@ -57,32 +57,32 @@ bool Flower_Settle(QXObjectBase* self, QXObjectBase* other, bool moving)
 
 void Flower_FirstMovingPlatform(QXObjectBase* self, QXObjectBase* other, void (*ride)(QXObjectBase* platform, QXObjectBase* self))
 {
-    if (Game_Equal(Hero_Get(self, iv::on_moving_platform), 0))
+    if (Game_Equal(Game_InstanceReal(self, iv::on_moving_platform), 0))
         return;
-    GameValue id(Hero_Builtin(self, bv::id));
+    GameValue id(Game_BuiltinReal(self, bv::id));
     bool found = false;
     Game_With(kObjMovingPlatform, self, other, [&](QXObjectBase* p, QXObjectBase* rider) {
-        GameValue px(Hero_Builtin(p, bv::x)), py(Hero_Builtin(p, bv::y));
+        GameValue px(Game_BuiltinReal(p, bv::x)), py(Game_BuiltinReal(p, bv::y));
         if (found || !(Game_CallReal(bf::place_meeting, p, rider, {px.p(), py.p(), id.p()}) > 0.5))
             return;
         found = true;
-        Hero_Set(rider, iv::on_moving_platform, 1);
+        Game_SetInstanceReal(rider, iv::on_moving_platform, 1);
         ride(p, rider);
     });
-    if (Game_Equal(Hero_Get(self, iv::on_moving_platform), -1))
-        Hero_Set(self, iv::on_moving_platform, 0);
+    if (Game_Equal(Game_InstanceReal(self, iv::on_moving_platform), -1))
+        Game_SetInstanceReal(self, iv::on_moving_platform, 0);
 }
 
 void Flower_Ride(QXObjectBase* self, QXObjectBase* other)
 {
     Flower_FirstMovingPlatform(self, other, [](QXObjectBase* p, QXObjectBase* flower) {
-        const double top = Hero_Get(p, iv::z2);
-        if (!Game_True(Game_Instance(flower, iv::z_override)) && Game_Greater(top, Hero_Get(flower, iv::z)))
-            Hero_Set(flower, iv::z, top);
-        if (!Game_Equal(Hero_Get(flower, iv::z), top))
+        const double top = Game_InstanceReal(p, iv::z2);
+        if (!Game_True(Game_Instance(flower, iv::z_override)) && Game_Greater(top, Game_InstanceReal(flower, iv::z)))
+            Game_SetInstanceReal(flower, iv::z, top);
+        if (!Game_Equal(Game_InstanceReal(flower, iv::z), top))
             return;
-        Hero_SetBuiltin(flower, bv::x, Hero_Builtin(flower, bv::x) + Hero_Builtin(p, bv::x) - Hero_Builtin(p, bv::xprevious));
-        Hero_SetBuiltin(flower, bv::y, Hero_Builtin(flower, bv::y) + Hero_Builtin(p, bv::y) - Hero_Builtin(p, bv::yprevious));
+        Game_SetBuiltinReal(flower, bv::x, Game_BuiltinReal(flower, bv::x) + Game_BuiltinReal(p, bv::x) - Game_BuiltinReal(p, bv::xprevious));
+        Game_SetBuiltinReal(flower, bv::y, Game_BuiltinReal(flower, bv::y) + Game_BuiltinReal(p, bv::y) - Game_BuiltinReal(p, bv::yprevious));
         Game_NativeReal(bn::event_user, flower, p, {0});
     });
 }
@@ -90,15 +90,15 @@ void Flower_Ride(QXObjectBase* self, QXObjectBase* other)
 void Flower_BuildStem(QXObjectBase* self, QXObjectBase* other)
 {
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix_stem),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z), 0, 0,
-                       Hero_Builtin(self, bv::direction), Hero_Builtin(self, bv::image_xscale),
-                       Hero_Builtin(self, bv::image_yscale), (Hero_Get(self, gv::height) - 4) / 16});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_InstanceReal(self, iv::z), 0, 0,
+                       Game_BuiltinReal(self, bv::direction), Game_BuiltinReal(self, bv::image_xscale),
+                       Game_BuiltinReal(self, bv::image_yscale), (Game_InstanceReal(self, gv::height) - 4) / 16});
     Game_Script(cll_Script_scr_build_flower_leaves_matrix, self, other);
 }
 
 void Flower_DrawHead(QXObjectBase* self, QXObjectBase* other, int32_t opaque, int32_t seeThrough)
 {
-    if (Game_Equal(Level_Entry(self, iv::alpha, int32_t(Hero_Builtin(self, bv::view_current))), 1)) {
+    if (Game_Equal(Level_Entry(self, iv::alpha, int32_t(Game_BuiltinReal(self, bv::view_current))), 1)) {
         Level_Draw(self, other, Game_Global(opaque), 4);
         return;
     }

@@ -24,10 +24,10 @@ double ButterflyPath(double room)
 void cll_Object_obj_butterfly_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_butterfly_Create_0", 0);
-    Critter_StartFlight(self, other, ButterflyPath(Hero_Builtin(self, bv::room)), 1.5, 1, 45);
-    Hero_Set(self, iv::wing_direction, 1);
+    Critter_StartFlight(self, other, ButterflyPath(Game_BuiltinReal(self, bv::room)), 1.5, 1, 45);
+    Game_SetInstanceReal(self, iv::wing_direction, 1);
     Level_ShowInViews(self);
-    Hero_Set(self, iv::how_high, 16);
+    Game_SetInstanceReal(self, iv::how_high, 16);
 }
 
 // Step: unless held, path speed 2 lag, the bob (up 1.5, down 1.2, times 3 lag; a new turning
@@ -36,28 +36,28 @@ void cll_Object_obj_butterfly_Step_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_butterfly_Step_0", 0);
     if (Level_Held(HoldPause::Whole)) {
-        Hero_SetBuiltin(self, bv::path_speed, 0);
+        Game_SetBuiltinReal(self, bv::path_speed, 0);
         return;
     }
-    const double lag = Hero_Global(gv::lag);
-    Hero_SetBuiltin(self, bv::path_speed, 2 * lag);
-    const double extra = Hero_Get(self, iv::z_extra);
-    if (Game_Greater(extra, Hero_Get(self, iv::how_high))) {
-        Hero_Set(self, iv::z_speed, -1.2);
+    const double lag = Game_GlobalReal(gv::lag);
+    Game_SetBuiltinReal(self, bv::path_speed, 2 * lag);
+    const double extra = Game_InstanceReal(self, iv::z_extra);
+    if (Game_Greater(extra, Game_InstanceReal(self, iv::how_high))) {
+        Game_SetInstanceReal(self, iv::z_speed, -1.2);
     } else if (Game_Less(extra, -6)) {
-        Hero_Set(self, iv::z_speed, 1.5);
-        Hero_Set(self, iv::how_high, 16 + Game_NativeReal(bn::random, self, other, {8}));
+        Game_SetInstanceReal(self, iv::z_speed, 1.5);
+        Game_SetInstanceReal(self, iv::how_high, 16 + Game_NativeReal(bn::random, self, other, {8}));
     }
-    Hero_Set(self, iv::z_extra, extra + Hero_Get(self, iv::z_speed) * 3 * lag);
-    const double wing = Hero_Get(self, iv::frame);
-    if (Game_Equal(Hero_Get(self, iv::wing_direction), 1)) {
-        Hero_Set(self, iv::frame, wing + 30 * lag);
+    Game_SetInstanceReal(self, iv::z_extra, extra + Game_InstanceReal(self, iv::z_speed) * 3 * lag);
+    const double wing = Game_InstanceReal(self, iv::frame);
+    if (Game_Equal(Game_InstanceReal(self, iv::wing_direction), 1)) {
+        Game_SetInstanceReal(self, iv::frame, wing + 30 * lag);
         if (Game_Greater(wing + 30 * lag, 80))
-            Hero_Set(self, iv::wing_direction, 0);
+            Game_SetInstanceReal(self, iv::wing_direction, 0);
     } else {
-        Hero_Set(self, iv::frame, wing - 30 * lag);
+        Game_SetInstanceReal(self, iv::frame, wing - 30 * lag);
         if (Game_Less(wing - 30 * lag, -10))
-            Hero_Set(self, iv::wing_direction, 1);
+            Game_SetInstanceReal(self, iv::wing_direction, 1);
     }
 }
 
@@ -69,7 +69,7 @@ void cll_Object_obj_butterfly_Draw_0(QXObjectBase* self, QXObjectBase* other)
     if (!Level_Shown(self))
         return;
     Critter_Culling(self, other, 0);
-    const double wing = Hero_Get(self, iv::frame), direction = Hero_Builtin(self, bv::direction);
+    const double wing = Game_InstanceReal(self, iv::frame), direction = Game_BuiltinReal(self, bv::direction);
     for (const auto& [angle, model] : {std::pair{wing, gv::mod_butterfly_wing_left}, std::pair{-wing, gv::mod_butterfly_wing_right}}) {
         Game_CallNumbers(bf::d3d_transform_set_rotation_x, self, other, {angle});
         Game_CallNumbers(bf::d3d_transform_add_rotation_z, self, other, {direction});

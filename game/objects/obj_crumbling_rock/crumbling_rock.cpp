@@ -7,17 +7,17 @@
 
 namespace {
 bool Paused() { return Game_True(Game_Global(gv::pause)); }
-double Lag() { return Hero_Global(gv::lag); }
+double Lag() { return Game_GlobalReal(gv::lag); }
 
 // Whether a hero stands in the rock's space: feet from 32 below its bottom to 64 above its top,
 // and its box less than 16 from the rock's.
 bool HeroInSpace(QXObjectBase* rock)
 {
     bool inside = false;
-    const double z = Hero_Get(rock, iv::z), z2 = Hero_Get(rock, iv::z2), id = Hero_Builtin(rock, bv::id);
+    const double z = Game_InstanceReal(rock, iv::z), z2 = Game_InstanceReal(rock, iv::z2), id = Game_BuiltinReal(rock, bv::id);
     Game_With(kObjPlayer, rock, rock, [&](QXObjectBase* hero, QXObjectBase*) {
-        const double hz = Hero_Get(hero, iv::z);
-        if (inside || !Hero_AtLeast(hz, z - 32) || !Hero_AtMost(hz, z2 + 64))
+        const double hz = Game_InstanceReal(hero, iv::z);
+        if (inside || !Game_AtLeast(hz, z - 32) || !Game_AtMost(hz, z2 + 64))
             return;
         GameValue target(id);
         if (Game_Less(Game_CallReal(bf::distance_to_object, hero, rock, {target.p()}), 16))
@@ -31,11 +31,11 @@ bool HeroInSpace(QXObjectBase* rock)
 void cll_Object_obj_crumbling_rock_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_crumbling_rock_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
-    Hero_Set(self, iv::z2, 24);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z2, 24);
     Level_ShowInViews(self);
-    Hero_Set(self, iv::is_crumbled, 0);
-    Hero_Set(self, iv::crumble_alarm, 0);
+    Game_SetInstanceReal(self, iv::is_crumbled, 0);
+    Game_SetInstanceReal(self, iv::crumble_alarm, 0);
 }
 
 // Room Start: the placement, built once (the rock never moves): its 24 units of height over z to z2.
@@ -52,16 +52,16 @@ void cll_Object_obj_crumbling_rock_Step_0(QXObjectBase* self, QXObjectBase* othe
     ScopedStackFrame frame("cll_Object_obj_crumbling_rock_Step_0", 0);
     if (Paused() || !Game_True(Game_Instance(self, iv::is_crumbled)))
         return;
-    const double left = Hero_Get(self, iv::crumble_alarm) - Lag();
-    Hero_Set(self, iv::crumble_alarm, left);
-    if (!Hero_AtMost(left, 0))
+    const double left = Game_InstanceReal(self, iv::crumble_alarm) - Lag();
+    Game_SetInstanceReal(self, iv::crumble_alarm, left);
+    if (!Game_AtMost(left, 0))
         return;
     if (HeroInSpace(self)) {
-        Hero_Set(self, iv::crumble_alarm, 0.1);
+        Game_SetInstanceReal(self, iv::crumble_alarm, 0.1);
         return;
     }
-    Hero_Set(self, iv::crumble_alarm, 0);
-    Hero_Set(self, iv::is_crumbled, 0);
+    Game_SetInstanceReal(self, iv::crumble_alarm, 0);
+    Game_SetInstanceReal(self, iv::is_crumbled, 0);
 }
 
 // Draw: the whole rock at its placement.
@@ -78,13 +78,13 @@ void cll_Object_obj_crumbling_rock_Draw_0(QXObjectBase* self, QXObjectBase* othe
 void cll_Object_obj_rock_chunk_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_rock_chunk_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
     Level_ShowInViews(self);
-    Hero_SetBuiltin(self, bv::image_xscale, 0.75 + Game_NativeReal(bn::random, self, other, {0.5}));
-    Hero_SetBuiltin(self, bv::image_yscale, 0.75 + Game_NativeReal(bn::random, self, other, {0.5}));
-    Hero_SetBuiltin(self, bv::direction, Game_NativeReal(bn::random, self, other, {360}));
-    Hero_SetBuiltin(self, bv::speed, 2);
-    Hero_Set(self, iv::old_speed, 0);
+    Game_SetBuiltinReal(self, bv::image_xscale, 0.75 + Game_NativeReal(bn::random, self, other, {0.5}));
+    Game_SetBuiltinReal(self, bv::image_yscale, 0.75 + Game_NativeReal(bn::random, self, other, {0.5}));
+    Game_SetBuiltinReal(self, bv::direction, Game_NativeReal(bn::random, self, other, {360}));
+    Game_SetBuiltinReal(self, bv::speed, 2);
+    Game_SetInstanceReal(self, iv::old_speed, 0);
 }
 
 // Step: frozen while paused (its speed kept aside); else it shrinks, slows and sinks, and is gone
@@ -92,26 +92,26 @@ void cll_Object_obj_rock_chunk_Create_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_rock_chunk_Step_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_rock_chunk_Step_0", 0);
-    const double speed = Hero_Builtin(self, bv::speed);
+    const double speed = Game_BuiltinReal(self, bv::speed);
     if (Paused()) {
-        if (!Hero_Is(speed, 0))
-            Hero_Set(self, iv::old_speed, speed);
-        Hero_SetBuiltin(self, bv::speed, 0);
+        if (!Game_Equal(speed, 0))
+            Game_SetInstanceReal(self, iv::old_speed, speed);
+        Game_SetBuiltinReal(self, bv::speed, 0);
         return;
     }
-    const double old = Hero_Get(self, iv::old_speed);
-    if (!Hero_Is(old, 0)) {
-        Hero_SetBuiltin(self, bv::speed, old);
-        Hero_Set(self, iv::old_speed, 0);
+    const double old = Game_InstanceReal(self, iv::old_speed);
+    if (!Game_Equal(old, 0)) {
+        Game_SetBuiltinReal(self, bv::speed, old);
+        Game_SetInstanceReal(self, iv::old_speed, 0);
     }
     const double lag = Lag();
-    const double xs = Hero_Builtin(self, bv::image_xscale) - 0.05 * lag, ys = Hero_Builtin(self, bv::image_yscale) - 0.05 * lag;
-    Hero_SetBuiltin(self, bv::image_xscale, xs);
-    Hero_SetBuiltin(self, bv::image_yscale, ys);
-    Hero_SetBuiltin(self, bv::speed, std::max(0.0, Hero_Builtin(self, bv::speed) - 0.03 * lag));
-    const double z = Hero_Get(self, iv::z) - 3 * lag;
-    Hero_Set(self, iv::z, z);
-    if (Hero_AtMost(xs, 0) || Hero_AtMost(ys, 0) || Game_Less(z, -8))
+    const double xs = Game_BuiltinReal(self, bv::image_xscale) - 0.05 * lag, ys = Game_BuiltinReal(self, bv::image_yscale) - 0.05 * lag;
+    Game_SetBuiltinReal(self, bv::image_xscale, xs);
+    Game_SetBuiltinReal(self, bv::image_yscale, ys);
+    Game_SetBuiltinReal(self, bv::speed, std::max(0.0, Game_BuiltinReal(self, bv::speed) - 0.03 * lag));
+    const double z = Game_InstanceReal(self, iv::z) - 3 * lag;
+    Game_SetInstanceReal(self, iv::z, z);
+    if (Game_AtMost(xs, 0) || Game_AtMost(ys, 0) || Game_Less(z, -8))
         Game_NativeDiscard(bn::instance_destroy, self, other);
 }
 
@@ -121,9 +121,9 @@ void cll_Object_obj_rock_chunk_Draw_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_rock_chunk_Draw_0", 0);
     if (!Level_Shown(self))
         return;
-    const double xs = Hero_Builtin(self, bv::image_xscale);
-    Game_CallNumbers(bf::d3d_transform_set_scaling, self, other, {xs, Hero_Builtin(self, bv::image_yscale), xs});
+    const double xs = Game_BuiltinReal(self, bv::image_xscale);
+    Game_CallNumbers(bf::d3d_transform_set_scaling, self, other, {xs, Game_BuiltinReal(self, bv::image_yscale), xs});
     Game_CallNumbers(bf::d3d_transform_add_translation, self, other,
-                     {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z)});
+                     {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_InstanceReal(self, iv::z)});
     Level_Draw(self, other, Game_Global(gv::mod_rock_chunk), 4);
 }

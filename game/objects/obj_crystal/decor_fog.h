@@ -8,7 +8,7 @@
 // Night fog: level_fog whole at least 1 and no snow (level_snow not above 0.5).
 inline bool Decor_NightFog()
 {
-    return Level_Whole(Hero_Global(gv::level_fog)) && !Game_Greater(Hero_Global(gv::level_snow), 0.5);
+    return Level_Whole(Game_GlobalReal(gv::level_fog)) && !Game_Greater(Game_GlobalReal(gv::level_snow), 0.5);
 }
 
 // d3d_fog_enabled(enable, preset).

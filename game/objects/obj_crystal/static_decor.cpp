@@ -38,13 +38,13 @@ constexpr DecorRow kDecor[] = {
 void DecorCreate(QXObjectBase* self, QXObjectBase* other, DecorMember m)
 {
     const DecorRow& row = kDecor[m];
-    Hero_Set(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
     if (row.tilt)
-        Hero_Set(self, iv::tilt, 0);
+        Game_SetInstanceReal(self, iv::tilt, 0);
     if (row.randomLook) {
-        Hero_SetBuiltin(self, bv::image_angle, Game_NativeReal(bn::random, self, other, {360}));
-        Hero_SetBuiltin(self, bv::image_xscale, Game_NativeReal(bn::random, self, other, {0.35}) + 1.35);
-        Hero_SetBuiltin(self, bv::image_yscale, Hero_Builtin(self, bv::image_xscale));
+        Game_SetBuiltinReal(self, bv::image_angle, Game_NativeReal(bn::random, self, other, {360}));
+        Game_SetBuiltinReal(self, bv::image_xscale, Game_NativeReal(bn::random, self, other, {0.35}) + 1.35);
+        Game_SetBuiltinReal(self, bv::image_yscale, Game_BuiltinReal(self, bv::image_xscale));
     }
     if (row.flags)
         Level_ShowInViews(self);
@@ -54,21 +54,21 @@ void DecorRoomStart(QXObjectBase* self, QXObjectBase* other, DecorMember m)
 {
     const DecorRow& row = kDecor[m];
     const bool unit = row.height == DecorHeight::Unit;
-    const double sx = unit ? 1 : Hero_Builtin(self, bv::image_xscale), sy = unit ? 1 : Hero_Builtin(self, bv::image_yscale);
+    const double sx = unit ? 1 : Game_BuiltinReal(self, bv::image_xscale), sy = unit ? 1 : Game_BuiltinReal(self, bv::image_yscale);
     const double sz = unit ? 1 : row.height == DecorHeight::Pine ? 1.3 * sx : sx;
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z), 0,
-                       row.tilt ? -Hero_Get(self, iv::tilt) : 0, Hero_Builtin(self, bv::image_angle), sx, sy, sz});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_InstanceReal(self, iv::z), 0,
+                       row.tilt ? -Game_InstanceReal(self, iv::tilt) : 0, Game_BuiltinReal(self, bv::image_angle), sx, sy, sz});
 }
 
 // The vine's variant by image_xscale: at least 3 the long strip, at least 2 the middle strip,
 // else the short list.
 void VineModel(QXObjectBase* self, int32_t& model, double& kind)
 {
-    const double s = Hero_Builtin(self, bv::image_xscale);
-    if (Hero_AtLeast(s, 3))
+    const double s = Game_BuiltinReal(self, bv::image_xscale);
+    if (Game_AtLeast(s, 3))
         model = gv::mod_vine_1, kind = 5;
-    else if (Hero_AtLeast(s, 2))
+    else if (Game_AtLeast(s, 2))
         model = gv::mod_vine_3, kind = 5;
     else
         model = gv::mod_vine_2, kind = 4;

@@ -11,6 +11,7 @@
 // bouncy flower does; left at its old height, its head and stem were drawn below the head that
 // holds the heroes.
 #include "objects/obj_bouncy_flower/flower.h"
+#include "objects/obj_player/hero.h"
 #include "scripts/level/level_draw.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@
 
 namespace {
 constexpr int32_t kSndDaisy = 7;
-double Lag() { return Hero_Global(gv::lag); }
+double Lag() { return Game_GlobalReal(gv::lag); }
 void Rebuild(QXObjectBase* self, QXObjectBase* other) { Game_NativeReal(bn::event_user, self, other, {0}); }
 
 // The touch pass over the heroes: a hero whose feet are exactly on the head and whose mask meets
@@ -27,26 +28,26 @@ void Rebuild(QXObjectBase* self, QXObjectBase* other) { Game_NativeReal(bn::even
 // idle settles a shaking head.
 void Touches(QXObjectBase* self, QXObjectBase* other)
 {
-    GameValue dx(Hero_Builtin(self, bv::x)), dy(Hero_Builtin(self, bv::y));
+    GameValue dx(Game_BuiltinReal(self, bv::x)), dy(Game_BuiltinReal(self, bv::y));
     Game_With(kObjPlayer, self, other, [&dx, &dy](QXObjectBase* hero, QXObjectBase* daisy) {
-        GameValue heroId(Hero_Builtin(hero, bv::id));
-        const bool touching = Game_Equal(Hero_Get(hero, iv::z), Flower_Top(daisy)) &&
+        GameValue heroId(Game_BuiltinReal(hero, bv::id));
+        const bool touching = Game_Equal(Game_InstanceReal(hero, iv::z), Flower_Top(daisy)) &&
                               Game_CallReal(bf::place_meeting, daisy, hero, {dx.p(), dy.p(), heroId.p()}) > 0.5;
         if (touching)
-            Hero_Set(daisy, iv::my_player, rvalue_real(heroId.p()));
-        if (!touching && Game_Equal(Hero_Get(daisy, iv::shake_alarm), -1)) {
+            Game_SetInstanceReal(daisy, iv::my_player, rvalue_real(heroId.p()));
+        if (!touching && Game_Equal(Game_InstanceReal(daisy, iv::shake_alarm), -1)) {
             if (Game_True(Game_Instance(daisy, iv::shaking))) {
                 for (int32_t slot : {iv::shaking, iv::shake_x, iv::shake_y})
-                    Hero_Set(daisy, slot, 0);
+                    Game_SetInstanceReal(daisy, slot, 0);
                 Rebuild(daisy, hero);
             }
             return;
         }
-        Hero_Set(daisy, iv::shaking, 1);
-        Hero_Set(daisy, iv::shake_x, Game_NativeReal(bn::random, daisy, hero, {6}) - 3);
-        Hero_Set(daisy, iv::shake_y, Game_NativeReal(bn::random, daisy, hero, {6}) - 3);
-        if (Game_Less(Hero_Get(daisy, iv::shake_alarm), 0) && Game_Equal(Hero_Get(daisy, iv::tip_over), 0))
-            Hero_Set(daisy, iv::shake_alarm, Lag());
+        Game_SetInstanceReal(daisy, iv::shaking, 1);
+        Game_SetInstanceReal(daisy, iv::shake_x, Game_NativeReal(bn::random, daisy, hero, {6}) - 3);
+        Game_SetInstanceReal(daisy, iv::shake_y, Game_NativeReal(bn::random, daisy, hero, {6}) - 3);
+        if (Game_Less(Game_InstanceReal(daisy, iv::shake_alarm), 0) && Game_Equal(Game_InstanceReal(daisy, iv::tip_over), 0))
+            Game_SetInstanceReal(daisy, iv::shake_alarm, Lag());
         Rebuild(daisy, hero);
     });
 }
@@ -56,8 +57,8 @@ void Touches(QXObjectBase* self, QXObjectBase* other)
 void Tilt(QXObjectBase* self, double d, double sign)
 {
     const double r = d * std::numbers::pi / 180, step = 8 * Lag() * sign;
-    Hero_Set(self, iv::tipping_x, Hero_Get(self, iv::tipping_x) + std::cos(r) * step);
-    Hero_Set(self, iv::tipping_y, Hero_Get(self, iv::tipping_y) - std::sin(r) * step);
+    Game_SetInstanceReal(self, iv::tipping_x, Game_InstanceReal(self, iv::tipping_x) + std::cos(r) * step);
+    Game_SetInstanceReal(self, iv::tipping_y, Game_InstanceReal(self, iv::tipping_y) - std::sin(r) * step);
 }
 }  // namespace
 
@@ -67,11 +68,11 @@ void cll_Object_obj_daisy_Create_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_daisy_Create_0", 0);
     Flower_Create(self, other);
     for (int32_t slot : {iv::shaking, iv::shake_x, iv::shake_y, iv::tip_over, iv::tipping_x, iv::tipping_y})
-        Hero_Set(self, slot, 0);
-    Hero_Set(self, iv::my_player, -1);
-    Hero_Set(self, iv::shake_alarm, -1);
-    Hero_Set(self, iv::tilt_alarm, 0);
-    Hero_Set(self, iv::tilt_alarm_2, 0);
+        Game_SetInstanceReal(self, slot, 0);
+    Game_SetInstanceReal(self, iv::my_player, -1);
+    Game_SetInstanceReal(self, iv::shake_alarm, -1);
+    Game_SetInstanceReal(self, iv::tilt_alarm, 0);
+    Game_SetInstanceReal(self, iv::tilt_alarm_2, 0);
 }
 
 // Room Start: the leaves' angles and the first matrices.
@@ -97,46 +98,46 @@ void cll_Object_obj_daisy_Step_0(QXObjectBase* self, QXObjectBase* other)
     if (Game_True(Game_Global(gv::pause)))
         return;
     Touches(self, other);
-    const double counter = Hero_Get(self, iv::shake_alarm);
+    const double counter = Game_InstanceReal(self, iv::shake_alarm);
     if (!Game_Less(counter, 30)) {
-        Hero_Set(self, iv::tip_over, 1);
-        Hero_Set(self, iv::shake_alarm, -1);
+        Game_SetInstanceReal(self, iv::tip_over, 1);
+        Game_SetInstanceReal(self, iv::shake_alarm, -1);
     } else if (Game_Greater(counter, -1)) {
-        Hero_Set(self, iv::shake_alarm, counter + Lag());
+        Game_SetInstanceReal(self, iv::shake_alarm, counter + Lag());
     }
-    const double player = Hero_Get(self, iv::my_player);
+    const double player = Game_InstanceReal(self, iv::my_player);
     if (Game_Equal(player, -1))
         return;
     double hx = 0, hy = 0;
     Game_With(int32_t(player), self, other, [&hx, &hy](QXObjectBase* hero, QXObjectBase*) {
-        hx = Hero_Builtin(hero, bv::x);
-        hy = Hero_Builtin(hero, bv::y);
+        hx = Game_BuiltinReal(hero, bv::x);
+        hy = Game_BuiltinReal(hero, bv::y);
     });
     const double d = Game_NativeReal(bn::point_direction, self, other,
-                                     {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), hx, hy}) + 90;
-    const double tip = Hero_Get(self, iv::tip_over);
+                                     {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), hx, hy}) + 90;
+    const double tip = Game_InstanceReal(self, iv::tip_over);
     if (Game_Equal(tip, 1)) {
-        Hero_Set(self, iv::shaking, 0);
-        if (Game_Equal(Hero_Get(self, iv::tipping_x), 0) && Game_Equal(Hero_Get(self, iv::tipping_y), 0))
+        Game_SetInstanceReal(self, iv::shaking, 0);
+        if (Game_Equal(Game_InstanceReal(self, iv::tipping_x), 0) && Game_Equal(Game_InstanceReal(self, iv::tipping_y), 0))
             Hero_Play(self, other, kSndDaisy, false);
-        const double t = Hero_Get(self, iv::tilt_alarm);
+        const double t = Game_InstanceReal(self, iv::tilt_alarm);
         if (Game_Less(t, 8)) {
-            Hero_Set(self, iv::tilt_alarm, t + Lag());
+            Game_SetInstanceReal(self, iv::tilt_alarm, t + Lag());
         } else {
-            Hero_Set(self, iv::tilt_alarm, 0);
-            Hero_Set(self, iv::tip_over, -1);
+            Game_SetInstanceReal(self, iv::tilt_alarm, 0);
+            Game_SetInstanceReal(self, iv::tip_over, -1);
         }
         Tilt(self, d, 1);
         Rebuild(self, other);
     } else if (Game_Equal(tip, -1)) {
-        Hero_Set(self, iv::shaking, 0);
+        Game_SetInstanceReal(self, iv::shaking, 0);
         Tilt(self, d, -1);
-        const double t = Hero_Get(self, iv::tilt_alarm_2);
+        const double t = Game_InstanceReal(self, iv::tilt_alarm_2);
         if (Game_Less(t, 8)) {
-            Hero_Set(self, iv::tilt_alarm_2, t + Lag());
+            Game_SetInstanceReal(self, iv::tilt_alarm_2, t + Lag());
         } else {
             for (int32_t slot : {iv::tilt_alarm_2, iv::tip_over, iv::tipping_x, iv::tipping_y})
-                Hero_Set(self, slot, 0);
+                Game_SetInstanceReal(self, slot, 0);
         }
         Rebuild(self, other);
     }
@@ -155,12 +156,12 @@ void cll_Object_obj_daisy_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_daisy_Other_10", 0);
     GameValue turn, place;
-    Level_MatrixBuild(self, other, turn.p(), {0, 0, 0, 0, 0, Hero_Builtin(self, bv::direction), 1, 1, 1});
+    Level_MatrixBuild(self, other, turn.p(), {0, 0, 0, 0, 0, Game_BuiltinReal(self, bv::direction), 1, 1, 1});
     Level_MatrixBuild(self, other, place.p(),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Flower_Top(self) - 2,
-                       Hero_Get(self, iv::shake_x) + Hero_Get(self, iv::tipping_x),
-                       Hero_Get(self, iv::shake_y) + Hero_Get(self, iv::tipping_y), 0,
-                       Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale), 1});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Flower_Top(self) - 2,
+                       Game_InstanceReal(self, iv::shake_x) + Game_InstanceReal(self, iv::tipping_x),
+                       Game_InstanceReal(self, iv::shake_y) + Game_InstanceReal(self, iv::tipping_y), 0,
+                       Game_BuiltinReal(self, bv::image_xscale), Game_BuiltinReal(self, bv::image_yscale), 1});
     Level_MatrixMultiply(self, other, Game_Instance(self, iv::my_matrix_top), turn.p(), place.p());
     Flower_BuildStem(self, other);
 }
@@ -172,7 +173,7 @@ void cll_Object_obj_daisy_Draw_0(QXObjectBase* self, QXObjectBase* other)
     if (!Level_Shown(self))
         return;
     Level_SetWorld(self, other, Game_Instance(self, iv::my_matrix_top));
-    const bool bothFaces = !Game_Equal(Hero_Get(self, iv::tip_over), 0) || Level_Whole(Hero_Get(self, iv::shaking));
+    const bool bothFaces = !Game_Equal(Game_InstanceReal(self, iv::tip_over), 0) || Level_Whole(Game_InstanceReal(self, iv::shaking));
     if (bothFaces)
         Game_CallNumbers(bf::d3d_set_culling, self, other, {0});
     Flower_DrawHead(self, other, gv::mod_daisy, gv::mod_daisy_transparent);

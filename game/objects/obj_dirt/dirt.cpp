@@ -6,8 +6,8 @@
 void cll_Object_obj_dirt_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_dirt_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
-    Hero_Set(self, iv::is_round, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::is_round, 0);
     Level_ShowInViews(self);
 }
 
@@ -25,5 +25,5 @@ void cll_Object_obj_dirt_Draw_0(QXObjectBase* self, QXObjectBase* other)
     if (!Level_Shown(self))
         return;
     Level_SetWorld(self, other, Game_Instance(self, iv::my_matrix));
-    Level_Draw(self, other, Game_Global(Hero_Get(self, iv::is_round) > 0.5 ? gv::mod_dirt_round : gv::mod_dirt), 6);
+    Level_Draw(self, other, Game_Global(Game_InstanceReal(self, iv::is_round) > 0.5 ? gv::mod_dirt_round : gv::mod_dirt), 6);
 }

@@ -15,13 +15,13 @@
 
 namespace {
 const SmallDecorRow& Leaf() { return *SmallDecor_Row(kObjFallenLeaf); }
-bool Falling(QXObjectBase* self) { return Hero_Get(self, iv::falling) > 0.5; }
+bool Falling(QXObjectBase* self) { return Game_InstanceReal(self, iv::falling) > 0.5; }
 // Landing on a moving platform's top: a falling leaf starts to fade there.
 void LandOnPlatform(QXObjectBase* self)
 {
     if (Falling(self))
-        Hero_SetBuiltin(self, bv::image_alpha, 0.98);
-    Hero_Set(self, iv::falling, 0);
+        Game_SetBuiltinReal(self, bv::image_alpha, 0.98);
+    Game_SetInstanceReal(self, iv::falling, 0);
 }
 }  // namespace
 
@@ -31,8 +31,8 @@ void cll_Object_obj_fallen_leaf_Create_0(QXObjectBase* self, QXObjectBase* other
 {
     ScopedStackFrame frame("cll_Object_obj_fallen_leaf_Create_0", 0);
     SmallDecor_Create(self, other, Leaf());
-    Hero_Set(self, iv::fall_to, 0);
-    Hero_Set(self, iv::falling, 0);
+    Game_SetInstanceReal(self, iv::fall_to, 0);
+    Game_SetInstanceReal(self, iv::falling, 0);
     SmallDecor_UserEvent(self, other);
 }
 
@@ -54,30 +54,30 @@ void cll_Object_obj_fallen_leaf_Step_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_fallen_leaf_Step_0", 0);
     const bool falling = Falling(self);
-    if (!falling && (!(Hero_Builtin(self, bv::visible) > 0.5) ||
-                     (Hero_Is(Hero_Get(self, iv::flatten), 1) && Level_Whole(Hero_Global(gv::is_odd_step)))))
+    if (!falling && (!(Game_BuiltinReal(self, bv::visible) > 0.5) ||
+                     (Game_Equal(Game_InstanceReal(self, iv::flatten), 1) && Level_Whole(Game_GlobalReal(gv::is_odd_step)))))
         return;
     if (Level_Held(HoldPause::Whole))
         return;
-    const double lag = Hero_Global(gv::lag);
+    const double lag = Game_GlobalReal(gv::lag);
     if (falling) {
-        const double z = Hero_Get(self, iv::z) - 2 * lag, fallTo = Hero_Get(self, iv::fall_to);
-        Hero_Set(self, iv::z, z);
+        const double z = Game_InstanceReal(self, iv::z) - 2 * lag, fallTo = Game_InstanceReal(self, iv::fall_to);
+        Game_SetInstanceReal(self, iv::z, z);
         if (!Game_Less(fallTo, z)) {
-            Hero_Set(self, iv::falling, 0);
-            Hero_Set(self, iv::z, fallTo);
-            Hero_SetBuiltin(self, bv::image_alpha, 0.98);
+            Game_SetInstanceReal(self, iv::falling, 0);
+            Game_SetInstanceReal(self, iv::z, fallTo);
+            Game_SetBuiltinReal(self, bv::image_alpha, 0.98);
         }
-        Hero_SetBuiltin(self, bv::direction, Hero_Builtin(self, bv::direction) + 3 * lag);
+        Game_SetBuiltinReal(self, bv::direction, Game_BuiltinReal(self, bv::direction) + 3 * lag);
         SmallDecor_UserEvent(self, other);
         return;
     }
-    if (Game_Less(Hero_Builtin(self, bv::image_alpha), 1)) {
-        Hero_SetBuiltin(self, bv::image_alpha, Hero_Builtin(self, bv::image_alpha) - 0.005 * lag);
-        Hero_SetBuiltin(self, bv::image_xscale, Hero_Builtin(self, bv::image_xscale) - 0.005 * lag);
-        Hero_SetBuiltin(self, bv::image_yscale, Hero_Builtin(self, bv::image_xscale));
+    if (Game_Less(Game_BuiltinReal(self, bv::image_alpha), 1)) {
+        Game_SetBuiltinReal(self, bv::image_alpha, Game_BuiltinReal(self, bv::image_alpha) - 0.005 * lag);
+        Game_SetBuiltinReal(self, bv::image_xscale, Game_BuiltinReal(self, bv::image_xscale) - 0.005 * lag);
+        Game_SetBuiltinReal(self, bv::image_yscale, Game_BuiltinReal(self, bv::image_xscale));
         SmallDecor_UserEvent(self, other);
-        if (!Game_Greater(Hero_Builtin(self, bv::image_alpha), 0))
+        if (!Game_Greater(Game_BuiltinReal(self, bv::image_alpha), 0))
             Game_NativeDiscard(bn::instance_destroy, self, other);
     }
     SmallDecor_Squash(self, other, Leaf());
@@ -102,7 +102,7 @@ void cll_Object_obj_fallen_leaf_Other_4(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_fallen_leaf_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_fallen_leaf_Other_10", 0);
-    Hero_SetBuiltin(self, bv::image_angle, Hero_Builtin(self, bv::direction));
+    Game_SetBuiltinReal(self, bv::image_angle, Game_BuiltinReal(self, bv::direction));
     SmallDecor_Matrix(self, other, Leaf());
 }
 

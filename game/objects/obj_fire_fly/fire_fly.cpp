@@ -16,20 +16,20 @@ void cll_Object_obj_fire_fly_Step_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_fire_fly_Step_0", 0);
     if (Level_Held(HoldPause::Whole)) {
-        Hero_SetBuiltin(self, bv::path_speed, 0);
+        Game_SetBuiltinReal(self, bv::path_speed, 0);
         return;
     }
-    const double lag = Hero_Global(gv::lag);
-    Hero_SetBuiltin(self, bv::path_speed, lag);
-    const double extra = Hero_Get(self, iv::z_extra);
+    const double lag = Game_GlobalReal(gv::lag);
+    Game_SetBuiltinReal(self, bv::path_speed, lag);
+    const double extra = Game_InstanceReal(self, iv::z_extra);
     if (Game_Greater(extra, 6))
-        Hero_Set(self, iv::z_speed, -1);
+        Game_SetInstanceReal(self, iv::z_speed, -1);
     else if (Game_Less(extra, -6))
-        Hero_Set(self, iv::z_speed, 1);
-    const double zs = Hero_Get(self, iv::z_speed), sign = zs > 0 ? 1 : zs < 0 ? -1 : 0;
-    Hero_Set(self, iv::z_extra, extra + sign * 0.5 * lag);
-    const double wings = Hero_Get(self, iv::frame) + 0.5 * lag;
-    Hero_Set(self, iv::frame, Game_Less(wings, 2) ? wings : 0);
+        Game_SetInstanceReal(self, iv::z_speed, 1);
+    const double zs = Game_InstanceReal(self, iv::z_speed), sign = zs > 0 ? 1 : zs < 0 ? -1 : 0;
+    Game_SetInstanceReal(self, iv::z_extra, extra + sign * 0.5 * lag);
+    const double wings = Game_InstanceReal(self, iv::frame) + 0.5 * lag;
+    Game_SetInstanceReal(self, iv::frame, Game_Less(wings, 2) ? wings : 0);
 }
 
 // Draw: the wing pose by frame, then without fog the butt and the glow turned to the camera.
@@ -40,16 +40,16 @@ void cll_Object_obj_fire_fly_Draw_0(QXObjectBase* self, QXObjectBase* other)
         return;
     Critter_Culling(self, other, 0);
     Level_AllowAlpha(self, other, 1);
-    Game_CallNumbers(bf::d3d_transform_set_rotation_z, self, other, {Hero_Builtin(self, bv::direction)});
+    Game_CallNumbers(bf::d3d_transform_set_rotation_z, self, other, {Game_BuiltinReal(self, bv::direction)});
     Critter_ToPlace(self, other);
-    Level_Draw(self, other, Game_Global(Game_Less(Hero_Get(self, iv::frame), 1) ? gv::mod_fire_fly_1 : gv::mod_fire_fly_2), 4);
+    Level_Draw(self, other, Game_Global(Game_Less(Game_InstanceReal(self, iv::frame), 1) ? gv::mod_fire_fly_1 : gv::mod_fire_fly_2), 4);
     Level_Fog(self, other, 0, 0);
     Level_Draw(self, other, Game_Global(gv::mod_fire_fly_butt), 4);
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y);
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y);
     const double cx = Level_Camera(iv::cam_x), cy = Level_Camera(iv::cam_y), cz = Level_Camera(iv::cam_z);
     const double h = Game_CallNumbers(bf::point_distance, self, other, {x - 2.5, y, cx, cy});
     Game_CallNumbers(bf::d3d_transform_set_rotation_y, self, other,
-                     {90 - Game_NativeReal(bn::point_direction, self, other, {0, Hero_Get(self, iv::z), h, cz})});
+                     {90 - Game_NativeReal(bn::point_direction, self, other, {0, Game_InstanceReal(self, iv::z), h, cz})});
     Game_CallNumbers(bf::d3d_transform_add_rotation_z, self, other,
                      {Game_NativeReal(bn::point_direction, self, other, {x - 2.5, y, cx, cy})});
     Critter_ToPlace(self, other);

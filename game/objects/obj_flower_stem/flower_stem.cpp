@@ -8,11 +8,11 @@
 void cll_Object_obj_flower_stem_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_flower_stem_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
-    Hero_Set(self, iv::z2, 32);
-    Hero_Set(self, iv::x_moving_platform, 0);
-    Hero_Set(self, iv::y_moving_platform, 0);
-    Hero_Set(self, iv::on_moving_platform, -1);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z2, 32);
+    Game_SetInstanceReal(self, iv::x_moving_platform, 0);
+    Game_SetInstanceReal(self, iv::y_moving_platform, 0);
+    Game_SetInstanceReal(self, iv::on_moving_platform, -1);
 }
 
 // End Step: at the first moving platform that meets it, carried by its step while standing on
@@ -21,13 +21,13 @@ void cll_Object_obj_flower_stem_Step_2(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_flower_stem_Step_2", 0);
     Flower_FirstMovingPlatform(self, other, [](QXObjectBase* p, QXObjectBase* stem) {
-        if (!Game_Equal(Hero_Get(stem, iv::z), Hero_Get(p, iv::z2)))
+        if (!Game_Equal(Game_InstanceReal(stem, iv::z), Game_InstanceReal(p, iv::z2)))
             return;
-        const double dx = Hero_Builtin(p, bv::x) - Hero_Builtin(p, bv::xprevious);
-        const double dy = Hero_Builtin(p, bv::y) - Hero_Builtin(p, bv::yprevious);
-        Hero_Set(stem, iv::x_moving_platform, dx);
-        Hero_Set(stem, iv::y_moving_platform, dy);
-        Hero_SetBuiltin(stem, bv::x, Hero_Builtin(stem, bv::x) + dx);
-        Hero_SetBuiltin(stem, bv::y, Hero_Builtin(stem, bv::y) + dy);
+        const double dx = Game_BuiltinReal(p, bv::x) - Game_BuiltinReal(p, bv::xprevious);
+        const double dy = Game_BuiltinReal(p, bv::y) - Game_BuiltinReal(p, bv::yprevious);
+        Game_SetInstanceReal(stem, iv::x_moving_platform, dx);
+        Game_SetInstanceReal(stem, iv::y_moving_platform, dy);
+        Game_SetBuiltinReal(stem, bv::x, Game_BuiltinReal(stem, bv::x) + dx);
+        Game_SetBuiltinReal(stem, bv::y, Game_BuiltinReal(stem, bv::y) + dy);
     });
 }

@@ -13,7 +13,7 @@ constexpr double kPatchStep = 16.66667;
 // Night fog: level_fog whole at least 1 and no snow.
 bool NightFog()
 {
-    return Level_Whole(Hero_Global(gv::level_fog)) && !Game_Greater(Hero_Global(gv::level_snow), 0.5);
+    return Level_Whole(Game_GlobalReal(gv::level_fog)) && !Game_Greater(Game_GlobalReal(gv::level_snow), 0.5);
 }
 
 // d3d_model_destroy_2(my_model).
@@ -38,14 +38,14 @@ void Rebuild(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_grass_floor_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_grass_floor_Create_0", 0);
-    Hero_Set(self, iv::hidden_model, -2);
+    Game_SetInstanceReal(self, iv::hidden_model, -2);
 }
 
 // Room Start: night fog forced in rm_level_3_1, the set built, the underlay or the floor matrix.
 void cll_Object_obj_grass_floor_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_grass_floor_Other_4", 0);
-    if (Game_Equal(Hero_Builtin(self, bv::room), kRoomLevel3_1)) {
+    if (Game_Equal(Game_BuiltinReal(self, bv::room), kRoomLevel3_1)) {
         rvalue_set_real(Game_Global(gv::level_fog), 1);
         rvalue_set_real(Game_Global(gv::level_snow), 0);
     }
@@ -54,7 +54,7 @@ void cll_Object_obj_grass_floor_Other_4(QXObjectBase* self, QXObjectBase* other)
     if (!NightFog()) {
         const double s = Level_RoomExtent(self), d = Level_SmallFloor(self) ? 1500 : 2500;
         Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                          {Hero_Builtin(self, bv::room_width) / 2, Hero_Builtin(self, bv::room_height) / 2, 0, 0, 0, 45,
+                          {Game_BuiltinReal(self, bv::room_width) / 2, Game_BuiltinReal(self, bv::room_height) / 2, 0, 0, 0, 45,
                            s / d, s / d, 1});
     }
 }
@@ -88,7 +88,7 @@ void cll_Object_obj_grass_floor_Other_10(QXObjectBase* self, QXObjectBase* other
         return;
     RValue* model = Game_Instance(self, iv::my_model);
     Level_BeginModel(self, other, model, 6);
-    const double w = Hero_Builtin(self, bv::room_width), h = Hero_Builtin(self, bv::room_height);
+    const double w = Game_BuiltinReal(self, bv::room_width), h = Game_BuiltinReal(self, bv::room_height);
     const double corners[4][2] = {{-16, h + 16}, {-16, -16}, {w + 16, -16}, {w + 16, h + 16}};
     for (const auto& c : corners) {
         GameValue x(c[0]), y(c[1]), z(-0.5), black(0.0), alpha(1.0);

@@ -29,7 +29,7 @@ constexpr WallKind kTree = {64, 3, true, gv::mod_tree_wall, 5, true};
 // The first index of the segment loop.
 double FirstSegment(const WallKind& w, QXObjectBase* self)
 {
-    const double s = Hero_Builtin(self, bv::image_xscale) - 1;
+    const double s = Game_BuiltinReal(self, bv::image_xscale) - 1;
     return w.ceilFirst ? std::ceil(s) : s;
 }
 // Runs body(i) for i from the first index down while i is not below 0 (by the epsilon rule).
@@ -42,25 +42,25 @@ void EachSegment(const WallKind& w, QXObjectBase* self, Body body)
 // Segment i's offset along the wall from the instance.
 double Offset(const WallKind& w, QXObjectBase* self, double i)
 {
-    return i * w.width - (Hero_Builtin(self, bv::image_xscale) - 1) / 2 * w.width;
+    return i * w.width - (Game_BuiltinReal(self, bv::image_xscale) - 1) / 2 * w.width;
 }
 
 // Create: z, z_override and image_zscale, settling armed for step 2; the tree wall's cull.
 void Create(const WallKind& w, QXObjectBase* self)
 {
-    Hero_Set(self, iv::z, 0);
-    Hero_Set(self, iv::z_override, 0);
-    Hero_Set(self, iv::image_zscale, 1);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z_override, 0);
+    Game_SetInstanceReal(self, iv::image_zscale, 1);
     Level_SetAlarm(self, 0, 2);
     if (w.cullSwitch)
-        Hero_Set(self, iv::cull, 0);
+        Game_SetInstanceReal(self, iv::cull, 0);
 }
 
 // Room start: my_matrix[i] = the segment's shift and depth, then the wall's place, turn and height.
 void RoomStart(const WallKind& w, QXObjectBase* self, QXObjectBase* other)
 {
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y), z = Hero_Get(self, iv::z);
-    const double angle = Hero_Builtin(self, bv::image_angle), zs = Hero_Get(self, iv::image_zscale);
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y), z = Game_InstanceReal(self, iv::z);
+    const double angle = Game_BuiltinReal(self, bv::image_angle), zs = Game_InstanceReal(self, iv::image_zscale);
     EachSegment(w, self, [&](double i) {
         GameValue shift, place, product;
         Level_MatrixBuild(self, other, shift.p(), {Offset(w, self, i), 0, 0, 0, 0, 0, 1, w.depth, 1});
@@ -76,13 +76,13 @@ void Settle(QXObjectBase* self, QXObjectBase* other)
 {
     if (Game_True(Game_Instance(self, iv::z_override)))
         return;
-    const double id = Hero_Builtin(self, bv::id);
+    const double id = Game_BuiltinReal(self, bv::id);
     Game_With(kObjPlatform, self, other, [id](QXObjectBase* platform, QXObjectBase* wall) {
-        const double top = Hero_Get(platform, iv::z2);
-        if (Game_Greater(top, Hero_Get(wall, iv::z)) &&
+        const double top = Game_InstanceReal(platform, iv::z2);
+        if (Game_Greater(top, Game_InstanceReal(wall, iv::z)) &&
             Game_CallNumbers(bf::place_meeting, platform, wall,
-                             {Hero_Builtin(platform, bv::x), Hero_Builtin(platform, bv::y), id}) > 0.5)
-            Hero_Set(wall, iv::z, top);
+                             {Game_BuiltinReal(platform, bv::x), Game_BuiltinReal(platform, bv::y), id}) > 0.5)
+            Game_SetInstanceReal(wall, iv::z, top);
     });
 }
 
@@ -93,11 +93,11 @@ void Draw(const WallKind& w, QXObjectBase* self, QXObjectBase* other)
     const bool switchCulling = w.cullSwitch && !Game_True(Game_Instance(self, iv::cull));
     if (switchCulling)
         Game_CallNumbers(bf::d3d_set_culling, self, other, {0});
-    const double turn = Hero_Builtin(self, bv::image_angle) / 180 * kPi;
+    const double turn = Game_BuiltinReal(self, bv::image_angle) / 180 * kPi;
     const double c = std::cos(turn), sn = std::sin(turn);
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y);
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y);
     const double px = Level_Camera(iv::cam_x), py = Level_Camera(iv::cam_y), dir = Level_Camera(iv::camera_direction);
-    const double range = Hero_Global(gv::view_range);
+    const double range = Game_GlobalReal(gv::view_range);
     const double a1 = (dir - range - 5) / 180 * kPi, a2 = (dir + range + 5) / 180 * kPi;
     const double x1 = px + std::cos(a1) * 10000, y1 = py - std::sin(a1) * 10000;
     const double x2 = px + std::cos(a2) * 10000, y2 = py - std::sin(a2) * 10000;

@@ -91,7 +91,7 @@ std::span<const ChainStep> HiddenChain(double item)
     return {};
 }
 
-bool IsBaked(QXObjectBase* self) { return Game_Equal(Hero_Get(self, iv::item), kBakedItem); }
+bool IsBaked(QXObjectBase* self) { return Game_Equal(Game_InstanceReal(self, iv::item), kBakedItem); }
 
 // Frees number 18's baked model (destroy and room end share it).
 void FreeBaked(QXObjectBase* self, QXObjectBase* other)
@@ -120,9 +120,9 @@ void DrawGlow(QXObjectBase* self, QXObjectBase* other, double x, double y, doubl
 void cll_Object_obj_hidden_model_Create_0(QXObjectBase* self, [[maybe_unused]] QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_hidden_model_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
     Level_ShowInViews(self);
-    Hero_Set(self, iv::item, 17);
+    Game_SetInstanceReal(self, iv::item, 17);
 }
 
 // Destroy: number 18's baked model freed.
@@ -138,7 +138,7 @@ void cll_Object_obj_hidden_model_Step_0(QXObjectBase* self, [[maybe_unused]] QXO
     ScopedStackFrame frame("cll_Object_obj_hidden_model_Step_0", 0);
     if (Game_True(Game_Global(gv::pause)))
         return;
-    Hero_SetBuiltin(self, bv::direction, Hero_Builtin(self, bv::direction) + Hero_Global(gv::lag));
+    Game_SetBuiltinReal(self, bv::direction, Game_BuiltinReal(self, bv::direction) + Game_GlobalReal(gv::lag));
 }
 
 // Room End: number 18's baked model freed when it was not collected.
@@ -167,11 +167,11 @@ void cll_Object_obj_hidden_model_Draw_0(QXObjectBase* self, QXObjectBase* other)
     if (Decor_NightFog())
         Decor_FogPreset4(self, other);
     ChainPlace place;
-    place.spin = Hero_Builtin(self, bv::direction);
-    place.x = Hero_Builtin(self, bv::x);
-    place.y = Hero_Builtin(self, bv::y);
-    place.z = Hero_Get(self, iv::z);
-    place.number = Hero_Get(self, iv::item);
+    place.spin = Game_BuiltinReal(self, bv::direction);
+    place.x = Game_BuiltinReal(self, bv::x);
+    place.y = Game_BuiltinReal(self, bv::y);
+    place.z = Game_InstanceReal(self, iv::z);
+    place.number = Game_InstanceReal(self, iv::item);
     DrawGlow(self, other, place.x, place.y, place.z, place.spin);
     Chain_Run(self, other, HiddenChain(place.number), place);
     Decor_AllowAlpha(self, other, false);

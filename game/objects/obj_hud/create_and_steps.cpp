@@ -20,9 +20,9 @@ constexpr double kThirtieth = 0.0333333333333333;
 void ResetTouch(QXObjectBase* self)
 {
     for (int32_t slot : {iv::my, iv::mx, iv::control_start, iv::ms, iv::cam_y, iv::cam_x, iv::control_start_cam, iv::cam_s})
-        Hero_Set(self, slot, 0);
-    Hero_Set(self, iv::current_mouse, -1);
-    Hero_Set(self, iv::current_mouse_cam, -1);
+        Game_SetInstanceReal(self, slot, 0);
+    Game_SetInstanceReal(self, iv::current_mouse, -1);
+    Game_SetInstanceReal(self, iv::current_mouse_cam, -1);
 }
 
 bool GamepadsSupported(QXObjectBase* self, QXObjectBase* other)
@@ -40,7 +40,7 @@ double Hud_Get(int32_t slot)
 {
     GameValue v;
     Game_GetTargetSlot(kObjHud, slot, v.p());
-    return Hero_Holds(v.p()) ? rvalue_real(v.p()) : 0;
+    return Game_Holds(v.p()) ? rvalue_real(v.p()) : 0;
 }
 
 int32_t Hud_Mode() { return Game_True(Game_Global(gv::two_player)) ? 2 : 1; }
@@ -86,21 +86,21 @@ void cll_Object_obj_hud_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_hud_Create_0", 0);
     Game_NativeReal(bn::instance_create, self, other,
-                    {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), double(kObjBackground)});
-    Game_With(kObjInGameInput, self, other, [](QXObjectBase* c, QXObjectBase*) { Hero_Set(c, iv::disabled, 0); });
+                    {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), double(kObjBackground)});
+    Game_With(kObjInGameInput, self, other, [](QXObjectBase* c, QXObjectBase*) { Game_SetInstanceReal(c, iv::disabled, 0); });
     if (GamepadsSupported(self, other)) {
         rvalue_assign(Game_Instance(self, iv::gp_count), Game_Global(gv::total_gamepads));
         Level_SetAlarm(self, 0, 11);
     }
     ResetTouch(self);
-    Hero_Set(self, iv::orbs_collected, 0);
-    Hero_Set(self, iv::orbs_level, Game_NativeReal(bn::instance_number, self, other, {double(kObjOrb)}));
+    Game_SetInstanceReal(self, iv::orbs_collected, 0);
+    Game_SetInstanceReal(self, iv::orbs_level, Game_NativeReal(bn::instance_number, self, other, {double(kObjOrb)}));
     GameValue hidden(0.0);
     Game_Script(cll_Script_window_set_show_cursor, self, other, {hidden.p()});
     for (int32_t slot : {iv::jump_count, iv::level_time, iv::level_time_2, iv::timer_stop, iv::hud_icons_angle})
-        Hero_Set(self, slot, 0);
-    const int32_t room = int32_t(Hero_Builtin(self, bv::room));
-    const bool sharedKeyboard = Game_True(Game_Global(gv::two_player)) && Game_Equal(Hero_Global(gv::gp_1), -3);
+        Game_SetInstanceReal(self, slot, 0);
+    const int32_t room = int32_t(Game_BuiltinReal(self, bv::room));
+    const bool sharedKeyboard = Game_True(Game_Global(gv::two_player)) && Game_Equal(Game_GlobalReal(gv::gp_1), -3);
     double spot = -1;
     if ((room == kRoomFirstLevel || room == kRoomLevel1_6) && !sharedKeyboard)
         spot = 0;
@@ -111,12 +111,12 @@ void cll_Object_obj_hud_Create_0(QXObjectBase* self, QXObjectBase* other)
     SetSpot(self, 1, spot);
     SetSpot(self, 0, spot);
     if (spot == 0) {
-        Hero_Set(self, iv::tut_zooming, 1);
-        Hero_Set(self, iv::tut_zoom, 1);
+        Game_SetInstanceReal(self, iv::tut_zooming, 1);
+        Game_SetInstanceReal(self, iv::tut_zoom, 1);
     }
-    Hero_Set(self, iv::auto_dismiss, 0);
-    Hero_Set(self, iv::local_best_jumps, -1);
-    Hero_Set(self, iv::local_best_time, -1);
+    Game_SetInstanceReal(self, iv::auto_dismiss, 0);
+    Game_SetInstanceReal(self, iv::local_best_jumps, -1);
+    Game_SetInstanceReal(self, iv::local_best_time, -1);
 }
 
 // Begin Step: the icons turn, the pause input opens or closes the pause dialog, the level time
@@ -125,21 +125,21 @@ void cll_Object_obj_hud_Create_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_hud_Step_1(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_hud_Step_1", 0);
-    const double lag = Hero_Global(gv::lag);
-    double angle = Hero_Get(self, iv::hud_icons_angle) + 2 * lag;
+    const double lag = Game_GlobalReal(gv::lag);
+    double angle = Game_InstanceReal(self, iv::hud_icons_angle) + 2 * lag;
     if (Game_Greater(angle - 360, 0))
         angle -= 360;
-    Hero_Set(self, iv::hud_icons_angle, angle);
+    Game_SetInstanceReal(self, iv::hud_icons_angle, angle);
     if (Game_ScriptReal(cll_Script_scr_navigate_pause, self, other) > 0.5)
         Game_Script(cll_Script_scr_pause_game, self, other);
     const bool paused = Game_True(Game_Global(gv::pause));
     if (!paused && !Game_True(Game_Instance(self, iv::timer_stop)))
-        Hero_Set(self, iv::level_time, Hero_Get(self, iv::level_time) + lag * kThirtieth);
-    if (!paused || (Level_Whole(Hero_Get(self, iv::timer_stop)) && !Game_True(Game_Global(gv::dialog_exists))))
-        Hero_Set(self, iv::level_time_2, Hero_Get(self, iv::level_time_2) + lag * kThirtieth);
-    if (!Game_True(Game_Global(gv::pause)) && Game_Greater(Hero_Get(self, iv::auto_dismiss), 0)) {
-        const double left = Hero_Get(self, iv::auto_dismiss) - lag;
-        Hero_Set(self, iv::auto_dismiss, left);
+        Game_SetInstanceReal(self, iv::level_time, Game_InstanceReal(self, iv::level_time) + lag * kThirtieth);
+    if (!paused || (Level_Whole(Game_InstanceReal(self, iv::timer_stop)) && !Game_True(Game_Global(gv::dialog_exists))))
+        Game_SetInstanceReal(self, iv::level_time_2, Game_InstanceReal(self, iv::level_time_2) + lag * kThirtieth);
+    if (!Game_True(Game_Global(gv::pause)) && Game_Greater(Game_InstanceReal(self, iv::auto_dismiss), 0)) {
+        const double left = Game_InstanceReal(self, iv::auto_dismiss) - lag;
+        Game_SetInstanceReal(self, iv::auto_dismiss, left);
         if (!Game_Greater(left, 0))
             SetSpot(self, 0, -1);
     }
@@ -151,7 +151,7 @@ void cll_Object_obj_hud_Step_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_hud_Step_0", 0);
     if (Game_True(Game_Global(gv::two_player)))
         return;
-    if (Game_True(Game_Global(gv::pause)) || Game_Equal(Hero_Global(gv::touch_or_mouse_was_used), 2)) {
+    if (Game_True(Game_Global(gv::pause)) || Game_Equal(Game_GlobalReal(gv::touch_or_mouse_was_used), 2)) {
         ResetTouch(self);
         return;
     }
@@ -163,14 +163,14 @@ void cll_Object_obj_hud_Step_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_hud_Alarm_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_hud_Alarm_0", 0);
-    const double total = Hero_Global(gv::total_gamepads), count = Hero_Get(self, iv::gp_count);
+    const double total = Game_GlobalReal(gv::total_gamepads), count = Game_InstanceReal(self, iv::gp_count);
     if (GamepadsSupported(self, other) && !Game_Equal(count, total)) {
         if (Game_Greater(count, total) && !Game_True(Game_Global(gv::pause))) {
             GameValue title(""), none(-1.0);
             Game_Script(g_NeighbourScripts.display_text_dialog, self, other,
                         {title.p(), Game_Global(gv::str_disconnected_gamepad), Game_Global(gv::str_ok), none.p()});
         }
-        Hero_Set(self, iv::gp_count, total);
+        Game_SetInstanceReal(self, iv::gp_count, total);
     }
     Level_SetAlarm(self, 0, 10);
 }

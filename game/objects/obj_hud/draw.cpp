@@ -34,8 +34,8 @@ constexpr int32_t kPressedStyle[10] = {gv::input_pressed_border_color, gv::input
 // outlined text (Spanish) in the middle.
 void Overlay(QXObjectBase* self, QXObjectBase* other, double w, double h, double s)
 {
-    Native(bn::draw_set_alpha, self, other, {Hero_Global(gv::dialog_tint_alpha)});
-    Call(bf::draw_set_colour, self, other, {Hero_Global(gv::dialog_tint_color)});
+    Native(bn::draw_set_alpha, self, other, {Game_GlobalReal(gv::dialog_tint_alpha)});
+    Call(bf::draw_set_colour, self, other, {Game_GlobalReal(gv::dialog_tint_color)});
     Call(bf::d3d_draw_floor, self, other, {w + 2, -2, -400, -2, h + 2, -400, -1, 1, 1});
     Call(bf::draw_set_colour, self, other, {kWhite});
     Native(bn::draw_set_alpha, self, other, {1});
@@ -64,19 +64,19 @@ void TouchLayer(QXObjectBase* self, QXObjectBase* other, double s)
                 args[i] = Game_Global(style[i]);
             Game_Script(cll_Script_scr_draw_input, c, o, GameArgs(args, 10));
         });
-    if (Game_True(Game_Global(gv::pause)) || !Level_Whole(Hero_Global(gv::has_touch)) ||
-        Game_Equal(Hero_Get(self, iv::current_mouse), -1))
+    if (Game_True(Game_Global(gv::pause)) || !Level_Whole(Game_GlobalReal(gv::has_touch)) ||
+        Game_Equal(Game_InstanceReal(self, iv::current_mouse), -1))
         return;
-    const double mx = Hero_Get(self, iv::mx), my = Hero_Get(self, iv::my);
-    Native(bn::draw_set_alpha, self, other, {Hero_Global(gv::input_alpha)});
+    const double mx = Game_InstanceReal(self, iv::mx), my = Game_InstanceReal(self, iv::my);
+    Native(bn::draw_set_alpha, self, other, {Game_GlobalReal(gv::input_alpha)});
     AllowAlpha(self, other, 1);
     Call(bf::draw_circle_colour, self, other,
-         {mx, my, 80 * s, Hero_Global(gv::input_color_1), Hero_Global(gv::input_color_2), 0});
-    Native(bn::draw_set_alpha, self, other, {Hero_Global(gv::input_pressed_image_alpha)});
+         {mx, my, 80 * s, Game_GlobalReal(gv::input_color_1), Game_GlobalReal(gv::input_color_2), 0});
+    Native(bn::draw_set_alpha, self, other, {Game_GlobalReal(gv::input_pressed_image_alpha)});
     // The knob's offset in single precision, as lengthdir_x and lengthdir_y give it.
-    const float length = float(Hero_Get(self, iv::ms)), radians = float(Hero_Get(self, iv::md) * 3.14159265358979323846 / 180);
+    const float length = float(Game_InstanceReal(self, iv::ms)), radians = float(Game_InstanceReal(self, iv::md) * 3.14159265358979323846 / 180);
     const double dx = double(length * std::cos(radians)), dy = double(-length * std::sin(radians));
-    const double knob = Hero_Global(gv::input_pressed_image_color);
+    const double knob = Game_GlobalReal(gv::input_pressed_image_color);
     Call(bf::draw_circle_colour, self, other, {mx + dx, my + dy, 20 * s, knob, knob, 0});
     Native(bn::draw_set_alpha, self, other, {1});
 }
@@ -86,7 +86,7 @@ void TouchLayer(QXObjectBase* self, QXObjectBase* other, double s)
 void cll_Object_obj_hud_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_hud_Draw_0", 0);
-    const double w = Hero_Global(gv::width), h = Hero_Global(gv::height), s = Hero_Global(gv::s);
+    const double w = Game_GlobalReal(gv::width), h = Game_GlobalReal(gv::height), s = Game_GlobalReal(gv::s);
     Call(bf::d3d_transform_set_identity, self, other, {});
     Call(bf::d3d_set_hidden, self, other, {0});
     Native(bn::draw_set_font, self, other, {kFontLayer});
@@ -95,13 +95,13 @@ void cll_Object_obj_hud_Draw_0(QXObjectBase* self, QXObjectBase* other)
     Game_Script(cll_Script_d3d_fog_enabled, self, other, {zero.p(), zero.p()});
     GameValue shown;
     Game_GetTargetSlot(kObjProjection, iv::show_player_view, shown.p());
-    if (Level_Whole(Hero_Global(gv::two_player)) && Level_Whole(rvalue_real(shown.p()))) {
-        const bool first = Game_Equal(Hero_Builtin(self, bv::view_current), 0);
+    if (Level_Whole(Game_GlobalReal(gv::two_player)) && Level_Whole(rvalue_real(shown.p()))) {
+        const bool first = Game_Equal(Game_BuiltinReal(self, bv::view_current), 0);
         Call(bf::d3d_set_projection_ortho, self, other, {first ? 0 : w / 2, 0, w / 2, h, 0});
     } else {
         Call(bf::d3d_set_projection_ortho, self, other, {0, 0, w, h, 0});
     }
-    const bool finished = Level_Whole(Hero_Get(self, iv::timer_stop));
+    const bool finished = Level_Whole(Game_InstanceReal(self, iv::timer_stop));
     if (finished && !Game_True(Game_Global(gv::dialog_exists)))
         Overlay(self, other, w, h, s);
     if (!Game_True(Game_Global(gv::pause)) || finished)

@@ -2,7 +2,7 @@
 // numbers, the play-mode suffix of the record sections, and the clamped record read.
 #pragma once
 #include "framework/game_assets.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@
 inline double Hud_Level(QXObjectBase* hud)
 {
     RValue* v = Game_Instance(hud, iv::level);
-    return Hero_Holds(v) ? rvalue_real(v) : 0;
+    return Game_Holds(v) ? rvalue_real(v) : 0;
 }
 // A variable of the first obj_hud as a number (0 without one).
 double Hud_Get(int32_t slot);

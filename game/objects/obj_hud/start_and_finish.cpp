@@ -35,16 +35,16 @@ void cll_Object_obj_hud_Other_4(QXObjectBase* self, QXObjectBase* other)
     const double level = Hud_Level(self);
     Hud_OpenSave(dialog, self, Game_Global(gv::user));
     const int32_t mode = Hud_Mode();
-    Hero_Set(dialog, iv::best_jumps, Hud_ReadRecord(dialog, self, "LeastJumps", mode, level));
-    Hero_Set(dialog, iv::best_time, Hud_ReadRecord(dialog, self, "BestTimes", mode, level));
-    GameValue main("Main"), key("RecentLevel"), room(Hero_Builtin(dialog, bv::room));
+    Game_SetInstanceReal(dialog, iv::best_jumps, Hud_ReadRecord(dialog, self, "LeastJumps", mode, level));
+    Game_SetInstanceReal(dialog, iv::best_time, Hud_ReadRecord(dialog, self, "BestTimes", mode, level));
+    GameValue main("Main"), key("RecentLevel"), room(Game_BuiltinReal(dialog, bv::room));
     Game_Script(cll_Script_ini_write_real2, dialog, self, {main.p(), key.p(), room.p()});
     Hud_CloseSave(dialog, self);
     Hud_Title(dialog, self, gv::str_level_start, level, Game_Instance(dialog, iv::title));
     rvalue_assign(Game_Instance(dialog, iv::btn_positive), Game_Global(gv::str_ok));
     rvalue_assign_cstring(Game_Instance(dialog, iv::text), "###");
     Game_Script(g_NeighbourScripts.calc_dialog_sizes, dialog, self);
-    Hero_Set(dialog, iv::level_start, 1);
+    Game_SetInstanceReal(dialog, iv::level_start, 1);
 }
 
 // Alarm 1: the finish. Heroes settled, each player's play time and records, the result dialog.
@@ -56,15 +56,15 @@ void cll_Object_obj_hud_Alarm_1(QXObjectBase* self, QXObjectBase* other)
     GameValue save;
     rvalue_assign(save.p(), Game_Global(gv::user));
     const int32_t count =
-        Level_Whole(Hero_Global(gv::two_player)) && Game_Greater(Hero_Global(gv::p2_save), 0) ? 2 : 1;
+        Level_Whole(Game_GlobalReal(gv::two_player)) && Game_Greater(Game_GlobalReal(gv::p2_save), 0) ? 2 : 1;
     Game_With(kObjPlayer, self, other, [](QXObjectBase* hero, QXObjectBase*) {
-        Hero_Set(hero, iv::z, Hero_Get(hero, iv::fall_to));
-        Hero_Set(hero, iv::z2, Hero_Get(hero, iv::z) + 16);
+        Game_SetInstanceReal(hero, iv::z, Game_InstanceReal(hero, iv::fall_to));
+        Game_SetInstanceReal(hero, iv::z2, Game_InstanceReal(hero, iv::z) + 16);
         for (int32_t slot : kMotion)
-            Hero_Set(hero, slot, 0);
+            Game_SetInstanceReal(hero, slot, 0);
     });
-    const double level = Hud_Level(self), jumps = Hero_Get(self, iv::jump_count);
-    const double seconds = std::floor(Hero_Get(self, iv::level_time));
+    const double level = Hud_Level(self), jumps = Game_InstanceReal(self, iv::jump_count);
+    const double seconds = std::floor(Game_InstanceReal(self, iv::level_time));
     for (int32_t pass = 0; pass < count; ++pass) {
         Hud_OpenSave(self, other, save.p());
         Progress_AddPlayTime(self, other);
@@ -78,11 +78,11 @@ void cll_Object_obj_hud_Alarm_1(QXObjectBase* self, QXObjectBase* other)
         };
         write("Levels", 1);
         const double bestJumps = Hud_ReadRecord(self, other, "LeastJumps", mode, level);
-        Hero_Set(self, iv::local_best_jumps, bestJumps);
+        Game_SetInstanceReal(self, iv::local_best_jumps, bestJumps);
         if (Game_Less(jumps, bestJumps) || Game_Equal(bestJumps, -1))
             write("LeastJumps", jumps);
         const double bestTime = Hud_ReadRecord(self, other, "BestTimes", mode, level);
-        Hero_Set(self, iv::local_best_time, bestTime);
+        Game_SetInstanceReal(self, iv::local_best_time, bestTime);
         if (Game_Equal(bestTime, -1) || Game_Less(seconds, bestTime))
             write("BestTimes", seconds);
         Hud_CloseSave(self, other);
@@ -102,16 +102,16 @@ void cll_Object_obj_hud_Other_10(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_hud_Other_10", 0);
     QXObjectBase* dialog = NewDialog(self, other);
     if (dialog) {
-        Hero_Set(dialog, iv::best_time, Hud_Get(iv::local_best_time));
-        Hero_Set(dialog, iv::best_jumps, Hud_Get(iv::local_best_jumps));
+        Game_SetInstanceReal(dialog, iv::best_time, Hud_Get(iv::local_best_time));
+        Game_SetInstanceReal(dialog, iv::best_jumps, Hud_Get(iv::local_best_jumps));
         Hud_Title(dialog, self, gv::str_level_complete, Hud_Level(self), Game_Instance(dialog, iv::title));
         rvalue_assign_cstring(Game_Instance(dialog, iv::text), "###");
-        Hero_Set(dialog, iv::image, -1);
+        Game_SetInstanceReal(dialog, iv::image, -1);
         rvalue_assign(Game_Instance(dialog, iv::btn_positive), Game_Global(gv::str_next_level));
         rvalue_assign(Game_Instance(dialog, iv::btn_neutral), Game_Global(gv::str_replay));
         rvalue_assign(Game_Instance(dialog, iv::btn_negative), Game_Global(gv::str_quit_to_menu));
         Game_Script(g_NeighbourScripts.calc_dialog_sizes, dialog, self);
-        Hero_Set(dialog, iv::level_end, 1);
+        Game_SetInstanceReal(dialog, iv::level_end, 1);
     }
     Game_With(kObjProjection, self, other,
               [](QXObjectBase* camera, QXObjectBase* o) { Game_NativeReal(bn::event_user, camera, o, {0}); });

@@ -60,14 +60,14 @@ double Ice_Bucket(QXObjectBase* self, QXObjectBase* other, double dist)
 void cll_Object_obj_ice_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_ice_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
-    Hero_Set(self, iv::z2, 16);
-    Hero_Set(self, iv::top_down, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z2, 16);
+    Game_SetInstanceReal(self, iv::top_down, 0);
     for (int32_t face : {iv::n, iv::south, iv::e, iv::w})
-        Hero_Set(self, face, 1);
-    Hero_Set(self, iv::lower, 0);
+        Game_SetInstanceReal(self, face, 1);
+    Game_SetInstanceReal(self, iv::lower, 0);
     Level_BatchClear(gv::ice_drawn, false);
-    Hero_Set(self, iv::depth2, Hero_Builtin(self, bv::depth));
+    Game_SetInstanceReal(self, iv::depth2, Game_BuiltinReal(self, bv::depth));
     Level_ShowInViews(self);
 }
 
@@ -75,13 +75,13 @@ void cll_Object_obj_ice_Create_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_ice_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_ice_Other_4", 0);
-    const double z = Hero_Get(self, iv::z);
+    const double z = Game_InstanceReal(self, iv::z);
     GameValue scale, place;
     Level_MatrixBuild(self, other, scale.p(),
-                      {0, 0, 0, 0, 0, 0, Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale),
-                       (Hero_Get(self, iv::z2) - Hero_Get(self, iv::lower) - z) / 16});
+                      {0, 0, 0, 0, 0, 0, Game_BuiltinReal(self, bv::image_xscale), Game_BuiltinReal(self, bv::image_yscale),
+                       (Game_InstanceReal(self, iv::z2) - Game_InstanceReal(self, iv::lower) - z) / 16});
     Level_MatrixBuild(self, other, place.p(),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), z, 0, 0, Hero_Builtin(self, bv::image_angle), 1, 1, 1});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), z, 0, 0, Game_BuiltinReal(self, bv::image_angle), 1, 1, 1});
     Level_MatrixMultiply(self, other, Game_Instance(self, iv::my_matrix), scale.p(), place.p());
 }
 
@@ -92,7 +92,7 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_ice_Draw_0", 0);
     if (!Level_BatchStart(self, gv::ice_drawn))
         return;
-    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
+    const int32_t v = int32_t(Game_BuiltinReal(self, bv::view_current));
     // The bucket pass, which also lists each bucket's shown blocks in instance order, so that the
     // drawing pass visits each block once (the same order as scanning every block per bucket).
     std::vector<QXObjectBase*> buckets[kBucketCount];
@@ -102,20 +102,20 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
             return;
         count += 1;
         const int32_t camera = Level_ViewCamera();
-        const double w = Hero_Builtin(b, bv::sprite_width), h = Hero_Builtin(b, bv::sprite_height);
-        const double z = Hero_Get(b, iv::z), z2 = Hero_Get(b, iv::z2);
+        const double w = Game_BuiltinReal(b, bv::sprite_width), h = Game_BuiltinReal(b, bv::sprite_height);
+        const double z = Game_InstanceReal(b, iv::z), z2 = Game_InstanceReal(b, iv::z2);
         const double dist = Game_CallNumbers(
             bf::point_distance_3d, b, o,
-            {Hero_Builtin(b, bv::x) + w / 2, Hero_Builtin(b, bv::y) + h / 2, z + (z2 - z) / 2, Level_CameraOf(camera, iv::cam_x),
+            {Game_BuiltinReal(b, bv::x) + w / 2, Game_BuiltinReal(b, bv::y) + h / 2, z + (z2 - z) / 2, Level_CameraOf(camera, iv::cam_x),
              Level_CameraOf(camera, iv::cam_y), Level_CameraOf(camera, iv::cam_z)});
         const double bucket = Ice_Bucket(b, o, dist);
-        Hero_Set(b, iv::depth2, bucket);
+        Game_SetInstanceReal(b, iv::depth2, bucket);
         const double k = kFarBucket - bucket;
         if (k >= 0 && k < kBucketCount)  // (a distance that is no number is in no bucket)
             buckets[int32_t(k)].push_back(b);
     });
 
-    const IceLook look = LookOf(Hero_Global(gv::level_snow), Hero_Global(gv::level_fog));
+    const IceLook look = LookOf(Game_GlobalReal(gv::level_snow), Game_GlobalReal(gv::level_fog));
     if (look.preset != 0) {
         if (Fog_ShaderAvailable(self, other))
             Level_Fog(self, other, 0, 0);
@@ -130,7 +130,7 @@ void cll_Object_obj_ice_Draw_0(QXObjectBase* self, QXObjectBase* other)
             Level_SetWorld(b, self, Game_Instance(b, iv::my_matrix));
             Level_Draw(b, self, Game_Global(gv::mod_ice), 4);
             for (const IceFace& f : kFaces)
-                if (Game_Greater(Hero_Get(b, f.flag), 0.5))
+                if (Game_Greater(Game_InstanceReal(b, f.flag), 0.5))
                     Level_Draw(b, self, Game_Global(f.model), f.kind);
         }
     if (Fog_ShaderAvailable(self, other))

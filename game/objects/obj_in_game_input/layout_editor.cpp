@@ -6,7 +6,7 @@
 #include "objects/obj_in_game_input/controls.h"
 
 #include "framework/game_assets.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 #include <algorithm>
 
@@ -30,8 +30,8 @@ bool OnMenuItem(QXObjectBase* self, QXObjectBase* other, double mx, double my)
 {
     bool on = false;
     Game_With(kObjMenuItem, self, other, [&](QXObjectBase* item, QXObjectBase*) {
-        if (Game_Less(Hero_Builtin(item, bv::x), mx) && Game_Less(mx, Hero_Get(item, iv::x2)) &&
-            Game_Less(Hero_Builtin(item, bv::y), my) && Game_Less(my, Hero_Get(item, iv::y2)))
+        if (Game_Less(Game_BuiltinReal(item, bv::x), mx) && Game_Less(mx, Game_InstanceReal(item, iv::x2)) &&
+            Game_Less(Game_BuiltinReal(item, bv::y), my) && Game_Less(my, Game_InstanceReal(item, iv::y2)))
             on = true;
     });
     return on;
@@ -40,48 +40,48 @@ bool OnMenuItem(QXObjectBase* self, QXObjectBase* other, double mx, double my)
 // disabled on every menu button.
 void Buttons(QXObjectBase* self, QXObjectBase* other, double disabled)
 {
-    Game_With(kObjButton, self, other, [disabled](QXObjectBase* b, QXObjectBase*) { Hero_Set(b, iv::disabled, disabled); });
+    Game_With(kObjButton, self, other, [disabled](QXObjectBase* b, QXObjectBase*) { Game_SetInstanceReal(b, iv::disabled, disabled); });
 }
 
 // One variable on every control.
 void Controls(QXObjectBase* self, QXObjectBase* other, int32_t slot, double v)
 {
-    Game_With(kObjInGameInput, self, other, [slot, v](QXObjectBase* c, QXObjectBase*) { Hero_Set(c, slot, v); });
+    Game_With(kObjInGameInput, self, other, [slot, v](QXObjectBase* c, QXObjectBase*) { Game_SetInstanceReal(c, slot, v); });
 }
 
 // The box's corner moved: the builtin position, the box's corner and the layout's percentage.
 void MoveX(QXObjectBase* self, double x)
 {
-    Hero_SetBuiltin(self, bv::x, x);
-    Hero_Set(self, iv::x1, x);
-    Hero_Set(self, iv::xp, x / Hero_Global(gv::width) * 100);
+    Game_SetBuiltinReal(self, bv::x, x);
+    Game_SetInstanceReal(self, iv::x1, x);
+    Game_SetInstanceReal(self, iv::xp, x / Game_GlobalReal(gv::width) * 100);
 }
 void MoveY(QXObjectBase* self, double y)
 {
-    Hero_SetBuiltin(self, bv::y, y);
-    Hero_Set(self, iv::y1, y);
-    Hero_Set(self, iv::yp, y / Hero_Global(gv::height) * 100);
+    Game_SetBuiltinReal(self, bv::y, y);
+    Game_SetInstanceReal(self, iv::y1, y);
+    Game_SetInstanceReal(self, iv::yp, y / Game_GlobalReal(gv::height) * 100);
 }
 
 // A release inside the box: the second tap of a double tap resets the control (when its default
 // place is free), the end of a drag starts nothing, a plain tap starts the timer.
 void TapReleased(QXObjectBase* self, QXObjectBase* other)
 {
-    const double lastTap = Hero_Get(self, iv::last_tap);
+    const double lastTap = Game_InstanceReal(self, iv::last_tap);
     if (Game_Less(lastTap, kDoubleTapSteps) && Game_Greater(lastTap, kNoTap)) {
-        const double w = Hero_Global(gv::width), h = Hero_Global(gv::height);
-        if (!Meets(self, other, Hero_Get(self, iv::xp_default) / 100 * w, Hero_Get(self, iv::yp_default) / 100 * h)) {
+        const double w = Game_GlobalReal(gv::width), h = Game_GlobalReal(gv::height);
+        if (!Meets(self, other, Game_InstanceReal(self, iv::xp_default) / 100 * w, Game_InstanceReal(self, iv::yp_default) / 100 * h)) {
             const struct {
                 int32_t to, from;
             } kPairs[] = {{iv::xp, iv::xp_default}, {iv::yp, iv::yp_default}, {iv::wp, iv::wp_default}, {iv::hp, iv::hp_default}};
             for (const auto& pair : kPairs)
-                Hero_Set(self, pair.to, Hero_Get(self, pair.from));
+                Game_SetInstanceReal(self, pair.to, Game_InstanceReal(self, pair.from));
         }
-        Hero_Set(self, iv::last_tap, kNoTap);
-    } else if (True(Hero_Get(self, iv::was_drug))) {
-        Hero_Set(self, iv::was_drug, 0);
+        Game_SetInstanceReal(self, iv::last_tap, kNoTap);
+    } else if (True(Game_InstanceReal(self, iv::was_drug))) {
+        Game_SetInstanceReal(self, iv::was_drug, 0);
     } else {
-        Hero_Set(self, iv::last_tap, 1);
+        Game_SetInstanceReal(self, iv::last_tap, 1);
     }
 }
 
@@ -89,17 +89,17 @@ void TapReleased(QXObjectBase* self, QXObjectBase* other)
 void Drag(QXObjectBase* self, QXObjectBase* other, double mx, double my)
 {
     Controls(self, other, iv::pressed, 0);
-    Hero_Set(self, iv::pressed, 1);
-    const double w = Hero_Global(gv::width), h = Hero_Global(gv::height);
-    const double wp = Hero_Get(self, iv::wp), hp = Hero_Get(self, iv::hp);
-    const double nx = std::min(std::max(mx - Hero_Get(self, iv::cust_offset_x), wp / -200 * w), (100 - wp / 2) / 100 * w);
-    const double ny = std::min(std::max(my - Hero_Get(self, iv::cust_offset_y), hp / -200 * h), (100 - hp / 2) / 100 * h);
+    Game_SetInstanceReal(self, iv::pressed, 1);
+    const double w = Game_GlobalReal(gv::width), h = Game_GlobalReal(gv::height);
+    const double wp = Game_InstanceReal(self, iv::wp), hp = Game_InstanceReal(self, iv::hp);
+    const double nx = std::min(std::max(mx - Game_InstanceReal(self, iv::cust_offset_x), wp / -200 * w), (100 - wp / 2) / 100 * w);
+    const double ny = std::min(std::max(my - Game_InstanceReal(self, iv::cust_offset_y), hp / -200 * h), (100 - hp / 2) / 100 * h);
     // The corner of the last box update, as the box keeps it (the builtin position holds it in
     // single precision, which would turn a finger at rest into a move).
-    const double x = Hero_Get(self, iv::x1), y = Hero_Get(self, iv::y1);
+    const double x = Game_InstanceReal(self, iv::x1), y = Game_InstanceReal(self, iv::y1);
     if (Game_Equal(x, nx) && Game_Equal(y, ny))
         return;
-    Hero_Set(self, iv::was_drug, 1);
+    Game_SetInstanceReal(self, iv::was_drug, 1);
     if (!Meets(self, other, nx, ny)) {
         MoveX(self, nx);
         MoveY(self, ny);
@@ -118,32 +118,32 @@ void Drag(QXObjectBase* self, QXObjectBase* other, double mx, double my)
 // The editor's step of one control: the double-tap timer, then each of four fingers.
 void Controls_EditLayout(QXObjectBase* self, QXObjectBase* other)
 {
-    const double lastTap = Hero_Get(self, iv::last_tap);
+    const double lastTap = Game_InstanceReal(self, iv::last_tap);
     if (Game_Less(lastTap, kTapDone) && Game_Greater(lastTap, kNoTap))
-        Hero_Set(self, iv::last_tap, lastTap + Hero_Global(gv::lag));
+        Game_SetInstanceReal(self, iv::last_tap, lastTap + Game_GlobalReal(gv::lag));
     for (double i = 0; i < 4; i += 1) {
         GameValue device(i);
         const double mx = Game_ScriptReal(cll_Script_device_mouse_x_to_gui_2, self, other, {device.p()});
         const double my = Game_ScriptReal(cll_Script_device_mouse_y_to_gui_2, self, other, {device.p()});
         const bool released = True(Mouse(bf::device_mouse_check_button_released, self, other, i));
-        const bool inside = Game_Less(Hero_Get(self, iv::x1), mx) && Game_Less(mx, Hero_Get(self, iv::x2)) &&
-                            Game_Less(Hero_Get(self, iv::y1), my) && Game_Less(my, Hero_Get(self, iv::y2));
+        const bool inside = Game_Less(Game_InstanceReal(self, iv::x1), mx) && Game_Less(mx, Game_InstanceReal(self, iv::x2)) &&
+                            Game_Less(Game_InstanceReal(self, iv::y1), my) && Game_Less(my, Game_InstanceReal(self, iv::y2));
         if (inside) {
             if (True(Mouse(bf::device_mouse_check_button_pressed, self, other, i)) && !OnMenuItem(self, other, mx, my)) {
                 Controls(self, other, iv::dragging, 0);
                 Buttons(self, other, 1);
-                Hero_Set(self, iv::dragging, 1);
-                Hero_Set(self, iv::cust_offset_x, mx - Hero_Get(self, iv::x1));
-                Hero_Set(self, iv::cust_offset_y, my - Hero_Get(self, iv::y1));
+                Game_SetInstanceReal(self, iv::dragging, 1);
+                Game_SetInstanceReal(self, iv::cust_offset_x, mx - Game_InstanceReal(self, iv::x1));
+                Game_SetInstanceReal(self, iv::cust_offset_y, my - Game_InstanceReal(self, iv::y1));
             }
             if (released)
                 TapReleased(self, other);
         }
         if (released) {
-            Hero_Set(self, iv::dragging, 0);
+            Game_SetInstanceReal(self, iv::dragging, 0);
             Buttons(self, other, 0);
         }
-        if (Hero_Get(self, iv::dragging) >= 1 && True(Mouse(bf::device_mouse_check_button, self, other, i)))
+        if (Game_InstanceReal(self, iv::dragging) >= 1 && True(Mouse(bf::device_mouse_check_button, self, other, i)))
             Drag(self, other, mx, my);
     }
 }
@@ -152,11 +152,11 @@ void Controls_EditLayout(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_in_game_input_Other_4(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_in_game_input_Other_4", 0);
-    if (!Game_Equal(Hero_Builtin(self, bv::room), kRoomTouchCustomize))
+    if (!Game_Equal(Game_BuiltinReal(self, bv::room), kRoomTouchCustomize))
         return;
     const struct {
         int32_t to, from;
     } kPairs[] = {{iv::old_xp, iv::xp}, {iv::old_yp, iv::yp}, {iv::old_wp, iv::wp}, {iv::old_hp, iv::hp}};
     for (const auto& pair : kPairs)
-        Hero_Set(self, pair.to, Hero_Get(self, pair.from));
+        Game_SetInstanceReal(self, pair.to, Game_InstanceReal(self, pair.from));
 }

@@ -8,21 +8,21 @@
 #include "scripts/level/level_batch.h"
 
 namespace {
-double Lag() { return Hero_Global(gv::lag); }
+double Lag() { return Game_GlobalReal(gv::lag); }
 
 // One swinging value: by its direction (1 up, -1 down) step x lag, turning back past the limit.
 void Swing(QXObjectBase* self, int32_t value, int32_t direction, double step, double limit)
 {
-    const double d = Hero_Get(self, direction);
+    const double d = Game_InstanceReal(self, direction);
     if (Game_Equal(d, 1))
-        Hero_Set(self, value, Hero_Get(self, value) + step * Lag());
+        Game_SetInstanceReal(self, value, Game_InstanceReal(self, value) + step * Lag());
     else if (Game_Equal(d, -1))
-        Hero_Set(self, value, Hero_Get(self, value) - step * Lag());
-    const double v = Hero_Get(self, value);
+        Game_SetInstanceReal(self, value, Game_InstanceReal(self, value) - step * Lag());
+    const double v = Game_InstanceReal(self, value);
     if (Game_Greater(v, limit))
-        Hero_Set(self, direction, -1);
+        Game_SetInstanceReal(self, direction, -1);
     else if (Game_Less(v, -limit))
-        Hero_Set(self, direction, 1);
+        Game_SetInstanceReal(self, direction, 1);
 }
 }  // namespace
 
@@ -30,12 +30,12 @@ void Swing(QXObjectBase* self, int32_t value, int32_t direction, double step, do
 void cll_Object_obj_leaf_parachute_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_leaf_parachute_Create_0", 0);
-    Hero_Set(self, iv::z, 33);
-    Hero_Set(self, iv::rotation, -20 + Game_NativeReal(bn::random, self, other, {40}));
-    Hero_Set(self, iv::rotate_direction, 1);
-    Hero_Set(self, iv::extra_z, -2 + Game_NativeReal(bn::random, self, other, {4}));
-    Hero_Set(self, iv::extra_z_direction, 1);
-    Hero_Set(self, iv::disabled, 0);
+    Game_SetInstanceReal(self, iv::z, 33);
+    Game_SetInstanceReal(self, iv::rotation, -20 + Game_NativeReal(bn::random, self, other, {40}));
+    Game_SetInstanceReal(self, iv::rotate_direction, 1);
+    Game_SetInstanceReal(self, iv::extra_z, -2 + Game_NativeReal(bn::random, self, other, {4}));
+    Game_SetInstanceReal(self, iv::extra_z_direction, 1);
+    Game_SetInstanceReal(self, iv::disabled, 0);
     Level_ShowInViews(self);
 }
 
@@ -43,14 +43,14 @@ void cll_Object_obj_leaf_parachute_Create_0(QXObjectBase* self, QXObjectBase* ot
 void cll_Object_obj_leaf_parachute_Alarm_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_leaf_parachute_Alarm_0", 0);
-    Hero_Set(self, iv::disabled, 0);
+    Game_SetInstanceReal(self, iv::disabled, 0);
 }
 
 // Step: the rocking and the drift.
 void cll_Object_obj_leaf_parachute_Step_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_leaf_parachute_Step_0", 0);
-    if (Level_HeldByDialog(true) || !Game_Greater(Hero_Builtin(self, bv::visible), 0.5) || Level_HeldAfterFinish(true))
+    if (Level_HeldByDialog(true) || !Game_Greater(Game_BuiltinReal(self, bv::visible), 0.5) || Level_HeldAfterFinish(true))
         return;
     Swing(self, iv::rotation, iv::rotate_direction, 1, 20);
     Swing(self, iv::extra_z, iv::extra_z_direction, 0.25, 2);
@@ -60,11 +60,11 @@ void cll_Object_obj_leaf_parachute_Step_0(QXObjectBase* self, QXObjectBase*)
 void cll_Object_obj_leaf_parachute_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_leaf_parachute_Draw_0", 0);
-    if (!Level_Shown(self) || Game_Greater(Hero_Get(self, iv::disabled), 0.5))
+    if (!Level_Shown(self) || Game_Greater(Game_InstanceReal(self, iv::disabled), 0.5))
         return;
-    Game_CallNumbers(bf::d3d_transform_set_rotation_y, self, other, {Hero_Get(self, iv::rotation)});
-    Game_CallNumbers(bf::d3d_transform_add_rotation_z, self, other, {Hero_Builtin(self, bv::image_angle)});
+    Game_CallNumbers(bf::d3d_transform_set_rotation_y, self, other, {Game_InstanceReal(self, iv::rotation)});
+    Game_CallNumbers(bf::d3d_transform_add_rotation_z, self, other, {Game_BuiltinReal(self, bv::image_angle)});
     Game_CallNumbers(bf::d3d_transform_add_translation, self, other,
-                     {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z) + 10 + Hero_Get(self, iv::extra_z)});
+                     {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_InstanceReal(self, iv::z) + 10 + Game_InstanceReal(self, iv::extra_z)});
     Level_Draw(self, other, Game_Global(gv::mod_leaf_floating), 4);
 }

@@ -192,10 +192,10 @@ double Setting0(int32_t slot) { return rvalue_real(rvalue_array_ref(Game_Global(
 // The eye from camera_direction: on a circle of radius cam_distance at height 0.3 cam_distance.
 void PlaceEye(QXObjectBase* self)
 {
-    const double a = Hero_Get(self, iv::camera_direction) * kPi / 180, r = Hero_Get(self, iv::cam_distance);
-    Hero_Set(self, iv::cam_x, -std::cos(a) * r);
-    Hero_Set(self, iv::cam_y, std::sin(a) * r);
-    Hero_Set(self, iv::cam_z, 0.3 * r);
+    const double a = Game_InstanceReal(self, iv::camera_direction) * kPi / 180, r = Game_InstanceReal(self, iv::cam_distance);
+    Game_SetInstanceReal(self, iv::cam_x, -std::cos(a) * r);
+    Game_SetInstanceReal(self, iv::cam_y, std::sin(a) * r);
+    Game_SetInstanceReal(self, iv::cam_z, 0.3 * r);
 }
 
 double MouseGuiX(QXObjectBase* self, QXObjectBase* other)
@@ -228,10 +228,10 @@ void FreeModel(QXObjectBase* self, QXObjectBase* other, const ViewerModel& m)
 // The hint for the input in use: gamepad, keys and mouse, or touch; none otherwise.
 int32_t HintText()
 {
-    if (Game_Greater(Hero_Global(gv::gamepad_mode), 0.5))
+    if (Game_Greater(Game_GlobalReal(gv::gamepad_mode), 0.5))
         return gv::str_model_viewer_cons_gamepad;
-    const double touch = Hero_Global(gv::has_touch), shown = Hero_Global(gv::show_touch);
-    if (std::trunc(Hero_Global(gv::key_nav)) > 0 || !Game_Greater(touch, 0.5) || !Game_Greater(shown, 0.5))
+    const double touch = Game_GlobalReal(gv::has_touch), shown = Game_GlobalReal(gv::show_touch);
+    if (std::trunc(Game_GlobalReal(gv::key_nav)) > 0 || !Game_Greater(touch, 0.5) || !Game_Greater(shown, 0.5))
         return gv::str_model_viewer_cons_keyboard;
     if (std::trunc(touch) > 0 && std::trunc(shown) > 0)
         return gv::str_model_viewer_cons_touch;
@@ -243,11 +243,11 @@ int32_t HintText()
 void cll_Object_obj_model_viewer_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_model_viewer_Create_0", 0);
-    Hero_Set(self, iv::camera_direction, 180);
-    Hero_Set(self, iv::cam_distance, 15);
+    Game_SetInstanceReal(self, iv::camera_direction, 180);
+    Game_SetInstanceReal(self, iv::cam_distance, 15);
     PlaceEye(self);
-    Hero_Set(self, iv::draw_distance, 100);
-    Hero_Set(self, iv::my_old_mouse_x, MouseGuiX(self, other));
+    Game_SetInstanceReal(self, iv::draw_distance, 100);
+    Game_SetInstanceReal(self, iv::my_old_mouse_x, MouseGuiX(self, other));
 }
 
 // Step: every gamepad's sticks beyond 0.35 turn 5 lag degrees (right lowers the angle), a held
@@ -256,27 +256,27 @@ void cll_Object_obj_model_viewer_Step_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_model_viewer_Step_0", 0);
     const double sign = Setting0(gv::cam_invert) * Setting0(gv::cam_manual_speed);
-    const double turn = kStickTurn * Hero_Global(gv::lag) * sign;
-    for (int32_t i = 0; Game_Less(i, Hero_Global(gv::gamepad_devices)); ++i) {
+    const double turn = kStickTurn * Game_GlobalReal(gv::lag) * sign;
+    for (int32_t i = 0; Game_Less(i, Game_GlobalReal(gv::gamepad_devices)); ++i) {
         GameValue slot{double(i)}, lh, rh;
         rvalue_assign(lh.p(), rvalue_array_ref(Game_Global(gv::gp_axislh_2), i));
         rvalue_assign(rh.p(), rvalue_array_ref(Game_Global(gv::gp_axisrh_2), i));
         const double h = Game_ScriptReal(cll_Script_gamepad_axis_value_2, self, other, {slot.p(), lh.p()});
         const double r = Game_ScriptReal(cll_Script_gamepad_axis_value_2, self, other, {slot.p(), rh.p()});
-        const double dir = Hero_Get(self, iv::camera_direction);
+        const double dir = Game_InstanceReal(self, iv::camera_direction);
         if (Game_Greater(h, kStickDeadZone) || Game_Greater(r, kStickDeadZone))
-            Hero_Set(self, iv::camera_direction, dir - turn);
+            Game_SetInstanceReal(self, iv::camera_direction, dir - turn);
         else if (Game_Less(h, -kStickDeadZone) || Game_Less(r, -kStickDeadZone))
-            Hero_Set(self, iv::camera_direction, dir + turn);
+            Game_SetInstanceReal(self, iv::camera_direction, dir + turn);
     }
     const double x = MouseGuiX(self, other);
     if (Game_CallNumbers(bf::device_mouse_check_button_pressed, self, other, {0, kMbLeft}) > 0.5)
-        Hero_Set(self, iv::my_old_mouse_x, x);
+        Game_SetInstanceReal(self, iv::my_old_mouse_x, x);
     if (Game_CallNumbers(bf::device_mouse_check_button, self, other, {0, kMbLeft}) > 0.5) {
-        const double dx = x - Hero_Get(self, iv::my_old_mouse_x);
-        Hero_Set(self, iv::camera_direction,
-                 Hero_Get(self, iv::camera_direction) - dx / Hero_Global(gv::width) * 360 * sign);
-        Hero_Set(self, iv::my_old_mouse_x, x);
+        const double dx = x - Game_InstanceReal(self, iv::my_old_mouse_x);
+        Game_SetInstanceReal(self, iv::camera_direction,
+                 Game_InstanceReal(self, iv::camera_direction) - dx / Game_GlobalReal(gv::width) * 360 * sign);
+        Game_SetInstanceReal(self, iv::my_old_mouse_x, x);
     }
     Game_NativeReal(bn::event_user, self, other, {0});
 }
@@ -285,11 +285,11 @@ void cll_Object_obj_model_viewer_Step_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_model_viewer_Other_10(QXObjectBase* self, [[maybe_unused]] QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_model_viewer_Other_10", 0);
-    const double dir = Hero_Get(self, iv::camera_direction);
+    const double dir = Game_InstanceReal(self, iv::camera_direction);
     if (Game_Greater(dir, 360))
-        Hero_Set(self, iv::camera_direction, dir - 360);
+        Game_SetInstanceReal(self, iv::camera_direction, dir - 360);
     else if (Game_Less(dir, 0))
-        Hero_Set(self, iv::camera_direction, dir + 360);
+        Game_SetInstanceReal(self, iv::camera_direction, dir + 360);
     PlaceEye(self);
 }
 
@@ -300,12 +300,12 @@ void cll_Object_obj_model_viewer_Other_4(QXObjectBase* self, QXObjectBase* other
     Game_NativeReal(bn::event_user, self, other, {0});
     GameValue on(1.0);
     Game_Script(cll_Script_window_set_show_cursor, self, other, {on.p()});
-    Game_With(kObjInGameInput, self, other, [](QXObjectBase* input, QXObjectBase*) { Hero_Set(input, iv::disabled, 0); });
+    Game_With(kObjInGameInput, self, other, [](QXObjectBase* input, QXObjectBase*) { Game_SetInstanceReal(input, iv::disabled, 0); });
     const ViewerEntry* e = ViewerFind();
     if (!e)
         return;
     if (e->grey)
-        Hero_SetBuiltin(self, bv::background_colour, kGrey);
+        Game_SetBuiltinReal(self, bv::background_colour, kGrey);
     if (e->baked)
         Chain_BakeGrassTop(self, other);
     for (const ViewerModel& m : e->built)
@@ -331,8 +331,8 @@ void cll_Object_obj_model_viewer_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_model_viewer_Draw_0", 0);
     Game_CallNumbers(bf::d3d_set_projection_ext, self, other,
-                     {Hero_Get(self, iv::cam_x), Hero_Get(self, iv::cam_y), Hero_Get(self, iv::cam_z), 0, 0, 0, 0, 0, 1,
-                      45 + 3.5 * Hero_Global(gv::fov), Hero_Global(gv::ratio), 7, Hero_Get(self, iv::draw_distance)});
+                     {Game_InstanceReal(self, iv::cam_x), Game_InstanceReal(self, iv::cam_y), Game_InstanceReal(self, iv::cam_z), 0, 0, 0, 0, 0, 1,
+                      45 + 3.5 * Game_GlobalReal(gv::fov), Game_GlobalReal(gv::ratio), 7, Game_InstanceReal(self, iv::draw_distance)});
     Decor_FogEnabled(self, other, 0, 0);
     if (const ViewerEntry* e = ViewerFind()) {
         ChainPlace place;
@@ -341,14 +341,14 @@ void cll_Object_obj_model_viewer_Draw_0(QXObjectBase* self, QXObjectBase* other)
     }
     Game_CallDiscard(bf::d3d_transform_set_identity, self, other);
     Game_CallNumbers(bf::d3d_set_hidden, self, other, {0});
-    Game_CallNumbers(bf::d3d_set_projection_ortho, self, other, {0, 0, Hero_Global(gv::width), Hero_Global(gv::height), 0});
+    Game_CallNumbers(bf::d3d_set_projection_ortho, self, other, {0, 0, Game_GlobalReal(gv::width), Game_GlobalReal(gv::height), 0});
     Game_NativeReal(bn::draw_set_valign, self, other, {kFaTop});
     Game_NativeReal(bn::draw_set_halign, self, other, {kFaLeft});
     Game_NativeReal(bn::draw_set_font, self, other, {double(kFontMain)});
     const int32_t hint = HintText();
     if (hint < 0)
         return;
-    const double s = Hero_Global(gv::s);
+    const double s = Game_GlobalReal(gv::s);
     GameValue x(40 * s), y(25 * s), sx(s), sy(s), angle(0.0), white(kWhite), alpha(1.0);
     Game_CallDiscard(bf::draw_text_transformed_colour, self, other,
                      {x.p(), y.p(), Game_Global(hint), sx.p(), sy.p(), angle.p(), white.p(), white.p(), white.p(), white.p(),

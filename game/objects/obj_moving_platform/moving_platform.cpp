@@ -27,32 +27,32 @@ constexpr ObstacleRow kObstacles[] = {{kObjPlatform, Band::Top},  {kObjMovingPla
 // speed = -speed, my_speed = -my_speed.
 void Reverse(QXObjectBase* self)
 {
-    Hero_SetBuiltin(self, bv::speed, -Hero_Builtin(self, bv::speed));
-    Hero_Set(self, iv::my_speed, -Hero_Get(self, iv::my_speed));
+    Game_SetBuiltinReal(self, bv::speed, -Game_BuiltinReal(self, bv::speed));
+    Game_SetInstanceReal(self, iv::my_speed, -Game_InstanceReal(self, iv::my_speed));
 }
 // One step's movement undone, then the reversal.
 void StepBack(QXObjectBase* self)
 {
-    Hero_SetBuiltin(self, bv::x, Hero_Builtin(self, bv::x) - Hero_Builtin(self, bv::hspeed));
-    Hero_SetBuiltin(self, bv::y, Hero_Builtin(self, bv::y) - Hero_Builtin(self, bv::vspeed));
+    Game_SetBuiltinReal(self, bv::x, Game_BuiltinReal(self, bv::x) - Game_BuiltinReal(self, bv::hspeed));
+    Game_SetBuiltinReal(self, bv::y, Game_BuiltinReal(self, bv::y) - Game_BuiltinReal(self, bv::vspeed));
     Reverse(self);
 }
 // Whether obstacle o, placed back by the platform's velocity, meets the platform.
 bool MeetsMoved(QXObjectBase* o, QXObjectBase* platform)
 {
-    GameValue x(Hero_Builtin(o, bv::x) - Hero_Builtin(platform, bv::hspeed)),
-        y(Hero_Builtin(o, bv::y) - Hero_Builtin(platform, bv::vspeed)), id(Hero_Builtin(platform, bv::id));
+    GameValue x(Game_BuiltinReal(o, bv::x) - Game_BuiltinReal(platform, bv::hspeed)),
+        y(Game_BuiltinReal(o, bv::y) - Game_BuiltinReal(platform, bv::vspeed)), id(Game_BuiltinReal(platform, bv::id));
     return Game_CallReal(bf::place_meeting, o, platform, {x.p(), y.p(), id.p()}) > 0.5;
 }
 // Whether the obstacle's band touches the platform's z to z2 (touching counts).
 bool BandTouches(QXObjectBase* o, QXObjectBase* platform, Band band)
 {
-    const double z = Hero_Get(platform, iv::z), z2 = Hero_Get(platform, iv::z2);
+    const double z = Game_InstanceReal(platform, iv::z), z2 = Game_InstanceReal(platform, iv::z2);
     switch (band) {
-    case Band::Top: return Hero_AtMost(Hero_Get(o, iv::z), z2) && Hero_AtLeast(Hero_Get(o, iv::z2), z);
+    case Band::Top: return Game_AtMost(Game_InstanceReal(o, iv::z), z2) && Game_AtLeast(Game_InstanceReal(o, iv::z2), z);
     case Band::Height: {
-        const double base = Hero_BaseZ(o);
-        return Hero_AtMost(base, z2) && Hero_AtLeast(base + Hero_Get(o, gv::height), z);
+        const double base = Game_BaseZ(o);
+        return Game_AtMost(base, z2) && Game_AtLeast(base + Game_InstanceReal(o, gv::height), z);
     }
     case Band::Any: break;
     }
@@ -69,12 +69,12 @@ bool LeavesRange(double edge, double step, double extent, double lo, double hi)
 void cll_Object_obj_moving_platform_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_moving_platform_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
-    Hero_Set(self, iv::z2, 16);
-    Hero_Set(self, iv::my_speed, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z2, 16);
+    Game_SetInstanceReal(self, iv::my_speed, 0);
     for (int32_t slot : {iv::x_min, iv::x_max, iv::y_min, iv::y_max})
-        Hero_Set(self, slot, -1);
-    Hero_Set(self, iv::collides_with_walls, 0);
+        Game_SetInstanceReal(self, slot, -1);
+    Game_SetInstanceReal(self, iv::collides_with_walls, 0);
     Level_ShowInViews(self);
 }
 
@@ -82,24 +82,24 @@ void cll_Object_obj_moving_platform_Create_0(QXObjectBase* self, QXObjectBase* o
 void cll_Object_obj_moving_platform_Step_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_moving_platform_Step_0", 0);
-    if (Game_Greater(Hero_Global(gv::pause), 0.5)) {
-        Hero_SetBuiltin(self, bv::speed, 0);
+    if (Game_Greater(Game_GlobalReal(gv::pause), 0.5)) {
+        Game_SetBuiltinReal(self, bv::speed, 0);
         return;
     }
-    Hero_SetBuiltin(self, bv::speed, Hero_Get(self, iv::my_speed) * Hero_Global(gv::lag));
+    Game_SetBuiltinReal(self, bv::speed, Game_InstanceReal(self, iv::my_speed) * Game_GlobalReal(gv::lag));
     Game_With(kObjPlayer, self, other, [](QXObjectBase* hero, QXObjectBase* platform) {
-        if (Game_Greater(Hero_Get(hero, iv::z2), Hero_Get(platform, iv::z)) &&
-            Game_Less(Hero_Get(hero, iv::z), Hero_Get(platform, iv::z2)) && MeetsMoved(hero, platform)) {
-            Hero_SetBuiltin(platform, bv::x, Hero_Builtin(platform, bv::xprevious));
-            Hero_SetBuiltin(platform, bv::y, Hero_Builtin(platform, bv::yprevious));
+        if (Game_Greater(Game_InstanceReal(hero, iv::z2), Game_InstanceReal(platform, iv::z)) &&
+            Game_Less(Game_InstanceReal(hero, iv::z), Game_InstanceReal(platform, iv::z2)) && MeetsMoved(hero, platform)) {
+            Game_SetBuiltinReal(platform, bv::x, Game_BuiltinReal(platform, bv::xprevious));
+            Game_SetBuiltinReal(platform, bv::y, Game_BuiltinReal(platform, bv::yprevious));
             Reverse(platform);
         }
     });
-    const bool free = Hero_Is(Hero_Get(self, iv::x_max), -1) && Hero_Is(Hero_Get(self, iv::y_max), -1);
+    const bool free = Game_Equal(Game_InstanceReal(self, iv::x_max), -1) && Game_Equal(Game_InstanceReal(self, iv::y_max), -1);
     if (free) {
         for (const ObstacleRow& row : kObstacles)
             Game_With(row.object, self, other, [&row](QXObjectBase* o, QXObjectBase* platform) {
-                if (row.object == kObjMovingPlatform && Hero_Is(Hero_Builtin(o, bv::id), Hero_Builtin(platform, bv::id)))
+                if (row.object == kObjMovingPlatform && Game_Equal(Game_BuiltinReal(o, bv::id), Game_BuiltinReal(platform, bv::id)))
                     return;
                 if (!BandTouches(o, platform, row.band) || !MeetsMoved(o, platform))
                     return;
@@ -109,14 +109,14 @@ void cll_Object_obj_moving_platform_Step_0(QXObjectBase* self, QXObjectBase* oth
             });
         return;
     }
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y);
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y);
     bool turn = false;
-    if (!Hero_Is(Hero_Get(self, iv::x_min), -1))
-        turn = LeavesRange(x, Hero_Builtin(self, bv::hspeed), 16 * Hero_Builtin(self, bv::image_xscale),
-                           Hero_Get(self, iv::x_min), Hero_Get(self, iv::x_max));
-    if (!Hero_Is(Hero_Get(self, iv::y_min), -1))
-        turn = LeavesRange(y, Hero_Builtin(self, bv::vspeed), 16 * Hero_Builtin(self, bv::image_yscale),
-                           Hero_Get(self, iv::y_min), Hero_Get(self, iv::y_max)) || turn;
+    if (!Game_Equal(Game_InstanceReal(self, iv::x_min), -1))
+        turn = LeavesRange(x, Game_BuiltinReal(self, bv::hspeed), 16 * Game_BuiltinReal(self, bv::image_xscale),
+                           Game_InstanceReal(self, iv::x_min), Game_InstanceReal(self, iv::x_max));
+    if (!Game_Equal(Game_InstanceReal(self, iv::y_min), -1))
+        turn = LeavesRange(y, Game_BuiltinReal(self, bv::vspeed), 16 * Game_BuiltinReal(self, bv::image_yscale),
+                           Game_InstanceReal(self, iv::y_min), Game_InstanceReal(self, iv::y_max)) || turn;
     if (turn)
         StepBack(self);
 }
@@ -127,11 +127,11 @@ void cll_Object_obj_moving_platform_Draw_0(QXObjectBase* self, QXObjectBase* oth
     ScopedStackFrame frame("cll_Object_obj_moving_platform_Draw_0", 0);
     if (!Level_Shown(self))
         return;
-    const double z = Hero_Get(self, iv::z);
+    const double z = Game_InstanceReal(self, iv::z);
     Game_CallNumbers(bf::d3d_transform_set_scaling, self, other,
-                     {Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale),
-                      (Hero_Get(self, iv::z2) - z) / 17});
+                     {Game_BuiltinReal(self, bv::image_xscale), Game_BuiltinReal(self, bv::image_yscale),
+                      (Game_InstanceReal(self, iv::z2) - z) / 17});
     Game_CallNumbers(bf::d3d_transform_add_translation, self, other,
-                     {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), z});
+                     {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), z});
     Level_Draw(self, other, Game_Global(gv::mod_moving_platform), 4);
 }

@@ -27,7 +27,7 @@ const Face kGrassFaces[] = {{iv::b, iv::my_matrix_b, gv::mod_platform_bottom},
                             {iv::n, iv::my_matrix_n, gv::mod_platform_side_north},
                             {iv::sth, iv::my_matrix_sth, gv::mod_platform_side_south}};
 
-bool Snowy(QXObjectBase* self) { return Game_Greater(Hero_Get(self, iv::snow), 0.5); }
+bool Snowy(QXObjectBase* self) { return Game_Greater(Game_InstanceReal(self, iv::snow), 0.5); }
 
 // global.cur_matrix = matrix_multiply(matrix_build(a0, b0, z2), matrix_build(a, b, -1)), then the
 // piece baked there.
@@ -50,7 +50,7 @@ void BakeShrunk(QXObjectBase* self, QXObjectBase* other, CompiledScriptFn piece,
 // Whether the camera of the view being drawn looks from below the top, with a perspective view.
 bool EyeBelowTop(QXObjectBase* self)
 {
-    return Game_Greater(Hero_Global(gv::fov), 0) && Game_Less(Level_Camera(iv::cam_z), Hero_Get(self, iv::z2));
+    return Game_Greater(Game_GlobalReal(gv::fov), 0) && Game_Less(Level_Camera(iv::cam_z), Game_InstanceReal(self, iv::z2));
 }
 }  // namespace
 
@@ -58,14 +58,14 @@ bool EyeBelowTop(QXObjectBase* self)
 void cll_Object_obj_platform_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_platform_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
-    Hero_Set(self, iv::z2, 16);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z2, 16);
     for (int32_t v : {1, 0})
         for (int32_t slot : {iv::l, iv::r, iv::n, iv::sth, iv::t, iv::b})
             rvalue_set_real(array_lvalue(Game_Instance(self, slot), v), 1);
-    Hero_Set(self, iv::snow, 0);
+    Game_SetInstanceReal(self, iv::snow, 0);
     Level_SetAlarm(self, 0, 2);
-    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 1), Hero_Global(gv::two_player));
+    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 1), Game_GlobalReal(gv::two_player));
     rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 0), 1);
     Level_BeginModel(self, other, Game_Instance(self, iv::baked_model), 4);
 }
@@ -74,9 +74,9 @@ void cll_Object_obj_platform_Create_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_platform_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_platform_Other_4", 0);
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y);
-    const double xs = Hero_Builtin(self, bv::image_xscale), ys = Hero_Builtin(self, bv::image_yscale);
-    const double z = Hero_Get(self, iv::z), z2 = Hero_Get(self, iv::z2), h = (z2 - z - 2) / 16;
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y);
+    const double xs = Game_BuiltinReal(self, bv::image_xscale), ys = Game_BuiltinReal(self, bv::image_yscale);
+    const double z = Game_InstanceReal(self, iv::z), z2 = Game_InstanceReal(self, iv::z2), h = (z2 - z - 2) / 16;
     auto build = [&](int32_t slot, std::initializer_list<double> a) {
         Level_MatrixBuild(self, other, Game_Instance(self, slot), a);
     };
@@ -120,10 +120,10 @@ void cll_Object_obj_platform_Alarm_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_platform_Alarm_0", 0);
     if (!Snowy(self))
         return;
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y);
-    const double xs = Hero_Builtin(self, bv::image_xscale), ys = Hero_Builtin(self, bv::image_yscale);
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y);
+    const double xs = Game_BuiltinReal(self, bv::image_xscale), ys = Game_BuiltinReal(self, bv::image_yscale);
     const double count = std::trunc(xs * ys * 0.667);
-    GameValue id(Hero_Builtin(self, bv::id));
+    GameValue id(Game_BuiltinReal(self, bv::id));
     for (double k = 0; k < count; ++k) {
         const double px = x + 2 * xs + Game_NativeReal(bn::random, self, other, {12 * xs});
         const double py = y + 2 * ys + Game_NativeReal(bn::random, self, other, {12 * ys});
@@ -136,7 +136,7 @@ void cll_Object_obj_platform_Alarm_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_platform_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_platform_Draw_0", 0);
-    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
+    const int32_t v = int32_t(Game_BuiltinReal(self, bv::view_current));
     if (!Game_Greater(Level_Entry(self, iv::my_visible, v), 0.5))
         return;
     auto face = [&](const Face& f, double kind) {

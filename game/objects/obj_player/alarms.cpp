@@ -7,15 +7,15 @@
 void cll_Object_obj_player_Alarm_0(QXObjectBase* self, [[maybe_unused]] QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Alarm_0", 0);
-    if (Hero_Is(Hero_Get(self, iv::player), 1))
-        Hero_Set(self, iv::can_deactivate, 1);
+    if (Game_Equal(Game_InstanceReal(self, iv::player), 1))
+        Game_SetInstanceReal(self, iv::can_deactivate, 1);
 }
 
 // Alarm 1: a jump start may make its sound and track again.
 void cll_Object_obj_player_Alarm_1(QXObjectBase* self, [[maybe_unused]] QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Alarm_1", 0);
-    Hero_Set(self, iv::can_play_jump_sound, 1);
+    Game_SetInstanceReal(self, iv::can_play_jump_sound, 1);
 }
 
 // Alarm 3: a blink starts unless one runs or the hero is in the air; the timer re-arms either way,
@@ -23,9 +23,9 @@ void cll_Object_obj_player_Alarm_1(QXObjectBase* self, [[maybe_unused]] QXObject
 void cll_Object_obj_player_Alarm_3(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Alarm_3", 0);
-    if (Hero_Is(Hero_Get(self, iv::blink_direction), 0) && !Game_True(Game_Instance(self, iv::jumping)))
-        Hero_Set(self, iv::blink_direction, 1);
-    Hero_SetBuiltin(self, bv::alarm, (60 + Game_NativeReal(bn::random, self, other, {120})) / Hero_Global(gv::lag), 3);
+    if (Game_Equal(Game_InstanceReal(self, iv::blink_direction), 0) && !Game_True(Game_Instance(self, iv::jumping)))
+        Game_SetInstanceReal(self, iv::blink_direction, 1);
+    Game_SetBuiltinReal(self, bv::alarm, (60 + Game_NativeReal(bn::random, self, other, {120})) / Game_GlobalReal(gv::lag), 3);
 }
 
 // Alarm 4: the level-finish sound, whatever the effects volume.

@@ -11,39 +11,39 @@ void cll_Object_obj_player_Step_1(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_player_Step_1", 0);
     if (Game_True(Game_Global(gv::pause)))
         return;
-    Hero_Set(self, iv::fall_to, 0);
-    Hero_Set(self, iv::hit_above, 1000);
+    Game_SetInstanceReal(self, iv::fall_to, 0);
+    Game_SetInstanceReal(self, iv::hit_above, 1000);
     for (int32_t slot : {iv::control_speed, iv::forward, iv::sideways, iv::x_moving_platform, iv::y_moving_platform,
                          iv::on_ice, iv::on_pushable, iv::above_flower})
-        Hero_Set(self, slot, 0);
+        Game_SetInstanceReal(self, slot, 0);
     Hero_CameraSet(self, iv::top_down, 0);
-    Hero_Set(self, iv::update_cam, 1);
+    Game_SetInstanceReal(self, iv::update_cam, 1);
     if (!Game_True(Game_Instance(self, iv::parachute_mode)))
-        Hero_Set(self, iv::can_release_parachute, 0);
-    if (Hero_Is(Hero_Get(self, iv::pressing_jump), -1))
-        Hero_Set(self, iv::was_pressing_jump, 0);
+        Game_SetInstanceReal(self, iv::can_release_parachute, 0);
+    if (Game_Equal(Game_InstanceReal(self, iv::pressing_jump), -1))
+        Game_SetInstanceReal(self, iv::was_pressing_jump, 0);
     for (int32_t voice : {iv::my_hop_sound, iv::my_ice_sound, iv::my_parachute_sound}) {
-        const double v = Hero_Get(self, voice);
-        if (!Hero_Is(v, -1) && !Hero_Playing(self, other, v))
-            Hero_Set(self, voice, -1);
+        const double v = Game_InstanceReal(self, voice);
+        if (!Game_Equal(v, -1) && !Hero_Playing(self, other, v))
+            Game_SetInstanceReal(self, voice, -1);
     }
-    const double room = Hero_Builtin(self, bv::room);
-    if ((Hero_Is(room, kRoomLevel2_2) || Hero_Is(room, kRoomLevel2_6)) && Game_Less(Hero_Get(self, iv::z), 48))
+    const double room = Game_BuiltinReal(self, bv::room);
+    if ((Game_Equal(room, kRoomLevel2_2) || Game_Equal(room, kRoomLevel2_6)) && Game_Less(Game_InstanceReal(self, iv::z), 48))
         Hero_CameraSet(self, iv::top_down, 1);
 
-    const double lag = Hero_Global(gv::lag);
-    const double blink = Hero_Get(self, iv::blink_direction), blinkFrame = Hero_Get(self, iv::blink_frame);
-    if (Hero_Is(blink, 1)) {
-        Hero_Set(self, iv::blink_frame, blinkFrame + 0.8 * lag);
+    const double lag = Game_GlobalReal(gv::lag);
+    const double blink = Game_InstanceReal(self, iv::blink_direction), blinkFrame = Game_InstanceReal(self, iv::blink_frame);
+    if (Game_Equal(blink, 1)) {
+        Game_SetInstanceReal(self, iv::blink_frame, blinkFrame + 0.8 * lag);
         if (Game_Greater(blinkFrame + 0.8 * lag, 2)) {
-            Hero_Set(self, iv::blink_direction, -1);
-            Hero_Set(self, iv::blink_frame, 2);
+            Game_SetInstanceReal(self, iv::blink_direction, -1);
+            Game_SetInstanceReal(self, iv::blink_frame, 2);
         }
-    } else if (Hero_Is(blink, -1)) {
-        Hero_Set(self, iv::blink_frame, blinkFrame - 0.8 * lag);
+    } else if (Game_Equal(blink, -1)) {
+        Game_SetInstanceReal(self, iv::blink_frame, blinkFrame - 0.8 * lag);
         if (Game_Less(blinkFrame - 0.8 * lag, 0)) {
-            Hero_Set(self, iv::blink_direction, 0);
-            Hero_Set(self, iv::blink_frame, 0);
+            Game_SetInstanceReal(self, iv::blink_direction, 0);
+            Game_SetInstanceReal(self, iv::blink_frame, 0);
         }
     }
 }
@@ -52,6 +52,6 @@ void cll_Object_obj_player_Step_1(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_player_Other_4(QXObjectBase* self, [[maybe_unused]] QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Other_4", 0);
-    Hero_CameraSet(self, iv::cam_z, Hero_Get(self, iv::z) + Hero_CameraGet(self, iv::cam_distance) / 2 + 16);
-    Hero_Set(self, iv::animate_direction, Hero_Builtin(self, bv::direction));
+    Hero_CameraSet(self, iv::cam_z, Game_InstanceReal(self, iv::z) + Hero_CameraGet(self, iv::cam_distance) / 2 + 16);
+    Game_SetInstanceReal(self, iv::animate_direction, Game_BuiltinReal(self, bv::direction));
 }

@@ -14,28 +14,28 @@
 namespace {
 constexpr int32_t kSndBouncyFlower = 2;
 bool Paused() { return Game_True(Game_Global(gv::pause)); }
-double Lag() { return Hero_Global(gv::lag); }
+double Lag() { return Game_GlobalReal(gv::lag); }
 
 // Ceiling then floor of a solid from bottom to top, without its wall.
 void CeilingOrFloor(QXObjectBase* self, double bottom, double top)
 {
-    if (Hero_AtLeast(bottom, Hero_Get(self, iv::z2)) && Game_Less(bottom, Hero_Get(self, iv::hit_above)))
-        Hero_Set(self, iv::hit_above, bottom);
-    else if (Hero_AtMost(top, Hero_Get(self, iv::z)) && Game_Greater(top, Hero_Get(self, iv::fall_to)))
-        Hero_Set(self, iv::fall_to, top);
+    if (Game_AtLeast(bottom, Game_InstanceReal(self, iv::z2)) && Game_Less(bottom, Game_InstanceReal(self, iv::hit_above)))
+        Game_SetInstanceReal(self, iv::hit_above, bottom);
+    else if (Game_AtMost(top, Game_InstanceReal(self, iv::z)) && Game_Greater(top, Game_InstanceReal(self, iv::fall_to)))
+        Game_SetInstanceReal(self, iv::fall_to, top);
 }
 
 // The planar distance between the hero and other.
 double Distance(QXObjectBase* self, QXObjectBase* other)
 {
     return Game_CallNumbers(bf::point_distance, self, other,
-                            {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Builtin(other, bv::x),
-                             Hero_Builtin(other, bv::y)});
+                            {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_BuiltinReal(other, bv::x),
+                             Game_BuiltinReal(other, bv::y)});
 }
 // move_towards_point(other's x, y, speed): a negative speed heads straight away from it.
 void Away(QXObjectBase* self, QXObjectBase* other, double speed)
 {
-    Game_CallNumbers(bf::move_towards_point, self, other, {Hero_Builtin(other, bv::x), Hero_Builtin(other, bv::y), speed});
+    Game_CallNumbers(bf::move_towards_point, self, other, {Game_BuiltinReal(other, bv::x), Game_BuiltinReal(other, bv::y), speed});
 }
 // Whether the hero placed at (x, y) meets the instance id.
 bool MeetsAt(QXObjectBase* self, QXObjectBase* other, double x, double y, RValue* id)
@@ -52,11 +52,11 @@ void cll_Object_obj_player_Collision_39(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_player_Collision_39", 0);
     if (Paused())
         return;
-    const double oz = Hero_Get(other, iv::z), oz2 = Hero_Get(other, iv::z2), z = Hero_Get(self, iv::z);
-    if (Game_Less(z, oz2) && Game_Greater(Hero_Get(self, iv::z2), oz))
+    const double oz = Game_InstanceReal(other, iv::z), oz2 = Game_InstanceReal(other, iv::z2), z = Game_InstanceReal(self, iv::z);
+    if (Game_Less(z, oz2) && Game_Greater(Game_InstanceReal(self, iv::z2), oz))
         Game_Script(cll_Script_scr_hit_wall, self, other);
     CeilingOrFloor(self, oz, oz2);
-    if (Hero_AtLeast(z, oz) && Game_Less(z, oz2 + 8) && Game_Less(Distance(self, other), 12))
+    if (Game_AtLeast(z, oz) && Game_Less(z, oz2 + 8) && Game_Less(Distance(self, other), 12))
         Away(self, other, -3 * Lag());
 }
 
@@ -65,17 +65,17 @@ void cll_Object_obj_player_Collision_39(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_player_Collision_54(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Collision_54", 0);
-    const double top = Hero_Get(other, iv::z) + Hero_Get(other, gv::height);
-    const double id = Hero_Builtin(other, bv::id);
+    const double top = Game_InstanceReal(other, iv::z) + Game_InstanceReal(other, gv::height);
+    const double id = Game_BuiltinReal(other, bv::id);
     if (Hero_SolidRule(self, other, top, top)) {
-        Hero_Set(self, iv::above_flower, 1);
-        Hero_Set(self, iv::my_flower, id);
+        Game_SetInstanceReal(self, iv::above_flower, 1);
+        Game_SetInstanceReal(self, iv::my_flower, id);
     }
     if (Paused())
         return;
-    const double z = Hero_Get(self, iv::z);
-    if (Hero_AtMost(z, top) && Hero_AtLeast(z, top - 5)) {
-        Hero_Set(self, iv::my_flower, id);
+    const double z = Game_InstanceReal(self, iv::z);
+    if (Game_AtMost(z, top) && Game_AtLeast(z, top - 5)) {
+        Game_SetInstanceReal(self, iv::my_flower, id);
         Game_NativeReal(bn::event_user, self, other, {0});
     }
 }
@@ -87,9 +87,9 @@ void cll_Object_obj_player_Collision_55(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_player_Collision_55", 0);
     if (Paused())
         return;
-    const double top = Hero_Get(other, iv::z) + Hero_Get(other, gv::height);
+    const double top = Game_InstanceReal(other, iv::z) + Game_InstanceReal(other, gv::height);
     if (Game_True(Game_Instance(other, iv::tip_over))) {
-        if (Hero_AtMost(Hero_Get(self, iv::z), top) && Hero_AtLeast(Hero_Get(self, iv::z2), top) &&
+        if (Game_AtMost(Game_InstanceReal(self, iv::z), top) && Game_AtLeast(Game_InstanceReal(self, iv::z2), top) &&
             Game_Less(Distance(self, other), 16))
             Away(self, other, -5 * Lag());
         return;
@@ -105,17 +105,17 @@ void cll_Object_obj_player_Collision_56(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_player_Collision_56", 0);
     if (Paused())
         return;
-    const double bottom = Hero_Get(other, iv::z), top = Hero_Get(other, iv::z2);
-    if (Game_Less(bottom, Hero_Get(self, iv::z2)) && Game_Greater(top, Hero_Get(self, iv::z))) {
+    const double bottom = Game_InstanceReal(other, iv::z), top = Game_InstanceReal(other, iv::z2);
+    if (Game_Less(bottom, Game_InstanceReal(self, iv::z2)) && Game_Greater(top, Game_InstanceReal(self, iv::z))) {
         Game_Script(cll_Script_scr_hit_wall, self, other);
-        GameValue stem(Hero_Builtin(other, bv::id));
-        if (MeetsAt(self, other, Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), stem.p())) {
-            const double mx = 2 * Hero_Get(other, iv::x_moving_platform), my = 2 * Hero_Get(other, iv::y_moving_platform);
+        GameValue stem(Game_BuiltinReal(other, bv::id));
+        if (MeetsAt(self, other, Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), stem.p())) {
+            const double mx = 2 * Game_InstanceReal(other, iv::x_moving_platform), my = 2 * Game_InstanceReal(other, iv::y_moving_platform);
             for (double sign : {1.0, -1.0}) {
-                const double x = Hero_Builtin(self, bv::x) + sign * mx, y = Hero_Builtin(self, bv::y) + sign * my;
+                const double x = Game_BuiltinReal(self, bv::x) + sign * mx, y = Game_BuiltinReal(self, bv::y) + sign * my;
                 if (!MeetsAt(self, other, x, y, stem.p())) {
-                    Hero_SetBuiltin(self, bv::x, x);
-                    Hero_SetBuiltin(self, bv::y, y);
+                    Game_SetBuiltinReal(self, bv::x, x);
+                    Game_SetBuiltinReal(self, bv::y, y);
                 }
             }
         }
@@ -129,7 +129,7 @@ void cll_Object_obj_player_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Other_10", 0);
     Hero_LeaveFloor(self, other, 3, kSndBouncyFlower);
-    const int32_t flower = int32_t(Hero_Get(self, iv::my_flower));
+    const int32_t flower = int32_t(Game_InstanceReal(self, iv::my_flower));
     GameValue start(0.0), running(1.0);
     Game_SetTargetBuiltinVar(flower, bv::timeline_position, start.p());
     Game_SetTargetBuiltinVar(flower, bv::timeline_running, running.p());

@@ -8,7 +8,7 @@ namespace {
 void SetAll(QXObjectBase* self, std::initializer_list<int32_t> slots, double value)
 {
     for (int32_t slot : slots)
-        Hero_Set(self, slot, value);
+        Game_SetInstanceReal(self, slot, value);
 }
 }  // namespace
 
@@ -16,44 +16,44 @@ void SetAll(QXObjectBase* self, std::initializer_list<int32_t> slots, double val
 void cll_Object_obj_player_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Create_0", 0);
-    Hero_SetBuiltin(self, bv::alarm, 1, 0);
-    Hero_Set(self, iv::can_deactivate, 0);
-    Hero_Set(self, iv::z, 0);
-    Hero_Set(self, iv::z2, 16);
-    Hero_SetBuiltin(self, bv::friction, 1);
+    Game_SetBuiltinReal(self, bv::alarm, 1, 0);
+    Game_SetInstanceReal(self, iv::can_deactivate, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z2, 16);
+    Game_SetBuiltinReal(self, bv::friction, 1);
     SetAll(self,
            {iv::hopping, iv::hop_up_or_down, iv::hop_spot, iv::z_hop, iv::jumping, iv::was_pressing_jump, iv::jump_or_fall,
             iv::z_jump, iv::landing_animation, iv::landing_animation_up, iv::fall_to},
            0);
-    Hero_Set(self, iv::hit_above, 1000);
+    Game_SetInstanceReal(self, iv::hit_above, 1000);
     SetAll(self, {iv::control_direction, iv::control_speed, iv::forward, iv::sideways, iv::animate_direction, iv::boost}, 0);
-    Hero_Set(self, iv::can_play_jump_sound, 1);
+    Game_SetInstanceReal(self, iv::can_play_jump_sound, 1);
     SetAll(self, {iv::x_moving_platform, iv::y_moving_platform}, 0);
 
     const double camera = Game_NativeReal(bn::instance_create, self, other,
-                                          {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), double(kObjProjection)});
-    Hero_Set(self, iv::my_projection, camera);
-    Hero_CameraSet(self, iv::my_player, Hero_Builtin(self, bv::id));
+                                          {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), double(kObjProjection)});
+    Game_SetInstanceReal(self, iv::my_projection, camera);
+    Hero_CameraSet(self, iv::my_player, Game_BuiltinReal(self, bv::id));
 
-    Hero_Set(self, iv::player, 1);
+    Game_SetInstanceReal(self, iv::player, 1);
     SetAll(self, {iv::fall_gravity, iv::on_ice, iv::played_hop_sound}, 0);
-    Hero_Set(self, iv::unpause_speed, -1000);
-    Hero_Set(self, iv::on_pushable, 0);
+    Game_SetInstanceReal(self, iv::unpause_speed, -1000);
+    Game_SetInstanceReal(self, iv::on_pushable, 0);
     SetAll(self, {iv::my_hop_sound, iv::my_ice_sound, iv::my_parachute_sound}, -1);
-    Hero_Set(self, iv::above_flower, 0);
-    Hero_Set(self, iv::update_cam, 1);
-    Hero_Set(self, iv::current_teleporter, -1);
+    Game_SetInstanceReal(self, iv::above_flower, 0);
+    Game_SetInstanceReal(self, iv::update_cam, 1);
+    Game_SetInstanceReal(self, iv::current_teleporter, -1);
     SetAll(self, {iv::should_slide, iv::parachute_mode}, 0);
-    Hero_Set(self, iv::pressing_jump, -1);
+    Game_SetInstanceReal(self, iv::pressing_jump, -1);
     SetAll(self, {iv::blink_frame, iv::blink_direction}, 0);
     // The first blink is timed in steps whatever the frame rate.
-    Hero_SetBuiltin(self, bv::alarm, 60 + Game_NativeReal(bn::random, self, other, {120}), 3);
+    Game_SetBuiltinReal(self, bv::alarm, 60 + Game_NativeReal(bn::random, self, other, {120}), 3);
     SetAll(self, {iv::parachute_x, iv::parachute_y}, 0);
-    Hero_Set(self, iv::previous_direction, Hero_Builtin(self, bv::direction));
-    Hero_Set(self, iv::move_to_object, -1);
-    Hero_Set(self, iv::ice_speed_multiplier, 1);
-    Hero_Set(self, iv::base_speed, 0);
-    Hero_Set(self, iv::just_paused, 0);
+    Game_SetInstanceReal(self, iv::previous_direction, Game_BuiltinReal(self, bv::direction));
+    Game_SetInstanceReal(self, iv::move_to_object, -1);
+    Game_SetInstanceReal(self, iv::ice_speed_multiplier, 1);
+    Game_SetInstanceReal(self, iv::base_speed, 0);
+    Game_SetInstanceReal(self, iv::just_paused, 0);
     rvalue_set_real(array_lvalue(Game_Instance(self, iv::old_alarm), 1), 0);
     rvalue_set_real(array_lvalue(Game_Instance(self, iv::old_alarm), 3), 0);
 }

@@ -14,11 +14,11 @@ namespace {
 // closed lids above.
 int32_t HeroModelSlot(QXObjectBase* self)
 {
-    const bool first = Hero_Is(Hero_Get(self, iv::player), 1);
-    const double blink = Hero_Get(self, iv::blink_frame);
-    if (Hero_Is(blink, 0))
+    const bool first = Game_Equal(Game_InstanceReal(self, iv::player), 1);
+    const double blink = Game_InstanceReal(self, iv::blink_frame);
+    if (Game_Equal(blink, 0))
         return first ? gv::mod_spory : gv::mod_sporra;
-    if (Hero_AtMost(blink, 1))
+    if (Game_AtMost(blink, 1))
         return first ? gv::mod_spory_blink_1 : gv::mod_sporra_blink_1;
     return first ? gv::mod_spory_blink_2 : gv::mod_sporra_blink_2;
 }
@@ -43,16 +43,16 @@ void AllowAlpha(QXObjectBase* self, QXObjectBase* other, bool on)
 void cll_Object_obj_player_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Draw_0", 0);
-    const bool own = Hero_Is(Hero_Builtin(self, bv::view_current), Hero_Get(self, iv::player) - 1);
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y), z = Hero_Get(self, iv::z);
-    const double zHop = Hero_Get(self, iv::z_hop), hop = Hero_Get(self, iv::hop_spot);
-    const double facing = Hero_Get(self, iv::animate_direction);
+    const bool own = Game_Equal(Game_BuiltinReal(self, bv::view_current), Game_InstanceReal(self, iv::player) - 1);
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y), z = Game_InstanceReal(self, iv::z);
+    const double zHop = Game_InstanceReal(self, iv::z_hop), hop = Game_InstanceReal(self, iv::hop_spot);
+    const double facing = Game_InstanceReal(self, iv::animate_direction);
     const double h = z + std::max(zHop, 0.0), wide = 1 - hop / 7, tall = 1 + hop / 7;
-    const bool gliding = Hero_Get(self, iv::parachute_mode) > 0.5;
+    const bool gliding = Game_InstanceReal(self, iv::parachute_mode) > 0.5;
     if (gliding) {
         GameValue world;
         Level_MatrixBuild(self, other, world.p(),
-                          {x, y, h, Hero_Get(self, iv::parachute_x), -Hero_Get(self, iv::parachute_y), facing, wide,
+                          {x, y, h, Game_InstanceReal(self, iv::parachute_x), -Game_InstanceReal(self, iv::parachute_y), facing, wide,
                            wide, tall});
         Level_SetWorld(self, other, world.p());
     } else {
@@ -70,7 +70,7 @@ void cll_Object_obj_player_Draw_0(QXObjectBase* self, QXObjectBase* other)
         Level_Draw(self, other, Game_Global(gv::mod_leaf_parachute), 4);
     if (shaderShadow)
         return;
-    const double onIce = Hero_Get(self, iv::on_ice), fallTo = Hero_Get(self, iv::fall_to);
+    const double onIce = Game_InstanceReal(self, iv::on_ice), fallTo = Game_InstanceReal(self, iv::fall_to);
     if (!(std::trunc(onIce) > 0 || Game_Greater(zHop, 0.4) || Game_Greater(z - fallTo, 0.4)))
         return;
     // Half size on the floor, shrinking with the height above it to a tenth from 25.6 up.

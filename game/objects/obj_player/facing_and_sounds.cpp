@@ -26,19 +26,19 @@ void Stop(QXObjectBase* self, QXObjectBase* other, double voice)
 // effects at walking speed and fading with the slide; otherwise it stops.
 void IceSound(QXObjectBase* self, QXObjectBase* other, double lag, double effects)
 {
-    const double speed = Hero_Builtin(self, bv::speed);
-    if (Hero_Is(Hero_Get(self, iv::control_speed), 0) && !Hero_Is(speed, 0) && Game_True(Game_Instance(self, iv::on_ice))) {
-        const double voice = Hero_Get(self, iv::my_ice_sound);
-        if (Game_Greater(effects, 0) && (Hero_Is(voice, -1) || !Hero_Playing(self, other, voice)))
-            Hero_Set(self, iv::my_ice_sound, Hero_Play(self, other, kSndIceSkate, true));
-        Gain(self, other, Hero_Get(self, iv::my_ice_sound), effects * speed / (3.5 * lag), 0);
+    const double speed = Game_BuiltinReal(self, bv::speed);
+    if (Game_Equal(Game_InstanceReal(self, iv::control_speed), 0) && !Game_Equal(speed, 0) && Game_True(Game_Instance(self, iv::on_ice))) {
+        const double voice = Game_InstanceReal(self, iv::my_ice_sound);
+        if (Game_Greater(effects, 0) && (Game_Equal(voice, -1) || !Hero_Playing(self, other, voice)))
+            Game_SetInstanceReal(self, iv::my_ice_sound, Hero_Play(self, other, kSndIceSkate, true));
+        Gain(self, other, Game_InstanceReal(self, iv::my_ice_sound), effects * speed / (3.5 * lag), 0);
     } else {
-        const double voice = Hero_Get(self, iv::my_ice_sound);
-        if (!Hero_Is(voice, -1) && Hero_Playing(self, other, voice))
+        const double voice = Game_InstanceReal(self, iv::my_ice_sound);
+        if (!Game_Equal(voice, -1) && Hero_Playing(self, other, voice))
             Stop(self, other, voice);
     }
-    const double voice = Hero_Get(self, iv::my_ice_sound);
-    if (!Hero_Is(voice, -1) && !Hero_Playing(self, other, voice))
+    const double voice = Game_InstanceReal(self, iv::my_ice_sound);
+    if (!Game_Equal(voice, -1) && !Hero_Playing(self, other, voice))
         Gain(self, other, voice, effects, 0);
 }
 
@@ -46,14 +46,14 @@ void IceSound(QXObjectBase* self, QXObjectBase* other, double lag, double effect
 // and snaps within 0.05 degrees; gliding faces the motion at once.
 void Facing(QXObjectBase* self, QXObjectBase* other, double lag)
 {
-    const double direction = Hero_Builtin(self, bv::direction);
+    const double direction = Game_BuiltinReal(self, bv::direction);
     if (Game_True(Game_Instance(self, iv::parachute_mode))) {
-        Hero_Set(self, iv::animate_direction, direction);
+        Game_SetInstanceReal(self, iv::animate_direction, direction);
         return;
     }
-    const double facing = Hero_Get(self, iv::animate_direction);
+    const double facing = Game_InstanceReal(self, iv::animate_direction);
     const double d = Game_CallNumbers(bf::angle_difference, self, other, {direction, facing});
-    Hero_Set(self, iv::animate_direction, Game_Greater(std::fabs(d), 0.05) ? facing + d / 5 * lag : direction);
+    Game_SetInstanceReal(self, iv::animate_direction, Game_Greater(std::fabs(d), 0.05) ? facing + d / 5 * lag : direction);
 }
 
 // Stage 12: the chase camera's update, unless a pushable block took it over this step.
@@ -61,7 +61,7 @@ void CameraUpdate(QXObjectBase* self, QXObjectBase* other)
 {
     if (!Game_True(Game_Instance(self, iv::update_cam)))
         return;
-    Game_With(int32_t(Hero_Get(self, iv::my_projection)), self, other,
+    Game_With(int32_t(Game_InstanceReal(self, iv::my_projection)), self, other,
               [](QXObjectBase* s, QXObjectBase* o) { Game_NativeReal(bn::event_user, s, o, {0}); });
 }
 
@@ -69,15 +69,15 @@ void CameraUpdate(QXObjectBase* self, QXObjectBase* other)
 // taken with a fresh press.
 void JumpRelease(QXObjectBase* self)
 {
-    if (Hero_Is(Hero_Get(self, iv::pressing_jump), 0)) {
-        Hero_Set(self, iv::pressing_jump, -1);
+    if (Game_Equal(Game_InstanceReal(self, iv::pressing_jump), 0)) {
+        Game_SetInstanceReal(self, iv::pressing_jump, -1);
         if (Game_True(Game_Instance(self, iv::can_release_parachute))) {
-            Hero_Set(self, iv::can_release_parachute, 0);
-            Hero_Set(self, iv::parachute_mode, 0);
+            Game_SetInstanceReal(self, iv::can_release_parachute, 0);
+            Game_SetInstanceReal(self, iv::parachute_mode, 0);
         }
     }
-    if (Hero_Is(Hero_Get(self, iv::pressing_jump), 1))
-        Hero_Set(self, iv::pressing_jump, 0);
+    if (Game_Equal(Game_InstanceReal(self, iv::pressing_jump), 1))
+        Game_SetInstanceReal(self, iv::pressing_jump, 0);
 }
 
 // Stage 14: the parachute loop starts with the glide, fades out over 60 / lag milliseconds after
@@ -86,18 +86,18 @@ void ParachuteSound(QXObjectBase* self, QXObjectBase* other, double lag, double 
 {
     if (!Game_Greater(effects, 0))
         return;
-    const double voice = Hero_Get(self, iv::my_parachute_sound);
+    const double voice = Game_InstanceReal(self, iv::my_parachute_sound);
     if (Game_True(Game_Instance(self, iv::parachute_mode))) {
-        if (Hero_Is(voice, -1))
-            Hero_Set(self, iv::my_parachute_sound, Hero_Play(self, other, kSndParachute, true));
-    } else if (!Hero_Is(voice, -1)) {
+        if (Game_Equal(voice, -1))
+            Game_SetInstanceReal(self, iv::my_parachute_sound, Hero_Play(self, other, kSndParachute, true));
+    } else if (!Game_Equal(voice, -1)) {
         Gain(self, other, voice, 0, 60 / lag);
     }
-    const double now = Hero_Get(self, iv::my_parachute_sound);
-    if (Hero_Is(now, -1))
+    const double now = Game_InstanceReal(self, iv::my_parachute_sound);
+    if (Game_Equal(now, -1))
         return;
     GameValue v(now);
-    if (Hero_Is(Game_ScriptReal(cll_Script_audio_sound_get_gain_id_2, self, other, {v.p()}), 0)) {
+    if (Game_Equal(Game_ScriptReal(cll_Script_audio_sound_get_gain_id_2, self, other, {v.p()}), 0)) {
         Stop(self, other, now);
         Gain(self, other, now, effects, 0);
     }
@@ -107,18 +107,18 @@ void ParachuteSound(QXObjectBase* self, QXObjectBase* other, double lag, double 
 // the one before left.
 void GlideTilt(QXObjectBase* self, double lag)
 {
-    if (!Game_True(Game_Instance(self, iv::parachute_mode)) || !Hero_Is(Hero_Get(self, iv::move_to_object), -1))
+    if (!Game_True(Game_Instance(self, iv::parachute_mode)) || !Game_Equal(Game_InstanceReal(self, iv::move_to_object), -1))
         return;
-    const double forward = Hero_Get(self, iv::forward), sideways = Hero_Get(self, iv::sideways);
+    const double forward = Game_InstanceReal(self, iv::forward), sideways = Game_InstanceReal(self, iv::sideways);
     const struct {
         int32_t slot;
         double input;
     } axes[2] = {{iv::parachute_y, forward}, {iv::parachute_x, sideways}};
     for (const auto& a : axes) {
-        if (Game_Less(a.input, Hero_Get(self, a.slot) / 15))
-            Hero_Set(self, a.slot, Hero_Get(self, a.slot) - 3 * lag);
-        if (Game_Greater(a.input, Hero_Get(self, a.slot) / 15))
-            Hero_Set(self, a.slot, Hero_Get(self, a.slot) + 3 * lag);
+        if (Game_Less(a.input, Game_InstanceReal(self, a.slot) / 15))
+            Game_SetInstanceReal(self, a.slot, Game_InstanceReal(self, a.slot) - 3 * lag);
+        if (Game_Greater(a.input, Game_InstanceReal(self, a.slot) / 15))
+            Game_SetInstanceReal(self, a.slot, Game_InstanceReal(self, a.slot) + 3 * lag);
     }
 }
 
@@ -134,30 +134,30 @@ double Toward(double from, double to, double lag)
 // still meanwhile, and takes the leaf's place once within 2 x lag of it.
 void GlideToLeaf(QXObjectBase* self, QXObjectBase* other, double lag)
 {
-    const double leaf = Hero_Get(self, iv::move_to_object);
-    if (Hero_Is(leaf, -1))
+    const double leaf = Game_InstanceReal(self, iv::move_to_object);
+    if (Game_Equal(leaf, -1))
         return;
     double mx = 0, my = 0, mz = 0;
     bool found = false;
     Game_With(int32_t(leaf), self, other, [&](QXObjectBase* m, QXObjectBase*) {
-        mx = Hero_Builtin(m, bv::x);
-        my = Hero_Builtin(m, bv::y);
-        mz = Hero_Get(m, iv::z);
+        mx = Game_BuiltinReal(m, bv::x);
+        my = Game_BuiltinReal(m, bv::y);
+        mz = Game_InstanceReal(m, iv::z);
         found = true;
     });
     if (!found)
         return;
-    Hero_SetBuiltin(self, bv::x, Toward(Hero_Builtin(self, bv::x), mx, lag));
-    Hero_SetBuiltin(self, bv::y, Toward(Hero_Builtin(self, bv::y), my, lag));
-    Hero_Set(self, iv::z, Toward(Hero_Get(self, iv::z), mz, lag));
-    Hero_SetBuiltin(self, bv::speed, 0);
+    Game_SetBuiltinReal(self, bv::x, Toward(Game_BuiltinReal(self, bv::x), mx, lag));
+    Game_SetBuiltinReal(self, bv::y, Toward(Game_BuiltinReal(self, bv::y), my, lag));
+    Game_SetInstanceReal(self, iv::z, Toward(Game_InstanceReal(self, iv::z), mz, lag));
+    Game_SetBuiltinReal(self, bv::speed, 0);
     const double distance = Game_CallNumbers(bf::point_distance_3d, self, other,
-                                             {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z), mx, my, mz});
+                                             {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_InstanceReal(self, iv::z), mx, my, mz});
     if (Game_Less(distance, 2 * lag)) {
-        Hero_SetBuiltin(self, bv::x, mx);
-        Hero_SetBuiltin(self, bv::y, my);
-        Hero_Set(self, iv::z, mz);
-        Hero_Set(self, iv::move_to_object, -1);
+        Game_SetBuiltinReal(self, bv::x, mx);
+        Game_SetBuiltinReal(self, bv::y, my);
+        Game_SetInstanceReal(self, iv::z, mz);
+        Game_SetInstanceReal(self, iv::move_to_object, -1);
     }
 }
 }  // namespace
@@ -165,13 +165,13 @@ void GlideToLeaf(QXObjectBase* self, QXObjectBase* other, double lag)
 // Stages 10 to 17.
 void Hero_Finish(QXObjectBase* self, QXObjectBase* other)
 {
-    const double lag = Hero_Global(gv::lag), effects = Hero_Global(gv::effects_vol);
+    const double lag = Game_GlobalReal(gv::lag), effects = Game_GlobalReal(gv::effects_vol);
     IceSound(self, other, lag, effects);
     Facing(self, other, lag);
     CameraUpdate(self, other);
     JumpRelease(self);
     ParachuteSound(self, other, lag, effects);
     GlideTilt(self, lag);
-    Hero_Set(self, iv::previous_direction, Hero_Builtin(self, bv::direction));
+    Game_SetInstanceReal(self, iv::previous_direction, Game_BuiltinReal(self, bv::direction));
     GlideToLeaf(self, other, lag);
 }

@@ -1,35 +1,8 @@
-// game/objects/obj_player/hero.h: what the hero's event units share: its variables and the globals
-// read and written as numbers, its camera's variables, its sounds, and the stages of its End Step,
-// each defined in the unit of its concern.
+// game/objects/obj_player/hero.h: what the hero's event units share: its solid rule, its camera's
+// variables, its sounds, its snow track and the stages of its End Step, each defined in the unit of
+// its concern.
 #pragma once
 #include "framework/game_code.h"
-
-// A variable of an instance as a number, and written as one.
-inline double Hero_Get(QXObjectBase* s, int32_t slot) { return rvalue_real(Game_Instance(s, slot)); }
-inline void Hero_Set(QXObjectBase* s, int32_t slot, double v) { rvalue_set_real(Game_Instance(s, slot), v); }
-// A global as a number.
-inline double Hero_Global(int32_t slot) { return rvalue_real(Game_Global(slot)); }
-// A builtin variable of self as a number, and written as one.
-inline double Hero_Builtin(QXObjectBase* s, int32_t bv, int32_t index = kGameNoIndex) { return Game_BuiltinReal(s, bv, index); }
-inline void Hero_SetBuiltin(QXObjectBase* s, int32_t bv, double v, int32_t index = kGameNoIndex)
-{
-    GameValue value(v);
-    Game_SetBuiltinVar(s, bv, value.p(), index);
-}
-// Whether a value read from another instance holds something: one the instance never set, or
-// one read through an object with no instance, does not.
-inline bool Hero_Holds(RValue* v) { return rvalue_kind(v) != VALUE_UNDEFINED && rvalue_kind(v) != VALUE_UNSET; }
-// The base height z of a level object, 0 (the ground) while it holds none: a room's instances are
-// all made before their Create events run, and a kind whose Create is not built yet never sets it.
-inline double Hero_BaseZ(QXObjectBase* s)
-{
-    RValue* z = Game_Instance(s, iv::z);
-    return Hero_Holds(z) ? rvalue_real(z) : 0;
-}
-// Whether a number compares equal to a constant within the epsilon, or lies at most / at least it.
-inline bool Hero_Is(double v, double c) { return Game_Equal(v, c); }
-inline bool Hero_AtMost(double v, double c) { return !Game_Greater(v, c); }
-inline bool Hero_AtLeast(double v, double c) { return !Game_Less(v, c); }
 
 // The collision rule for a solid from bottom to top: a ceiling lowers hit_above, a floor raises
 // fall_to (true when it did), and, unless paused, a solid across the hero's heights is a wall.

@@ -8,7 +8,7 @@
 
 namespace {
 // The instance id the hero keeps its camera under.
-int32_t Camera(QXObjectBase* hero) { return int32_t(Hero_Get(hero, iv::my_projection)); }
+int32_t Camera(QXObjectBase* hero) { return int32_t(Game_InstanceReal(hero, iv::my_projection)); }
 
 // The name the audio wrapper is given with a sound (it does not use it).
 const char* SoundName(int32_t sound)
@@ -35,7 +35,7 @@ double Hero_CameraGet(QXObjectBase* hero, int32_t slot)
 {
     GameValue v;
     Game_GetTargetSlot(Camera(hero), slot, v.p());
-    return !Hero_Holds(v.p()) ? 0 : rvalue_real(v.p());
+    return !Game_Holds(v.p()) ? 0 : rvalue_real(v.p());
 }
 
 // Writes a camera variable.
@@ -54,13 +54,13 @@ double Hero_Play(QXObjectBase* self, QXObjectBase* other, int32_t sound, bool lo
 
 void Hero_LeaveFloor(QXObjectBase* self, QXObjectBase* other, double boost, int32_t sound)
 {
-    Hero_Set(self, iv::parachute_mode, 0);
-    Hero_Set(self, iv::jumping, 1);
-    Hero_Set(self, iv::jump_or_fall, 1);
-    Hero_Set(self, iv::z, std::max(Hero_Get(self, iv::z), Hero_Get(self, iv::fall_to) + 0.1));
-    Hero_Set(self, iv::z_jump, 0);
-    Hero_Set(self, iv::boost, boost);
-    if (Game_Greater(Hero_Global(gv::effects_vol), 0))
+    Game_SetInstanceReal(self, iv::parachute_mode, 0);
+    Game_SetInstanceReal(self, iv::jumping, 1);
+    Game_SetInstanceReal(self, iv::jump_or_fall, 1);
+    Game_SetInstanceReal(self, iv::z, std::max(Game_InstanceReal(self, iv::z), Game_InstanceReal(self, iv::fall_to) + 0.1));
+    Game_SetInstanceReal(self, iv::z_jump, 0);
+    Game_SetInstanceReal(self, iv::boost, boost);
+    if (Game_Greater(Game_GlobalReal(gv::effects_vol), 0))
         Hero_Play(self, other, sound, false);
 }
 
@@ -74,17 +74,17 @@ bool Hero_Playing(QXObjectBase* self, QXObjectBase* other, double voice)
 // The touchdown sound of a stride or a landing.
 void Hero_TouchdownSound(QXObjectBase* self, QXObjectBase* other, bool ice)
 {
-    if (!Game_Greater(Hero_Global(gv::effects_vol), 0) || !Hero_Is(Hero_Get(self, iv::my_hop_sound), -1))
+    if (!Game_Greater(Game_GlobalReal(gv::effects_vol), 0) || !Game_Equal(Game_InstanceReal(self, iv::my_hop_sound), -1))
         return;
     int32_t sound = kSndLand;
     if (ice) {
         sound = kSndIceHop;
     } else {
-        GameValue x(Hero_Builtin(self, bv::x)), y(Hero_Builtin(self, bv::y)), puddle{double(kObjRainPuddle)};
+        GameValue x(Game_BuiltinReal(self, bv::x)), y(Game_BuiltinReal(self, bv::y)), puddle{double(kObjRainPuddle)};
         if (Game_CallReal(bf::place_meeting, self, other, {x.p(), y.p(), puddle.p()}) > 0.5)
             sound = kSndRainPuddle;
     }
-    Hero_Set(self, iv::my_hop_sound, Hero_Play(self, other, sound, false));
+    Game_SetInstanceReal(self, iv::my_hop_sound, Hero_Play(self, other, sound, false));
 }
 
 // scr_create_snow_track().

@@ -50,7 +50,7 @@ void Announce(QXObjectBase* self, QXObjectBase* other, bool before)
         rvalue_assign(Game_Instance(dialog, iv::text),
                       Game_Global(before ? gv::str_not_new_model_collected : gv::str_new_model_collected));
         rvalue_assign(Game_Instance(dialog, iv::title), Game_Global(before ? gv::str_not_new_model : gv::str_new_model));
-        Hero_Set(dialog, iv::image, -1);
+        Game_SetInstanceReal(dialog, iv::image, -1);
         rvalue_assign(Game_Instance(dialog, iv::btn_positive), Game_Global(gv::str_ok));
         Game_Script(g_NeighbourScripts.calc_dialog_sizes, dialog, hero);
     });
@@ -61,15 +61,15 @@ void Announce(QXObjectBase* self, QXObjectBase* other, bool before)
 void cll_Object_obj_player_Collision_45(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Collision_45", 0);
-    if (!other || !Game_Less(std::abs(Hero_Get(self, iv::z) + 6 - Hero_Get(other, iv::z)), kWindow))
+    if (!other || !Game_Less(std::abs(Game_InstanceReal(self, iv::z) + 6 - Game_InstanceReal(other, iv::z)), kWindow))
         return;
-    const double item = Hero_Get(other, iv::item);
+    const double item = Game_InstanceReal(other, iv::item);
     const bool before = Record(self, other, item);
     if (std::trunc(item) >= 0)
         rvalue_set_real(array_lvalue(Game_Global(gv::collected_models), int32_t(item)), 1);
-    GameValue id(Hero_Builtin(other, bv::id));
+    GameValue id(Game_BuiltinReal(other, bv::id));
     Game_NativeDiscard(bn::instance_destroy, self, other, {id.p()});
-    if (Game_Greater(Hero_Global(gv::effects_vol), 0))
+    if (Game_Greater(Game_GlobalReal(gv::effects_vol), 0))
         Hero_Play(self, self, kSndHiddenItem, false);
     Announce(self, self, before);
 }

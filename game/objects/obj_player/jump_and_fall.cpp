@@ -7,53 +7,53 @@
 
 namespace {
 // Adds to a variable of the hero.
-void Add(QXObjectBase* self, int32_t slot, double amount) { Hero_Set(self, slot, Hero_Get(self, slot) + amount); }
+void Add(QXObjectBase* self, int32_t slot, double amount) { Game_SetInstanceReal(self, slot, Game_InstanceReal(self, slot) + amount); }
 
 // Whether the hero walks under input.
 bool Walking(QXObjectBase* self)
 {
-    return !Hero_Is(Hero_Builtin(self, bv::speed), 0) && !Hero_Is(Hero_Get(self, iv::control_speed), 0);
+    return !Game_Equal(Game_BuiltinReal(self, bv::speed), 0) && !Game_Equal(Game_InstanceReal(self, iv::control_speed), 0);
 }
 
 // Stage 6: the walking hop; its touchdown on the way down makes the stride's sound and track.
 void Hop(QXObjectBase* self, QXObjectBase* other, double lag)
 {
-    if (!Hero_Is(Hero_Builtin(self, bv::speed), 0))
-        Hero_Set(self, iv::hopping, 1);
-    if (!Game_True(Game_Instance(self, iv::hopping)) || !Hero_Is(Hero_Get(self, iv::jump_or_fall), 0))
+    if (!Game_Equal(Game_BuiltinReal(self, bv::speed), 0))
+        Game_SetInstanceReal(self, iv::hopping, 1);
+    if (!Game_True(Game_Instance(self, iv::hopping)) || !Game_Equal(Game_InstanceReal(self, iv::jump_or_fall), 0))
         return;
     if (Walking(self)) {
-        if (Hero_Is(Hero_Get(self, iv::hop_up_or_down), 0)) {
-            Hero_Set(self, iv::hop_up_or_down, 1);
+        if (Game_Equal(Game_InstanceReal(self, iv::hop_up_or_down), 0)) {
+            Game_SetInstanceReal(self, iv::hop_up_or_down, 1);
             Hero_SnowTrack(self, other);
         }
     } else {
-        const double spot = Hero_Get(self, iv::hop_spot);
-        if (Hero_AtLeast(spot, -0.2) && Hero_AtMost(spot, 0.2)) {
+        const double spot = Game_InstanceReal(self, iv::hop_spot);
+        if (Game_AtLeast(spot, -0.2) && Game_AtMost(spot, 0.2)) {
             for (int32_t slot : {iv::hop_up_or_down, iv::hop_spot, iv::z_hop, iv::hopping})
-                Hero_Set(self, slot, 0);
+                Game_SetInstanceReal(self, slot, 0);
         } else {
-            Hero_Set(self, iv::hop_up_or_down, Game_Less(spot, 0) ? 1 : -1);
+            Game_SetInstanceReal(self, iv::hop_up_or_down, Game_Less(spot, 0) ? 1 : -1);
         }
     }
-    const double phase = Hero_Get(self, iv::hop_up_or_down);
-    if (Hero_Is(phase, 1)) {
+    const double phase = Game_InstanceReal(self, iv::hop_up_or_down);
+    if (Game_Equal(phase, 1)) {
         Add(self, iv::hop_spot, 0.2 * lag);
         Add(self, iv::z_hop, 0.8 * lag);
-        if (Game_Greater(Hero_Get(self, iv::hop_spot), 1))
-            Hero_Set(self, iv::hop_up_or_down, -1);
-    } else if (Hero_Is(phase, -1)) {
+        if (Game_Greater(Game_InstanceReal(self, iv::hop_spot), 1))
+            Game_SetInstanceReal(self, iv::hop_up_or_down, -1);
+    } else if (Game_Equal(phase, -1)) {
         Add(self, iv::hop_spot, -0.2 * lag);
         Add(self, iv::z_hop, -0.8 * lag);
-        if (Hero_AtMost(Hero_Get(self, iv::hop_spot), 0) && !Game_True(Game_Instance(self, iv::played_hop_sound))) {
-            const bool ice = Game_True(Game_Instance(self, iv::on_ice)) && Hero_AtLeast(Hero_Builtin(self, bv::speed), 0.2);
+        if (Game_AtMost(Game_InstanceReal(self, iv::hop_spot), 0) && !Game_True(Game_Instance(self, iv::played_hop_sound))) {
+            const bool ice = Game_True(Game_Instance(self, iv::on_ice)) && Game_AtLeast(Game_BuiltinReal(self, bv::speed), 0.2);
             Hero_TouchdownSound(self, other, ice);
-            Hero_Set(self, iv::played_hop_sound, 1);
+            Game_SetInstanceReal(self, iv::played_hop_sound, 1);
             Hero_SnowTrack(self, other);
         }
-        if (Game_Less(Hero_Get(self, iv::hop_spot), -0.5)) {
-            Hero_Set(self, iv::hop_up_or_down, 1);
-            Hero_Set(self, iv::played_hop_sound, 0);
+        if (Game_Less(Game_InstanceReal(self, iv::hop_spot), -0.5)) {
+            Game_SetInstanceReal(self, iv::hop_up_or_down, 1);
+            Game_SetInstanceReal(self, iv::played_hop_sound, 0);
         }
     }
 }
@@ -61,19 +61,19 @@ void Hop(QXObjectBase* self, QXObjectBase* other, double lag)
 // A jump starts: it counts on the HUD and, at most once per six steps, makes its sound and track.
 void JumpStart(QXObjectBase* self, QXObjectBase* other)
 {
-    Hero_Set(self, iv::jump_or_fall, 1);
+    Game_SetInstanceReal(self, iv::jump_or_fall, 1);
     GameValue count;
     Game_GetTargetSlot(kObjHud, iv::jump_count, count.p());
-    if (Hero_Holds(count.p())) {
+    if (Game_Holds(count.p())) {
         GameValue more(rvalue_real(count.p()) + 1);
         Game_SetTargetSlot(kObjHud, iv::jump_count, more.p());
     }
     if (!Game_True(Game_Instance(self, iv::can_play_jump_sound)))
         return;
-    Hero_Set(self, iv::can_play_jump_sound, 0);
+    Game_SetInstanceReal(self, iv::can_play_jump_sound, 0);
     Hero_SnowTrack(self, other);
-    Hero_SetBuiltin(self, bv::alarm, 6, 1);
-    if (Game_Greater(Hero_Global(gv::effects_vol), 0)) {
+    Game_SetBuiltinReal(self, bv::alarm, 6, 1);
+    if (Game_Greater(Game_GlobalReal(gv::effects_vol), 0)) {
         const double r = Game_NativeReal(bn::random, self, other, {100});
         Hero_Play(self, other, Game_Greater(r, 50) ? kSndJump : kSndJump2, false);
     }
@@ -85,36 +85,36 @@ void JumpAndFall(QXObjectBase* self, QXObjectBase* other, double lag)
 {
     if (!Game_True(Game_Instance(self, iv::jumping)))
         return;
-    Hero_Set(self, iv::landing_animation, 0);
-    if (Hero_Is(Hero_Get(self, iv::jump_or_fall), 0))
+    Game_SetInstanceReal(self, iv::landing_animation, 0);
+    if (Game_Equal(Game_InstanceReal(self, iv::jump_or_fall), 0))
         JumpStart(self, other);
-    const double phase = Hero_Get(self, iv::jump_or_fall);
-    if (Hero_Is(phase, 1)) {
-        const double target = 48 + Hero_Get(self, iv::boost) * 32 / 3;
-        const double zJump = Hero_Get(self, iv::z_jump);
+    const double phase = Game_InstanceReal(self, iv::jump_or_fall);
+    if (Game_Equal(phase, 1)) {
+        const double target = 48 + Game_InstanceReal(self, iv::boost) * 32 / 3;
+        const double zJump = Game_InstanceReal(self, iv::z_jump);
         const double rise = (target - zJump) / 5 * lag;
-        const bool ceiling = Hero_AtLeast(Hero_Get(self, iv::z2), Hero_Get(self, iv::hit_above) - rise);
+        const bool ceiling = Game_AtLeast(Game_InstanceReal(self, iv::z2), Game_InstanceReal(self, iv::hit_above) - rise);
         if (!ceiling && Game_Less(zJump, target - 6)) {
             Add(self, iv::z, rise);
             Add(self, iv::z_jump, rise);
-            if (Game_Less(Hero_Get(self, iv::hop_spot), 1))
+            if (Game_Less(Game_InstanceReal(self, iv::hop_spot), 1))
                 Add(self, iv::hop_spot, 0.2 * lag);
         } else {
-            if (ceiling && Game_Greater(Hero_Global(gv::effects_vol), 0))
+            if (ceiling && Game_Greater(Game_GlobalReal(gv::effects_vol), 0))
                 Hero_Play(self, other, kSndCeilingHit, false);
-            Hero_Set(self, iv::jump_or_fall, -1);
-            Hero_Set(self, iv::fall_gravity, 0);
+            Game_SetInstanceReal(self, iv::jump_or_fall, -1);
+            Game_SetInstanceReal(self, iv::fall_gravity, 0);
         }
-    } else if (Hero_Is(phase, -1) && Hero_Is(Hero_Get(self, iv::move_to_object), -1)) {
-        double gravity = Hero_Get(self, iv::fall_gravity) + 0.35 * lag;
+    } else if (Game_Equal(phase, -1) && Game_Equal(Game_InstanceReal(self, iv::move_to_object), -1)) {
+        double gravity = Game_InstanceReal(self, iv::fall_gravity) + 0.35 * lag;
         if (Game_Greater(gravity, 5))
             gravity = 5;
-        Hero_Set(self, iv::fall_gravity, gravity);
+        Game_SetInstanceReal(self, iv::fall_gravity, gravity);
         const double drop = Game_True(Game_Instance(self, iv::parachute_mode)) ? gravity * 0.25 * lag : gravity * lag;
         Add(self, iv::z, -drop);
         Add(self, iv::z_jump, -drop);
-        Hero_Set(self, iv::boost, 0);
-        if (Game_Greater(Hero_Get(self, iv::hop_spot), 0))
+        Game_SetInstanceReal(self, iv::boost, 0);
+        if (Game_Greater(Game_InstanceReal(self, iv::hop_spot), 0))
             Add(self, iv::hop_spot, -0.2 * lag);
     }
 }
@@ -123,32 +123,32 @@ void JumpAndFall(QXObjectBase* self, QXObjectBase* other, double lag)
 // hero on the ground whose floor dropped away starts to fall, silently and uncounted.
 void Landing(QXObjectBase* self, QXObjectBase* other)
 {
-    const double fallTo = Hero_Get(self, iv::fall_to);
-    if (Game_True(Game_Instance(self, iv::jumping)) && Hero_AtMost(Hero_Get(self, iv::z), fallTo)) {
-        Hero_Set(self, iv::fall_gravity, 0);
-        Hero_Set(self, iv::current_teleporter, -1);
-        Hero_Set(self, iv::parachute_mode, 0);
-        if (Hero_Is(Hero_Get(self, iv::jump_or_fall), -1)) {
+    const double fallTo = Game_InstanceReal(self, iv::fall_to);
+    if (Game_True(Game_Instance(self, iv::jumping)) && Game_AtMost(Game_InstanceReal(self, iv::z), fallTo)) {
+        Game_SetInstanceReal(self, iv::fall_gravity, 0);
+        Game_SetInstanceReal(self, iv::current_teleporter, -1);
+        Game_SetInstanceReal(self, iv::parachute_mode, 0);
+        if (Game_Equal(Game_InstanceReal(self, iv::jump_or_fall), -1)) {
             Hero_SnowTrack(self, other);
             const bool ice = Game_True(Game_Instance(self, iv::on_ice));
             if (ice)
-                Hero_Set(self, iv::should_slide, 1);
+                Game_SetInstanceReal(self, iv::should_slide, 1);
             Hero_TouchdownSound(self, other, ice);
         }
-        Hero_Set(self, iv::z, fallTo);
+        Game_SetInstanceReal(self, iv::z, fallTo);
         for (int32_t slot : {iv::z_jump, iv::jump_or_fall, iv::jumping})
-            Hero_Set(self, slot, 0);
-        Hero_Set(self, iv::landing_animation, 1);
-        Hero_Set(self, iv::landing_animation_up, -1);
-        Hero_Set(self, iv::hop_spot, 0);
-        Hero_Set(self, iv::boost, 0);
+            Game_SetInstanceReal(self, slot, 0);
+        Game_SetInstanceReal(self, iv::landing_animation, 1);
+        Game_SetInstanceReal(self, iv::landing_animation_up, -1);
+        Game_SetInstanceReal(self, iv::hop_spot, 0);
+        Game_SetInstanceReal(self, iv::boost, 0);
         if (Game_True(Game_Instance(self, iv::above_flower)))
             Game_NativeReal(bn::event_user, self, other, {0});
     }
-    if (!Game_True(Game_Instance(self, iv::jumping)) && Game_Greater(Hero_Get(self, iv::z), Hero_Get(self, iv::fall_to))) {
-        Hero_Set(self, iv::jumping, 1);
-        Hero_Set(self, iv::jump_or_fall, -1);
-        Hero_Set(self, iv::landing_animation, 0);
+    if (!Game_True(Game_Instance(self, iv::jumping)) && Game_Greater(Game_InstanceReal(self, iv::z), Game_InstanceReal(self, iv::fall_to))) {
+        Game_SetInstanceReal(self, iv::jumping, 1);
+        Game_SetInstanceReal(self, iv::jump_or_fall, -1);
+        Game_SetInstanceReal(self, iv::landing_animation, 0);
     }
 }
 
@@ -158,38 +158,38 @@ void Squash(QXObjectBase* self, double lag)
     if (Game_True(Game_Instance(self, iv::landing_animation))) {
         if (Walking(self)) {
             for (int32_t slot : {iv::z_hop, iv::hop_spot, iv::landing_animation, iv::landing_animation_up})
-                Hero_Set(self, slot, 0);
+                Game_SetInstanceReal(self, slot, 0);
         } else {
-            Hero_Set(self, iv::z_hop, 0);
-            const double up = Hero_Get(self, iv::landing_animation_up), spot = Hero_Get(self, iv::hop_spot);
-            if (Hero_Is(up, -1)) {
+            Game_SetInstanceReal(self, iv::z_hop, 0);
+            const double up = Game_InstanceReal(self, iv::landing_animation_up), spot = Game_InstanceReal(self, iv::hop_spot);
+            if (Game_Equal(up, -1)) {
                 if (Game_Greater(spot, -0.5))
-                    Hero_Set(self, iv::hop_spot, spot - 0.2 * lag);
+                    Game_SetInstanceReal(self, iv::hop_spot, spot - 0.2 * lag);
                 else
-                    Hero_Set(self, iv::landing_animation_up, 1);
-            } else if (Hero_Is(up, 1)) {
+                    Game_SetInstanceReal(self, iv::landing_animation_up, 1);
+            } else if (Game_Equal(up, 1)) {
                 if (Game_Less(spot, 0)) {
-                    Hero_Set(self, iv::hop_spot, spot + 0.2 * lag);
+                    Game_SetInstanceReal(self, iv::hop_spot, spot + 0.2 * lag);
                 } else {
                     for (int32_t slot : {iv::hop_spot, iv::landing_animation, iv::landing_animation_up})
-                        Hero_Set(self, slot, 0);
+                        Game_SetInstanceReal(self, slot, 0);
                 }
             }
         }
     }
-    const double zHop = Hero_Get(self, iv::z_hop);
+    const double zHop = Game_InstanceReal(self, iv::z_hop);
     if (Game_Greater(zHop, 5.8))
-        Hero_Set(self, iv::hop_up_or_down, -1);
+        Game_SetInstanceReal(self, iv::hop_up_or_down, -1);
     if (Game_Less(zHop, -3.8))
-        Hero_Set(self, iv::hop_up_or_down, 1);
-    Hero_Set(self, iv::z2, Hero_Get(self, iv::z) + 16);
+        Game_SetInstanceReal(self, iv::hop_up_or_down, 1);
+    Game_SetInstanceReal(self, iv::z2, Game_InstanceReal(self, iv::z) + 16);
 }
 }  // namespace
 
 // Stages 6 to 9.
 void Hero_Vertical(QXObjectBase* self, QXObjectBase* other)
 {
-    const double lag = Hero_Global(gv::lag);
+    const double lag = Game_GlobalReal(gv::lag);
     Hop(self, other, lag);
     JumpAndFall(self, other, lag);
     Landing(self, other);

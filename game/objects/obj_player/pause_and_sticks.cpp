@@ -32,13 +32,13 @@ double Axis(QXObjectBase* self, QXObjectBase* other, int32_t slot, int32_t table
 // Moves tutorial message from to the next one on this player's HUD spot.
 void TutorialStep(QXObjectBase* self, double from)
 {
-    const int32_t spot = int32_t(Hero_Get(self, iv::player)) - 1;
+    const int32_t spot = int32_t(Game_InstanceReal(self, iv::player)) - 1;
     GameValue spots, current;
     Game_GetTargetSlot(kObjHud, iv::tutorial_spot, spots.p());
     if (rvalue_kind(spots.p()) != VALUE_ARRAY)
         return;  // no HUD, or one without its tutorial messages
     Game_GetTargetSlot(kObjHud, iv::tutorial_spot, current.p(), spot);
-    if (!Hero_Holds(current.p()) || !Hero_Is(rvalue_real(current.p()), from))
+    if (!Game_Holds(current.p()) || !Game_Equal(rvalue_real(current.p()), from))
         return;
     GameValue next(from + 1);
     Game_SetTargetSlot(kObjHud, iv::tutorial_spot, next.p(), spot);
@@ -55,7 +55,7 @@ void CameraFollows(QXObjectBase* self, double follow)
 double PlayerSetting(QXObjectBase* self, int32_t table)
 {
     GameValue v;
-    GlobalElement(table, int32_t(Hero_Get(self, iv::player)) - 1, v.p());
+    GlobalElement(table, int32_t(Game_InstanceReal(self, iv::player)) - 1, v.p());
     return rvalue_real(v.p());
 }
 
@@ -68,19 +68,19 @@ void Pad(QXObjectBase* self, QXObjectBase* other, int32_t slot)
     const double rh = Axis(self, other, slot, gv::gp_axisrh_2);
     const bool gliding = Game_True(Game_Instance(self, iv::parachute_mode));
     if (Game_Greater(std::fabs(lh), 0.34) || Game_Greater(std::fabs(lv), 0.34) || (gliding && Game_Greater(std::fabs(rh), 0.34))) {
-        Hero_Set(self, iv::forward, -lv);
+        Game_SetInstanceReal(self, iv::forward, -lv);
         if (gliding && Game_Greater(std::fabs(rh), 0.14))
-            Hero_Set(self, iv::sideways, rh);
+            Game_SetInstanceReal(self, iv::sideways, rh);
         else if (Game_Greater(std::fabs(lh), 0.14))
-            Hero_Set(self, iv::sideways, (lh - (lh > 0 ? 1 : lh < 0 ? -1 : 0) * 0.14) * 1.16279069767442);
+            Game_SetInstanceReal(self, iv::sideways, (lh - (lh > 0 ? 1 : lh < 0 ? -1 : 0) * 0.14) * 1.16279069767442);
         rvalue_set_real(Game_Global(gv::gamepad_mode), 1);
         GameValue zero(0.0), h(lh), v(lv);
-        Hero_Set(self, iv::control_speed, std::max(Game_CallReal(bf::point_distance, self, other, {zero.p(), zero.p(), h.p(), v.p()}), 0.025));
+        Game_SetInstanceReal(self, iv::control_speed, std::max(Game_CallReal(bf::point_distance, self, other, {zero.p(), zero.p(), h.p(), v.p()}), 0.025));
         CameraFollows(self, 1);
         TutorialStep(self, 0);
     }
     if (!gliding && Game_Greater(std::fabs(rh), 0.34)) {
-        const double turn = rh * 4 * Hero_Global(gv::lag) * PlayerSetting(self, gv::cam_invert) * PlayerSetting(self, gv::cam_manual_speed);
+        const double turn = rh * 4 * Game_GlobalReal(gv::lag) * PlayerSetting(self, gv::cam_invert) * PlayerSetting(self, gv::cam_manual_speed);
         Hero_CameraSet(self, iv::camera_direction, Hero_CameraGet(self, iv::camera_direction) - turn);
         CameraFollows(self, 0);
         TutorialStep(self, 2);
@@ -101,28 +101,28 @@ void Hero_CullingTrigger(QXObjectBase* self, QXObjectBase* other)
 bool Hero_PauseHold(QXObjectBase* self)
 {
     if (!Game_True(Game_Global(gv::pause))) {
-        Hero_Set(self, iv::just_paused, 0);
-        const double saved = Hero_Get(self, iv::unpause_speed);
-        if (!Hero_Is(saved, -1000)) {
-            Hero_SetBuiltin(self, bv::speed, saved);
-            Hero_Set(self, iv::unpause_speed, -1000);
+        Game_SetInstanceReal(self, iv::just_paused, 0);
+        const double saved = Game_InstanceReal(self, iv::unpause_speed);
+        if (!Game_Equal(saved, -1000)) {
+            Game_SetBuiltinReal(self, bv::speed, saved);
+            Game_SetInstanceReal(self, iv::unpause_speed, -1000);
         }
         return false;
     }
     if (!Game_True(Game_Instance(self, iv::just_paused))) {
-        Hero_Set(self, iv::just_paused, 1);
+        Game_SetInstanceReal(self, iv::just_paused, 1);
         for (int32_t n : {1, 3})
-            rvalue_set_real(array_lvalue(Game_Instance(self, iv::old_alarm), n), Hero_Builtin(self, bv::alarm, n));
+            rvalue_set_real(array_lvalue(Game_Instance(self, iv::old_alarm), n), Game_BuiltinReal(self, bv::alarm, n));
     }
     for (int32_t n : {1, 3}) {
         const double old = OldAlarm(self, n);
         if (Game_Greater(old, 1))
-            Hero_SetBuiltin(self, bv::alarm, old, n);
+            Game_SetBuiltinReal(self, bv::alarm, old, n);
     }
-    if (Hero_Is(Hero_Get(self, iv::unpause_speed), -1000))
-        Hero_Set(self, iv::unpause_speed, Hero_Builtin(self, bv::speed));
-    Hero_SetBuiltin(self, bv::x, Hero_Builtin(self, bv::xprevious));
-    Hero_SetBuiltin(self, bv::y, Hero_Builtin(self, bv::yprevious));
+    if (Game_Equal(Game_InstanceReal(self, iv::unpause_speed), -1000))
+        Game_SetInstanceReal(self, iv::unpause_speed, Game_BuiltinReal(self, bv::speed));
+    Game_SetBuiltinReal(self, bv::x, Game_BuiltinReal(self, bv::xprevious));
+    Game_SetBuiltinReal(self, bv::y, Game_BuiltinReal(self, bv::yprevious));
     return true;
 }
 
@@ -130,13 +130,13 @@ bool Hero_PauseHold(QXObjectBase* self)
 // wins); without gamepad slots the last input counts as the keyboard's.
 void Hero_Sticks(QXObjectBase* self, QXObjectBase* other)
 {
-    const double slots = Hero_Global(gv::gamepad_devices);
+    const double slots = Game_GlobalReal(gv::gamepad_devices);
     if (!Game_Greater(slots, 0)) {
         rvalue_set_real(Game_Global(gv::gamepad_mode), 0);
         return;
     }
     for (int32_t i = 0; Game_Less(i, slots); ++i) {
-        GameValue player(Hero_Get(self, iv::player)), pad{double(i)};
+        GameValue player(Game_InstanceReal(self, iv::player)), pad{double(i)};
         if (Game_ScriptReal(g_NeighbourScripts.is_correct_device, self, other, {player.p(), pad.p()}) > 0.5)
             Pad(self, other, i);
     }

@@ -8,11 +8,11 @@
 bool Hero_SolidRule(QXObjectBase* self, QXObjectBase* other, double bottom, double top)
 {
     bool floor = false;
-    const double z = Hero_Get(self, iv::z), z2 = Hero_Get(self, iv::z2);
-    if (Hero_AtLeast(bottom, z2) && Game_Less(bottom, Hero_Get(self, iv::hit_above))) {
-        Hero_Set(self, iv::hit_above, bottom);
-    } else if (Hero_AtMost(top, z) && Game_Greater(top, Hero_Get(self, iv::fall_to))) {
-        Hero_Set(self, iv::fall_to, top);
+    const double z = Game_InstanceReal(self, iv::z), z2 = Game_InstanceReal(self, iv::z2);
+    if (Game_AtLeast(bottom, z2) && Game_Less(bottom, Game_InstanceReal(self, iv::hit_above))) {
+        Game_SetInstanceReal(self, iv::hit_above, bottom);
+    } else if (Game_AtMost(top, z) && Game_Greater(top, Game_InstanceReal(self, iv::fall_to))) {
+        Game_SetInstanceReal(self, iv::fall_to, top);
         floor = true;
     }
     if (Game_True(Game_Global(gv::pause)))
@@ -24,14 +24,14 @@ bool Hero_SolidRule(QXObjectBase* self, QXObjectBase* other, double bottom, doub
 
 namespace {
 // The rule on a solid's z and z2.
-void Block(QXObjectBase* self, QXObjectBase* other) { Hero_SolidRule(self, other, Hero_Get(other, iv::z), Hero_Get(other, iv::z2)); }
+void Block(QXObjectBase* self, QXObjectBase* other) { Hero_SolidRule(self, other, Game_InstanceReal(other, iv::z), Game_InstanceReal(other, iv::z2)); }
 
 // The rule on a plant or tree solid, whose top is z + height (its base on the ground while it
 // holds no z); true when it became the floor.
 bool Plant(QXObjectBase* self, QXObjectBase* other)
 {
-    const double z = Hero_BaseZ(other);
-    return Hero_SolidRule(self, other, z, z + Hero_Get(other, gv::height));
+    const double z = Game_BaseZ(other);
+    return Hero_SolidRule(self, other, z, z + Game_InstanceReal(other, gv::height));
 }
 
 // A wall of every height.
@@ -68,7 +68,7 @@ void cll_Object_obj_player_Collision_58(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Collision_58", 0);
     if (Plant(self, other))
-        Hero_Set(self, iv::on_ice, 0);
+        Game_SetInstanceReal(self, iv::on_ice, 0);
 }
 
 // Collision with obj_snow_wall.

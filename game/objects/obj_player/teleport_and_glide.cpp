@@ -7,6 +7,7 @@
 // Only the top-down area waits while the game is paused: a paused game still teleports and
 // still picks up leaves.
 #include "framework/game_assets.h"
+#include "objects/obj_player/hero.h"
 #include "scripts/level/level_draw.h"
 
 // Collision with obj_top_down_area.
@@ -15,7 +16,7 @@ void cll_Object_obj_player_Collision_42(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_player_Collision_42", 0);
     if (Game_True(Game_Global(gv::pause)))
         return;
-    if (Game_Less(Hero_Get(self, iv::z2), Hero_Get(other, iv::z2)))
+    if (Game_Less(Game_InstanceReal(self, iv::z2), Game_InstanceReal(other, iv::z2)))
         Hero_CameraSet(self, iv::top_down, 1);
 }
 
@@ -24,25 +25,25 @@ void cll_Object_obj_player_Collision_42(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_player_Collision_43(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Collision_43", 0);
-    const double id = Hero_Builtin(other, bv::id), base = Hero_Get(other, iv::z);
-    if (Hero_Is(Hero_Get(self, iv::current_teleporter), id))
+    const double id = Game_BuiltinReal(other, bv::id), base = Game_InstanceReal(other, iv::z);
+    if (Game_Equal(Game_InstanceReal(self, iv::current_teleporter), id))
         return;
-    if (!Hero_AtLeast(Hero_Get(self, iv::z2), base - 16) || !Hero_AtMost(Hero_Get(self, iv::z), base + 16))
+    if (!Game_AtLeast(Game_InstanceReal(self, iv::z2), base - 16) || !Game_AtMost(Game_InstanceReal(self, iv::z), base + 16))
         return;
-    const double pair = Hero_Get(other, iv::teleport_id);
+    const double pair = Game_InstanceReal(other, iv::teleport_id);
     Game_With(kObjTeleporter, self, other, [self, other, pair](QXObjectBase* u, QXObjectBase*) {
-        if (u == other || !Game_Equal(Hero_Get(u, iv::teleport_id), pair))
+        if (u == other || !Game_Equal(Game_InstanceReal(u, iv::teleport_id), pair))
             return;
-        Hero_SetBuiltin(self, bv::x, Hero_Builtin(u, bv::x));
-        Hero_SetBuiltin(self, bv::y, Hero_Builtin(u, bv::y));
-        Hero_Set(self, iv::z, Hero_Get(u, iv::z) - 8);
-        Hero_Set(self, iv::z_jump, 0);
-        Hero_Set(self, iv::jump_or_fall, 1);
-        Hero_Set(self, iv::current_teleporter, Hero_Builtin(u, bv::id));
-        if (Game_Greater(Hero_Global(gv::effects_vol), 0))
+        Game_SetBuiltinReal(self, bv::x, Game_BuiltinReal(u, bv::x));
+        Game_SetBuiltinReal(self, bv::y, Game_BuiltinReal(u, bv::y));
+        Game_SetInstanceReal(self, iv::z, Game_InstanceReal(u, iv::z) - 8);
+        Game_SetInstanceReal(self, iv::z_jump, 0);
+        Game_SetInstanceReal(self, iv::jump_or_fall, 1);
+        Game_SetInstanceReal(self, iv::current_teleporter, Game_BuiltinReal(u, bv::id));
+        if (Game_Greater(Game_GlobalReal(gv::effects_vol), 0))
             Hero_Play(self, other, kSndTeleport, false);
-        Hero_Set(self, iv::fall_to, 0);
-        Hero_Set(self, iv::hit_above, 1000);
+        Game_SetInstanceReal(self, iv::fall_to, 0);
+        Game_SetInstanceReal(self, iv::hit_above, 1000);
     });
 }
 
@@ -52,13 +53,13 @@ void cll_Object_obj_player_Collision_43(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_player_Collision_44(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_player_Collision_44", 0);
-    if (Game_Greater(Hero_Get(other, iv::disabled), 0.5))
+    if (Game_Greater(Game_InstanceReal(other, iv::disabled), 0.5))
         return;
-    const double base = Hero_Get(other, iv::z);
-    if (!Game_Greater(Hero_Get(self, iv::z2), base - 7) || !Game_Less(Hero_Get(self, iv::z), base + 7))
+    const double base = Game_InstanceReal(other, iv::z);
+    if (!Game_Greater(Game_InstanceReal(self, iv::z2), base - 7) || !Game_Less(Game_InstanceReal(self, iv::z), base + 7))
         return;
-    Hero_Set(self, iv::parachute_mode, 1);
-    Hero_Set(self, iv::move_to_object, Hero_Builtin(other, bv::id));
+    Game_SetInstanceReal(self, iv::parachute_mode, 1);
+    Game_SetInstanceReal(self, iv::move_to_object, Game_BuiltinReal(other, bv::id));
     bool first = true;
     Game_With(kObjHud, self, other, [&first](QXObjectBase* hud, QXObjectBase*) {
         if (!first)
@@ -70,6 +71,6 @@ void cll_Object_obj_player_Collision_44(QXObjectBase* self, QXObjectBase* other)
         for (int32_t v : {0, 1})
             rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), v), -1);
     });
-    Hero_Set(other, iv::disabled, 1);
-    Level_SetAlarm(other, 0, 60 / Hero_Global(gv::lag));
+    Game_SetInstanceReal(other, iv::disabled, 1);
+    Level_SetAlarm(other, 0, 60 / Game_GlobalReal(gv::lag));
 }

@@ -1,7 +1,7 @@
 // game/objects/obj_projection/camera.h: what the chase camera's units share: the eye on the chase
 // path for a distance, the runtime's trigonometry, and the first instance of an object.
 #pragma once
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 // The full chase distance of the mode: 144, or 150 in two-player play.
 double Camera_FullDistance();

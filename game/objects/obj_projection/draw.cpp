@@ -13,12 +13,12 @@ namespace {
 double HeroValue(QXObjectBase* self, int32_t slot)
 {
     GameValue v;
-    Game_GetTargetSlot(int32_t(Hero_Get(self, iv::my_player)), slot, v.p());
-    return Hero_Holds(v.p()) ? rvalue_real(v.p()) : 0;
+    Game_GetTargetSlot(int32_t(Game_InstanceReal(self, iv::my_player)), slot, v.p());
+    return Game_Holds(v.p()) ? rvalue_real(v.p()) : 0;
 }
 
 // Whether this camera's hero plays the view being drawn.
-bool OwnsView(QXObjectBase* self) { return Hero_Is(HeroValue(self, iv::player), Hero_Builtin(self, bv::view_current) + 1); }
+bool OwnsView(QXObjectBase* self) { return Game_Equal(HeroValue(self, iv::player), Game_BuiltinReal(self, bv::view_current) + 1); }
 
 // The first macOS whose shader fog the game trusts lies above this os_version (10.6.8).
 constexpr double kOldestFogSystem = 167796744;
@@ -29,31 +29,31 @@ void cll_Object_obj_projection_Draw_72(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_projection_Draw_72", 0);
     if (OwnsView(self))
-        rvalue_set_real(Game_Global(gv::cur_proj), Hero_Builtin(self, bv::id));
+        rvalue_set_real(Game_Global(gv::cur_proj), Game_BuiltinReal(self, bv::id));
 }
 
 // Draw.
 void cll_Object_obj_projection_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_projection_Draw_0", 0);
-    const bool live = Hero_Get(self, iv::show_player_view) > 0.5;
-    if (!live && !Hero_Is(HeroValue(self, iv::player), 1))
+    const bool live = Game_InstanceReal(self, iv::show_player_view) > 0.5;
+    if (!live && !Game_Equal(HeroValue(self, iv::player), 1))
         return;
     if (!OwnsView(self))
         return;
-    double w = Hero_Global(gv::width);
-    if (Hero_Global(gv::two_player) > 0.5 && live)
+    double w = Game_GlobalReal(gv::width);
+    if (Game_GlobalReal(gv::two_player) > 0.5 && live)
         w /= 2;
-    const double angle = 45 + Hero_Global(gv::fov) * 3.5, aspect = w / Hero_Global(gv::height);
-    const double cx = Hero_Get(self, iv::cam_x), cy = Hero_Get(self, iv::cam_y), cz = Hero_Get(self, iv::cam_z);
-    const double far = Hero_Get(self, iv::draw_distance);
+    const double angle = 45 + Game_GlobalReal(gv::fov) * 3.5, aspect = w / Game_GlobalReal(gv::height);
+    const double cx = Game_InstanceReal(self, iv::cam_x), cy = Game_InstanceReal(self, iv::cam_y), cz = Game_InstanceReal(self, iv::cam_z);
+    const double far = Game_InstanceReal(self, iv::draw_distance);
     double hx = 0, hy = 0, hz = 0;
     Camera_Hero(self, hx, hy, hz);
     if (live) {
         Game_CallNumbers(bf::d3d_set_projection_ext, self, other,
                          {cx, cy, cz, hx, hy - 1, hz + 16, 0, 0, 1, angle, aspect, 7, far});
     } else {
-        const double r = Hero_Get(self, iv::camera_direction) / 180 * 3.14159265358979;
+        const double r = Game_InstanceReal(self, iv::camera_direction) / 180 * 3.14159265358979;
         const double s = Game_CallNumbers(bf::sin, self, other, {r});
         Game_CallNumbers(bf::d3d_set_projection_ext, self, other,
                          {cx, cy, cz, cx + std::cos(r), cy - s, cz - 0.3, 0, 0, 1, angle, aspect, 7, far});
@@ -62,7 +62,7 @@ void cll_Object_obj_projection_Draw_0(QXObjectBase* self, QXObjectBase* other)
         return;
     if (!(Game_CallNumbers(bf::shader_is_compiled, self, other, {double(kShaderFog)}) > 0.5))
         return;
-    if (!Game_Greater(Hero_Builtin(self, bv::os_version) - kOldestFogSystem, 0))
+    if (!Game_Greater(Game_BuiltinReal(self, bv::os_version) - kOldestFogSystem, 0))
         return;
     RValue* params = Game_Global(gv::shader_params);
     const double values[8] = {cx, cy, cz, 1, hx, hy, hz + HeroValue(self, iv::z_hop), HeroValue(self, iv::fall_to) - 4};

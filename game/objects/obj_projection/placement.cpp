@@ -17,9 +17,9 @@ struct HeroState {
 HeroState ReadHero(QXObjectBase* self)
 {
     HeroState h;
-    Game_With(int32_t(Hero_Get(self, iv::my_player)), self, self, [&h](QXObjectBase* p, QXObjectBase*) {
-        h = {Hero_Builtin(p, bv::x), Hero_Builtin(p, bv::y), Hero_Get(p, iv::z), Hero_Builtin(p, bv::direction),
-             Hero_Builtin(p, bv::speed), Hero_Get(p, iv::on_ice), Hero_Get(p, iv::player)};
+    Game_With(int32_t(Game_InstanceReal(self, iv::my_player)), self, self, [&h](QXObjectBase* p, QXObjectBase*) {
+        h = {Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y), Game_InstanceReal(p, iv::z), Game_BuiltinReal(p, bv::direction),
+             Game_BuiltinReal(p, bv::speed), Game_InstanceReal(p, iv::on_ice), Game_InstanceReal(p, iv::player)};
     });
     return h;
 }
@@ -27,10 +27,10 @@ HeroState ReadHero(QXObjectBase* self)
 // Whether the level-start or level-end dialog is open.
 bool LevelDialogOpen(QXObjectBase* self, QXObjectBase* other)
 {
-    if (!(Hero_Global(gv::dialog_exists) > 0.5))
+    if (!(Game_GlobalReal(gv::dialog_exists) > 0.5))
         return false;
     QXObjectBase* dialog = Camera_First(kObjDialog, self, other);
-    return dialog && (Hero_Get(dialog, iv::level_start) > 0.5 || Hero_Get(dialog, iv::level_end) > 0.5);
+    return dialog && (Game_InstanceReal(dialog, iv::level_start) > 0.5 || Game_InstanceReal(dialog, iv::level_end) > 0.5);
 }
 
 void SetEye(QXObjectBase* self) { Game_Script(cll_Script_scr_set_chase_cam_cords, self, self); }
@@ -38,21 +38,21 @@ void SetEye(QXObjectBase* self) { Game_Script(cll_Script_scr_set_chase_cam_cords
 // Step 6: the yaw swings towards the hero's facing (fast when a snap was asked for).
 void Follow(QXObjectBase* self, QXObjectBase* other, const HeroState& h)
 {
-    if (!(Hero_Get(self, iv::move_to_players_direction) > 0.5))
+    if (!(Game_InstanceReal(self, iv::move_to_players_direction) > 0.5))
         return;
-    const double dir = Hero_Get(self, iv::camera_direction), snap = Hero_Get(self, iv::snap_cam);
+    const double dir = Game_InstanceReal(self, iv::camera_direction), snap = Game_InstanceReal(self, iv::snap_cam);
     const double ad = Game_CallNumbers(bf::angle_difference, self, other, {h.direction, dir});
-    const bool turns = Game_Less(std::fabs(ad), 170) || Hero_Is(h.speed, 0) ||
+    const bool turns = Game_Less(std::fabs(ad), 170) || Game_Equal(h.speed, 0) ||
                        (h.onIce > 0.5 && Game_Less(std::fabs(h.speed), 1)) || Game_Greater(snap, 0);
     if (!turns)
         return;
     if (Game_Greater(std::fabs(ad), 0.05)) {
-        const double t = std::min(ad / (25 - snap * 20), 5 + snap * 50) * Hero_Global(gv::lag);
+        const double t = std::min(ad / (25 - snap * 20), 5 + snap * 50) * Game_GlobalReal(gv::lag);
         const double turn = Game_Greater(snap, 0) ? t : t * Camera_GlobalAt(gv::cam_auto_speed, int32_t(h.player) - 1);
-        Hero_Set(self, iv::camera_direction, dir + turn);
+        Game_SetInstanceReal(self, iv::camera_direction, dir + turn);
     } else {
-        Hero_Set(self, iv::camera_direction, h.direction);
-        Hero_Set(self, iv::snap_cam, 0);
+        Game_SetInstanceReal(self, iv::camera_direction, h.direction);
+        Game_SetInstanceReal(self, iv::snap_cam, 0);
     }
 }
 
@@ -61,40 +61,40 @@ bool SightBlocked(QXObjectBase* self, QXObjectBase* other, const HeroState& h)
 {
     auto meets = [&](int32_t object) {
         return !Game_Equal(Game_CallNumbers(bf::collision_line, self, other,
-                                            {h.x, h.y, Hero_Get(self, iv::cam_x), Hero_Get(self, iv::cam_y),
+                                            {h.x, h.y, Game_InstanceReal(self, iv::cam_x), Game_InstanceReal(self, iv::cam_y),
                                              double(object), 0, 1}),
                            -4);
     };
-    if (Game_Less(Hero_Get(self, iv::cam_z), 110) && Hero_AtLeast(Hero_Get(self, iv::walls), 1) && meets(kObjWall))
+    if (Game_Less(Game_InstanceReal(self, iv::cam_z), 110) && Game_AtLeast(Game_InstanceReal(self, iv::walls), 1) && meets(kObjWall))
         return true;
-    if (Hero_Get(self, iv::snow_walls) > 0.5 && meets(kObjSnowWall))
+    if (Game_InstanceReal(self, iv::snow_walls) > 0.5 && meets(kObjSnowWall))
         return true;
-    return !(Hero_Get(self, iv::top_down) > 0.5) && Hero_Get(self, iv::short_snow_walls) > 0.5 && meets(kObjSnowWallShort);
+    return !(Game_InstanceReal(self, iv::top_down) > 0.5) && Game_InstanceReal(self, iv::short_snow_walls) > 0.5 && meets(kObjSnowWallShort);
 }
 
 // One block scan: every block of the object near the eye whose top rises more than 16 above the
 // hero's feet pulls the camera in; the scan stops once the distance is down to 20.
 void ScanBlocks(QXObjectBase* self, QXObjectBase* other, int32_t object, const HeroState& h)
 {
-    const double id = Hero_Builtin(self, bv::id);
+    const double id = Game_BuiltinReal(self, bv::id);
     bool done = false;
     Game_With(object, self, other, [&](QXObjectBase* b, QXObjectBase* cam) {
         if (done)
             return;
         const double top =
-            object == kObjBigTree ? Hero_BaseZ(b) + Hero_Get(b, gv::height) : Hero_Get(b, iv::z2);
-        if (object == kObjPlatform && !(Game_Greater(top - Hero_Get(b, iv::z), 16) ||
-                                        Game_Greater(Hero_Builtin(b, bv::image_xscale), 1) ||
-                                        Game_Greater(Hero_Builtin(b, bv::image_yscale), 1)))
+            object == kObjBigTree ? Game_BaseZ(b) + Game_InstanceReal(b, gv::height) : Game_InstanceReal(b, iv::z2);
+        if (object == kObjPlatform && !(Game_Greater(top - Game_InstanceReal(b, iv::z), 16) ||
+                                        Game_Greater(Game_BuiltinReal(b, bv::image_xscale), 1) ||
+                                        Game_Greater(Game_BuiltinReal(b, bv::image_yscale), 1)))
             return;
-        const double d = Hero_Get(cam, iv::cam_distance), cx = Hero_Get(cam, iv::cam_x), cy = Hero_Get(cam, iv::cam_y);
-        const double bx = Hero_Builtin(b, bv::x), by = Hero_Builtin(b, bv::y);
+        const double d = Game_InstanceReal(cam, iv::cam_distance), cx = Game_InstanceReal(cam, iv::cam_x), cy = Game_InstanceReal(cam, iv::cam_y);
+        const double bx = Game_BuiltinReal(b, bv::x), by = Game_BuiltinReal(b, bv::y);
         if (Game_Less(bx - cx, d + 5) && Game_Less(by - cy, d + 5) &&
-            Game_Greater(bx + Hero_Builtin(b, bv::sprite_width) - cx, -5 - d) &&
-            Game_Greater(by + Hero_Builtin(b, bv::sprite_height) - cy, -5 - d) && Game_Greater(top, h.z + 16)) {
+            Game_Greater(bx + Game_BuiltinReal(b, bv::sprite_width) - cx, -5 - d) &&
+            Game_Greater(by + Game_BuiltinReal(b, bv::sprite_height) - cy, -5 - d) && Game_Greater(top, h.z + 16)) {
             GameValue t(top), c(id);
             Game_Script(cll_Script_scr_camera_hit_block, b, cam, {t.p(), c.p()});
-            if (Hero_AtMost(Hero_Get(cam, iv::cam_distance), 20))
+            if (Game_AtMost(Game_InstanceReal(cam, iv::cam_distance), 20))
                 done = true;
         }
     });
@@ -103,10 +103,10 @@ void ScanBlocks(QXObjectBase* self, QXObjectBase* other, int32_t object, const H
 // Ends the placement when the distance is down to 20.
 bool PulledInFully(QXObjectBase* self)
 {
-    const double d = Hero_Get(self, iv::cam_distance);
-    if (!Hero_AtMost(d, 20))
+    const double d = Game_InstanceReal(self, iv::cam_distance);
+    if (!Game_AtMost(d, 20))
         return false;
-    Hero_Set(self, iv::old_cam_distance, d);
+    Game_SetInstanceReal(self, iv::old_cam_distance, d);
     return true;
 }
 }  // namespace
@@ -115,45 +115,45 @@ bool PulledInFully(QXObjectBase* self)
 void cll_Object_obj_projection_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_projection_Other_10", 0);
-    Hero_Set(self, iv::show_player_view, LevelDialogOpen(self, other) ? 0 : 1);
-    if (!(Hero_Get(self, iv::show_player_view) > 0.5)) {
-        Hero_Set(self, iv::cam_x, Hero_Get(self, iv::cam_start_x));
-        Hero_Set(self, iv::cam_y, Hero_Get(self, iv::cam_start_y));
-        Hero_Set(self, iv::cam_z, Hero_Get(self, iv::cam_start_z));
-        Hero_Set(self, iv::camera_direction, Hero_Get(self, iv::cam_start_dir));
+    Game_SetInstanceReal(self, iv::show_player_view, LevelDialogOpen(self, other) ? 0 : 1);
+    if (!(Game_InstanceReal(self, iv::show_player_view) > 0.5)) {
+        Game_SetInstanceReal(self, iv::cam_x, Game_InstanceReal(self, iv::cam_start_x));
+        Game_SetInstanceReal(self, iv::cam_y, Game_InstanceReal(self, iv::cam_start_y));
+        Game_SetInstanceReal(self, iv::cam_z, Game_InstanceReal(self, iv::cam_start_z));
+        Game_SetInstanceReal(self, iv::camera_direction, Game_InstanceReal(self, iv::cam_start_dir));
         return;
     }
-    Hero_Set(self, iv::old_cam_dir, Hero_Get(self, iv::camera_direction));
-    Hero_Set(self, iv::old_cam_x, Hero_Get(self, iv::cam_x));
-    Hero_Set(self, iv::old_cam_y, Hero_Get(self, iv::cam_y));
-    Hero_Set(self, iv::old_cam_z, Hero_Get(self, iv::cam_z));
-    const double dir = Hero_Get(self, iv::camera_direction);
+    Game_SetInstanceReal(self, iv::old_cam_dir, Game_InstanceReal(self, iv::camera_direction));
+    Game_SetInstanceReal(self, iv::old_cam_x, Game_InstanceReal(self, iv::cam_x));
+    Game_SetInstanceReal(self, iv::old_cam_y, Game_InstanceReal(self, iv::cam_y));
+    Game_SetInstanceReal(self, iv::old_cam_z, Game_InstanceReal(self, iv::cam_z));
+    const double dir = Game_InstanceReal(self, iv::camera_direction);
     if (Game_Greater(dir, 360))
-        Hero_Set(self, iv::camera_direction, dir - 360);
+        Game_SetInstanceReal(self, iv::camera_direction, dir - 360);
     else if (Game_Less(dir, 0))
-        Hero_Set(self, iv::camera_direction, dir + 360);
+        Game_SetInstanceReal(self, iv::camera_direction, dir + 360);
 
     const HeroState h = ReadHero(self);
-    Hero_SetBuiltin(self, bv::x, h.x);
-    Hero_SetBuiltin(self, bv::y, h.y);
+    Game_SetBuiltinReal(self, bv::x, h.x);
+    Game_SetBuiltinReal(self, bv::y, h.y);
     Follow(self, other, h);
 
-    const double d0 = Hero_Get(self, iv::cam_distance), full = Camera_FullDistance();
-    Hero_Set(self, iv::cam_distance, full);
-    const double lag = Hero_Global(gv::lag);
-    double angle = Hero_Get(self, iv::cam_angle);
-    const bool topDown = Hero_Get(self, iv::top_down) > 0.5;
+    const double d0 = Game_InstanceReal(self, iv::cam_distance), full = Camera_FullDistance();
+    Game_SetInstanceReal(self, iv::cam_distance, full);
+    const double lag = Game_GlobalReal(gv::lag);
+    double angle = Game_InstanceReal(self, iv::cam_angle);
+    const bool topDown = Game_InstanceReal(self, iv::top_down) > 0.5;
     if (topDown && Game_Greater(angle, 0.7))
         angle -= 0.05 * lag;
     else if (!topDown && Game_Less(angle, 1))
         angle += 0.05 * lag;
-    Hero_Set(self, iv::cam_angle, std::clamp(angle, 0.7, 1.0));
+    Game_SetInstanceReal(self, iv::cam_angle, std::clamp(angle, 0.7, 1.0));
     SetEye(self);
 
-    const bool skip = Hero_Global(gv::is_odd_step) > 0.5 && Hero_Is(Hero_Get(self, iv::old_cam_distance), full);
+    const bool skip = Game_GlobalReal(gv::is_odd_step) > 0.5 && Game_Equal(Game_InstanceReal(self, iv::old_cam_distance), full);
     if (!skip) {
-        while (Game_Greater(Hero_Get(self, iv::cam_distance), 20) && SightBlocked(self, other, h)) {
-            Hero_Set(self, iv::cam_distance, Hero_Get(self, iv::cam_distance) - 1);
+        while (Game_Greater(Game_InstanceReal(self, iv::cam_distance), 20) && SightBlocked(self, other, h)) {
+            Game_SetInstanceReal(self, iv::cam_distance, Game_InstanceReal(self, iv::cam_distance) - 1);
             SetEye(self);
         }
         if (PulledInFully(self))
@@ -165,12 +165,12 @@ void cll_Object_obj_projection_Other_10(QXObjectBase* self, QXObjectBase* other)
         }
         ScanBlocks(self, other, kObjBigTree, h);
     }
-    const double t = Hero_Get(self, iv::cam_distance);
+    const double t = Game_InstanceReal(self, iv::cam_distance);
     if (Game_Greater(t, d0))
-        Hero_Set(self, iv::cam_distance, std::min({d0 + 6 * lag, t, full}));
-    if (!Hero_Is(Hero_Get(self, iv::old_cam_distance), Hero_Get(self, iv::cam_distance)))
+        Game_SetInstanceReal(self, iv::cam_distance, std::min({d0 + 6 * lag, t, full}));
+    if (!Game_Equal(Game_InstanceReal(self, iv::old_cam_distance), Game_InstanceReal(self, iv::cam_distance)))
         SetEye(self);
-    Hero_Set(self, iv::old_cam_distance, Hero_Get(self, iv::cam_distance));
+    Game_SetInstanceReal(self, iv::old_cam_distance, Game_InstanceReal(self, iv::cam_distance));
 }
 
 // Room Start: the first placement.

@@ -20,10 +20,10 @@ struct PushRow {
 };
 constexpr PushRow kPushes[] = {{0, 1, 0}, {270, 0, 1}, {180, -1, 0}, {90, 0, -1}};
 
-double Lag() { return Hero_Global(gv::lag); }
-double H(QXObjectBase* s) { return Hero_Get(s, iv::h_speed); }
-double V(QXObjectBase* s) { return Hero_Get(s, iv::v_speed); }
-bool Moving(QXObjectBase* s) { return !Hero_Is(H(s), 0) || !Hero_Is(V(s), 0); }
+double Lag() { return Game_GlobalReal(gv::lag); }
+double H(QXObjectBase* s) { return Game_InstanceReal(s, iv::h_speed); }
+double V(QXObjectBase* s) { return Game_InstanceReal(s, iv::v_speed); }
+bool Moving(QXObjectBase* s) { return !Game_Equal(H(s), 0) || !Game_Equal(V(s), 0); }
 
 // Whether self placed at (x, y) meets the instance or object target.
 bool MeetsAt(QXObjectBase* self, double x, double y, double target)
@@ -34,24 +34,24 @@ bool MeetsAt(QXObjectBase* self, double x, double y, double target)
 // Whether self where it stands meets target.
 bool Meets(QXObjectBase* self, double target)
 {
-    return MeetsAt(self, Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), target);
+    return MeetsAt(self, Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), target);
 }
 // Whether the band z to z2 of o crosses the block's (strictly).
 bool Crosses(QXObjectBase* block, QXObjectBase* o)
 {
-    return Game_Less(Hero_Get(block, iv::z), Hero_Get(o, iv::z2)) && Game_Greater(Hero_Get(block, iv::z2), Hero_Get(o, iv::z));
+    return Game_Less(Game_InstanceReal(block, iv::z), Game_InstanceReal(o, iv::z2)) && Game_Greater(Game_InstanceReal(block, iv::z2), Game_InstanceReal(o, iv::z));
 }
 void UserEvent0(QXObjectBase* self) { Game_NativeReal(bn::event_user, self, self, {0}); }
 
 // Moves the rider (my_player, when there is one) by (dx, dy).
 void MoveRider(QXObjectBase* block, double dx, double dy)
 {
-    const double rider = Hero_Get(block, iv::my_player);
-    if (Hero_Is(rider, -1))
+    const double rider = Game_InstanceReal(block, iv::my_player);
+    if (Game_Equal(rider, -1))
         return;
     Game_With(int32_t(rider), block, block, [dx, dy](QXObjectBase* hero, QXObjectBase*) {
-        Hero_SetBuiltin(hero, bv::x, Hero_Builtin(hero, bv::x) + dx);
-        Hero_SetBuiltin(hero, bv::y, Hero_Builtin(hero, bv::y) + dy);
+        Game_SetBuiltinReal(hero, bv::x, Game_BuiltinReal(hero, bv::x) + dx);
+        Game_SetBuiltinReal(hero, bv::y, Game_BuiltinReal(hero, bv::y) + dy);
     });
 }
 // A slide velocity after one step of friction.
@@ -67,17 +67,17 @@ double Slowed(double s)
 // stopped it; the rider moves back with it when asked.
 void StopAt(QXObjectBase* block, QXObjectBase* stopper, bool rider)
 {
-    const double xp = Hero_Builtin(block, bv::xprevious), yp = Hero_Builtin(block, bv::yprevious);
-    const double id = Hero_Builtin(block, bv::id);
+    const double xp = Game_BuiltinReal(block, bv::xprevious), yp = Game_BuiltinReal(block, bv::yprevious);
+    const double id = Game_BuiltinReal(block, bv::id);
     if (rider)
-        MoveRider(block, xp - Hero_Builtin(block, bv::x), 0);
-    Hero_SetBuiltin(block, bv::x, xp);
-    Hero_Set(block, iv::h_speed, 0);
+        MoveRider(block, xp - Game_BuiltinReal(block, bv::x), 0);
+    Game_SetBuiltinReal(block, bv::x, xp);
+    Game_SetInstanceReal(block, iv::h_speed, 0);
     if (Meets(stopper, id)) {
         if (rider)
-            MoveRider(block, 0, yp - Hero_Builtin(block, bv::y));
-        Hero_SetBuiltin(block, bv::y, yp);
-        Hero_Set(block, iv::v_speed, 0);
+            MoveRider(block, 0, yp - Game_BuiltinReal(block, bv::y));
+        Game_SetBuiltinReal(block, bv::y, yp);
+        Game_SetInstanceReal(block, iv::v_speed, 0);
     }
     UserEvent0(block);
 }
@@ -87,13 +87,13 @@ void StopAt(QXObjectBase* block, QXObjectBase* stopper, bool rider)
 void cll_Object_obj_pushable_block_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_pushable_block_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
-    Hero_Set(self, iv::z2, 16);
-    Hero_Set(self, iv::h_speed, 0);
-    Hero_Set(self, iv::v_speed, 0);
-    Hero_Set(self, iv::my_player, -1);
-    Hero_Set(self, iv::my_sound, -1);
-    Hero_Set(self, iv::my_sound_fading, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z2, 16);
+    Game_SetInstanceReal(self, iv::h_speed, 0);
+    Game_SetInstanceReal(self, iv::v_speed, 0);
+    Game_SetInstanceReal(self, iv::my_player, -1);
+    Game_SetInstanceReal(self, iv::my_sound, -1);
+    Game_SetInstanceReal(self, iv::my_sound_fading, 0);
     Level_ShowInViews(self);
 }
 
@@ -101,7 +101,7 @@ void cll_Object_obj_pushable_block_Create_0(QXObjectBase* self, QXObjectBase* ot
 void cll_Object_obj_pushable_block_Step_1(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_pushable_block_Step_1", 0);
-    Hero_Set(self, iv::my_player, -1);
+    Game_SetInstanceReal(self, iv::my_player, -1);
 }
 
 // Step: the scrape loop, also while paused: started while the block moves, faded out over 20 ms
@@ -109,35 +109,35 @@ void cll_Object_obj_pushable_block_Step_1(QXObjectBase* self, QXObjectBase* othe
 void cll_Object_obj_pushable_block_Step_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_pushable_block_Step_0", 0);
-    if (!Game_Greater(Hero_Global(gv::effects_vol), 0))
+    if (!Game_Greater(Game_GlobalReal(gv::effects_vol), 0))
         return;
-    GameValue voice(Hero_Get(self, iv::my_sound));
-    const bool has = !Hero_Is(rvalue_real(voice.p()), -1);
-    const bool fading = Game_Greater(Hero_Get(self, iv::my_sound_fading), 0.5);
+    GameValue voice(Game_InstanceReal(self, iv::my_sound));
+    const bool has = !Game_Equal(rvalue_real(voice.p()), -1);
+    const bool fading = Game_Greater(Game_InstanceReal(self, iv::my_sound_fading), 0.5);
     if (!Moving(self)) {
         if (!has)
             return;
-        if (Hero_Is(Game_ScriptReal(cll_Script_audio_sound_get_gain_id_2, self, other, {voice.p()}), 0)) {
+        if (Game_Equal(Game_ScriptReal(cll_Script_audio_sound_get_gain_id_2, self, other, {voice.p()}), 0)) {
             Game_Script(cll_Script_audio_stop_sound_id_2, self, other, {voice.p()});
-            Hero_Set(self, iv::my_sound, -1);
-            Hero_Set(self, iv::my_sound_fading, 0);
+            Game_SetInstanceReal(self, iv::my_sound, -1);
+            Game_SetInstanceReal(self, iv::my_sound_fading, 0);
         } else if (!fading) {
             GameValue silent(0.0), ms(20.0);
             Game_Script(cll_Script_audio_sound_gain_id_2, self, other, {voice.p(), silent.p(), ms.p()});
-            Hero_Set(self, iv::my_sound_fading, 1);
+            Game_SetInstanceReal(self, iv::my_sound_fading, 1);
         }
         return;
     }
     if (fading) {
         if (has) {
             Game_Script(cll_Script_audio_stop_sound_id_2, self, other, {voice.p()});
-            Hero_Set(self, iv::my_sound, -1);
+            Game_SetInstanceReal(self, iv::my_sound, -1);
         }
-        Hero_Set(self, iv::my_sound_fading, 0);
+        Game_SetInstanceReal(self, iv::my_sound_fading, 0);
     }
-    if (Hero_Is(Hero_Get(self, iv::my_sound), -1)) {
+    if (Game_Equal(Game_InstanceReal(self, iv::my_sound), -1)) {
         GameValue sound{double(kSndStone)}, priority(1.0), loop(1.0), name("snd_stone");
-        Hero_Set(self, iv::my_sound,
+        Game_SetInstanceReal(self, iv::my_sound,
                  Game_ScriptReal(cll_Script_audio_play_sound_2, self, other, {sound.p(), priority.p(), loop.p(), name.p()}));
     }
 }
@@ -147,40 +147,40 @@ void cll_Object_obj_pushable_block_Step_0(QXObjectBase* self, QXObjectBase* othe
 void cll_Object_obj_pushable_block_Step_2(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_pushable_block_Step_2", 0);
-    if (Game_Greater(Hero_Global(gv::pause), 0.5))
+    if (Game_Greater(Game_GlobalReal(gv::pause), 0.5))
         return;
     const double lag = Lag();
-    Hero_Set(self, iv::my_friction, kFriction);
-    Hero_Set(self, iv::h_speed, Slowed(H(self)));
-    Hero_Set(self, iv::v_speed, Slowed(V(self)));
+    Game_SetInstanceReal(self, iv::my_friction, kFriction);
+    Game_SetInstanceReal(self, iv::h_speed, Slowed(H(self)));
+    Game_SetInstanceReal(self, iv::v_speed, Slowed(V(self)));
     const double dx = H(self) * lag, dy = V(self) * lag;
-    Hero_SetBuiltin(self, bv::x, Hero_Builtin(self, bv::x) + dx);
-    Hero_SetBuiltin(self, bv::y, Hero_Builtin(self, bv::y) + dy);
+    Game_SetBuiltinReal(self, bv::x, Game_BuiltinReal(self, bv::x) + dx);
+    Game_SetBuiltinReal(self, bv::y, Game_BuiltinReal(self, bv::y) + dy);
     if (Moving(self))
         UserEvent0(self);
     MoveRider(self, dx, dy);
 
     Game_With(kObjPlayer, self, other, [lag](QXObjectBase* hero, QXObjectBase* block) {
-        if (Hero_Is(Hero_Get(hero, iv::control_speed), 0) || !Hero_AtMost(Hero_Get(hero, iv::z), Hero_Get(hero, iv::fall_to)) ||
+        if (Game_Equal(Game_InstanceReal(hero, iv::control_speed), 0) || !Game_AtMost(Game_InstanceReal(hero, iv::z), Game_InstanceReal(hero, iv::fall_to)) ||
             !Crosses(block, hero))
             return;
-        const double heroId = Hero_Builtin(hero, bv::id), heading = Hero_Builtin(hero, bv::direction);
+        const double heroId = Game_BuiltinReal(hero, bv::id), heading = Game_BuiltinReal(hero, bv::direction);
         for (const PushRow& row : kPushes) {
-            const double step = kPush * lag, x = Hero_Builtin(block, bv::x), y = Hero_Builtin(block, bv::y);
+            const double step = kPush * lag, x = Game_BuiltinReal(block, bv::x), y = Game_BuiltinReal(block, bv::y);
             const double off = Game_CallNumbers(bf::angle_difference, block, hero, {heading, row.heading});
             if (!Game_Less(std::abs(off), 60) || !MeetsAt(block, x - row.sx * step, y - row.sy * step, heroId))
                 continue;
-            Hero_SetBuiltin(block, bv::x, x + row.sx * step);
-            Hero_SetBuiltin(block, bv::y, y + row.sy * step);
+            Game_SetBuiltinReal(block, bv::x, x + row.sx * step);
+            Game_SetBuiltinReal(block, bv::y, y + row.sy * step);
             if (row.sx != 0)
-                Hero_Set(block, iv::h_speed, row.sx * kPush);
+                Game_SetInstanceReal(block, iv::h_speed, row.sx * kPush);
             if (row.sy != 0)
-                Hero_Set(block, iv::v_speed, row.sy * kPush);
+                Game_SetInstanceReal(block, iv::v_speed, row.sy * kPush);
             MoveRider(block, row.sx * step, row.sy * step);
             UserEvent0(block);
         }
     });
-    const double id = Hero_Builtin(self, bv::id);
+    const double id = Game_BuiltinReal(self, bv::id);
     Game_With(kObjPlatform, self, other, [id](QXObjectBase* platform, QXObjectBase* block) {
         if (Crosses(block, platform) && Meets(platform, id))
             StopAt(block, platform, true);
@@ -189,18 +189,18 @@ void cll_Object_obj_pushable_block_Step_2(QXObjectBase* self, QXObjectBase* othe
         if (Crosses(block, hero) && Meets(hero, id))
             StopAt(block, hero, false);
     });
-    const double rider = Hero_Get(self, iv::my_player);
-    if (!Hero_Is(rider, -1)) {
+    const double rider = Game_InstanceReal(self, iv::my_player);
+    if (!Game_Equal(rider, -1)) {
         GameValue camera;
         Game_GetTargetSlot(int32_t(rider), iv::my_projection, camera.p());
-        if (Hero_Holds(camera.p()))
+        if (Game_Holds(camera.p()))
             Game_With(int32_t(rvalue_real(camera.p())), self, other, [](QXObjectBase* cam, QXObjectBase*) { UserEvent0(cam); });
     }
     if (!Moving(self))
         return;
     GameValue spot;
     Game_GetTargetSlot(kObjHud, iv::tutorial_spot, spot.p(), 0);
-    if (!Hero_Holds(spot.p()) || !Hero_Is(rvalue_real(spot.p()), 5))
+    if (!Game_Holds(spot.p()) || !Game_Equal(rvalue_real(spot.p()), 5))
         return;
     GameValue none(-1.0);
     Game_SetTargetSlot(kObjHud, iv::tutorial_spot, none.p(), 0);

@@ -18,10 +18,10 @@ RValue* DrawnFlag(int32_t view) { return array_lvalue(Game_Global(gv::drops_draw
 // its splat at its range and height.
 void DrawDrop(QXObjectBase* d, QXObjectBase* other, double cx, double cy)
 {
-    const double x = Hero_Builtin(d, bv::x), y = Hero_Builtin(d, bv::y), z = Hero_Get(d, iv::z);
-    const double range = Hero_Get(d, iv::splat_range);
+    const double x = Game_BuiltinReal(d, bv::x), y = Game_BuiltinReal(d, bv::y), z = Game_InstanceReal(d, iv::z);
+    const double range = Game_InstanceReal(d, iv::splat_range);
     if (Game_Equal(range, 0)) {
-        const double s = Hero_Builtin(d, bv::image_xscale);
+        const double s = Game_BuiltinReal(d, bv::image_xscale);
         Game_CallNumbers(bf::d3d_transform_set_rotation_z, d, other,
                          {Game_NativeReal(bn::point_direction, d, other, {x - 2.5, y, cx, cy}) + 90});
         Game_CallNumbers(bf::d3d_transform_add_scaling, d, other, {s, 0.75 * s, s});
@@ -29,8 +29,8 @@ void DrawDrop(QXObjectBase* d, QXObjectBase* other, double cx, double cy)
         Level_Draw(d, other, Game_Global(gv::mod_rain_drop), 5);
         return;
     }
-    Game_CallNumbers(bf::d3d_transform_set_rotation_z, d, other, {Hero_Builtin(d, bv::image_angle)});
-    Game_CallNumbers(bf::d3d_transform_add_scaling, d, other, {range, range, Hero_Get(d, iv::splat_height)});
+    Game_CallNumbers(bf::d3d_transform_set_rotation_z, d, other, {Game_BuiltinReal(d, bv::image_angle)});
+    Game_CallNumbers(bf::d3d_transform_add_scaling, d, other, {range, range, Game_InstanceReal(d, iv::splat_height)});
     Game_CallNumbers(bf::d3d_transform_add_translation, d, other, {x, y, z});
     Level_Draw(d, other, Game_Global(gv::mod_rain_drop_splat), 4);
 }
@@ -44,8 +44,8 @@ void cll_Object_obj_rain_drop_Create_0(QXObjectBase* self, QXObjectBase* other)
     Weather_CreatePiece(self, other, 0.7);
     rvalue_set_real(DrawnFlag(1), 0);
     rvalue_set_real(DrawnFlag(0), 0);
-    Hero_Set(self, iv::splat_height, 0);
-    Hero_Set(self, iv::splat_range, 0);
+    Game_SetInstanceReal(self, iv::splat_height, 0);
+    Game_SetInstanceReal(self, iv::splat_range, 0);
 }
 
 // Alarm 0: the surface under the drop.
@@ -61,19 +61,19 @@ void cll_Object_obj_rain_drop_Step_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_rain_drop_Step_0", 0);
     if (Level_Held(HoldPause::Half))
         return;
-    const double lag = Hero_Global(gv::lag), fallTo = Hero_Get(self, iv::fall_to), z = Hero_Get(self, iv::z);
+    const double lag = Game_GlobalReal(gv::lag), fallTo = Game_InstanceReal(self, iv::fall_to), z = Game_InstanceReal(self, iv::z);
     if (Game_Less(fallTo, z)) {
-        Hero_Set(self, iv::z, z - 12 * lag);
+        Game_SetInstanceReal(self, iv::z, z - 12 * lag);
         return;
     }
-    Hero_Set(self, iv::z, fallTo);
-    const double range = Hero_Get(self, iv::splat_range), height = Hero_Get(self, iv::splat_height);
+    Game_SetInstanceReal(self, iv::z, fallTo);
+    const double range = Game_InstanceReal(self, iv::splat_range), height = Game_InstanceReal(self, iv::splat_height);
     if (Game_Less(range, 1)) {
-        Hero_Set(self, iv::splat_range, range + 0.2 * lag);
-        Hero_Set(self, iv::splat_height, height + 0.2 * lag);
+        Game_SetInstanceReal(self, iv::splat_range, range + 0.2 * lag);
+        Game_SetInstanceReal(self, iv::splat_height, height + 0.2 * lag);
     } else if (Game_Less(range, 2)) {
-        Hero_Set(self, iv::splat_range, range + 0.2 * lag);
-        Hero_Set(self, iv::splat_height, height - 0.2 * lag);
+        Game_SetInstanceReal(self, iv::splat_range, range + 0.2 * lag);
+        Game_SetInstanceReal(self, iv::splat_height, height - 0.2 * lag);
     } else {
         Game_NativeDiscard(bn::instance_destroy, self, other);
     }
@@ -83,7 +83,7 @@ void cll_Object_obj_rain_drop_Step_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_rain_drop_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_rain_drop_Draw_0", 0);
-    const int32_t view = int32_t(Hero_Builtin(self, bv::view_current));
+    const int32_t view = int32_t(Game_BuiltinReal(self, bv::view_current));
     if (rvalue_real(rvalue_array_ref(Game_Global(gv::drops_drawn), view)) > 0.5)
         return;
     rvalue_set_real(DrawnFlag(view), 1);

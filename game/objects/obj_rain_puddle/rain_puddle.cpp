@@ -7,7 +7,7 @@
 void cll_Object_obj_rain_puddle_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_rain_puddle_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
     Level_ShowInViews(self);
 }
 

@@ -18,11 +18,11 @@ constexpr double kRain = kObjRainDrop;
 // A piece of spawned_object at a random point of the room; its id.
 double CreatePiece(QXObjectBase* self, QXObjectBase* other)
 {
-    const double x = Game_NativeReal(bn::random, self, other, {Hero_Builtin(self, bv::room_width)});
-    const double y = Game_NativeReal(bn::random, self, other, {Hero_Builtin(self, bv::room_height)});
-    return Game_NativeReal(bn::instance_create, self, other, {x, y, std::trunc(Hero_Get(self, iv::spawned_object))});
+    const double x = Game_NativeReal(bn::random, self, other, {Game_BuiltinReal(self, bv::room_width)});
+    const double y = Game_NativeReal(bn::random, self, other, {Game_BuiltinReal(self, bv::room_height)});
+    return Game_NativeReal(bn::instance_create, self, other, {x, y, std::trunc(Game_InstanceReal(self, iv::spawned_object))});
 }
-bool SpawnsLeaves(QXObjectBase* spawner) { return Game_Equal(Hero_Get(spawner, iv::spawned_object), kObjFallenLeaf); }
+bool SpawnsLeaves(QXObjectBase* spawner) { return Game_Equal(Game_InstanceReal(spawner, iv::spawned_object), kObjFallenLeaf); }
 }  // namespace
 
 void Weather_CreatePiece(QXObjectBase* self, QXObjectBase* other, double base)
@@ -31,10 +31,10 @@ void Weather_CreatePiece(QXObjectBase* self, QXObjectBase* other, double base)
     Game_GetTargetSlot(kObjSnowFall, iv::max_z, top.p());
     rvalue_assign(Game_Instance(self, iv::z), top.p());
     Level_SetAlarm(self, 0, 2);
-    Hero_SetBuiltin(self, bv::image_angle, Game_NativeReal(bn::random, self, other, {360}));
-    Hero_SetBuiltin(self, bv::image_xscale, Game_NativeReal(bn::random, self, other, {0.4}) + base);
-    Hero_SetBuiltin(self, bv::image_yscale, Hero_Builtin(self, bv::image_xscale));
-    Hero_Set(self, iv::fall_to, 0);
+    Game_SetBuiltinReal(self, bv::image_angle, Game_NativeReal(bn::random, self, other, {360}));
+    Game_SetBuiltinReal(self, bv::image_xscale, Game_NativeReal(bn::random, self, other, {0.4}) + base);
+    Game_SetBuiltinReal(self, bv::image_yscale, Game_BuiltinReal(self, bv::image_xscale));
+    Game_SetInstanceReal(self, iv::fall_to, 0);
     Level_ShowInViews(self);
 }
 
@@ -43,8 +43,8 @@ void Weather_FindSurface(QXObjectBase* piece, QXObjectBase* other)
     for (int32_t solid : {kObjPlatform, kObjIce})
         Game_With(solid, piece, other, [](QXObjectBase* s, QXObjectBase* p) {
             const double top = Level_BlockTop(s);
-            if (Game_Greater(top, Hero_Get(p, iv::fall_to)) && Level_Overlaps(s, p))
-                Hero_Set(p, iv::fall_to, top);
+            if (Game_Greater(top, Game_InstanceReal(p, iv::fall_to)) && Level_Overlaps(s, p))
+                Game_SetInstanceReal(p, iv::fall_to, top);
         });
 }
 
@@ -52,10 +52,10 @@ void Weather_FindSurface(QXObjectBase* piece, QXObjectBase* other)
 void cll_Object_obj_snow_fall_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_fall_Create_0", 0);
-    Hero_Set(self, iv::max_z, 400);
-    Hero_Set(self, iv::spawned_object, 24);
-    Hero_Set(self, iv::spawn_alarm, 0);
-    Hero_Set(self, iv::spawn_speed, 1);
+    Game_SetInstanceReal(self, iv::max_z, 400);
+    Game_SetInstanceReal(self, iv::spawned_object, 24);
+    Game_SetInstanceReal(self, iv::spawn_alarm, 0);
+    Game_SetInstanceReal(self, iv::spawn_speed, 1);
 }
 
 // Room start: the air filled at once, fill factor (4 for rain) x 100 / spawn_speed pieces at
@@ -63,14 +63,14 @@ void cll_Object_obj_snow_fall_Create_0(QXObjectBase* self, QXObjectBase*)
 void cll_Object_obj_snow_fall_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_fall_Other_4", 0);
-    const double factor = Game_Equal(Hero_Get(self, iv::spawned_object), kRain) ? 4 : 1;
-    const double count = std::trunc(factor * (100 / Hero_Get(self, iv::spawn_speed)));
+    const double factor = Game_Equal(Game_InstanceReal(self, iv::spawned_object), kRain) ? 4 : 1;
+    const double count = std::trunc(factor * (100 / Game_InstanceReal(self, iv::spawn_speed)));
     for (double i = 0; i < count; ++i) {
         const double piece = CreatePiece(self, other);
         Game_With(int32_t(piece), self, other, [](QXObjectBase* p, QXObjectBase* spawner) {
             if (SpawnsLeaves(spawner))
-                Hero_Set(p, iv::falling, 1);
-            Hero_Set(p, iv::z, Game_NativeReal(bn::random, p, spawner, {Hero_Get(spawner, iv::max_z)}));
+                Game_SetInstanceReal(p, iv::falling, 1);
+            Game_SetInstanceReal(p, iv::z, Game_NativeReal(bn::random, p, spawner, {Game_InstanceReal(spawner, iv::max_z)}));
         });
     }
 }
@@ -81,19 +81,19 @@ void cll_Object_obj_snow_fall_Step_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_snow_fall_Step_0", 0);
     if (Level_Held(HoldPause::Whole))
         return;
-    const int passes = Game_Equal(Hero_Get(self, iv::spawned_object), kRain) ? 9 : 1;
+    const int passes = Game_Equal(Game_InstanceReal(self, iv::spawned_object), kRain) ? 9 : 1;
     for (int i = 0; i < passes; ++i) {
-        Hero_Set(self, iv::spawn_alarm, Hero_Get(self, iv::spawn_alarm) + Hero_Global(gv::lag));
-        if (Game_Less(Hero_Get(self, iv::spawn_alarm), Hero_Get(self, iv::spawn_speed)))
+        Game_SetInstanceReal(self, iv::spawn_alarm, Game_InstanceReal(self, iv::spawn_alarm) + Game_GlobalReal(gv::lag));
+        if (Game_Less(Game_InstanceReal(self, iv::spawn_alarm), Game_InstanceReal(self, iv::spawn_speed)))
             continue;
         const double piece = CreatePiece(self, other);
         Game_With(int32_t(piece), self, other, [](QXObjectBase* p, QXObjectBase* spawner) {
             if (!SpawnsLeaves(spawner))
                 return;
-            Hero_Set(p, iv::falling, 1);
-            Hero_Set(p, iv::z, Hero_Get(spawner, iv::max_z));
+            Game_SetInstanceReal(p, iv::falling, 1);
+            Game_SetInstanceReal(p, iv::z, Game_InstanceReal(spawner, iv::max_z));
             Game_NativeReal(bn::event_user, p, spawner, {0});
         });
-        Hero_Set(self, iv::spawn_alarm, Hero_Get(self, iv::spawn_alarm) - Hero_Get(self, iv::spawn_speed));
+        Game_SetInstanceReal(self, iv::spawn_alarm, Game_InstanceReal(self, iv::spawn_alarm) - Game_InstanceReal(self, iv::spawn_speed));
     }
 }

@@ -25,14 +25,14 @@ void cll_Object_obj_snow_flake_Alarm_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_snow_flake_Step_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_flake_Step_0", 0);
-    const double z = Hero_Get(self, iv::z);
-    if (!Game_Less(Hero_Get(self, iv::fall_to), z)) {
+    const double z = Game_InstanceReal(self, iv::z);
+    if (!Game_Less(Game_InstanceReal(self, iv::fall_to), z)) {
         Game_NativeDiscard(bn::instance_destroy, self, other);
         return;
     }
     if (Level_Held(HoldPause::Half))
         return;
-    Hero_Set(self, iv::z, z - 2 * Hero_Global(gv::lag));
+    Game_SetInstanceReal(self, iv::z, z - 2 * Game_GlobalReal(gv::lag));
 }
 
 // Draw: tilted and turned to face the camera of the view, at its size, as a fan.
@@ -41,15 +41,15 @@ void cll_Object_obj_snow_flake_Draw_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_snow_flake_Draw_0", 0);
     if (!Level_Shown(self))
         return;
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y), z = Hero_Get(self, iv::z);
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y), z = Game_InstanceReal(self, iv::z);
     const double cx = Level_Camera(iv::cam_x), cy = Level_Camera(iv::cam_y), cz = Level_Camera(iv::cam_z);
     const double d = Game_CallNumbers(bf::point_distance, self, other, {x, y, cx, cy});
-    const double s = Hero_Builtin(self, bv::image_xscale);
+    const double s = Game_BuiltinReal(self, bv::image_xscale);
     Game_CallNumbers(bf::d3d_transform_set_rotation_x, self, other,
                      {Game_NativeReal(bn::point_direction, self, other, {0, z, d, cz})});
     Game_CallNumbers(bf::d3d_transform_add_rotation_z, self, other,
                      {Game_NativeReal(bn::point_direction, self, other, {x, y, cx, cy}) + 90});
-    Game_CallNumbers(bf::d3d_transform_add_scaling, self, other, {s, s, Hero_Builtin(self, bv::image_yscale)});
+    Game_CallNumbers(bf::d3d_transform_add_scaling, self, other, {s, s, Game_BuiltinReal(self, bv::image_yscale)});
     Game_CallNumbers(bf::d3d_transform_add_translation, self, other, {x, y, z});
     Level_Draw(self, other, Game_Global(gv::mod_snow_flake), 6);
 }

@@ -13,9 +13,9 @@ constexpr int32_t kGlintSets = 5;
 constexpr double kFogPresetFoggySnow = 9, kFogPresetClearSnow = 7;
 
 // Fog and snow both whole at least 1.
-bool FoggySnow() { return Level_Whole(Hero_Global(gv::level_fog)) && Level_Whole(Hero_Global(gv::level_snow)); }
+bool FoggySnow() { return Level_Whole(Game_GlobalReal(gv::level_fog)) && Level_Whole(Game_GlobalReal(gv::level_snow)); }
 // Snow without fog, where the fog shader is told about the glints.
-bool ClearSnow() { return Level_Whole(Hero_Global(gv::level_snow)) && !Game_Greater(Hero_Global(gv::level_fog), 0.5); }
+bool ClearSnow() { return Level_Whole(Game_GlobalReal(gv::level_snow)) && !Game_Greater(Game_GlobalReal(gv::level_fog), 0.5); }
 
 RValue* GlintSet(QXObjectBase* self, int32_t i) { return array_lvalue(Game_Instance(self, iv::mod_all_snow_sparkles), i); }
 
@@ -51,20 +51,20 @@ void cll_Object_obj_snow_floor_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_floor_Create_0", 0);
     Level_SetAlarm(self, 2, 3);
-    Hero_Set(self, iv::sparkles_setup, 0);
-    Hero_Set(self, iv::hidden_model, -2);
+    Game_SetInstanceReal(self, iv::sparkles_setup, 0);
+    Game_SetInstanceReal(self, iv::hidden_model, -2);
 }
 
 // Room Start: fog and snow forced in rm_level_2_1, the set built, the floor matrix.
 void cll_Object_obj_snow_floor_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_floor_Other_4", 0);
-    if (Game_Equal(Hero_Builtin(self, bv::room), kRoomLevel2_1)) {
+    if (Game_Equal(Game_BuiltinReal(self, bv::room), kRoomLevel2_1)) {
         rvalue_set_real(Game_Global(gv::level_fog), 1);
         rvalue_set_real(Game_Global(gv::level_snow), 1);
     }
     Game_Script(cll_Script_scr_snow_models_load, self, other);
-    const double w = Hero_Builtin(self, bv::room_width), h = Hero_Builtin(self, bv::room_height);
+    const double w = Game_BuiltinReal(self, bv::room_width), h = Game_BuiltinReal(self, bv::room_height);
     RValue* matrix = Game_Instance(self, iv::my_matrix);
     if (FoggySnow()) {
         const double s = Level_RoomExtent(self), d = Level_SmallFloor(self) ? 1500 : 2500;
@@ -79,7 +79,7 @@ void cll_Object_obj_snow_floor_Other_4(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_snow_floor_Alarm_2(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_floor_Alarm_2", 0);
-    const double w = Hero_Builtin(self, bv::room_width), h = Hero_Builtin(self, bv::room_height);
+    const double w = Game_BuiltinReal(self, bv::room_width), h = Game_BuiltinReal(self, bv::room_height);
     const double count = std::trunc(w * h / 1024 / 5);
     for (int32_t i = 0; i < kGlintSets; ++i) {
         RValue* set = GlintSet(self, i);
@@ -92,15 +92,15 @@ void cll_Object_obj_snow_floor_Alarm_2(QXObjectBase* self, QXObjectBase* other)
         int32_t c = 0;
         Game_With(kObjSnowSparkle, self, other, [&](QXObjectBase* sparkle, QXObjectBase*) {
             if (c == i)
-                Glint(self, other, GlintSet(self, i), Hero_Builtin(sparkle, bv::x), Hero_Builtin(sparkle, bv::y),
-                      Hero_Get(sparkle, iv::z) + 0.25);
+                Glint(self, other, GlintSet(self, i), Game_BuiltinReal(sparkle, bv::x), Game_BuiltinReal(sparkle, bv::y),
+                      Game_InstanceReal(sparkle, iv::z) + 0.25);
             if (++c > 4)
                 c = 0;
         });
         Game_Script(cll_Script_d3d_model_primitive_end_2, self, other, {GlintSet(self, i)});
     }
     Game_NativeReal(bn::instance_destroy, self, other, {double(kObjSnowSparkle)});
-    Hero_Set(self, iv::sparkles_setup, 1);
+    Game_SetInstanceReal(self, iv::sparkles_setup, 1);
 }
 
 // Step: a focus loss arms the two rebuilds.
@@ -129,7 +129,7 @@ void cll_Object_obj_snow_floor_Alarm_1(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_snow_floor_Other_5(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_floor_Other_5", 0);
-    if (Game_Greater(Hero_Get(self, iv::sparkles_setup), 0.5))
+    if (Game_Greater(Game_InstanceReal(self, iv::sparkles_setup), 0.5))
         for (int32_t i = 0; i < kGlintSets; ++i)
             Game_Script(cll_Script_d3d_model_destroy_2, self, other, {GlintSet(self, i)});
     Game_Script(cll_Script_scr_snow_models_destroy, self, other);
@@ -144,7 +144,7 @@ void cll_Object_obj_snow_floor_Draw_0(QXObjectBase* self, QXObjectBase* other)
     const int32_t floor = FoggySnow() ? (Level_SmallFloor(self) ? gv::mod_floor_1500 : gv::mod_floor_2500) : gv::mod_floor_1000;
     Level_Draw(self, other, Game_Global(floor), 6, Game_Global(gv::txt_snow));
     Game_CallNumbers(bf::d3d_transform_set_identity, self, other, {});
-    if (Game_Greater(Hero_Get(self, iv::sparkles_setup), 0.5)) {
+    if (Game_Greater(Game_InstanceReal(self, iv::sparkles_setup), 0.5)) {
         const bool shader = Fog_ShaderAvailable(self, other);
         if (shader) {
             FogEnabled(self, other, 0, 0);

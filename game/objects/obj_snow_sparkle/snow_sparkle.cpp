@@ -13,21 +13,21 @@
 void cll_Object_obj_snow_sparkle_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_sparkle_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
     Level_SetAlarm(self, 0, 1);
-    Hero_Set(self, iv::master, -1);
+    Game_SetInstanceReal(self, iv::master, -1);
 }
 
 // Alarm 0: onto the master's top when it lies above and the master's mask meets the sparkle.
 void cll_Object_obj_snow_sparkle_Alarm_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_sparkle_Alarm_0", 0);
-    const double master = Hero_Get(self, iv::master);
+    const double master = Game_InstanceReal(self, iv::master);
     if (Game_Equal(master, -1))
         return;
     Game_With(int32_t(std::trunc(master)), self, other, [](QXObjectBase* m, QXObjectBase* sparkle) {
         const double top = Level_BlockTop(m);
-        if (Game_Greater(top, Hero_Get(sparkle, iv::z)) && Level_Overlaps(m, sparkle))
-            Hero_Set(sparkle, iv::z, top);
+        if (Game_Greater(top, Game_InstanceReal(sparkle, iv::z)) && Level_Overlaps(m, sparkle))
+            Game_SetInstanceReal(sparkle, iv::z, top);
     });
 }

@@ -31,17 +31,17 @@ RValue* cll_Script_scr_create_snow_track(QXObjectBase* self, QXObjectBase* other
 {
     ScopedStackFrame frame("cll_Script_scr_create_snow_track", 0);
     Game_ResultZero(result);
-    if (!(std::trunc(Hero_Global(gv::level_snow)) > 0))
+    if (!(std::trunc(Game_GlobalReal(gv::level_snow)) > 0))
         return result;
-    const double z = Hero_Get(self, iv::z), fallTo = Hero_Get(self, iv::fall_to);
+    const double z = Game_InstanceReal(self, iv::z), fallTo = Game_InstanceReal(self, iv::fall_to);
     const bool due = !Game_Greater(z, 0) ||
-                     (!(Hero_Get(self, iv::on_ice) > 0.5) && !(Hero_Get(self, iv::on_pushable) > 0.5) &&
-                      Game_Equal(Hero_Get(self, iv::x_moving_platform), 0) &&
-                      Game_Equal(Hero_Get(self, iv::y_moving_platform), 0) && !Game_Less(fallTo, z));
+                     (!(Game_InstanceReal(self, iv::on_ice) > 0.5) && !(Game_InstanceReal(self, iv::on_pushable) > 0.5) &&
+                      Game_Equal(Game_InstanceReal(self, iv::x_moving_platform), 0) &&
+                      Game_Equal(Game_InstanceReal(self, iv::y_moving_platform), 0) && !Game_Less(fallTo, z));
     if (!due)
         return result;
     const double track = Game_NativeReal(bn::instance_create, self, other,
-                                         {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), double(kObjSnowTrack)});
+                                         {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), double(kObjSnowTrack)});
     GameValue height(fallTo);
     Game_SetTargetSlot(int32_t(track), iv::z, height.p());
     return result;
@@ -51,21 +51,21 @@ RValue* cll_Script_scr_create_snow_track(QXObjectBase* self, QXObjectBase* other
 void cll_Object_obj_snow_track_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_track_Create_0", 0);
-    Hero_Set(self, iv::z, 0);
+    Game_SetInstanceReal(self, iv::z, 0);
     Level_SetAlarm(self, 0, 1);
     Level_SetAlarm(self, 1, 2);
-    Hero_Set(self, iv::matrix_not_set, 1);
+    Game_SetInstanceReal(self, iv::matrix_not_set, 1);
 }
 
 // Alarm 0: a footprint on another one lies 0.05 higher (once, however many it meets).
 void cll_Object_obj_snow_track_Alarm_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_track_Alarm_0", 0);
-    if (!Meets(self, other, Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), kObjSnowTrack))
+    if (!Meets(self, other, Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), kObjSnowTrack))
         return;
-    Hero_Set(self, iv::z, Hero_Get(self, iv::z) + 0.05);
+    Game_SetInstanceReal(self, iv::z, Game_InstanceReal(self, iv::z) + 0.05);
     Game_NativeReal(bn::event_user, self, other, {0});
-    Hero_Set(self, iv::matrix_not_set, 0);
+    Game_SetInstanceReal(self, iv::matrix_not_set, 0);
 }
 
 // Alarm 1: the first platform whose top lies within 1 of the footprint and whose mask meets it
@@ -74,22 +74,22 @@ void cll_Object_obj_snow_track_Alarm_0(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_snow_track_Alarm_1(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_track_Alarm_1", 0);
-    const double idNumber = Hero_Builtin(self, bv::id);
+    const double idNumber = Game_BuiltinReal(self, bv::id);
     bool qualified = false, keep = true;
     Game_With(kObjPlatform, self, other, [&](QXObjectBase* p, QXObjectBase* track) {
-        if (qualified || !Game_Less(std::fabs(Hero_Get(p, iv::z2) - Hero_Get(track, iv::z)), 1))
+        if (qualified || !Game_Less(std::fabs(Game_InstanceReal(p, iv::z2) - Game_InstanceReal(track, iv::z)), 1))
             return;
-        const double px = Hero_Builtin(p, bv::x), py = Hero_Builtin(p, bv::y);
+        const double px = Game_BuiltinReal(p, bv::x), py = Game_BuiltinReal(p, bv::y);
         if (!Meets(p, track, px, py, idNumber))
             return;
         qualified = true;
         keep = Meets(p, track, px - 8, py, idNumber) && Meets(p, track, px + 8, py, idNumber) &&
                Meets(p, track, px, py - 8, idNumber) && Meets(p, track, px, py + 8, idNumber);
     });
-    const double z = Hero_Get(self, iv::z);
+    const double z = Game_InstanceReal(self, iv::z);
     if (qualified ? !keep
-                  : Game_Greater(z, 1) || (Game_Less(z, 1) && Meets(self, other, Hero_Builtin(self, bv::x),
-                                                                    Hero_Builtin(self, bv::y), kObjDirt)))
+                  : Game_Greater(z, 1) || (Game_Less(z, 1) && Meets(self, other, Game_BuiltinReal(self, bv::x),
+                                                                    Game_BuiltinReal(self, bv::y), kObjDirt)))
         Game_NativeDiscard(bn::instance_destroy, self, other);
 }
 
@@ -97,14 +97,14 @@ void cll_Object_obj_snow_track_Alarm_1(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_snow_track_Step_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_track_Step_0", 0);
-    if (Hero_Get(self, iv::matrix_not_set) > 0.5) {
-        Hero_Set(self, iv::matrix_not_set, 0);
+    if (Game_InstanceReal(self, iv::matrix_not_set) > 0.5) {
+        Game_SetInstanceReal(self, iv::matrix_not_set, 0);
         Game_NativeReal(bn::event_user, self, other, {0});
     }
-    if (Hero_Global(gv::pause) > 0.5)
+    if (Game_GlobalReal(gv::pause) > 0.5)
         return;
-    const double alpha = Hero_Builtin(self, bv::image_alpha) - 0.01 * Hero_Global(gv::lag);
-    Hero_SetBuiltin(self, bv::image_alpha, alpha);
+    const double alpha = Game_BuiltinReal(self, bv::image_alpha) - 0.01 * Game_GlobalReal(gv::lag);
+    Game_SetBuiltinReal(self, bv::image_alpha, alpha);
     if (!Game_Greater(alpha, 0))
         Game_NativeDiscard(bn::instance_destroy, self, other);
 }
@@ -114,19 +114,19 @@ void cll_Object_obj_snow_track_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_track_Other_10", 0);
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z) + 0.35, 0, 0,
-                       Hero_Builtin(self, bv::image_angle), 0.45, 0.45, 1});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_InstanceReal(self, iv::z) + 0.35, 0, 0,
+                       Game_BuiltinReal(self, bv::image_angle), 0.45, 0.45, 1});
 }
 
 // Draw: once its matrix exists, the footprint model in the track colour at half its alpha.
 void cll_Object_obj_snow_track_Draw_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_track_Draw_0", 0);
-    if (Hero_Get(self, iv::matrix_not_set) > 0.5)
+    if (Game_InstanceReal(self, iv::matrix_not_set) > 0.5)
         return;
     Level_SetWorld(self, other, Game_Instance(self, iv::my_matrix));
     Level_AllowAlpha(self, other, 1);
-    Game_NativeReal(bn::draw_set_alpha, self, other, {Hero_Builtin(self, bv::image_alpha) * 0.5});
+    Game_NativeReal(bn::draw_set_alpha, self, other, {Game_BuiltinReal(self, bv::image_alpha) * 0.5});
     SetNumber(bf::draw_set_colour, self, other, kTrackColour);
     GameValue model, zero(0.0), none(-1.0);
     rvalue_assign(model.p(), Game_Global(gv::mod_snow_track));

@@ -10,19 +10,19 @@ namespace {
 // Create: image_zscale 10, z 0, drawn in view 0 and, in two-player games, view 1.
 void Create(QXObjectBase* self)
 {
-    Hero_Set(self, iv::image_zscale, 10);
-    Hero_Set(self, iv::z, 0);
-    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 1), Hero_Global(gv::two_player));
+    Game_SetInstanceReal(self, iv::image_zscale, 10);
+    Game_SetInstanceReal(self, iv::z, 0);
+    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 1), Game_GlobalReal(gv::two_player));
     rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 0), 1);
 }
 
 // Draw: in the views that see the block, its heap under its matrix.
 void Draw(QXObjectBase* self, QXObjectBase* other)
 {
-    if (!Game_Greater(Level_Entry(self, iv::my_visible, int32_t(Hero_Builtin(self, bv::view_current))), 0.5))
+    if (!Game_Greater(Level_Entry(self, iv::my_visible, int32_t(Game_BuiltinReal(self, bv::view_current))), 0.5))
         return;
     Level_SetWorld(self, other, Game_Instance(self, iv::my_matrix));
-    const bool big = Game_Greater(Hero_Builtin(self, bv::image_xscale), 2) || Game_Greater(Hero_Builtin(self, bv::image_yscale), 2);
+    const bool big = Game_Greater(Game_BuiltinReal(self, bv::image_xscale), 2) || Game_Greater(Game_BuiltinReal(self, bv::image_yscale), 2);
     Level_Draw(self, other, Game_Global(big ? gv::mod_snow_wall_big : gv::mod_snow_wall), 4);
 }
 }  // namespace
@@ -40,11 +40,11 @@ void cll_Object_obj_snow_wall_Other_4(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_snow_wall_Other_4", 0);
     RValue* m = Game_Instance(self, iv::my_matrix);
     Level_MatrixBuild(self, other, m,
-                      {0, 0, 0, 0, 0, 0, Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale),
-                       Hero_Get(self, iv::image_zscale)});
+                      {0, 0, 0, 0, 0, 0, Game_BuiltinReal(self, bv::image_xscale), Game_BuiltinReal(self, bv::image_yscale),
+                       Game_InstanceReal(self, iv::image_zscale)});
     GameValue place, product;
     Level_MatrixBuild(self, other, place.p(),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), 0, 0, 0, Hero_Builtin(self, bv::image_angle), 1, 1, 1});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), 0, 0, 0, Game_BuiltinReal(self, bv::image_angle), 1, 1, 1});
     Level_MatrixMultiply(self, other, product.p(), Game_Instance(self, iv::my_matrix), place.p());
     rvalue_assign(Game_Instance(self, iv::my_matrix), product.p());
 }
@@ -68,8 +68,8 @@ void cll_Object_obj_snow_wall_short_Other_4(QXObjectBase* self, QXObjectBase* ot
 {
     ScopedStackFrame frame("cll_Object_obj_snow_wall_short_Other_4", 0);
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), 0, 0, 0, Hero_Builtin(self, bv::image_angle),
-                       Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale), Hero_Get(self, iv::image_zscale)});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), 0, 0, 0, Game_BuiltinReal(self, bv::image_angle),
+                       Game_BuiltinReal(self, bv::image_xscale), Game_BuiltinReal(self, bv::image_yscale), Game_InstanceReal(self, iv::image_zscale)});
 }
 
 // Draw.

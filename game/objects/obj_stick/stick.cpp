@@ -18,15 +18,15 @@ constexpr double kAxis = 1.5, kSection = 16;
 void Place(QXObjectBase* self, QXObjectBase* other, RValue* out)
 {
     Level_MatrixBuild(self, other, out,
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y),
-                       Hero_Get(self, iv::z) + kAxis * Hero_Builtin(self, bv::image_yscale), 0, 0,
-                       Hero_Builtin(self, bv::image_angle), 1, 1, 1});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y),
+                       Game_InstanceReal(self, iv::z) + kAxis * Game_BuiltinReal(self, bv::image_yscale), 0, 0,
+                       Game_BuiltinReal(self, bv::image_angle), 1, 1, 1});
 }
 // Calls body(i, slot) for i from image_xscale - 1 down to 0, slot being trunc(i).
 template <class Body>
 void EachStub(QXObjectBase* self, Body body)
 {
-    for (double i = Hero_Builtin(self, bv::image_xscale) - 1; !Game_Less(i, 0); i -= 1)
+    for (double i = Game_BuiltinReal(self, bv::image_xscale) - 1; !Game_Less(i, 0); i -= 1)
         body(i, int32_t(i));
 }
 }  // namespace
@@ -35,9 +35,9 @@ void EachStub(QXObjectBase* self, Body body)
 void cll_Object_obj_stick_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_stick_Create_0", 0);
-    Hero_Set(self, iv::z, -0.5);
-    Hero_Set(self, iv::z_override, 0);
-    Hero_Set(self, gv::height, 2.8 * Hero_Builtin(self, bv::image_yscale));
+    Game_SetInstanceReal(self, iv::z, -0.5);
+    Game_SetInstanceReal(self, iv::z_override, 0);
+    Game_SetInstanceReal(self, gv::height, 2.8 * Game_BuiltinReal(self, bv::image_yscale));
     Level_SetAlarm(self, 0, 2);
     Level_ShowInViews(self);
 }
@@ -61,7 +61,7 @@ void cll_Object_obj_stick_Other_4(QXObjectBase* self, QXObjectBase* other)
 void cll_Object_obj_stick_Other_10(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_stick_Other_10", 0);
-    const double xs = Hero_Builtin(self, bv::image_xscale), ys = Hero_Builtin(self, bv::image_yscale);
+    const double xs = Game_BuiltinReal(self, bv::image_xscale), ys = Game_BuiltinReal(self, bv::image_yscale);
     GameValue scaled, place;
     Level_MatrixBuild(self, other, scaled.p(), {0, 0, 0, 0, 0, 0, xs, ys, ys});
     Place(self, other, place.p());
@@ -88,10 +88,10 @@ void cll_Object_obj_stick_Alarm_0(QXObjectBase* self, QXObjectBase* other)
         Level_RaiseOn(self, kObjBigTree, Level_ColumnTop, true);
     }
     Game_With(kObjOrb, self, other, [](QXObjectBase* orb, QXObjectBase* stick) {
-        GameValue top(Level_ColumnTop(stick)), id(Hero_Builtin(orb, bv::id)), shadow(0.0);
+        GameValue top(Level_ColumnTop(stick)), id(Game_BuiltinReal(orb, bv::id)), shadow(0.0);
         Game_Script(cll_Script_scr_orb_on_platform, stick, orb, {top.p(), id.p(), shadow.p()});
-        if (Game_Greater(Hero_Get(orb, iv::z) - Hero_Get(orb, iv::z_shadow), 64))
-            Hero_Set(orb, iv::skip_z_test, 1);
+        if (Game_Greater(Game_InstanceReal(orb, iv::z) - Game_InstanceReal(orb, iv::z_shadow), 64))
+            Game_SetInstanceReal(orb, iv::skip_z_test, 1);
     });
 }
 

@@ -21,22 +21,22 @@ constexpr int32_t kBucketCount = int32_t(kFarBucket - kNearBucket) + 1;  // -25 
 constexpr double kDefaultPair = 15753216, kWhite = 16777215;
 constexpr double kFogPreset = 3;  // black fog from 230 to 500
 
-double Lag() { return Hero_Global(gv::lag); }
+double Lag() { return Game_GlobalReal(gv::lag); }
 
 // Whether the level's look switches the fog for the batch: fog (by its whole part) and no snow.
-bool SwitchesFog() { return Level_Whole(Hero_Global(gv::level_fog)) && !Game_Greater(Hero_Global(gv::level_snow), 0.5); }
+bool SwitchesFog() { return Level_Whole(Game_GlobalReal(gv::level_fog)) && !Game_Greater(Game_GlobalReal(gv::level_snow), 0.5); }
 
 // One teleporter: its burst under its own three turns, then its body in its pair's colour.
 void DrawOne(QXObjectBase* t, QXObjectBase* self)
 {
-    const double x = Hero_Builtin(t, bv::x), y = Hero_Builtin(t, bv::y), z = Hero_Get(t, iv::z);
+    const double x = Game_BuiltinReal(t, bv::x), y = Game_BuiltinReal(t, bv::y), z = Game_InstanceReal(t, iv::z);
     GameValue m;
     Level_MatrixBuild(t, self, m.p(),
-                      {x, y, z, Hero_Get(t, iv::rotation_x), Hero_Get(t, iv::rotation_y), Hero_Get(t, iv::rotation_z), 1, 1, 1});
+                      {x, y, z, Game_InstanceReal(t, iv::rotation_x), Game_InstanceReal(t, iv::rotation_y), Game_InstanceReal(t, iv::rotation_z), 1, 1, 1});
     Level_SetWorld(t, self, m.p());
     Level_Draw(t, self, Game_Global(gv::mod_teleporter_effect), 4);
-    Game_CallNumbers(bf::draw_set_colour, t, self, {Hero_Get(t, iv::teleport_id)});
-    const double spin = Hero_Builtin(t, bv::image_angle);
+    Game_CallNumbers(bf::draw_set_colour, t, self, {Game_InstanceReal(t, iv::teleport_id)});
+    const double spin = Game_BuiltinReal(t, bv::image_angle);
     GameValue body;
     Level_MatrixBuild(t, self, body.p(), {x, y, z, spin, spin, spin, 1, 1, 1});
     Level_SetWorld(t, self, body.p());
@@ -56,14 +56,14 @@ double Teleporter_Bucket(QXObjectBase* self, QXObjectBase* other, double dist)
 void cll_Object_obj_teleporter_Create_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_teleporter_Create_0", 0);
-    Hero_Set(self, iv::z, 33);
-    Hero_Set(self, iv::wait, 0);
+    Game_SetInstanceReal(self, iv::z, 33);
+    Game_SetInstanceReal(self, iv::wait, 0);
     for (int32_t slot : {iv::rotation_x, iv::rotation_y, iv::rotation_z})
-        Hero_Set(self, slot, 0);
-    Hero_Set(self, iv::teleport_id, kDefaultPair);
+        Game_SetInstanceReal(self, slot, 0);
+    Game_SetInstanceReal(self, iv::teleport_id, kDefaultPair);
     Level_ShowInViews(self);
     Level_BatchClear(gv::teleporters_drawn, false);
-    Hero_Set(self, iv::depth2, Hero_Builtin(self, bv::depth));
+    Game_SetInstanceReal(self, iv::depth2, Game_BuiltinReal(self, bv::depth));
 }
 
 // Step: the burst's new turn every time wait passes 1, and the body's spin.
@@ -76,14 +76,14 @@ void cll_Object_obj_teleporter_Step_0(QXObjectBase* self, QXObjectBase* other)
         return;
     if (Level_HeldAfterFinish())
         return;
-    const double wait = Hero_Get(self, iv::wait) + Lag();
-    Hero_Set(self, iv::wait, wait);
+    const double wait = Game_InstanceReal(self, iv::wait) + Lag();
+    Game_SetInstanceReal(self, iv::wait, wait);
     if (Game_Greater(wait, 1)) {
-        Hero_Set(self, iv::wait, 0);
+        Game_SetInstanceReal(self, iv::wait, 0);
         for (int32_t slot : {iv::rotation_x, iv::rotation_y, iv::rotation_z})
-            Hero_Set(self, slot, Game_NativeReal(bn::random, self, other, {360}));
+            Game_SetInstanceReal(self, slot, Game_NativeReal(bn::random, self, other, {360}));
     }
-    Hero_SetBuiltin(self, bv::image_angle, Hero_Builtin(self, bv::image_angle) + 3 * Lag());
+    Game_SetBuiltinReal(self, bv::image_angle, Game_BuiltinReal(self, bv::image_angle) + 3 * Lag());
 }
 
 // Draw: the batch of this view, once: the buckets, the fog, the teleporters far to near, the
@@ -93,7 +93,7 @@ void cll_Object_obj_teleporter_Draw_0(QXObjectBase* self, QXObjectBase* other)
     ScopedStackFrame frame("cll_Object_obj_teleporter_Draw_0", 0);
     if (!Level_BatchStart(self, gv::teleporters_drawn))
         return;
-    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
+    const int32_t v = int32_t(Game_BuiltinReal(self, bv::view_current));
     // The bucket pass lists each bucket's shown teleporters in instance order, so the drawing
     // pass reads each once (the same order as scanning them all for every bucket).
     std::vector<QXObjectBase*> buckets[kBucketCount];
@@ -102,11 +102,11 @@ void cll_Object_obj_teleporter_Draw_0(QXObjectBase* self, QXObjectBase* other)
             return;
         const int32_t camera = Level_ViewCamera();
         const double dist = Game_CallNumbers(bf::point_distance_3d, t, o,
-                                             {Hero_Builtin(t, bv::x), Hero_Builtin(t, bv::y), Hero_Get(t, iv::z),
+                                             {Game_BuiltinReal(t, bv::x), Game_BuiltinReal(t, bv::y), Game_InstanceReal(t, iv::z),
                                               Level_CameraOf(camera, iv::cam_x), Level_CameraOf(camera, iv::cam_y),
                                               Level_CameraOf(camera, iv::cam_z)});
         const double bucket = Teleporter_Bucket(t, o, dist);
-        Hero_Set(t, iv::depth2, bucket);
+        Game_SetInstanceReal(t, iv::depth2, bucket);
         const double k = kFarBucket - bucket;
         if (k >= 0 && k < kBucketCount)  // (a distance that is no number is in no bucket)
             buckets[int32_t(k)].push_back(t);

@@ -2,11 +2,10 @@
 // scaled by the room) with a top height; a hero inside it below that top has its camera look
 // down from above (the hero's collision event).
 #include "framework/game_code.h"
-#include "objects/obj_player/hero.h"
 
 // Create: the area's top at 128.
 void cll_Object_obj_top_down_area_Create_0(QXObjectBase* self, QXObjectBase*)
 {
     ScopedStackFrame frame("cll_Object_obj_top_down_area_Create_0", 0);
-    Hero_Set(self, iv::z2, 128);
+    Game_SetInstanceReal(self, iv::z2, 128);
 }

@@ -2,7 +2,7 @@
 // alone (small rock, mushroom, blue flower, tall grass), generated from their rows.
 #include "objects/small_decor/small_decor.h"
 
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 #define SMALL_DECOR_STEP_false(name, object)
 #define SMALL_DECOR_STEP_true(name, object)                                             \

@@ -28,28 +28,28 @@ const SmallDecorRow* SmallDecor_Row(int32_t object)
 
 void SmallDecor_Create(QXObjectBase* self, QXObjectBase* other, const SmallDecorRow& row)
 {
-    Hero_Set(self, iv::z, 0);
-    Hero_SetBuiltin(self, bv::direction, Game_NativeReal(bn::random, self, other, {360}));
+    Game_SetInstanceReal(self, iv::z, 0);
+    Game_SetBuiltinReal(self, bv::direction, Game_NativeReal(bn::random, self, other, {360}));
     const double size = row.base + Game_NativeReal(bn::random, self, other, {row.range});
-    Hero_SetBuiltin(self, bv::image_xscale, size);
-    Hero_SetBuiltin(self, bv::image_yscale, Hero_Builtin(self, bv::image_xscale));
-    Hero_Set(self, iv::z_override, 0);
+    Game_SetBuiltinReal(self, bv::image_xscale, size);
+    Game_SetBuiltinReal(self, bv::image_yscale, Game_BuiltinReal(self, bv::image_xscale));
+    Game_SetInstanceReal(self, iv::z_override, 0);
     if (row.squashes)
-        Hero_Set(self, iv::flatten, 1);
+        Game_SetInstanceReal(self, iv::flatten, 1);
     Level_SetAlarm(self, 0, 2);
     if (row.hasSnow)
-        Hero_Set(self, iv::snow, 0);
-    Hero_Set(self, iv::on_moving_platform, -1);
+        Game_SetInstanceReal(self, iv::snow, 0);
+    Game_SetInstanceReal(self, iv::on_moving_platform, -1);
     Level_ShowInViews(self);
 }
 
 void SmallDecor_Matrix(QXObjectBase* self, QXObjectBase* other, const SmallDecorRow& row)
 {
-    const double xs = Hero_Builtin(self, bv::image_xscale);
-    const double zs = row.squashes ? xs * Hero_Get(self, iv::flatten) : xs;
+    const double xs = Game_BuiltinReal(self, bv::image_xscale);
+    const double zs = row.squashes ? xs * Game_InstanceReal(self, iv::flatten) : xs;
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z), 0, 0,
-                       Hero_Builtin(self, bv::direction), xs, Hero_Builtin(self, bv::image_yscale), zs});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_InstanceReal(self, iv::z), 0, 0,
+                       Game_BuiltinReal(self, bv::direction), xs, Game_BuiltinReal(self, bv::image_yscale), zs});
 }
 
 void SmallDecor_UserEvent(QXObjectBase* self, QXObjectBase* other) { Game_NativeReal(bn::event_user, self, other, {0}); }
@@ -65,65 +65,65 @@ void SmallDecor_Settle(QXObjectBase* self, QXObjectBase*, const SmallDecorRow& r
 
 void SmallDecor_Ride(QXObjectBase* self, QXObjectBase* other, const SmallDecorRiding& riding)
 {
-    if (Hero_Is(Hero_Get(self, iv::on_moving_platform), 0))
+    if (Game_Equal(Game_InstanceReal(self, iv::on_moving_platform), 0))
         return;
     bool found = false;
     Game_With(kObjMovingPlatform, self, other, [&found, &riding](QXObjectBase* p, QXObjectBase* d) {
         if (found || !Level_Overlaps(p, d))
             return;
         found = true;
-        Hero_Set(d, iv::on_moving_platform, 1);
-        const double top = Hero_Get(p, iv::z2);
-        if (!Game_True(Game_Instance(d, iv::z_override)) && Game_Greater(top, Hero_Get(d, iv::z)))
-            Hero_Set(d, iv::z, top);
-        if (!Hero_Is(Hero_Get(d, iv::z), top))
+        Game_SetInstanceReal(d, iv::on_moving_platform, 1);
+        const double top = Game_InstanceReal(p, iv::z2);
+        if (!Game_True(Game_Instance(d, iv::z_override)) && Game_Greater(top, Game_InstanceReal(d, iv::z)))
+            Game_SetInstanceReal(d, iv::z, top);
+        if (!Game_Equal(Game_InstanceReal(d, iv::z), top))
             return;
         if (riding.landing)
             riding.landing(d);
-        Hero_SetBuiltin(d, bv::x, Hero_Builtin(d, bv::x) + Hero_Builtin(p, bv::x) - Hero_Builtin(p, bv::xprevious));
-        Hero_SetBuiltin(d, bv::y, Hero_Builtin(d, bv::y) + Hero_Builtin(p, bv::y) - Hero_Builtin(p, bv::yprevious));
+        Game_SetBuiltinReal(d, bv::x, Game_BuiltinReal(d, bv::x) + Game_BuiltinReal(p, bv::x) - Game_BuiltinReal(p, bv::xprevious));
+        Game_SetBuiltinReal(d, bv::y, Game_BuiltinReal(d, bv::y) + Game_BuiltinReal(p, bv::y) - Game_BuiltinReal(p, bv::yprevious));
         SmallDecor_UserEvent(d, p);
     });
-    if (Hero_Is(Hero_Get(self, iv::on_moving_platform), -1) && !(riding.keepsLooking && riding.keepsLooking(self)))
-        Hero_Set(self, iv::on_moving_platform, 0);
+    if (Game_Equal(Game_InstanceReal(self, iv::on_moving_platform), -1) && !(riding.keepsLooking && riding.keepsLooking(self)))
+        Game_SetInstanceReal(self, iv::on_moving_platform, 0);
 }
 
 bool SmallDecor_StepGate(QXObjectBase* self)
 {
-    if (Level_Whole(Hero_Global(gv::pause)))
+    if (Level_Whole(Game_GlobalReal(gv::pause)))
         return false;
-    if (!(Hero_Builtin(self, bv::visible) > 0.5))
+    if (!(Game_BuiltinReal(self, bv::visible) > 0.5))
         return false;
-    return !(Hero_Is(Hero_Get(self, iv::flatten), 1) && Level_Whole(Hero_Global(gv::is_odd_step)));
+    return !(Game_Equal(Game_InstanceReal(self, iv::flatten), 1) && Level_Whole(Game_GlobalReal(gv::is_odd_step)));
 }
 
 void SmallDecor_Squash(QXObjectBase* self, QXObjectBase* other, const SmallDecorRow& row)
 {
-    const double lag = Hero_Global(gv::lag);
+    const double lag = Game_GlobalReal(gv::lag);
     bool touched = false;
     Game_With(kObjPlayer, self, other, [&](QXObjectBase* hero, QXObjectBase* d) {
-        if (!Game_Less(std::fabs(Hero_Get(d, iv::z) - Hero_Get(hero, iv::z)), row.reach))
+        if (!Game_Less(std::fabs(Game_InstanceReal(d, iv::z) - Game_InstanceReal(hero, iv::z)), row.reach))
             return;
         if (!Level_Overlaps(hero, d))
             return;
-        if (Game_Greater(Hero_Get(d, iv::flatten), row.floor)) {
-            Hero_Set(d, iv::flatten, Hero_Get(d, iv::flatten) - row.rate * lag);
+        if (Game_Greater(Game_InstanceReal(d, iv::flatten), row.floor)) {
+            Game_SetInstanceReal(d, iv::flatten, Game_InstanceReal(d, iv::flatten) - row.rate * lag);
             SmallDecor_UserEvent(d, hero);
         }
-        if (Game_Less(Hero_Get(d, iv::flatten), row.floor)) {
-            Hero_Set(d, iv::flatten, row.floor);
+        if (Game_Less(Game_InstanceReal(d, iv::flatten), row.floor)) {
+            Game_SetInstanceReal(d, iv::flatten, row.floor);
             SmallDecor_UserEvent(d, hero);
         }
         touched = true;
     });
     if (touched)
         return;
-    const double flatten = Hero_Get(self, iv::flatten);
+    const double flatten = Game_InstanceReal(self, iv::flatten);
     if (Game_Less(flatten, 1)) {
-        Hero_Set(self, iv::flatten, flatten + row.rate * lag);
+        Game_SetInstanceReal(self, iv::flatten, flatten + row.rate * lag);
         SmallDecor_UserEvent(self, other);
     } else if (Game_Greater(flatten, 1)) {
-        Hero_Set(self, iv::flatten, 1);
+        Game_SetInstanceReal(self, iv::flatten, 1);
         SmallDecor_UserEvent(self, other);
     }
 }
@@ -141,7 +141,7 @@ void SmallDecor_Draw(QXObjectBase* self, QXObjectBase* other, const SmallDecorRo
     if (row.bothFaces)
         Game_CallNumbers(bf::d3d_set_culling, self, other, {0});
     Level_SetWorld(self, other, Game_Instance(self, iv::my_matrix));
-    const bool snowy = row.snowModel >= 0 && Game_Greater(Hero_Get(self, iv::snow), 0.5);
+    const bool snowy = row.snowModel >= 0 && Game_Greater(Game_InstanceReal(self, iv::snow), 0.5);
     Level_Draw(self, other, Game_Global(snowy ? row.snowModel : row.model), 4);
     if (row.bothFaces)
         Game_CallNumbers(bf::d3d_set_culling, self, other, {1});

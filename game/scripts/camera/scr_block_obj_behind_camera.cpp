@@ -6,16 +6,16 @@ namespace {
 // The sprite rectangle reaches into the arc of view_range about the yaw.
 bool InArc(QXObjectBase* cam, QXObjectBase* object, double)
 {
-    const double left = Hero_Builtin(object, bv::x) - Hero_Builtin(object, bv::sprite_xoffset);
-    const double top = Hero_Builtin(object, bv::y) - Hero_Builtin(object, bv::sprite_yoffset);
-    GameValue args[8] = {GameValue(Hero_Get(cam, iv::cam_x)),
-                         GameValue(Hero_Get(cam, iv::cam_y)),
-                         GameValue(Hero_Get(cam, iv::camera_direction)),
-                         GameValue(Hero_Global(gv::view_range)),
+    const double left = Game_BuiltinReal(object, bv::x) - Game_BuiltinReal(object, bv::sprite_xoffset);
+    const double top = Game_BuiltinReal(object, bv::y) - Game_BuiltinReal(object, bv::sprite_yoffset);
+    GameValue args[8] = {GameValue(Game_InstanceReal(cam, iv::cam_x)),
+                         GameValue(Game_InstanceReal(cam, iv::cam_y)),
+                         GameValue(Game_InstanceReal(cam, iv::camera_direction)),
+                         GameValue(Game_GlobalReal(gv::view_range)),
                          GameValue(left),
                          GameValue(top),
-                         GameValue(left + Hero_Builtin(object, bv::sprite_width)),
-                         GameValue(top + Hero_Builtin(object, bv::sprite_height))};
+                         GameValue(left + Game_BuiltinReal(object, bv::sprite_width)),
+                         GameValue(top + Game_BuiltinReal(object, bv::sprite_height))};
     return Game_ScriptReal(cll_Script_rectagle_in_arc, cam, object,
                            {args[0].p(), args[1].p(), args[2].p(), args[3].p(), args[4].p(), args[5].p(), args[6].p(),
                             args[7].p()}) > 0.5;

@@ -9,11 +9,11 @@ namespace {
 // Whether the camera's adopted eye lies within the block's height range and 5 of its box.
 bool EyeInside(QXObjectBase* camera, QXObjectBase* block, double top)
 {
-    const double cx = Hero_Get(camera, iv::cam_x), cy = Hero_Get(camera, iv::cam_y), cz = Hero_Get(camera, iv::cam_z);
-    const double bx = Hero_Builtin(block, bv::x), by = Hero_Builtin(block, bv::y);
-    return Game_Less(cz, top) && Game_Less(bx - cx, 5) && Game_Less(by - cy, 5) && Game_Greater(cz, Hero_BaseZ(block)) &&
-           Game_Greater(bx + Hero_Builtin(block, bv::sprite_width) - cx, -5) &&
-           Game_Greater(by + Hero_Builtin(block, bv::sprite_height) - cy, -5);
+    const double cx = Game_InstanceReal(camera, iv::cam_x), cy = Game_InstanceReal(camera, iv::cam_y), cz = Game_InstanceReal(camera, iv::cam_z);
+    const double bx = Game_BuiltinReal(block, bv::x), by = Game_BuiltinReal(block, bv::y);
+    return Game_Less(cz, top) && Game_Less(bx - cx, 5) && Game_Less(by - cy, 5) && Game_Greater(cz, Game_BaseZ(block)) &&
+           Game_Greater(bx + Game_BuiltinReal(block, bv::sprite_width) - cx, -5) &&
+           Game_Greater(by + Game_BuiltinReal(block, bv::sprite_height) - cy, -5);
 }
 }  // namespace
 
@@ -28,13 +28,13 @@ RValue* cll_Script_scr_camera_hit_block(QXObjectBase* self, QXObjectBase* other,
     Game_GetTargetSlot(camera, iv::cam_distance, distance.p());
     double d = rvalue_real(distance.p());
     Game_With(camera, self, other, [&](QXObjectBase* cam, QXObjectBase* block) {
-        double cx = Hero_Get(cam, iv::cam_x), cy = Hero_Get(cam, iv::cam_y), cz = 0;
-        Hero_SetBuiltin(cam, bv::x, cx);
-        Hero_SetBuiltin(cam, bv::y, cy);
+        double cx = Game_InstanceReal(cam, iv::cam_x), cy = Game_InstanceReal(cam, iv::cam_y), cz = 0;
+        Game_SetBuiltinReal(cam, bv::x, cx);
+        Game_SetBuiltinReal(cam, bv::y, cy);
         double hx = 0, hy = 0, hz = 0;
         Camera_Hero(cam, hx, hy, hz);
-        const double blockId = Hero_Builtin(block, bv::id), bottom = Hero_BaseZ(block);
-        while (Game_Greater(d, 20) && Game_Greater(Hero_Get(cam, iv::cam_distance), 20)) {
+        const double blockId = Game_BuiltinReal(block, bv::id), bottom = Game_BaseZ(block);
+        while (Game_Greater(d, 20) && Game_Greater(Game_InstanceReal(cam, iv::cam_distance), 20)) {
             if (!EyeInside(cam, block, top)) {
                 const double hit = Game_CallNumbers(bf::collision_line, cam, block,
                                                     {hx - (hx - cx) / 16, hy - (hy - cy) / 16, cx, cy, blockId, 0, 1});
@@ -43,13 +43,13 @@ RValue* cll_Script_scr_camera_hit_block(QXObjectBase* self, QXObjectBase* other,
             }
             d -= 1;
             Camera_EyeAt(cam, d, cx, cy, cz);
-            Hero_SetBuiltin(cam, bv::x, cx);
-            Hero_SetBuiltin(cam, bv::y, cy);
+            Game_SetBuiltinReal(cam, bv::x, cx);
+            Game_SetBuiltinReal(cam, bv::y, cy);
             if (Game_Less(cz, top) && Game_Greater(cz, bottom)) {
-                Hero_Set(cam, iv::cam_distance, d);
-                Hero_Set(cam, iv::cam_x, cx);
-                Hero_Set(cam, iv::cam_y, cy);
-                Hero_Set(cam, iv::cam_z, cz);
+                Game_SetInstanceReal(cam, iv::cam_distance, d);
+                Game_SetInstanceReal(cam, iv::cam_x, cx);
+                Game_SetInstanceReal(cam, iv::cam_y, cy);
+                Game_SetInstanceReal(cam, iv::cam_z, cz);
             }
         }
     });

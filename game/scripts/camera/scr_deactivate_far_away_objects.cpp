@@ -35,7 +35,7 @@ void TestFirstVisible(QXObjectBase* self, QXObjectBase* other, int32_t kind, voi
     double marker = 1;
     Game_With(kind, self, other, [&marker, test](QXObjectBase* s, QXObjectBase* o) {
         test(s, o);
-        Hero_SetBuiltin(s, bv::visible, marker);
+        Game_SetBuiltinReal(s, bv::visible, marker);
         marker = 0;
     });
 }
@@ -47,10 +47,10 @@ bool CameraMoved(QXObjectBase* self, QXObjectBase* other)
     Game_With(kObjProjection, self, other, [&moved](QXObjectBase* c, QXObjectBase*) {
         if (moved)
             return;
-        moved = !Game_Equal(Hero_Get(c, iv::old_cam_dir), Hero_Get(c, iv::camera_direction)) ||
-                !Game_Equal(Hero_Get(c, iv::old_cam_x), Hero_Get(c, iv::cam_x)) ||
-                !Game_Equal(Hero_Get(c, iv::old_cam_y), Hero_Get(c, iv::cam_y)) ||
-                !Game_Equal(Hero_Get(c, iv::old_cam_z), Hero_Get(c, iv::cam_z));
+        moved = !Game_Equal(Game_InstanceReal(c, iv::old_cam_dir), Game_InstanceReal(c, iv::camera_direction)) ||
+                !Game_Equal(Game_InstanceReal(c, iv::old_cam_x), Game_InstanceReal(c, iv::cam_x)) ||
+                !Game_Equal(Game_InstanceReal(c, iv::old_cam_y), Game_InstanceReal(c, iv::cam_y)) ||
+                !Game_Equal(Game_InstanceReal(c, iv::old_cam_z), Game_InstanceReal(c, iv::cam_z));
     });
     return moved;
 }
@@ -62,16 +62,16 @@ RValue* cll_Script_scr_deactivate_far_away_objects(QXObjectBase* self, QXObjectB
 {
     ScopedStackFrame frame("cll_Script_scr_deactivate_far_away_objects", 0);
     bool changed = CameraMoved(self, other);
-    const double previous = Hero_Global(gv::view_range);
-    const double half = Game_CallNumbers(bf::tan, self, other, {(45 + Hero_Global(gv::fov) * 3.5) / 180 * kPi / 2});
-    const double range = 20 + Game_CallNumbers(bf::arctan, self, other, {half * Hero_Global(gv::ratio)}) / kPi * 180;
+    const double previous = Game_GlobalReal(gv::view_range);
+    const double half = Game_CallNumbers(bf::tan, self, other, {(45 + Game_GlobalReal(gv::fov) * 3.5) / 180 * kPi / 2});
+    const double range = 20 + Game_CallNumbers(bf::arctan, self, other, {half * Game_GlobalReal(gv::ratio)}) / kPi * 180;
     rvalue_set_real(Game_Global(gv::view_range), range);
     changed = changed || !Game_Equal(range, previous);
 
     if (changed || Game_NativeReal(bn::instance_exists, self, other, {double(kObjMovingPlatform)}) > 0.5) {
         TestAll(self, other, {kMushroom, kTallGrass, kSmallRock, kBouncyFlower, kBlueFlower}, Small);
         Game_With(kOrb, self, other, [](QXObjectBase* s, QXObjectBase* o) {
-            if (!(Hero_Get(s, iv::skip_z_test) > 0.5) && Game_Less(Hero_Builtin(s, bv::alarm, 0), 0))
+            if (!(Game_InstanceReal(s, iv::skip_z_test) > 0.5) && Game_Less(Game_BuiltinReal(s, bv::alarm, 0), 0))
                 Small(s, o);
         });
         if (changed) {
@@ -84,7 +84,7 @@ RValue* cll_Script_scr_deactivate_far_away_objects(QXObjectBase* self, QXObjectB
             TestAll(self, other, {kObjPlatform, kCrumblingRock, kObjSnowWall, kObjSnowWallShort}, Block);
             TestFirstVisible(self, other, kIce, Block);
             Game_With(kDirt, self, other, [](QXObjectBase* s, QXObjectBase* o) {
-                if (Game_Equal(Hero_Builtin(s, bv::image_angle), 0))
+                if (Game_Equal(Game_BuiltinReal(s, bv::image_angle), 0))
                     Block(s, o);
             });
         }

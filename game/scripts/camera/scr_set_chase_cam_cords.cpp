@@ -15,7 +15,7 @@ double Trim(double v) { return std::fabs(v) < 1e-5 ? 0 : v; }
 }  // namespace
 
 // 144, or 150 with two players.
-double Camera_FullDistance() { return Hero_Global(gv::two_player) > 0.5 ? 150 : 144; }
+double Camera_FullDistance() { return Game_GlobalReal(gv::two_player) > 0.5 ? 150 : 144; }
 
 // cos of degrees.
 double Camera_Cos(double degrees) { return Trim(std::cos(degrees / 180 * kPi)); }
@@ -26,10 +26,10 @@ double Camera_Sin(double degrees) { return Trim(std::sin(degrees / 180 * kPi)); 
 // The hero's x, y and z.
 void Camera_Hero(QXObjectBase* camera, double& x, double& y, double& z)
 {
-    Game_With(int32_t(Hero_Get(camera, iv::my_player)), camera, camera, [&](QXObjectBase* h, QXObjectBase*) {
-        x = Hero_Builtin(h, bv::x);
-        y = Hero_Builtin(h, bv::y);
-        z = Hero_Get(h, iv::z);
+    Game_With(int32_t(Game_InstanceReal(camera, iv::my_player)), camera, camera, [&](QXObjectBase* h, QXObjectBase*) {
+        x = Game_BuiltinReal(h, bv::x);
+        y = Game_BuiltinReal(h, bv::y);
+        z = Game_InstanceReal(h, iv::z);
     });
 }
 
@@ -38,8 +38,8 @@ void Camera_EyeAt(QXObjectBase* camera, double d, double& x, double& y, double& 
 {
     double px = 0, py = 0, pz = 0;
     Camera_Hero(camera, px, py, pz);
-    const double a = Hero_Get(camera, iv::cam_angle), dir = Hero_Get(camera, iv::camera_direction);
-    const bool two = Hero_Global(gv::two_player) > 0.5;
+    const double a = Game_InstanceReal(camera, iv::cam_angle), dir = Game_InstanceReal(camera, iv::camera_direction);
+    const bool two = Game_GlobalReal(gv::two_player) > 0.5;
     const double stretch = a + (1 - a) * 3.334 * (two ? 0.38 : 0.25);
     x = px - d * Camera_Cos(dir) * stretch;
     y = py + Camera_Sin(dir) * d * stretch;
@@ -65,9 +65,9 @@ RValue* cll_Script_scr_set_chase_cam_cords(QXObjectBase* self, QXObjectBase*, RV
 {
     ScopedStackFrame frame("cll_Script_scr_set_chase_cam_cords", 0);
     double x = 0, y = 0, z = 0;
-    Camera_EyeAt(self, Hero_Get(self, iv::cam_distance), x, y, z);
-    Hero_Set(self, iv::cam_x, x);
-    Hero_Set(self, iv::cam_y, y);
-    Hero_Set(self, iv::cam_z, z);
+    Camera_EyeAt(self, Game_InstanceReal(self, iv::cam_distance), x, y, z);
+    Game_SetInstanceReal(self, iv::cam_x, x);
+    Game_SetInstanceReal(self, iv::cam_y, y);
+    Game_SetInstanceReal(self, iv::cam_z, z);
     return Game_ResultZero(result);
 }

@@ -8,11 +8,11 @@ namespace {
 // The origin point within the wedge of view_range + extra degrees each side of the yaw.
 bool InWedge(QXObjectBase* cam, QXObjectBase* object, double extra)
 {
-    const double range = Hero_Global(gv::view_range), dir = Hero_Get(cam, iv::camera_direction);
-    const double cx = Hero_Get(cam, iv::cam_x), cy = Hero_Get(cam, iv::cam_y);
+    const double range = Game_GlobalReal(gv::view_range), dir = Game_InstanceReal(cam, iv::camera_direction);
+    const double cx = Game_InstanceReal(cam, iv::cam_x), cy = Game_InstanceReal(cam, iv::cam_y);
     const double a1 = dir - range - extra, a2 = dir + range + extra;
     return Game_CallNumbers(bf::point_in_triangle, cam, object,
-                            {Hero_Builtin(object, bv::x), Hero_Builtin(object, bv::y), cx, cy,
+                            {Game_BuiltinReal(object, bv::x), Game_BuiltinReal(object, bv::y), cx, cy,
                              cx + Camera_Cos(a1) * 100000, cy - Camera_Sin(a1) * 100000, cx + Camera_Cos(a2) * 100000,
                              cy - Camera_Sin(a2) * 100000}) > 0.5;
 }
@@ -23,8 +23,8 @@ RValue* cll_Script_scr_small_object_behind_camera(QXObjectBase* self, QXObjectBa
                                                   RValue**)
 {
     ScopedStackFrame frame("cll_Script_scr_small_object_behind_camera", 0);
-    const double size = std::max(Hero_Builtin(self, bv::sprite_width), Hero_Builtin(self, bv::sprite_height));
-    const double extra = std::min(size / 17, 85 - Hero_Global(gv::view_range));
+    const double size = std::max(Game_BuiltinReal(self, bv::sprite_width), Game_BuiltinReal(self, bv::sprite_height));
+    const double extra = std::min(size / 17, 85 - Game_GlobalReal(gv::view_range));
     Camera_TestVisibility(self, other, InWedge, extra, false);
     return Game_ResultZero(result);
 }

@@ -12,13 +12,13 @@ namespace {
 // the direction test.
 int Cuts(QXObjectBase* cam, QXObjectBase* object, double d, double heroZ)
 {
-    const double fov = Hero_Global(gv::fov);
-    if (Hero_AtMost(Hero_Get(cam, iv::cam_angle), 0.7) && Hero_Get(cam, iv::show_player_view) > 0.5 &&
-        Hero_AtLeast(d, std::max(0.0, fov) * 40 + 400))
+    const double fov = Game_GlobalReal(gv::fov);
+    if (Game_AtMost(Game_InstanceReal(cam, iv::cam_angle), 0.7) && Game_InstanceReal(cam, iv::show_player_view) > 0.5 &&
+        Game_AtLeast(d, std::max(0.0, fov) * 40 + 400))
         return 0;
-    if (Game_Less(std::max(Hero_Get(cam, iv::cam_z) + 32 + fov * 16, heroZ + 48), Hero_BaseZ(object)))
+    if (Game_Less(std::max(Game_InstanceReal(cam, iv::cam_z) + 32 + fov * 16, heroZ + 48), Game_BaseZ(object)))
         return 0;
-    if (Hero_AtMost(d, std::max(Hero_Get(cam, iv::cam_distance), 64.0) + Hero_Get(cam, iv::top_down) * 100))
+    if (Game_AtMost(d, std::max(Game_InstanceReal(cam, iv::cam_distance), 64.0) + Game_InstanceReal(cam, iv::top_down) * 100))
         return 1;
     return -1;
 }
@@ -29,21 +29,21 @@ void Camera_TestVisibility(QXObjectBase* self, QXObjectBase* other, CameraSeesFn
                            bool recordAlways)
 {
     bool seenAny = false;
-    const double objectId = Hero_Builtin(self, bv::id);
+    const double objectId = Game_BuiltinReal(self, bv::id);
     Game_With(kObjProjection, self, other, [&](QXObjectBase* cam, QXObjectBase* object) {
         const double d = Game_CallNumbers(bf::distance_to_object, cam, object, {objectId});
         GameValue heroZ, player;
-        const int32_t hero = int32_t(Hero_Get(cam, iv::my_player));
+        const int32_t hero = int32_t(Game_InstanceReal(cam, iv::my_player));
         Game_GetTargetSlot(hero, iv::z, heroZ.p());
         Game_GetTargetSlot(hero, iv::player, player.p());
-        int verdict = Cuts(cam, object, d, Hero_Holds(heroZ.p()) ? rvalue_real(heroZ.p()) : 0);
+        int verdict = Cuts(cam, object, d, Game_Holds(heroZ.p()) ? rvalue_real(heroZ.p()) : 0);
         if (verdict < 0)
             verdict = direction(cam, object, extra) ? 1 : 0;
         seenAny = seenAny || verdict > 0;
-        if (recordAlways || Hero_Global(gv::two_player) > 0.5) {
-            const int32_t p = int32_t(Hero_Holds(player.p()) ? rvalue_real(player.p()) : 1) - 1;
+        if (recordAlways || Game_GlobalReal(gv::two_player) > 0.5) {
+            const int32_t p = int32_t(Game_Holds(player.p()) ? rvalue_real(player.p()) : 1) - 1;
             rvalue_set_real(array_lvalue(Game_Instance(object, iv::my_visible), p), verdict);
         }
     });
-    Hero_SetBuiltin(self, bv::visible, seenAny ? 1 : 0);
+    Game_SetBuiltinReal(self, bv::visible, seenAny ? 1 : 0);
 }

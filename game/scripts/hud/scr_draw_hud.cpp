@@ -25,8 +25,8 @@ void Icon(QXObjectBase* self, QXObjectBase* other, double k, bool tilted, double
 // A HUD text: white over a black outline 2.5 s wide, scaled by s.
 void Text(QXObjectBase* self, QXObjectBase* other, double x, double y, RValue* text)
 {
-    const double s = Hero_Global(gv::s);
-    GameValue px(x), py(y), sep(36.0), width(Hero_Global(gv::width)), scale(s), angle(0.0), outline(2.5 * s),
+    const double s = Game_GlobalReal(gv::s);
+    GameValue px(x), py(y), sep(36.0), width(Game_GlobalReal(gv::width)), scale(s), angle(0.0), outline(2.5 * s),
         colour(16777215.0);
     Game_Script(cll_Script_draw_text_ext_transformed_outline, self, other,
                 {px.p(), py.p(), text, sep.p(), width.p(), scale.p(), scale.p(), angle.p(), outline.p(), colour.p()});
@@ -39,7 +39,7 @@ bool TouchControlIn(QXObjectBase* self, QXObjectBase* other, double left, double
     Game_With(kObjInGameInput, self, other, [&](QXObjectBase* c, QXObjectBase*) {
         if (!Game_True(Game_Instance(c, iv::for_touch)))
             return;
-        const double xp = Hero_Get(c, iv::xp), yp = Hero_Get(c, iv::yp), wp = Hero_Get(c, iv::wp), hp = Hero_Get(c, iv::hp);
+        const double xp = Game_InstanceReal(c, iv::xp), yp = Game_InstanceReal(c, iv::yp), wp = Game_InstanceReal(c, iv::wp), hp = Game_InstanceReal(c, iv::hp);
         if (Game_Less(xp, right) && Game_Less(yp, bottom) && Game_Greater(xp + wp, left) && Game_Greater(yp + hp, top))
             found = true;
     });
@@ -49,20 +49,20 @@ bool TouchControlIn(QXObjectBase* self, QXObjectBase* other, double left, double
 // The highlight's pulse between 0.8 and 1.2.
 void Pulse(QXObjectBase* self)
 {
-    const double zoom = Hero_Get(self, iv::tut_zoom), step = 0.025 * Hero_Global(gv::lag);
+    const double zoom = Game_InstanceReal(self, iv::tut_zoom), step = 0.025 * Game_GlobalReal(gv::lag);
     const bool growing = Game_True(Game_Instance(self, iv::tut_zooming));
     if (growing && Game_Less(zoom, 1.2))
-        Hero_Set(self, iv::tut_zoom, zoom + step);
+        Game_SetInstanceReal(self, iv::tut_zoom, zoom + step);
     else if (!growing && Game_Greater(zoom, 0.8))
-        Hero_Set(self, iv::tut_zoom, zoom - step);
+        Game_SetInstanceReal(self, iv::tut_zoom, zoom - step);
     else
-        Hero_Set(self, iv::tut_zooming, growing ? 0 : 1);
+        Game_SetInstanceReal(self, iv::tut_zooming, growing ? 0 : 1);
 }
 
 // The tutorial prompt t of view v.
 void Prompt(QXObjectBase* self, QXObjectBase* other, int32_t v, double t)
 {
-    const double w = Hero_Global(gv::width), h = Hero_Global(gv::height), s = Hero_Global(gv::s);
+    const double w = Game_GlobalReal(gv::width), h = Game_GlobalReal(gv::height), s = Game_GlobalReal(gv::s);
     const bool two = Game_True(Game_Global(gv::two_player));
     Native(bn::draw_set_font, self, other, {kFontPrompt});
     Native(bn::draw_set_halign, self, other, {1});
@@ -71,14 +71,14 @@ void Prompt(QXObjectBase* self, QXObjectBase* other, int32_t v, double t)
     if (!Game_Less(t, 5)) {
         entry(gv::str_tutorial_other, t - 5);
     } else if ((!two && Game_True(Game_Global(gv::gamepad_mode))) || v == 1 ||
-               (two && v == 0 && !Game_Less(Hero_Global(gv::gp_1), 0))) {
+               (two && v == 0 && !Game_Less(Game_GlobalReal(gv::gp_1), 0))) {
         entry(gv::str_tutorial_gp, t);
     } else if (!Game_True(Game_Global(gv::key_nav)) && Game_True(Game_Global(gv::has_touch)) &&
                Game_True(Game_Global(gv::show_touch))) {
         if (!Game_Less(t, 2)) {
             rvalue_set_real(array_lvalue(Game_Instance(self, iv::tutorial_spot), v), -1);
         } else {
-            const double z = Hero_Get(self, iv::tut_zoom);
+            const double z = Game_InstanceReal(self, iv::tut_zoom);
             if (Game_Equal(t, 0)) {
                 const double offset = TouchControlIn(self, other, 5, 25, 70, 90) ? -0.2 : 0;
                 Call(bf::draw_background_stretched, self, other,
@@ -104,8 +104,8 @@ RValue* cll_Script_scr_draw_hud(QXObjectBase* self, QXObjectBase* other, RValue*
 {
     ScopedStackFrame frame("cll_Script_scr_draw_hud", 0);
     Game_ResultZero(result);
-    const double w = Hero_Global(gv::width), s = Hero_Global(gv::s);
-    const int32_t v = int32_t(Hero_Builtin(self, bv::view_current));
+    const double w = Game_GlobalReal(gv::width), s = Game_GlobalReal(gv::s);
+    const int32_t v = int32_t(Game_BuiltinReal(self, bv::view_current));
     Native(bn::draw_set_halign, self, other, {0});
     Native(bn::draw_set_valign, self, other, {1});
     Call(bf::d3d_set_hidden, self, other, {0});

@@ -11,7 +11,7 @@ namespace {
 // The number of leaves: none below a height of 32 (by the epsilon), else floor(height / 32).
 int32_t LeafCount(QXObjectBase* self)
 {
-    const double height = Hero_Get(self, gv::height);
+    const double height = Game_InstanceReal(self, gv::height);
     return Game_Less(height, 32) ? 0 : int32_t(std::floor(height / 32));
 }
 }  // namespace
@@ -25,8 +25,8 @@ RValue* cll_Script_scr_build_flower_leaves_matrix(QXObjectBase* self, QXObjectBa
     const int32_t n = LeafCount(self);
     if (n <= 0)
         return result;
-    const double s = Hero_Get(self, gv::height) / (n + 1);
-    const double x = Hero_Builtin(self, bv::x), y = Hero_Builtin(self, bv::y), z = Hero_Get(self, iv::z);
+    const double s = Game_InstanceReal(self, gv::height) / (n + 1);
+    const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y), z = Game_InstanceReal(self, iv::z);
     for (int32_t i = n; i >= 1; --i) {
         const double turn = Level_Entry(self, iv::random_rotation, i - 1);
         Level_MatrixBuild(self, other, array_lvalue(Game_Instance(self, iv::my_matrix_leaves), i),

@@ -10,7 +10,7 @@
 // The camera of the view being drawn: the view's own in a two-player game, else the first.
 inline int32_t Level_ViewCamera()
 {
-    return Game_Greater(Hero_Global(gv::two_player), 0.5) ? int32_t(Hero_Global(gv::cur_proj)) : kObjProjection;
+    return Game_Greater(Game_GlobalReal(gv::two_player), 0.5) ? int32_t(Game_GlobalReal(gv::cur_proj)) : kObjProjection;
 }
 // A variable of a camera (an instance or an object's first instance) as a number.
 inline double Level_CameraOf(int32_t camera, int32_t slot)
@@ -24,7 +24,7 @@ inline double Level_CameraOf(int32_t camera, int32_t slot)
 // (a global array) is already set, else sets it and answers true.
 inline bool Level_BatchStart(QXObjectBase* self, int32_t flags)
 {
-    RValue* drawn = array_lvalue(Game_Global(flags), int32_t(Hero_Builtin(self, bv::view_current)));
+    RValue* drawn = array_lvalue(Game_Global(flags), int32_t(Game_BuiltinReal(self, bv::view_current)));
     if (Game_Greater(rvalue_real(drawn), 0.5))
         return false;
     rvalue_set_real(drawn, 1);
@@ -42,7 +42,7 @@ inline void Level_BatchClear(int32_t flags, bool whenDrawn)
 
 // A value as a number for a flag test: one that holds nothing (never set, or read through an
 // object with no instance) compares as no number, so it counts as not set.
-inline double Level_Flag(RValue* v) { return Hero_Holds(v) ? rvalue_real(v) : 0; }
+inline double Level_Flag(RValue* v) { return Game_Holds(v) ? rvalue_real(v) : 0; }
 
 // The hold test's first part: the pause dialog or a hidden-model dialog is open (whole: the
 // dialog flag counts by its whole part, else above 0.5).

@@ -2,7 +2,7 @@
 // their models: matrices built and set as the world matrix, model draws through the model layer,
 // the camera of the view being drawn, the room extent and the season flags.
 #pragma once
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,10 +35,10 @@ inline void Level_MatrixMultiply(QXObjectBase* self, QXObjectBase* other, RValue
 // self's model of height h placed at its position, turned, and stretched over z to z2.
 inline void Level_BuildPlacement(QXObjectBase* self, QXObjectBase* other, double h)
 {
-    const double z = Hero_Get(self, iv::z);
+    const double z = Game_InstanceReal(self, iv::z);
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), z, 0, 0, Hero_Builtin(self, bv::image_angle),
-                       Hero_Builtin(self, bv::image_xscale), Hero_Builtin(self, bv::image_yscale), (Hero_Get(self, iv::z2) - z) / h});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), z, 0, 0, Game_BuiltinReal(self, bv::image_angle),
+                       Game_BuiltinReal(self, bv::image_xscale), Game_BuiltinReal(self, bv::image_yscale), (Game_InstanceReal(self, iv::z2) - z) / h});
 }
 // matrix_set(matrix_world, m).
 inline void Level_SetWorld(QXObjectBase* self, QXObjectBase* other, RValue* m)
@@ -56,13 +56,13 @@ inline void Level_Draw(QXObjectBase* self, QXObjectBase* other, RValue* model, d
 inline double Level_Camera(int32_t slot)
 {
     GameValue v;
-    Game_GetTargetSlot(int32_t(Hero_Global(gv::cur_proj)), slot, v.p());
+    Game_GetTargetSlot(int32_t(Game_GlobalReal(gv::cur_proj)), slot, v.p());
     return rvalue_real(v.p());
 }
 // The room extent: the larger room side plus 512.
 inline double Level_RoomExtent(QXObjectBase* self)
 {
-    const double w = Hero_Builtin(self, bv::room_width) / 2, h = Hero_Builtin(self, bv::room_height) / 2;
+    const double w = Game_BuiltinReal(self, bv::room_width) / 2, h = Game_BuiltinReal(self, bv::room_height) / 2;
     return 2 * (w > h ? w : h) + 512;
 }
 // Whether the extent selects the 1500 square (below 1800 by the epsilon comparison).
@@ -78,13 +78,13 @@ inline double Level_Entry(QXObjectBase* s, int32_t slot, int32_t i)
 // two-player game, until the cameras' visibility pass says otherwise.
 inline void Level_ShowInViews(QXObjectBase* self)
 {
-    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 1), Hero_Global(gv::two_player));
+    rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 1), Game_GlobalReal(gv::two_player));
     rvalue_set_real(array_lvalue(Game_Instance(self, iv::my_visible), 0), 1);
 }
 // Whether self is shown in the view being drawn (my_visible[view_current] above 0.5).
 inline bool Level_Shown(QXObjectBase* self)
 {
-    return Game_Greater(Level_Entry(self, iv::my_visible, int32_t(Hero_Builtin(self, bv::view_current))), 0.5);
+    return Game_Greater(Level_Entry(self, iv::my_visible, int32_t(Game_BuiltinReal(self, bv::view_current))), 0.5);
 }
 // Sets alarm i of self.
 inline void Level_SetAlarm(QXObjectBase* self, int32_t i, double steps)

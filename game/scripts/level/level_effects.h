@@ -12,9 +12,9 @@
 inline void Level_BuildFlat(QXObjectBase* self, QXObjectBase* other, double lift)
 {
     Level_MatrixBuild(self, other, Game_Instance(self, iv::my_matrix),
-                      {Hero_Builtin(self, bv::x), Hero_Builtin(self, bv::y), Hero_Get(self, iv::z) + lift, 0, 0,
-                       Hero_Builtin(self, bv::image_angle), Hero_Builtin(self, bv::image_xscale),
-                       Hero_Builtin(self, bv::image_yscale), 1});
+                      {Game_BuiltinReal(self, bv::x), Game_BuiltinReal(self, bv::y), Game_InstanceReal(self, iv::z) + lift, 0, 0,
+                       Game_BuiltinReal(self, bv::image_angle), Game_BuiltinReal(self, bv::image_xscale),
+                       Game_BuiltinReal(self, bv::image_yscale), 1});
 }
 // Calls a compiled script with up to two number arguments.
 inline void Level_ScriptNumbers(CompiledScriptFn script, QXObjectBase* self, QXObjectBase* other,
@@ -45,7 +45,7 @@ inline void Level_Fog(QXObjectBase* self, QXObjectBase* other, double on, double
 // The night-fog case: the level's fog on (its whole part at least 1) and no snow.
 inline bool Level_NightFog()
 {
-    return Level_Whole(Hero_Global(gv::level_fog)) && !(Hero_Global(gv::level_snow) > 0.5);
+    return Level_Whole(Game_GlobalReal(gv::level_fog)) && !(Game_GlobalReal(gv::level_snow) > 0.5);
 }
 // The nearer black fog (preset 4), the fog shader switched off first where it is in use.
 inline void Level_NearFogOn(QXObjectBase* self, QXObjectBase* other)

@@ -39,12 +39,12 @@ bool Exists(const RowState& s, int32_t object)
 {
     return object >= 0 && Game_NativeReal(bn::instance_exists, s.self, s.other, {double(object)}) > 0.5;
 }
-bool Item(const RowState& s, int32_t item) { return item >= 0 && Hero_Is(s.hidden, item); }
+bool Item(const RowState& s, int32_t item) { return item >= 0 && Game_Equal(s.hidden, item); }
 
 // Snow without fog: the winter floor is the room-sized 1000 square.
 bool ClearSnow()
 {
-    return !Game_Greater(Hero_Global(gv::level_fog), 0.5) && Level_Whole(Hero_Global(gv::level_snow));
+    return !Game_Greater(Game_GlobalReal(gv::level_fog), 0.5) && Level_Whole(Game_GlobalReal(gv::level_snow));
 }
 // Whether the first instance of object has snow above 0.5.
 bool FirstSnowy(int32_t object)
@@ -60,8 +60,8 @@ bool RowHolds(const SetRow& row, RowState& s)
     case SetWhen::Always: return true;
     case SetWhen::Present:
         return Exists(s, row.objects[0]) || Exists(s, row.objects[1]) || Item(s, row.items[0]) || Item(s, row.items[1]);
-    case SetWhen::TwoPlayers: return Level_Whole(Hero_Global(gv::two_player)) || Item(s, row.items[0]);
-    case SetWhen::Rain: return Game_Greater(Hero_Global(gv::level_rain), 0.5);
+    case SetWhen::TwoPlayers: return Level_Whole(Game_GlobalReal(gv::two_player)) || Item(s, row.items[0]);
+    case SetWhen::Rain: return Game_Greater(Game_GlobalReal(gv::level_rain), 0.5);
     case SetWhen::Flowers:
         s.daisy = Exists(s, kObjDaisy);
         s.bouncy = Exists(s, kObjBouncyFlower);
@@ -99,7 +99,7 @@ void Build(const ModelSet& set, const SetModel& m, QXObjectBase* self, QXObjectB
         m.script(self, other, model.p(), 1, args);
         rvalue_assign(Game_Global(m.slot), model.p());
     }
-    Built(set).push_back({m.slot, Hero_Global(m.slot), m.legacy});
+    Built(set).push_back({m.slot, Game_GlobalReal(m.slot), m.legacy});
 }
 
 // The hidden-model step: the floor's hidden_model settled on its first load, and the shine built
@@ -107,7 +107,7 @@ void Build(const ModelSet& set, const SetModel& m, QXObjectBase* self, QXObjectB
 void HiddenStep(const ModelSet& set, const SetRow& row, QXObjectBase* self, QXObjectBase* other)
 {
     if (Game_NativeReal(bn::instance_number, self, other, {double(kObjHiddenModel)}) >= 1) {
-        if (Hero_Is(Hero_Get(self, iv::hidden_model), -2)) {
+        if (Game_Equal(Game_InstanceReal(self, iv::hidden_model), -2)) {
             GameValue item;
             Game_GetTargetSlot(kObjHiddenModel, iv::item, item.p());
             rvalue_assign(Game_Instance(self, iv::hidden_model), item.p());
@@ -115,8 +115,8 @@ void HiddenStep(const ModelSet& set, const SetRow& row, QXObjectBase* self, QXOb
         Build(set, row.models[0], self, other);
         return;
     }
-    if (Hero_Is(Hero_Get(self, iv::hidden_model), -2))
-        Hero_Set(self, iv::hidden_model, -1);
+    if (Game_Equal(Game_InstanceReal(self, iv::hidden_model), -2))
+        Game_SetInstanceReal(self, iv::hidden_model, -1);
     rvalue_set_real(Game_Global(gv::mod_shine), -1);
 }
 
@@ -127,7 +127,7 @@ void Load(const ModelSet& set, QXObjectBase* self, QXObjectBase* other)
             HiddenStep(set, row, self, other);
             continue;
         }
-        RowState state{self, other, Hero_Get(self, iv::hidden_model)};
+        RowState state{self, other, Game_InstanceReal(self, iv::hidden_model)};
         if (!RowHolds(row, state))
             continue;
         for (const SetModel& m : row.models)
@@ -145,7 +145,7 @@ void Free(const BuiltModel& b, QXObjectBase* self, QXObjectBase* other)
         GameValue handle(b.handle);
         Game_Script(cll_Script_d3d_model_destroy_2, self, other, {handle.p()});
     }
-    if (Hero_Is(Hero_Global(b.slot), b.handle))
+    if (Game_Equal(Game_GlobalReal(b.slot), b.handle))
         rvalue_set_real(Game_Global(b.slot), -1);
 }
 

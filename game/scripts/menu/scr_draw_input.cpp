@@ -5,7 +5,6 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "objects/obj_in_game_input/controls.h"
-#include "objects/obj_player/hero.h"
 
 #include <algorithm>
 
@@ -16,11 +15,11 @@ constexpr double kAlignCentre = 1, kAlignMiddle = 1;
 // while shown and usable.
 bool Drawn(QXObjectBase* self)
 {
-    if (Hero_Get(self, iv::for_touch) < 1)
+    if (Game_InstanceReal(self, iv::for_touch) < 1)
         return false;
-    if (Game_Equal(Hero_Builtin(self, bv::room), kRoomTouchCustomize))
+    if (Game_Equal(Game_BuiltinReal(self, bv::room), kRoomTouchCustomize))
         return true;
-    return Hero_Get(self, iv::shown) >= 1 && Controls_Usable(self);
+    return Game_InstanceReal(self, iv::shown) >= 1 && Controls_Usable(self);
 }
 
 // A filled rounded rectangle shaded from colour 1 to colour 2 at an alpha.
@@ -37,7 +36,7 @@ void Face(QXObjectBase* self, QXObjectBase* other, double x1, double y1, double 
 // Spanish variant.
 double Frame(QXObjectBase* self)
 {
-    double image = Hero_Get(self, iv::image);
+    double image = Game_InstanceReal(self, iv::image);
     if (!Game_True(Game_Global(gv::in_menu_room))) {
         GameValue gliding;
         Game_GetTargetSlot(kObjPlayer, iv::parachute_mode, gliding.p());
@@ -45,7 +44,7 @@ double Frame(QXObjectBase* self)
             image = 1;
         else if (Game_Equal(image, 1) && Game_True(gliding.p()))
             image = 2;
-        Hero_Set(self, iv::image, image);
+        Game_SetInstanceReal(self, iv::image, image);
     }
     return Game_True(Game_Global(gv::is_spanish)) && image > 0 ? image + 2 : image;
 }
@@ -60,11 +59,11 @@ RValue* cll_Script_scr_draw_input(QXObjectBase* self, QXObjectBase* other, RValu
     if (!Drawn(self))
         return result;
     RValue* border = Game_Arg(argc, args, 0);
-    const double s = Hero_Global(gv::s);
+    const double s = Game_GlobalReal(gv::s);
     const double b = rvalue_real(Game_Arg(argc, args, 1)) * s;
-    const double r = Hero_Global(gv::input_roundness) * s;
-    const double x1 = Hero_Get(self, iv::x1), y1 = Hero_Get(self, iv::y1);
-    const double x2 = Hero_Get(self, iv::x2), y2 = Hero_Get(self, iv::y2);
+    const double r = Game_GlobalReal(gv::input_roundness) * s;
+    const double x1 = Game_InstanceReal(self, iv::x1), y1 = Game_InstanceReal(self, iv::y1);
+    const double x2 = Game_InstanceReal(self, iv::x2), y2 = Game_InstanceReal(self, iv::y2);
 
     Face(self, other, x1, y1, x2, y2, r, border, border, Game_Arg(argc, args, 8));
     Face(self, other, x1 + b, y1 + b, x2 - b, y2 - b, r, Game_Arg(argc, args, 4), Game_Arg(argc, args, 5),
@@ -84,9 +83,9 @@ RValue* cll_Script_scr_draw_input(QXObjectBase* self, QXObjectBase* other, RValu
                           colour, colour, colour, Game_Arg(argc, args, 3)});
     }
 
-    if (Game_Equal(Hero_Get(self, iv::image), -1))
+    if (Game_Equal(Game_InstanceReal(self, iv::image), -1))
         return result;
-    const double pad = Hero_Global(gv::input_padding) * s;
+    const double pad = Game_GlobalReal(gv::input_padding) * s;
     const double iw = (x2 - x1) - 2 * b - 2 * pad, ih = (y2 - y1) - 2 * b - 2 * pad;
     const double side = std::min(iw, ih);
     const double ox = std::max(0.0, (iw - side) / 2), oy = std::max(0.0, (ih - side) / 2);

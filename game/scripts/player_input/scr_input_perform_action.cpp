@@ -16,7 +16,7 @@ enum Action { kLeft = 0, kRight, kForward, kBackward, kJump, kPause, kCamLeft, k
 double TurnStep(double p)
 {
     const int32_t e = int32_t(p) - 1 < 0 ? 0 : int32_t(p) - 1;
-    return 5 * Hero_Global(gv::lag) * rvalue_real(rvalue_array_ref(Game_Global(gv::cam_invert), e)) *
+    return 5 * Game_GlobalReal(gv::lag) * rvalue_real(rvalue_array_ref(Game_Global(gv::cam_invert), e)) *
            rvalue_real(rvalue_array_ref(Game_Global(gv::cam_manual_speed), e));
 }
 
@@ -38,7 +38,7 @@ template <class Body>
 void Heroes(QXObjectBase* self, QXObjectBase* other, double device, Body body)
 {
     Game_With(kObjPlayer, self, other, [&](QXObjectBase* hero, QXObjectBase* o) {
-        if (Owns(hero, o, Hero_Get(hero, iv::player), device))
+        if (Owns(hero, o, Game_InstanceReal(hero, iv::player), device))
             body(hero);
     });
 }
@@ -49,8 +49,8 @@ void Cameras(QXObjectBase* self, QXObjectBase* other, double device, Body body)
 {
     Game_With(kObjProjection, self, other, [&](QXObjectBase* cam, QXObjectBase* o) {
         GameValue player;
-        Game_GetTargetSlot(int32_t(Hero_Get(cam, iv::my_player)), iv::player, player.p());
-        const double p = Hero_Holds(player.p()) ? rvalue_real(player.p()) : 0;
+        Game_GetTargetSlot(int32_t(Game_InstanceReal(cam, iv::my_player)), iv::player, player.p());
+        const double p = Game_Holds(player.p()) ? rvalue_real(player.p()) : 0;
         if (Owns(cam, o, p, device))
             body(cam, p);
     });
@@ -72,11 +72,11 @@ RValue* cll_Script_scr_input_perform_action(QXObjectBase* self, QXObjectBase* ot
 {
     ScopedStackFrame frame("cll_Script_scr_input_perform_action", 0);
     Game_ResultZero(result);
-    if (Hero_Get(self, iv::disabled) > 0.5 || Hero_Global(gv::pause) > 0.5)
+    if (Game_InstanceReal(self, iv::disabled) > 0.5 || Game_GlobalReal(gv::pause) > 0.5)
         return result;
     const double device = rvalue_real(Game_Arg(argc, args, 0));
-    const double index = Hero_Get(self, iv::index);
-    const bool viewer = Game_Equal(Hero_Builtin(self, bv::room), kRoomModelViewer);
+    const double index = Game_InstanceReal(self, iv::index);
+    const bool viewer = Game_Equal(Game_BuiltinReal(self, bv::room), kRoomModelViewer);
     const auto is = [index](Action a) { return Game_Equal(index, a); };
     if (is(kLeft) || is(kRight)) {
         const double side = is(kLeft) ? -1 : 1;
@@ -85,27 +85,27 @@ RValue* cll_Script_scr_input_perform_action(QXObjectBase* self, QXObjectBase* ot
             return result;
         }
         Heroes(self, other, device, [side](QXObjectBase* hero) {
-            Hero_Set(hero, iv::sideways, side);
-            Hero_Set(hero, iv::control_speed, 1);
+            Game_SetInstanceReal(hero, iv::sideways, side);
+            Game_SetInstanceReal(hero, iv::control_speed, 1);
             Follow(hero);
         });
     } else if (is(kForward) || is(kBackward)) {
         const double ahead = is(kForward) ? 1 : -1;
         Heroes(self, other, device, [ahead](QXObjectBase* hero) {
-            Hero_Set(hero, iv::control_speed, 1);
-            Hero_Set(hero, iv::forward, ahead);
+            Game_SetInstanceReal(hero, iv::control_speed, 1);
+            Game_SetInstanceReal(hero, iv::forward, ahead);
             Follow(hero);
         });
     } else if (is(kJump)) {
         Heroes(self, other, device, [](QXObjectBase* hero) {
-            if (!(Hero_Get(hero, iv::jumping) > 0.5) && !(Hero_Get(hero, iv::was_pressing_jump) > 0.5)) {
-                Hero_Set(hero, iv::was_pressing_jump, 1);
-                Hero_Set(hero, iv::jumping, 1);
+            if (!(Game_InstanceReal(hero, iv::jumping) > 0.5) && !(Game_InstanceReal(hero, iv::was_pressing_jump) > 0.5)) {
+                Game_SetInstanceReal(hero, iv::was_pressing_jump, 1);
+                Game_SetInstanceReal(hero, iv::jumping, 1);
                 Hero_CameraSet(hero, iv::move_to_players_direction, 1);
             }
-            if (Hero_Is(Hero_Get(hero, iv::pressing_jump), -1))
-                Hero_Set(hero, iv::can_release_parachute, 1);
-            Hero_Set(hero, iv::pressing_jump, 1);
+            if (Game_Equal(Game_InstanceReal(hero, iv::pressing_jump), -1))
+                Game_SetInstanceReal(hero, iv::can_release_parachute, 1);
+            Game_SetInstanceReal(hero, iv::pressing_jump, 1);
         });
     } else if (is(kCamLeft) || is(kCamRight)) {
         const double side = is(kCamLeft) ? 1 : -1;  // left adds the turn, right takes it away
@@ -118,23 +118,23 @@ RValue* cll_Script_scr_input_perform_action(QXObjectBase* self, QXObjectBase* ot
             rvalue_assign(hero.p(), Game_Instance(cam, iv::my_player));
             bool gliding = false;
             Game_With(int32_t(rvalue_real(hero.p())), cam, cam, [&](QXObjectBase* s, QXObjectBase*) {
-                gliding = Hero_Get(s, iv::parachute_mode) > 0.5;
+                gliding = Game_InstanceReal(s, iv::parachute_mode) > 0.5;
                 if (gliding) {
-                    Hero_Set(s, iv::sideways, -side);
-                    Hero_Set(s, iv::control_speed, 1);
+                    Game_SetInstanceReal(s, iv::sideways, -side);
+                    Game_SetInstanceReal(s, iv::control_speed, 1);
                     Follow(s);
                 }
             });
             if (gliding)
                 return;
-            Hero_Set(cam, iv::camera_direction, Hero_Get(cam, iv::camera_direction) + side * TurnStep(p));
-            Hero_Set(cam, iv::move_to_players_direction, 0);
-            Hero_Set(cam, iv::snap_cam, 0);
+            Game_SetInstanceReal(cam, iv::camera_direction, Game_InstanceReal(cam, iv::camera_direction) + side * TurnStep(p));
+            Game_SetInstanceReal(cam, iv::move_to_players_direction, 0);
+            Game_SetInstanceReal(cam, iv::snap_cam, 0);
         });
     } else if (is(kSnap)) {
         Cameras(self, other, device, [](QXObjectBase* cam, double) {
-            Hero_Set(cam, iv::move_to_players_direction, 1);
-            Hero_Set(cam, iv::snap_cam, 1);
+            Game_SetInstanceReal(cam, iv::move_to_players_direction, 1);
+            Game_SetInstanceReal(cam, iv::snap_cam, 1);
         });
     } else if (is(kPause)) {
         Game_Script(cll_Script_scr_pause_game, self, other);

@@ -2,7 +2,7 @@
 #include "scripts/player_input/touch_claim.h"
 
 #include "framework/game_assets.h"
-#include "objects/obj_player/hero.h"
+#include "framework/game_code.h"
 
 namespace {
 // Whether the left button of touch device d is down.
@@ -14,7 +14,7 @@ bool Down(QXObjectBase* self, QXObjectBase* other, double d)
 // Strictly inside the half (claiming), or up to the middle line (keeping).
 bool OnSide(const TouchHalf& h, double x, bool inclusive)
 {
-    const double middle = Hero_Global(gv::width) / 2;
+    const double middle = Game_GlobalReal(gv::width) / 2;
     if (h.left)
         return inclusive ? !Game_Greater(x, middle) : Game_Less(x, middle);
     return inclusive ? !Game_Less(x, middle) : Game_Greater(x, middle);
@@ -23,10 +23,10 @@ bool OnSide(const TouchHalf& h, double x, bool inclusive)
 // Whether device i is held by a pressed on-screen button, or is the other half's while any is.
 bool Taken(const TouchHalf& h, QXObjectBase* self, QXObjectBase* other, double i)
 {
-    const double others = Hero_Get(self, h.other);
+    const double others = Game_InstanceReal(self, h.other);
     bool taken = false;
     Game_With(kObjInGameInput, self, other, [&](QXObjectBase* button, QXObjectBase*) {
-        if (Hero_Get(button, iv::pressed) > 0.5 && (Game_Equal(Hero_Get(button, iv::what_mouse), i) || Game_Equal(others, i)))
+        if (Game_InstanceReal(button, iv::pressed) > 0.5 && (Game_Equal(Game_InstanceReal(button, iv::what_mouse), i) || Game_Equal(others, i)))
             taken = true;
     });
     return taken;
@@ -49,7 +49,7 @@ double Touch_Y(QXObjectBase* self, QXObjectBase* other, double device)
 void Touch_Follow(const TouchHalf& h, QXObjectBase* self, QXObjectBase* other,
                   void (*update)(QXObjectBase* self, QXObjectBase* other, double tx))
 {
-    const double own = Hero_Get(self, h.own);
+    const double own = Game_InstanceReal(self, h.own);
     const bool held = !Game_Equal(own, -1) && Down(self, other, own) && OnSide(h, Touch_X(self, other, own), false);
     for (double i = 0; i < 4; i += 1) {
         const double x = Touch_X(self, other, i);
@@ -57,24 +57,24 @@ void Touch_Follow(const TouchHalf& h, QXObjectBase* self, QXObjectBase* other,
             continue;
         const bool taken = Taken(h, self, other, i);
         const double y = Touch_Y(self, other, i);
-        if (!taken && (Game_Equal(Hero_Get(self, h.own), -1) || !held) && Down(self, other, i) &&
+        if (!taken && (Game_Equal(Game_InstanceReal(self, h.own), -1) || !held) && Down(self, other, i) &&
             (Game_Greater(x, 1) || Game_Greater(y, 1))) {
-            Hero_Set(self, h.startX, x);
-            Hero_Set(self, h.startY, y);
-            Hero_Set(self, h.start, 1);
-            Hero_Set(self, h.own, i);
+            Game_SetInstanceReal(self, h.startX, x);
+            Game_SetInstanceReal(self, h.startY, y);
+            Game_SetInstanceReal(self, h.start, 1);
+            Game_SetInstanceReal(self, h.own, i);
         }
     }
-    const double device = Hero_Get(self, h.own);
+    const double device = Game_InstanceReal(self, h.own);
     if (Game_Equal(device, -1))
         return;
     const double tx = Touch_X(self, other, device);
     const bool down = Down(self, other, device);
     if (down && OnSide(h, tx, true)) {
-        if (Hero_Get(self, h.start) > 0.5)
+        if (Game_InstanceReal(self, h.start) > 0.5)
             update(self, other, tx);
     } else {
-        Hero_Set(self, h.start, 0);
-        Hero_Set(self, h.own, -1);
+        Game_SetInstanceReal(self, h.start, 0);
+        Game_SetInstanceReal(self, h.own, -1);
     }
 }
