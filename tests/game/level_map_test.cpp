@@ -12,7 +12,23 @@
 #include <cstdlib>
 
 namespace {
-class LevelMapPicture : public LevelRoomTest {};
+class LevelMapPicture : public LevelRoomTest {
+protected:
+    std::vector<uint8_t> rgba;
+    LevelMapView view;
+
+    // Starts a data file, enters its first level room (with one or two heroes), lets it settle and
+    // draws it 512 wide; "" when drawn, else why it could not be.
+    std::string Draw(const std::string& dataFile, bool twoPlayer)
+    {
+        Start(dataFile);
+        Frames(2);
+        LevelRun_Enter(kRoomFirstLevel, twoPlayer);
+        LevelRun_Settle();
+        std::string error;
+        return LevelMap_Draw(512, rgba, view, error) ? "" : error;
+    }
+};
 
 // The picture's colour at a room point, as 0xRRGGBB.
 uint32_t MapColourAt(const std::vector<uint8_t>& rgba, const LevelMapView& view, double x, double y, double z)
@@ -41,14 +57,7 @@ bool MapColourNear(uint32_t a, uint32_t b)
 // grass, each in its colour where the camera puts it.
 TEST_F(LevelMapPicture, DrawsOneOneWhereItsRoomFilePlacesThings)
 {
-    Start();
-    Frames(2);
-    LevelRun_Enter(kRoomFirstLevel, true);
-    LevelRun_Settle();
-    std::vector<uint8_t> rgba;
-    LevelMapView view;
-    std::string error;
-    if (!LevelMap_Draw(512, rgba, view, error))
+    if (const std::string error = Draw(SQ_GAME_DATA, true); !error.empty())
         GTEST_SKIP() << error;
     ASSERT_EQ(view.width, 512);
     ASSERT_EQ(rgba.size(), size_t(view.width) * size_t(view.height) * 4);
@@ -92,14 +101,7 @@ TEST_F(LevelMapPicture, DrawsOneOneWhereItsRoomFilePlacesThings)
 // in its colour; the open ground beside them grass.
 TEST_F(LevelMapPicture, DrawsLeavesAndTopDownAreas)
 {
-    Start(SQ_LEVEL_GLIDE);
-    Frames(2);
-    LevelRun_Enter(kRoomFirstLevel, false);
-    LevelRun_Settle();
-    std::vector<uint8_t> rgba;
-    LevelMapView view;
-    std::string error;
-    if (!LevelMap_Draw(512, rgba, view, error))
+    if (const std::string error = Draw(SQ_LEVEL_GLIDE, false); !error.empty())
         GTEST_SKIP() << error;
     double leafZ = -1;
     Game_With(kObjLeafParachute, self, self, [&](QXObjectBase* leaf, QXObjectBase*) { leafZ = rvalue_real(Game_Instance(leaf, iv::z)); });
