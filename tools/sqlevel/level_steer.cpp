@@ -71,6 +71,7 @@ struct Steer {
     }
     // Whether a key may go down (or up) now.
     bool May(int code, bool down) const { return held[code] == down || frame - (down ? upAt[code] : downAt[code]) >= least; }
+    // A key going down or up this frame, written into the route.
     void Key(int code, bool down)
     {
         if (held[code] == down)
@@ -90,6 +91,7 @@ struct Steer {
                 return false;
         return true;
     }
+    // Changes the walking keys to a pair (-1: none), the keys let go before those pressed.
     void Walk(int next)
     {
         for (int k : {kUp, kLeft, kDown, kRight})
