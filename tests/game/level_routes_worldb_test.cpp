@@ -22,7 +22,9 @@ constexpr int32_t kBonusRouteButterfly = 34, kBonusRouteRainDrop = 25;
 
 // One recorded run: the bonus level (1-8), its route file, its orbs, the play mode, the room
 // numbers of its moving platforms (0 ends the list), whether the level is laid out as a course
-// sized to its challenges, and the item of the hidden model the route collects (null: none).
+// sized to its challenges, the item of the hidden model the route collects (null: none), and
+// whether the level is laid out for a person (its routes pressed as a person presses keys, within
+// 0.9 of its time targets, and still finished with every jump pressed two frames late).
 struct BonusRun {
     int level;
     const char* route;
@@ -31,6 +33,7 @@ struct BonusRun {
     int moving[3] = {};
     bool course = false;
     const char* model = nullptr;
+    bool person = false;
 };
 class BonusRoute : public LevelRoute, public ::testing::WithParamInterface<BonusRun> {
 protected:
@@ -45,7 +48,9 @@ protected:
 // the start panel, every orb, jumps on the HUD (none where the level is won without one), the
 // result dialog and the level's records under its key (32-39) in each player's save; its moving
 // platforms travel, and its weather and critters show as the room's spawners and paths make them;
-// a level laid out as a course is finished within its targets, and a route's hidden model is kept.
+// a level laid out as a course is finished within its targets, and a route's hidden model is kept;
+// a level laid out for a person within 0.9 of its time target, its keys pressed as a person
+// presses them, its fastest and two-player routes finished with every jump two frames late too.
 TEST_P(BonusRoute, FinishesTheLevel)
 {
     const BonusRun& run = GetParam();
@@ -93,17 +98,25 @@ TEST_P(BonusRoute, FinishesTheLevel)
         const std::string mode = run.two ? "2" : "1", key = std::to_string(32 + run.level - 1);
         EXPECT_EQ(std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key)), o.jumps);
         EXPECT_GT(std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key)), 0);
-        ExpectWithinTargets(o, 32 + run.level - 1, run.two);
+        ExpectWithinTargets(o, 32 + run.level - 1, run.two, true, true, run.person ? 0.9 : 1);
     }
     if (run.model) {
         EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), run.model), "1") << o.save1;
     }
+    if (run.person) {
+        ExpectPressedAsAPersonDoes(run.route);
+        if (!run.model) {  // the fastest route and the two-player one: every jump two frames late
+            const Outcome late = Play(kRoomFirstBonus + run.level - 1, run.route, run.two, {}, false, 2);
+            EXPECT_TRUE(late.resultShown) << "jumps two frames late";
+            EXPECT_EQ(late.collected, run.orbs) << "jumps two frames late";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
-                         ::testing::Values(BonusRun{1, "level_b_1.route", 10, false, {}, true},
-                                           BonusRun{1, "level_b_1_model.route", 10, false, {}, true, "1"},
-                                           BonusRun{1, "level_b_1_two.route", 10, true, {}, true},
+                         ::testing::Values(BonusRun{1, "level_b_1.route", 12, false, {}, true, nullptr, true},
+                                           BonusRun{1, "level_b_1_model.route", 12, false, {}, true, "1", true},
+                                           BonusRun{1, "level_b_1_two.route", 12, true, {}, true, nullptr, true},
                                            BonusRun{2, "level_b_2.route", 17, false, {}, true},
                                            BonusRun{2, "level_b_2_model.route", 17, false, {}, true, "15"},
                                            BonusRun{2, "level_b_2_two.route", 17, true, {}, true},
