@@ -193,6 +193,9 @@ QXObjectBase* Hero(int player)
 
 // Whether the level's result dialog is open.
 bool Finished() { return LevelRun_DialogFlag(iv::level_end); }
+
+// Whether any dialog is open (the game is held while one is).
+bool DialogOpen() { return Game_GlobalReal(gv::dialog_exists) > 0.5; }
 }  // namespace
 
 bool LevelSteer_Parse(const std::string& text, std::vector<SteerCommand>& out, std::string& error)
@@ -284,7 +287,10 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
             continue;
         }
         const long until = s.frame + s.Frames(c.kind == SteerCommand::Wait ? c.seconds : kLegSeconds);
+        const bool dialogBefore = DialogOpen();
         while (!Finished()) {
+            if (c.kind == SteerCommand::Walk && !dialogBefore && DialogOpen())
+                break;  // a dialog came up on the way (a hidden model's): the walk waits for its OK
             if (s.frame >= until) {
                 if (c.kind == SteerCommand::Walk) {
                     char at[96];

@@ -9,7 +9,8 @@
 // the walking keys are let go once they have been held that long.
 //
 // A waypoint file has one command a line (`#` starts a comment):
-//   <x> <y>            walk until the hero is within 12 units of the point (30 s at most)
+//   <x> <y>            walk until the hero is within 12 units of the point (30 s at most), or
+//                      until a dialog comes up on the way (a hidden model's: `ok` closes it)
 //   jump [<seconds>]   press the jump key (held 0.2 s unless given, 0.1 s at least) and walk on
 //   wait <seconds>     stand still
 //   ok                 press Enter (a dialog's OK)
