@@ -206,6 +206,18 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         // A tall snow wall 44 ahead of the hero hides everything beyond it, though its orb is in view.
         {"rm_check_wall_ahead", {"obj_player 350280 at (256, 256) (player 1): starts facing away from its course: "
                                  "obj_snow_wall 350282 at (300, 96) fills 17 of the 17 columns of its camera's view"}},
+        // A hero walking east off a step into the north pair's teleporter arrives on a small block and
+        // walks off it; the south pair's arrival, on a long block, holds it.
+        {"rm_check_teleport", {"obj_teleporter 350313 at (144, 128): drops its rider: a hero coming from obj_platform "
+                               "350312 at (64, 96) arrives at obj_teleporter 350314 at (400, 128) facing 0 degrees (90 "
+                               "north) and walks off obj_platform 350315 at (384, 112) after 22"}},
+        // The west carrier turns back at the platform its travel runs into; the east one passes along
+        // the side of its platform.
+        {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 468): meets obj_platform 350343 at (96, 364) end-on, "
+                              "within a step of it for only 0.2"}},
+        // The low flower's head roofs the ground by its stem; the tall one's is out of a jump's reach.
+        {"rm_check_flower", {"obj_bouncy_flower 350372 at (128, 400): its head at 24 is a ceiling 8 over the head of a "
+                             "hero standing on the ground against its stem at (128, 390)"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.room);

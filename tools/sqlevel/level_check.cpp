@@ -2,6 +2,7 @@
 // a settled level room.
 #include "sqlevel/level_check.h"
 
+#include "sqlevel/level_course.h"
 #include "sqlevel/level_kinds.h"
 #include "sqlevel/level_reach.h"
 #include "sqlevel/level_run.h"
@@ -290,11 +291,15 @@ void LevelCheck_Run(int32_t room, LevelCheckReport& out)
             CheckHanging(things, out);
             CheckSides(things, w, h, out);
             CheckLevelRules(things, out);
+            LevelCourse_CheckTeleporters(things, out.faults);
+            LevelCourse_CheckFlowers(things, out.faults);
         }
         LevelStart_CheckOrbs(orbs, orbFaults, out.faults);
         if (twoPlayer)
             LevelStart_CheckWay(out.faults);
         LevelStart_CheckCameras(cameras, out.faults);
+        if (!twoPlayer)
+            LevelCourse_CheckCarriers(out.faults);
     }
 }
 
