@@ -106,6 +106,7 @@ double WalkToEdge(const std::vector<LevelThing>& things, double x, double y, dou
 }
 }  // namespace
 
+// Each teleporter, each partner, each way in: the shortest walk on the arrival's top.
 void LevelCourse_CheckTeleporters(const std::vector<LevelThing>& things, std::vector<std::string>& faults)
 {
     const std::vector<bool> reachable = LevelReach_Tops(things);
@@ -156,6 +157,7 @@ void LevelCourse_CheckTeleporters(const std::vector<LevelThing>& things, std::ve
     }
 }
 
+// Each bouncy flower: the places under its head a hero stands on.
 void LevelCourse_CheckFlowers(const std::vector<LevelThing>& things, std::vector<std::string>& faults)
 {
     const std::vector<bool> reachable = LevelReach_Tops(things);
@@ -199,6 +201,7 @@ void LevelCourse_CheckFlowers(const std::vector<LevelThing>& things, std::vector
     }
 }
 
+// The carriers' journeys recorded frame by frame, then each end-on meeting timed.
 void LevelCourse_CheckCarriers(std::vector<std::string>& faults)
 {
     const CRoom* room = Run_Room();

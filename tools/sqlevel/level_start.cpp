@@ -59,6 +59,7 @@ struct Course {
     const LevelThing* rest = nullptr;  // the solid the orb rests on
     const LevelThing* step = nullptr;
 };
+// The nearest of each, from the thing lists of the room.
 Course CourseOf(const LevelThing& hero, const std::vector<LevelThing>& things)
 {
     Course course;
@@ -100,6 +101,7 @@ bool Shows(const LevelView& view, const LevelThing* solid)
 }
 }  // namespace
 
+// Each orb by its id, its claimer once one claims it, taken once it is gone.
 void LevelStart_WatchOrbs(LevelStartOrbs& orbs)
 {
     std::set<int32_t> present;
@@ -118,6 +120,7 @@ void LevelStart_WatchOrbs(LevelStartOrbs& orbs)
         orb.taken = orb.taken || !present.count(id);
 }
 
+// The claimer of each claimed or taken orb.
 void LevelStart_CheckOrbs(const LevelStartOrbs& orbs, std::set<std::string>& seen, std::vector<std::string>& faults)
 {
     const std::vector<LevelThing> heroes = Heroes(LevelThings());
@@ -141,6 +144,7 @@ void LevelStart_CheckOrbs(const LevelStartOrbs& orbs, std::set<std::string>& see
     }
 }
 
+// Each hero's first walk and jump, the way it faces and towards its nearest orb.
 void LevelStart_CheckWay(std::vector<std::string>& faults)
 {
     const std::vector<LevelThing> things = LevelThings(), heroes = Heroes(things);
@@ -172,6 +176,7 @@ void LevelStart_CheckWay(std::vector<std::string>& faults)
     }
 }
 
+// The panel closed, one frame run without drawing, each hero's view measured.
 void LevelStart_CheckCameras(std::set<int32_t>& seen, std::vector<std::string>& faults)
 {
     QXObjectBase* g = Variable_GlobalObject();

@@ -22,15 +22,10 @@ constexpr int kColumns = 17;
 // A wall model along an invisible wall stands for it this near (the side rule's reach).
 constexpr double kWallModelNear = 40;
 
+// Degrees as radians.
 double Radians(double degrees) { return degrees * M_PI / 180; }
+// Radians as degrees.
 double Degrees(double radians) { return radians * 180 / M_PI; }
-
-// An angle brought into -180 to 180.
-double Folded(double a)
-{
-    a = std::fmod(a, 360);
-    return a > 180 ? a - 360 : a <= -180 ? a + 360 : a;
-}
 
 // Where a ray from the eye enters a box (distance across the room's plane), -1 when it misses it or
 // starts inside it.
@@ -70,6 +65,7 @@ bool SeenBand(const LevelThing& t, const std::vector<LevelThing>& things, double
 }
 }  // namespace
 
+// The eye, the line of sight to the hero, the fields of view.
 LevelView LevelView_Of(const LevelThing& hero)
 {
     LevelView v;
@@ -89,11 +85,7 @@ LevelView LevelView_Of(const LevelThing& hero)
     return v;
 }
 
-double LevelView_Angle(const LevelView& v, double x, double y)
-{
-    return Folded(Degrees(std::atan2(-(y - v.ey), x - v.ex)) - v.look);
-}
-
+// The point turned into the camera's frame and held against both fields.
 bool LevelView_ShowsPoint(const LevelView& v, double x, double y, double z)
 {
     // The point in the camera's frame: ahead along the line of sight, to the left, and up.
@@ -107,6 +99,7 @@ bool LevelView_ShowsPoint(const LevelView& v, double x, double y, double z)
            std::fabs(up) <= ahead * std::tan(Radians(v.halfHigh));
 }
 
+// Any point of a lattice through the box.
 bool LevelView_ShowsBox(const LevelView& v, const double box[4], double bottom, double top)
 {
     constexpr int kAcross = 8, kUp = 4;  // a lattice of points through the box
@@ -119,6 +112,7 @@ bool LevelView_ShowsBox(const LevelView& v, const double box[4], double bottom, 
     return false;
 }
 
+// A ray across the room's plane for each column, against every solid in reach.
 LevelViewFill LevelView_Filled(const LevelView& v, const std::vector<LevelThing>& things, double reach, double below)
 {
     LevelViewFill fill;

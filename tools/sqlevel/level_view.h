@@ -1,7 +1,7 @@
 // sqlevel/level_view.h: what a hero's chase camera shows, as the level inspector measures it: the
 // eye and the line it looks along (from the camera's own variables, as its Draw builds the
-// projection), the picture's horizontal and vertical fields of view, whether a place lies across
-// the picture's width, and how much of the picture a solid close ahead fills.
+// projection), the picture's horizontal and vertical fields of view, whether a place or a box lies
+// in the picture, and how much of the picture a solid close ahead fills.
 #pragma once
 #include "sqlevel/level_kinds.h"
 
@@ -20,8 +20,6 @@ struct LevelView {
 // window of the data file's header cut to the game's aspect limits (4:3 to 1.9:1), halved across
 // in a two-player game, at the field of view setting in force.
 LevelView LevelView_Of(const LevelThing& hero);
-// The angle of a place across the view (0 in the middle, positive to the left), -180 to 180.
-double LevelView_Angle(const LevelView& v, double x, double y);
 // Whether a point lies in the picture (in front of the eye, within both fields of view).
 bool LevelView_ShowsPoint(const LevelView& v, double x, double y, double z);
 // Whether any part of a box (left, top, right, bottom across the room's plane, from bottom to top
