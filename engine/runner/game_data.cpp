@@ -404,9 +404,8 @@ bool GameData_ProcessChunks()
     g.headerGeneration = 800;
     // Slot counts come from this file's variables (or its compiled link), never from a game
     // read before it in the same process.
-    g_ObjectSettings.instanceVarCount = 0;
-    g_ObjectSettings.globalVarCount = 0;
-    g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;
+    g_ObjectSettings.instanceVarCount = g.variInstances;
+    g_ObjectSettings.globalVarCount = g.variGlobals;
     g_ObjectSettings.hasCodeChunk = g.codeLoaded;
     Code_SetEntryCount(int32_t(g.codeCount));
     if (!g.image) {
@@ -415,6 +414,7 @@ bool GameData_ProcessChunks()
     }
     if (!Code_BindLinkBeforeChunks())
         return false;
+    g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;
     if (g.chunks.empty() && !GameData_IndexChunks(g.image, g.size, &g.chunks))
         return false;
     ImageReader img{g.image, g.size, nullptr};
