@@ -1,7 +1,7 @@
 // tests/tools/sqlevel_test.cpp: the level inspector's commands run as a designer runs them: play on
-// the game's own levels and routes (one and two players, a route that stops short), check on
-// small rooms made for each fault (tests/content/level_faults.json), steer through waypoints, and
-// the messages and status of bad input.
+// the game's own levels and routes (one and two players, a route that stops short, jumps made
+// late), check on small rooms made for each fault (tests/content/level_faults.json), steer through
+// waypoints, lint of a person's presses, and the messages and status of bad input.
 #include <gtest/gtest.h>
 
 #include "expect.h"
@@ -156,6 +156,9 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
         {"play " + game + " 1-1 " + dir.file("bad.route"), "line 1: unknown key \"vk_nothing\""},
         {"steer " + game + " 1-1 " + dir.file("bad.waypoints"), "line 2: expected"},
         {"route " + dir.file("cut.rec"), "no whole number"},
+        {"lint /nonexistent.route", "cannot read the route file /nonexistent.route"},
+        {"lint " + dir.file("bad.route"), "line 1: unknown key \"vk_nothing\""},
+        {"play " + game + " 1-1 " + route + " --late soon", "usage: sqlevel"},
         {"play " + game + " 1-1", "usage: sqlevel"},
         {"frobnicate", "usage: sqlevel"},
     };
@@ -230,12 +233,14 @@ TEST(SqlevelCheck, AHeroLiftedOntoAHighPlatformStandsThere)
     EXPECT_EQ(out.find("obj_player"), std::string::npos) << out;
 }
 
-// Steering: the hero walks from its start to a ground orb east of it and takes it; the route
-// printed plays back to the same figures.
+// Steering: the hero walks from its start to a ground orb east of it and takes it, turns south,
+// west and north-west and jumps on the way; the route printed plays back to the same figures, and
+// its keys are pressed as a person presses them (lint passes it).
 TEST(SqlevelSteer, WalksToAWaypointAndWritesTheRoute)
 {
     TempDir dir;
-    std::ofstream(dir.file("orb.waypoints")) << "# the ground orb east of the start\n320 256\n";
+    std::ofstream(dir.file("orb.waypoints")) << "# the ground orb east of the start\n320 256\n"
+                                                "# round it and back, jumping\n320 352\n256 352\njump 0.05\n224 320\n";
     std::string route;
     ASSERT_EQ(0, RunCommand(Sqlevel(std::string("steer ") + SQ_LEVEL_FAULTS + " rm_check_sound " +
                                     dir.file("orb.waypoints")),
@@ -254,6 +259,49 @@ TEST(SqlevelSteer, WalksToAWaypointAndWritesTheRoute)
     const JsonLine replay(out);
     EXPECT_EQ(replay.Number("orbs"), 1) << out;
     EXPECT_EQ(replay.Number("frames"), steered.Number("frames")) << out;
+    EXPECT_EQ(steered.Number("jumps"), 1) << route;
+    EXPECT_EQ(0, RunCommand(Sqlevel("lint " + dir.file("steered.route")), out)) << out;
+    EXPECT_NE(out.find("steered.route: OK: every key held at least 0.1 s"), std::string::npos) << out;
+}
+
+// lint names the first event that breaks the rule, with its line, key, time and the rule (status
+// 1): here a jump tapped for one frame, before a key pressed again too soon.
+TEST(SqlevelLint, NamesTheFirstOneFrameTap)
+{
+    TempDir dir;
+    std::ofstream(dir.file("bad.route")) << "1.5 vk_enter down\n1.6 vk_enter up\n2 W down\n2.5 vk_space down\n"
+                                            "2.5167 vk_space up\n3 W up\n3.05 W down\n4 end\n";
+    std::string out;
+    EXPECT_EQ(1, RunCommand(Sqlevel("lint " + dir.file("bad.route")), out)) << out;
+    EXPECT_NE(out.find("bad.route: line 5: vk_space up at 2.5167 s: held 0.017 s (a one-frame tap): a key is held at "
+                       "least 0.100 s"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("line 7"), std::string::npos) << out;
+}
+
+// A route whose jump is pressed on the first frame of its window (the ledge's last two frames
+// carry the hero onto the far platform and its orb): it finishes the level, one frame late too,
+// but not two frames late (the hero has walked off the ledge).
+TEST(SqlevelPlay, LateJumpsMissANarrowWindow)
+{
+    TempDir dir;
+    std::ofstream(dir.file("ledge.route")) << "# east along the ledge, jumping at its end\n1.5 vk_enter down\n"
+                                              "1.6 vk_enter up\n2 W down\n3.55 vk_space down\n3.75 vk_space up\n8 end\n";
+    const struct {
+        const char* late;
+        bool finished;
+    } kCases[] = {{"", true}, {" --late 1", true}, {" --late 2", false}};
+    for (const auto& c : kCases) {
+        std::string out;
+        ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_LEVEL_PRESSES + " rm_press_ledge " +
+                                        dir.file("ledge.route") + c.late),
+                                out))
+            << c.late << "\n" << out;
+        const JsonLine j(out);
+        EXPECT_EQ(j.Flag("finished"), c.finished) << c.late << "\n" << out;
+        EXPECT_EQ(j.Number("orbs"), c.finished ? 1 : 0) << c.late << "\n" << out;
+    }
 }
 
 // A trace of a room with moving platforms gives each one's id and place on every line: 1-4's six

@@ -70,6 +70,8 @@ struct LevelRunOptions {
     bool stopAtResult = true; // end at the level's result dialog (else at the route's end)
     bool look = true;         // the level select's look (LevelRun_Enter)
     bool draw = true;         // run the Draw events (off, a play runs the game's steps alone)
+    long lateJumpFrames = 0;  // every jump key pressed that many frames late, its release moved
+                              // with it (space, Z and X; with two players Enter too, player 2's)
     std::function<void()> eachFrame;  // runs after each frame
 };
 // Enters a level room (LevelRun_Enter) and plays a route in it; the figures afterwards. False with
