@@ -54,6 +54,18 @@ protected:
         Enter(room);
         Frames(2);
     }
+    // The game started with save 1 prepared and drawn into a 1024 x 768 window of gl; false when
+    // no window can be opened.
+    bool StartDrawn(GLOffscreen& gl)
+    {
+        if (!gl.Open(1024, 768))
+            return false;
+        Runner_UseWindowDisplay();
+        Prepare();
+        Start();
+        Frames(2);
+        return true;
+    }
     // The pixels of the rows [top, bottom) that differ with and without a change (hide(true)
     // hides it): their box, empty (x1 > x2) when none differ.
     struct PixelBox {
@@ -188,12 +200,8 @@ TEST_F(FrontEndSweep, EveryCaptionFitsItsFace)
 TEST_F(FrontEndSweep, TitleScreenInPixels)
 {
     GLOffscreen gl;
-    if (!gl.Open(1024, 768))
+    if (!StartDrawn(gl))
         GTEST_SKIP() << gl.why;
-    Runner_UseWindowDisplay();
-    Prepare();
-    Start();
-    Frames(2);
     EnterScreen(kRoomTitleScreen, false);
     // The columns [first, last] of a band of rows that differ with and without a change.
     const auto changed = [&](int y1, int y2, const std::function<void(bool)>& hide) {
@@ -234,12 +242,8 @@ TEST_F(FrontEndSweep, AboutScreenInPixels)
 {
     constexpr int32_t kRoomAbout = 17;
     GLOffscreen gl;
-    if (!gl.Open(1024, 768))
+    if (!StartDrawn(gl))
         GTEST_SKIP() << gl.why;
-    Runner_UseWindowDisplay();
-    Prepare();
-    Start();
-    Frames(2);
     for (bool spanish : {false, true}) {
         SCOPED_TRACE(spanish ? "Spanish" : "English");
         EnterScreen(kRoomAbout, spanish);
@@ -277,15 +281,11 @@ TEST_F(FrontEndSweep, AboutScreenInPixels)
 // clear of the field and of the frame a key press flashes around it.
 TEST_F(FrontEndSweep, NameScreenInPixels)
 {
-    GLOffscreen gl;
-    if (!gl.Open(1024, 768))
-        GTEST_SKIP() << gl.why;
-    Runner_UseWindowDisplay();
-    Prepare();
     const std::string name = "ÑÑ1234WXYZ0Ñ";
     WriteSaveFile("Spory_Quon_Save_2", "[Settings]\nName=\"" + name + "\"\n");
-    Start();
-    Frames(2);
+    GLOffscreen gl;
+    if (!StartDrawn(gl))
+        GTEST_SKIP() << gl.why;
     for (bool spanish : {false, true}) {
         SCOPED_TRACE(spanish ? "Spanish" : "English");
         SetGlobal(gv::userNew, 2);
