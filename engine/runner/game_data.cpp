@@ -248,6 +248,7 @@ void GameData_SetImage(uint8_t* image, uint32_t size, bool owned)
     g_GameData.codeConverted = false;
     g_GameData.functionsPatched = false;
     g_GameData.variablesPatched = false;
+    g_GameData.variGlobals = g_GameData.variInstances = 0;
 }
 
 // The container: "FORM" (either byte order), length = size - 8, then whole chunks.

@@ -6,6 +6,7 @@
 #include "io/save_area.h"
 #include "io/save_status.h"
 #include "io/unzip.h"
+#include "platform/files.h"
 
 #include <sys/stat.h>
 
@@ -37,6 +38,12 @@ bool GamePackage_Expand(const std::string& archive, std::string* gameFile, std::
     }
     const std::string folder = SaveArea_SaveDirectory() + "game";
     const std::string assets = folder + "/assets";
+    std::string archiveReal, folderReal;
+    if (Platform_RealPath(archive.c_str(), archiveReal) && Platform_RealPath(folder.c_str(), folderReal) &&
+        archiveReal.compare(0, folderReal.size() + 1, folderReal + "/") == 0) {
+        *why = "it lies in " + folder + ", the folder unpacking empties";
+        return false;
+    }
     File_DirectoryDestroy(folder.c_str());
     File_MakeDirectories(assets.c_str());
     g_DebugConsole->Output("game name - %s\n", archive.c_str());

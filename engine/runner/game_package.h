@@ -11,5 +11,5 @@ bool GamePackage_IsPackage(const std::string& path);
 // earlier package stays, and gives the path of its assets/game.ios. False, after the output
 // console's "Error on Expand, will retry..." (the archive does not open) or "Not an iOS package,
 // will retry..." (it holds no assets/game.ios) line, with the reason in *why; also when the
-// save area can't take it.
+// save area can't take it, or the package lies in that folder itself.
 bool GamePackage_Expand(const std::string& archive, std::string* gameFile, std::string* why);

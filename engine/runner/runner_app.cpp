@@ -181,9 +181,9 @@ bool StepExpand()
 {
     RunnerApplyCommandLine(s_args);
     const std::string archive = g_RunnerSettings.gameFile;
-    const int at = CommandLine_GameValueIndex(s_args);
+    const int at = CommandLine_GameValueIndex(s_args);  // state 3 is entered when it names the package
     std::string game, why;
-    if (at >= 0 && GamePackage_Expand(archive, &game, &why)) {
+    if (GamePackage_Expand(archive, &game, &why)) {
         s_args[size_t(at)] = game;
         return true;
     }

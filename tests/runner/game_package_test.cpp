@@ -2,8 +2,9 @@
 // the package is unpacked into the save area's "game" folder and its assets/game.ios runs with
 // its assets/splash.png as the splash; a package without a game says so ("Not an iOS package,
 // will retry...") and ends with status 1; entries named to climb out of the folder write nothing
-// outside it. The packages share one save area, in this order, so the one without a game also
-// shows that nothing of the package before it stays.
+// outside it; a package that lies in that folder is refused, not emptied away. The packages share
+// one save area, in this order, so the one without a game also shows that nothing of the package
+// before it stays.
 #include "datafile/png.h"
 #include "support/temp_dir.h"
 #include "support/zip_archive.h"
@@ -26,6 +27,7 @@ struct PackageCase {
     std::vector<std::string> output;  // whole lines of the output console (the -debugoutput file)
     std::string debug;                // a line of the start-up log (the -output file)
     std::string error;                // said on standard error
+    bool inGameFolder = false;        // the package itself lies in the folder it would be unpacked into
 };
 
 // Whether text holds line as a whole line.
@@ -59,11 +61,15 @@ TEST(GamePackage, RunsThePackagedGameAndRefusesAPackageWithoutOne)
          "The game package " + dir.file("no_game.zip") + " can't be run: it holds no assets/game.ios."},
         {"climbing", {{"../above.txt", "x"}, {"../../outside.txt", "x"}, {"assets/../../beside.txt", "x"},
                       {"assets/game.ios", game}}, false, 0, {"303"}, "", ""},
+        {"inside", {{"assets/game.ios", game}}, false, 1, {}, "",
+         "The game package " + save + "game/inside.zip can't be run: it lies in " + save +
+             "game, the folder unpacking empties.", true},
     };
     for (const PackageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string zip = dir.file(std::string(c.name) + ".zip"), output = zip + ".output.txt",
-                          debug = zip + ".debug.txt", error = zip + ".error.txt";
+        const std::string logs = dir.file(c.name);
+        const std::string zip = (c.inGameFolder ? save + "game/" : dir.path() + "/") + c.name + ".zip",
+                          output = logs + ".output.txt", debug = logs + ".debug.txt", error = logs + ".error.txt";
         ASSERT_TRUE(MakeZip(zip, c.entries));
         const std::string command = "XDG_DATA_HOME=" + xdg + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                                     SQ_RUNNER + " -game " + zip + " -frames 3" + (c.window ? "" : " -headless") +
@@ -78,6 +84,7 @@ TEST(GamePackage, RunsThePackagedGameAndRefusesAPackageWithoutOne)
         if (!c.error.empty()) {
             EXPECT_TRUE(HasLine(ReadFileText(error), c.error)) << ReadFileText(error);
         }
+        EXPECT_TRUE(std::filesystem::exists(zip));  // never removed with the folder it was in
     }
     // The climbing names wrote nothing above the game folder, inside the save area or out of it.
     namespace fs = std::filesystem;
