@@ -266,9 +266,9 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
-                         ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel},
-                                           RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest},
+                         ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel, true},
+                                           RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest, true},
                                            RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest},
                                            RouteRun{2, "level_1_2_two.route", 7, true, {}, kFewestJumps | kFastest},
                                            RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest},
