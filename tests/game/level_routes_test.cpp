@@ -167,7 +167,9 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
             if (CInstance* f = InstanceIdMap_Find(100000 + n))
                 flowers[n] = std::max(flowers[n], rvalue_real(Game_Instance(f, iv::jiggle)));
         if (run.level == 2)
-            Game_With(kObjPlayer, self, self, [&glided](QXObjectBase* h, QXObjectBase*) { glided = glided || Game_True(Game_Instance(h, iv::parachute_mode)); });
+            Game_With(kObjPlayer, self, self, [&glided](QXObjectBase* h, QXObjectBase*) {
+                glided = glided || Game_True(Game_Instance(h, iv::parachute_mode));
+            });
         RouteDecorContact(self, kObjBigTree, touchedTree, onTree);
         scenery.Look(self);
     });
