@@ -83,9 +83,9 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
-                         ::testing::Values(W2Run{1, "level_2_1.route", 17, false, {1320}, true},
-                                           W2Run{1, "level_2_1_hidden.route", 17, false, {1320}, false, 13},
-                                           W2Run{1, "level_2_1_two.route", 17, true, {1320}, true},
+                         ::testing::Values(W2Run{1, "level_2_1.route", 18, false, {1320}, true},
+                                           W2Run{1, "level_2_1_hidden.route", 18, false, {1320}, false, 13},
+                                           W2Run{1, "level_2_1_two.route", 18, true, {1320}, true},
                                            W2Run{2, "level_2_2.route", 19, false, {}, true},
                                            W2Run{2, "level_2_2_two.route", 19, true, {}, true},
                                            W2Run{3, "level_2_3.route", 12, false, {}, true},
