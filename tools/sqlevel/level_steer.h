@@ -1,11 +1,14 @@
 // sqlevel/level_steer.h: a route made from waypoints: player 1's hero is steered through a level,
 // frame by frame, by choosing the keys that turn its camera-relative walk towards the next point,
 // while the game runs; the keys chosen are written down as a route (tools/sqroute text) that
-// `sqlevel play` plays back.
+// `sqlevel play` plays back. The keys are pressed as a person presses them (sqroute/route_press.h):
+// each held at least 0.1 s and pressed again no sooner than 0.1 s after its release, so the walk
+// turns by the nearest key pair it may change to, a jump or an OK waits for its key to be free, and
+// the walking keys are let go once they have been held that long.
 //
 // A waypoint file has one command a line (`#` starts a comment):
 //   <x> <y>            walk until the hero is within 12 units of the point (30 s at most)
-//   jump [<seconds>]   press the jump key (held 0.2 s unless given) and walk on
+//   jump [<seconds>]   press the jump key (held 0.2 s unless given, 0.1 s at least) and walk on
 //   wait <seconds>     stand still
 //   ok                 press Enter (a dialog's OK)
 // The level-start panel is closed with Enter before the first command, as a player does.
