@@ -23,7 +23,7 @@ namespace {
 // target the device can have (the device's largest texture side squared), or when memory runs out.
 uint8_t* Block(int32_t w, int32_t h)
 {
-    const int64_t most = Texture_GetMaxSize();
+    const int64_t most = Texture_LargestSide();
     if (w <= 0 || h <= 0 || int64_t(w) * h > most * most)
         return nullptr;
     return static_cast<uint8_t*>(MemAlloc(size_t(w) * size_t(h) * 4, __FILE__, __LINE__, true));

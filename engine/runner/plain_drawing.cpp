@@ -5,7 +5,6 @@
 #include "core/mem.h"
 #include "graphics/d3d_mode.h"
 #include "graphics/dialog_draw.h"
-#include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"

@@ -217,7 +217,7 @@ TEST_F(TextureBuiltins, SurfaceSidesBeyondTheDeviceAreRefused)
 // surface: the driver is never handed a point outside (x + w overflowed inside it), the flipped
 // row is worked out in 64 bits, and the point outside answers 0. Tiled draws at those places
 // and at scales no int holds (the tile's size turned into an int) draw or not, but never convert
-// out of range.
+// out of range, nor make more than a million tiles.
 TEST_F(TextureBuiltins, PixelReadsCopiesAndTilesAtTheEndsOfTheRange)
 {
     GR_Clear(0xFF0000FFu, 0, 1, 1.0f);  // the window: opaque red
@@ -260,6 +260,18 @@ TEST_F(TextureBuiltins, PixelReadsCopiesAndTilesAtTheEndsOfTheRange)
             Call("draw_surface_tiled_ext", s, x, 0, 1, scale, 0xFFFFFF, 1);
         }
     Call("draw_surface_tiled", s, 2147483647, -2147483648.0);
+    // The page-entry form sprites and backgrounds tile with, at the same places and scales.
+    const int32_t page = GR_Texture_Create(16, 16, false, 0, 0);
+    QXTPageEntry entry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(page)};
+    TPE_RegisterRange(&entry, 1);
+    for (const double scale : {inf, -inf, nan, 1e10, -1.5e10, 3e38, 1e-4, 1.0})
+        for (const double x : kPlaces) {
+            GR_TPE_DrawTiled(&entry, true, true, 0xFFFFFF, 0, 0, float(x), float(x), float(scale), 1, 1);
+            GR_TPE_DrawTiled(&entry, true, false, 0xFFFFFF, 0, 0, float(x), 0, 1, float(scale), 1);
+        }
+    VertexBatch_Flush();
+    TPE_UnregisterRange(&entry);
+    GR_Texture_Free(page);
     GR_Clear(0xFF000000u, 0, 1, 1.0f);
     Call("draw_surface_tiled_ext", s, 3, 0, 0.5, 1, 0xFFFFFF, 1);  // 4 x 4 tiles from x = -1
     VertexBatch_Flush();
