@@ -10,6 +10,7 @@
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 #include "runner/room_table.h"
+#include "sqroute/route_press.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,7 +168,7 @@ QXObjectBase* LevelRoute::Dialog()
 }
 
 LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile, bool twoPlayer,
-                                     const std::function<void()>& eachFrame, bool draw)
+                                     const std::function<void()>& eachFrame, bool draw, long lateJumpFrames)
 {
     std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
     const std::string route((std::istreambuf_iterator<char>(in)), {});
@@ -183,6 +184,7 @@ LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile,
     options.stopAtResult = false;
     options.look = false;
     options.draw = draw;
+    options.lateJumpFrames = lateJumpFrames;
     options.eachFrame = eachFrame;
     EXPECT_TRUE(LevelRun_Play(room, route, twoPlayer, f, error, options)) << routeFile << ": " << error;
     EXPECT_EQ(Run_RoomIndex(), room);
@@ -220,7 +222,7 @@ void LevelRoute::ExpectFinished(const Outcome& o, double orbs, int level, bool t
     }
 }
 
-void LevelRoute::ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer, bool jumps, bool time)
+void LevelRoute::ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer, bool jumps, bool time, double timeShare)
 {
     const std::string mode = twoPlayer ? "2" : "1", key = std::to_string(level);
     const struct {
@@ -235,11 +237,22 @@ void LevelRoute::ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer
         RValue* cell = rvalue_array_cell(Game_Global(f.table), (twoPlayer ? 32000 : 0) + level);
         ASSERT_NE(cell, nullptr) << f.section;
         const double target = rvalue_real(cell);
-        EXPECT_LE(figure, target) << f.section;
+        EXPECT_LE(figure, f.table == gv::time_challenges ? timeShare * target : target) << f.section;
         if (!twoPlayer) {
             EXPECT_GE(figure, 0.6 * target) << f.section;
         }
     }
+}
+
+void LevelRoute::ExpectPressedAsAPersonDoes(const std::string& routeFile)
+{
+    std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
+    const std::string route((std::istreambuf_iterator<char>(in)), {});
+    sqroute::RoutePressFault fault;
+    std::string error;
+    ASSERT_TRUE(sqroute::Route_Lint(route, fault, error)) << routeFile << ": " << error;
+    EXPECT_EQ(fault.line, 0) << routeFile << ": line " << fault.line << ": " << fault.key << " at " << fault.seconds << " s: "
+                             << fault.rule;
 }
 
 std::string RouteIniValue(const std::string& ini, const std::string& section, const std::string& key)

@@ -1,6 +1,8 @@
 // tests/tools/route_test.cpp: the route writer: key names, the frames a route spans, the state
-// carried from frame to frame, and the messages of bad routes.
+// carried from frame to frame, and the messages of bad routes; a person's presses checked over a
+// route, and presses made late.
 #include "sqroute/route.h"
+#include "sqroute/route_press.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +114,66 @@ TEST(Route, RecordingsReadBackAsTheSameFrames)
     frames.pop_back();
     EXPECT_FALSE(sqroute::Route_FromFrames(frames, 30, 0, text, error));
     EXPECT_NE(error.find("no whole number"), std::string::npos) << error;
+}
+
+// The rule of a person's presses: the first event in time that breaks it, whatever the file's
+// order; holds and rests of exactly 0.1 s as written by hand (2.2 to 2.3 is 0.0999... in doubles)
+// pass, as do a press of a key already held and the pointer.
+TEST(RoutePress, LintFindsTheFirstEventThatBreaksTheRule)
+{
+    const struct {
+        const char* route;
+        int line;  // of the fault, 0 none
+        const char* key;
+        bool down;
+        const char* rule;
+    } kCases[] = {
+        {"2.2 W down\n2.3 W up\n2.4 W down\n2.4 W down\n2.5 mouse 3 4\n2.5 W up\n3 end\n", 0, "", false, ""},
+        {"# a tap\n1 vk_space down\n1 vk_space up\n", 3, "vk_space", false, "held 0.000 s (a one-frame tap)"},
+        {"1 W down\n1.0167 W up\n", 2, "W", false, "held 0.017 s (a one-frame tap): a key is held at least 0.100 s"},
+        {"1 mb_left down\n1.09 mb_left up\n", 2, "mb_left", false, "held 0.090 s: a key is held"},
+        {"1 D down\n1.2 D up\n1.25 D down\n2 D up\n", 3, "D", true, "pressed again 0.050 s after its release: a key rests at least 0.100 s"},
+        // Out of the file's order: the tap at 2 s comes before the re-press at 3 s.
+        {"2.5 W down\n2.6 W up\n3 A down\n2.65 W down\n2 Z down\n2 Z up\n", 6, "Z", false, "one-frame tap"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.route);
+        sqroute::RoutePressFault fault;
+        std::string error;
+        ASSERT_TRUE(sqroute::Route_Lint(c.route, fault, error)) << error;
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_EQ(fault.key, c.key);
+        EXPECT_EQ(fault.down, c.down);
+        EXPECT_NE(fault.rule.find(c.rule), std::string::npos) << fault.rule;
+    }
+    sqroute::RoutePressFault fault;
+    std::string error;
+    EXPECT_FALSE(sqroute::Route_Lint("1 W down\n1.2 W sideways\n", fault, error));
+    EXPECT_EQ(error.rfind("line 2: expected", 0), 0u) << error;
+}
+
+// Presses made late: the keys named move with their releases, frame for frame at the rate played,
+// the other keys and the comments stay as written.
+TEST(RoutePress, LatePressesMoveWithTheirReleases)
+{
+    const char* route = "# jump off the ledge\n1 W down\n2 vk_space down # the jump\n2.2 vk_space up\n3 W up\n4 end\n";
+    const std::string late = sqroute::Route_Late(route, {32}, 2.0 / 60);
+    EXPECT_EQ(late, "# jump off the ledge\n1 W down\n2.033333 vk_space down # the jump\n2.233333 vk_space up\n3 W up\n4 end\n");
+    std::vector<uint8_t> plain, moved;
+    std::string error;
+    ASSERT_TRUE(sqroute::Route_Build(route, 60, plain, error)) << error;
+    ASSERT_TRUE(sqroute::Route_Build(late, 60, moved, error)) << error;
+    ASSERT_EQ(plain.size(), moved.size());
+    for (int f : {120, 132})
+        EXPECT_EQ(At(plain, f, f == 120 ? sqroute::kKeyPressedAt + 32 : sqroute::kKeyReleasedAt + 32),
+                  At(moved, f + 2, f == 120 ? sqroute::kKeyPressedAt + 32 : sqroute::kKeyReleasedAt + 32)) << f;
+    EXPECT_EQ(At(moved, 121, sqroute::kKeyDownAt + 32), 0);
+    EXPECT_EQ(At(moved, 122, sqroute::kKeyDownAt + 32), 1);
+    EXPECT_EQ(At(moved, 60, sqroute::kKeyPressedAt + 'W'), 1);
+    EXPECT_EQ(sqroute::Route_Late("1 W nowhere\n", {32}, 1), "1 W nowhere\n");
+    // Enter as player 2's jump: its first press (the level-start panel's OK) stays, the later
+    // presses move.
+    const char* two = "1.5 vk_enter down\n1.6 vk_enter up\n1.6 W down\n3 vk_enter down\n3.2 vk_enter up\n4 end\n";
+    EXPECT_EQ(sqroute::Route_Late(two, {32, 13}, 2.0 / 60, 13),
+              "1.5 vk_enter down\n1.6 vk_enter up\n1.6 W down\n3.033333 vk_enter down\n3.233333 vk_enter up\n4 end\n");
 }

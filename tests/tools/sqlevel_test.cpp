@@ -1,6 +1,7 @@
 // tests/tools/sqlevel_test.cpp: the level inspector's commands run as a designer runs them: play on
-// the game's own levels and routes (one and two players, a route that stops short), check on
-// small rooms made for each fault (tests/content/level_faults.json), steer through waypoints, and
+// the game's own levels and routes (one and two players, a route that stops short, jumps made
+// late), check on small rooms made for each fault (tests/content/level_faults.json), steer through
+// waypoints (player 1 alone, and player 2 beside player 1's route), lint of a person's presses, and
 // the messages and status of bad input.
 #include <gtest/gtest.h>
 
@@ -41,6 +42,31 @@ struct JsonLine {
 
 std::string Sqlevel(const std::string& args) { return std::string(SQ_SQLEVEL) + " " + args; }
 std::string RoutePath(const char* name) { return std::string(SQ_TEST_ROUTES) + "/" + name; }
+
+// Steers through a waypoint file in a room ("<data file> <room>"; with player 1's route file, two
+// players): the route printed takes the level's orbs as its played-back line says, plays back to
+// the same frames and orbs (with --two where two players played), and lint passes it. The route
+// and its jumps are given back.
+void SteerAndReplay(TempDir& dir, const std::string& room, const std::string& waypoints, const std::string& playerOne,
+                    double orbs, std::string& route, double& jumps)
+{
+    const std::string two = playerOne.empty() ? "" : " --two";
+    ASSERT_EQ(0, RunCommand(Sqlevel("steer " + room + " " + waypoints + (two.empty() ? "" : two + " " + playerOne)), route))
+        << route;
+    const size_t played = route.rfind("# played back: ");
+    ASSERT_NE(played, std::string::npos) << route;
+    const JsonLine steered(route.substr(played + 15));
+    EXPECT_EQ(steered.Number("orbs"), orbs) << route;
+    jumps = steered.Number("jumps");
+    std::ofstream(dir.file("steered.route")) << route;
+    std::string out;
+    ASSERT_EQ(0, RunCommand(Sqlevel("play " + room + " " + dir.file("steered.route") + two), out)) << out;
+    const JsonLine replay(out);
+    EXPECT_EQ(replay.Number("orbs"), orbs) << out;
+    EXPECT_EQ(replay.Number("frames"), steered.Number("frames")) << out;
+    EXPECT_EQ(0, RunCommand(Sqlevel("lint " + dir.file("steered.route")), out)) << out;
+    EXPECT_NE(out.find("steered.route: OK: every key held at least 0.1 s"), std::string::npos) << out;
+}
 }  // namespace
 
 // Today's routes played by the tool finish their levels as the route tests see them: the result
@@ -156,6 +182,9 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
         {"play " + game + " 1-1 " + dir.file("bad.route"), "line 1: unknown key \"vk_nothing\""},
         {"steer " + game + " 1-1 " + dir.file("bad.waypoints"), "line 2: expected"},
         {"route " + dir.file("cut.rec"), "no whole number"},
+        {"lint /nonexistent.route", "cannot read the route file /nonexistent.route"},
+        {"lint " + dir.file("bad.route"), "line 1: unknown key \"vk_nothing\""},
+        {"play " + game + " 1-1 " + route + " --late soon", "usage: sqlevel"},
         {"play " + game + " 1-1", "usage: sqlevel"},
         {"frobnicate", "usage: sqlevel"},
     };
@@ -167,7 +196,8 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
 }
 
 // Each fault kind found in a room made for it, and nothing in the sound room (whose line holds
-// `"faults": []` as the hook scripts look for it); the counts of the room.
+// `"faults": []` as the hook scripts look for it; its two heroes start clear of its orbs and of each
+// other, their cameras on the course); the counts of the room.
 TEST(SqlevelCheck, FindsEachFaultInItsRoom)
 {
     const struct {
@@ -185,7 +215,7 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         // The second hero (in the two-player start) stands in the platform at height 0: its
         // collisions find no floor above its feet, so only the solid's body around it tells.
         {"rm_check_start", {"obj_player 350059 at (256, 256) (player 1): starts at height 64",
-                            "obj_player 350200 at (160, 176) (player 2): starts inside obj_platform 350062"}},
+                            "obj_player 350200 at (176, 184) (player 2): starts inside obj_platform 350062"}},
         {"rm_check_open", {"the east side: open, the hero could walk off it"}},
         {"rm_check_invisible", {"the east side: closed by invisible walls only"}},
         {"rm_check_teleporter", {"obj_teleporter 350103 at (96, 400): a teleporter without a partner"}},
@@ -193,6 +223,30 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         {"rm_check_snow", {"a snow level with no obj_snow_fall spawning falling snow"}},
         {"rm_check_rain", {"a rain level with no obj_snow_fall spawning rain"}},
         {"rm_check_hint", {"the level starts with the hint about pushing (tutorial spot 5) but has no obj_pushable_block"}},
+        // The orb the hero stands on is taken while the level-start panel is still open.
+        {"rm_check_orb_start", {"obj_player 350220 at (256, 256) (player 1): starts within pick-up reach of obj_orb "
+                                "350221 at (256, 264)"}},
+        // Player 2 stands where player 1 walks first (the way it faces).
+        {"rm_check_way", {"obj_player 350241 at (300, 256) (player 2): starts 44 in front of obj_player 350240 at "
+                          "(256, 256) (player 1), in the way of its first second of walking"}},
+        // The hero faces west, its only orb east behind its camera; no solid lies within a jump.
+        {"rm_check_facing", {"obj_player 350260 at (256, 256) (player 1): starts facing away from its course: its camera, "
+                             "looking 180 degrees (90 north), shows neither the nearest orb (obj_orb 350261 at (470, 256))"}},
+        // A tall snow wall 44 ahead of the hero hides everything beyond it, though its orb is in view.
+        {"rm_check_wall_ahead", {"obj_player 350280 at (256, 256) (player 1): starts facing away from its course: "
+                                 "obj_snow_wall 350282 at (300, 96) fills 17 of the 17 columns of its camera's view"}},
+        // A hero walking east off a step into the north pair's teleporter arrives on a small block and
+        // walks off it; the south pair's arrival, on a long block, holds it.
+        {"rm_check_teleport", {"obj_teleporter 350313 at (144, 128): drops its rider: a hero coming from obj_platform "
+                               "350312 at (64, 96) arrives at obj_teleporter 350314 at (400, 128) facing 0 degrees (90 "
+                               "north) and walks off obj_platform 350315 at (384, 112) after 22"}},
+        // The west carrier turns back at the platform its travel runs into; the east one passes along
+        // the side of its platform.
+        {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 468): meets obj_platform 350343 at (96, 364) end-on, "
+                              "within a step of it for only 0.2"}},
+        // The low flower's head roofs the ground by its stem; the tall one's is out of a jump's reach.
+        {"rm_check_flower", {"obj_bouncy_flower 350372 at (128, 400): its head at 24 is a ceiling 8 over the head of a "
+                             "hero standing on the ground against its stem at (128, 390)"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.room);
@@ -227,33 +281,88 @@ TEST(SqlevelCheck, AHeroLiftedOntoAHighPlatformStandsThere)
 {
     std::string out;
     ASSERT_EQ(0, RunCommand(Sqlevel(std::string("check ") + SQ_GAME_DATA + " 3-1"), out)) << out;
-    EXPECT_EQ(out.find("obj_player"), std::string::npos) << out;
+    for (const char* start : {"above its ground", "falls to", "starts inside"}) {
+        EXPECT_EQ(out.find(start), std::string::npos) << out;
+    }
 }
 
-// Steering: the hero walks from its start to a ground orb east of it and takes it; the route
-// printed plays back to the same figures.
+// Steering: the hero walks from its start to a ground orb east of it and takes it, turns south,
+// west and north-west and jumps on the way; the route printed plays back to the same figures, and
+// its keys are pressed as a person presses them (lint passes it).
 TEST(SqlevelSteer, WalksToAWaypointAndWritesTheRoute)
 {
     TempDir dir;
-    std::ofstream(dir.file("orb.waypoints")) << "# the ground orb east of the start\n320 256\n";
+    std::ofstream(dir.file("orb.waypoints")) << "# the ground orb east of the start\n320 256\n"
+                                                "# round it and back, jumping\n320 352\n256 352\njump 0.05\n224 320\n";
     std::string route;
-    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("steer ") + SQ_LEVEL_FAULTS + " rm_check_sound " +
-                                    dir.file("orb.waypoints")),
-                            route))
-        << route;
+    double jumps = -1;
+    SteerAndReplay(dir, std::string(SQ_LEVEL_FAULTS) + " rm_check_sound", dir.file("orb.waypoints"), "", 1, route, jumps);
     EXPECT_NE(route.find("vk_enter down"), std::string::npos) << route;
-    const size_t played = route.rfind("# played back: ");
-    ASSERT_NE(played, std::string::npos) << route;
-    const JsonLine steered(route.substr(played + 15));
-    EXPECT_EQ(steered.Number("orbs"), 1) << route;
-    std::ofstream(dir.file("steered.route")) << route;
-    std::string out;
-    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_LEVEL_FAULTS + " rm_check_sound " + dir.file("steered.route")),
+    EXPECT_EQ(jumps, 1) << route;
+}
+
+// Steering player 2: with player 1's route given, the two-player room is entered, player 1's keys
+// (which close the panel) are pressed at their times and player 2 is steered on the arrows from its
+// own start to its two orbs, one of them behind it; the one route holds both players' keys, plays
+// back to the same figures with --two, and its keys are pressed as a person presses them.
+TEST(SqlevelSteer, SteersPlayerTwoBesidePlayerOnesRoute)
+{
+    TempDir dir;
+    std::ofstream(dir.file("one.route")) << "1.5 vk_enter down\n1.6 vk_enter up\n1.8 W down\n5 W up\n6 end\n";
+    std::ofstream(dir.file("two.waypoints")) << "320 352\n192 448\n";
+    std::string route, out;
+    double jumps = -1;
+    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_pair", dir.file("two.waypoints"), dir.file("one.route"), 3,
+                   route, jumps);
+    EXPECT_NE(route.find("1.8000 W down"), std::string::npos) << route;
+    EXPECT_NE(route.find("vk_right down"), std::string::npos) << route;
+    EXPECT_EQ(route.find(" D down"), std::string::npos) << route;  // player 2 walks on the arrows alone
+    // An empty or missing route of player 1 is refused (status 2).
+    std::ofstream(dir.file("empty.route")) << "";
+    EXPECT_EQ(2, RunCommand(Sqlevel(std::string("steer ") + SQ_LEVEL_PRESSES + " rm_press_pair " +
+                                    dir.file("two.waypoints") + " --two " + dir.file("empty.route")),
                             out))
         << out;
-    const JsonLine replay(out);
-    EXPECT_EQ(replay.Number("orbs"), 1) << out;
-    EXPECT_EQ(replay.Number("frames"), steered.Number("frames")) << out;
+}
+
+// lint names the first event that breaks the rule, with its line, key, time and the rule (status
+// 1): here a jump tapped for one frame, before a key pressed again too soon.
+TEST(SqlevelLint, NamesTheFirstOneFrameTap)
+{
+    TempDir dir;
+    std::ofstream(dir.file("bad.route")) << "1.5 vk_enter down\n1.6 vk_enter up\n2 W down\n2.5 vk_space down\n"
+                                            "2.5167 vk_space up\n3 W up\n3.05 W down\n4 end\n";
+    std::string out;
+    EXPECT_EQ(1, RunCommand(Sqlevel("lint " + dir.file("bad.route")), out)) << out;
+    EXPECT_NE(out.find("bad.route: line 5: vk_space up at 2.5167 s: held 0.017 s (a one-frame tap): a key is held at "
+                       "least 0.100 s"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("line 7"), std::string::npos) << out;
+}
+
+// A route whose jump is pressed on the first frame of its window (the ledge's last two frames
+// carry the hero onto the far platform and its orb): it finishes the level, one frame late too,
+// but not two frames late (the hero has walked off the ledge).
+TEST(SqlevelPlay, LateJumpsMissANarrowWindow)
+{
+    TempDir dir;
+    std::ofstream(dir.file("ledge.route")) << "# east along the ledge, jumping at its end\n1.5 vk_enter down\n"
+                                              "1.6 vk_enter up\n2 W down\n3.55 vk_space down\n3.75 vk_space up\n8 end\n";
+    const struct {
+        const char* late;
+        bool finished;
+    } kCases[] = {{"", true}, {" --late 1", true}, {" --late 2", false}};
+    for (const auto& c : kCases) {
+        std::string out;
+        ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_LEVEL_PRESSES + " rm_press_ledge " +
+                                        dir.file("ledge.route") + c.late),
+                                out))
+            << c.late << "\n" << out;
+        const JsonLine j(out);
+        EXPECT_EQ(j.Flag("finished"), c.finished) << c.late << "\n" << out;
+        EXPECT_EQ(j.Number("orbs"), c.finished ? 1 : 0) << c.late << "\n" << out;
+    }
 }
 
 // A trace of a room with moving platforms gives each one's id and place on every line: 1-4's six

@@ -28,6 +28,8 @@ constexpr float kElevation = 55;
 // How tall walls without a height of their own are drawn (invisible ones low, so that what stands
 // beside them shows), and a scenery or orb box's size.
 constexpr double kWallHeight = 48, kInvisibleWallHeight = 3, kSceneryBox = 10, kOrbBox = 8, kHeroBox = 12, kHeroHeight = 24;
+// A leaf parachute's square, and how far a top-down area's patch stands above the ground.
+constexpr double kLeafBox = 24, kPatchHeight = 0.5;
 
 // One box of the picture: its corners and colour.
 struct Box {
@@ -69,6 +71,19 @@ void DrawBox(const Box& b)
 
 // A box of size s standing at a point, from height z.
 Box At(double x, double y, double z, double s, double h, uint32_t rgb) { return {x - s / 2, y - s / 2, z, x + s / 2, y + s / 2, z + h, rgb}; }
+
+// A hero's facing as an arrow of boxes above its start, in its colour: a shaft from the hero out
+// the way it faces, then a head narrowing to its tip.
+void FacingArrow(const LevelThing& t, uint32_t rgb, std::vector<Box>& boxes)
+{
+    const double a = Game_BuiltinReal(t.inst, bv::direction) * M_PI / 180;
+    const double ux = std::cos(a), uy = -std::sin(a), z = t.z + levelmap::kFacingArrowZ;
+    const double head = levelmap::kFacingArrowLength - 12;
+    for (double s = 4; s <= levelmap::kFacingArrowLength; s += 2) {
+        const double width = s < head ? 4 : 2 + 12 * (levelmap::kFacingArrowLength - s) / 12;
+        boxes.push_back(At(t.x + s * ux, t.y + s * uy, z, width, 2, rgb));
+    }
+}
 
 // A box over an instance's bounding box from z0 to z1.
 Box Over(const LevelThing& t, double z0, double z1, uint32_t rgb)
@@ -137,6 +152,11 @@ std::vector<Box> Boxes(const std::vector<LevelThing>& things, double roomW, doub
         } else if (t.object == kObjPlayer) {
             const bool second = LevelThing_Var(t.inst, iv::player) > 1.5;
             boxes.push_back(At(t.x, t.y, t.z, kHeroBox, kHeroHeight, second ? kHero2 : kHero1));
+            FacingArrow(t, second ? kHero2 : kHero1, boxes);
+        } else if (t.object == kObjLeafParachute) {  // the leaf floats 10 above its base
+            boxes.push_back(At(t.x, t.y, t.z + 10, kLeafBox, 2, kLeaf));
+        } else if (t.object == kObjTopDownArea) {  // a patch over the ground it covers
+            boxes.push_back(Over(t, 0, kPatchHeight, kTopDownArea));
         } else if (t.object == kObjTeleporter) {
             boxes.push_back(At(t.x, t.y, t.z, kSceneryBox * 1.5, kSceneryBox * 2, kTeleporter));
         }

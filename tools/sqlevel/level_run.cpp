@@ -33,6 +33,7 @@
 #include "runner/startup.h"
 #include "rooms/level_look.h"
 #include "sqroute/route.h"
+#include "sqroute/route_press.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +49,8 @@
 
 namespace {
 constexpr int32_t kObjHiddenModel = 45;
+// The keys that jump on the keyboard (Enter player 2's on the shared keyboard, else the dialogs' OK).
+constexpr int kKeySpace = 32, kKeyEnter = 13;
 
 // The clock the frames run on: a sleep advances it at once, so frames run unpaced.
 int64_t s_clock = 1000000;
@@ -262,7 +265,14 @@ void LevelRun_Enter(int32_t room, bool twoPlayer, bool look)
     SwitchRoom(room);
 }
 
-void LevelRun_Settle() { Run_Loop(6); }
+void LevelRun_Settle(const std::function<void()>& eachFrame)
+{
+    for (int frame = 0; frame < 6; ++frame) {
+        Run_Loop(1);
+        if (eachFrame)
+            eachFrame();
+    }
+}
 
 bool LevelRun_DialogFlag(int32_t flag)
 {
@@ -284,8 +294,16 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
     error.clear();
     const bool drawing = g_RunState.drawEventsEnabled;
     g_RunState.drawEventsEnabled = drawing && options.draw;
+    const double fps = options.fps > 0 ? options.fps : entered && entered->speed > 0 ? entered->speed : 30;
+    std::vector<int> jumpKeys = {kKeySpace, 'Z', 'X'};
+    if (twoPlayer)
+        jumpKeys.push_back(kKeyEnter);
     LevelRun_PlayRoute(
-        route, options.fps > 0 ? options.fps : entered && entered->speed > 0 ? entered->speed : 30, error,
+        options.lateJumpFrames > 0
+            ? sqroute::Route_Late(route, jumpKeys, double(options.lateJumpFrames) / fps, twoPlayer ? kKeyEnter : -1)
+            : route,
+        fps,
+        error,
         [&] {
             if (options.eachFrame)
                 options.eachFrame();

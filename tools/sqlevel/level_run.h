@@ -56,8 +56,9 @@ std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, st
 // holds now).
 void LevelRun_Enter(int32_t room, bool twoPlayer, bool look = true);
 // Runs the frames a room entered needs to settle (every first alarm run: the scenery and the
-// columns rest on what is under them one or two steps after creation).
-void LevelRun_Settle();
+// columns rest on what is under them one or two steps after creation), calling eachFrame after
+// each.
+void LevelRun_Settle(const std::function<void()>& eachFrame = {});
 
 // Whether an open dialog has that flag (iv::level_start or iv::level_end) set, read without making
 // the flag on dialogs that have none.
@@ -70,6 +71,9 @@ struct LevelRunOptions {
     bool stopAtResult = true; // end at the level's result dialog (else at the route's end)
     bool look = true;         // the level select's look (LevelRun_Enter)
     bool draw = true;         // run the Draw events (off, a play runs the game's steps alone)
+    long lateJumpFrames = 0;  // every jump key pressed that many frames late, its release moved
+                              // with it (space, Z and X; with two players Enter too, player 2's,
+                              // but for its first press, the level-start panel's OK)
     std::function<void()> eachFrame;  // runs after each frame
 };
 // Enters a level room (LevelRun_Enter) and plays a route in it; the figures afterwards. False with

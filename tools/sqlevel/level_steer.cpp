@@ -4,6 +4,7 @@
 
 #include "sqlevel/level_run.h"
 #include "sqroute/route.h"
+#include "sqroute/route_press.h"
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
@@ -15,9 +16,11 @@
 #include "runner/room.h"
 #include "runner/room_switch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -25,15 +28,27 @@ constexpr double kReach = 12;         // a point is reached this near
 constexpr double kLegSeconds = 30;    // and must be within this long
 constexpr double kJumpHold = 0.2, kOkHold = 0.1, kPanelWait = 1.5, kTail = 1.0;
 constexpr double kHysteresis = 15;    // degrees a better key pair must win by
-constexpr int kUp = 'W', kLeft = 'A', kDown = 'S', kRight = 'D', kJump = 32, kEnter = 13;
+constexpr int kEnter = 13;            // the panel's and the dialogs' OK
 
-// The key pairs of the eight input directions, by the input angle / 45 (0: right, 90: forward,
-// as the hero's steering reads them).
+// A player's keys: the four walking keys (forward, left, back, right) and the jump.
+struct KeySet {
+    int walk[4];
+    int jump;
+};
+constexpr KeySet kPlayerOne = {{'W', 'A', 'S', 'D'}, 32};
+constexpr KeySet kPlayerTwo = {{38, 37, 40, 39}, kEnter};  // the arrows (vk_up, vk_left, vk_down, vk_right)
+enum { kUp, kLeft, kDown, kRight, kNone = -1 };
+
+// The walking keys (kUp ... kRight, kNone) of the eight input directions, by the input angle / 45
+// (0: right, 90: forward, as the hero's steering reads them).
 struct Pair {
     int a, b;
 };
-constexpr Pair kPairs[8] = {{kRight, 0}, {kUp, kRight}, {kUp, 0},   {kUp, kLeft},
-                            {kLeft, 0},  {kDown, kLeft}, {kDown, 0}, {kDown, kRight}};
+constexpr Pair kPairs[8] = {{kRight, kNone}, {kUp, kRight}, {kUp, kNone},   {kUp, kLeft},
+                            {kLeft, kNone},  {kDown, kLeft}, {kDown, kNone}, {kDown, kRight}};
+
+// Whether a pair (-1: none) holds a walking key.
+bool InPair(int pair, int walk) { return pair >= 0 && (kPairs[pair].a == walk || kPairs[pair].b == walk); }
 
 // Angle difference in degrees, 0 to 180.
 double Apart(double a, double b)
@@ -42,29 +57,86 @@ double Apart(double a, double b)
     return d > 180 ? 360 - d : d;
 }
 
-// The steering loop's state: the keys held, the events of this frame, the frames written.
+// The steering loop's state: the keys held and when each last went down and up, the jump asked
+// for, the events of this frame, the frames written. A key is held at least `least` frames and
+// pressed again no sooner than `least` frames after its release, as a person's fingers do.
 struct Steer {
+    const KeySet& keys;
     sqroute::RouteWriter writer;
     bool held[256] = {};
+    long downAt[256], upAt[256];
     std::vector<sqroute::RouteEvent> events;
     std::ostringstream route;
-    long frame = 0;
+    long frame = 0, least = 1;
     double fps = 60;
     std::FILE* file = nullptr;
+    int pair = -1;            // the walking key pair held, -1 none
+    bool jumpAsked = false;   // a jump waits for the key to be free
+    long jumpHold = 0, jumpUntil = 0;
+    std::vector<sqroute::RouteEvent> partnerEvents;  // the other player's keys, pressed at their frames
+    size_t partner = 0;                              // the next of them
 
+    explicit Steer(const KeySet& k) : keys(k)
+    {
+        std::fill(std::begin(downAt), std::end(downAt), -1000000L);
+        std::fill(std::begin(upAt), std::end(upAt), -1000000L);
+    }
+    // Whether a key may go down (or up) now.
+    bool May(int code, bool down) const { return held[code] == down || frame - (down ? upAt[code] : downAt[code]) >= least; }
+    // A key going down or up this frame, written into the route.
     void Key(int code, bool down)
     {
         if (held[code] == down)
             return;
         held[code] = down;
+        (down ? downAt : upAt)[code] = frame;
         events.push_back({frame, sqroute::RouteEvent::Key, code, down, 0, 0});
         char at[32];
         std::snprintf(at, sizeof at, "%.4f", double(frame) / fps);
         route << at << " " << sqroute::Route_KeyName(code) << (down ? " down" : " up") << "\n";
     }
-    // Writes this frame's record for the engine to read and runs the frame.
+    // Whether the walking keys may change to a pair (-1: none) now.
+    bool MayWalk(int next) const
+    {
+        for (int w : {kUp, kLeft, kDown, kRight})
+            if (!May(keys.walk[w], InPair(next, w)))
+                return false;
+        return true;
+    }
+    // Changes the walking keys to a pair (-1: none), the keys let go before those pressed.
+    void Walk(int next)
+    {
+        for (int w : {kUp, kLeft, kDown, kRight})
+            if (!InPair(next, w))
+                Key(keys.walk[w], false);
+        for (int w : {kUp, kLeft, kDown, kRight})
+            if (InPair(next, w))
+                Key(keys.walk[w], true);
+        pair = next;
+    }
+    // Asks for a jump held that many frames: a held jump key is let go first, and the press waits
+    // until the key may go down.
+    void Jump(long frames)
+    {
+        jumpAsked = true;
+        jumpHold = std::max(frames, least);
+        jumpUntil = std::min(jumpUntil, frame);
+    }
+    // Frames in seconds, at least one.
+    long Frames(double seconds) const { return std::max(1L, std::lround(seconds * fps)); }
+    // Writes this frame's record for the engine to read and runs the frame; the jump key goes
+    // down and up as asked first.
     void Run()
     {
+        for (; partner < partnerEvents.size() && partnerEvents[partner].frame <= frame; ++partner)
+            Key(partnerEvents[partner].code, partnerEvents[partner].down);
+        if (held[keys.jump] && frame >= jumpUntil && May(keys.jump, false))
+            Key(keys.jump, false);
+        if (jumpAsked && !held[keys.jump] && May(keys.jump, true)) {
+            Key(keys.jump, true);
+            jumpUntil = frame + jumpHold;
+            jumpAsked = false;
+        }
         std::vector<uint8_t> record(sqroute::kRecordSize, 0);
         sqroute::Route_WriteFrame(writer, events.data(), events.size(), record.data());
         events.clear();
@@ -73,15 +145,47 @@ struct Steer {
         Run_Loop(1);
         ++frame;
     }
+    // Lets go of the walking keys, running the frames until they may go up.
+    void StopWalking()
+    {
+        while (!MayWalk(-1))
+            Run();
+        Walk(-1);
+    }
+    // Holds a key for that long (at least `least` frames), once it may go down.
+    void Hold(int key, double seconds)
+    {
+        while (!May(key, true))
+            Run();
+        Key(key, true);
+        for (long n = std::max(Frames(seconds), least); n > 0; --n)
+            Run();
+        Key(key, false);
+    }
+    // The pair that walks towards an input angle: the nearest of those the keys may change to
+    // now, when it beats the pair held by the hysteresis (or the held one is off by over 45).
+    int Choose(double input) const
+    {
+        const double now = pair >= 0 ? Apart(input, pair * 45) : 1e9;
+        const double margin = now > 45 ? 0 : kHysteresis;
+        int best = pair;
+        double bestApart = now - margin;
+        for (int p = 0; p < 8; ++p)
+            if (p != pair && Apart(input, p * 45) < bestApart && MayWalk(p)) {
+                best = p;
+                bestApart = Apart(input, p * 45);
+            }
+        return best;
+    }
 };
 
-// Player 1's hero (null when none).
-QXObjectBase* Hero()
+// The hero of player 1 or 2 (null when none).
+QXObjectBase* Hero(int player)
 {
     QXObjectBase* found = nullptr;
     QXObjectBase* g = Variable_GlobalObject();
-    Game_With(kObjPlayer, g, g, [&found](QXObjectBase* h, QXObjectBase*) {
-        if (!found && Game_InstanceReal(h, iv::player) < 1.5)
+    Game_With(kObjPlayer, g, g, [&found, player](QXObjectBase* h, QXObjectBase*) {
+        if (!found && (Game_InstanceReal(h, iv::player) > 1.5) == (player == 2))
             found = h;
     });
     return found;
@@ -89,6 +193,9 @@ QXObjectBase* Hero()
 
 // Whether the level's result dialog is open.
 bool Finished() { return LevelRun_DialogFlag(iv::level_end); }
+
+// Whether any dialog is open (the game is held while one is).
+bool DialogOpen() { return Game_GlobalReal(gv::dialog_exists) > 0.5; }
 }  // namespace
 
 bool LevelSteer_Parse(const std::string& text, std::vector<SteerCommand>& out, std::string& error)
@@ -130,13 +237,26 @@ bool LevelSteer_Parse(const std::string& text, std::vector<SteerCommand>& out, s
     return true;
 }
 
-bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std::string& route, std::string& error)
+bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std::string& route, std::string& error,
+                    const std::string& playerOne)
 {
     error.clear();
-    LevelRun_Enter(room, false);
-    Steer s;
+    const bool two = !playerOne.empty();
+    LevelRun_Enter(room, two);
+    Steer s(two ? kPlayerTwo : kPlayerOne);
     const CRoom* entered = Run_Room();
     s.fps = entered && entered->speed > 0 ? entered->speed : 30;
+    s.least = std::max(1L, long(std::ceil(sqroute::kLeastHoldSeconds * s.fps - 1e-9)));
+    if (two) {
+        std::vector<sqroute::RouteLine> lines;
+        if (!sqroute::Route_Parse(playerOne, s.fps, lines, error)) {
+            error = "player 1's route: " + error;
+            return false;
+        }
+        for (const sqroute::RouteLine& l : lines)
+            if (l.event.kind == sqroute::RouteEvent::Key)
+                s.partnerEvents.push_back(l.event);
+    }
     const std::string path = SaveArea_SaveDirectory() + "steer.rec";
     s.file = std::fopen(path.c_str(), "w+b");
     if (!s.file) {
@@ -146,52 +266,31 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
     std::setvbuf(s.file, nullptr, _IONBF, 0);
     IO_SetRecording(path.c_str(), false, true);
     IO_Init();
-    s.route << "# Made by sqlevel steer from waypoints; seconds, key, down/up (tools/sqroute).\n";
-    auto hold = [&s](int key, double seconds) {
-        s.Key(key, true);
-        for (long n = std::max(1L, std::lround(seconds * s.fps)); n > 0; --n)
-            s.Run();
-        s.Key(key, false);
-    };
-    auto frames = [&s](double seconds) { return std::max(1L, std::lround(seconds * s.fps)); };
-    for (long n = frames(kPanelWait); n > 0; --n)
+    s.route << "# Made by sqlevel steer from waypoints" << (two ? " (player 2) and player 1's route" : "")
+            << "; seconds, key, down/up (tools/sqroute).\n";
+    for (long n = s.Frames(kPanelWait); n > 0; --n)
         s.Run();
-    hold(kEnter, kOkHold);
-    int pair = -1;  // the key pair held, -1 none
-    auto setPair = [&s, &pair](int next) {
-        for (int k : {kUp, kLeft, kDown, kRight})
-            if (pair >= 0 && (kPairs[pair].a == k || kPairs[pair].b == k) &&
-                !(next >= 0 && (kPairs[next].a == k || kPairs[next].b == k)))
-                s.Key(k, false);
-        if (next >= 0) {
-            s.Key(kPairs[next].a, true);
-            if (kPairs[next].b)
-                s.Key(kPairs[next].b, true);
-        }
-        pair = next;
-    };
-    long jumpUntil = -1;
+    if (!two)
+        s.Hold(kEnter, kOkHold);
+    for (long n = s.Frames(kLegSeconds); two && n > 0 && LevelRun_DialogFlag(iv::level_start); --n)
+        s.Run();
     bool ok = true;
     for (size_t i = 0; i < commands.size() && ok && !Finished(); ++i) {
         const SteerCommand& c = commands[i];
         if (c.kind == SteerCommand::Jump) {
-            s.Key(kJump, true);
-            jumpUntil = s.frame + frames(c.seconds);
+            s.Jump(s.Frames(c.seconds));
             continue;
         }
         if (c.kind == SteerCommand::Ok) {
-            setPair(-1);
-            hold(kEnter, kOkHold);
+            s.StopWalking();
+            s.Hold(kEnter, kOkHold);
             continue;
         }
-        const long until = s.frame + frames(c.kind == SteerCommand::Wait ? c.seconds : kLegSeconds);
-        if (c.kind == SteerCommand::Wait)
-            setPair(-1);
+        const long until = s.frame + s.Frames(c.kind == SteerCommand::Wait ? c.seconds : kLegSeconds);
+        const bool dialogBefore = DialogOpen();
         while (!Finished()) {
-            if (s.frame >= jumpUntil && jumpUntil >= 0) {
-                s.Key(kJump, false);
-                jumpUntil = -1;
-            }
+            if (c.kind == SteerCommand::Walk && !dialogBefore && DialogOpen())
+                break;  // a dialog came up on the way (a hidden model's): the walk waits for its OK
             if (s.frame >= until) {
                 if (c.kind == SteerCommand::Walk) {
                     char at[96];
@@ -201,8 +300,11 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
                 }
                 break;
             }
-            if (c.kind == SteerCommand::Walk) {
-                QXObjectBase* hero = Hero();
+            if (c.kind == SteerCommand::Wait) {
+                if (s.pair >= 0 && s.MayWalk(-1))
+                    s.Walk(-1);
+            } else {
+                QXObjectBase* hero = Hero(two ? 2 : 1);
                 if (!hero) {
                     error = "the room has no hero to steer";
                     ok = false;
@@ -215,17 +317,19 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
                 // input by the camera's direction - 90).
                 const double toward = std::atan2(-(c.y - hy), c.x - hx) * 180 / M_PI;
                 const double input = std::fmod(toward - Hero_CameraGet(hero, iv::camera_direction) + 90 + 720, 360);
-                const int best = int(std::lround(input / 45)) % 8;
-                if (pair < 0 || Apart(input, pair * 45) > Apart(input, best * 45) + kHysteresis || Apart(input, pair * 45) > 45)
-                    setPair(best);
+                if (const int next = s.Choose(input); next != s.pair)
+                    s.Walk(next);
             }
             s.Run();
         }
     }
-    setPair(-1);
-    if (jumpUntil >= 0)
-        s.Key(kJump, false);
-    for (long n = frames(kTail); n > 0 && !Finished(); --n)
+    // Every key up, each once it has been held long enough.
+    s.StopWalking();
+    while (s.jumpAsked || s.held[s.keys.jump])
+        s.Run();
+    while (s.partner < s.partnerEvents.size() && !Finished())
+        s.Run();
+    for (long n = s.Frames(kTail); n > 0 && !Finished(); --n)
         s.Run();
     char end[32];
     std::snprintf(end, sizeof end, "%.4f end\n", double(s.frame) / s.fps);

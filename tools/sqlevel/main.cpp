@@ -1,6 +1,7 @@
 // sqlevel/main.cpp: the level inspector's command line. Each command runs the game's own data file
-// on the engine and prints one JSON line (or writes a picture); exit status 2 with a message for
-// a missing file, an unknown room or an unreadable route, 1 when the game does not start.
+// on the engine and prints one JSON line (or writes a picture), but lint, which reads a route
+// alone; exit status 2 with a message for a missing file, an unknown room or an unreadable route,
+// 1 when the game does not start (or a route breaks the rule of a person's presses).
 #include "datafile/png.h"
 #include "sqlevel/level_check.h"
 #include "sqlevel/level_kinds.h"
@@ -8,6 +9,7 @@
 #include "sqlevel/level_steer.h"
 #include "sqlevel/level_run.h"
 #include "sqroute/route.h"
+#include "sqroute/route_press.h"
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
@@ -32,10 +34,11 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: sqlevel play <data file> <room> <route file> [--two] [--trace <seconds>] [--map <out.png>]\n"
+                 "usage: sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>] [--map <out.png>]\n"
                  "       sqlevel check <data file> <room>\n"
                  "       sqlevel map <data file> <room> <out.png>\n"
-                 "       sqlevel steer <data file> <room> <waypoint file>\n"
+                 "       sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>]\n"
+                 "       sqlevel lint <route file>\n"
                  "       sqlevel route <recording> [--fps <n>] [--from <seconds>]\n"
                  "rooms: a room's name (rm_level_1_1), a level's short form (1-1, b-3) or a room number\n");
     return 2;
@@ -137,19 +140,26 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return (f ? std::fclose(f) == 0 : false) && written;
 }
 
-// sqlevel play <data file> <room> <route file> [--two] [--trace <seconds>] [--map <out.png>]: the
-// figures as a JSON line; with --trace, a line of the heroes' places every that many seconds before
-// it (and the orbs left after it); with --map, the room's picture where the play ended.
+// sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>]
+// [--map <out.png>]: the figures as a JSON line; with --late, every jump key pressed that many
+// frames late; with --trace, a line of the heroes' places every that many seconds before it (and
+// the orbs left after it); with --map, the room's picture where the play ended.
 int Play(const std::vector<std::string>& args)
 {
     if (args.size() < 3)
         return Usage();
     bool two = false;
     double every = 0;
+    long late = 0;
     std::string mapPath;
     for (size_t k = 3; k < args.size(); ++k) {
         if (args[k] == "--two") {
             two = true;
+        } else if (args[k] == "--late" && k + 1 < args.size()) {
+            char* end = nullptr;
+            late = std::strtol(args[++k].c_str(), &end, 10);
+            if (*end || args[k].empty() || late < 0 || late > 600)
+                return Usage();
         } else if (args[k] == "--trace" && k + 1 < args.size()) {
             char* end = nullptr;
             every = std::strtod(args[++k].c_str(), &end);
@@ -173,6 +183,7 @@ int Play(const std::vector<std::string>& args)
         return status;
     LevelRunFigures figures;
     LevelRunOptions options;
+    options.lateJumpFrames = late;
     long frame = 0;
     if (every > 0)
         options.eachFrame = [&frame, every] {
@@ -237,26 +248,30 @@ int Map(const std::vector<std::string>& args)
     return WritePng(args[2], view.width, view.height, rgba) ? 0 : Fail("cannot write " + args[2], 1);
 }
 
-// sqlevel steer <data file> <room> <waypoint file>: the route on standard output, its figures as
+// sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>]: the route on
+// standard output (with --two player 2 steered, player 1's keys from its route), its figures as
 // played back in its last line.
 int SteerCommandLine(const std::vector<std::string>& args)
 {
-    if (args.size() != 3)
+    if (args.size() != 3 && !(args.size() == 5 && args[3] == "--two"))
         return Usage();
-    std::string text, error;
+    std::string text, playerOne, error;
     std::vector<SteerCommand> commands;
     if (!ReadFile(args[2], text))
         return Fail("cannot read the waypoint file " + args[2], 2);
     if (!LevelSteer_Parse(text, commands, error))
         return Fail("waypoints " + args[2] + ": " + error, 2);
+    if (args.size() == 5 && (!ReadFile(args[4], playerOne) || playerOne.empty()))
+        return Fail("cannot read the route file " + args[4] + " (or it is empty)", 2);
+    const bool two = args.size() == 5;
     int32_t room = -1;
     if (const int status = Open(args[0], args[1], room))
         return status;
     std::string route;
-    const bool reached = LevelSteer_Run(room, commands, route, error);
+    const bool reached = LevelSteer_Run(room, commands, route, error, playerOne);
     LevelRunFigures figures;
     std::string playError;
-    const bool played = LevelRun_Play(room, route, false, figures, playError);
+    const bool played = LevelRun_Play(room, route, two, figures, playError);
     LevelRun_StopEngine();
     std::printf("%s", route.c_str());
     if (played)
@@ -264,6 +279,28 @@ int SteerCommandLine(const std::vector<std::string>& args)
     if (!reached)
         return Fail(error, 1);
     return 0;
+}
+
+// sqlevel lint <route file>: the first key event that breaks the rule of a person's presses
+// (status 1), else an OK line.
+int Lint(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return Usage();
+    std::string text, error;
+    if (!ReadFile(args[0], text))
+        return Fail("cannot read the route file " + args[0], 2);
+    sqroute::RoutePressFault fault;
+    if (!sqroute::Route_Lint(text, fault, error))
+        return Fail("route " + args[0] + ": " + error, 2);
+    if (fault.line == 0) {
+        std::printf("%s: OK: every key held at least %g s and resting at least %g s between presses\n",
+                    args[0].c_str(), sqroute::kLeastHoldSeconds, sqroute::kLeastHoldSeconds);
+        return 0;
+    }
+    std::printf("%s: line %d: %s %s at %g s: %s\n", args[0].c_str(), fault.line, fault.key.c_str(),
+                fault.down ? "down" : "up", fault.seconds, fault.rule.c_str());
+    return 1;
 }
 
 // sqlevel route <recording> [--fps <n>] [--from <seconds>]: a -record file as route text.
@@ -302,6 +339,8 @@ int main(int argc, char** argv)
         return Map(args);
     if (std::strcmp(argv[1], "steer") == 0)
         return SteerCommandLine(args);
+    if (std::strcmp(argv[1], "lint") == 0)
+        return Lint(args);
     if (std::strcmp(argv[1], "route") == 0)
         return RouteCommandLine(args);
     return Usage();

@@ -163,16 +163,15 @@ std::vector<std::string> Route_KeyNames()
     return names;
 }
 
-bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out, std::string& error)
+bool Route_Parse(const std::string& text, double fps, std::vector<RouteLine>& out, std::string& error)
 {
+    out.clear();
     if (!(fps > 0 && fps <= 1000)) {
         error = "the frame rate must lie above 0 and at most 1000";
         return false;
     }
-    std::vector<RouteEvent> events;
     std::istringstream in(text);
     std::string line;
-    long lastFrame = -1, endFrame = -1;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::vector<std::string> w = Route_Words(line);
         if (w.empty())
@@ -187,7 +186,6 @@ bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out,
         RouteEvent e{std::lround(seconds * fps), RouteEvent::Key, 0, false, 0, 0};
         if (w.size() == 2 && w[1] == "end") {
             e.kind = RouteEvent::End;
-            endFrame = std::max(endFrame, e.frame);
         } else if (w.size() == 4 && w[1] == "mouse") {
             e.kind = RouteEvent::Pointer;
             if (!Whole(w[2], e.x) || !Whole(w[3], e.y)) {
@@ -208,8 +206,23 @@ bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out,
             error = where + "expected \"<seconds> <key> down|up\", \"<seconds> mouse <x> <y>\" or \"<seconds> end\"";
             return false;
         }
-        lastFrame = std::max(lastFrame, e.frame);
-        events.push_back(e);
+        out.push_back({number, seconds, w.size() == 3 ? w[1] : "", e});
+    }
+    return true;
+}
+
+bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out, std::string& error)
+{
+    std::vector<RouteLine> lines;
+    if (!Route_Parse(text, fps, lines, error))
+        return false;
+    std::vector<RouteEvent> events;
+    long lastFrame = -1, endFrame = -1;
+    for (const RouteLine& l : lines) {
+        if (l.event.kind == RouteEvent::End)
+            endFrame = std::max(endFrame, l.event.frame);
+        lastFrame = std::max(lastFrame, l.event.frame);
+        events.push_back(l.event);
     }
     // Events of one frame keep the file's order.
     std::stable_sort(events.begin(), events.end(), [](const RouteEvent& a, const RouteEvent& b) { return a.frame < b.frame; });

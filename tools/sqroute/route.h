@@ -44,6 +44,18 @@ struct RouteWriter {
 // order, and the input carried from the frames before.
 void Route_WriteFrame(RouteWriter& writer, const RouteEvent* events, size_t count, uint8_t* record);
 
+// One event line of a route text: its line number, its seconds, the key or button as written
+// ("" for the pointer and the end) and the event at the frame rate it was read at.
+struct RouteLine {
+    int line;
+    double seconds;
+    std::string key;
+    RouteEvent event;
+};
+// The event lines of a route text, in file order, at fps frames a second; false with a message
+// naming the line on a fault.
+bool Route_Parse(const std::string& text, double fps, std::vector<RouteLine>& out, std::string& error);
+
 // The playback bytes of a route text at fps frames a second; false with a message naming the
 // line on a fault.
 bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out, std::string& error);
