@@ -33,7 +33,9 @@ namespace {
 enum RouteMeasure { kFewestJumps = 1, kFastest = 2, kHiddenModel = 4 };
 
 // One recorded run: the level (1-8), its route file, its orbs, the play mode, the room numbers of
-// its moving platforms (0 ends the list) and what it measures (RouteMeasure bits).
+// its moving platforms (0 ends the list), what it measures (RouteMeasure bits) and whether the level
+// is laid out for a person (its routes pressed as a person presses keys, within 0.9 of its time
+// targets, and still finished with every jump pressed two frames late).
 struct RouteRun {
     int level;
     const char* route;
@@ -41,6 +43,7 @@ struct RouteRun {
     bool two;
     int moving[7] = {};
     int measures = 0;
+    bool person = false;
 };
 
 class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
@@ -130,7 +133,9 @@ void RouteRiders(QXObjectBase* self, QXObjectBase* carrier, Ride ride)
 // (the orbs on platforms need them, so a route that only walks fails; 1-4's carriers take the hero
 // to its orbs without one), the result dialog and the level's records in each player's save
 // (completed, jumps and time, under the mode's sections); the level's moving platforms travel
-// meanwhile.
+// meanwhile. A level laid out for a person is finished within 0.9 of its time targets, its keys
+// pressed as a person presses them, its fastest and two-player routes finished with every jump
+// pressed two frames late too.
 TEST_P(WorldOneRoute, FinishesTheLevel)
 {
     const RouteRun& run = GetParam();
@@ -139,6 +144,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
     RouteScenery scenery;
     std::map<int, double> flowers;  // the most each of 1-2's flowers was squashed
+    bool glided = false;            // a hero of 1-2 carried by a leaf parachute
     bool touchedTree = false, onTree = false;
     double rideFrom = 1e9, rideTo = -1e9;  // where a hero stood on 1-6's carrier 1109, west to east
     std::map<int, std::pair<std::set<double>, std::set<double>>> ridden;  // x and y of a hero on each of 1-4's carriers
@@ -160,12 +166,20 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         for (int n = 894; run.level == 2 && n <= 899; ++n)
             if (CInstance* f = InstanceIdMap_Find(100000 + n))
                 flowers[n] = std::max(flowers[n], rvalue_real(Game_Instance(f, iv::jiggle)));
+        if (run.level == 2)
+            Game_With(kObjPlayer, self, self, [&glided](QXObjectBase* h, QXObjectBase*) {
+                glided = glided || Game_True(Game_Instance(h, iv::parachute_mode));
+            });
         RouteDecorContact(self, kObjBigTree, touchedTree, onTree);
         scenery.Look(self);
     });
     scenery.Check(run.level);
-    for (const auto& [id, most] : flowers)  // 1-2's route is thrown on by each of its flowers
-        EXPECT_GT(most, 1.1) << "flower " << id;
+    if (run.level == 2) {  // 1-2's routes are thrown on by five of its six flowers (one player comes
+        // down onto the south row by a leaf, player 2 climbs onto it at its west end) and carried
+        // over a gap by a leaf
+        EXPECT_EQ(std::count_if(flowers.begin(), flowers.end(), [](const auto& f) { return f.second > 1.1; }), 5);
+        EXPECT_TRUE(glided);
+    }
     if (run.level == 5) {  // and 1-5's walks into a big tree on its way round to the south row
         EXPECT_TRUE(touchedTree);
     }
@@ -219,7 +233,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     // A two-player route that measures the course is held to both two-player targets.
     const bool course = run.measures & (kFewestJumps | kFastest);
     ExpectWithinTargets(o, run.level - 1, run.two, run.two ? course : run.measures & kFewestJumps,
-                        run.two ? course : run.measures & kFastest);
+                        run.two ? course : run.measures & kFastest, run.person ? 0.9 : 1);
     if (run.measures & kHiddenModel) {
         EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
         EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), std::to_string(int(scene.item))), "1");
@@ -250,30 +264,39 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     if (scene.vines) {
         EXPECT_NE(rvalue_real(Game_Global(gv::mod_vine_1)), -1);
     }
+    if (run.person) {
+        ExpectPressedAsAPersonDoes(run.route);
+        if (!(run.measures & kHiddenModel)) {  // the fastest route and the two-player one: every jump two frames late
+            const Outcome late = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, {}, false, 2);
+            EXPECT_TRUE(late.resultShown) << "jumps two frames late";
+            EXPECT_EQ(late.collected, run.orbs) << "jumps two frames late";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
-                         ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel},
-                                           RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{2, "level_1_2_two.route", 7, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel},
-                                           RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest},
-                                           RouteRun{4, "level_1_4_two.route", 12, true, {971, 984, 986, 987, 988}, kFewestJumps | kFastest},
-                                           RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{5, "level_1_5_model.route", 12, false, {}, kHiddenModel},
-                                           RouteRun{5, "level_1_5_two.route", 12, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{6, "level_1_6.route", 12, false, {1109}, kFewestJumps | kFastest},
-                                           RouteRun{6, "level_1_6_model.route", 12, false, {1109}, kHiddenModel},
-                                           RouteRun{6, "level_1_6_two.route", 12, true, {1109}, kFewestJumps | kFastest},
-                                           RouteRun{7, "level_1_7.route", 12, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{7, "level_1_7_model.route", 12, false, {}, kHiddenModel},
-                                           RouteRun{7, "level_1_7_two.route", 12, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{8, "level_1_8.route", 27, false, {1200, 1201, 1202}, kFewestJumps | kFastest},
-                                           RouteRun{8, "level_1_8_model.route", 27, false, {1200, 1201, 1202}, kHiddenModel},
-                                           RouteRun{8, "level_1_8_two.route", 27, true, {1200, 1201, 1202}, kFewestJumps | kFastest}),
+                         ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel, true},
+                                           RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{2, "level_1_2_two.route", 7, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel, true},
+                                           RouteRun{3, "level_1_3_two.route", 10, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest, true},
+                                           RouteRun{4, "level_1_4_two.route", 12, true, {971, 984, 986, 987, 988}, kFewestJumps | kFastest, true},
+                                           RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{5, "level_1_5_model.route", 12, false, {}, kHiddenModel, true},
+                                           RouteRun{5, "level_1_5_two.route", 12, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{6, "level_1_6.route", 12, false, {1109}, kFewestJumps | kFastest, true},
+                                           RouteRun{6, "level_1_6_model.route", 12, false, {1109}, kHiddenModel, true},
+                                           RouteRun{6, "level_1_6_two.route", 12, true, {1109}, kFewestJumps | kFastest, true},
+                                           RouteRun{7, "level_1_7.route", 12, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{7, "level_1_7_model.route", 12, false, {}, kHiddenModel, true},
+                                           RouteRun{7, "level_1_7_two.route", 12, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{8, "level_1_8.route", 27, false, {1200, 1201, 1202}, kFewestJumps | kFastest, true},
+                                           RouteRun{8, "level_1_8_model.route", 27, false, {1200, 1201, 1202}, kHiddenModel, true},
+                                           RouteRun{8, "level_1_8_two.route", 27, true, {1200, 1201, 1202}, kFewestJumps | kFastest, true}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
                              // "level_1_1_model.route" gives Level1_1Model
                              std::string extra = info.param.route + std::string("level_1_1").size();
