@@ -124,9 +124,9 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
-                         ::testing::Values(W3Run{1, "level_3_1.route", false, {}, false, true},
-                                           W3Run{1, "level_3_1_model.route", false, {}, true},
-                                           W3Run{1, "level_3_1_two.route", true, {}, false, true},
+                         ::testing::Values(W3Run{1, "level_3_1.route", false, {}, false, true, true},
+                                           W3Run{1, "level_3_1_model.route", false, {}, true, false, true},
+                                           W3Run{1, "level_3_1_two.route", true, {}, false, true, true},
                                            W3Run{2, "level_3_2.route", false, {1758, 1759, 1760, 1774}, false, true},
                                            W3Run{2, "level_3_2_model.route", false, {1758, 1759, 1760, 1774}, true},
                                            W3Run{3, "level_3_3.route", false, {}, false, true},
