@@ -125,6 +125,7 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
                          ::testing::Values(W3Run{1, "level_3_1.route", false, {}, false, true, true},
+                                           W3Run{1, "level_3_1_fewest.route", false, {}, false, true, true},
                                            W3Run{1, "level_3_1_model.route", false, {}, true, false, true},
                                            W3Run{1, "level_3_1_two.route", true, {}, false, true, true},
                                            W3Run{2, "level_3_2.route", false, {1758, 1759, 1760, 1774}, false, true, true},
@@ -144,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
                                            W3Run{8, "level_3_8_model.route", false, {}, true}),
                          [](const ::testing::TestParamInfo<W3Run>& info) {
                              const std::string name = "Level3_" + std::to_string(info.param.level);
-                             return name + (info.param.two ? "TwoPlayers" : info.param.collects ? "HiddenModel" : "");
+                             return name + (info.param.two                              ? "TwoPlayers"
+                                            : info.param.collects                       ? "HiddenModel"
+                                            : std::strstr(info.param.route, "_fewest") ? "FewestJumps"
+                                                                                        : "");
                          });
 }  // namespace
