@@ -18,6 +18,7 @@
 #include "object/active_list.h"
 #include "object/globals.h"
 #include "object/instance.h"
+#include "particles/particle_draw.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
 #include "runner/game_data.h"
@@ -62,6 +63,14 @@ void NoSurfaceResize(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue*)
 
 // The temporary save area of a started engine ("" when none).
 std::string s_saveRoot;
+// The window's sizes of the header and the graphics device (not ready: there is no window), as the
+// headless runner starts them.
+void StartGraphics()
+{
+    Runner_CreateWindow();
+    Runner_InitGraphics();
+    Particle_CreateShapeTextures();
+}
 
 // A global set to a number.
 void SetGlobalNumber(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
@@ -123,7 +132,12 @@ bool LevelRun_StartEngine(const std::string& dataFile, std::string& error)
     g_GameHeader = GameHeader{};
     Code_SetLinkInit(InitCompiledCodeLink);
     InitRunnerSubsystems();
-    if (!RunnerLoadGame() || !GameData_ReadHeaderPrePass() || !LoadGameData()) {
+    if (!RunnerLoadGame() || !GameData_ReadHeaderPrePass()) {
+        error = "the data file " + dataFile + " does not load";
+        return false;
+    }
+    StartGraphics();
+    if (!LoadGameData()) {
         error = "the data file " + dataFile + " does not load";
         return false;
     }
@@ -262,6 +276,10 @@ void LevelRun_Enter(int32_t room, bool twoPlayer, bool look)
         SetGlobalNumber(gv::next_level_snow, look.snow);
         SetGlobalNumber(gv::next_level_fog, look.fog);
     }
+    // The 3D mode a player enters a level in: the logo room's start turned it off, and every way
+    // into a level leaves a menu screen, whose end turns it on again.
+    GameValue on(1.0);
+    Game_Script(cll_Script_d3d_set_enabled, Variable_GlobalObject(), Variable_GlobalObject(), {on.p()});
     SwitchRoom(room);
 }
 

@@ -23,10 +23,11 @@ struct LevelRunFigures {
     std::string save1, save2;  // the players' saves afterwards (ini text)
 };
 
-// Starts the engine on a game data file as the runner does, without a window, sound or pacing
-// (frames run as fast as they are computed), in a save area of its own (a temporary folder) with
-// English stored as the language, and runs the logo room's first frames. False with a message
-// when the file can't be read or the game does not start.
+// Starts the engine on a game data file as the headless runner does (the game sees a window of
+// the header's size), without sound or pacing (frames run as fast as they are computed), in a
+// save area of its own (a temporary folder) with English stored as the language, and runs the logo
+// room's first frames. False with a message when the file can't be read or the game does not
+// start.
 bool LevelRun_StartEngine(const std::string& dataFile, std::string& error);
 // Frees the engine and removes the temporary save area.
 void LevelRun_StopEngine();
