@@ -194,6 +194,33 @@ TEST_F(WorldThreeRooms, DecorScatter)
     EXPECT_NE(Stored(vines.front(), "z"), Stored(vines.back(), "z"));
 }
 
+// 3-8's woods: each vine hangs from a dead tree, the bare black trunk scaled up over its mound:
+// the foot of the vine's strand (its place, at the height the scatter gave) lies under the tip of
+// a trunk's upper branch (in that branch's placement), and its top reaches that tip.
+TEST_F(WorldThreeRooms, VinesHangFromTheDeadTreesOfLevelEight)
+{
+    Start();
+    Frames(2);
+    Enter(8, false);
+    // The upper branch's tip in the black branch model, and the height of the straight strand a
+    // vine of scale 1 draws.
+    constexpr double kTip[3] = {0.4243, 6.3073, 32.9073}, kStrand = 248.58;
+    const std::vector<CInstance*> trees = All(kObjBlackBranch), vines = All(kObjVine);
+    ASSERT_EQ(vines.size(), 6u);
+    for (CInstance* v : vines) {
+        const double vx = Stored(v, "x"), vy = Stored(v, "y"), top = Stored(v, "z") + kStrand;
+        SCOPED_TRACE(std::to_string(vx) + ", " + std::to_string(vy));
+        bool hung = false;
+        for (CInstance* t : trees) {
+            double tip[3];
+            for (int c = 0; c < 3; ++c)
+                tip[c] = kTip[0] * MatrixAt(t, c) + kTip[1] * MatrixAt(t, 4 + c) + kTip[2] * MatrixAt(t, 8 + c) + MatrixAt(t, 12 + c);
+            hung = hung || (std::hypot(tip[0] - vx, tip[1] - vy) < 8 && std::fabs(tip[2] - top) < 30);
+        }
+        EXPECT_TRUE(hung);
+    }
+}
+
 // The rain levels: entering 3-3 or 3-6 the rain flag is up (their HUD's code raised it before
 // any room start) and the weather spawner has filled the room with 57 drops at once; the dry
 // rooms of the world have neither, and leaving a rain level lowers the flag.
