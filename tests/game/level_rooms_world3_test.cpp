@@ -239,7 +239,9 @@ TEST_F(WorldThreeRooms, RainLevels)
 
 // The teleporter pairs of 3-4: a hero within reach of one comes out at its partner, 8 below the
 // partner's height, whatever the two heights (1852 at 130 and 1853 at 140, 1867 at 180 and 1868
-// at 136), both ways; 1844 and 1845 share a colour of their own and never lead to 1852.
+// at 136, 1847 at 140 and 1848 at 130), both ways; 1844 and 1845 share a colour of their own and
+// never lead to 1852. 1847 hangs out of reach of a hero walking off the stair's step of 100 past
+// it: only a jump takes the hero into the grove.
 TEST_F(WorldThreeRooms, TeleporterPairsAtTheirHeights)
 {
     Start();
@@ -251,7 +253,7 @@ TEST_F(WorldThreeRooms, TeleporterPairsAtTheirHeights)
         int from, to;
         double fromZ, toZ;
     } kPairs[] = {{1852, 1853, 130, 140}, {1853, 1852, 140, 130}, {1867, 1868, 180, 136}, {1868, 1867, 136, 180},
-                  {1844, 1845, 130, 130}};
+                  {1847, 1848, 140, 130}, {1844, 1845, 130, 130}};
     for (const auto& p : kPairs) {
         SCOPED_TRACE(p.from);
         CInstance* from = Placed(p.from);
@@ -269,5 +271,14 @@ TEST_F(WorldThreeRooms, TeleporterPairsAtTheirHeights)
         EXPECT_EQ(Stored(hero, "y"), Stored(to, "y"));
         EXPECT_EQ(Stored(hero, "z"), p.toZ - 8);
     }
+    CInstance* grove = Placed(1847);
+    ASSERT_NE(grove, nullptr);
+    Store(hero, "current_teleporter", -1);
+    Store(hero, "x", 390);
+    Store(hero, "z", 100);
+    Store(hero, "z2", 116);
+    cll_Object_obj_player_Collision_43(hero, grove);
+    EXPECT_EQ(Stored(hero, "x"), 390) << "walked off the step into 1847";
+    EXPECT_EQ(Stored(hero, "z"), 100);
 }
 }  // namespace
