@@ -10,6 +10,7 @@
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 #include "runner/room_table.h"
+#include "sqroute/route_press.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,7 +168,7 @@ QXObjectBase* LevelRoute::Dialog()
 }
 
 LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile, bool twoPlayer,
-                                     const std::function<void()>& eachFrame, bool draw)
+                                     const std::function<void()>& eachFrame, bool draw, long lateJumps)
 {
     std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
     const std::string route((std::istreambuf_iterator<char>(in)), {});
@@ -184,6 +185,7 @@ LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile,
     options.look = false;
     options.draw = draw;
     options.eachFrame = eachFrame;
+    options.lateJumpFrames = lateJumps;
     EXPECT_TRUE(LevelRun_Play(room, route, twoPlayer, f, error, options)) << routeFile << ": " << error;
     EXPECT_EQ(Run_RoomIndex(), room);
     Outcome out;
@@ -220,7 +222,7 @@ void LevelRoute::ExpectFinished(const Outcome& o, double orbs, int level, bool t
     }
 }
 
-void LevelRoute::ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer, bool jumps, bool time)
+void LevelRoute::ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer, bool jumps, bool time, double timeShare)
 {
     const std::string mode = twoPlayer ? "2" : "1", key = std::to_string(level);
     const struct {
@@ -234,12 +236,22 @@ void LevelRoute::ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer
         const double figure = std::stod("0" + RouteIniValue(o.save1, f.section + mode, key));
         RValue* cell = rvalue_array_cell(Game_Global(f.table), (twoPlayer ? 32000 : 0) + level);
         ASSERT_NE(cell, nullptr) << f.section;
-        const double target = rvalue_real(cell);
-        EXPECT_LE(figure, target) << f.section;
+        const double target = rvalue_real(cell), most = f.table == gv::time_challenges ? timeShare * target : target;
+        EXPECT_LE(figure, most) << f.section;
         if (!twoPlayer) {
             EXPECT_GE(figure, 0.6 * target) << f.section;
         }
     }
+}
+
+void LevelRoute::ExpectPressable(const std::string& routeFile)
+{
+    std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
+    const std::string route((std::istreambuf_iterator<char>(in)), {});
+    sqroute::RoutePressFault fault;
+    std::string error;
+    ASSERT_TRUE(sqroute::Route_Lint(route, fault, error)) << routeFile << ": " << error;
+    EXPECT_EQ(fault.line, 0) << routeFile << " line " << fault.line << " (" << fault.key << "): " << fault.rule;
 }
 
 std::string RouteIniValue(const std::string& ini, const std::string& section, const std::string& key)
