@@ -121,6 +121,9 @@ void EngineSteps_Step(EngineSteps& s)
         s.view.beginRender(false);
     }
     switch (s.state) {
+    case kEngineExpand:  // no package to fetch again on this platform: without a game, quit
+        EngineSteps_Enter(s, s.engine.expandPackage && s.engine.expandPackage() ? kEngineInit : kEngineQuit);
+        break;
     case kEngineInit:
         StepInit(s);
         break;

@@ -1,5 +1,5 @@
 // platform/engine_steps.h: the engine's step states, one step per pass of the application loop:
-// start-up (5), the splash (6, 7, 8: shown after 0.2 s, for 0.2 s, then until 3.0 s after state
+// a game package unpacked (3, when -game names one), start-up (5), the splash (6, 7, 8: shown after 0.2 s, for 0.2 s, then until 3.0 s after state
 // 8 began; one splash frame per refresh of the display, 60 a second when it gives no rate), the
 // second start-up pass (9), running (11: one main tick a step), ending with a restart or not (12)
 // and quit (13). From state 10 on each step is bracketed by the view's begin and end of render. The engine, the view and the clock are tables of functions, so the
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 enum EngineStateNumber : int32_t {
+    kEngineExpand = 3,
     kEngineInit = 5,
     kEngineSplash1 = 6,
     kEngineSplash2 = 7,
@@ -42,6 +43,7 @@ struct EngineStepHooks {
     void (*toggleFullscreen)();      // through the engine's full-screen call (header bit 0x80 only)
     void (*showAbout)();             // the About box
     bool (*dialogOpen)();            // the in-window message dialog is open (the game is not paused then)
+    bool (*expandPackage)() = nullptr;  // state 3: unpacks the game package; false: no game in it
 };
 
 // What the states ask of the view and the window (the platform's window fills it).

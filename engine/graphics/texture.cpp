@@ -276,7 +276,7 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
     t->opaque = false;
     switch (KindOf(t)) {
     case kBlobNone:
-        g_OutputConsole->Output("Texture #1 %d,%d\n", t->width, t->height);
+        g_DebugConsole->Output("Texture #1 %d,%d\n", t->width, t->height);
         if (t->width <= 0 || t->height <= 0)
             break;
         if (!t->pixels) {
@@ -284,13 +284,13 @@ void Upload(Texture* t, bool rebindDefault, int32_t mipMode)
             gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), t->width, t->height, gl::kRgba, gl::kUnsignedByte, nullptr);
             CreateTargetObjects(t, t->width, t->height);
         } else {
-            g_OutputConsole->Output("Texture #2 %d,%d\n", t->width, t->height);
+            g_DebugConsole->Output("Texture #2 %d,%d\n", t->width, t->height);
             GenBind(t);
             SendPixels(t, t->width, t->height, t->pixels, mipMode);
         }
         break;
     case kBlobPNG: {
-        g_OutputConsole->Output("Texture #3 %d,%d\n", t->width, t->height);
+        g_DebugConsole->Output("Texture #3 %d,%d\n", t->width, t->height);
         int32_t w, h;
         const uint8_t* px = ReadPNGImage(t->blob, size_t(t->blobSize), &w, &h, (t->flags & kTexKeepFullSize) == 0);
         if (!px) {
@@ -431,7 +431,7 @@ Texture* Texture_CreateFromPixels(const uint8_t* pixels, int32_t width, int32_t 
         CopyRows(t, pixels, width, height);
         Texture_EnsureUploaded(t, true, -1);
     }
-    g_OutputConsole->Output("finished(2)!!\n");
+    g_DebugConsole->Output("finished(2)!!\n");
     if (info)
         *info = TextureInfo{t->width, t->height, 32, kTexFormatRGBA};
     return t;
@@ -495,7 +495,7 @@ void Texture_CreateWhite()
     s_white = Texture_Create(16, 16, 1, 0, kTexFormatRGBA);
     std::memset(s_white->pixels, 0xFF, size_t(s_white->width) * size_t(s_white->height) * 4);
     Texture_EnsureUploaded(s_white, false, -1);
-    g_OutputConsole->Output("finished(2)!!\n");
+    g_DebugConsole->Output("finished(2)!!\n");
 }
 // Frees it.
 void Texture_FreeWhite()

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -139,6 +141,30 @@ bool CodeNamesMatch(const CompiledCodeLink& link)
     }
     return true;
 }
+
+// Whether the link record serves this file: it has no code table, the file no code entry, or
+// the table names at least one of the file's entries, or leaves one of their places unnamed (a
+// file of another build of the compiled game is then checked entry by entry, and refused). A
+// file none of whose entries the table names is another game, run as bytecode.
+bool LinkNamesTheFile()
+{
+    const CompiledCodeLink* link = g_GameData.link;
+    if (!link || link->codeEntryCount <= 0 || g_GameData.codeCount == 0)
+        return true;
+    std::unordered_set<std::string_view> names;
+    for (int32_t i = 0; i < link->codeEntryCount; ++i) {
+        if (!link->codeTable[i].name && uint32_t(i) < g_GameData.codeCount)
+            return true;
+        if (link->codeTable[i].name)
+            names.insert(link->codeTable[i].name);
+    }
+    for (uint32_t i = 0; i < g_GameData.codeCount; ++i) {
+        CodeEntryInfo e;
+        if (Code_GetEntry(i, &e) && e.name && names.count(e.name))
+            return true;
+    }
+    return false;
+}
 }  // namespace
 
 // CODE in the pre-pass.
@@ -219,8 +245,8 @@ bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
             return GameData_Fail(c.tag, "variable counts %d, %d, %d are out of range", globals, instances, locals);
         const int32_t instanceCount = instances == 0 ? 2 : instances;
         Variable_InitTables(globals, instanceCount, locals);
-        g_ObjectSettings.globalVarCount = globals;
-        g_ObjectSettings.instanceVarCount = instanceCount;
+        g.variGlobals = g_ObjectSettings.globalVarCount = globals;
+        g.variInstances = g_ObjectSettings.instanceVarCount = instanceCount;
         g_ObjectSettings.localVarCount = locals;
         g_DebugConsole->Output("got %d global variables\n", globals);
         g_DebugConsole->Output("got %d instance variables\n", instanceCount);
@@ -229,6 +255,7 @@ bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
         at += 12;
     }
     const uint32_t entrySize = newer ? 20 : 12;
+    int32_t legacySlots = 0;  // the older layout gives no counts: its names' slots are them
     for (; at + entrySize <= end; at += entrySize) {
         const uint32_t nameAt = img.U32(at);
         if (newer && nameAt == 0)
@@ -253,6 +280,8 @@ bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
             count = img.U32(at + 4);
             first = img.U32(at + 8);
             id = Variable_FindOrAdd(name);
+            if (id >= 100000)
+                legacySlots = std::max(legacySlots, id - 100000 + 1);
         }
         if (id < 0)
             return Unresolved("variable", name);
@@ -262,6 +291,8 @@ bool Code_ReadVariables(ImageReader& img, const GameChunk& c)
             return GameData_Fail(c.tag, "variable %s: %s", name, img.failure);
         PatchSites(g.image, sites, id, false);
     }
+    if (!newer)
+        g.variGlobals = g.variInstances = legacySlots;
     g.variablesPatched = true;
     return true;
 }
@@ -413,10 +444,16 @@ bool Code_CreateLink()
     return true;
 }
 
-// Before the chunks: the slot counts, the names of the instance and global slots, the builtin
-// variable ids, and the global object with as many slots as the larger count.
+// Before the chunks: a file whose code entries the link names none of gets an empty record
+// (it runs as bytecode); then the slot counts, the names of the instance and global slots, the
+// builtin variable ids, and the global object with as many slots as the larger count.
 bool Code_BindLinkBeforeChunks()
 {
+    if (!LinkNamesTheFile()) {
+        g_DebugConsole->Output("The compiled code table names none of the file's %u code entries: they run as "
+                               "bytecode\n", g_GameData.codeCount);
+        *g_GameData.link = CompiledCodeLink{};
+    }
     const CompiledCodeLink* link = g_GameData.link;
     if (link && (link->globalSlotCount > 0 || link->instanceSlotCount > 0)) {
         if (link->globalSlotCount > 0 && !Variable_GlobalObject())

@@ -4,6 +4,7 @@
 #include "io/file_builtins.h"
 #include "runner/debugger.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,17 @@ const PathOption kPaths[] = {
     {"-playback", &RunnerSettings::recordFile},   {"-output", &RunnerSettings::outputFile},
     {"-debugoutput", &RunnerSettings::debugOutputFile},
 };
+
+// How many of the tokens after an option the parser takes as its values.
+size_t ValueCount(const std::string& tok)
+{
+    for (const PathOption& p : kPaths)
+        if (tok == p.name)
+            return 1;
+    if (tok == "-sleepmargin" || tok == "-netmaxpacket" || tok == "-frames")
+        return 1;
+    return tok == "-profiledump" ? 2 : 0;
+}
 }  // namespace
 
 // Applies the command line to g_RunnerSettings.
@@ -156,6 +168,18 @@ void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKno
 
 // The kept parameter list.
 const std::vector<std::string>& CommandLine_Parameters() { return s_parameters; }
+
+// Where the last -game's value stands, skipping every option's values as the parser does.
+int CommandLine_GameValueIndex(const std::vector<std::string>& args)
+{
+    int at = -1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-game" && i + 1 < args.size())
+            at = int(i + 1);
+        i += std::min(ValueCount(args[i]), args.size() - 1 - i);
+    }
+    return at;
+}
 
 // The launch value after the scheme, one trailing '/' removed.
 std::string CommandLine_LaunchValue(const std::string& token)

@@ -56,6 +56,8 @@ constexpr int kCommandLineMaxParameters = 100;
 void CommandLine_Parse(const std::vector<std::string>& args, bool defaultGameKnown = false);
 // The tokens of the last non-empty parse, at most kCommandLineMaxParameters of them.
 const std::vector<std::string>& CommandLine_Parameters();
+// The position in args of the value the parser takes as -game (the last one given), or -1.
+int CommandLine_GameValueIndex(const std::vector<std::string>& args);
 // The arguments as one line for logs: blanks between, values holding blanks or quotes quoted.
 std::string CommandLine_Join(const std::vector<std::string>& args);
 // The launch value of a "ridedazu:" token ("ridedazu://abc/" and "ridedazu:abc" give "abc").

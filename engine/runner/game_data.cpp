@@ -248,6 +248,7 @@ void GameData_SetImage(uint8_t* image, uint32_t size, bool owned)
     g_GameData.codeConverted = false;
     g_GameData.functionsPatched = false;
     g_GameData.variablesPatched = false;
+    g_GameData.variGlobals = g_GameData.variInstances = 0;
 }
 
 // The container: "FORM" (either byte order), length = size - 8, then whole chunks.
@@ -404,9 +405,8 @@ bool GameData_ProcessChunks()
     g.headerGeneration = 800;
     // Slot counts come from this file's variables (or its compiled link), never from a game
     // read before it in the same process.
-    g_ObjectSettings.instanceVarCount = 0;
-    g_ObjectSettings.globalVarCount = 0;
-    g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;
+    g_ObjectSettings.instanceVarCount = g.variInstances;
+    g_ObjectSettings.globalVarCount = g.variGlobals;
     g_ObjectSettings.hasCodeChunk = g.codeLoaded;
     Code_SetEntryCount(int32_t(g.codeCount));
     if (!g.image) {
@@ -415,6 +415,7 @@ bool GameData_ProcessChunks()
     }
     if (!Code_BindLinkBeforeChunks())
         return false;
+    g_ObjectSettings.compiledCode = g.link && g.link->codeEntryCount > 0;
     if (g.chunks.empty() && !GameData_IndexChunks(g.image, g.size, &g.chunks))
         return false;
     ImageReader img{g.image, g.size, nullptr};

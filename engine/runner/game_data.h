@@ -35,6 +35,9 @@ struct GameDataState {
     uint32_t codeCount = 0;          // entries of the CODE chunk
     uint32_t stringTableOffset = 0, stringCount = 0;
     uint32_t variOffset = 0, variWords = 0;
+    // The slot counts VARI gives (0 without one): a game whose link record gives none keeps its
+    // globals and instance variables in this many slots.
+    int32_t variGlobals = 0, variInstances = 0;
     // Kept by the chunk pass.
     uint32_t tpagOffset = 0, tpagLength = 0;
     std::vector<int32_t> globalScripts;  // GLOB: script indices to run once at start

@@ -29,6 +29,7 @@
 #include "runner/input_phase.h"
 #include "runner/input_start.h"
 #include "runner/game_file.h"
+#include "runner/game_package.h"
 #include "runner/main_tick.h"
 #include "runner/message_dialog.h"
 #include "runner/options.h"
@@ -174,6 +175,22 @@ bool ViewVisible(int32_t slot)
 bool CamerasEnabled() { return g_ObjectSettings.usesLayers; }
 
 // ---- The step states' engine side ----
+// State 3: the package -game names unpacked; its game file becomes the -game value. Without one
+// there is nothing to run (this platform fetches no package): status 1.
+bool StepExpand()
+{
+    RunnerApplyCommandLine(s_args);
+    const std::string archive = g_RunnerSettings.gameFile;
+    const int at = CommandLine_GameValueIndex(s_args);  // state 3 is entered when it names the package
+    std::string game, why;
+    if (GamePackage_Expand(archive, &game, &why)) {
+        s_args[size_t(at)] = game;
+        return true;
+    }
+    Runner_ReportStartFailure(("The game package " + archive + " can't be run: " + why + ".").c_str());
+    s_status = 1;
+    return false;
+}
 // State 5: start-up and the first pass.
 bool StepStartup()
 {
@@ -301,7 +318,9 @@ bool Runner_CreateWindow()
     GR_Window_SetRenderSize(dw, dh);
     FollowDisplayRate();
     // A splash.png beside the game file stands in for the bundle's.
-    GLView_SetSplashFile((SaveArea_ProgramDirectory() + "splash.png").c_str());
+    const std::string splash = SaveArea_ProgramDirectory() + "splash.png";
+    if (GLView_SetSplashFile(splash.c_str()))
+        g_DebugConsole->Output("Splash image %s\n", splash.c_str());
     Runner_UseWindowDisplay();
     s_wasFullscreen = Platform_Window_IsFullscreen();
     Platform_Window_GetSize(&s_lastWidth, &s_lastHeight);
@@ -439,8 +458,10 @@ int Runner_RunApplication(const std::vector<std::string>& args)
     steps.now = Platform_Seconds;
     steps.sleep = Platform_Sleep;
     steps.refreshRate = Platform_Display_RefreshRate;
+    steps.engine.expandPackage = StepExpand;
     Platform_SetInputHandler(Input_HandlePlatformEvent);
-    EngineSteps_Enter(steps, kEngineInit);
+    const int game = CommandLine_GameValueIndex(args);
+    EngineSteps_Enter(steps, game >= 0 && GamePackage_IsPackage(args[size_t(game)]) ? kEngineExpand : kEngineInit);
     Platform_RunApplication(steps);
     GR_D3D_Finish();
     Display_SetServices(nullptr);

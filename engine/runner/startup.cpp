@@ -246,8 +246,8 @@ void LogLaunch(const std::vector<std::string>& args)
 }
 }  // namespace
 
-// Start-up up to the first pass.
-bool RunnerStartup(const std::vector<std::string>& args)
+// The settings, the default game file and the consoles.
+void RunnerApplyCommandLine(const std::vector<std::string>& args)
 {
     CommandLine_Parse(args);
     g_SoundSettings.noAudio = g_RunnerSettings.noAudio;
@@ -257,6 +257,12 @@ bool RunnerStartup(const std::vector<std::string>& args)
                       g_RunnerSettings.debugOutputFile.empty() ? nullptr : g_RunnerSettings.debugOutputFile.c_str(),
                       g_RunnerSettings.outputFile.empty() ? nullptr : g_RunnerSettings.outputFile.c_str());
     Error_SetHeadless(g_RunnerSettings.headless);
+}
+
+// Start-up up to the first pass.
+bool RunnerStartup(const std::vector<std::string>& args)
+{
+    RunnerApplyCommandLine(args);
     LogLaunch(args);
     Error_SetErrorWindows(g_RunnerSettings.showErrorWindows && !g_RunnerSettings.headless);
     if (g_RunnerSettings.sleepMarginGiven)

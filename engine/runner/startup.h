@@ -19,8 +19,11 @@ extern RunnerRelaunch g_RunnerRelaunch;
 // Set by Run_Start, cleared when the game ends.
 extern bool g_RunnerRunning;
 
-// Banner, command line (argv without the program name), memory manager, options, the areas'
-// initialisation and the first pass of RunnerStartGame. False when the game cannot start.
+// The command line (argv without the program name) into the settings, the default game file
+// (game.ios beside the executable) and the consoles.
+void RunnerApplyCommandLine(const std::vector<std::string>& args);
+// Banner, command line, memory manager, options, the areas' initialisation and the first pass
+// of RunnerStartGame. False when the game cannot start.
 bool RunnerStartup(const std::vector<std::string>& args);
 // The areas' initialisation in their fixed order; true.
 bool InitRunnerSubsystems();

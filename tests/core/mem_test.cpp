@@ -24,7 +24,10 @@ bool AllZero(const void* p, size_t n)
 }
 }  // namespace
 
-TEST(Mem, BlocksFromBeforeMemInitStayValid)
+// A suite of its own, so that its CTest entry runs it alone in a process where MemInit has not
+// run yet (in a run of the whole binary another test has usually run it first, and this one
+// then skips).
+TEST(MemBeforeInit, BlocksFromBeforeMemInitStayValid)
 {
     void* early = MemAlloc(20, __FILE__, __LINE__, false);
     if (Mem_BucketBlockSize(early) != 0) {

@@ -54,6 +54,58 @@ protected:
         Enter(room);
         Frames(2);
     }
+    // The game started with save 1 prepared and drawn into a 1024 x 768 window of gl; false when
+    // no window can be opened.
+    bool StartDrawn(GLOffscreen& gl)
+    {
+        if (!gl.Open(1024, 768))
+            return false;
+        Runner_UseWindowDisplay();
+        Prepare();
+        Start();
+        Frames(2);
+        return true;
+    }
+    // The pixels of the rows [top, bottom) that differ with and without a change (hide(true)
+    // hides it): their box, empty (x1 > x2) when none differ.
+    struct PixelBox {
+        int x1 = 1024, y1 = 768, x2 = -1, y2 = -1;
+    };
+    PixelBox Difference(const GLOffscreen& gl, int top, int bottom, const std::function<void(bool)>& hide)
+    {
+        std::vector<uint32_t> hidden, shown;
+        for (auto* out : {&hidden, &shown}) {
+            hide(out == &hidden);
+            Frames(1);
+            *out = gl.Frame();  // bottom row first
+        }
+        PixelBox box;
+        for (int y = std::max(top, 0); y < std::min(bottom, 768); ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const size_t at = size_t(767 - y) * 1024 + size_t(x);
+                if (shown[at] == hidden[at])
+                    continue;
+                box = {std::min(box.x1, x), std::min(box.y1, y), std::max(box.x2, x), std::max(box.y2, y)};
+            }
+        return box;
+    }
+    // Every label of the screen's kind, and a hider of their texts for Difference.
+    std::vector<QXObjectBase*> All(int32_t object)
+    {
+        std::vector<QXObjectBase*> out;
+        Game_With(object, self, self, [&out](QXObjectBase* i, QXObjectBase*) { out.push_back(i); });
+        return out;
+    }
+    static std::function<void(bool)> TextHider(const std::vector<QXObjectBase*>& items)
+    {
+        std::vector<std::string> texts;
+        for (QXObjectBase* i : items)
+            texts.push_back(Text(i, iv::text));
+        return [items, texts](bool hide) {
+            for (size_t k = 0; k < items.size(); ++k)
+                rvalue_assign_cstring(Game_Instance(items[k], iv::text), hide ? "" : texts[k].c_str());
+        };
+    }
     // The screen's buttons, by number.
     std::vector<double> Numbers()
     {
@@ -148,30 +200,13 @@ TEST_F(FrontEndSweep, EveryCaptionFitsItsFace)
 TEST_F(FrontEndSweep, TitleScreenInPixels)
 {
     GLOffscreen gl;
-    if (!gl.Open(1024, 768))
+    if (!StartDrawn(gl))
         GTEST_SKIP() << gl.why;
-    Runner_UseWindowDisplay();
-    Prepare();
-    Start();
-    Frames(2);
     EnterScreen(kRoomTitleScreen, false);
     // The columns [first, last] of a band of rows that differ with and without a change.
     const auto changed = [&](int y1, int y2, const std::function<void(bool)>& hide) {
-        std::vector<uint32_t> shown, hidden;
-        for (auto* out : {&hidden, &shown}) {
-            hide(out == &hidden);
-            Frames(1);
-            for (int y = y1; y < y2; y += 2)
-                for (int x = 0; x < 1024; ++x)
-                    out->push_back(gl.Pixel(x, y));
-        }
-        int first = 1024, last = -1;
-        for (size_t i = 0; i < shown.size(); ++i)
-            if (shown[i] != hidden[i]) {
-                first = std::min(first, int(i % 1024));
-                last = std::max(last, int(i % 1024));
-            }
-        return std::pair{first, last};
+        const PixelBox box = Difference(gl, y1, y2, hide);
+        return std::pair{box.x1, box.x2};
     };
     QXObjectBase* picture = nullptr;
     Game_With(kObjMenuImage, self, self, [&picture](QXObjectBase* p, QXObjectBase*) { picture = p; });
@@ -191,14 +226,89 @@ TEST_F(FrontEndSweep, TitleScreenInPixels)
         const std::string caption = Text(b, iv::text);
         const double border = Global(gv::mn_btn_border_size) * Global(gv::s);
         const double x = Game_BuiltinReal(b, bv::x), x2 = Get(b, iv::x2);
-        const auto [from, to] = changed(int(Game_BuiltinReal(b, bv::y)), int(Get(b, iv::y2)), [b, &caption](bool hide) {
-            rvalue_assign_cstring(Game_Instance(b, iv::text), hide ? "" : caption.c_str());
-        });
+        const auto [from, to] = changed(int(Game_BuiltinReal(b, bv::y)), int(Get(b, iv::y2)), TextHider({b}));
         ASSERT_LE(from, to) << caption << ": no caption drawn";
         EXPECT_GE(from, x + border) << caption;
         EXPECT_LE(to, x2 - border) << caption;
         ++captions;
     }
     EXPECT_EQ(captions, 4);
+}
+
+// The About screen in pixels, in both languages: the credits' column stands clear of the picture
+// beside its last lines, and the testers' lines are the names up to ", and" (" y") on one line
+// and the fifth name on the next, nothing of them wrapped.
+TEST_F(FrontEndSweep, AboutScreenInPixels)
+{
+    constexpr int32_t kRoomAbout = 17;
+    GLOffscreen gl;
+    if (!StartDrawn(gl))
+        GTEST_SKIP() << gl.why;
+    for (bool spanish : {false, true}) {
+        SCOPED_TRACE(spanish ? "Spanish" : "English");
+        EnterScreen(kRoomAbout, spanish);
+        const std::vector<QXObjectBase*> pictures = All(kObjMenuImage);
+        ASSERT_EQ(pictures.size(), 1u);
+        QXObjectBase* picture = pictures[0];
+        const int top = int(Game_BuiltinReal(picture, bv::y)), bottom = int(Get(picture, iv::y2));
+        const PixelBox beside = Difference(gl, top, bottom, TextHider(All(kObjMenuText)));
+        ASSERT_LE(beside.x1, beside.x2) << "no credit line beside the picture";
+        EXPECT_GE(beside.x1, Get(picture, iv::x2) + 8);
+        const std::string credits = GlobalText(gv::str_credits);
+        const std::string testers = credits.substr(credits.rfind("###") + 3);
+        const size_t lineBreak = testers.find('#');
+        ASSERT_NE(lineBreak, std::string::npos) << testers;
+        EXPECT_EQ(testers.find('#', lineBreak + 1), std::string::npos) << testers;
+        const std::string names = testers.substr(0, lineBreak);
+        const std::string ending = spanish ? " y" : ", and";
+        EXPECT_EQ(names.substr(names.size() - std::min(names.size(), ending.size())), ending) << names;
+        EXPECT_EQ(std::count(names.begin(), names.end(), ','), spanish ? 3 : 4) << names;
+        double column = 0;  // the credits label's wrapping width
+        for (QXObjectBase* label : All(kObjMenuText))
+            if (Text(label, iv::text) == credits)
+                column = Get(label, iv::text_width);
+        ASSERT_GT(column, 0);
+        Game_NativeReal(bn::draw_set_font, self, self, {double(kFontMain)});
+        GameValue text(testers.c_str()), twoLines("A#A"), separation(27.0), width(column);
+        EXPECT_EQ(Game_CallReal(bf::string_height_ext, self, self, {text.p(), separation.p(), width.p()}),
+                  Game_CallReal(bf::string_height_ext, self, self, {twoLines.p(), separation.p(), width.p()}))
+            << testers;
+    }
+}
+
+// The name screen in pixels, in both languages: a stored name of twelve characters, with the
+// tilde of Ñ, draws inside the white field, and the prompt above it (two lines in Spanish) ends
+// clear of the field and of the frame a key press flashes around it.
+TEST_F(FrontEndSweep, NameScreenInPixels)
+{
+    const std::string name = "ÑÑ1234WXYZ0Ñ";
+    WriteSaveFile("Spory_Quon_Save_2", "[Settings]\nName=\"" + name + "\"\n");
+    GLOffscreen gl;
+    if (!StartDrawn(gl))
+        GTEST_SKIP() << gl.why;
+    for (bool spanish : {false, true}) {
+        SCOPED_TRACE(spanish ? "Spanish" : "English");
+        SetGlobal(gv::userNew, 2);
+        EnterScreen(kRoomNameSaveFile, spanish);
+        const std::vector<QXObjectBase*> fields = All(kObjMenuTextEdit);
+        ASSERT_EQ(fields.size(), 1u);
+        QXObjectBase* field = fields[0];
+        ASSERT_EQ(Text(field, iv::text), name);
+        const double s = Global(gv::s), x = Game_BuiltinReal(field, bv::x), y = Game_BuiltinReal(field, bv::y);
+        const double half = 24 * s * Get(field, iv::text_max_size) / 2;
+        const auto hideName = [field, hider = TextHider({field})](bool hide) {
+            hider(hide);
+            Set(field, iv::blank, 0);  // no caret this frame
+        };
+        const PixelBox letters = Difference(gl, int(y) - 40, int(y) + 80, hideName);
+        ASSERT_LE(letters.x1, letters.x2) << "the name draws nothing";
+        EXPECT_GE(letters.x1, x - half);
+        EXPECT_LE(letters.x2, x + half);
+        EXPECT_GE(letters.y1, y);
+        EXPECT_LT(letters.y2, y + 30 * s);
+        const PixelBox prompt = Difference(gl, 0, int(y), TextHider(All(kObjMenuText)));
+        ASSERT_LE(prompt.x1, prompt.x2) << "no prompt";
+        EXPECT_LT(prompt.y2, y - 3 * s - 6);
+    }
 }
 }  // namespace

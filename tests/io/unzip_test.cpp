@@ -2,33 +2,9 @@
 #include "io/unzip.h"
 #include "builtin_fixture.h"
 #include "io_fixture.h"
+#include "support/zip_archive.h"
 
-#include <cstring>
 #include <filesystem>
-#include <zip.h>
-
-// Builds an archive of (name, content) entries; a content of nullptr adds a folder entry,
-// and names starting with "link:" add a Unix link entry pointing at the content.
-static void MakeZip(const std::string& path, const std::vector<std::pair<std::string, const char*>>& entries)
-{
-    int err = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(za, nullptr);
-    for (const auto& [name, content] : entries) {
-        if (!content) {
-            zip_dir_add(za, name.c_str(), ZIP_FL_ENC_UTF_8);
-            continue;
-        }
-        bool link = name.rfind("link:", 0) == 0;
-        std::string entry = link ? name.substr(5) : name;
-        zip_source_t* src = zip_source_buffer(za, content, std::strlen(content), 0);
-        zip_int64_t index = zip_file_add(za, entry.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        ASSERT_GE(index, 0) << entry;
-        zip_uint32_t mode = link ? 0120777u : 0100755u;
-        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, mode << 16);
-    }
-    ASSERT_EQ(zip_close(za), 0);
-}
 
 using UnzipTest = IoTest;
 
@@ -41,7 +17,7 @@ TEST_F(UnzipTest, HostileEntriesStayInsideTheDestination)
     MakeZip(archive, {
                          {"ok.txt", "fine"},
                          {"sub/dir/f.txt", "nested"},
-                         {"empty/", nullptr},
+                         {"empty/", std::nullopt},
                          {"../evil.txt", "x"},
                          {"/abs.txt", "x"},
                          {"a/../../evil2.txt", "x"},

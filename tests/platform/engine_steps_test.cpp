@@ -187,6 +187,25 @@ TEST_F(EngineStepsTest, FailedStartsQuit)
     EXPECT_EQ(s.state, kEngineQuit);
 }
 
+// State 3 unpacks a game package: with a game in it the start-up follows; without one there is
+// nothing to fetch again here, so the machine quits without starting (and so without ending) a game.
+TEST_F(EngineStepsTest, APackageIsUnpackedBeforeTheStartUp)
+{
+    for (const bool unpacked : {true, false}) {
+        SetUp();
+        static bool s_unpacked;
+        s_unpacked = unpacked;
+        s.engine.expandPackage = [] {
+            Log("expand");
+            return s_unpacked;
+        };
+        EngineSteps_Enter(s, kEngineExpand);
+        EXPECT_EQ(Step(), unpacked ? Calls{"expand"} : (Calls{"expand", "end(flip)"}));
+        EXPECT_EQ(s.state, unpacked ? kEngineInit : kEngineQuit);
+        EXPECT_EQ(Step(), unpacked ? Calls{"startup"} : Calls{});
+    }
+}
+
 TEST_F(EngineStepsTest, SingleStepRunsOneTickWhilePaused)
 {
     StepUntil(kEngineRunning);

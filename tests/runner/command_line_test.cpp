@@ -153,3 +153,26 @@ TEST(CommandLine, DebuggerOption)
     EXPECT_FALSE(g_DebuggerSettings.consoleCopy);
     EXPECT_TRUE(g_DebuggerSettings.pingHost.empty());
 }
+
+// Where the value the parser takes as -game stands: the last one given, never another option's
+// value that reads "-game"; -1 when none is given.
+TEST(CommandLine, GameValueIndexAgreesWithTheParser)
+{
+    const struct {
+        std::vector<std::string> args;
+        int index;
+    } cases[] = {
+        {{"-game", "a.zip"}, 1},
+        {{"-headless", "-game", "a.zip", "-game", "b.ios"}, 4},
+        {{"-output", "-game", "x.ios"}, -1},
+        {{"-profiledump", "p.txt", "-game", "-game", "c.zip"}, 4},
+        {{"-frames", "3"}, -1},
+        {{"-game"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine_Join(c.args));
+        EXPECT_EQ(CommandLine_GameValueIndex(c.args), c.index);
+        const RunnerSettings s = Parse(c.args);
+        EXPECT_EQ(s.gameFile, c.index >= 0 ? c.args[size_t(c.index)] : std::string());
+    }
+}

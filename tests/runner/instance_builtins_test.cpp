@@ -18,7 +18,7 @@ protected:
     void AddRoom()
     {
         datafile::Room r;
-        r.name = "rm";
+        r.name = std::string("rm");  // (a bare literal here draws a false maybe-uninitialized warning from GCC 12)
         datafile::Layer layer;
         layer.name = "Instances";
         r.layers.push_back(layer);

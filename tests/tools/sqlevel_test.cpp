@@ -170,7 +170,8 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
 }
 
 // Each fault kind found in a room made for it, and nothing in the sound room (whose line holds
-// `"faults": []` as the hook scripts look for it); the counts of the room.
+// `"faults": []` as the hook scripts look for it; its two heroes start clear of its orbs and of each
+// other, their cameras on the course); the counts of the room.
 TEST(SqlevelCheck, FindsEachFaultInItsRoom)
 {
     const struct {
@@ -188,7 +189,7 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         // The second hero (in the two-player start) stands in the platform at height 0: its
         // collisions find no floor above its feet, so only the solid's body around it tells.
         {"rm_check_start", {"obj_player 350059 at (256, 256) (player 1): starts at height 64",
-                            "obj_player 350200 at (160, 176) (player 2): starts inside obj_platform 350062"}},
+                            "obj_player 350200 at (176, 184) (player 2): starts inside obj_platform 350062"}},
         {"rm_check_open", {"the east side: open, the hero could walk off it"}},
         {"rm_check_invisible", {"the east side: closed by invisible walls only"}},
         {"rm_check_teleporter", {"obj_teleporter 350103 at (96, 400): a teleporter without a partner"}},
@@ -196,6 +197,30 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         {"rm_check_snow", {"a snow level with no obj_snow_fall spawning falling snow"}},
         {"rm_check_rain", {"a rain level with no obj_snow_fall spawning rain"}},
         {"rm_check_hint", {"the level starts with the hint about pushing (tutorial spot 5) but has no obj_pushable_block"}},
+        // The orb the hero stands on is taken while the level-start panel is still open.
+        {"rm_check_orb_start", {"obj_player 350220 at (256, 256) (player 1): starts within pick-up reach of obj_orb "
+                                "350221 at (256, 264)"}},
+        // Player 2 stands where player 1 walks first (the way it faces).
+        {"rm_check_way", {"obj_player 350241 at (300, 256) (player 2): starts 44 in front of obj_player 350240 at "
+                          "(256, 256) (player 1), in the way of its first second of walking"}},
+        // The hero faces west, its only orb east behind its camera; no solid lies within a jump.
+        {"rm_check_facing", {"obj_player 350260 at (256, 256) (player 1): starts facing away from its course: its camera, "
+                             "looking 180 degrees (90 north), shows neither the nearest orb (obj_orb 350261 at (470, 256))"}},
+        // A tall snow wall 44 ahead of the hero hides everything beyond it, though its orb is in view.
+        {"rm_check_wall_ahead", {"obj_player 350280 at (256, 256) (player 1): starts facing away from its course: "
+                                 "obj_snow_wall 350282 at (300, 96) fills 17 of the 17 columns of its camera's view"}},
+        // A hero walking east off a step into the north pair's teleporter arrives on a small block and
+        // walks off it; the south pair's arrival, on a long block, holds it.
+        {"rm_check_teleport", {"obj_teleporter 350313 at (144, 128): drops its rider: a hero coming from obj_platform "
+                               "350312 at (64, 96) arrives at obj_teleporter 350314 at (400, 128) facing 0 degrees (90 "
+                               "north) and walks off obj_platform 350315 at (384, 112) after 22"}},
+        // The west carrier turns back at the platform its travel runs into; the east one passes along
+        // the side of its platform.
+        {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 468): meets obj_platform 350343 at (96, 364) end-on, "
+                              "within a step of it for only 0.2"}},
+        // The low flower's head roofs the ground by its stem; the tall one's is out of a jump's reach.
+        {"rm_check_flower", {"obj_bouncy_flower 350372 at (128, 400): its head at 24 is a ceiling 8 over the head of a "
+                             "hero standing on the ground against its stem at (128, 390)"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.room);
@@ -230,7 +255,9 @@ TEST(SqlevelCheck, AHeroLiftedOntoAHighPlatformStandsThere)
 {
     std::string out;
     ASSERT_EQ(0, RunCommand(Sqlevel(std::string("check ") + SQ_GAME_DATA + " 3-1"), out)) << out;
-    EXPECT_EQ(out.find("obj_player"), std::string::npos) << out;
+    for (const char* start : {"above its ground", "falls to", "starts inside"}) {
+        EXPECT_EQ(out.find(start), std::string::npos) << out;
+    }
 }
 
 // Steering: the hero walks from its start to a ground orb east of it and takes it, turns south,

@@ -2,8 +2,11 @@
 // a settled level room.
 #include "sqlevel/level_check.h"
 
+#include "sqlevel/level_course.h"
 #include "sqlevel/level_kinds.h"
+#include "sqlevel/level_reach.h"
 #include "sqlevel/level_run.h"
+#include "sqlevel/level_start.h"
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
@@ -23,21 +26,17 @@
 #include <set>
 
 using namespace levelkinds;
+using namespace levelreach;
 
 namespace {
 constexpr int32_t kObjSnowFall = 26, kObjHiddenModel = 45;
 constexpr int32_t kObjSnowFlake = 24, kObjRainDrop = 25;
-// How far a thing may lie above what is under it, or a collision reach beyond a model, unnoticed.
-constexpr double kUnit = 1;
 // A room side is closed when a blocking solid lies this near it.
 constexpr double kSideReach = 96;
 // A drawn wall stands for a blocking one this near it.
 constexpr double kWallNear = 40;
 // Samples along a wall or a room side, in room units.
 constexpr double kSampleStep = 16;
-// A hero's jump: the most it lifts the hero's feet (about 42.9) and the farthest it carries the
-// hero across (about 117), each taken a little over and together, so that reach errs wide.
-constexpr double kJumpRise = 44, kJumpAcross = 120;
 
 // The tutorial hints a level can start with, and the object each one is about.
 struct Hint {
@@ -57,136 +56,17 @@ struct Weather {
 const Weather kWeathers[] = {{gv::level_snow, kObjSnowFlake, "a snow level", "falling snow"},
                              {gv::level_rain, kObjRainDrop, "a rain level", "rain"}};
 
-const char* ObjectName(int32_t object)
-{
-    const CGameObject* o = Object_Get(object);
-    return o && o->name ? o->name : "object";
-}
-
-// "obj_stick 100862 at (512, 300)"
-std::string Name(const LevelThing& t)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "%s %d at (%.0f, %.0f)", ObjectName(t.object), t.id, t.x, t.y);
-    return text;
-}
-
-std::string Number(double v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", v);
-    return text;
-}
-
-bool Inside(const LevelThing& t, double x, double y) { return x >= t.box[0] && x <= t.box[2] + 1 && y >= t.box[1] && y <= t.box[3] + 1; }
-
-// The highest support top at (x, y) not above height z (+ a unit), 0 for the ground; its thing in
-// *under (null: the ground).
-double SupportUnder(const std::vector<LevelThing>& things, double x, double y, double z, const LevelThing** under)
-{
-    double best = 0;
-    *under = nullptr;
-    for (const LevelThing& s : things) {
-        double top = 0;
-        if (LevelThing_Top(s, top) && Inside(s, x, y) && top <= z + kUnit && top > best) {
-            best = top;
-            *under = &s;
-        }
-    }
-    return best;
-}
-
-// Distance from a point to a drawn wall model.
-double DistanceToWallModel(const LevelThing& w, double segment, double px, double py)
-{
-    if (segment <= 0) {  // a heap filling its box
-        const double dx = std::max({w.box[0] - px, 0.0, px - w.box[2] - 1});
-        const double dy = std::max({w.box[1] - py, 0.0, py - w.box[3] - 1});
-        return std::hypot(dx, dy);
-    }
-    const double half = Game_BuiltinReal(w.inst, bv::image_xscale) * segment / 2;
-    const double a = Game_BuiltinReal(w.inst, bv::image_angle) * M_PI / 180;
-    const double ux = std::cos(a), uy = -std::sin(a);  // the room's y runs down
-    const double along = std::clamp((px - w.x) * ux + (py - w.y) * uy, -half, half);
-    return std::hypot(px - (w.x + along * ux), py - (w.y + along * uy));
-}
-
+// Whether a wall model stands near a point.
 bool WallModelNear(const std::vector<LevelThing>& things, double px, double py)
 {
-    for (const LevelThing& t : things)
-        for (const WallModel& m : kWallModels)
-            if (t.object == m.object && DistanceToWallModel(t, m.segment, px, py) <= kWallNear)
-                return true;
-    return false;
-}
-
-// The gap across the room's plane between two boxes (0 where they overlap).
-double BoxGap(const double a[4], const double b[4])
-{
-    return std::hypot(std::max({a[0] - b[2], b[0] - a[2], 0.0}), std::max({a[1] - b[3], b[1] - a[3], 0.0}));
-}
-
-// Which solids a hero can stand on (by index into things): from the ground and the tops the
-// heroes stand on, every top a walk, a drop or a jump reaches (a rise of at most kJumpRise across
-// a gap of at most kJumpAcross), a carrier anywhere along its range, a pushable block where it
-// stands. Bouncy flowers and leaves are not followed.
-std::vector<bool> ReachableTops(const std::vector<LevelThing>& things)
-{
-    struct Top {
-        double top, box[4];
-    };
-    std::vector<Top> tops(things.size(), Top{-1, {}});
-    for (size_t k = 0; k < things.size(); ++k) {
-        const LevelThing& t = things[k];
-        Top& p = tops[k];
-        if (!LevelThing_Top(t, p.top)) {
-            p.top = -1;
-            continue;
-        }
-        std::copy(t.box, t.box + 4, p.box);
-        if (t.object != kObjMovingPlatform)
-            continue;
-        const int32_t range[2][2] = {{iv::x_min, iv::x_max}, {iv::y_min, iv::y_max}};
-        for (int axis = 0; axis < 2; ++axis) {
-            const double lo = LevelThing_Var(t.inst, range[axis][0]), hi = LevelThing_Var(t.inst, range[axis][1]);
-            if (lo == -1 || hi == -1)
-                continue;
-            p.box[axis] = std::min(p.box[axis], lo);
-            p.box[axis + 2] = std::max(p.box[axis + 2], hi);
-        }
-    }
-    std::vector<bool> reached(things.size(), false);
-    std::vector<size_t> work;
-    auto reach = [&](size_t k) {
-        if (tops[k].top >= 0 && !reached[k]) {
-            reached[k] = true;
-            work.push_back(k);
-        }
-    };
-    for (size_t k = 0; k < things.size(); ++k) {
-        // From the ground every top of at most a jump's rise; the tops under the heroes' feet.
-        if (tops[k].top >= 0 && tops[k].top <= kJumpRise)
-            reach(k);
-        for (const LevelThing& hero : things)
-            if (hero.object == kObjPlayer && tops[k].top >= 0 && std::fabs(hero.z - tops[k].top) <= kUnit &&
-                Inside(things[k], hero.x, hero.y))
-                reach(k);
-    }
-    while (!work.empty()) {
-        const Top from = tops[work.back()];
-        work.pop_back();
-        for (size_t k = 0; k < things.size(); ++k)
-            if (tops[k].top >= 0 && tops[k].top - from.top <= kJumpRise && BoxGap(from.box, tops[k].box) <= kJumpAcross)
-                reach(k);
-    }
-    return reached;
+    return Level_WallModelNear(things, px, py, kWallNear) != nullptr;
 }
 
 // A solid whose collision reaches beyond its model: a column always; ice whose top lies above its
 // model only where a hero can stand on it (ice out of reach is a roof, its top never seen from above).
 void CheckDrawnSolids(const std::vector<LevelThing>& things, double roomW, double roomH, LevelCheckReport& out)
 {
-    const std::vector<bool> reachable = ReachableTops(things);
+    const std::vector<bool> reachable = LevelReach_Tops(things);
     for (size_t n = 0; n < things.size(); ++n) {
         const LevelThing& t = things[n];
         const SolidKind* k = SolidOf(t.object);
@@ -196,12 +76,12 @@ void CheckDrawnSolids(const std::vector<LevelThing>& things, double roomW, doubl
         if (k->drawn == Drawn::StickModel) {
             const double model = kStickThickness * Game_BuiltinReal(t.inst, bv::image_yscale);
             if (t.height > model + kUnit)
-                out.faults.push_back(Name(t) + ": a column " + Number(t.height) + " high whose model is " +
-                                     Number(model) + " high");
+                out.faults.push_back(LevelThing_Name(t) + ": a column " + Level_Number(t.height) + " high whose model is " +
+                                     Level_Number(model) + " high");
         } else if (k->drawn == Drawn::IceLower) {
             const double lower = LevelThing_Var(t.inst, iv::lower);
             if (lower > kUnit && reachable[n])
-                out.faults.push_back(Name(t) + ": its top at " + Number(t.z2) + " is " + Number(lower) +
+                out.faults.push_back(LevelThing_Name(t) + ": its top at " + Level_Number(t.z2) + " is " + Level_Number(lower) +
                                      " above its model");
         } else if (k->drawn == Drawn::Nothing) {
             // Walls along the room's sides are the side rule's; an inner wall needs a wall model.
@@ -217,8 +97,8 @@ void CheckDrawnSolids(const std::vector<LevelThing>& things, double roomW, doubl
                 if (!WallModelNear(things, across ? s : mid, across ? mid : s))
                     bare += kSampleStep;
             if (bare > 0)
-                out.faults.push_back(Name(t) + ": a wall with no model along " + Number(std::min(bare, to - from + 1)) +
-                                     " of its " + Number(to - from + 1) + " units");
+                out.faults.push_back(LevelThing_Name(t) + ": a wall with no model along " + Level_Number(std::min(bare, to - from + 1)) +
+                                     " of its " + Level_Number(to - from + 1) + " units");
         }
     }
 }
@@ -238,10 +118,10 @@ void CheckHanging(const std::vector<LevelThing>& things, LevelCheckReport& out)
         if (LevelThing_Var(t.inst, iv::z_override) > 0.5)
             continue;
         const LevelThing* under = nullptr;
-        const double top = SupportUnder(things, t.x, t.y, t.z, &under);
+        const double top = LevelReach_Support(things, t.x, t.y, t.z, &under);
         if (t.z - top > kUnit)
-            out.faults.push_back(Name(t) + ": hangs at " + Number(t.z) + ", " + Number(t.z - top) + " above " +
-                                 (under ? "the top of " + Name(*under) : std::string("the ground")));
+            out.faults.push_back(LevelThing_Name(t) + ": hangs at " + Level_Number(t.z) + ", " + Level_Number(t.z - top) + " above " +
+                                 (under ? "the top of " + LevelThing_Name(*under) : std::string("the ground")));
     }
 }
 
@@ -261,7 +141,7 @@ const LevelThing* SolidAround(const std::vector<LevelThing>& things, double x, d
     for (const LevelThing& s : things) {
         const SolidKind* k = SolidOf(s.object);
         double top = 0;
-        if (k && Inside(s, x, y) && (!LevelThing_Top(s, top) || (z >= s.z - kUnit && top - z > kUnit)))
+        if (k && LevelReach_Inside(s, x, y) && (!LevelThing_Top(s, top) || (z >= s.z - kUnit && top - z > kUnit)))
             return &s;
     }
     return nullptr;
@@ -280,13 +160,13 @@ void CheckHeroes(const std::map<int32_t, double>& starts, std::set<int32_t>& see
         if (t.object != kObjPlayer || start == starts.end() || !seen.insert(t.id).second)
             continue;
         const double ground = LevelThing_Var(t.inst, iv::fall_to);
-        const std::string name = Name(t) + " (player " + Number(LevelThing_Var(t.inst, iv::player)) + ")";
+        const std::string name = LevelThing_HeroName(t);
         if (const LevelThing* around = SolidAround(things, t.x, t.y, t.z))
-            out.faults.push_back(name + ": starts inside " + Name(*around));
+            out.faults.push_back(name + ": starts inside " + LevelThing_Name(*around));
         else if (start->second - t.z > kUnit)
-            out.faults.push_back(name + ": starts at height " + Number(start->second) + " and falls to " + Number(t.z));
+            out.faults.push_back(name + ": starts at height " + Level_Number(start->second) + " and falls to " + Level_Number(t.z));
         else if (t.z - ground > kUnit)
-            out.faults.push_back(name + ": starts at height " + Number(t.z) + ", " + Number(t.z - ground) +
+            out.faults.push_back(name + ": starts at height " + Level_Number(t.z) + ", " + Level_Number(t.z - ground) +
                                  " above its ground");
     }
 }
@@ -343,10 +223,10 @@ void CheckSides(const std::vector<LevelThing>& things, double roomW, double room
             std::string where;
             for (const auto& [from, to] : runs[st]) {
                 total += to - from;
-                where += (where.empty() ? "" : ", ") + Number(from) + "-" + Number(to);
+                where += (where.empty() ? "" : ", ") + Level_Number(from) + "-" + Level_Number(to);
             }
-            out.faults.push_back(std::string("the ") + side.name + " side: " + what[st] + " along " + Number(total) +
-                                 " of its " + Number(length) + " units (" + (side.vertical ? "y " : "x ") + where + ")");
+            out.faults.push_back(std::string("the ") + side.name + " side: " + what[st] + " along " + Level_Number(total) +
+                                 " of its " + Level_Number(length) + " units (" + (side.vertical ? "y " : "x ") + where + ")");
         }
     }
 }
@@ -367,7 +247,7 @@ void CheckLevelRules(const std::vector<LevelThing>& things, LevelCheckReport& ou
     for (const Hint& h : kHints)
         if (spot == h.spot && count(h.object) == 0)
             out.faults.push_back(std::string("the level starts with the hint about ") + h.about + " (tutorial spot " +
-                                 Number(h.spot) + ") but has no " + ObjectName(h.object));
+                                 Level_Number(h.spot) + ") but has no " + Level_ObjectName(h.object));
     for (const Weather& w : kWeathers) {
         if (!(rvalue_real(Game_Global(w.flag)) > 0.5))
             continue;
@@ -375,7 +255,7 @@ void CheckLevelRules(const std::vector<LevelThing>& things, LevelCheckReport& ou
             return t.object == kObjSnowFall && LevelThing_Var(t.inst, iv::spawned_object) == w.spawned;
         });
         if (!spawner)
-            out.faults.push_back(std::string(w.level) + " with no " + ObjectName(kObjSnowFall) + " spawning " + w.weather);
+            out.faults.push_back(std::string(w.level) + " with no " + Level_ObjectName(kObjSnowFall) + " spawning " + w.weather);
     }
     std::map<double, int> pairs;
     for (const LevelThing& t : things)
@@ -383,8 +263,8 @@ void CheckLevelRules(const std::vector<LevelThing>& things, LevelCheckReport& ou
             ++pairs[LevelThing_Var(t.inst, iv::teleport_id)];
     for (const LevelThing& t : things)
         if (t.object == kObjTeleporter && pairs[LevelThing_Var(t.inst, iv::teleport_id)] < 2)
-            out.faults.push_back(Name(t) + ": a teleporter without a partner (teleport_id " +
-                                 Number(LevelThing_Var(t.inst, iv::teleport_id)) + ")");
+            out.faults.push_back(LevelThing_Name(t) + ": a teleporter without a partner (teleport_id " +
+                                 Level_Number(LevelThing_Var(t.inst, iv::teleport_id)) + ")");
 }
 }  // namespace
 
@@ -393,24 +273,34 @@ void LevelCheck_Run(int32_t room, LevelCheckReport& out)
     out = LevelCheckReport{};
     const CRoom* r = Room_Get(room);
     out.room = r && r->name ? r->name : std::to_string(room);
-    std::set<int32_t> heroes;
-    LevelRun_Enter(room, false);
-    Run_Loop(1);
-    const std::map<int32_t, double> starts = HeroStarts();
-    LevelRun_Settle();
-    CheckHeroes(starts, heroes, out);
-    const std::vector<LevelThing> things = LevelThings();
-    const CRoom* now = Run_Room();
-    const double w = now ? now->width : 0, h = now ? now->height : 0;
-    CheckDrawnSolids(things, w, h, out);
-    CheckHanging(things, out);
-    CheckSides(things, w, h, out);
-    CheckLevelRules(things, out);
-    LevelRun_Enter(room, true);  // the second hero
-    Run_Loop(1);
-    const std::map<int32_t, double> twoStarts = HeroStarts();
-    LevelRun_Settle();
-    CheckHeroes(twoStarts, heroes, out);
+    std::set<int32_t> heroes, cameras;
+    std::set<std::string> orbFaults;
+    for (const bool twoPlayer : {false, true}) {
+        LevelRun_Enter(room, twoPlayer);
+        Run_Loop(1);
+        const std::map<int32_t, double> starts = HeroStarts();
+        LevelStartOrbs orbs;
+        LevelStart_WatchOrbs(orbs);
+        LevelRun_Settle([&orbs] { LevelStart_WatchOrbs(orbs); });
+        CheckHeroes(starts, heroes, out);
+        if (!twoPlayer) {
+            const std::vector<LevelThing> things = LevelThings();
+            const CRoom* now = Run_Room();
+            const double w = now ? now->width : 0, h = now ? now->height : 0;
+            CheckDrawnSolids(things, w, h, out);
+            CheckHanging(things, out);
+            CheckSides(things, w, h, out);
+            CheckLevelRules(things, out);
+            LevelCourse_CheckTeleporters(things, out.faults);
+            LevelCourse_CheckFlowers(things, out.faults);
+        }
+        LevelStart_CheckOrbs(orbs, orbFaults, out.faults);
+        if (twoPlayer)
+            LevelStart_CheckWay(out.faults);
+        LevelStart_CheckCameras(cameras, out.faults);
+        if (!twoPlayer)
+            LevelCourse_CheckCarriers(out.faults);
+    }
 }
 
 std::string LevelCheck_Json(const LevelCheckReport& report)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct CInstance;
@@ -45,12 +46,16 @@ constexpr SolidKind kSolids[] = {
 constexpr double kStickThickness = 3;
 
 // The wall models that close a level: a row of segments along the instance's turned x axis
-// (grass and tree walls: the segment width), or a heap filling the instance's box (snow walls: 0).
+// (grass and tree walls: the segment width), or a heap filling the instance's box (snow walls: 0);
+// and how tall the model stands at image_zscale 1 (the grass blades' tallest tip, the tree wall
+// panel's highest point, the snow heap's apex).
 struct WallModel {
     int32_t object;
     double segment;
+    double height;
 };
-constexpr WallModel kWallModels[] = {{kObjGrassWall, 44}, {kObjTreeWall, 64}, {kObjSnowWall, 0}, {kObjSnowWallShort, 0}};
+constexpr WallModel kWallModels[] = {
+    {kObjGrassWall, 44, 74}, {kObjTreeWall, 64, 70}, {kObjSnowWall, 0, 19}, {kObjSnowWallShort, 0, 19}};
 
 // Scenery that rests on what is under it (or stands where its code puts it), and the orbs: what
 // may not hang in the air.
@@ -58,6 +63,8 @@ constexpr int32_t kResting[] = {kObjSmallRock, kObjMushroom, kObjBlueFlower, kOb
                                 kObjRainPuddle, kObjCrystal, kObjBigLeafPlant, kObjBush,      kObjPineTreeSnow,
                                 kObjBigRock,   kObjBouncyFlower, kObjDaisy,    kObjOrb};
 
+// The wall model of an object (null: none).
+const WallModel* WallModelOf(int32_t object);
 // The solid kind of an object (null: not a solid).
 const SolidKind* SolidOf(int32_t object);
 // Whether an object is in a list.
@@ -85,3 +92,15 @@ std::vector<LevelThing> LevelThings();
 double LevelThing_Var(QXObjectBase* inst, int32_t slot);
 // The top a solid gives what stands on it (false for walls and what is no solid).
 bool LevelThing_Top(const LevelThing& t, double& top);
+// An object's name ("object" when it has none).
+const char* Level_ObjectName(int32_t object);
+// A thing as a fault names it: "obj_stick 100862 at (512, 300)".
+std::string LevelThing_Name(const LevelThing& t);
+// A hero as a fault names it: its thing and "(player 1)" or "(player 2)".
+std::string LevelThing_HeroName(const LevelThing& hero);
+// A number as a fault writes it (up to ten digits, no trailing zeros).
+std::string Level_Number(double v);
+// The distance across the room's plane from a point to a wall model's segments (or heap).
+double LevelThing_WallModelDistance(const LevelThing& t, const levelkinds::WallModel& m, double px, double py);
+// The nearest wall model within a distance of a point (null: none).
+const LevelThing* Level_WallModelNear(const std::vector<LevelThing>& things, double px, double py, double within);

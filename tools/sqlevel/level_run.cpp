@@ -265,7 +265,14 @@ void LevelRun_Enter(int32_t room, bool twoPlayer, bool look)
     SwitchRoom(room);
 }
 
-void LevelRun_Settle() { Run_Loop(6); }
+void LevelRun_Settle(const std::function<void()>& eachFrame)
+{
+    for (int frame = 0; frame < 6; ++frame) {
+        Run_Loop(1);
+        if (eachFrame)
+            eachFrame();
+    }
+}
 
 bool LevelRun_DialogFlag(int32_t flag)
 {

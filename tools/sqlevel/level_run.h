@@ -56,8 +56,9 @@ std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, st
 // holds now).
 void LevelRun_Enter(int32_t room, bool twoPlayer, bool look = true);
 // Runs the frames a room entered needs to settle (every first alarm run: the scenery and the
-// columns rest on what is under them one or two steps after creation).
-void LevelRun_Settle();
+// columns rest on what is under them one or two steps after creation), calling eachFrame after
+// each.
+void LevelRun_Settle(const std::function<void()>& eachFrame = {});
 
 // Whether an open dialog has that flag (iv::level_start or iv::level_end) set, read without making
 // the flag on dialogs that have none.

@@ -1,14 +1,18 @@
 // game/objects/obj_menu_text_edit/text_edit.cpp: the name field of the save-naming screen: it
 // takes A-Z, 0-9 (main row or keypad) and space from the physical keyboard, one character a step,
 // and Backspace, all through scr_key_pressed; it draws itself as a white box of 24 design units a
-// character with the centred text, a blinking caret and the key flash's frame, and it holds the
-// menu's typing flag (editing_text) while it exists.
+// character, 30 high, with the centred text (capitals, digits and the tilde of Ñ inside the box),
+// a blinking caret and the key flash's frame, and it holds the menu's typing flag (editing_text)
+// while it exists.
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "scripts/menu/keys.h"
 
 namespace {
 constexpr double kMaxSize = 12, kWhite = 16777215, kCaretBlue = 16711680;
+// The box's height and where the text's line starts in it, in design units: the bold font's
+// capitals stand in its middle, with room above them for the tilde of Ñ.
+constexpr double kBoxHeight = 30, kTextTop = 1;
 
 void Set(QXObjectBase* self, int32_t slot, double v) { rvalue_set_real(Game_Instance(self, slot), v); }
 double Own(QXObjectBase* self, int32_t slot) { return rvalue_real(Game_Instance(self, slot)); }
@@ -120,16 +124,16 @@ void cll_Object_obj_menu_text_edit_Draw_0(QXObjectBase* self, QXObjectBase* othe
     const double outline = Own(self, iv::outline);
     if (!Game_Equal(outline, -1)) {
         Colour(self, other, outline);
-        Game_NativeReal(bn::draw_rectangle, self, other, {x - w - 3 * s, y - 3 * s, x + w + 3 * s, y + 27 * s, 0});
+        Game_NativeReal(bn::draw_rectangle, self, other, {x - w - 3 * s, y - 3 * s, x + w + 3 * s, y + (kBoxHeight + 3) * s, 0});
     }
     Colour(self, other, kWhite);
-    Game_NativeReal(bn::draw_rectangle, self, other, {x - w, y, x + w, y + 24 * s, 0});
+    Game_NativeReal(bn::draw_rectangle, self, other, {x - w, y, x + w, y + kBoxHeight * s, 0});
     RValue* text = Game_Instance(self, iv::text);
-    Text(self, other, x, y - 7 * s, text, 0);
+    Text(self, other, x, y + kTextTop * s, text, 0);
     if (Game_Greater(Own(self, iv::blank), 0.5)) {
         const double width = Game_CallReal(bf::string_width, self, other, {text});
         GameValue caret("|");
-        Text(self, other, x + (width / 2 + 2) * s, y - 10 * s, caret.p(), kCaretBlue);
+        Text(self, other, x + (width / 2 + 2) * s, y + kTextTop * s, caret.p(), kCaretBlue);
     }
 }
 

@@ -1,0 +1,40 @@
+// sqlevel/level_reach.h: where a hero stands and what it gets to in a settled level room, as the
+// level inspector's rules see it: the hero's measures (its walk, its jump), the support under a
+// point, the gap between two boxes, and the tops a hero reaches from the ground and the starts.
+#pragma once
+#include "sqlevel/level_kinds.h"
+
+#include <string>
+#include <vector>
+
+namespace levelreach {
+// How far a thing may lie above what is under it, or a collision reach beyond a model, unnoticed.
+constexpr double kUnit = 1;
+// A hero's jump: the most it lifts the hero's feet (about 42.9) and the farthest it carries the
+// hero across (about 117), each taken a little over and together, so that reach errs wide.
+constexpr double kJumpRise = 44, kJumpAcross = 120;
+// The most a plain jump lifts the hero's feet: its rise eases a fifth of the way to 48 a step and
+// stops within 6 of it, after ten steps at 42.85.
+constexpr double kJumpLift = 42.85;
+// The hero's height: its head stands 16 above its feet; and its collision mask, 12 x 12 about its
+// place (two heroes, or a hero and a thing of the same mask, meet when their places come nearer).
+constexpr double kHeroHeight = 16, kHeroWidth = 12;
+// The hero's walk: its steering sets the speed to 3.5 a step (at the frame factor 1, 30 steps a
+// second) and the ground's friction takes 1 of it before each move, so it walks 2.5 a step.
+constexpr double kWalkStep = 2.5, kStepsPerSecond = 30;
+// A second of walking.
+constexpr double kWalkSecond = kWalkStep * kStepsPerSecond;
+}  // namespace levelreach
+
+// Whether a point lies on a thing's box (its right and bottom edges included).
+bool LevelReach_Inside(const LevelThing& t, double x, double y);
+// The highest support top at (x, y) not above height z (+ a unit), 0 for the ground; its thing in
+// *under (null: the ground).
+double LevelReach_Support(const std::vector<LevelThing>& things, double x, double y, double z, const LevelThing** under);
+// The gap across the room's plane between two boxes (left, top, right, bottom; 0 where they overlap).
+double LevelReach_BoxGap(const double a[4], const double b[4]);
+// Which solids a hero can stand on (by index into things): from the ground and the tops the
+// heroes stand on, every top a walk, a drop or a jump reaches (a rise of at most kJumpRise across
+// a gap of at most kJumpAcross), a carrier anywhere along its range, a pushable block where it
+// stands. Bouncy flowers and leaves are not followed.
+std::vector<bool> LevelReach_Tops(const std::vector<LevelThing>& things);
