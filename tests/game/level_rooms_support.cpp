@@ -168,7 +168,7 @@ QXObjectBase* LevelRoute::Dialog()
 }
 
 LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile, bool twoPlayer,
-                                     const std::function<void()>& eachFrame, bool draw, long lateJumps)
+                                     const std::function<void()>& eachFrame, bool draw, long lateJumpFrames)
 {
     std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
     const std::string route((std::istreambuf_iterator<char>(in)), {});
@@ -184,8 +184,8 @@ LevelRoute::Outcome LevelRoute::Play(int32_t room, const std::string& routeFile,
     options.stopAtResult = false;
     options.look = false;
     options.draw = draw;
+    options.lateJumpFrames = lateJumpFrames;
     options.eachFrame = eachFrame;
-    options.lateJumpFrames = lateJumps;
     EXPECT_TRUE(LevelRun_Play(room, route, twoPlayer, f, error, options)) << routeFile << ": " << error;
     EXPECT_EQ(Run_RoomIndex(), room);
     Outcome out;
@@ -236,22 +236,23 @@ void LevelRoute::ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer
         const double figure = std::stod("0" + RouteIniValue(o.save1, f.section + mode, key));
         RValue* cell = rvalue_array_cell(Game_Global(f.table), (twoPlayer ? 32000 : 0) + level);
         ASSERT_NE(cell, nullptr) << f.section;
-        const double target = rvalue_real(cell), most = f.table == gv::time_challenges ? timeShare * target : target;
-        EXPECT_LE(figure, most) << f.section;
+        const double target = rvalue_real(cell);
+        EXPECT_LE(figure, f.table == gv::time_challenges ? timeShare * target : target) << f.section;
         if (!twoPlayer) {
             EXPECT_GE(figure, 0.6 * target) << f.section;
         }
     }
 }
 
-void LevelRoute::ExpectPressable(const std::string& routeFile)
+void LevelRoute::ExpectPressedAsAPersonDoes(const std::string& routeFile)
 {
     std::ifstream in(std::string(SQ_TEST_ROUTES) + "/" + routeFile);
     const std::string route((std::istreambuf_iterator<char>(in)), {});
     sqroute::RoutePressFault fault;
     std::string error;
     ASSERT_TRUE(sqroute::Route_Lint(route, fault, error)) << routeFile << ": " << error;
-    EXPECT_EQ(fault.line, 0) << routeFile << " line " << fault.line << " (" << fault.key << "): " << fault.rule;
+    EXPECT_EQ(fault.line, 0) << routeFile << ": line " << fault.line << ": " << fault.key << " at " << fault.seconds << " s: "
+                             << fault.rule;
 }
 
 std::string RouteIniValue(const std::string& ini, const std::string& section, const std::string& key)

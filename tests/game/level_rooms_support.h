@@ -59,10 +59,10 @@ protected:
     QXObjectBase* Dialog();
     // Plays a route file in a level room from a fresh entry as save 1 (and save 2 for player 2,
     // on the shared keyboard's arrows); eachFrame, when given, runs after each frame too. Without
-    // draw the frames leave out their Draw events; with lateJumps every jump key is pressed that
-    // many frames late (its release moved with it).
+    // draw the frames leave out their Draw events. With lateJumpFrames every jump key is pressed
+    // that many frames late (its release moved with it).
     Outcome Play(int32_t room, const std::string& routeFile, bool twoPlayer, const std::function<void()>& eachFrame = {},
-                 bool draw = false, long lateJumps = 0);
+                 bool draw = false, long lateJumpFrames = 0);
     // A level finished: its start panel and result dialog shown, all its orbs taken, jumps on the
     // HUD (none when jumped is false: a level won without a jump), and its records (completed,
     // least jumps, best time) under the level's key (0-39) in each playing player's save, in the
@@ -70,13 +70,13 @@ protected:
     static void ExpectFinished(const Outcome& o, double orbs, int level, bool twoPlayer, bool jumped = true);
     // A finished route's records of a level (0-39: the save's least jumps and best time) against
     // the level's challenge targets in the game's own tables: with two players within them, alone
-    // between 0.6 of them and them (a target of 0 jumps held at 0); each figure where asked, the
-    // time within that share of its target.
+    // between 0.6 of them and them (a target of 0 jumps held at 0); each figure where asked. The
+    // time within timeShare of its target (a person is slower than a route: 0.9 leaves them that).
     static void ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer, bool jumps = true, bool time = true,
                                     double timeShare = 1);
-    // A route file of keys a person presses: each held at least 0.1 s and pressed again no sooner
-    // than 0.1 s after its release.
-    static void ExpectPressable(const std::string& routeFile);
+    // A route file's keys as a person presses them: each held at least 0.1 s and pressed again no
+    // sooner than 0.1 s after its release (sqlevel lint's rule).
+    static void ExpectPressedAsAPersonDoes(const std::string& routeFile);
 };
 
 // The value of key in a section of a save's ini text ("" when missing).

@@ -225,20 +225,12 @@ TEST_F(BonusRooms, RoomsDressTheirDecor)
         for (CInstance* platform : All(kObjPlatform))
             EXPECT_EQ(Stored(platform, "snow"), 1);
     }
-    // b-7: the placed default platforms lifted, 2938 (its code: 40) kept, plain rocks at 8..32.
+    // b-7: its one platform, the start dais 2938, keeps its code's 40; the room places no platform
+    // or rock at its create heights for its code to lift (LevelSevenLiftsOnlyDefaultHeights).
     Enter(7, 0);
     EXPECT_EQ(Stored(Placed(2938), "z2"), 40);
-    int lifted = 0, rocks = 0;
-    for (CInstance* p : All(kObjPlatform))
-        if (Stored(p, "z") == 0 && Stored(p, "z2") >= 28 && Stored(p, "z2") < 36)
-            ++lifted;
-    for (CInstance* r : All(kObjCrumblingRock)) {
-        EXPECT_EQ(Stored(r, "z"), 8);
-        EXPECT_EQ(Stored(r, "z2"), 32);
-        ++rocks;
-    }
-    EXPECT_GE(lifted, 2);
-    EXPECT_EQ(rocks, 2);
+    EXPECT_EQ(All(kObjPlatform).size(), 1u);
+    EXPECT_TRUE(All(kObjCrumblingRock).empty());
 }
 
 // The weather each bonus HUD sets, whatever the level before left (snow and fog carried over,

@@ -33,7 +33,9 @@ namespace {
 enum RouteMeasure { kFewestJumps = 1, kFastest = 2, kHiddenModel = 4 };
 
 // One recorded run: the level (1-8), its route file, its orbs, the play mode, the room numbers of
-// its moving platforms (0 ends the list) and what it measures (RouteMeasure bits).
+// its moving platforms (0 ends the list), what it measures (RouteMeasure bits) and whether the level
+// is laid out for a person (its routes pressed as a person presses keys, within 0.9 of its time
+// targets, and still finished with every jump pressed two frames late).
 struct RouteRun {
     int level;
     const char* route;
@@ -41,6 +43,7 @@ struct RouteRun {
     bool two;
     int moving[7] = {};
     int measures = 0;
+    bool person = false;
 };
 
 class WorldOneRoute : public LevelRoute, public ::testing::WithParamInterface<RouteRun> {};
@@ -130,7 +133,9 @@ void RouteRiders(QXObjectBase* self, QXObjectBase* carrier, Ride ride)
 // (the orbs on platforms need them, so a route that only walks fails; 1-4's carriers take the hero
 // to its orbs without one), the result dialog and the level's records in each player's save
 // (completed, jumps and time, under the mode's sections); the level's moving platforms travel
-// meanwhile.
+// meanwhile. A level laid out for a person is finished within 0.9 of its time targets, its keys
+// pressed as a person presses them, its fastest and two-player routes finished with every jump
+// pressed two frames late too.
 TEST_P(WorldOneRoute, FinishesTheLevel)
 {
     const RouteRun& run = GetParam();
@@ -219,7 +224,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     // A two-player route that measures the course is held to both two-player targets.
     const bool course = run.measures & (kFewestJumps | kFastest);
     ExpectWithinTargets(o, run.level - 1, run.two, run.two ? course : run.measures & kFewestJumps,
-                        run.two ? course : run.measures & kFastest);
+                        run.two ? course : run.measures & kFastest, run.person ? 0.9 : 1);
     if (run.measures & kHiddenModel) {
         EXPECT_EQ(InstanceIdMap_Find(100000 + scene.hidden), nullptr) << "collected";
         EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), std::to_string(int(scene.item))), "1");
@@ -250,6 +255,14 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     if (scene.vines) {
         EXPECT_NE(rvalue_real(Game_Global(gv::mod_vine_1)), -1);
     }
+    if (run.person) {
+        ExpectPressedAsAPersonDoes(run.route);
+        if (!(run.measures & kHiddenModel)) {  // the fastest route and the two-player one: every jump two frames late
+            const Outcome late = Play(kRoomFirstLevel + run.level - 1, run.route, run.two, {}, false, 2);
+            EXPECT_TRUE(late.resultShown) << "jumps two frames late";
+            EXPECT_EQ(late.collected, run.orbs) << "jumps two frames late";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
@@ -262,18 +275,18 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel},
                                            RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest},
                                            RouteRun{4, "level_1_4_two.route", 12, true, {971, 984, 986, 987, 988}, kFewestJumps | kFastest},
-                                           RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{5, "level_1_5_model.route", 12, false, {}, kHiddenModel},
-                                           RouteRun{5, "level_1_5_two.route", 12, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{6, "level_1_6.route", 12, false, {1109}, kFewestJumps | kFastest},
-                                           RouteRun{6, "level_1_6_model.route", 12, false, {1109}, kHiddenModel},
-                                           RouteRun{6, "level_1_6_two.route", 12, true, {1109}, kFewestJumps | kFastest},
-                                           RouteRun{7, "level_1_7.route", 12, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{7, "level_1_7_model.route", 12, false, {}, kHiddenModel},
-                                           RouteRun{7, "level_1_7_two.route", 12, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{8, "level_1_8.route", 27, false, {1200, 1201, 1202}, kFewestJumps | kFastest},
-                                           RouteRun{8, "level_1_8_model.route", 27, false, {1200, 1201, 1202}, kHiddenModel},
-                                           RouteRun{8, "level_1_8_two.route", 27, true, {1200, 1201, 1202}, kFewestJumps | kFastest}),
+                                           RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{5, "level_1_5_model.route", 12, false, {}, kHiddenModel, true},
+                                           RouteRun{5, "level_1_5_two.route", 12, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{6, "level_1_6.route", 12, false, {1109}, kFewestJumps | kFastest, true},
+                                           RouteRun{6, "level_1_6_model.route", 12, false, {1109}, kHiddenModel, true},
+                                           RouteRun{6, "level_1_6_two.route", 12, true, {1109}, kFewestJumps | kFastest, true},
+                                           RouteRun{7, "level_1_7.route", 12, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{7, "level_1_7_model.route", 12, false, {}, kHiddenModel, true},
+                                           RouteRun{7, "level_1_7_two.route", 12, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{8, "level_1_8.route", 27, false, {1200, 1201, 1202}, kFewestJumps | kFastest, true},
+                                           RouteRun{8, "level_1_8_model.route", 27, false, {1200, 1201, 1202}, kHiddenModel, true},
+                                           RouteRun{8, "level_1_8_two.route", 27, true, {1200, 1201, 1202}, kFewestJumps | kFastest, true}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
                              // "level_1_1_model.route" gives Level1_1Model
                              std::string extra = info.param.route + std::string("level_1_1").size();

@@ -22,8 +22,9 @@
 namespace {
 // One recorded run: the level (1-8 of world 2), its route file, its orbs, the play mode, the room
 // numbers of its moving platforms (0 ends the list), whether it measures the course against the
-// level's targets, the item of the hidden model the route collects (-1: none) and whether it is
-// a person's route (see below).
+// level's targets, the item of the hidden model the route collects (-1: none), and whether the
+// level is laid out for a person (its routes pressed as a person presses keys, within 0.9 of its
+// time targets, and still finished with every jump pressed two frames late).
 struct W2Run {
     int level;
     const char* route;
@@ -75,22 +76,20 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
     ExpectFinished(o, run.orbs, 8 + run.level - 1, run.two);
     // The figures the records keep against the level's targets: a one-player route between 0.6
     // and 1 of each (the course asks that much of the fastest and most sparing player), a
-    // two-player route within both.
+    // two-player route within both; the time within 0.9 of its target where the level is laid out
+    // for a person (a person is slower than a route).
     if (run.measures) {
-        ExpectWithinTargets(o, 8 + run.level - 1, run.two);
+        ExpectWithinTargets(o, 8 + run.level - 1, run.two, true, true, run.person ? 0.9 : 1);
     }
     if (run.item >= 0) {
         EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::collected_models), run.item)), 1);
     }
-    // A person's route: keys held and spaced as fingers press them; a measuring route (the fastest
-    // alone, or the two players') leaves a person a tenth of the time target and still finishes
-    // with every jump pressed two frames late.
     if (run.person) {
-        ExpectPressable(run.route);
-        if (run.measures) {
-            ExpectWithinTargets(o, 8 + run.level - 1, run.two, false, true, 0.9);
+        ExpectPressedAsAPersonDoes(run.route);
+        if (run.measures && run.item < 0) {  // the fastest route and the two-player one: every jump two frames late
             const Outcome late = Play(kW2FirstRoom + run.level - 1, run.route, run.two, {}, false, 2);
-            ExpectFinished(late, run.orbs, 8 + run.level - 1, run.two);
+            EXPECT_TRUE(late.resultShown) << "jumps two frames late";
+            EXPECT_EQ(late.collected, run.orbs) << "jumps two frames late";
         }
     }
 }

@@ -6,11 +6,13 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "objects/obj_player/hero.h"
 #include "object/instance.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,7 +24,9 @@ constexpr int32_t kBonusRouteButterfly = 34, kBonusRouteRainDrop = 25;
 
 // One recorded run: the bonus level (1-8), its route file, its orbs, the play mode, the room
 // numbers of its moving platforms (0 ends the list), whether the level is laid out as a course
-// sized to its challenges, and the item of the hidden model the route collects (null: none).
+// sized to its challenges, the item of the hidden model the route collects (null: none), and
+// whether the level is laid out for a person (its routes pressed as a person presses keys, within
+// 0.9 of its time targets, and still finished with every jump pressed two frames late).
 struct BonusRun {
     int level;
     const char* route;
@@ -31,6 +35,7 @@ struct BonusRun {
     int moving[3] = {};
     bool course = false;
     const char* model = nullptr;
+    bool person = false;
 };
 class BonusRoute : public LevelRoute, public ::testing::WithParamInterface<BonusRun> {
 protected:
@@ -45,7 +50,9 @@ protected:
 // the start panel, every orb, jumps on the HUD (none where the level is won without one), the
 // result dialog and the level's records under its key (32-39) in each player's save; its moving
 // platforms travel, and its weather and critters show as the room's spawners and paths make them;
-// a level laid out as a course is finished within its targets, and a route's hidden model is kept.
+// a level laid out as a course is finished within its targets, and a route's hidden model is kept;
+// a level laid out for a person within 0.9 of its time target, its keys pressed as a person
+// presses them, its fastest and two-player routes finished with every jump two frames late too.
 TEST_P(BonusRoute, FinishesTheLevel)
 {
     const BonusRun& run = GetParam();
@@ -93,17 +100,25 @@ TEST_P(BonusRoute, FinishesTheLevel)
         const std::string mode = run.two ? "2" : "1", key = std::to_string(32 + run.level - 1);
         EXPECT_EQ(std::stod("0" + RouteIniValue(o.save1, "LeastJumps" + mode, key)), o.jumps);
         EXPECT_GT(std::stod("0" + RouteIniValue(o.save1, "BestTimes" + mode, key)), 0);
-        ExpectWithinTargets(o, 32 + run.level - 1, run.two);
+        ExpectWithinTargets(o, 32 + run.level - 1, run.two, true, true, run.person ? 0.9 : 1);
     }
     if (run.model) {
         EXPECT_EQ(RouteIniValue(o.save1, std::string("HiddenModels") + (run.two ? "2" : "1"), run.model), "1") << o.save1;
     }
+    if (run.person) {
+        ExpectPressedAsAPersonDoes(run.route);
+        if (!run.model) {  // the fastest route and the two-player one: every jump two frames late
+            const Outcome late = Play(kRoomFirstBonus + run.level - 1, run.route, run.two, {}, false, 2);
+            EXPECT_TRUE(late.resultShown) << "jumps two frames late";
+            EXPECT_EQ(late.collected, run.orbs) << "jumps two frames late";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
-                         ::testing::Values(BonusRun{1, "level_b_1.route", 10, false, {}, true},
-                                           BonusRun{1, "level_b_1_model.route", 10, false, {}, true, "1"},
-                                           BonusRun{1, "level_b_1_two.route", 10, true, {}, true},
+                         ::testing::Values(BonusRun{1, "level_b_1.route", 12, false, {}, true, nullptr, true},
+                                           BonusRun{1, "level_b_1_model.route", 12, false, {}, true, "1", true},
+                                           BonusRun{1, "level_b_1_two.route", 12, true, {}, true, nullptr, true},
                                            BonusRun{2, "level_b_2.route", 17, false, {}, true},
                                            BonusRun{2, "level_b_2_model.route", 17, false, {}, true, "15"},
                                            BonusRun{2, "level_b_2_two.route", 17, true, {}, true},
@@ -119,14 +134,66 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                                            BonusRun{6, "level_b_6.route", 12, false, {2877, 2896}, true},
                                            BonusRun{6, "level_b_6_model.route", 12, false, {2877, 2896}, true, "18"},
                                            BonusRun{6, "level_b_6_two.route", 12, true, {2877, 2896}, true},
-                                           BonusRun{7, "level_b_7.route", 24, false, {}, true},
-                                           BonusRun{7, "level_b_7_model.route", 24, false, {}, true, "42"},
+                                           BonusRun{7, "level_b_7.route", 10, false, {}, true, nullptr, true},
+                                           BonusRun{7, "level_b_7_model.route", 10, false, {}, true, "42", true},
+                                           BonusRun{7, "level_b_7_two.route", 10, true, {}, true, nullptr, true},
                                            BonusRun{8, "level_b_8.route", 15, false, {}, true},
                                            BonusRun{8, "level_b_8_two.route", 15, true, {}, true}),
                          [](const ::testing::TestParamInfo<BonusRun>& info) {
                              return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.model ? "HiddenModel" : "");
                          });
+}  // namespace
+
+namespace {
+class BonusMaze : public LevelRoute {};
+
+// b-7's maze lies under a top-down area, the yard with the start dais outside it. Played by the
+// route that leaves the maze for the yard's grove and comes back, the hero's camera looks down
+// exactly while the hero is inside the area, its tilt moves 0.05 a step (lag 1) towards 0.7 inside
+// and 1 outside, and its eye stands where the chase camera's formula puts it for that tilt and
+// distance (at 0.7 180 higher than at 1, and 0.95 as far out).
+TEST_F(BonusMaze, TheCameraLooksDownOverTheMaze)
+{
+    Start();
+    Frames(2);
+    double area[4] = {}, top = 0;  // the area's box and its top
+    double tilt = -1;              // the tilt after the frame before (-1: not watched)
+    int inside = 0, backOut = 0, wrongFlag = 0, wrongStep = 0, wrongEye = 0;
+    Play(kRoomFirstBonus + 6, "level_b_7_model.route", false, [&] {
+        QXObjectBase* hero = nullptr;
+        Game_With(kObjPlayer, self, self, [&hero](QXObjectBase* h, QXObjectBase*) { hero = h; });
+        Game_With(kObjTopDownArea, self, self, [&](QXObjectBase* a, QXObjectBase*) {
+            const double x = Game_BuiltinReal(a, bv::x), y = Game_BuiltinReal(a, bv::y);
+            area[0] = x, area[1] = y, area[2] = x + 16 * Game_BuiltinReal(a, bv::image_xscale);
+            area[3] = y + 16 * Game_BuiltinReal(a, bv::image_yscale), top = Game_InstanceReal(a, iv::z2);
+        });
+        if (!hero || Game_GlobalReal(gv::dialog_exists) > 0.5 || Game_GlobalReal(gv::pause) > 0.5) {
+            tilt = -1;  // the camera is parked or held while a dialog is open or the game paused
+            return;
+        }
+        const double hx = Game_BuiltinReal(hero, bv::x), hy = Game_BuiltinReal(hero, bv::y), hz = Game_InstanceReal(hero, iv::z);
+        const double a = Hero_CameraGet(hero, iv::cam_angle), d = Hero_CameraGet(hero, iv::cam_distance);
+        const bool down = Hero_CameraGet(hero, iv::top_down) > 0.5;
+        // The hero's mask (12 across) clearly in the area or clearly out of it.
+        const bool in = hx - 8 >= area[0] && hx + 8 <= area[2] && hy - 8 >= area[1] && hy + 8 <= area[3] && hz + 16 < top;
+        const bool out = hx + 8 < area[0] || hx - 8 > area[2] || hy + 8 < area[1] || hy - 8 > area[3];
+        wrongFlag += (in && !down) || (out && down);
+        if (tilt >= 0)
+            wrongStep += std::fabs(a - std::clamp(tilt + (down ? -0.05 : 0.05) * Game_GlobalReal(gv::lag), 0.7, 1.0)) > 1e-9;
+        const double reach = d * (a + (1 - a) * 3.334 * 0.25);
+        wrongEye += std::fabs(Hero_CameraGet(hero, iv::cam_z) - (hz + d / 2.5 + 16 - (a - 1) * 600)) > 1e-6 ||
+                    std::fabs(std::hypot(Hero_CameraGet(hero, iv::cam_x) - hx, Hero_CameraGet(hero, iv::cam_y) - hy) - reach) > 1e-6;
+        inside += in && a == 0.7;
+        backOut += inside > 0 && out && a == 1;
+        tilt = a;
+    });
+    EXPECT_EQ(wrongFlag, 0);
+    EXPECT_EQ(wrongStep, 0);
+    EXPECT_EQ(wrongEye, 0);
+    EXPECT_GT(inside, 600);  // ten seconds and more in the maze, looking down
+    EXPECT_GT(backOut, 60);  // a second and more in the yard after it, the camera level again
+}
 }  // namespace
 
 namespace {

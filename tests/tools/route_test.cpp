@@ -171,4 +171,9 @@ TEST(RoutePress, LatePressesMoveWithTheirReleases)
     EXPECT_EQ(At(moved, 122, sqroute::kKeyDownAt + 32), 1);
     EXPECT_EQ(At(moved, 60, sqroute::kKeyPressedAt + 'W'), 1);
     EXPECT_EQ(sqroute::Route_Late("1 W nowhere\n", {32}, 1), "1 W nowhere\n");
+    // Enter as player 2's jump: its first press (the level-start panel's OK) stays, the later
+    // presses move.
+    const char* two = "1.5 vk_enter down\n1.6 vk_enter up\n1.6 W down\n3 vk_enter down\n3.2 vk_enter up\n4 end\n";
+    EXPECT_EQ(sqroute::Route_Late(two, {32, 13}, 2.0 / 60, 13),
+              "1.5 vk_enter down\n1.6 vk_enter up\n1.6 W down\n3.033333 vk_enter down\n3.233333 vk_enter up\n4 end\n");
 }

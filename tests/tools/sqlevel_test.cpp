@@ -1,7 +1,8 @@
 // tests/tools/sqlevel_test.cpp: the level inspector's commands run as a designer runs them: play on
 // the game's own levels and routes (one and two players, a route that stops short, jumps made
 // late), check on small rooms made for each fault (tests/content/level_faults.json), steer through
-// waypoints, lint of a person's presses, and the messages and status of bad input.
+// waypoints (player 1 alone, and player 2 beside player 1's route), lint of a person's presses, and
+// the messages and status of bad input.
 #include <gtest/gtest.h>
 
 #include "expect.h"
@@ -41,6 +42,31 @@ struct JsonLine {
 
 std::string Sqlevel(const std::string& args) { return std::string(SQ_SQLEVEL) + " " + args; }
 std::string RoutePath(const char* name) { return std::string(SQ_TEST_ROUTES) + "/" + name; }
+
+// Steers through a waypoint file in a room ("<data file> <room>"; with player 1's route file, two
+// players): the route printed takes the level's orbs as its played-back line says, plays back to
+// the same frames and orbs (with --two where two players played), and lint passes it. The route
+// and its jumps are given back.
+void SteerAndReplay(TempDir& dir, const std::string& room, const std::string& waypoints, const std::string& playerOne,
+                    double orbs, std::string& route, double& jumps)
+{
+    const std::string two = playerOne.empty() ? "" : " --two";
+    ASSERT_EQ(0, RunCommand(Sqlevel("steer " + room + " " + waypoints + (two.empty() ? "" : two + " " + playerOne)), route))
+        << route;
+    const size_t played = route.rfind("# played back: ");
+    ASSERT_NE(played, std::string::npos) << route;
+    const JsonLine steered(route.substr(played + 15));
+    EXPECT_EQ(steered.Number("orbs"), orbs) << route;
+    jumps = steered.Number("jumps");
+    std::ofstream(dir.file("steered.route")) << route;
+    std::string out;
+    ASSERT_EQ(0, RunCommand(Sqlevel("play " + room + " " + dir.file("steered.route") + two), out)) << out;
+    const JsonLine replay(out);
+    EXPECT_EQ(replay.Number("orbs"), orbs) << out;
+    EXPECT_EQ(replay.Number("frames"), steered.Number("frames")) << out;
+    EXPECT_EQ(0, RunCommand(Sqlevel("lint " + dir.file("steered.route")), out)) << out;
+    EXPECT_NE(out.find("steered.route: OK: every key held at least 0.1 s"), std::string::npos) << out;
+}
 }  // namespace
 
 // Today's routes played by the tool finish their levels as the route tests see them: the result
@@ -269,26 +295,34 @@ TEST(SqlevelSteer, WalksToAWaypointAndWritesTheRoute)
     std::ofstream(dir.file("orb.waypoints")) << "# the ground orb east of the start\n320 256\n"
                                                 "# round it and back, jumping\n320 352\n256 352\njump 0.05\n224 320\n";
     std::string route;
-    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("steer ") + SQ_LEVEL_FAULTS + " rm_check_sound " +
-                                    dir.file("orb.waypoints")),
-                            route))
-        << route;
+    double jumps = -1;
+    SteerAndReplay(dir, std::string(SQ_LEVEL_FAULTS) + " rm_check_sound", dir.file("orb.waypoints"), "", 1, route, jumps);
     EXPECT_NE(route.find("vk_enter down"), std::string::npos) << route;
-    const size_t played = route.rfind("# played back: ");
-    ASSERT_NE(played, std::string::npos) << route;
-    const JsonLine steered(route.substr(played + 15));
-    EXPECT_EQ(steered.Number("orbs"), 1) << route;
-    std::ofstream(dir.file("steered.route")) << route;
-    std::string out;
-    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_LEVEL_FAULTS + " rm_check_sound " + dir.file("steered.route")),
+    EXPECT_EQ(jumps, 1) << route;
+}
+
+// Steering player 2: with player 1's route given, the two-player room is entered, player 1's keys
+// (which close the panel) are pressed at their times and player 2 is steered on the arrows from its
+// own start to its two orbs, one of them behind it; the one route holds both players' keys, plays
+// back to the same figures with --two, and its keys are pressed as a person presses them.
+TEST(SqlevelSteer, SteersPlayerTwoBesidePlayerOnesRoute)
+{
+    TempDir dir;
+    std::ofstream(dir.file("one.route")) << "1.5 vk_enter down\n1.6 vk_enter up\n1.8 W down\n5 W up\n6 end\n";
+    std::ofstream(dir.file("two.waypoints")) << "320 352\n192 448\n";
+    std::string route, out;
+    double jumps = -1;
+    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_pair", dir.file("two.waypoints"), dir.file("one.route"), 3,
+                   route, jumps);
+    EXPECT_NE(route.find("1.8000 W down"), std::string::npos) << route;
+    EXPECT_NE(route.find("vk_right down"), std::string::npos) << route;
+    EXPECT_EQ(route.find(" D down"), std::string::npos) << route;  // player 2 walks on the arrows alone
+    // An empty or missing route of player 1 is refused (status 2).
+    std::ofstream(dir.file("empty.route")) << "";
+    EXPECT_EQ(2, RunCommand(Sqlevel(std::string("steer ") + SQ_LEVEL_PRESSES + " rm_press_pair " +
+                                    dir.file("two.waypoints") + " --two " + dir.file("empty.route")),
                             out))
         << out;
-    const JsonLine replay(out);
-    EXPECT_EQ(replay.Number("orbs"), 1) << out;
-    EXPECT_EQ(replay.Number("frames"), steered.Number("frames")) << out;
-    EXPECT_EQ(steered.Number("jumps"), 1) << route;
-    EXPECT_EQ(0, RunCommand(Sqlevel("lint " + dir.file("steered.route")), out)) << out;
-    EXPECT_NE(out.find("steered.route: OK: every key held at least 0.1 s"), std::string::npos) << out;
 }
 
 // lint names the first event that breaks the rule, with its line, key, time and the rule (status

@@ -299,7 +299,10 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
     if (twoPlayer)
         jumpKeys.push_back(kKeyEnter);
     LevelRun_PlayRoute(
-        options.lateJumpFrames > 0 ? sqroute::Route_Late(route, jumpKeys, double(options.lateJumpFrames) / fps) : route, fps,
+        options.lateJumpFrames > 0
+            ? sqroute::Route_Late(route, jumpKeys, double(options.lateJumpFrames) / fps, twoPlayer ? kKeyEnter : -1)
+            : route,
+        fps,
         error,
         [&] {
             if (options.eachFrame)

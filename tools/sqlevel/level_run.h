@@ -72,7 +72,8 @@ struct LevelRunOptions {
     bool look = true;         // the level select's look (LevelRun_Enter)
     bool draw = true;         // run the Draw events (off, a play runs the game's steps alone)
     long lateJumpFrames = 0;  // every jump key pressed that many frames late, its release moved
-                              // with it (space, Z and X; with two players Enter too, player 2's)
+                              // with it (space, Z and X; with two players Enter too, player 2's,
+                              // but for its first press, the level-start panel's OK)
     std::function<void()> eachFrame;  // runs after each frame
 };
 // Enters a level room (LevelRun_Enter) and plays a route in it; the figures afterwards. False with

@@ -28,18 +28,27 @@ constexpr double kReach = 12;         // a point is reached this near
 constexpr double kLegSeconds = 30;    // and must be within this long
 constexpr double kJumpHold = 0.2, kOkHold = 0.1, kPanelWait = 1.5, kTail = 1.0;
 constexpr double kHysteresis = 15;    // degrees a better key pair must win by
-constexpr int kUp = 'W', kLeft = 'A', kDown = 'S', kRight = 'D', kJump = 32, kEnter = 13;
+constexpr int kEnter = 13;            // the panel's and the dialogs' OK
 
-// The key pairs of the eight input directions, by the input angle / 45 (0: right, 90: forward,
-// as the hero's steering reads them).
+// A player's keys: the four walking keys (forward, left, back, right) and the jump.
+struct KeySet {
+    int walk[4];
+    int jump;
+};
+constexpr KeySet kPlayerOne = {{'W', 'A', 'S', 'D'}, 32};
+constexpr KeySet kPlayerTwo = {{38, 37, 40, 39}, kEnter};  // the arrows (vk_up, vk_left, vk_down, vk_right)
+enum { kUp, kLeft, kDown, kRight, kNone = -1 };
+
+// The walking keys (kUp ... kRight, kNone) of the eight input directions, by the input angle / 45
+// (0: right, 90: forward, as the hero's steering reads them).
 struct Pair {
     int a, b;
 };
-constexpr Pair kPairs[8] = {{kRight, 0}, {kUp, kRight}, {kUp, 0},   {kUp, kLeft},
-                            {kLeft, 0},  {kDown, kLeft}, {kDown, 0}, {kDown, kRight}};
+constexpr Pair kPairs[8] = {{kRight, kNone}, {kUp, kRight}, {kUp, kNone},   {kUp, kLeft},
+                            {kLeft, kNone},  {kDown, kLeft}, {kDown, kNone}, {kDown, kRight}};
 
-// Whether a pair (-1: none) holds a key.
-bool InPair(int pair, int key) { return pair >= 0 && (kPairs[pair].a == key || kPairs[pair].b == key); }
+// Whether a pair (-1: none) holds a walking key.
+bool InPair(int pair, int walk) { return pair >= 0 && (kPairs[pair].a == walk || kPairs[pair].b == walk); }
 
 // Angle difference in degrees, 0 to 180.
 double Apart(double a, double b)
@@ -52,6 +61,7 @@ double Apart(double a, double b)
 // for, the events of this frame, the frames written. A key is held at least `least` frames and
 // pressed again no sooner than `least` frames after its release, as a person's fingers do.
 struct Steer {
+    const KeySet& keys;
     sqroute::RouteWriter writer;
     bool held[256] = {};
     long downAt[256], upAt[256];
@@ -63,8 +73,10 @@ struct Steer {
     int pair = -1;            // the walking key pair held, -1 none
     bool jumpAsked = false;   // a jump waits for the key to be free
     long jumpHold = 0, jumpUntil = 0;
+    std::vector<sqroute::RouteEvent> partnerEvents;  // the other player's keys, pressed at their frames
+    size_t partner = 0;                              // the next of them
 
-    Steer()
+    explicit Steer(const KeySet& k) : keys(k)
     {
         std::fill(std::begin(downAt), std::end(downAt), -1000000L);
         std::fill(std::begin(upAt), std::end(upAt), -1000000L);
@@ -86,20 +98,20 @@ struct Steer {
     // Whether the walking keys may change to a pair (-1: none) now.
     bool MayWalk(int next) const
     {
-        for (int k : {kUp, kLeft, kDown, kRight})
-            if (!May(k, InPair(next, k)))
+        for (int w : {kUp, kLeft, kDown, kRight})
+            if (!May(keys.walk[w], InPair(next, w)))
                 return false;
         return true;
     }
     // Changes the walking keys to a pair (-1: none), the keys let go before those pressed.
     void Walk(int next)
     {
-        for (int k : {kUp, kLeft, kDown, kRight})
-            if (!InPair(next, k))
-                Key(k, false);
-        for (int k : {kUp, kLeft, kDown, kRight})
-            if (InPair(next, k))
-                Key(k, true);
+        for (int w : {kUp, kLeft, kDown, kRight})
+            if (!InPair(next, w))
+                Key(keys.walk[w], false);
+        for (int w : {kUp, kLeft, kDown, kRight})
+            if (InPair(next, w))
+                Key(keys.walk[w], true);
         pair = next;
     }
     // Asks for a jump held that many frames: a held jump key is let go first, and the press waits
@@ -116,10 +128,12 @@ struct Steer {
     // down and up as asked first.
     void Run()
     {
-        if (held[kJump] && frame >= jumpUntil && May(kJump, false))
-            Key(kJump, false);
-        if (jumpAsked && !held[kJump] && May(kJump, true)) {
-            Key(kJump, true);
+        for (; partner < partnerEvents.size() && partnerEvents[partner].frame <= frame; ++partner)
+            Key(partnerEvents[partner].code, partnerEvents[partner].down);
+        if (held[keys.jump] && frame >= jumpUntil && May(keys.jump, false))
+            Key(keys.jump, false);
+        if (jumpAsked && !held[keys.jump] && May(keys.jump, true)) {
+            Key(keys.jump, true);
             jumpUntil = frame + jumpHold;
             jumpAsked = false;
         }
@@ -165,13 +179,13 @@ struct Steer {
     }
 };
 
-// Player 1's hero (null when none).
-QXObjectBase* Hero()
+// The hero of player 1 or 2 (null when none).
+QXObjectBase* Hero(int player)
 {
     QXObjectBase* found = nullptr;
     QXObjectBase* g = Variable_GlobalObject();
-    Game_With(kObjPlayer, g, g, [&found](QXObjectBase* h, QXObjectBase*) {
-        if (!found && Game_InstanceReal(h, iv::player) < 1.5)
+    Game_With(kObjPlayer, g, g, [&found, player](QXObjectBase* h, QXObjectBase*) {
+        if (!found && (Game_InstanceReal(h, iv::player) > 1.5) == (player == 2))
             found = h;
     });
     return found;
@@ -179,6 +193,9 @@ QXObjectBase* Hero()
 
 // Whether the level's result dialog is open.
 bool Finished() { return LevelRun_DialogFlag(iv::level_end); }
+
+// Whether any dialog is open (the game is held while one is).
+bool DialogOpen() { return Game_GlobalReal(gv::dialog_exists) > 0.5; }
 }  // namespace
 
 bool LevelSteer_Parse(const std::string& text, std::vector<SteerCommand>& out, std::string& error)
@@ -220,14 +237,26 @@ bool LevelSteer_Parse(const std::string& text, std::vector<SteerCommand>& out, s
     return true;
 }
 
-bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std::string& route, std::string& error)
+bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std::string& route, std::string& error,
+                    const std::string& playerOne)
 {
     error.clear();
-    LevelRun_Enter(room, false);
-    Steer s;
+    const bool two = !playerOne.empty();
+    LevelRun_Enter(room, two);
+    Steer s(two ? kPlayerTwo : kPlayerOne);
     const CRoom* entered = Run_Room();
     s.fps = entered && entered->speed > 0 ? entered->speed : 30;
     s.least = std::max(1L, long(std::ceil(sqroute::kLeastHoldSeconds * s.fps - 1e-9)));
+    if (two) {
+        std::vector<sqroute::RouteLine> lines;
+        if (!sqroute::Route_Parse(playerOne, s.fps, lines, error)) {
+            error = "player 1's route: " + error;
+            return false;
+        }
+        for (const sqroute::RouteLine& l : lines)
+            if (l.event.kind == sqroute::RouteEvent::Key)
+                s.partnerEvents.push_back(l.event);
+    }
     const std::string path = SaveArea_SaveDirectory() + "steer.rec";
     s.file = std::fopen(path.c_str(), "w+b");
     if (!s.file) {
@@ -237,10 +266,14 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
     std::setvbuf(s.file, nullptr, _IONBF, 0);
     IO_SetRecording(path.c_str(), false, true);
     IO_Init();
-    s.route << "# Made by sqlevel steer from waypoints; seconds, key, down/up (tools/sqroute).\n";
+    s.route << "# Made by sqlevel steer from waypoints" << (two ? " (player 2) and player 1's route" : "")
+            << "; seconds, key, down/up (tools/sqroute).\n";
     for (long n = s.Frames(kPanelWait); n > 0; --n)
         s.Run();
-    s.Hold(kEnter, kOkHold);
+    if (!two)
+        s.Hold(kEnter, kOkHold);
+    for (long n = s.Frames(kLegSeconds); two && n > 0 && LevelRun_DialogFlag(iv::level_start); --n)
+        s.Run();
     bool ok = true;
     for (size_t i = 0; i < commands.size() && ok && !Finished(); ++i) {
         const SteerCommand& c = commands[i];
@@ -254,7 +287,10 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
             continue;
         }
         const long until = s.frame + s.Frames(c.kind == SteerCommand::Wait ? c.seconds : kLegSeconds);
+        const bool dialogBefore = DialogOpen();
         while (!Finished()) {
+            if (c.kind == SteerCommand::Walk && !dialogBefore && DialogOpen())
+                break;  // a dialog came up on the way (a hidden model's): the walk waits for its OK
             if (s.frame >= until) {
                 if (c.kind == SteerCommand::Walk) {
                     char at[96];
@@ -268,7 +304,7 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
                 if (s.pair >= 0 && s.MayWalk(-1))
                     s.Walk(-1);
             } else {
-                QXObjectBase* hero = Hero();
+                QXObjectBase* hero = Hero(two ? 2 : 1);
                 if (!hero) {
                     error = "the room has no hero to steer";
                     ok = false;
@@ -289,7 +325,9 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
     }
     // Every key up, each once it has been held long enough.
     s.StopWalking();
-    while (s.jumpAsked || s.held[kJump])
+    while (s.jumpAsked || s.held[s.keys.jump])
+        s.Run();
+    while (s.partner < s.partnerEvents.size() && !Finished())
         s.Run();
     for (long n = s.Frames(kTail); n > 0 && !Finished(); --n)
         s.Run();

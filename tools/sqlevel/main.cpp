@@ -37,7 +37,7 @@ int Usage()
                  "usage: sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>] [--map <out.png>]\n"
                  "       sqlevel check <data file> <room>\n"
                  "       sqlevel map <data file> <room> <out.png>\n"
-                 "       sqlevel steer <data file> <room> <waypoint file>\n"
+                 "       sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>]\n"
                  "       sqlevel lint <route file>\n"
                  "       sqlevel route <recording> [--fps <n>] [--from <seconds>]\n"
                  "rooms: a room's name (rm_level_1_1), a level's short form (1-1, b-3) or a room number\n");
@@ -248,26 +248,30 @@ int Map(const std::vector<std::string>& args)
     return WritePng(args[2], view.width, view.height, rgba) ? 0 : Fail("cannot write " + args[2], 1);
 }
 
-// sqlevel steer <data file> <room> <waypoint file>: the route on standard output, its figures as
+// sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>]: the route on
+// standard output (with --two player 2 steered, player 1's keys from its route), its figures as
 // played back in its last line.
 int SteerCommandLine(const std::vector<std::string>& args)
 {
-    if (args.size() != 3)
+    if (args.size() != 3 && !(args.size() == 5 && args[3] == "--two"))
         return Usage();
-    std::string text, error;
+    std::string text, playerOne, error;
     std::vector<SteerCommand> commands;
     if (!ReadFile(args[2], text))
         return Fail("cannot read the waypoint file " + args[2], 2);
     if (!LevelSteer_Parse(text, commands, error))
         return Fail("waypoints " + args[2] + ": " + error, 2);
+    if (args.size() == 5 && (!ReadFile(args[4], playerOne) || playerOne.empty()))
+        return Fail("cannot read the route file " + args[4] + " (or it is empty)", 2);
+    const bool two = args.size() == 5;
     int32_t room = -1;
     if (const int status = Open(args[0], args[1], room))
         return status;
     std::string route;
-    const bool reached = LevelSteer_Run(room, commands, route, error);
+    const bool reached = LevelSteer_Run(room, commands, route, error, playerOne);
     LevelRunFigures figures;
     std::string playError;
-    const bool played = LevelRun_Play(room, route, false, figures, playError);
+    const bool played = LevelRun_Play(room, route, two, figures, playError);
     LevelRun_StopEngine();
     std::printf("%s", route.c_str());
     if (played)

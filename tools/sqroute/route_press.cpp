@@ -64,16 +64,23 @@ bool Route_Lint(const std::string& text, RoutePressFault& fault, std::string& er
     return true;
 }
 
-std::string Route_Late(const std::string& text, const std::vector<int>& keys, double seconds)
+std::string Route_Late(const std::string& text, const std::vector<int>& keys, double seconds, int keepFirst)
 {
     std::vector<RouteLine> lines;
     std::string error;
     if (!Route_Parse(text, 60, lines, error))
         return text;
     std::map<int, double> moved;  // line number -> its new time
-    for (const RouteLine& l : lines)
-        if (l.event.kind == RouteEvent::Key && std::find(keys.begin(), keys.end(), l.event.code) != keys.end())
-            moved[l.line] = l.seconds + seconds;
+    bool kept = false;            // the first press of keepFirst has gone up again
+    for (const RouteLine& l : lines) {
+        if (l.event.kind != RouteEvent::Key || std::find(keys.begin(), keys.end(), l.event.code) == keys.end())
+            continue;
+        if (l.event.code == keepFirst && !kept) {
+            kept = !l.event.down;
+            continue;
+        }
+        moved[l.line] = l.seconds + seconds;
+    }
     std::istringstream in(text);
     std::string out, line;
     for (int number = 1; std::getline(in, line); ++number) {

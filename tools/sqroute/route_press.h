@@ -28,8 +28,10 @@ struct RoutePressFault {
 bool Route_Lint(const std::string& text, RoutePressFault& fault, std::string& error);
 
 // The route text with every press of the keys given (engine key codes) made `seconds` late and
-// its release moved with it; the other lines as they were. A text that does not read is given
-// back as it is (building it reports the fault).
-std::string Route_Late(const std::string& text, const std::vector<int>& keys, double seconds);
+// its release moved with it; the other lines as they were. The first press of `keepFirst` (a key
+// code, -1 none) stays where it is: with two players Enter is player 2's jump, but its first press
+// is the OK of the level-start panel. A text that does not read is given back as it is (building
+// it reports the fault).
+std::string Route_Late(const std::string& text, const std::vector<int>& keys, double seconds, int keepFirst = -1);
 
 }  // namespace sqroute
