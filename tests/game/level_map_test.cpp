@@ -63,7 +63,7 @@ TEST_F(LevelMapPicture, DrawsOneOneWhereItsRoomFilePlacesThings)
     ASSERT_EQ(rgba.size(), size_t(view.width) * size_t(view.height) * 4);
     const struct {
         double x, y;
-    } kOrbs[] = {{200, 228}, {264, 228}, {376, 228}, {512, 172}, {920, 172}};
+    } kOrbs[] = {{168, 228}, {256, 228}, {320, 228}, {536, 172}, {824, 172}};
     for (const auto& o : kOrbs) {
         double z = -1;
         Game_With(kObjOrb, self, self, [&](QXObjectBase* orb, QXObjectBase*) {

@@ -144,6 +144,7 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
     std::map<int, std::set<std::pair<double, double>>> places;  // where each moving platform stood
     RouteScenery scenery;
     std::map<int, double> flowers;  // the most each of 1-2's flowers was squashed
+    bool glided = false;            // a hero of 1-2 carried by a leaf parachute
     bool touchedTree = false, onTree = false;
     double rideFrom = 1e9, rideTo = -1e9;  // where a hero stood on 1-6's carrier 1109, west to east
     std::map<int, std::pair<std::set<double>, std::set<double>>> ridden;  // x and y of a hero on each of 1-4's carriers
@@ -165,12 +166,20 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         for (int n = 894; run.level == 2 && n <= 899; ++n)
             if (CInstance* f = InstanceIdMap_Find(100000 + n))
                 flowers[n] = std::max(flowers[n], rvalue_real(Game_Instance(f, iv::jiggle)));
+        if (run.level == 2)
+            Game_With(kObjPlayer, self, self, [&glided](QXObjectBase* h, QXObjectBase*) {
+                glided = glided || Game_True(Game_Instance(h, iv::parachute_mode));
+            });
         RouteDecorContact(self, kObjBigTree, touchedTree, onTree);
         scenery.Look(self);
     });
     scenery.Check(run.level);
-    for (const auto& [id, most] : flowers)  // 1-2's route is thrown on by each of its flowers
-        EXPECT_GT(most, 1.1) << "flower " << id;
+    if (run.level == 2) {  // 1-2's routes are thrown on by five of its six flowers (one player comes
+        // down onto the south row by a leaf, player 2 climbs onto it at its west end) and carried
+        // over a gap by a leaf
+        EXPECT_EQ(std::count_if(flowers.begin(), flowers.end(), [](const auto& f) { return f.second > 1.1; }), 5);
+        EXPECT_TRUE(glided);
+    }
     if (run.level == 5) {  // and 1-5's walks into a big tree on its way round to the south row
         EXPECT_TRUE(touchedTree);
     }
@@ -266,15 +275,16 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
-                         ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel},
-                                           RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{2, "level_1_2_two.route", 7, true, {}, kFewestJumps | kFastest},
-                                           RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest},
-                                           RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel},
-                                           RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest},
-                                           RouteRun{4, "level_1_4_two.route", 12, true, {971, 984, 986, 987, 988}, kFewestJumps | kFastest},
+                         ::testing::Values(RouteRun{1, "level_1_1.route", 10, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{1, "level_1_1_model.route", 10, false, {}, kHiddenModel, true},
+                                           RouteRun{1, "level_1_1_two.route", 10, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{2, "level_1_2.route", 7, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{2, "level_1_2_two.route", 7, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{3, "level_1_3.route", 10, false, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{3, "level_1_3_model.route", 10, false, {}, kHiddenModel, true},
+                                           RouteRun{3, "level_1_3_two.route", 10, true, {}, kFewestJumps | kFastest, true},
+                                           RouteRun{4, "level_1_4.route", 12, false, {971, 984, 985, 986, 987, 988}, kFewestJumps | kFastest, true},
+                                           RouteRun{4, "level_1_4_two.route", 12, true, {971, 984, 986, 987, 988}, kFewestJumps | kFastest, true},
                                            RouteRun{5, "level_1_5.route", 12, false, {}, kFewestJumps | kFastest, true},
                                            RouteRun{5, "level_1_5_model.route", 12, false, {}, kHiddenModel, true},
                                            RouteRun{5, "level_1_5_two.route", 12, true, {}, kFewestJumps | kFastest, true},

@@ -22,9 +22,8 @@
 namespace {
 // One recorded run: the level (1-8 of world 2), its route file, its orbs, the play mode, the room
 // numbers of its moving platforms (0 ends the list), whether it measures the course against the
-// level's targets, the item of the hidden model the route collects (-1: none), and whether the
-// level is laid out for a person (its routes pressed as a person presses keys, within 0.9 of its
-// time targets, and still finished with every jump pressed two frames late).
+// level's targets, the item of the hidden model the route collects (-1: none) and whether it is
+// a person's route (see below).
 struct W2Run {
     int level;
     const char* route;
@@ -76,37 +75,39 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
     ExpectFinished(o, run.orbs, 8 + run.level - 1, run.two);
     // The figures the records keep against the level's targets: a one-player route between 0.6
     // and 1 of each (the course asks that much of the fastest and most sparing player), a
-    // two-player route within both; the time within 0.9 of its target where the level is laid out
-    // for a person (a person is slower than a route).
+    // two-player route within both.
     if (run.measures) {
-        ExpectWithinTargets(o, 8 + run.level - 1, run.two, true, true, run.person ? 0.9 : 1);
+        ExpectWithinTargets(o, 8 + run.level - 1, run.two);
     }
     if (run.item >= 0) {
         EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::collected_models), run.item)), 1);
     }
+    // A person's route: keys held and spaced as fingers press them; a measuring route (the fastest
+    // alone, or the two players') leaves a person a tenth of the time target and still finishes
+    // with every jump pressed two frames late.
     if (run.person) {
         ExpectPressedAsAPersonDoes(run.route);
-        if (run.measures && run.item < 0) {  // the fastest route and the two-player one: every jump two frames late
+        if (run.measures) {
+            ExpectWithinTargets(o, 8 + run.level - 1, run.two, false, true, 0.9);
             const Outcome late = Play(kW2FirstRoom + run.level - 1, run.route, run.two, {}, false, 2);
-            EXPECT_TRUE(late.resultShown) << "jumps two frames late";
-            EXPECT_EQ(late.collected, run.orbs) << "jumps two frames late";
+            ExpectFinished(late, run.orbs, 8 + run.level - 1, run.two);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
-                         ::testing::Values(W2Run{1, "level_2_1.route", 17, false, {1320}, true},
-                                           W2Run{1, "level_2_1_hidden.route", 17, false, {1320}, false, 13},
-                                           W2Run{1, "level_2_1_two.route", 17, true, {1320}, true},
+                         ::testing::Values(W2Run{1, "level_2_1.route", 18, false, {1320}, true, -1, true},
+                                           W2Run{1, "level_2_1_hidden.route", 18, false, {1320}, false, 13, true},
+                                           W2Run{1, "level_2_1_two.route", 18, true, {1320}, true, -1, true},
                                            W2Run{2, "level_2_2.route", 20, false, {}, true, -1, true},
                                            W2Run{2, "level_2_2_two.route", 20, true, {}, true, -1, true},
                                            W2Run{3, "level_2_3.route", 12, false, {}, true},
                                            W2Run{3, "level_2_3_hidden.route", 12, false, {}, false, 37},
                                            W2Run{4, "level_2_4.route", 33, false, {}, true},
                                            W2Run{4, "level_2_4_two.route", 33, true, {}, true},
-                                           W2Run{5, "level_2_5.route", 34, false, {}, true},
-                                           W2Run{5, "level_2_5_hidden.route", 34, false, {}, true, 5},
-                                           W2Run{5, "level_2_5_two.route", 34, true, {}, true},
+                                           W2Run{5, "level_2_5.route", 24, false, {}, true, -1, true},
+                                           W2Run{5, "level_2_5_hidden.route", 24, false, {}, true, 5, true},
+                                           W2Run{5, "level_2_5_two.route", 24, true, {}, true, -1, true},
                                            W2Run{6, "level_2_6.route", 19, false, {}, true, -1, true},
                                            W2Run{6, "level_2_6_two.route", 19, true, {}, true, -1, true},
                                            W2Run{7, "level_2_7.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true},

@@ -110,7 +110,7 @@ TEST(LevelPictures, EveryLevelPictureHasItsRoom) {
     }
     EXPECT_EQ(orbs, 10u);
     EXPECT_EQ(starts, 1u);
-    EXPECT_GE(solids, 16u);  // its twelve platforms and its four boundary walls
+    EXPECT_GE(solids, 15u);  // its eleven platforms and its four boundary walls
 }
 
 // The pictures of worlds 2-4 and of the bonus levels each show their own room's layout (its orbs,
