@@ -1,7 +1,7 @@
 // tests/game/level_routes_world2_test.cpp: the winter levels (world 2) played from the game's own
 // data file by recorded keyboard routes (tests/routes): from the level-start panel to the result
-// dialog, with the orbs counted, the records found in the save and the moving platforms moving;
-// and the way into the world from the last level of world 1.
+// dialog, with the orbs counted, the records found in the save, the moving platforms moving and the
+// top-down rooms' cameras looking down; and the way into the world from the last level of world 1.
 #include "level_rooms_support.h"
 
 #include "framework/game_assets.h"
