@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -157,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{5, "level_2_5_hidden.route", 24, false, {}, true, 5, true},
                                            W2Run{5, "level_2_5_two.route", 24, true, {}, true, -1, true},
                                            W2Run{6, "level_2_6.route", 19, false, {}, true, -1, true},
+                                           W2Run{6, "level_2_6_fewest.route", 19, false, {}, true, -1, true},
                                            W2Run{6, "level_2_6_two.route", 19, true, {}, true, -1, true},
                                            W2Run{7, "level_2_7.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true},
                                            W2Run{7, "level_2_7_hidden.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, 31},
@@ -166,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{8, "level_2_8_two.route", 35, true, {1668}, true}),
                          [](const ::testing::TestParamInfo<W2Run>& info) {
                              return "Level2_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
-                                    (info.param.item >= 0 ? "HiddenModel" : "");
+                                    (info.param.item >= 0 ? "HiddenModel" : "") +
+                                    (std::strstr(info.param.route, "_fewest") ? "FewestJumps" : "");
                          });
 }  // namespace
 
