@@ -132,8 +132,8 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
         EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::collected_models), run.item)), 1);
     }
     // A person's route: keys held and spaced as fingers press them; a measuring route (the fastest
-    // alone, or the two players') leaves a person a tenth of the time target and still finishes
-    // with every jump pressed two frames late.
+    // or the fewest jumps alone, or the two players') leaves a person a tenth of the time target and
+    // still finishes with every jump pressed two frames late.
     if (run.person) {
         ExpectPressedAsAPersonDoes(run.route);
         if (run.measures) {
