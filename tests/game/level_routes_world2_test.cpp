@@ -22,7 +22,8 @@
 namespace {
 // One recorded run: the level (1-8 of world 2), its route file, its orbs, the play mode, the room
 // numbers of its moving platforms (0 ends the list), whether it measures the course against the
-// level's targets and the item of the hidden model the route collects (-1: none).
+// level's targets, the item of the hidden model the route collects (-1: none) and whether it is
+// a person's route (see below).
 struct W2Run {
     int level;
     const char* route;
@@ -31,6 +32,7 @@ struct W2Run {
     int moving[7] = {};
     bool measures = false;
     int item = -1;
+    bool person = false;
 };
 class WorldTwoRoute : public LevelRoute, public ::testing::WithParamInterface<W2Run> {};
 
@@ -80,21 +82,32 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
     if (run.item >= 0) {
         EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::collected_models), run.item)), 1);
     }
+    // A person's route: keys held and spaced as fingers press them; a measuring route (the fastest
+    // alone, or the two players') leaves a person a tenth of the time target and still finishes
+    // with every jump pressed two frames late.
+    if (run.person) {
+        ExpectPressedAsAPersonDoes(run.route);
+        if (run.measures) {
+            ExpectWithinTargets(o, 8 + run.level - 1, run.two, false, true, 0.9);
+            const Outcome late = Play(kW2FirstRoom + run.level - 1, run.route, run.two, {}, false, 2);
+            ExpectFinished(late, run.orbs, 8 + run.level - 1, run.two);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
-                         ::testing::Values(W2Run{1, "level_2_1.route", 17, false, {1320}, true},
-                                           W2Run{1, "level_2_1_hidden.route", 17, false, {1320}, false, 13},
-                                           W2Run{1, "level_2_1_two.route", 17, true, {1320}, true},
+                         ::testing::Values(W2Run{1, "level_2_1.route", 18, false, {1320}, true, -1, true},
+                                           W2Run{1, "level_2_1_hidden.route", 18, false, {1320}, false, 13, true},
+                                           W2Run{1, "level_2_1_two.route", 18, true, {1320}, true, -1, true},
                                            W2Run{2, "level_2_2.route", 19, false, {}, true},
                                            W2Run{2, "level_2_2_two.route", 19, true, {}, true},
                                            W2Run{3, "level_2_3.route", 12, false, {}, true},
                                            W2Run{3, "level_2_3_hidden.route", 12, false, {}, false, 37},
                                            W2Run{4, "level_2_4.route", 33, false, {}, true},
                                            W2Run{4, "level_2_4_two.route", 33, true, {}, true},
-                                           W2Run{5, "level_2_5.route", 34, false, {}, true},
-                                           W2Run{5, "level_2_5_hidden.route", 34, false, {}, true, 5},
-                                           W2Run{5, "level_2_5_two.route", 34, true, {}, true},
+                                           W2Run{5, "level_2_5.route", 24, false, {}, true, -1, true},
+                                           W2Run{5, "level_2_5_hidden.route", 24, false, {}, true, 5, true},
+                                           W2Run{5, "level_2_5_two.route", 24, true, {}, true, -1, true},
                                            W2Run{6, "level_2_6.route", 17, false, {}, true},
                                            W2Run{6, "level_2_6_two.route", 17, true, {}, true},
                                            W2Run{7, "level_2_7.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true},
