@@ -117,9 +117,9 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
-                         ::testing::Values(W4Run{1, "level_4_1.route", 8, false, W4Check::Targets, {2126, 2153}},
-                                           W4Run{1, "level_4_1_two.route", 8, true, W4Check::Targets, {2126, 2153}},
-                                           W4Run{1, "level_4_1_model.route", 8, false, W4Check::Model, {2126, 2153}},
+                         ::testing::Values(W4Run{1, "level_4_1.route", 10, false, W4Check::Targets, {2126, 2153}, true},
+                                           W4Run{1, "level_4_1_two.route", 10, true, W4Check::Targets, {2126, 2153}, true},
+                                           W4Run{1, "level_4_1_model.route", 10, false, W4Check::Model, {2126, 2153}, true},
                                            W4Run{2, "level_4_2.route", 8, false, W4Check::Targets},
                                            W4Run{2, "level_4_2_model.route", 8, false, W4Check::Model},
                                            W4Run{3, "level_4_3.route", 8, false, W4Check::Targets, {2258, 2268}, true},
