@@ -30,8 +30,8 @@ constexpr double kLegSeconds = 30;    // and must be within this long
 constexpr double kJumpHold = 0.2, kOkHold = 0.1, kPanelWait = 1.5, kTail = 1.0;
 constexpr double kHysteresis = 15;    // degrees a better key pair must win by
 constexpr double kGlideAhead = 12;    // degrees off its heading a glide is held straight
-// A glide's speed across with and without the forward key, and its fall, a step at full gravity.
-constexpr double kGlideFast = 3.5, kGlideSlow = 1.5, kGlideDrop = 1.25;
+// A glide's speed across without the forward key, and its fall, a step at full gravity.
+constexpr double kGlideSlow = 1.5, kGlideDrop = 1.25;
 constexpr int kEnter = 13;            // the panel's and the dialogs' OK
 
 // A player's keys: the four walking keys (forward, left, back, right) and the jump.
