@@ -43,8 +43,8 @@ const std::map<int, std::pair<double, double>> kW4FirstStep = {
     {2126, {1, 0}}, {2153, {0, -1}}, {2258, {1.5, 0}}, {2268, {0, -1.5}}, {2331, {2, 0}}};
 class WorldFourRoute : public LevelRoute, public ::testing::WithParamInterface<W4Run> {};
 
-// Each level alone by its route, each also for its hidden model, and 4-1 and 4-5 to 4-8 by two
-// players on the shared keyboard: the start panel, every orb, jumps on the HUD, the result dialog and the
+// Each level alone by its route, each also for its hidden model, and each by two players on the
+// shared keyboard: the start panel, every orb, jumps on the HUD, the result dialog and the
 // level's records in each player's save; the level's moving platforms travel meanwhile; the room
 // stays under snow.
 TEST_P(WorldFourRoute, FinishesTheLevel)
@@ -117,15 +117,18 @@ TEST_P(WorldFourRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
-                         ::testing::Values(W4Run{1, "level_4_1.route", 8, false, W4Check::Targets, {2126, 2153}},
-                                           W4Run{1, "level_4_1_two.route", 8, true, W4Check::Targets, {2126, 2153}},
-                                           W4Run{1, "level_4_1_model.route", 8, false, W4Check::Model, {2126, 2153}},
-                                           W4Run{2, "level_4_2.route", 8, false, W4Check::Targets},
-                                           W4Run{2, "level_4_2_model.route", 8, false, W4Check::Model},
-                                           W4Run{3, "level_4_3.route", 8, false, W4Check::Targets, {2258, 2268}},
-                                           W4Run{3, "level_4_3_model.route", 8, false, W4Check::Model, {2258, 2268}},
-                                           W4Run{4, "level_4_4.route", 10, false, W4Check::Targets, {2331}},
-                                           W4Run{4, "level_4_4_model.route", 10, false, W4Check::Model, {2331}},
+                         ::testing::Values(W4Run{1, "level_4_1.route", 10, false, W4Check::Targets, {2126, 2153}, true},
+                                           W4Run{1, "level_4_1_two.route", 10, true, W4Check::Targets, {2126, 2153}, true},
+                                           W4Run{1, "level_4_1_model.route", 10, false, W4Check::Model, {2126, 2153}, true},
+                                           W4Run{2, "level_4_2.route", 8, false, W4Check::Targets, {}, true},
+                                           W4Run{2, "level_4_2_two.route", 8, true, W4Check::Targets, {}, true},
+                                           W4Run{2, "level_4_2_model.route", 8, false, W4Check::Model, {}, true},
+                                           W4Run{3, "level_4_3.route", 8, false, W4Check::Targets, {2258, 2268}, true},
+                                           W4Run{3, "level_4_3_two.route", 8, true, W4Check::Targets, {2258, 2268}, true},
+                                           W4Run{3, "level_4_3_model.route", 8, false, W4Check::Model, {2258, 2268}, true},
+                                           W4Run{4, "level_4_4.route", 10, false, W4Check::Targets, {2331}, true},
+                                           W4Run{4, "level_4_4_two.route", 10, true, W4Check::Targets, {2331}, true},
+                                           W4Run{4, "level_4_4_model.route", 10, false, W4Check::Model, {2331}, true},
                                            W4Run{5, "level_4_5.route", 8, false, W4Check::Targets, {}, true},
                                            W4Run{5, "level_4_5_two.route", 8, true, W4Check::Targets, {}, true},
                                            W4Run{5, "level_4_5_model.route", 8, false, W4Check::Model, {}, true},

@@ -416,6 +416,20 @@ TEST(SqlevelSteer, SteersPlayerTwoBesidePlayerOnesRoute)
         << out;
 }
 
+// Steering a glide: the hero jumps from its ledge into the leaf, which carries it over a gap to a
+// low platform a jump does not reach; steered by turning its heading, the glide holds back (no
+// forward key) where at full speed it would carry the hero past the platform before coming down,
+// and lands on it by its orb.
+TEST(SqlevelSteer, AGlideComesDownOnANearPlatform)
+{
+    TempDir dir;
+    std::ofstream(dir.file("glide.waypoints")) << "140 256\njump\n160 256\n248 256\nwait 2\n";
+    std::string route;
+    double jumps = -1;
+    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_glide", dir.file("glide.waypoints"), "", 1, route, jumps);
+    EXPECT_EQ(jumps, 1) << route;
+}
+
 // lint names the first event that breaks the rule, with its line, key, time and the rule (status
 // 1): here a jump tapped for one frame, before a key pressed again too soon.
 TEST(SqlevelLint, NamesTheFirstOneFrameTap)
