@@ -408,6 +408,14 @@ TEST(SqlevelSteer, SteersPlayerTwoBesidePlayerOnesRoute)
     EXPECT_NE(route.find("1.8000 W down"), std::string::npos) << route;
     EXPECT_NE(route.find("vk_right down"), std::string::npos) << route;
     EXPECT_EQ(route.find(" D down"), std::string::npos) << route;  // player 2 walks on the arrows alone
+    // The last orb finishes the level: the route runs on a second past the result dialog, so that a
+    // play with its jumps pressed late still reaches the dialog before the route's end.
+    const JsonLine steered(route.substr(route.rfind("# played back: ") + 15));
+    ASSERT_NE(steered.Get("finished"), nullptr) << route;
+    EXPECT_TRUE(json_object_get_boolean(steered.Get("finished"))) << route;
+    const size_t end = route.rfind(" end\n");
+    ASSERT_NE(end, std::string::npos) << route;
+    EXPECT_GE(std::stod(route.substr(route.rfind('\n', end - 1) + 1)), steered.Number("frames") / 60 + 0.99) << route;
     // An empty or missing route of player 1 is refused (status 2).
     std::ofstream(dir.file("empty.route")) << "";
     EXPECT_EQ(2, RunCommand(Sqlevel(std::string("steer ") + SQ_LEVEL_PRESSES + " rm_press_pair " +

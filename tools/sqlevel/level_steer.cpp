@@ -358,7 +358,9 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
         s.Run();
     while (s.partner < s.partnerEvents.size() && !Finished())
         s.Run();
-    for (long n = s.Frames(kTail); n > 0 && !Finished(); --n)
+    // A second more, past the level's result dialog where it came: a route that ends on the dialog's
+    // frame would not finish when played with its jumps pressed late.
+    for (long n = s.Frames(kTail); n > 0; --n)
         s.Run();
     char end[32];
     std::snprintf(end, sizeof end, "%.4f end\n", double(s.frame) / s.fps);
