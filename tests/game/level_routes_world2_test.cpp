@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{7, "level_2_7.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, -1, true},
                                            W2Run{7, "level_2_7_hidden.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, 31, true},
                                            W2Run{7, "level_2_7_two.route", 20, true, {1607, 1608, 1609, 1610, 1611, 1612}, true, -1, true},
-                                           W2Run{8, "level_2_8.route", 35, false, {1668}, true},
-                                           W2Run{8, "level_2_8_hidden.route", 35, false, {1668}, false, 7},
-                                           W2Run{8, "level_2_8_two.route", 35, true, {1668}, true}),
+                                           W2Run{8, "level_2_8.route", 35, false, {1668}, true, -1, true},
+                                           W2Run{8, "level_2_8_hidden.route", 35, false, {1668}, false, 7, true},
+                                           W2Run{8, "level_2_8_two.route", 35, true, {1668}, true, -1, true}),
                          [](const ::testing::TestParamInfo<W2Run>& info) {
                              return "Level2_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.item >= 0 ? "HiddenModel" : "");
