@@ -65,8 +65,8 @@ endfunction()
 
 # sq_test_suites(<test binary target> <prefix>): after each link, one CTest entry per GoogleTest
 # suite of the binary, named <prefix><suite>, runs the suite's tests in one process, and one more
-# runs the whole binary in a shuffled order unless the target is listed in SQ_UNSHUFFLED_TESTS
-# (see SqTestSuites.cmake).
+# runs the whole binary in a shuffled order unless the target is listed in SQ_UNSHUFFLED_TESTS; the
+# suites SQ_LONG_SUITES matches start first and run in their own entry only (see SqTestSuites.cmake).
 function(sq_test_suites target prefix)
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(shuffled ON)
@@ -75,7 +75,7 @@ function(sq_test_suites target prefix)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DPREFIX=${prefix} -DOUT=${suites_file}
-            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DSHUFFLED=${shuffled}
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DSHUFFLED=${shuffled} "-DLONG=${SQ_LONG_SUITES}"
             "-DENVIRONMENT=SQ_SHARED_TESTDATA=${SQ_SHARED_TESTDATA}"
             -P ${PROJECT_SOURCE_DIR}/cmake/SqTestSuites.cmake
     VERBATIM)

@@ -1,7 +1,6 @@
 // platform/application.cpp: the application loop and the window's event handlers.
 #include "platform/application.h"
 
-#include "platform/error_window.h"
 #include "platform/gl_view.h"
 #include "platform/input_events.h"
 #include "platform/window.h"
@@ -96,20 +95,13 @@ bool Platform_HandleApplicationKey(EngineSteps& steps, const void* event)
         e.showAbout();
         return true;
     case kAppKeyDebugWindow:
-        Platform_ShowDebugWindow(steps);
+        if (!e.showDebugWindow)
+            return false;
+        e.showDebugWindow(steps);
         return true;
     default:
         return false;
     }
-}
-
-// The box, then the chosen button's action.
-void Platform_ShowDebugWindow(EngineSteps& steps)
-{
-    static const char* const kButtons[] = {"Run", "Pause", "Single step", "Stop", "Close"};
-    const bool paused = steps.engine.paused && steps.engine.paused();
-    Platform_DebugWindowAction(steps, Platform_MessageBox("Debug", paused ? "The game is paused." : "The game is running.",
-                                                          kButtons, 5));
 }
 
 // Run, pause, single step, stop.

@@ -13,14 +13,12 @@ double Platform_Seconds();
 void Platform_RunApplication(EngineSteps& steps);
 // The application's own keys, before the game sees them: F11 or Alt+Enter switch full screen
 // when the header allows it (bit 0x80; otherwise the key goes to the game), Ctrl+Shift+F1 shows
-// the About box, Ctrl+Shift+F12 the debug window. True when the key was taken.
+// the About box, Ctrl+Shift+F12 the debug window (both the engine's, drawn in the game's window).
+// True when the key was taken.
 bool Platform_HandleApplicationKey(EngineSteps& steps, const void* event);
-// The debug window: a modal box whose buttons run, pause or single-step the game, stop it (the
-// window's close), or close the box.
-void Platform_ShowDebugWindow(EngineSteps& steps);
 // What a button of the debug window does: 0 run, 1 pause, 2 single step (pause, then exactly
-// one frame), 3 stop; anything else nothing. Pausing is refused while the in-window message
-// dialog is open.
+// one frame), 3 stop (the window's close); anything else nothing. Pausing is refused while the
+// in-window message dialog is open.
 void Platform_DebugWindowAction(EngineSteps& steps, int button);
 // Installs the handler the window's input events go to (SDL event records; null: dropped).
 void Platform_SetInputHandler(void (*handler)(const void* event));

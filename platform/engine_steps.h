@@ -22,6 +22,8 @@ enum EngineStateNumber : int32_t {
 // Header option flags the start-up state acts on.
 constexpr uint32_t kOptionStartFullscreen = 0x1, kOptionAllowFullscreen = 0x80, kOptionSplashImage = 0x10000;
 
+struct EngineSteps;
+
 // What the states ask of the engine (the runner fills it).
 struct EngineStepHooks {
     bool (*startup)();               // first start-up pass (reads the game file); false: cannot start
@@ -43,6 +45,7 @@ struct EngineStepHooks {
     void (*toggleFullscreen)();      // through the engine's full-screen call (header bit 0x80 only)
     void (*showAbout)();             // the About box
     bool (*dialogOpen)();            // the in-window message dialog is open (the game is not paused then)
+    void (*showDebugWindow)(EngineSteps& steps) = nullptr;  // the debug window, driving these steps' game
     bool (*expandPackage)() = nullptr;  // state 3: unpacks the game package; false: no game in it
 };
 

@@ -267,6 +267,23 @@ bool Platform_Input_HandleEvent(const void* event, const PlatformInputHandlers& 
     }
 }
 
+// A motion, press or release read without the handlers.
+bool Platform_Input_PointerEvent(const void* event, PlatformPointerEvent* out)
+{
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+    *out = PlatformPointerEvent{};
+    if (e.type == SDL_MOUSEMOTION) {
+        ToRender(e.motion.windowID, e.motion.x, e.motion.y, &out->x, &out->y);
+        return true;
+    }
+    if (e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP)
+        return false;
+    ToRender(e.button.windowID, e.button.x, e.button.y, &out->x, &out->y);
+    out->button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+    out->down = e.type == SDL_MOUSEBUTTONDOWN;
+    return true;
+}
+
 // ---- Controllers ----
 // Opens the controller system.
 bool Platform_Pads_Open()

@@ -28,6 +28,15 @@ bool Platform_Input_HandleEvent(const void* event, const PlatformInputHandlers& 
 enum PlatformAppKey : int32_t { kAppKeyNone = 0, kAppKeyFullscreen, kAppKeyAbout, kAppKeyDebugWindow };
 // The application key an SDL event (a pointer to SDL_Event) is, or kAppKeyNone.
 PlatformAppKey Platform_Input_ApplicationKey(const void* event);
+// The pointer's part of an SDL event, read without touching the key state: its place in render
+// pixels and, for a press or release, the button (1 left, 2 right, 0 a move or another button)
+// and whether it went down. False when the event is no pointer move, press or release.
+struct PlatformPointerEvent {
+    int32_t x = 0, y = 0;
+    int32_t button = 0;
+    bool down = false;
+};
+bool Platform_Input_PointerEvent(const void* event, PlatformPointerEvent* out);
 // Forgets the held modifier keys (a focus change, a new game).
 void Platform_Input_Reset();
 

@@ -1,7 +1,8 @@
 // platform/os_services.h: what the platform-service builtins ask of the machine: handing an
 // address to the desktop's opener, the process locale's language and region, whether a network
-// interface is up, and running a helper program (a file chooser) with its output captured.
-// Programs are always started from an argument vector, never through a shell.
+// interface is up, running a helper program (a file chooser) with its output captured, and
+// giving memory a block no longer needs back to the system. Programs are always started from an
+// argument vector, never through a shell.
 #pragma once
 #include <string>
 #include <vector>
@@ -27,3 +28,7 @@ std::string Platform_FindProgram(const char* name);
 int Platform_RunCapture(const std::vector<std::string>& argv, std::string* output, void (*whileWaiting)() = nullptr);
 // Sleeps for the given number of seconds.
 void Platform_Sleep(double seconds);
+// Gives the whole pages inside bytes of memory at begin back to the system; the memory stays the
+// caller's, and reads as zeros when next touched. For the unused tail of a block that is still
+// held (a buffer that shrank in place).
+void Platform_ReleasePages(void* begin, size_t bytes);

@@ -34,6 +34,41 @@ int CurrentDisplay()
 
 // Shows or hides the system pointer.
 void ApplyCursor() { SDL_ShowCursor(s_cursorWanted || !s_pointerInside ? SDL_ENABLE : SDL_DISABLE); }
+
+
+// Opens SDL's video on a real window system: the driver the user names in SDL_VIDEODRIVER, else
+// X11 on the display DISPLAY names and then Wayland on WAYLAND_DISPLAY's, only those (past them
+// SDL would go on to a driver that shows nothing, and the game would run unseen for ever); false
+// with the reason in s_why.
+bool OpenVideo()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        s_why = SDL_GetError();
+        return false;
+    }
+    const struct {
+        const char* driver;
+        const char* variable;
+        const char* what;
+    } kSystems[] = {{"x11", "DISPLAY", "the display "}, {"wayland", "WAYLAND_DISPLAY", "the Wayland display "}};
+    s_why.clear();
+    for (const auto& system : kSystems) {
+        const char* named = std::getenv(system.variable);
+        if (!named || !*named)
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, system.driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        s_why += (s_why.empty() ? "" : "; ") + std::string(system.what) + named + " named by " + system.variable +
+                 " can't be opened (" + SDL_GetError() + ")";
+    }
+    if (s_why.empty())
+        s_why = "there is no display: neither DISPLAY nor WAYLAND_DISPLAY names one";
+    return false;
+}
 }  // namespace
 
 // Opens video, the window and its context.
@@ -42,18 +77,7 @@ bool Platform_Window_Open(const char* title, int width, int height, bool resizab
     if (s_window)
         return true;
     if (!s_videoOpened) {
-        // A display named by DISPLAY (and no Wayland one) is X11's: SDL would otherwise go on
-        // past a dead one to a driver that shows nothing. A driver the user names is theirs.
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        const bool x11Only = !(driver && *driver) && display && *display && !(wayland && *wayland);
-        if (x11Only)
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            s_why = x11Only ? std::string("the display ") + display + " named by DISPLAY can't be opened (" +
-                                  SDL_GetError() + ")"
-                            : std::string(SDL_GetError());
+        if (!OpenVideo()) {
             if (why)
                 *why = s_why.c_str();
             return false;

@@ -5,8 +5,11 @@
 #include <cstdint>
 
 // Opens SDL's video system and a hidden window of width x height with an OpenGL 2.1
-// compatibility context (RGBA 8888, double buffer, depth 24, stencil 8), made current. False,
-// with SDL's reason in *why when given, when there is no display or no such context.
+// compatibility context (RGBA 8888, double buffer, depth 24, stencil 8), made current. Video is
+// the driver SDL_VIDEODRIVER names, else X11 on DISPLAY's display and Wayland on
+// WAYLAND_DISPLAY's, never a driver that shows nothing. False, with the reason in *why when
+// given, when there is no display (none named, or those named can't be opened) or no such
+// context.
 bool Platform_Window_Open(const char* title, int width, int height, bool resizable, const char** why = nullptr);
 // Destroys the context and the window (the video system stays open for the next window).
 void Platform_Window_Close();

@@ -1,16 +1,21 @@
 // bench/game/level_frame_bench.cpp: a whole headless frame (main tick: every phase, the draw
 // events of each view, injected clock, no sleeping) of the largest world 1 level, 1-8, from the
 // game's own data file, in play with one player (one view) and two players (two views), against
-// the engine's frame over an empty room, same run. Then the same level drawn in a window (SDL's
-// offscreen one on Mesa's llvmpipe unless SDL_VIDEODRIVER names another), each frame swapped,
-// against the floor for that picture: the vertex buffers the level's frame submitted drawn once
-// each, from their GL buffers, with one plain program, the same matrices, the depth test and the
-// faces culled as the frame culled them, then a swap; and against the same floor with each
-// buffer's texture read at its texture coordinates (the texels the picture cannot do without).
+// the engine's frame over an empty room, same run. Then every level drawn in a window (SDL's
+// offscreen one on Mesa's llvmpipe unless SDL_VIDEODRIVER names another), each frame swapped, at
+// its start and at points along its route (tests/routes: level_<w>_<l>.route alone, and
+// level_<w>_<l>_two.route with two players where the level has one), each point against its
+// floor: every draw of the level's frame (its frozen vertex buffers from their GL buffers, what the
+// vertex batch drew from a copy of its vertices) made once, with one plain program reading the
+// draw's texture at its texture coordinates, the same matrices, the depth test and the faces culled
+// as the frame had them, nothing blended, then a swap. At exit a table gives each level's frame
+// against its floor and against the median level.
 #include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
 #include "graphics/d3d_mode.h"
+#include "graphics/graphics_device.h"
+#include "graphics/image_codecs.h"
 #include "graphics/matrices.h"
 #include "graphics/shader_program.h"
 #include "graphics/vertex_buffer.h"
@@ -19,6 +24,7 @@
 #include "platform/gl_functions.h"
 #include "platform/gl_view.h"
 #include "runner/display_services.h"
+#include "runner/run_state.h"
 #include "runner/runner_app.h"
 #include "support/bench_window.h"
 #include "datafile/writer.h"
@@ -33,27 +39,35 @@
 #include "runner/room_switch.h"
 #include "runner/startup.h"
 #include "scripts/save/save_notice.h"
+#include "sqlevel/level_run.h"
+#include "sqroute/route.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/resource.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 constexpr int32_t kRoomLevel1_8 = kRoomFirstLevel + 7;
+constexpr int kLevels = kRoomLastBonus - kRoomFirstLevel + 1;
 // The game's window at its usual size.
 constexpr int kWindowWidth = 1024, kWindowHeight = 768;
 void WindowFrame();
 void RecordFrame();
 int64_t g_Clock = 0;
 
-// The injected clock: it stands still (the frames never wait).
+// The injected clock: it stands still (the frames never wait; the game reads each frame as one of
+// its own pace, as a route is played).
 int64_t Now() { return g_Clock; }
 void Sleep(int64_t micros) { g_Clock += micros; }
 
@@ -71,66 +85,143 @@ void EmptyLink(CompiledCodeLink* record)
     record->functions = kNoFunctions;
 }
 
-// One vertex buffer submitted by the level's frame: its device buffer as it was then (the level
-// may rebuild its models later), what it draws, where, and the faces culled (as GL held them
-// after the draw: the winding follows the target, the window or the application surface).
-struct Submitted {
-    uint32_t device;
-    int stride, count, kind;
+// One draw of the level's frame as the floor draws it again: the GL buffer and byte offset of
+// its positions (a frozen vertex buffer's own, or one holding a copy of the vertex batch's
+// vertices), what it draws, where, the faces culled and the depth test as GL held them, and the
+// texture on unit 0.
+struct FloorDraw {
+    uint32_t device = 0;
+    intptr_t offset = 0;
+    int stride = 0, components = 3, count = 0;
+    uint32_t mode = 0;
     float wvp[16];
     int32_t viewport[4];
-    bool cull;
-    int32_t frontFace;
-    int texcoordOffset;  // byte offset of its two-float texture coordinates, -1 without
-    uint32_t texture;    // the texture bound on unit 0 for its draw (0: none known)
+    bool cull = false, depthTest = false;
+    int32_t frontFace = 0;
+    intptr_t texcoordOffset = -1;  // byte offset of its two-float texture coordinates, -1 without
+    uint32_t texture = 0;          // the texture bound on unit 0 for its draw (0: none)
+    std::vector<uint8_t> copied;   // the batch's vertices, until put in a buffer of the floor's own
 };
-std::vector<Submitted> s_submitted;
-int s_windowedGeneration = -1;
+std::vector<FloorDraw> s_floorDraws;
+std::vector<uint32_t> s_floorBuffers;  // the floor's own buffers (of the window's context)
 bool s_windowOpen = false;
 int s_windowedLoads = 0;  // levels loaded in the window by this process
+
+// The floor's own buffers deleted (before their context goes).
+void FreeFloorBuffers()
+{
+    if (!s_floorBuffers.empty())
+        Platform_GL()->DeleteBuffers(int32_t(s_floorBuffers.size()), s_floorBuffers.data());
+    s_floorBuffers.clear();
+    s_floorDraws.clear();
+}
 
 // The window closed, for a headless benchmark (a device left over would draw its frames).
 void CloseWindow()
 {
-    if (s_windowOpen)
+    if (s_windowOpen) {
+        FreeFloorBuffers();
         BenchWindow_Close();
+    }
     s_windowOpen = false;
 }
-bool s_recording = false;
-constexpr uint32_t kActiveTextureUnit = 0x84E0, kCurrentProgram = 0x8B8D;  // GL_ACTIVE_TEXTURE, GL_CURRENT_PROGRAM
-TBuiltinFunction s_submit = nullptr, s_engineSubmit = nullptr;
+// GL_ACTIVE_TEXTURE, GL_CURRENT_PROGRAM, GL_ARRAY_BUFFER_BINDING
+constexpr uint32_t kActiveTextureUnit = 0x84E0, kCurrentProgram = 0x8B8D, kArrayBufferBinding = 0x8894;
 
-// vertex_submit: the engine's own, noting while recording the frozen buffers it draws (at once;
-// not those it leaves out for lying outside the view).
-void RecordSubmit(RValue* r, QXObjectBase* self, QXObjectBase* other, int argc, RValue* args)
+// The GL calls of a recorded frame: draws and uniform uploads counted, and each draw noted for
+// the floor, through a copy of the device's table whose entries note and pass on.
+struct GLCounts {
+    long draws = 0, uniforms = 0;
+};
+GLCounts s_counts;
+PlatformGL s_countingGL{};
+const PlatformGL* s_realGL = nullptr;
+// The array buffer bound, and each attribute's pointer as last set (with the buffer it reads).
+struct AttributeArray {
+    uint32_t buffer = 0;
+    const void* pointer = nullptr;
+    int32_t components = 0, stride = 0;
+    uint32_t type = 0;
+};
+uint32_t s_arrayBuffer = 0;
+std::map<uint32_t, AttributeArray> s_attributes;
+void NoteBindBuffer(uint32_t target, uint32_t name)
 {
-    const VertexBufferEntry* e = s_recording && argc >= 2 ? vertex_buffer_get(int(rvalue_real(&args[0]))) : nullptr;
-    const int kind = argc >= 2 ? int(rvalue_real(&args[1])) : 0;
-    const bool noted = e && e->frozen && e->gpu && e->gpu->device && !VertexBuilder_OutsideView(e, kind);
-    Submitted s{};
-    if (noted) {
-        s = Submitted{uint32_t(e->gpu->device), e->gpu->stride, e->gpu->count, kind, {}, {}, false, 0, -1, 0};
-        std::memcpy(s.wvp, g_Matrices[kMatrixWVP], sizeof s.wvp);
-        if (const VertexFormat* f = VertexFormat_Find(e->contentsFormat))
-            for (const VertexElement& el : f->elements)
-                if (el.usage == kUsageTexcoord && el.type == kVertexFloat2 && s.texcoordOffset < 0)
-                    s.texcoordOffset = el.offset;
-    }
-    s_submit(r, self, other, argc, args);
-    if (noted) {
-        const PlatformGL& gl = *Platform_GL();
-        int32_t cull = 0;
-        gl.GetIntegerv(gl::kViewport, s.viewport);
+    if (target == gl::kArrayBuffer)
+        s_arrayBuffer = name;
+    s_realGL->BindBuffer(target, name);
+}
+void NoteAttributePointer(uint32_t index, int32_t components, uint32_t type, uint8_t normalised, int32_t stride, const void* pointer)
+{
+    s_attributes[index] = {s_arrayBuffer, pointer, components, stride, type};
+    s_realGL->VertexAttribPointer(index, components, type, normalised, stride, pointer);
+}
+void NoteDraw(uint32_t mode, int32_t first, int32_t count)
+{
+    ++s_counts.draws;
+    const PlatformGL& gl = *s_realGL;
+    int32_t program = 0;
+    gl.GetIntegerv(kCurrentProgram, &program);
+    const int32_t position = program ? gl.GetAttribLocation(uint32_t(program), "in_Position") : -1;
+    const int32_t texcoord = program ? gl.GetAttribLocation(uint32_t(program), "in_TextureCoord") : -1;
+    const auto p = s_attributes.find(uint32_t(position));
+    if (count > 0 && p != s_attributes.end() && p->second.type == gl::kFloat) {
+        const AttributeArray& a = p->second;
+        FloorDraw d;
+        d.mode = mode;
+        d.count = count;
+        d.components = a.components;
+        d.stride = a.stride ? a.stride : a.components * 4;
+        const intptr_t start = reinterpret_cast<intptr_t>(a.pointer) + intptr_t(first) * d.stride;
+        const auto t = s_attributes.find(uint32_t(texcoord));
+        const bool textured = texcoord >= 0 && t != s_attributes.end() && t->second.buffer == a.buffer &&
+                              t->second.type == gl::kFloat && t->second.components == 2 && t->second.stride == a.stride;
+        const intptr_t tex = textured ? reinterpret_cast<intptr_t>(t->second.pointer) - reinterpret_cast<intptr_t>(a.pointer) : -1;
+        if (a.buffer) {  // a frozen buffer: drawn from its own GL buffer
+            d.device = a.buffer;
+            d.offset = start;
+            d.texcoordOffset = tex >= 0 ? start + tex : -1;
+        } else {  // the batch's memory: copied now
+            const auto* bytes = reinterpret_cast<const uint8_t*>(start);
+            d.copied.assign(bytes, bytes + size_t(count) * size_t(d.stride));
+            d.texcoordOffset = tex >= 0 && tex < d.stride ? tex : -1;
+        }
+        std::memcpy(d.wvp, g_Matrices[kMatrixWVP], sizeof d.wvp);
+        int32_t cull = 0, depth = 0, unit = 0, texture = 0;
+        gl.GetIntegerv(gl::kViewport, d.viewport);
         gl.GetIntegerv(gl::kCullFace, &cull);
-        gl.GetIntegerv(gl::kFrontFace, &s.frontFace);
-        s.cull = cull != 0;
-        int32_t unit = 0, texture = 0;
+        gl.GetIntegerv(gl::kDepthTest, &depth);
+        gl.GetIntegerv(gl::kFrontFace, &d.frontFace);
         gl.GetIntegerv(kActiveTextureUnit, &unit);
-        if (uint32_t(unit) == gl::kTexture0)
-            gl.GetIntegerv(gl::kTextureBinding2D, &texture);
-        s.texture = uint32_t(texture);
-        s_submitted.push_back(s);
+        gl.ActiveTexture(gl::kTexture0);
+        gl.GetIntegerv(gl::kTextureBinding2D, &texture);
+        gl.ActiveTexture(uint32_t(unit));
+        d.cull = cull != 0;
+        d.depthTest = depth != 0;
+        d.texture = uint32_t(texture);
+        // A frozen buffer drawn again at once in parts (scissored, with other programs) is drawn once.
+        const FloorDraw* last = s_floorDraws.empty() ? nullptr : &s_floorDraws.back();
+        const bool again = last && d.device && last->device == d.device && last->offset == d.offset && last->count == d.count &&
+                           std::memcmp(last->wvp, d.wvp, sizeof d.wvp) == 0 && std::memcmp(last->viewport, d.viewport, sizeof d.viewport) == 0;
+        if (!again)
+            s_floorDraws.push_back(std::move(d));
     }
+    gl.DrawArrays(mode, first, count);
+}
+void CountUniformInts(int32_t location, int32_t components, int32_t count, const int32_t* values)
+{
+    ++s_counts.uniforms;
+    s_realGL->Uniformiv(location, components, count, values);
+}
+void CountUniformFloats(int32_t location, int32_t components, int32_t count, const float* values)
+{
+    ++s_counts.uniforms;
+    s_realGL->Uniformfv(location, components, count, values);
+}
+void CountUniformMatrices(int32_t location, int32_t dimension, int32_t count, const float* values)
+{
+    ++s_counts.uniforms;
+    s_realGL->UniformMatrixfv(location, dimension, count, values);
 }
 
 // A game of one empty room, started.
@@ -147,11 +238,11 @@ bool LoadEmpty()
     return BenchGame_BuildAndLoad(w) && (Variable_InitGlobalSlots(), Resources_Prepare()) && Run_Start();
 }
 
-// The game's own data file in 1-8 as save 1 (and save 2 for player 2), its level-start panel
-// closed as its OK closes it, so play runs in one view or two. In a window the game draws; without
-// one it has no application surface. False, with the reason, when the level does not start or a
-// fatal error was reported on the way (its HUD's Room Start, say).
-bool LoadLevel(int32_t level, bool twoPlayers, bool windowed, std::string* why)
+// The game's own data file loaded and started (the logo room's first frames run), turned towards
+// the levels as a menu room leaves it: its Room End turns 3D back on (the logo room turned it
+// off). In a window the game draws; without one it has no application surface. False, with the
+// reason, when it does not start.
+bool StartGame(bool windowed, std::string* why)
 {
     if (!windowed)
         CloseWindow();
@@ -178,12 +269,38 @@ bool LoadLevel(int32_t level, bool twoPlayers, bool windowed, std::string* why)
     g_MainLoop.frameLimit = false;
     for (int i = 0; i < 3; ++i)
         MainTick();
+    cll_Object_obj_menu_Other_5(Variable_GlobalObject(), Variable_GlobalObject());
+    return true;
+}
+
+// Why a level in play is not as it should be ("" when it is): a fatal error on the way (its HUD's
+// Room Start, say), the room left, no HUD, no 3D, saves that failed.
+std::string LevelFault(int32_t level)
+{
+    QXObjectBase* self = Variable_GlobalObject();
+    if (!BenchGame_FatalError().empty())
+        return "fatal: " + BenchGame_FatalError();
+    if (Run_RoomIndex() != level)
+        return "the level was left";
+    if (Game_NativeReal(bn::instance_number, self, self, {double(kObjHud)}) != 1 || !Game_True(Game_Global(gv::hud_exists)))
+        return "the level's HUD did not start";
+    if (!GR_D3D_GetEnabled())
+        return "the level is not drawn in 3D";
+    if (!SaveNotice_Queued().empty())
+        return "the game's saves failed: " + SaveNotice_Queued().front().first;
+    return "";
+}
+
+// The game's own data file in 1-8 as save 1 (and save 2 for player 2), its level-start panel
+// closed as its OK closes it, so play runs in one view or two. False, with the reason, when the
+// level does not start.
+bool LoadLevel1_8Headless(bool twoPlayers, std::string* why)
+{
+    if (!StartGame(false, why))
+        return false;
     for (auto [slot, v] : {std::pair{gv::user, 1.0}, {gv::two_player, twoPlayers ? 1.0 : 0.0}, {gv::p2_save, twoPlayers ? 2.0 : 0.0}})
         rvalue_set_real(Game_Global(slot), v);
-    // Into the level as from a menu room, whose Room End turns 3D back on (the logo room turned
-    // it off).
-    cll_Object_obj_menu_Other_5(Variable_GlobalObject(), Variable_GlobalObject());
-    SwitchRoom(level);
+    SwitchRoom(kRoomLevel1_8);
     MainTick();
     QXObjectBase* self = Variable_GlobalObject();
     QXObjectBase* ok = nullptr;
@@ -199,16 +316,7 @@ bool LoadLevel(int32_t level, bool twoPlayers, bool windowed, std::string* why)
     cll_Object_obj_button_Other_10(ok, ok);
     for (int i = 0; i < 3; ++i)
         MainTick();
-    if (!BenchGame_FatalError().empty())
-        *why = "fatal: " + BenchGame_FatalError();
-    else if (Run_RoomIndex() != level)
-        *why = "the level was left";
-    else if (Game_NativeReal(bn::instance_number, self, self, {double(kObjHud)}) != 1 || !Game_True(Game_Global(gv::hud_exists)))
-        *why = "the level's HUD did not start";
-    else if (!GR_D3D_GetEnabled())
-        *why = "the level is not drawn in 3D";
-    else if (!SaveNotice_Queued().empty())
-        *why = "the game's saves failed: " + SaveNotice_Queued().front().first;
+    *why = LevelFault(kRoomLevel1_8);
     return why->empty();
 }
 
@@ -247,7 +355,7 @@ void BM_Level1_8Frame(benchmark::State& state)
 {
     Time_SetSource(Now, Sleep);
     std::string why;
-    if (!LoadLevel(kRoomLevel1_8, state.range(0) == 2, false, &why)) {
+    if (!LoadLevel1_8Headless(state.range(0) == 2, &why)) {
         state.SkipWithError(why.c_str());
         return;
     }
@@ -256,59 +364,124 @@ void BM_Level1_8Frame(benchmark::State& state)
 }
 BENCHMARK(BM_Level1_8Frame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond);
 
-// The window the windowed benchmarks draw in, at the game's own size; a level loaded in it for
-// the players asked (loaded again when another was loaded last), with one frame's submitted
-// buffers recorded. False, the benchmark skipped, when there is no window or the level fails.
-bool WindowedLevel(benchmark::State& state, int32_t level, int players)
+// A level's short name (1-1 .. 4-8, b-1 .. b-8) by its place (0-39), and its route file in
+// tests/routes for one or two players ("" when it has none).
+std::string LevelName(int level) { return std::string(1, "1234b"[level / 8]) + "-" + char('1' + level % 8); }
+std::string RouteFile(int level, int players)
 {
-    static int loaded = 0;
-    if (s_windowOpen && loaded == level * 10 + players && BenchGame_Generation() == s_windowedGeneration)
-        return true;
-    loaded = 0;
-    Time_SetSource(nullptr, nullptr);  // the real clock (the frames pace only when a benchmark asks)
+    std::string name = LevelName(level);
+    name[1] = '_';
+    const std::string path = std::string(SQ_BENCH_ROUTES) + "/level_" + name + (players == 2 ? "_two" : "") + ".route";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path : "";
+}
+// A route for a level without one: the OK of its start panel, then nothing.
+constexpr const char* kStartOnly = "1.5 vk_enter down\n1.6 vk_enter up\n2.0 end\n";
+
+// A level in the window for the players asked, entered as the level select enters it (fresh
+// saves, its world's look) and played by its route up to a point: at 0, just after its
+// level-start panel closed; else that percentage of the route's frames. The frames up to there
+// are the game's steps alone (no drawing, so no window work); then a few drawn frames settle the
+// picture (textures and program variants first used). False, with the reason, when the level
+// does not get there.
+bool ReachPoint(int level, int players, int at, std::string* why)
+{
+    Time_SetSource(Now, Sleep);
+    if (!StartGame(true, why))
+        return false;
+    ++s_windowedLoads;
+    const int32_t room = kRoomFirstLevel + level;
+    LevelRun_Enter(room, players == 2);
+    std::string route = kStartOnly;
+    if (const std::string file = RouteFile(level, players); !file.empty()) {
+        std::ifstream in(file);
+        route.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const double fps = Run_Room() && Run_Room()->speed > 0 ? Run_Room()->speed : 60;
+    std::vector<uint8_t> frames;
+    if (!sqroute::Route_Build(route, fps, frames, *why))
+        return false;
+    const long total = long(frames.size() / sqroute::kRecordSize), target = total * at / 100;
+    long run = 0;
+    bool shown = false;
+    g_RunState.drawEventsEnabled = false;
+    LevelRun_PlayRoute(route, fps, *why, [&] {
+        const bool open = LevelRun_DialogFlag(iv::level_start);
+        shown = shown || open;
+        return ++run < target || (at == 0 && !(shown && !open)) || !shown;
+    });
+    g_RunState.drawEventsEnabled = true;
+    if (!why->empty())
+        return false;
+    if (!shown) {
+        *why = "the level-start panel never showed";
+        return false;
+    }
+    *why = LevelFault(room);
+    if (!why->empty())
+        return false;
+    for (int i = 0; i < 8; ++i)
+        WindowFrame();
+    return true;
+}
+
+// Opens the window and reaches a point, the benchmark skipped when it does not.
+bool WindowedPoint(benchmark::State& state, int level, int players, int at)
+{
     CloseWindow();
     s_windowOpen = BenchWindow_Open(state, kWindowWidth, kWindowHeight);
     if (!s_windowOpen)
         return false;
     std::string why;
-    if (!LoadLevel(level, players == 2, true, &why)) {
-        state.SkipWithError(why.c_str());
+    if (!ReachPoint(level, players, at, &why)) {
+        state.SkipWithError((LevelName(level) + ": " + why).c_str());
         return false;
     }
-    // The recorder in vertex_submit's place, around the form the game's start chose.
-    int32_t n = -1;
-    if (!find_function("vertex_submit", &n) || !builtin_get_info(n, nullptr, &s_submit, nullptr) || !s_submit) {
-        state.SkipWithError("no vertex_submit");
-        return false;
-    }
-    if (s_submit != RecordSubmit)
-        replace_builtin("vertex_submit", RecordSubmit);
-    else
-        s_submit = s_engineSubmit;
-    s_engineSubmit = s_submit;
-    RecordFrame();
-    loaded = level * 10 + players;
-    s_windowedGeneration = BenchGame_Generation();
-    ++s_windowedLoads;
     return true;
 }
 
-// One windowed frame with the buffers it submits recorded (in place of those recorded before).
+// One windowed frame with its draws noted for the floor (in place of those noted before), their
+// batch vertices put in buffers of the floor's own, and its draws and uniform uploads counted.
 void RecordFrame()
 {
-    s_submitted.clear();
-    s_recording = true;
+    FreeFloorBuffers();
+    s_counts = GLCounts{};
+    s_attributes.clear();
+    s_realGL = g_GRDevice.gl;
+    int32_t bound = 0;
+    s_realGL->GetIntegerv(kArrayBufferBinding, &bound);
+    s_arrayBuffer = uint32_t(bound);
+    s_countingGL = *s_realGL;
+    s_countingGL.BindBuffer = NoteBindBuffer;
+    s_countingGL.VertexAttribPointer = NoteAttributePointer;
+    s_countingGL.DrawArrays = NoteDraw;
+    s_countingGL.Uniformiv = CountUniformInts;
+    s_countingGL.Uniformfv = CountUniformFloats;
+    s_countingGL.UniformMatrixfv = CountUniformMatrices;
+    g_GRDevice.gl = &s_countingGL;
     WindowFrame();
-    s_recording = false;
+    g_GRDevice.gl = s_realGL;
+    const PlatformGL& gl = *s_realGL;
+    for (FloorDraw& d : s_floorDraws)
+        if (!d.device) {
+            gl.GenBuffers(1, &d.device);
+            s_floorBuffers.push_back(d.device);
+            gl.BindBuffer(gl::kArrayBuffer, d.device);
+            gl.BufferData(gl::kArrayBuffer, intptr_t(d.copied.size()), d.copied.data(), gl::kStaticDraw);
+            d.copied = {};
+        }
+    gl.BindBuffer(gl::kArrayBuffer, s_arrayBuffer);
 }
 
-// Process CPU time (every thread: llvmpipe's too), in seconds.
-double ProcessCpuSeconds()
+// Process CPU time (every thread: llvmpipe's too), or the calling thread's alone (the game, the
+// engine and the GL front end), in seconds.
+double CpuSeconds(int who)
 {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+double ProcessCpuSeconds() { return CpuSeconds(RUSAGE_SELF); }
 
 // One windowed frame: the main tick between the view's frame begin and its swap.
 void WindowFrame()
@@ -318,40 +491,20 @@ void WindowFrame()
     GLView_EndRender(true);
 }
 
-void BM_Level1_8WindowFrame(benchmark::State& state)
-{
-    if (!WindowedLevel(state, kRoomLevel1_8, int(state.range(0))))
-        return;
-    const double cpu = ProcessCpuSeconds();
-    for (auto _ : state)
-        WindowFrame();
-    state.counters["process_cpu_us"] = (ProcessCpuSeconds() - cpu) * 1e6 / double(state.iterations());
-    state.counters["views"] = VisibleViews();
-    state.counters["buffers"] = double(s_submitted.size());
-    double vertices = 0;
-    for (const Submitted& s : s_submitted)
-        vertices += s.count;
-    state.counters["vertices"] = vertices;
-}
-BENCHMARK(BM_Level1_8WindowFrame)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// A floor program, made in the window's GL context: position only and one colour, or (textured)
-// the texel of the buffer's texture at its texture coordinates. Its position -1 when it did not link.
+// The floor program, made in the window's GL context: the texel of the buffer's texture at its
+// texture coordinates. Its position -1 when it did not link.
 struct FloorProgram {
     uint32_t program = 0;
     int32_t position = -1, texcoord = -1, matrix = -1;
 };
-FloorProgram MakeFloorProgram(bool textured)
+FloorProgram MakeFloorProgram()
 {
     const PlatformGL& gl = *Platform_GL();
-    const char* vs = textured ? "#version 120\nattribute vec3 in_Position;\nattribute vec2 in_TextureCoord;\n"
-                                "uniform mat4 u_wvp;\nvarying vec2 v_texcoord;\n"
-                                "void main() { gl_Position = u_wvp * vec4(in_Position, 1.0); v_texcoord = in_TextureCoord; }\n"
-                              : "#version 120\nattribute vec3 in_Position;\nuniform mat4 u_wvp;\n"
-                                "void main() { gl_Position = u_wvp * vec4(in_Position, 1.0); }\n";
-    const char* fs = textured ? "#version 120\nuniform sampler2D u_texture;\nvarying vec2 v_texcoord;\n"
-                                "void main() { gl_FragColor = texture2D(u_texture, v_texcoord); }\n"
-                              : "#version 120\nvoid main() { gl_FragColor = vec4(0.4, 0.6, 0.3, 1.0); }\n";
+    const char* vs = "#version 120\nattribute vec3 in_Position;\nattribute vec2 in_TextureCoord;\n"
+                     "uniform mat4 u_wvp;\nvarying vec2 v_texcoord;\n"
+                     "void main() { gl_Position = u_wvp * vec4(in_Position, 1.0); v_texcoord = in_TextureCoord; }\n";
+    const char* fs = "#version 120\nuniform sampler2D u_texture;\nvarying vec2 v_texcoord;\n"
+                     "void main() { gl_FragColor = texture2D(u_texture, v_texcoord); }\n";
     FloorProgram f;
     f.program = gl.CreateProgram();
     for (auto [stage, text] : {std::pair{gl::kVertexShader, vs}, {gl::kFragmentShader, fs}}) {
@@ -363,48 +516,41 @@ FloorProgram MakeFloorProgram(bool textured)
     gl.LinkProgram(f.program);
     f.position = gl.GetAttribLocation(f.program, "in_Position");
     f.matrix = gl.GetUniformLocation(f.program, "u_wvp");
-    if (textured) {
-        f.texcoord = gl.GetAttribLocation(f.program, "in_TextureCoord");
-        const int32_t sampler = gl.GetUniformLocation(f.program, "u_texture"), unit = 0;
-        gl.UseProgram(f.program);
-        if (sampler >= 0)
-            gl.Uniformiv(sampler, 1, 1, &unit);
-        if (f.texcoord < 0 || sampler < 0)
-            f.position = -1;
-    }
+    f.texcoord = gl.GetAttribLocation(f.program, "in_TextureCoord");
+    const int32_t sampler = gl.GetUniformLocation(f.program, "u_texture"), unit = 0;
+    gl.UseProgram(f.program);
+    if (sampler >= 0)
+        gl.Uniformiv(sampler, 1, 1, &unit);
+    if (f.texcoord < 0 || sampler < 0 || f.matrix < 0)
+        f.position = -1;
     return f;
 }
 
-// The floor program's frames: for every buffer the level's frame submitted its viewport, matrix,
-// culled faces, attribute pointers (and texture) and one draw call, with the
-// depth test and no blending; then the swap.
-void FloorFrames(benchmark::State& state, bool textured)
+// The floor program of the window's context (made again for each window).
+const FloorProgram& Floor()
 {
-    if (!WindowedLevel(state, kRoomLevel1_8, int(state.range(0))))
-        return;
+    static FloorProgram program;
+    static int madeForLoad = -1;
+    if (madeForLoad != s_windowedLoads) {
+        madeForLoad = s_windowedLoads;
+        int32_t engineProgram = 0;
+        Platform_GL()->GetIntegerv(kCurrentProgram, &engineProgram);
+        program = MakeFloorProgram();
+        Platform_GL()->UseProgram(uint32_t(engineProgram));
+    }
+    return program;
+}
+
+// Floor frames: for every draw of the level's frame its viewport, matrix, culled faces, depth
+// test, attribute pointers and texture and one draw call, with nothing blended; then the swap. The engine's program, active unit and record of GL state are given back after.
+void FloorFrames(const FloorProgram& f, int frames)
+{
     const PlatformGL& gl = *Platform_GL();
-    // The engine's program and active unit, given back after (it remembers both).
     int32_t engineProgram = 0, unit = int32_t(gl::kTexture0);
     gl.GetIntegerv(kCurrentProgram, &engineProgram);
     gl.GetIntegerv(kActiveTextureUnit, &unit);
-    // A level loaded since opened a new window (and context): the programs are made again.
-    static FloorProgram programs[2];
-    static int madeForLoad[2] = {-1, -1};
-    FloorProgram& f = programs[textured];
-    if (madeForLoad[textured] != s_windowedLoads) {
-        madeForLoad[textured] = s_windowedLoads;
-        f = MakeFloorProgram(textured);
-    }
-    if (f.position < 0 || f.matrix < 0) {
-        gl.UseProgram(uint32_t(engineProgram));
-        state.SkipWithError("the floor program did not link");
-        return;
-    }
-    static const uint32_t kModes[7] = {gl::kTriangles, gl::kPoints, gl::kLines, gl::kLineStrip, gl::kTriangles, gl::kTriangleStrip, gl::kTriangleFan};
-    RecordFrame();  // the buffers the level draws now (a model rebuilt since frees the ones before)
-    // Its state, set here rather than left from the engine's last draw: hidden surfaces removed,
-    // nothing blended, no scissor; each draw's faces culled as the frame culled them.
-    gl.Enable(gl::kDepthTest);
+    // Its state, set here rather than left from the engine's last draw: nothing blended, no
+    // scissor; each draw's faces culled and its depth tested as the frame did.
     gl.DepthFunc(gl::kLequal);
     gl.DepthMask(1);
     gl.ColorMask(1, 1, 1, 1);
@@ -414,8 +560,7 @@ void FloorFrames(benchmark::State& state, bool textured)
     gl.StencilMask(0xFFu);
     gl.ActiveTexture(gl::kTexture0);
     Shader_DisableAttributes();  // the engine's arrays off: only the floor program's are read
-    const double cpu = ProcessCpuSeconds();
-    for (auto _ : state) {
+    for (int i = 0; i < frames; ++i) {
         GLView_BeginRender(false);
         gl.BindFramebuffer(gl::kFramebuffer, 0);  // the window, whatever target the engine left bound
         // Stencil cleared with depth: the window's depth and stencil share their pixels, and a
@@ -423,47 +568,215 @@ void FloorFrames(benchmark::State& state, bool textured)
         gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
         gl.UseProgram(f.program);
         gl.EnableVertexAttribArray(uint32_t(f.position));
-        for (const Submitted& s : s_submitted) {
-            gl.Viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
-            s.cull ? gl.Enable(gl::kCullFace) : gl.Disable(gl::kCullFace);
-            gl.FrontFace(uint32_t(s.frontFace));
-            gl.UniformMatrixfv(f.matrix, 4, 1, s.wvp);
-            gl.BindBuffer(gl::kArrayBuffer, s.device);
-            gl.VertexAttribPointer(uint32_t(f.position), 3, gl::kFloat, false, s.stride, nullptr);
-            if (textured) {
-                gl.BindTexture(gl::kTexture2D, s.texture);
-                // Without texture coordinates the attribute's current value (0, 0) is read.
-                if (s.texcoordOffset >= 0) {
-                    gl.EnableVertexAttribArray(uint32_t(f.texcoord));
-                    gl.VertexAttribPointer(uint32_t(f.texcoord), 2, gl::kFloat, false, s.stride,
-                                           reinterpret_cast<const void*>(uintptr_t(s.texcoordOffset)));
-                } else {
-                    gl.DisableVertexAttribArray(uint32_t(f.texcoord));
-                }
+        for (const FloorDraw& d : s_floorDraws) {
+            gl.Viewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+            d.cull ? gl.Enable(gl::kCullFace) : gl.Disable(gl::kCullFace);
+            d.depthTest ? gl.Enable(gl::kDepthTest) : gl.Disable(gl::kDepthTest);
+            gl.FrontFace(uint32_t(d.frontFace));
+            gl.UniformMatrixfv(f.matrix, 4, 1, d.wvp);
+            gl.BindBuffer(gl::kArrayBuffer, d.device);
+            gl.VertexAttribPointer(uint32_t(f.position), d.components, gl::kFloat, false, d.stride,
+                                   reinterpret_cast<const void*>(d.offset));
+            gl.BindTexture(gl::kTexture2D, d.texture);
+            // Without texture coordinates the attribute's current value (0, 0) is read.
+            if (d.texcoordOffset >= 0) {
+                gl.EnableVertexAttribArray(uint32_t(f.texcoord));
+                gl.VertexAttribPointer(uint32_t(f.texcoord), 2, gl::kFloat, false, d.stride,
+                                       reinterpret_cast<const void*>(d.texcoordOffset));
+            } else {
+                gl.DisableVertexAttribArray(uint32_t(f.texcoord));
             }
-            gl.DrawArrays(kModes[s.kind >= 1 && s.kind <= 6 ? s.kind : 0], 0, s.count);
+            gl.DrawArrays(d.mode, 0, d.count);
         }
         gl.BindBuffer(gl::kArrayBuffer, 0);
         gl.DisableVertexAttribArray(uint32_t(f.position));
-        if (textured)
-            gl.DisableVertexAttribArray(uint32_t(f.texcoord));
+        gl.DisableVertexAttribArray(uint32_t(f.texcoord));
         GLView_EndRender(true);
     }
-    state.counters["process_cpu_us"] = (ProcessCpuSeconds() - cpu) * 1e6 / double(state.iterations());
     gl.ActiveTexture(uint32_t(unit));
     gl.UseProgram(uint32_t(engineProgram));
     Runner_ViewStateChanged();  // the engine's record of GL state (and bound textures) is stale now
-    state.counters["buffers"] = double(s_submitted.size());
 }
 
-// The floor program: one position-only program of one colour.
-void BM_Level1_8FloorProgram(benchmark::State& state) { FloorFrames(state, false); }
-BENCHMARK(BM_Level1_8FloorProgram)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Wall, process CPU and main thread CPU seconds of a run of frames, per frame.
+struct FrameCost {
+    double wall = 0, cpu = 0, main = 0;
+};
+template <class Run>
+FrameCost Timed(int frames, Run run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuSeconds(), main = CpuSeconds(RUSAGE_THREAD);
+    run();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames,
+            (ProcessCpuSeconds() - cpu) / frames, (CpuSeconds(RUSAGE_THREAD) - main) / frames};
+}
 
-// The floor program reading each buffer's texture, as the level's frame binds it, at its texture
-// coordinates: the floor with the texel reads the picture is made of.
-void BM_Level1_8TexturedFloorProgram(benchmark::State& state) { FloorFrames(state, true); }
-BENCHMARK(BM_Level1_8TexturedFloorProgram)->Arg(1)->Arg(2)->ArgName("players")->Unit(benchmark::kMicrosecond)->UseRealTime();
+// The middle of a few figures.
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// A point measured: the level's frame and its floor's (medians of rounds that take turns, so a
+// load that comes and goes on a shared machine falls on both alike), and what the frame sent.
+struct PointResult {
+    int level, players, at;
+    FrameCost frame, floor;
+    long draws, uniforms, floorDraws;
+};
+std::vector<PointResult> s_results;
+void PrintLevelTable();
+
+// Rounds of frames of the level and of its floor, taking turns.
+constexpr int kRounds = 7, kFramesARound = 6;
+
+// Saves the window's picture as levels/<level>_p<players>_<at>.png in the benchmark's save area
+// when SQ_BENCH_LEVEL_PICTURES is set (to look at what was measured).
+void SavePicture(int level, int players, int at)
+{
+    if (!std::getenv("SQ_BENCH_LEVEL_PICTURES"))
+        return;
+    std::vector<uint8_t> rows(size_t(kWindowWidth) * kWindowHeight * 4), flipped(rows.size());
+    Platform_GL()->ReadPixels(0, 0, kWindowWidth, kWindowHeight, gl::kRgba, gl::kUnsignedByte, rows.data());
+    for (int y = 0; y < kWindowHeight; ++y)
+        std::memcpy(&flipped[size_t(y) * kWindowWidth * 4], &rows[size_t(kWindowHeight - 1 - y) * kWindowWidth * 4], size_t(kWindowWidth) * 4);
+    const std::string name = "levels/" + LevelName(level) + "_p" + std::to_string(players) + "_" + std::to_string(at) + ".png";
+    Graphics_SavePNG(name.c_str(), flipped.data(), kWindowWidth, kWindowHeight);
+}
+
+// A level's frame in the window at a point of its route against its floor: the iteration's time
+// is the frame's (wall, median of the rounds); counters give the process CPU of a frame (every
+// thread) and of its main thread (the game, the engine and the GL front end), the floor's, their
+// ratios, and the draws and uniform uploads of a frame and the floor's draws.
+void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at)
+{
+    for (auto _ : state) {
+        if (!WindowedPoint(state, level, players, at))
+            break;
+        const FloorProgram& f = Floor();
+        if (f.position < 0) {
+            state.SkipWithError("the floor program did not link");
+            break;
+        }
+        RecordFrame();
+        SavePicture(level, players, at);
+        PointResult r{level, players, at, {}, {}, s_counts.draws, s_counts.uniforms, long(s_floorDraws.size())};
+        FloorFrames(f, 2);
+        std::vector<double> frameWall, frameCpu, frameMain, floorWall, floorCpu, floorMain;
+        for (int round = 0; round < kRounds; ++round) {
+            const FrameCost game = Timed(kFramesARound, [] {
+                for (int i = 0; i < kFramesARound; ++i)
+                    WindowFrame();
+            });
+            const FrameCost floor = Timed(kFramesARound, [&f] { FloorFrames(f, kFramesARound); });
+            frameWall.push_back(game.wall);
+            frameCpu.push_back(game.cpu);
+            frameMain.push_back(game.main);
+            floorMain.push_back(floor.main);
+            floorWall.push_back(floor.wall);
+            floorCpu.push_back(floor.cpu);
+        }
+        r.frame = {Median(frameWall), Median(frameCpu), Median(frameMain)};
+        r.floor = {Median(floorWall), Median(floorCpu), Median(floorMain)};
+        state.SetIterationTime(r.frame.wall);
+        state.counters["cpu_us"] = r.frame.cpu * 1e6;
+        state.counters["floor_cpu_us"] = r.floor.cpu * 1e6;
+        state.counters["main_us"] = r.frame.main * 1e6;
+        state.counters["floor_main_us"] = r.floor.main * 1e6;
+        state.counters["to_floor"] = r.floor.cpu > 0 ? r.frame.cpu / r.floor.cpu : 0;
+        state.counters["to_floor_wall"] = r.floor.wall > 0 ? r.frame.wall / r.floor.wall : 0;
+        state.counters["draws"] = double(r.draws);
+        state.counters["uniforms"] = double(r.uniforms);
+        state.counters["floor_draws"] = double(r.floorDraws);
+        state.counters["views"] = VisibleViews();
+        if (s_results.empty())
+            std::atexit(PrintLevelTable);
+        s_results.push_back(r);
+    }
+    CloseWindow();
+    Time_SetSource(nullptr, nullptr);
+}
+
+// Every level at its start and at a quarter, half and three quarters of its route, alone and,
+// where it has a two-player route, with two players. A route that changes is measured as it is.
+const bool kLevelFramesRegistered = [] {
+    for (int level = 0; level < kLevels; ++level)
+        for (int players = 1; players <= 2; ++players) {
+            if (players == 2 && RouteFile(level, 2).empty())
+                continue;
+            for (int at : {0, 25, 50, 75}) {
+                const std::string name = "BM_LevelWindowFrame/" + LevelName(level) + "/players:" + std::to_string(players) +
+                                         "/at:" + std::to_string(at);
+                benchmark::RegisterBenchmark(name.c_str(), BM_LevelWindowFrame, level, players, at)
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+                if (RouteFile(level, players).empty())
+                    break;  // no route: its start only
+            }
+        }
+    return true;
+}();
+
+// The table of the levels measured: per level and mode its frame (process CPU, the mean over its
+// points), its worst point against that point's floor, and its frame against the median level of
+// its mode; then the costliest level of each mode against the median.
+void PrintLevelTable()
+{
+    struct Row {
+        double cpu = 0, wall = 0, worstToFloor = 0, worstToFloorWall = 0;
+        long draws = 0, uniforms = 0;
+        int points = 0;
+    };
+    std::map<std::pair<int, int>, Row> rows;  // (players, level)
+    for (const PointResult& r : s_results) {
+        Row& row = rows[{r.players, r.level}];
+        row.cpu += r.frame.cpu;
+        row.wall += r.frame.wall;
+        row.worstToFloor = std::max(row.worstToFloor, r.floor.cpu > 0 ? r.frame.cpu / r.floor.cpu : 0);
+        row.worstToFloorWall = std::max(row.worstToFloorWall, r.floor.wall > 0 ? r.frame.wall / r.floor.wall : 0);
+        row.draws = std::max(row.draws, r.draws);
+        row.uniforms = std::max(row.uniforms, r.uniforms);
+        ++row.points;
+    }
+    std::printf("\nLevel frames in the window (process CPU a frame, mean of the points; the worst point against its\n"
+                "floor, CPU and wall; the frame against the median level of the mode; most draws and uniforms)\n");
+    for (int players = 1; players <= 2; ++players) {
+        std::vector<double> costs;
+        for (auto& [key, row] : rows)
+            if (key.first == players) {
+                row.cpu /= row.points;
+                row.wall /= row.points;
+                costs.push_back(row.cpu);
+            }
+        if (costs.empty())
+            continue;
+        const double median = Median(costs);
+        std::printf("%d player%s  level   cpu_us  wall_us  to_floor  to_floor_wall  to_median  draws  uniforms\n", players,
+                    players == 2 ? "s" : " ");
+        const Row* costliest = nullptr;
+        int costliestLevel = 0;
+        for (const auto& [key, row] : rows) {
+            if (key.first != players)
+                continue;
+            std::printf("           %5s  %7.0f  %7.0f  %8.2f  %13.2f  %9.2f  %5ld  %8ld\n", LevelName(key.second).c_str(), row.cpu * 1e6,
+                        row.wall * 1e6, row.worstToFloor, row.worstToFloorWall, median > 0 ? row.cpu / median : 0, row.draws,
+                        row.uniforms);
+            if (!costliest || row.cpu > costliest->cpu) {
+                costliest = &row;
+                costliestLevel = key.second;
+            }
+        }
+        std::printf("costliest, %d player%s: %s at %.2fx the median level (%.0f us of CPU a frame)\n", players,
+                    players == 2 ? "s" : "", LevelName(costliestLevel).c_str(), median > 0 ? costliest->cpu / median : 0,
+                    median * 1e6);
+    }
+    std::fflush(stdout);
+}
 
 // A world 1 level (1 to 8) in play, one player, in the window for 20 seconds as the game runs it:
 // frames paced by the main tick at the room's speed, each one swapped. Reports the frames per
@@ -476,8 +789,9 @@ void BM_WorldOneLevelPaced(benchmark::State& state)
         state.SkipWithError("run each paced level alone (--benchmark_filter=BM_WorldOneLevelPaced/level:N/)");
         return;
     }
-    if (!WindowedLevel(state, kRoomFirstLevel + int32_t(state.range(0)) - 1, 1))
+    if (!WindowedPoint(state, int(state.range(0)) - 1, 1, 0))
         return;
+    Time_SetSource(nullptr, nullptr);  // the real clock: the frames wait for their time
     g_MainLoop.frameLimit = true;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

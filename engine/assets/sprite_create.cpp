@@ -13,6 +13,7 @@
 #include "io/async_map.h"
 #include "io/http_request.h"
 #include "io/whole_file.h"
+#include "platform/os_services.h"
 
 #include <algorithm>
 #include <cstring>
@@ -118,6 +119,39 @@ void AppendFrames(CSprite* s, const std::vector<FrameImage>& frames)
     Rebuild(s);
 }
 
+// The frames of a strip, frames of width w from the left, cut over the decoded pixels without a
+// second copy of them: the frames are taken from the right end, a sixteenth of them at a time;
+// after each group the columns left are moved to the start of their rows and the memory past
+// them is given back, so the pixels held never pass the image and one group.
+std::vector<FrameImage> SplitStrip(FrameImage image, int32_t frames, int32_t w)
+{
+    std::vector<FrameImage> out(static_cast<size_t>(frames));
+    const size_t h = size_t(image.height);
+    const int32_t group = std::max(frames / 16, 1);
+    size_t stride = size_t(image.width);
+    for (int32_t left = frames; left > 0;) {
+        const int32_t first = std::max(left - group, 0);
+        for (int32_t f = first; f < left; ++f) {
+            out[size_t(f)].width = w;
+            out[size_t(f)].height = image.height;
+            out[size_t(f)].pixels.resize(size_t(w) * h);
+        }
+        for (size_t r = 0; r < h; ++r) {  // row by row: the source is read in order
+            const uint32_t* row = image.pixels.data() + r * stride;
+            for (int32_t f = first; f < left; ++f)
+                std::copy_n(row + size_t(f) * size_t(w), size_t(w), out[size_t(f)].pixels.data() + r * size_t(w));
+        }
+        left = first;
+        const size_t kept = size_t(left) * size_t(w);
+        for (size_t r = 1; r < h && kept > 0; ++r)
+            std::memmove(image.pixels.data() + r * kept, image.pixels.data() + r * stride, kept * 4);
+        Platform_ReleasePages(image.pixels.data() + h * kept, (image.pixels.size() - h * kept) * 4);
+        image.pixels.resize(h * kept);
+        stride = kept;
+    }
+    return out;
+}
+
 // The end of an add: a slot filled (ok) keeps its name in the look-up and gives its index; a
 // failed one is given up again (-1).
 int32_t KeepOrDrop(int32_t index, bool ok)
@@ -131,7 +165,8 @@ int32_t KeepOrDrop(int32_t index, bool ok)
 }
 }  // namespace
 
-// Cuts an image into frames of equal width; one frame is the image itself.
+// Cuts an image into frames of equal width; one frame is the image itself. A frame count above
+// the image's width (frames of no pixels) is cut to the width, said on the output console.
 void CSprite_LoadStrip(CSprite* s, FrameImage image, bool transparent, bool smooth, int32_t frames, bool keepAlpha)
 {
     ClearKeepingSlot(s);
@@ -144,6 +179,11 @@ void CSprite_LoadStrip(CSprite* s, FrameImage image, bool transparent, bool smoo
     }
     if (frames < 1)
         frames = 1;
+    if (frames > image.width) {
+        g_OutputConsole->Output("CSprite::LoadStrip :: %d frames asked of an image %d pixels wide: %d made\n", frames,
+                                image.width, image.width);
+        frames = image.width;
+    }
     s->numFrames = frames;
     s->width = image.width / frames;
     s->height = image.height;
@@ -152,8 +192,7 @@ void CSprite_LoadStrip(CSprite* s, FrameImage image, bool transparent, bool smoo
         s->bitmaps.push_back(std::move(image));
         return;
     }
-    for (int32_t i = 0; i < frames; ++i)
-        s->bitmaps.push_back(FrameImage_Part(image, i * s->width, 0, s->width, s->height));
+    s->bitmaps = SplitStrip(std::move(image), frames, s->width);
 }
 
 // The common set-up of a decoded image.

@@ -2,6 +2,7 @@
 // creation from files, downloads, the screen, surfaces, colours and gradients, copies, merges,
 // collision masks, saving, and texture prefetch and flush.
 #include "builtins/asset_builtins.h"
+#include "builtins/texture_builtins.h"
 
 #include "assets/background.h"
 #include "assets/sprite.h"
@@ -43,10 +44,10 @@ bool TakePixels(uint8_t* rgba, int32_t w, int32_t h, FrameImage* out)
     return true;
 }
 
-// A rectangle of the window's back buffer as an image.
+// A rectangle of the window's back buffer (clamped to the view bounds) as an image.
 bool GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h, FrameImage* out)
 {
-    return w > 0 && h > 0 && TakePixels(GR_Screen_ReadPixels(x, y, w, h), w, h, out);
+    return GR_Screen_ClampGrab(&x, &y, &w, &h) && TakePixels(GR_Screen_ReadPixels(x, y, w, h), w, h, out);
 }
 
 // A rectangle of a surface as an image (clipped to the surface).
@@ -481,12 +482,20 @@ void CreateBackground(RValue* result, Make make)
 }
 BUILTIN(F_BackgroundCreateColour)
 {
+    if (!Builtin_SidesFit("background_create_colour", "background", I(args, 0), I(args, 1))) {
+        Real(result, -1);
+        return;
+    }
     CreateBackground(result, [&](CBackground* b) {
         CBackground_CreateColour(b, I(args, 0), I(args, 1), arg_uint32(args, 2), true);
     });
 }
 BUILTIN(F_BackgroundCreateGradient)
 {
+    if (!Builtin_SidesFit("background_create_gradient", "background", I(args, 0), I(args, 1))) {
+        Real(result, -1);
+        return;
+    }
     CreateBackground(result, [&](CBackground* b) {
         CBackground_CreateGradient(b, I(args, 0), I(args, 1), arg_uint32(args, 2), arg_uint32(args, 3), I(args, 4),
                                    true);

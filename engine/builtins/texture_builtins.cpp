@@ -21,6 +21,9 @@
 #include "graphics/window_state.h"
 #include "io/surface_access.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #define BUILTIN(name)                                                                                       \
     static void name([[maybe_unused]] RValue* result, QXObjectBase*, QXObjectBase*, [[maybe_unused]] int argc, \
                      [[maybe_unused]] RValue* args)
@@ -195,6 +198,19 @@ BUILTIN(F_TextureGlobalScale)
 BUILTIN(F_ShaderEnableCornerId) { g_CornerIds = arg_bool(args, 0); }
 
 // ---- Surfaces ----
+// Both sides within the device's; else the runtime error (some drivers end the process when
+// handed a larger texture).
+bool Builtin_SidesFit(const char* builtin, const char* what, int32_t w, int32_t h)
+{
+    const int32_t most = Texture_LargestSide();
+    if (w <= most && h <= most)
+        return true;
+    char text[200];
+    std::snprintf(text, sizeof text, "%s() - a %s of %d x %d is larger than the device allows (%d a side)", builtin,
+                  what, w, h, most);
+    runtime_error(text, false);
+    return false;
+}
 // Creates a surface of (width, height), of the kind in argument 2 when special; -1 for a bad size.
 static void CreateSurface(RValue* result, RValue* args, bool special)
 {
@@ -202,6 +218,10 @@ static void CreateSurface(RValue* result, RValue* args, bool special)
     if (w <= 0 || h <= 0) {
         // Reported without ending the game: a size of zero makes no surface.
         runtime_error("Can't create a surface with either a width or height of 0", false);
+        rvalue_set_real(result, -1);
+        return;
+    }
+    if (!Builtin_SidesFit(special ? "surface_create_special" : "surface_create", "surface", w, h)) {
         rvalue_set_real(result, -1);
         return;
     }
@@ -224,7 +244,8 @@ BUILTIN(F_SurfaceCreateExt)
 BUILTIN(F_SurfaceResize)
 {
     const int32_t id = arg_int32(args, 0), w = arg_int32(args, 1), h = arg_int32(args, 2);
-    if (w < 1 || w > 8192 || h < 1 || h > 8192) {
+    const int32_t most = std::min(8192, Texture_LargestSide());
+    if (w < 1 || w > most || h < 1 || h > most) {
         runtime_error("Invalid surface dimensions", false);
         return;
     }

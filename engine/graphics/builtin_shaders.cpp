@@ -287,6 +287,7 @@ const ShaderProgram* Shader_SelectForFormat(int format)
         usages = 7;
     }
     const GPUAppliedMirror& m = g_GPUApplied;
+    Shader_CommitMatrices();
     const ShaderProgram* p = Shader_UseGameProgram();
     int lightCount = 0;
     s_lastFamily = s_lastVariant = -1;

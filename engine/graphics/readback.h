@@ -16,6 +16,9 @@ uint8_t* GR_Screen_ReadPixels(int32_t x, int32_t y, int32_t width, int32_t heigh
 bool GR_Screen_SavePNG(const char* name, int32_t x, int32_t y, int32_t width, int32_t height);
 // One back-buffer pixel as 0xAABBGGRR; 0 when nothing could be read.
 uint32_t GR_Screen_GetPixel(int32_t x, int32_t y);
+// Clamps a rectangle to grab from the back buffer to the view bounds (x and y at least 0, the
+// far edges within the bounds' width and height, in 64 bits); false when nothing is left.
+bool GR_Screen_ClampGrab(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 // The rectangle clamped to the view bounds as a new 32-bit bitmap, or null.
 TBitmap* GR_Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height);
 // A texture's rectangle from memory (when it has no GL texture or is scaled) or from the GPU.

@@ -46,10 +46,9 @@ uint64_t s_uploads = 1;
 // The game program one of whose variants is in use (null: none is).
 ShaderProgram* s_variantOf = nullptr;
 bool s_variantsOn = true;
-// The world box of the draw about to be made, when known; the region switches taken as holding.
+// The world box of the draw about to be made, when known.
 bool s_drawBoxSet = false;
 bool s_drawOpaque = false;  // the next draw's vertex colours are all opaque
-uint32_t s_forcedRegions = 0;
 float s_drawLow[3], s_drawHigh[3];
 
 void SendHeld(const PlatformGL& gl, int32_t location, const HeldValue& h);
@@ -478,11 +477,9 @@ void DrawCorner(int k, double point[3])
 
 // Whether a switch holds for the next draw: the base stage holds the white texture, or the
 // uniform holds the value, or (a region's switch) the draw lies wholly outside the region, or
-// wholly nearer than the depth, or is a part of a split draw where the switch holds.
+// wholly nearer than the depth.
 bool SwitchHolds(const ShaderProgram& p, const ShaderSwitch& sw)
 {
-    if (sw.region && ((s_forcedRegions >> (&sw - p.switches.data())) & 1))
-        return true;
     if (sw.opaque) {
         const GPUAppliedMirror& m = g_GPUApplied;
         const Texture* base = Texture_GetStage(0);
@@ -1053,132 +1050,6 @@ void Shader_ClearDrawBox() { s_drawBoxSet = false; }
 
 void Shader_SetDrawOpaque(bool opaque) { s_drawOpaque = opaque; }
 
-void Shader_ForceRegions(uint32_t bits) { s_forcedRegions = bits; }
-
-namespace {
-// The bits of the active game program's region switches that fail for the next draw only
-// because of where it lies (0: none, or no box, no variants, a vertex stage that moves vertices).
-uint32_t MetRegions(const ShaderProgram** program)
-{
-    const ShaderProgram* p = Shader_GetProgram(s_active);
-    if (!p || p->program < 0 || !s_variantsOn || !s_drawBoxSet || !p->placesByMatrices)
-        return 0;
-    *program = p;
-    uint32_t bits = 0;
-    for (size_t i = 0; i < p->switches.size(); i++)
-        if (p->switches[i].region && !SwitchHolds(*p, p->switches[i]))
-            bits |= 1u << i;
-    return bits;
-}
-
-// The window rectangle (x0, y0, x1, y1: bounds of the pixel centres) that points project onto;
-// false when one lies at or behind the eye's plane.
-bool ProjectedRect(const double (*points)[3], int count, const float* viewProjection, const int32_t viewport[4], double r[4])
-{
-    r[0] = r[1] = 1e30, r[2] = r[3] = -1e30;
-    for (int k = 0; k < count; k++) {
-        const double* q = points[k];
-        double clip[4];
-        for (int j = 0; j < 4; j++)
-            clip[j] = q[0] * viewProjection[j] + q[1] * viewProjection[4 + j] + q[2] * viewProjection[8 + j] + viewProjection[12 + j];
-        if (!(clip[3] > 1e-6))
-            return false;
-        const double wx = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
-        const double wy = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
-        r[0] = std::min(r[0], wx), r[2] = std::max(r[2], wx), r[1] = std::min(r[1], wy), r[3] = std::max(r[3], wy);
-    }
-    return count > 0;
-}
-
-// The window pixels of a projected rectangle (a point drawn at a pixel projects onto its centre,
-// so two pixels wider for rounding), within the viewport; false when they cover more than the
-// share of the view.
-bool RectPixels(const double r[4], const int32_t viewport[4], double share, int32_t rect[4])
-{
-    const double left = std::max<double>(viewport[0], std::floor(r[0]) - 2);
-    const double right = std::min<double>(viewport[0] + viewport[2], std::ceil(r[2]) + 2);
-    const double bottom = std::max<double>(viewport[1], std::floor(r[1]) - 2);
-    const double top = std::min<double>(viewport[1] + viewport[3], std::ceil(r[3]) + 2);
-    const double area = std::max(0.0, right - left) * std::max(0.0, top - bottom);
-    if (area > share * double(viewport[2]) * viewport[3])
-        return false;
-    rect[0] = int32_t(left);
-    rect[1] = int32_t(bottom);
-    rect[2] = std::max(0, int32_t(right - left));
-    rect[3] = std::max(0, int32_t(top - bottom));
-    return true;
-}
-
-// The points of the next draw's box at or past a depth: its corners there and where its edges
-// cross the depth. Returns how many (at most 20).
-int FarPart(double limit, double (*points)[3])
-{
-    double corner[8][3], depth[8];
-    for (int k = 0; k < 8; k++) {
-        DrawCorner(k, corner[k]);
-        depth[k] = ViewDepth(corner[k]);
-    }
-    int n = 0;
-    for (int k = 0; k < 8; k++) {
-        if (depth[k] >= limit)
-            std::memcpy(points[n++], corner[k], sizeof corner[k]);
-        for (int axis = 0; axis < 3; axis++) {  // the edge to the corner one axis higher
-            const int m = k | (1 << axis);
-            if (m == k || (depth[k] >= limit) == (depth[m] >= limit))
-                continue;
-            const double t = (limit - depth[k]) / (depth[m] - depth[k]);
-            for (int a = 0; a < 3; a++)
-                points[n][a] = corner[k][a] + t * (corner[m][a] - corner[k][a]);
-            ++n;
-        }
-    }
-    return n;
-}
-}  // namespace
-
-bool Shader_DrawMeetsRegion()
-{
-    const ShaderProgram* p = nullptr;
-    return MetRegions(&p) != 0;
-}
-
-// The pixels where each region switch the draw meets may fail, for splitting it.
-int Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], ShaderRegionPixels out[4])
-{
-    const ShaderProgram* p = nullptr;
-    const uint32_t met = MetRegions(&p);
-    if (!met || viewport[2] <= 0 || viewport[3] <= 0)
-        return 0;
-    int n = 0;
-    for (size_t i = 0; i < p->switches.size() && n < 4; i++) {
-        if (!(met & (1u << i)))
-            continue;
-        const ShaderSwitch& sw = p->switches[i];
-        double points[20][3], r[4];
-        int count = 0;
-        double share = 0.5;
-        if (sw.define.empty()) {  // a box: its corners
-            double low[3], high[3];
-            RegionBox(*p, sw, low, high);
-            for (int k = 0; k < 8; k++)
-                for (int axis = 0; axis < 3; axis++)
-                    points[k][axis] = (k >> axis) & 1 ? high[axis] : low[axis];
-            count = 8;
-        } else {  // a draw large in the view (or reaching behind the eye): its part past the depth
-            for (int k = 0; k < 8; k++)
-                DrawCorner(k, points[k]);
-            if (ProjectedRect(points, 8, viewProjection, viewport, r) &&
-                (r[2] - r[0]) * (r[3] - r[1]) < double(viewport[2]) * viewport[3] / 8)
-                continue;
-            count = FarPart(NearerLimit(*p, sw), points);
-            share = 0.9;
-        }
-        if (ProjectedRect(points, count, viewProjection, viewport, r) && RectPixels(r, viewport, share, out[n].rect))
-            out[n++].bit = 1u << i;
-    }
-    return n;
-}
-
 void Shader_AimUploads(const ShaderProgram* p) { s_aim = p; }
 
 void Shader_SetVariants(bool on)
@@ -1276,12 +1147,22 @@ void Shader_UploadMatrices(int32_t location, int dimension, int count, const flo
     g_GRDevice.gl->UniformMatrixfv(location, dimension, count, v);
 }
 
-// Matrices to the current game shader.
-void Shader_UploadMatricesToCurrent()
+namespace {
+// The matrices changed since the current game shader was last sent them.
+bool s_matricesStale = false;
+}  // namespace
+
+// Matrices to the current game shader, at its next draw.
+void Shader_UploadMatricesToCurrent() { s_matricesStale = true; }
+
+void Shader_CommitMatrices()
 {
+    if (!s_matricesStale)
+        return;
+    s_matricesStale = false;
     const Shader* s = Shader_Current();
     if (s && s->programId >= 0)
-        Shader_SetUniformMatrix(s->uMatrices, kMatricesMax, &g_Matrices[0][0]);
+        Shader_SetUniformMatrix(s->uMatrices, kMatricesMax, &g_Matrices[0][0], false);
 }
 
 // A draw's arrays from here on (those on stay on until its selection ends).

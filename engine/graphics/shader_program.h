@@ -68,12 +68,6 @@ struct ShaderSwitch {
     ShaderRegionCoord centre[3];  // a nearer switch: centre[0] is its depth
     double half[3] = {0, 0, 0};
 };
-// A region switch a draw meets (bit: the switch's bit in a switch set) and the window pixels (GL's
-// x, y, width, height) where it may fail.
-struct ShaderRegionPixels {
-    uint32_t bit = 0;
-    int32_t rect[4] = {0, 0, 0, 0};
-};
 struct ShaderProgram;
 // A program compiled for a set of switches (bit i: switch i), linked on first use.
 struct ShaderVariant {
@@ -114,17 +108,6 @@ void Shader_SetDrawBox(const float low[3], const float high[3]);
 void Shader_ClearDrawBox();
 // Whether the next draw's vertex colours are all opaque (a frozen buffer's record; off after it).
 void Shader_SetDrawOpaque(bool opaque);
-// True when the next draw (its box set) meets the region of one of the game program's region
-// switches (the switch fails only because of where the draw lies).
-bool Shader_DrawMeetsRegion();
-// For the next draw (its box set): each region switch it meets with the window pixels within the
-// viewport where the switch may fail (those a box's points, or the draw's far part, can fall on),
-// from the view and projection matrices. Leaves out a switch whose pixels are unknown (points at or
-// behind the eye's plane) or not worth a split (a box's over half the view, a far part's over nine
-// tenths, or a nearer switch's draw small in the view). Returns how many (at most four).
-int Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], ShaderRegionPixels out[4]);
-// Takes the region switches of these bits as holding (a part of a split draw), or none.
-void Shader_ForceRegions(uint32_t bits);
 // Aims the uploads that follow at the game program p's own uniforms, by its own locations (null:
 // back to the program in use). While another GL program is in use (one of p's variants, say), the
 // values are held for p: sent when its program is next put in use, and its variants catch up from
@@ -172,8 +155,13 @@ void Shader_FreePrograms();
 void Shader_UploadFloats(int32_t location, int components, int count, const float* v);
 void Shader_UploadInts(int32_t location, int components, int count, const int32_t* v, bool flush = true);
 void Shader_UploadMatrices(int32_t location, int dimension, int count, const float* v, bool flush = true);
-// The five matrices to the current game shader (when there is one).
+// The matrices changed: the current game shader (when there is one) is sent the five matrices
+// before its next draw (Shader_CommitMatrices), once however often they change before it (a model
+// placed by three transform calls, or one left out of the view, sends none for the calls between).
 void Shader_UploadMatricesToCurrent();
+// Sends the five matrices to the current game shader when they changed since it was last sent
+// them (called as a draw selects its program: inside a batch flush, so it does not flush).
+void Shader_CommitMatrices();
 // The attribute arrays of a draw: begun, each one it reads enabled, then ended, which turns off
 // those on from earlier draws that it does not read. Arrays stay on between draws, so a run of
 // draws reading the same arrays switches none.

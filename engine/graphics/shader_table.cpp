@@ -287,12 +287,12 @@ int Shader_SetUniformFArray(int32_t handle, int count, const float* values)
 }
 
 // 4 x 4 matrices.
-int Shader_SetUniformMatrix(int32_t handle, int count, const float* m)
+int Shader_SetUniformMatrix(int32_t handle, int count, const float* m, bool flush)
 {
     const Entry e(handle);
     const ShaderUniform* u = e.u;
     if (!u || u->components != 4)
         return 0;
-    Shader_UploadMatrices(u->location, 4, count, m);
+    Shader_UploadMatrices(u->location, 4, count, m, flush);
     return 1;
 }

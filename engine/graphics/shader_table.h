@@ -44,4 +44,4 @@ int Shader_SetUniformI(int32_t handle, int count, const int32_t* values);
 int Shader_SetUniformF(int32_t handle, int count, const float* values);
 int Shader_SetUniformIArray(int32_t handle, int count, const int32_t* values);
 int Shader_SetUniformFArray(int32_t handle, int count, const float* values);
-int Shader_SetUniformMatrix(int32_t handle, int count, const float* matrices);
+int Shader_SetUniformMatrix(int32_t handle, int count, const float* matrices, bool flush = true);

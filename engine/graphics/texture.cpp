@@ -4,6 +4,7 @@
 
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/image_codecs.h"
 #include "graphics/image_png.h"
 #include "graphics/render_target.h"
 #include "graphics/texture_pvr.h"
@@ -61,12 +62,13 @@ bool RawFits(const Texture* t, uint32_t* w, uint32_t* h, uint32_t* format)
 
 const PlatformGL& GL() { return *g_GRDevice.gl; }
 
-// Smallest power of two not below v, counting up to the maximum.
+// Smallest power of two not below v, counting up to the maximum; with non-power-of-two
+// textures v itself, but never above the maximum either (GL refuses, or worse, a larger side).
 int32_t RoundSide(int32_t v)
 {
     const int32_t most = Texture_GetMaxSize();
     if (g_GRDevice.caps.npotTextures)
-        return v;
+        return v < most ? v : most;
     int32_t p = 1;
     while (p < v && p < most)
         p *= 2;
@@ -602,6 +604,13 @@ int32_t Texture_GetMaxSize()
 {
     const int32_t m = g_GRDevice.caps.maxTextureSize;
     return m > 0 ? m : 2048;
+}
+
+// The device's largest side, else the decoders'.
+int32_t Texture_LargestSide()
+{
+    const int32_t m = g_GRDevice.caps.maxTextureSize;
+    return m > 0 ? m : int32_t(kImageMaxSide);
 }
 
 // No effect.

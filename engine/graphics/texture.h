@@ -83,7 +83,11 @@ void Texture_ReleaseGL(Texture* texture);
 const uint8_t* Texture_GetPixels(Texture* texture, bool* mustFree);
 // Re-uploads a rectangle of the CPU pixels; false without a record or pixels.
 bool Texture_UpdateRegion(Texture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
+// The device's largest texture side (2048 before the device is probed).
 int32_t Texture_GetMaxSize();
+// The largest side a texture made from numbers may ask for: the device's once it is probed,
+// else the largest image side the decoders make (nothing reaches GL without a device).
+int32_t Texture_LargestSide();
 // Hooks kept for the builtins; no effect.
 void Texture_Preload(Texture* texture);
 void Texture_SetPriority(Texture* texture);

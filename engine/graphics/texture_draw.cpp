@@ -33,6 +33,10 @@ uint32_t ColRounded(uint32_t colour, float alpha)
     const float a = std::clamp(alpha * 255.0f, 0.0f, 255.0f);
     return (colour & 0xFFFFFFu) | uint32_t(std::lround(a)) << 24;
 }
+// The most tiles one tiled draw makes (a grid of 1024 x 1024): a tile far smaller than a pixel
+// would otherwise make billions.
+constexpr double kMostTiles = 1 << 20;
+
 // Corner ids in the low bits of red and blue: k & 1 red, k >> 1 blue.
 uint32_t WithId(uint32_t c, int k)
 {
@@ -191,7 +195,9 @@ bool GR_Texture_DrawGeneral(int32_t id, uint32_t c1, uint32_t c2, uint32_t c3, u
                 (top + h) * s->texelHeight);
 }
 
-// Tiles over an area, one fan per tile.
+// Tiles over an area, one fan per tile. The tile's size, its start and the count of tiles are
+// worked out in doubles and checked before they become integers: a scale that is not finite or
+// gives a tile outside 1 .. 2^31 - 1 pixels, or a grid of more than kMostTiles, draws nothing.
 bool GR_Texture_DrawTiled(int32_t id, bool tilex, bool tiley, uint32_t colour, float ox, float oy, float x, float y,
                           float sx, float sy, float areaLeft, float areaTop, float areaWidth, float areaHeight,
                           float alpha)
@@ -199,25 +205,36 @@ bool GR_Texture_DrawTiled(int32_t id, bool tilex, bool tiley, uint32_t colour, f
     TextureEntry* s = Slot(id);
     if (!s)
         return false;
-    const int32_t tw = int32_t(s->usedWidth * sx), th = int32_t(s->usedHeight * sy);
-    if (tw <= 0 || th <= 0)
+    const double tileW = double(s->usedWidth) * sx, tileH = double(s->usedHeight) * sy;
+    if (!(tileW >= 1 && tileW <= INT32_MAX && tileH >= 1 && tileH <= INT32_MAX) || !std::isfinite(x) || !std::isfinite(y))
         return false;
-    auto startOf = [](float pos, int32_t step, bool tile, float areaStart) {
-        int32_t start = int32_t(std::lround(pos));
+    const double tw = std::trunc(tileW), th = std::trunc(tileH);
+    // The first tile's corner: the rounded position, stepped back by whole tiles to the last
+    // corner before the area's start when tiling.
+    auto startOf = [](double pos, double step, bool tile, double areaStart) {
+        double start = std::round(pos);
         if (!tile)
             return start;
-        int32_t c = start % step;
+        double c = std::fmod(start, step);
         if (c > 0)
             c -= step;
-        while (float(c) < areaStart)
-            c += step;
+        if (c < areaStart)
+            c += std::ceil((areaStart - c) / step) * step;
         return c - step;
     };
-    const int32_t col0 = startOf(x, tw, tilex, areaLeft), row0 = startOf(y, th, tiley, areaTop);
+    const double col0 = startOf(x, tw, tilex, areaLeft), row0 = startOf(y, th, tiley, areaTop);
+    const double areaRight = double(areaLeft) + areaWidth, areaBottom = double(areaTop) + areaHeight;
+    // The tiles that start before the area's end (one at most on an axis not tiled).
+    const double cols = std::clamp(std::ceil((areaRight - col0) / tw), 0.0, tilex ? kMostTiles + 1 : 1.0);
+    const double rows = std::clamp(std::ceil((areaBottom - row0) / th), 0.0, tiley ? kMostTiles + 1 : 1.0);
+    if (!(cols * rows <= kMostTiles))
+        return false;
     const uint32_t c = ColRounded(colour, alpha);
     const float u2 = s->usedWidth * s->texelWidth, v2 = s->usedHeight * s->texelHeight;
-    for (int32_t col = col0; float(col) < areaLeft + areaWidth; col += tw) {
-        for (int32_t row = row0; float(row) < areaTop + areaHeight; row += th) {
+    for (int32_t i = 0; i < int32_t(cols); ++i) {
+        const double col = col0 + i * tw;
+        for (int32_t j = 0; j < int32_t(rows); ++j) {
+            const double row = row0 + j * th;
             auto* v = static_cast<V24*>(VertexBatch_Alloc(6, s->texture, 24, 4));
             const float l = float(col) - ox * sx, r = float(col) + (s->usedWidth - ox) * sx;
             const float t = float(row) - oy * sy, b = float(row) + (s->usedHeight - oy) * sy;
@@ -225,11 +242,7 @@ bool GR_Texture_DrawTiled(int32_t id, bool tilex, bool tiley, uint32_t colour, f
             v[1] = V24{r, t, GR_Depth, c, u2, 0};
             v[2] = V24{r, b, GR_Depth, c, u2, v2};
             v[3] = V24{l, b, GR_Depth, c, 0, v2};
-            if (!tiley)
-                break;
         }
-        if (!tilex)
-            break;
     }
     return true;
 }
@@ -389,7 +402,7 @@ bool GR_TPE_DrawTiled(QXTPageEntry* e, bool tilex, bool tiley, uint32_t colour, 
                       float sx, float sy, float alpha)
 {
     TextureEntry* s = PageSlot(e);
-    if (!s || sx < 0.0001f || sy < 0.0001f)
+    if (!s || !(sx >= 0.0001f && sy >= 0.0001f) || !std::isfinite(sx) || !std::isfinite(sy))
         return false;
     if (g_TPE_TilingOff && g_TPE_TilingOff())
         tilex = tiley = false;
@@ -397,7 +410,8 @@ bool GR_TPE_DrawTiled(QXTPageEntry* e, bool tilex, bool tiley, uint32_t colour, 
         return GR_TPE_DrawExt(e, colour, ox, oy, x, y, sx, sy, 0, alpha), true;
     const GRDeviceState& d = g_GRDevice;
     const float stepW = e->frameWidth * sx, stepH = e->frameHeight * sy;
-    if (stepW <= 0 || stepH <= 0)
+    if (!(stepW > 0 && stepH > 0) || !std::isfinite(stepW) || !std::isfinite(stepH) || !std::isfinite(x) ||
+        !std::isfinite(y))
         return true;
     const float left = float(d.boundsLeft), top = float(d.boundsTop), right = float(d.boundsRight),
                 bottom = float(d.boundsBottom);
@@ -410,9 +424,11 @@ bool GR_TPE_DrawTiled(QXTPageEntry* e, bool tilex, bool tiley, uint32_t colour, 
         row0 = top - stepH + std::fmod(y - top, stepH);
         coverH = (std::trunc((stepH - 1 + bottom - top) / stepH) + 2) * stepH;
     }
-    const int32_t rows = int32_t(coverH / stepH), cols = int32_t(coverW / stepW);
-    if (rows <= 0 || cols <= 0)
+    // The counts as doubles first: a step far below a pixel gives more than an int holds.
+    const double rowCount = double(coverH) / stepH, colCount = double(coverW) / stepW;
+    if (!(rowCount >= 1 && colCount >= 1 && rowCount * colCount <= kMostTiles))
         return true;
+    const int32_t rows = int32_t(rowCount), cols = int32_t(colCount);
     const uint32_t c = Col(colour, alpha);
     // Bottom-left 0, top-left red bit, top-right blue bit, bottom-right both.
     const uint32_t cBL = WithId(c, 0), cTL = WithId(c, 1), cTR = WithId(c, 2), cBR = WithId(c, 3);

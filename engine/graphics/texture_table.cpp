@@ -9,6 +9,7 @@
 
 #include "core/mem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -18,6 +19,8 @@ bool g_CornerIds = false;
 namespace {
 TextureEntry** s_entries = nullptr;
 int32_t s_count = 0;
+int32_t s_capacity = 0;  // slots the array has room for (it doubles: a sprite of thousands of
+                         // frames made a table grown one slot at a time copy it thousands of times)
 int64_t s_made = 0;  // ids filled so far
 
 std::map<uintptr_t, int32_t> s_ranges;  // first entry's address -> entry count
@@ -29,7 +32,10 @@ int32_t AllocSlot()
     for (int32_t i = 0; i < s_count; i++)
         if (!s_entries[i]->inUse)
             return i;
-    MemReallocPtr(reinterpret_cast<void**>(&s_entries), sizeof(TextureEntry*) * size_t(s_count + 1), __FILE__, __LINE__);
+    if (s_count == s_capacity) {
+        s_capacity = std::max(2 * s_capacity, 64);
+        MemReallocPtr(reinterpret_cast<void**>(&s_entries), sizeof(TextureEntry*) * size_t(s_capacity), __FILE__, __LINE__);
+    }
     s_entries[s_count] = static_cast<TextureEntry*>(MemAlloc(sizeof(TextureEntry), __FILE__, __LINE__, true));
     *s_entries[s_count] = TextureEntry{};
     return s_count++;
@@ -57,6 +63,9 @@ int64_t GR_Texture_MadeCount() { return s_made; }
 // A texture of a size.
 int32_t GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t, int32_t kind)
 {
+    // A target smaller than asked would be drawn and read at the wrong size: none at all.
+    if (renderTarget && (width > Texture_LargestSide() || height > Texture_LargestSide()))
+        return -1;
     // Every target gets a depth buffer: the depth flags change nothing.
     const int32_t format = kind == 1 ? 12 : kind == 2 ? 13 : kTexFormatRGBA;
     Texture* t = Texture_Create(width, height, 1, renderTarget ? kTexKeepFullSize : 0u, format);
@@ -191,6 +200,7 @@ void GR_Texture_ResetAll()
     MemFree(s_entries);
     s_entries = nullptr;
     s_count = 0;
+    s_capacity = 0;
 }
 
 // Frees every texture.

@@ -245,86 +245,6 @@ void VertexBufferEntry_Freeze(VertexBufferEntry* e)
     e->data = nullptr;
 }
 
-namespace {
-// Draws a frozen entry of triangles whose world box is set. When it meets regions of its program's
-// region switches, it is drawn in scissored parts of the window: the cuts run along the edges of
-// each region's pixels, and each part is drawn with the switches whose pixels it lies outside taken
-// as holding. Each pixel is drawn once, as by one draw.
-void DrawAroundRegion(int kind, VertexBufferEntry* e, void* texture)
-{
-    const PlatformGL* gl = g_GRDevice.ready ? g_GRDevice.gl : nullptr;
-    int32_t viewport[4] = {}, scissor[4] = {}, scissorOn = 0;
-    ShaderRegionPixels regions[4];
-    int count = 0;
-    if (gl && Shader_DrawMeetsRegion()) {
-        float viewProjection[16];
-        gl->GetIntegerv(gl::kViewport, viewport);
-        Matrix_Multiply(viewProjection, g_Matrices[kMatrixView], g_Matrices[kMatrixProjection]);
-        count = Shader_RegionPixels(viewProjection, viewport, regions);
-    }
-    if (count == 0) {
-        VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
-        return;
-    }
-    gl->GetIntegerv(gl::kScissorTest, &scissorOn);
-    if (scissorOn)
-        gl->GetIntegerv(gl::kScissorBox, scissor);
-    else
-        std::memcpy(scissor, viewport, sizeof scissor);
-    // The cuts: the viewport's edges within the scissor, and the regions' edges between them.
-    const int32_t x0 = std::max(viewport[0], scissor[0]), x1 = std::min(viewport[0] + viewport[2], scissor[0] + scissor[2]);
-    const int32_t y0 = std::max(viewport[1], scissor[1]), y1 = std::min(viewport[1] + viewport[3], scissor[1] + scissor[3]);
-    if (x1 <= x0 || y1 <= y0)
-        return;  // the scissor leaves none of the view: the draw makes no pixel
-    std::vector<int32_t> xs{x0, x1}, ys{y0, y1};
-    for (int i = 0; i < count; i++) {
-        const int32_t* r = regions[i].rect;
-        for (int32_t x : {r[0], r[0] + r[2]})
-            if (x > x0 && x < x1)
-                xs.push_back(x);
-        for (int32_t y : {r[1], r[1] + r[3]})
-            if (y > y0 && y < y1)
-                ys.push_back(y);
-    }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    if (!scissorOn)
-        gl->Enable(gl::kScissorTest);
-    // The switches holding in a cell: those whose pixels it lies outside.
-    const auto cellBits = [&](size_t row, size_t col) {
-        uint32_t bits = 0;
-        for (int i = 0; i < count; i++) {
-            const int32_t* r = regions[i].rect;
-            if (xs[col] >= r[0] + r[2] || xs[col + 1] <= r[0] || ys[row] >= r[1] + r[3] || ys[row + 1] <= r[1])
-                bits |= regions[i].bit;
-        }
-        return bits;
-    };
-    // Row by row; in a row, neighbouring cells with the same switches are drawn as one part.
-    for (size_t row = 0; row + 1 < ys.size(); row++) {
-        size_t first = 0;
-        uint32_t firstBits = cellBits(row, 0);
-        for (size_t col = 1; col < xs.size(); col++) {
-            const bool last = col + 1 == xs.size();
-            const uint32_t bits = last ? 0 : cellBits(row, col);
-            if (!last && bits == firstBits)
-                continue;
-            Shader_ForceRegions(firstBits);
-            gl->Scissor(xs[first], ys[row], xs[col] - xs[first], ys[row + 1] - ys[row]);
-            VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
-            first = col;
-            firstBits = bits;
-        }
-    }
-    Shader_ForceRegions(0);
-    gl->Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-    if (!scissorOn)
-        gl->Disable(gl::kScissorTest);
-}
-}  // namespace
-
 bool VertexBuilder_OutsideView(const VertexBufferEntry* e, int kind)
 {
     return e && e->frozen && e->bounded && kind >= 4 && kind <= 6 && Shader_NextDrawPlacesByMatrices() &&
@@ -354,10 +274,7 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
             float low[3], high[3];
             Matrix_TransformBox(g_Matrices[kMatrixWorld], e->low, e->high, low, high);
             Shader_SetDrawBox(low, high);
-            if (kind >= 4 && kind <= 6)
-                DrawAroundRegion(kind, e, texture);
-            else
-                VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
+            VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);
             Shader_ClearDrawBox();
         } else {
             VertexBuffer_Draw(kind, e->vertexCount, 0, texture, e->gpu);

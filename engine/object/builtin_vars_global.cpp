@@ -174,7 +174,7 @@ void RegisterGlobalBuiltins()
     Variable_RegisterBuiltin("argument_relative", Get_ArgumentRelative, nullptr);
     Variable_RegisterBuiltin("argument", Get_Argument, SV_Argument);
     for (int n = 0; n < 16; n++) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "argument%d", n);
         Variable_RegisterBuiltin(name, kArgGet[n], kArgSet[n]);
     }

@@ -55,10 +55,10 @@ CSprite* MaskSprite(const CInstance* i)
 // Mask rectangle relative to the origin, scaled: l, r, t, b.
 void MaskEdges(const CInstance* i, const CSprite* s, double e[4])
 {
-    e[0] = (std::min(s->bbox.left, s->bbox.right) - s->xOrigin) * double(i->i_imagescalex);
-    e[1] = (std::max(s->bbox.left, s->bbox.right) - s->xOrigin + 1) * double(i->i_imagescalex);
-    e[2] = (std::min(s->bbox.top, s->bbox.bottom) - s->yOrigin) * double(i->i_imagescaley);
-    e[3] = (std::max(s->bbox.top, s->bbox.bottom) - s->yOrigin + 1) * double(i->i_imagescaley);
+    e[0] = (double(std::min(s->bbox.left, s->bbox.right)) - s->xOrigin) * i->i_imagescalex;
+    e[1] = (double(std::max(s->bbox.left, s->bbox.right)) - s->xOrigin + 1) * i->i_imagescalex;
+    e[2] = (double(std::min(s->bbox.top, s->bbox.bottom)) - s->yOrigin) * i->i_imagescaley;
+    e[3] = (double(std::max(s->bbox.top, s->bbox.bottom)) - s->yOrigin + 1) * i->i_imagescaley;
 }
 
 // The instance's skeleton state (made for a skeleton sprite), or null.
@@ -154,12 +154,14 @@ void SpriteBox(CInstance* i)
         i->i_bbox[B] = LastBefore(Q(y + std::max(c * t, c * b) - std::min(sn * l, sn * r)));
         i->i_precise = s->Precise();
     } else {
-        int32_t left = Q((s->bbox.left - s->xOrigin) * double(i->i_imagescalex) + x);
-        int32_t rightEnd = Q((s->bbox.right - s->bbox.left + 1) * double(i->i_imagescalex) + left);
+        // The sprite's box and origin are subtracted as doubles: either may be at an end of
+        // the int32 range.
+        int32_t left = Q((double(s->bbox.left) - s->xOrigin) * i->i_imagescalex + x);
+        int32_t rightEnd = Q((double(s->bbox.right) - s->bbox.left + 1) * i->i_imagescalex + left);
         if (rightEnd < left)
             std::swap(left, rightEnd);
-        int32_t top = Q((s->bbox.top - s->yOrigin) * double(i->i_imagescaley) + y);
-        int32_t bottomEnd = Q((s->bbox.bottom - s->bbox.top + 1) * double(i->i_imagescaley) + top);
+        int32_t top = Q((double(s->bbox.top) - s->yOrigin) * i->i_imagescaley + y);
+        int32_t bottomEnd = Q((double(s->bbox.bottom) - s->bbox.top + 1) * i->i_imagescaley + top);
         if (bottomEnd < top)
             std::swap(top, bottomEnd);
         i->i_bbox[L] = left;

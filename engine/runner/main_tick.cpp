@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/mem.h"
 #include "core/pending_room.h"
+#include "graphics/graphics_device.h"
 #include "graphics/perf.h"
 #include "input/gamepad.h"
 #include "input/io_state.h"
@@ -21,6 +22,7 @@
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
+#include "runner/runner_boxes.h"
 
 #include <cmath>
 
@@ -174,6 +176,7 @@ int32_t Tick()
             Profiler_BeginStep();
         RunFrame();
         IO_DrawVirtualButtons();
+        RunnerBoxes_Draw(true);
         if (Profiler_Running)
             Profiler_EndStep();
         Display_Services().endFrame(Run_GetPendingRoom() < 0 && g_RunState.drawEventsEnabled, m.swapInterval);
@@ -202,6 +205,9 @@ int32_t Tick()
             m.running = g_RunState.running = false;
             return 60;
         }
+    } else if (RunnerBoxes_Open() != kRunnerBoxNone && GR_D3D_StartFrame()) {
+        RunnerBoxes_Draw(false);  // a paused game: the box over the frame it kept
+        GR_D3D_EndFrame(true);
     }
     Debug_Tick();
     bool ignored;

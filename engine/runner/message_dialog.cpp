@@ -3,17 +3,10 @@
 #include "runner/message_dialog.h"
 
 #include "core/console.h"
-#include "core/mem.h"
 #include "input/async_dialog.h"
-#include "graphics/d3d_mode.h"
 #include "graphics/dialog_draw.h"
-#include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
-#include "graphics/matrices.h"
-#include "graphics/readback.h"
 #include "graphics/texture.h"
-#include "graphics/vertex_batch.h"
-#include "graphics/window_state.h"
 #include "input/io_state.h"
 #include "input/io_view.h"
 #include "assets/sprite.h"
@@ -25,6 +18,7 @@
 #include "runner/command_line.h"
 #include "runner/input_start.h"
 #include "runner/main_tick.h"
+#include "runner/plain_drawing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,8 +29,7 @@ MessageWindowState g_MessageWindow;
 namespace {
 MessageDialogHooks s_hooks{};
 MessageDialogImages s_images{};
-Texture* s_under = nullptr;  // the frame under the dialog
-int32_t s_underWidth = 0, s_underHeight = 0;
+FrameCopy s_under;  // the frame under the dialog
 bool s_closeRequested = false;
 
 // Key codes the dialog answers.
@@ -52,74 +45,6 @@ void DefaultPresent()
 {
     GLView_EndRender(true);
     GLView_BeginRender(false);
-}
-
-// The render size the dialog lays out in.
-void RenderSize(int32_t* w, int32_t* h)
-{
-    *w = g_GRWindow.renderWidth > 0 ? g_GRWindow.renderWidth : g_GRWindow.width;
-    *h = g_GRWindow.renderHeight > 0 ? g_GRWindow.renderHeight : g_GRWindow.height;
-}
-
-// Copies the back buffer into the texture the dialog draws over.
-void SaveFrameUnder()
-{
-    RenderSize(&s_underWidth, &s_underHeight);
-    uint8_t* pixels = GR_Screen_ReadPixels(0, 0, s_underWidth, s_underHeight);
-    if (!pixels)
-        return;
-    s_under = Texture_CreateFromPixels(pixels, s_underWidth, s_underHeight, nullptr);
-    MemFree(pixels);
-}
-
-// Frees that texture.
-void FreeFrameUnder()
-{
-    Texture_Free(s_under);
-    s_under = nullptr;
-}
-
-// Window pixels as the coordinate space, plain 2D state, around a piece of drawing. The game's
-// 3D mode is off meanwhile: its projection turns y upwards, which would show the dialog upside
-// down over the buttons it hit-tests.
-struct PlainDrawing {
-    float world[16], view[16], projection[16];
-    bool mode3d, perspective, hidden;
-    PlainDrawing() : mode3d(GR_D3D_GetEnabled()), perspective(g_GPUSide.perspective), hidden(g_GPUSide.hidden)
-    {
-        GR_D3D_GetMatrix(2, world);
-        GR_D3D_GetMatrix(0, view);
-        GR_D3D_GetMatrix(1, projection);
-        GPUState_Push();
-        GR_D3D_SetEnabled(false);
-        GR_D3D_SetHidden(false);
-        GR_D3D_SetCulling(false);
-        GR_D3D_SetLighting(false);
-        GR_D3D_SetFog(false, 0, 0, 0);
-        GR_SetAlphaTestEnable(false);
-        GR_SetBlendMode(0);
-        int32_t w, h;
-        RenderSize(&w, &h);
-        GR_D3D_SetViewPort(0, 0, w, h);
-        GR_D3D_SetView(0, 0, float(w), float(h), 0);
-    }
-    ~PlainDrawing()
-    {
-        VertexBatch_Flush();
-        GR_D3D_SetEnabled(mode3d);
-        GR_D3D_SetPerspective(perspective);
-        GR_D3D_SetHidden(hidden);
-        GPUState_Pop();
-        GR_D3D_SetMatrices(world, view, projection);
-    }
-};
-
-// Draws the saved frame.
-void DrawFrameUnder()
-{
-    if (s_under && s_under->width > 0 && s_under->height > 0)
-        DialogDraw_Texture(s_under, 0, 0, float(s_underWidth), float(s_underHeight),
-                           float(s_underWidth) / float(s_under->width), float(s_underHeight) / float(s_under->height));
 }
 
 // One button: drawn, and whether this frame's release over it clicks it.
@@ -297,7 +222,7 @@ void Message_Step()
     if (!g_MessageWindow.isInMessageMode)
         return;
     int32_t rw, rh;
-    RenderSize(&rw, &rh);
+    PlainDrawing_RenderSize(&rw, &rh);
     float rect[4], scale = 2, lineHeight = 20;
     std::string text;
     Message_TextLayout(rw, rh, rect, &text, &scale, &lineHeight);
@@ -305,7 +230,7 @@ void Message_Step()
     int32_t hit = 0, order[3];
     {
         PlainDrawing plain;
-        DrawFrameUnder();
+        s_under.Draw();
         Texture* back = s_images.background && g_MessageWindow.background >= 0
                                     ? s_images.background(g_MessageWindow.background)
                                     : nullptr;
@@ -345,7 +270,7 @@ int32_t RunDialog()
     uint16_t savedText[kIoTextUnits];
     std::memcpy(savedText, g_IoEvents.text, sizeof savedText);
     const int32_t savedLength = g_IoTextLength;
-    SaveFrameUnder();
+    s_under.Save();
     m.buttonHit = 0;
     m.focus = 0;
     m.isInMessageMode = true;
@@ -368,14 +293,14 @@ int32_t RunDialog()
     g_MainLoop.paused = wasPaused;
     {  // the frame under the dialog back in the window
         PlainDrawing plain;
-        DrawFrameUnder();
+        s_under.Draw();
     }
     hooks.present();
     {
         PlainDrawing plain;
-        DrawFrameUnder();
+        s_under.Draw();
     }
-    FreeFrameUnder();
+    s_under.Free();
     std::memcpy(g_IoEvents.text, savedText, sizeof savedText);
     g_IoTextLength = savedLength;
     if (s_closeRequested)

@@ -51,8 +51,9 @@ float BoxGap(CInstance* i, CInstance* self)
         return kFar;
     const int32_t* a = Box(i);
     const int32_t* b = Box(self);
-    const float dx = a[2] < b[0] ? float(a[2] - b[0]) : b[2] < a[0] ? float(b[2] - a[0]) : 0.f;
-    const float dy = a[3] < b[1] ? float(a[3] - b[1]) : b[3] < a[1] ? float(b[3] - a[1]) : 0.f;
+    // In 64 bits: boxes at the two ends of the int32 range are 2^32 apart.
+    const float dx = a[2] < b[0] ? float(int64_t(a[2]) - b[0]) : b[2] < a[0] ? float(int64_t(b[2]) - a[0]) : 0.f;
+    const float dy = a[3] < b[1] ? float(int64_t(a[3]) - b[1]) : b[3] < a[1] ? float(int64_t(b[3]) - a[1]) : 0.f;
     return std::sqrt(dx * dx + dy * dy);
 }
 }  // namespace

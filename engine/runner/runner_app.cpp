@@ -39,6 +39,7 @@
 #include "runner/room_cameras.h"
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
+#include "runner/runner_boxes.h"
 #include "runner/startup.h"
 #include "runner/views.h"
 
@@ -226,6 +227,7 @@ void StepEndGame()
 {
     if (Error_GetReportsSuppressed() || Platform_Window_DisplayLost())
         s_status = 1;
+    RunnerBoxes_Close();
     RunnerEndGame();
 }
 // The main loop runs.
@@ -258,15 +260,11 @@ void StartFullscreen()
 }
 // The full-screen key: the engine's own switch, made at the next frame's device reset.
 void ToggleFullscreen() { GR_Window_SetFullscreen(!GR_Window_GetFullscreen()); }
-// The About box (not without a window).
-void ShowAbout()
-{
-    if (g_RunnerSettings.headless || !Platform_Window_IsOpen())
-        return;
-    const std::string title = std::string("About ") + Runner_GameName();
-    const char* const ok[] = {"OK"};
-    Platform_MessageBox(title.c_str(), Runner_AboutText().c_str(), ok, 1);
-}
+// The About box in the window (not without one).
+void ShowAbout() { RunnerBoxes_ToggleAbout(); }
+// The Debug box in the window.
+void ShowDebugWindow(EngineSteps& steps) { RunnerBoxes_ToggleDebug(steps); }
+
 // The in-window message dialog is open.
 bool DialogOpen() { return g_MessageWindow.isInMessageMode; }
 // Option 0x10000: the built-in splash image.
@@ -423,7 +421,14 @@ EngineStepHooks Runner_EngineHooks()
     return EngineStepHooks{StepStartup,   OptionFlags,       ShowSplash,       StepStartGame,     StepTick,
                            StepEndGame,   Running,           StopRunning,      StartPending,      ClearStartPending,
                            ChainedGame,   Paused,            SetPaused,        ClearNotRestarted, FlipRequested,
-                           ToggleFullscreen, ShowAbout,      DialogOpen};
+                           ToggleFullscreen, ShowAbout,      DialogOpen,       ShowDebugWindow};
+}
+
+// The boxes first, then the game's input.
+void Runner_HandleInputEvent(const void* event)
+{
+    if (!RunnerBoxes_TakeEvent(event))
+        Input_HandlePlatformEvent(event);
 }
 
 // The options' display name, else the header's, else "Game".
@@ -459,7 +464,7 @@ int Runner_RunApplication(const std::vector<std::string>& args)
     steps.sleep = Platform_Sleep;
     steps.refreshRate = Platform_Display_RefreshRate;
     steps.engine.expandPackage = StepExpand;
-    Platform_SetInputHandler(Input_HandlePlatformEvent);
+    Platform_SetInputHandler(Runner_HandleInputEvent);
     const int game = CommandLine_GameValueIndex(args);
     EngineSteps_Enter(steps, game >= 0 && GamePackage_IsPackage(args[size_t(game)]) ? kEngineExpand : kEngineInit);
     Platform_RunApplication(steps);

@@ -31,8 +31,12 @@ void Runner_ViewStateChanged();
 // Installs what the window mapping needs of rooms, views and the application surface.
 void Runner_InstallWindowHooks();
 // The engine's side of the step states: start-up, the game's ticks and end, the paused flag,
-// the full-screen key (GR_Window_SetFullscreen, applied at the next frame), the About box.
+// the full-screen key (GR_Window_SetFullscreen, applied at the next frame), the About and Debug
+// boxes (runner/runner_boxes.h).
 EngineStepHooks Runner_EngineHooks();
+// The handler of the window's input events (SDL's records): the runner's boxes take the clicks
+// on them, the game's input everything else.
+void Runner_HandleInputEvent(const void* event);
 // The game's name: the options file's display name, else the header's, else "Game".
 const char* Runner_GameName();
 // The About box's text: the game's name, "Version major.minor.build" from the options file

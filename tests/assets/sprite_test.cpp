@@ -3,6 +3,7 @@
 // backgrounds made from images too large for a texture.
 #include "assets/background.h"
 #include "assets/sprite.h"
+#include "core/sanitizer.h"
 #include "datafile/png.h"
 #include "datafile/writer.h"
 #include "graphics/graphics_device.h"
@@ -280,6 +281,32 @@ TEST_F(SpriteTest, StripsAndMerges)
     EXPECT_EQ(s->numFrames, 1);
     EXPECT_EQ(s->width, 100);
 
+    // Every pixel of every frame where it stood in the strip, however many groups the cut
+    // takes; a count above the width (frames of no pixels) is cut to the width, said.
+    FrameImage grid = FrameImage_Make(100, 10, 0);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 100; ++x)
+            grid.pixels[size_t(y * 100 + x)] = 0xFF000000u | uint32_t(x + 256 * y);
+    const struct {
+        int32_t asked, made, width;
+        bool said;
+    } kCounts[] = {{3, 3, 33, false}, {40, 40, 2, false}, {100, 100, 1, false}, {101, 100, 1, true}, {2147483647, 100, 1, true}};
+    for (const auto& c : kCounts) {
+        OutputCapture out;
+        CSprite_SetupImage(s, grid, c.asked, false, false, false, 0, 0, true);
+        ASSERT_EQ(s->numFrames, c.made) << c.asked;
+        ASSERT_EQ(s->bitmaps.size(), size_t(c.made)) << c.asked;
+        EXPECT_EQ(s->width, c.width) << c.asked;
+        EXPECT_EQ(out.Contains("frames asked of an image 100 pixels wide: 100 made"), c.said) << out.Text();
+        bool same = true;
+        for (int32_t f = 0; f < c.made; ++f)
+            for (int32_t y = 0; y < 10; ++y)
+                for (int32_t x = 0; x < c.width; ++x)
+                    same = same && s->bitmaps[size_t(f)].pixels[size_t(y * c.width + x)] ==
+                                       (0xFF000000u | uint32_t(f * c.width + x + 256 * y));
+        EXPECT_TRUE(same) << c.asked;
+    }
+
     CSprite* three = Sprite_Get(Sprite_AddEmpty());
     CSprite_SetupImage(three, FrameImage_Make(48, 16, 0xFF00FF00u), 3, false, false, false, 0, 0, true);
     CSprite* empty = Sprite_Get(Sprite_AddEmpty());
@@ -397,6 +424,56 @@ TEST_F(DownloadTest, AnAddedSpritePeaksAtOneCopyOfItsPixels)
     const double decoded = 8192.0 * 8192 * 4;
     EXPECT_LE(double(peak), 1.2 * decoded) << peak / (1 << 20) << " MB";
     EXPECT_GE(double(peak), 0.9 * decoded) << "the decoded frame itself must show";
+}
+
+// A strip cut into frames: the frames are carved from the decoded pixels a group at a time and
+// the memory behind them is given back, so sprite_add of the 8192 x 8192 GIF in 8192 frames of
+// 1 x 8192 peaks at most 1.2 times the decoded 256 MB too (cutting from a whole copy made it
+// twice that). Under AddressSanitizer a block costs more than its bytes (an eighth in shadow,
+// and the frames' 8192 blocks their red zones and size classes besides): it is allowed 0.3 more.
+TEST_F(DownloadTest, ASpriteCutIntoFramesPeaksAtOneCopyOfItsPixels)
+{
+    // A device as the offscreen one is probed (its sides as asked), so each frame's texture is
+    // made over the frame's pixels, as the single frame's is; no GL is reached here.
+    const GRCapabilities savedCaps = g_GRDevice.caps;
+    g_GRDevice.caps.maxTextureSize = 16384;
+    g_GRDevice.caps.npotTextures = true;
+    g_AssetServices.decode = AssetServices_DecodeImage;
+    const std::vector<uint8_t> gif = DeclaringGif(8192, 8192);
+    ASSERT_TRUE(WriteSaveFile("big.gif", gif.data(), int32_t(gif.size())));
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64_t before = ResidentBytes("VmRSS:");
+    const int32_t sprite = Sprite_Add("big.gif", 8192, false, false, false, false, 0, 0);
+    const int64_t peak = ResidentBytes("VmHWM:") - before;
+    ASSERT_EQ(sprite, 0);
+    ASSERT_EQ(Sprite_Get(sprite)->numFrames, 8192);
+    ASSERT_EQ(Sprite_Get(sprite)->width, 1);
+    const double decoded = 8192.0 * 8192 * 4;
+#ifdef SQ_ASAN
+    const double sanitizer = 0.3 * decoded;
+#else
+    const double sanitizer = 0;
+#endif
+    EXPECT_LE(double(peak), 1.2 * decoded + sanitizer) << peak / (1 << 20) << " MB";
+    g_GRDevice.caps = savedCaps;
+}
+
+// A frame count far above the image's width (2^31 - 1 frames of a 1 x 1 image made frames of no
+// pixels for minutes) is cut to the width, said on the output console, and so is a replace's.
+TEST_F(DownloadTest, FrameCountsAboveTheWidthAreCutToIt)
+{
+    ASSERT_TRUE(WriteSaveFile("dot.img", "IMG\x01\x01", 5));
+    ASSERT_TRUE(WriteSaveFile("strip.img", "IMG\x06\x02", 5));
+    OutputCapture out;
+    const int32_t dot = Sprite_Add("dot.img", 2147483647, false, false, false, false, 0, 0);
+    ASSERT_GE(dot, 0);
+    EXPECT_EQ(Sprite_Get(dot)->numFrames, 1);
+    EXPECT_EQ(Sprite_Get(dot)->bitmaps.size(), 1u);
+    EXPECT_TRUE(out.Contains("2147483647 frames asked of an image 1 pixels wide: 1 made")) << out.Text();
+    EXPECT_TRUE(Sprite_Replace(dot, "strip.img", 1000000, false, false, false, false, 0, 0));
+    EXPECT_EQ(Sprite_Get(dot)->numFrames, 6);
+    EXPECT_EQ(Sprite_Get(dot)->width, 1);
+    EXPECT_TRUE(out.Contains("1000000 frames asked of an image 6 pixels wide: 6 made")) << out.Text();
 }
 
 // sprite_add and background_add through the engine's own decoder: files of a few bytes that

@@ -8,7 +8,9 @@
 #include "graphics/gpu_state.h"
 #include "graphics/image_png.h"
 #include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "graphics/texture_table.h"
+#include "graphics/vertex_batch.h"
 #include "core/refarray.h"
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <iterator>
 
@@ -174,4 +177,105 @@ TEST_F(TextureBuiltins, AssetTexturesAndTheirUVs)
     TextureBuiltins_SetAssetHooks(nullptr);
     TPE_UnregisterRange(&entry);
     GR_Texture_Free(page);
+}
+
+// Surface sides from 0 to beyond any device: each made at its size or refused with the runtime
+// error (the driver ended the process when handed a side of 2^31 - 1), and so the sides of the
+// other builtins that make a texture from numbers.
+TEST_F(TextureBuiltins, SurfaceSidesBeyondTheDeviceAreRefused)
+{
+    const double limit = Texture_GetMaxSize();
+    ASSERT_EQ(Texture_LargestSide(), limit);
+    const struct {
+        double w, h;
+        bool made;
+    } kSides[] = {{0, 1, false},      {1, 1, true},           {8192, 1, 8192 <= limit}, {1, limit, true},
+                  {limit + 1, 1, false}, {2147483647, 2147483647, false}, {1, 2147483647, false}, {1e10, 1e10, false}};
+    for (const auto& c : kSides) {
+        for (const char* name : {"surface_create", "surface_create_special"}) {
+            errors_.Clear();
+            const double s = std::string(name) == "surface_create" ? Num(name, c.w, c.h) : Num(name, c.w, c.h, 1);
+            EXPECT_EQ(s >= 0, c.made) << name << " " << c.w << " x " << c.h;
+            if (s >= 0) {
+                EXPECT_EQ(Num("surface_get_width", s), c.w);
+                Call("surface_free", s);
+            } else if (c.w > 0) {
+                EXPECT_TRUE(errors_.Contains(std::string(name) + "() - a surface of "));
+                EXPECT_TRUE(errors_.Contains("is larger than the device allows (" + std::to_string(int(limit)) + " a side)"));
+            }
+        }
+    }
+    const double s = Num("surface_create", 4, 4);
+    errors_.Clear();
+    Call("surface_resize", s, limit + 1, 4);
+    EXPECT_TRUE(errors_.Contains("Invalid surface dimensions"));
+    EXPECT_EQ(Num("surface_get_width", s), 4);
+    Call("surface_free", s);
+}
+
+// Pixel reads and surface copies at the ends of the int32 range and just outside the window or
+// surface: the driver is never handed a point outside (x + w overflowed inside it), the flipped
+// row is worked out in 64 bits, and the point outside answers 0. Tiled draws at those places
+// and at scales no int holds (the tile's size turned into an int) draw or not, but never convert
+// out of range, nor make more than a million tiles.
+TEST_F(TextureBuiltins, PixelReadsCopiesAndTilesAtTheEndsOfTheRange)
+{
+    GR_Clear(0xFF0000FFu, 0, 1, 1.0f);  // the window: opaque red
+    const double s = Num("surface_create", 8, 4);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(Num("surface_set_target", s), 1);
+    GR_Clear(0xFFFF0000u, 0, 1, 1.0f);  // the surface: opaque blue
+    Num("surface_reset_target");
+    const double kPlaces[] = {0, 7, 8, 31, 32, -1, 2147483647, -2147483648.0};
+    for (const double x : kPlaces)
+        for (const double y : kPlaces) {
+            const bool inWindow = x >= 0 && x < 32 && y >= 0 && y < 32;
+            EXPECT_EQ(Num("draw_getpixel", x, y), inWindow ? 255 : 0) << x << ", " << y;
+            EXPECT_EQ(Num("draw_getpixel_ext", x, y), inWindow ? 4278190335.0 : 0) << x << ", " << y;
+            const bool inSurface = x >= 0 && x < 8 && y >= 0 && y < 4;
+            EXPECT_EQ(Num("surface_getpixel", s, x, y), inSurface ? 16711680 : 0) << x << ", " << y;
+            EXPECT_EQ(Num("surface_getpixel_ext", s, x, y), inSurface ? 4294901760.0 : 0) << x << ", " << y;
+        }
+    const double dest = Num("surface_create", 8, 4);
+    const double kSizes[] = {4, 2147483647, -2147483648.0};
+    for (const double x : kPlaces)
+        for (const double size : kSizes)
+            for (const double from : {0.0, 2147483647.0, -2147483648.0}) {
+                Call("surface_copy_part", dest, x, x, s, from, from, size, size);
+                Call("surface_copy_part", dest, x, 0, s, 0, from, 4, size);
+            }
+    // A copy at its place still lands there: blue over the destination's black from (2, 1).
+    ASSERT_EQ(Num("surface_set_target", dest), 1);
+    GR_Clear(0xFF000000u, 0, 1, 1.0f);
+    Num("surface_reset_target");
+    Call("surface_copy_part", dest, 2, 1, s, 0, 0, 4, 2);
+    EXPECT_EQ(Num("surface_getpixel", dest, 1, 1), 0);
+    EXPECT_EQ(Num("surface_getpixel", dest, 2, 1), 16711680);
+    EXPECT_EQ(Num("surface_getpixel", dest, 5, 2), 16711680);
+    EXPECT_EQ(Num("surface_getpixel", dest, 6, 2), 0);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double scale : {inf, -inf, nan, 1e10, -1.5e10, 1e-9, 1.0, 0.5})
+        for (const double x : kPlaces) {
+            Call("draw_surface_tiled_ext", s, x, x, scale, 1, 0xFFFFFF, 1);
+            Call("draw_surface_tiled_ext", s, x, 0, 1, scale, 0xFFFFFF, 1);
+        }
+    Call("draw_surface_tiled", s, 2147483647, -2147483648.0);
+    // The page-entry form sprites and backgrounds tile with, at the same places and scales.
+    const int32_t page = GR_Texture_Create(16, 16, false, 0, 0);
+    QXTPageEntry entry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(page)};
+    TPE_RegisterRange(&entry, 1);
+    for (const double scale : {inf, -inf, nan, 1e10, -1.5e10, 3e38, 1e-4, 1.0})
+        for (const double x : kPlaces) {
+            GR_TPE_DrawTiled(&entry, true, true, 0xFFFFFF, 0, 0, float(x), float(x), float(scale), 1, 1);
+            GR_TPE_DrawTiled(&entry, true, false, 0xFFFFFF, 0, 0, float(x), 0, 1, float(scale), 1);
+        }
+    VertexBatch_Flush();
+    TPE_UnregisterRange(&entry);
+    GR_Texture_Free(page);
+    GR_Clear(0xFF000000u, 0, 1, 1.0f);
+    Call("draw_surface_tiled_ext", s, 3, 0, 0.5, 1, 0xFFFFFF, 1);  // 4 x 4 tiles from x = -1
+    VertexBatch_Flush();
+    EXPECT_EQ(Num("draw_getpixel", 31, 31), 16711680);
+    Call("surface_free", s);
+    Call("surface_free", dest);
 }

@@ -26,8 +26,6 @@
 #include "scripts/level/model_set_rows.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -214,8 +212,7 @@ void GameFixtureNo(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue*) { rval
 
 bool GameTest::LoadLevelTestRoom()
 {
-    std::ifstream in(SQ_LEVEL_ROOMS, std::ios::binary);
-    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t> file = ReadFileBytes(SQ_LEVEL_ROOMS);
     if (file.empty()) {
         ADD_FAILURE() << "no level rooms at " << SQ_LEVEL_ROOMS;
         return false;
@@ -396,9 +393,7 @@ void GameTest::ClearLevelModelGlobals()
 
 bool GameTest::StartOwnGame(const std::function<void()>& beforeStart, const std::string& dataFile)
 {
-    std::ifstream in(dataFile, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    if (!LoadGameBytes(file))
+    if (!LoadGameBytes(ReadFileBytes(dataFile)))
         return false;
     Record("surface_resize");
     WriteSaveFile("Spory_Quon_Temp", "[Main]\nLang=0\n");

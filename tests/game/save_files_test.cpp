@@ -302,6 +302,41 @@ TEST_F(SaveFiles, NoticesNameTheFileAndTheReason)
               "Progress could not be saved to " + dir_.substr(0, dir_.size() - 1) + ": the disk is full");
 }
 
+// A write that fails in the middle of a session (the save area full once the game runs): save
+// 1's player goes from the level select into 1-1, whose record can't be written. The player is
+// told in the level as the start-up notices are told, the banner drawn over it; once (a later
+// failure says nothing more); and the save stays whole as it was, with no temporary file left.
+TEST_F(SaveFiles, AWriteFailingLaterInTheSessionIsToldInTheLevel)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    SetGlobal(gv::user, 1);
+    SwitchRoom(kRoomLevelSelect1);
+    Frames(2);
+    ASSERT_TRUE(SaveNotice_Queued().empty());
+    const std::string before = Contents(Path(Slot(1)));
+    Platform_SetWriteFault(ENOSPC);
+    GameValue level{double(kRoomFirstLevel)};
+    Game_Script(cll_Script_room_goto_2, self, self, {level.p()});
+    for (int i = 0; i < 300 && Run_RoomIndex() != kRoomFirstLevel; ++i)
+        Frames(1);
+    ASSERT_EQ(Run_RoomIndex(), kRoomFirstLevel);
+    const auto told = SaveNotice_Queued();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, "Progress could not be saved to " + dir_.substr(0, dir_.size() - 1) + ": the disk is full");
+    Record("draw_text_ext_transformed");
+    Calls().clear();
+    Frames(2);
+    int drawn = 0;
+    for (const RecordedCall& c : Calls())
+        drawn += c.name == "draw_text_ext_transformed" && c.args.size() > 2 && c.args[2] == told[0].first;
+    EXPECT_EQ(drawn, 2) << "the banner over each frame of the level";
+    EXPECT_EQ(Contents(Path(Slot(1))), before);
+    EXPECT_TRUE(TempFiles(dir_).empty());
+    SettingsChange();
+    EXPECT_EQ(SaveNotice_Queued().size(), 1u);
+}
+
 // Damaged saves: cut short, blank, random bytes, plain ini. Game start reads save 1 and writes it
 // back: the original is kept whole as Spory_Quon_Save_1.bad first, the player is told on the
 // save-slot screen, and the save written is whole. A later damage keeps its own copy.

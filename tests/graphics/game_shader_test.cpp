@@ -5,6 +5,7 @@
 #include "graphics/draw_2d.h"
 #include "graphics/graphics_device.h"
 #include "graphics/lights.h"
+#include "graphics/matrices.h"
 #include "graphics/shader_program.h"
 #include "graphics/shader_table.h"
 #include "graphics/vertex_batch.h"
@@ -37,6 +38,7 @@ void main() { gl_FragColor = vec4(u_Tint, 0.0, 1.0) * texture2D(cl_BaseTexture, 
 
 int s_matrixUploads = 0, s_floatUploads = 0, s_programSwitches = 0;
 float s_lastFloats[4];
+float s_lastWorldX = 0;  // the world matrix's x translation in the last five matrices sent
 PlatformGL s_counting;
 
 // A data image holding an SHDR payload of three records: good, broken, and one without the
@@ -115,6 +117,8 @@ protected:
         s_counting = *Platform_GL();
         s_counting.UniformMatrixfv = [](int32_t l, int32_t d, int32_t n, const float* v) {
             s_matrixUploads++;
+            if (d == 4 && n == 5)
+                s_lastWorldX = v[2 * 16 + 12];
             Platform_GL()->UniformMatrixfv(l, d, n, v);
         };
         s_counting.Uniformfv = [](int32_t l, int32_t c, int32_t n, const float* v) {
@@ -220,6 +224,30 @@ TEST_F(GameShaders, SelectingTwiceUploadsOnceAndUniformsTakeTheirComponents)
     Call("shader_set", 9);
     EXPECT_TRUE(errors_.Contains("Illegal shader handle"));
     EXPECT_EQ(Num("texture_get_texel_width", 123456789), 1);  // a number past the table names nothing
+}
+
+// Matrices changed while a game shader is current reach it once, at its next draw: a model placed
+// by three changes, or placed and left undrawn, sends nothing until a draw, which sends the last.
+TEST_F(GameShaders, MatrixChangesReachTheShaderAtItsNextDraw)
+{
+    Call("shader_set", 0);
+    GR_Draw_Point(1, 1);
+    VertexBatch_Flush();
+    s_matrixUploads = 0;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (float x : {2.0f, 3.0f, 4.0f}) {
+        m[12] = x;
+        GR_D3D_SetMatrix(kMatrixWorld, m);
+    }
+    EXPECT_EQ(s_matrixUploads, 0);
+    GR_Draw_Point(1, 1);
+    VertexBatch_Flush();
+    EXPECT_EQ(s_matrixUploads, 1);
+    EXPECT_EQ(s_lastWorldX, 4.0f);
+    GR_Draw_Point(1, 1);  // nothing changed since: nothing sent
+    VertexBatch_Flush();
+    EXPECT_EQ(s_matrixUploads, 1);
+    Call("shader_set", -1);
 }
 
 // A uniform is sent only when the program in use does not hold its value yet: the same value

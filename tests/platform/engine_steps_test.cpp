@@ -24,7 +24,7 @@ struct Fake {
     bool splash = true;
     double rate = 0;  // the display's refresh rate (0: it gives none)
     bool dialog = false;  // the in-window message dialog is open
-    int toggles = 0, abouts = 0;
+    int toggles = 0, abouts = 0, debugs = 0;
 };
 Fake f;
 
@@ -58,6 +58,7 @@ const EngineStepHooks kEngine{
     [] { f.toggles++; },
     [] { f.abouts++; },
     [] { return f.dialog; },
+    [](EngineSteps&) { f.debugs++; },
 };
 
 const EngineStepView kView{
@@ -330,16 +331,16 @@ TEST_F(EngineStepsTest, ApplicationKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Platform_Input_ApplicationKey(&c.event), c.key);
-        if (c.key == kAppKeyDebugWindow)
-            continue;  // would open a box
         for (uint32_t flags : {0u, uint32_t(kOptionAllowFullscreen)}) {
             f.flags = flags;
-            f.toggles = f.abouts = 0;
+            f.toggles = f.abouts = f.debugs = 0;
             const bool taken = Platform_HandleApplicationKey(s, &c.event);
             const bool toggles = c.key == kAppKeyFullscreen && flags != 0;
             EXPECT_EQ(f.toggles, toggles ? 1 : 0) << flags;
             EXPECT_EQ(f.abouts, c.key == kAppKeyAbout ? 1 : 0);
-            EXPECT_EQ(taken, toggles || c.key == kAppKeyAbout) << "a key that does nothing goes to the game";
+            EXPECT_EQ(f.debugs, c.key == kAppKeyDebugWindow ? 1 : 0);
+            EXPECT_EQ(taken, toggles || c.key == kAppKeyAbout || c.key == kAppKeyDebugWindow)
+                << "a key that does nothing goes to the game";
         }
     }
 }

@@ -3,6 +3,7 @@
 // instance destroyed by an earlier pair skipped), and the instance queries and contact moves.
 #include "game_support.h"
 
+#include "assets/sprite.h"
 #include "ds/ds_list.h"
 #include "object/active_list.h"
 #include "object/instance.h"
@@ -14,6 +15,7 @@
 #include "runner/instance_queries.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
+#include "support/builtin_calls.h"
 
 #include <algorithm>
 #include <array>
@@ -254,7 +256,9 @@ TEST_F(QueryTest, TheIndexHoldsOneEntryPerLiveInstanceThroughMovesAndDeletions)
 // Instances made at the ends of the int32 range (instance_create(2147483647, ...)) get boxes
 // that stop at the range's end instead of wrapping round to span the room: a box wholly beyond
 // it is empty there, one partly beyond is cut. The index files and finds them through frames
-// of collision passes.
+// of collision passes. The gap distance_to_object measures between the two ends is 2^32 (it
+// overflowed in 32 bits to a few pixels), and a sprite whose origin is -2^31 puts its instances' boxes past the
+// right end of the range, where the origin says (the subtraction overflowed to the left end).
 TEST_F(QueryTest, InstancesAtTheEndsOfTheInt32RangeKeepTheirBoxes)
 {
     w.AddObject(Sprited("obj_a", {{datafile::kEvCollision, 0, Code("hit")}}));
@@ -292,6 +296,16 @@ TEST_F(QueryTest, InstancesAtTheEndsOfTheInt32RangeKeepTheirBoxes)
     EXPECT_EQ(room.Size(), 0);  // nothing wrapped round into the room
     EXPECT_EQ(Command_InstancePosition(-3, nullptr, 100, 100), Instance(100001));
     ASSERT_TRUE(Spatial_Tree()->Validate());
+
+    // Farther than the farthest distance answered (wrapped, the gap came out 16 wide).
+    EXPECT_EQ(BuiltinCaller::NumOn(farLeft, "distance_to_object", far->i_id), 1000000);
+    EXPECT_EQ(BuiltinCaller::NumOn(far, "distance_to_object", farLeft->i_id), 1000000);
+    CSprite* box = Sprite_Get(Instance(100001)->i_spriteindex);
+    box->xOrigin = INT32_MIN;
+    CInstance::ComputeBoundingBox(Instance(100001), true);
+    EXPECT_EQ(Instance(100001)->i_bbox[0], INT32_MAX);
+    EXPECT_EQ(Instance(100001)->i_bbox[2], INT32_MAX - 1);
+    box->xOrigin = 0;
 }
 
 TEST_F(QueryTest, ContactMovesStepOnePixelAtATime)

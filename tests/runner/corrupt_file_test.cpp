@@ -221,16 +221,19 @@ TEST(FuzzEntry, TheGamesDataFile)
 
 // Every call of the builtins' fuzz entry (each first byte: the shape tests' instance at each of
 // its places) with numbers no count, size or index holds (NaN, infinities, beyond 2^63, at and
-// just beyond 2^31) and with hostile texts.
+// just beyond 2^31, sides beyond any texture's, frame counts beyond a strip's width) and with
+// hostile texts.
 TEST(FuzzEntry, BuiltinsWithHostileNumbersAndTexts)
 {
     TempDir save;
     ScopedEnv env("XDG_DATA_HOME", save.path().c_str());
+    const bool headless = Error_GetHeadless();
+    Error_SetHeadless(true);  // the builtins' reports without windows
     ASSERT_TRUE(InitRunnerSubsystems());
     RegisterBuiltinAreas();
     const double numbers[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity(), 1e300, -1e300, 9.3e18, 2147483648.0,
-                              2147483647.0, -2147483649.0, 4294967296.5, -0.5};
+                              2147483647.0, -2147483649.0, 4294967296.5, -0.5, 1e10, 16385, 8192};
     const char* const texts[] = {"", "*:", "[1,2", "{\"a\":1e999}", "0000000000000000FFFFFFFF7FFFFFFF", "[sec]\nk=1e400"};
     for (size_t call = 0; call < 0x80; call++)
         for (const double n : numbers)
@@ -243,6 +246,7 @@ TEST(FuzzEntry, BuiltinsWithHostileNumbersAndTexts)
                 FuzzBuiltins_Run(input.data(), input.size());
             }
     RunnerFreeAreas();
+    Error_SetHeadless(headless);
 }
 
 // The particle fuzz entry with hostile radii, sizes, counts and flags: each radius (NaN,

@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/pending_room.h"
 #include "core/rvalue.h"
+#include "io/whole_file.h"
 #include "object/active_list.h"
 #include "object/instance.h"
 #include "runner/builtin_areas.h"
@@ -24,7 +25,8 @@
 namespace {
 // One call: the builtin and its arguments. n: a number; s: the text; M, L, G, Q, S, P, B: a new
 // map, list, 4 x 4 grid, queue, stack, priority queue or 64-byte growing buffer; A: all (-3);
-// i: no argument, but an instance placed for the call where the first byte says (kPlaces).
+// i: no argument, but an instance placed for the call where the first byte says (kPlaces); F:
+// the name of an 8 x 2 PNG in the save area; X: a sprite made from it for the call.
 struct FuzzCall {
     const char* name;
     const char* args;
@@ -41,7 +43,25 @@ const FuzzCall kCalls[] = {
     {"buffer_poke", "Bnnn"},        {"string_hash_to_newline", "s"},
     {"collision_circle", "innnAnn"},    {"collision_ellipse", "innnnAnn"}, {"collision_rectangle", "innnnAnn"},
     {"collision_line", "innnnAnn"},     {"collision_point", "innAnn"},
+    {"sprite_add", "Fnnnnn"},           {"sprite_replace", "XFnnnnn"},     {"surface_create", "nn"},
+    {"surface_create_special", "nnn"},
 };
+// The builtin that frees what a call made (its result), or null.
+const char* FreerOf(const char* call)
+{
+    if (std::strcmp(call, "sprite_add") == 0)
+        return "sprite_delete";
+    return std::strncmp(call, "surface_create", 14) == 0 ? "surface_free" : nullptr;
+}
+// The strip the sprite calls cut into frames: 8 x 2 RGBA.
+const uint8_t kStripPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x08, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x65, 0x94, 0x9D, 0xED, 0x00, 0x00, 0x00,
+    0x22, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0x60, 0x48, 0x39, 0xF1, 0x5F, 0x0E, 0x88, 0x6D, 0x80, 0x38,
+    0x0A, 0x88, 0x2B, 0x80, 0x78, 0x1A, 0x10, 0x6F, 0x01, 0xE2, 0x4B, 0x40, 0xCC, 0x40, 0x48, 0x01, 0x00, 0x19,
+    0x3D, 0x29, 0x41, 0x8F, 0x61, 0x5F, 0x11, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+    0x82};
+const char* const kStripName = "fuzz_strip.png";
 // Where an 'i' places its instance (the first byte over the call count picks one for x and y):
 // the origin, past 2^16, and near both ends of the int32 range, where a shape's edge leaves it.
 const float kPlaces[] = {0, 65536, 2147483392.f, -2147483648.f};
@@ -169,6 +189,20 @@ int FuzzBuiltins_Run(const uint8_t* data, size_t size)
         }
         if (*p == 'A') {
             rvalue_set_real(&v, -3);
+        } else if (*p == 'F' || *p == 'X') {
+            if (!SaveFileExists(kStripName))
+                WriteSaveFile(kStripName, kStripPng, int32_t(sizeof kStripPng));
+            if (*p == 'F') {
+                RValue_InitString(&v, kStripName);
+            } else {
+                std::vector<RValue> add(6);
+                RValue_InitString(&add[0], kStripName);
+                for (size_t k = 1; k < add.size(); k++)
+                    rvalue_set_real(&add[k], k == 1);
+                CallByName("sprite_add", add, &v);
+                rvalue_free(&add[0]);
+                made.push_back({'X', v});
+            }
         } else if (*p == 'n') {
             double d = 0;
             if (at + sizeof d <= size) {
@@ -188,15 +222,20 @@ int FuzzBuiltins_Run(const uint8_t* data, size_t size)
     RValue result{};
     CallByName(call.name, args, &result);
     Instance_Destroy(placed);
+    if (FreerOf(call.name))
+        made.push_back({'R', result});
     for (auto& [kind, handle] : made) {
         std::vector<RValue> one = {handle};
         RValue ignored{};
-        CallByName(kDestroy[std::strchr(kKinds, kind) - kKinds], one, &ignored);
+        CallByName(kind == 'X'   ? "sprite_delete"
+                   : kind == 'R' ? FreerOf(call.name)
+                                 : kDestroy[std::strchr(kKinds, kind) - kKinds],
+                   one, &ignored);
         rvalue_free(&ignored);
     }
     size_t k = 0;  // the argument of each letter ('i' gives none)
     for (const char* p = call.args; *p; p++) {
-        if (*p == 's')
+        if (*p == 's' || *p == 'F')
             rvalue_free(&args[k]);
         k += *p != 'i';
     }

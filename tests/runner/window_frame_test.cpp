@@ -1,7 +1,7 @@
 // Whole frames of a game on a real OpenGL context: the room's colour fills the window and an
 // instance's draw event draws through the device where its position says, read back from the
 // frame's pixels; the debug overlay's bars of the frame's phases; the -intel clears; the
-// full-screen keys and full-screen switches made outside the engine.
+// full-screen keys and full-screen switches made outside the engine; the About and Debug boxes.
 #include "game_support.h"
 
 #include "graphics/gpu_state.h"
@@ -15,7 +15,9 @@
 #include "object/instance.h"
 #include "runner/command_line.h"
 #include "runner/display_services.h"
+#include "runner/main_tick.h"
 #include "runner/runner_app.h"
+#include "runner/runner_boxes.h"
 #include "input/io_state.h"
 #include "input/io_view.h"
 #include "platform/gl_functions.h"
@@ -28,6 +30,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <set>
@@ -335,4 +338,101 @@ TEST_F(WindowFrame, FullscreenMadeOutsideTheEngineIsFollowed)
     Platform_Window_SetFullscreen(false);
     Frames(1);
     EXPECT_EQ(Builtin_Number(Builtin_Call("window_get_fullscreen", {})), 0);
+}
+
+namespace {
+// A left press and release at a window point, through the runner's handler of input events.
+void BoxClick(float x, float y)
+{
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(x);
+        e.button.y = int(y);
+        Runner_HandleInputEvent(&e);
+    }
+}
+// Clicks button i of the open box.
+void ClickBoxButton(int i)
+{
+    float box[4], buttons[5][4];
+    ASSERT_GT(RunnerBoxes_Layout(box, buttons), i);
+    BoxClick(buttons[i][0] + buttons[i][2] / 2, buttons[i][1] + buttons[i][3] / 2);
+}
+}  // namespace
+
+// The About and Debug boxes are drawn in the game's window over its frames, and the game runs on
+// under them (a desktop box froze it): their keys open them, a click on a button is the box's
+// and every other click the game's; OK closes the About box; the Debug box's buttons pause the
+// game (whose last frame then stays under the box), single-step it, run it again, close the box
+// or stop the game through the close rule.
+TEST_F(WindowFrame, AboutAndDebugBoxesDrawnOverTheRunningGame)
+{
+    const int32_t step = Code("gml_Object_obj_ticker_Step_0");
+    w.AddObject(GameObject("obj_ticker", {{datafile::kEvStep, 0, step}}));
+    datafile::Room room;
+    room.name = "rm_boxes";
+    room.colour = 0x00FF00;  // green
+    room.width = 320;
+    room.height = 240;
+    datafile::RoomInstance ticker;
+    ticker.object = 0;
+    room.instances.push_back(ticker);
+    w.AddRoom(room);
+    ASSERT_TRUE(StartGame());
+    EngineSteps steps;
+    steps.engine = Runner_EngineHooks();
+    steps.state = kEngineRunning;
+    const auto stepsRun = [&] {
+        const std::vector<int32_t> codes = Codes();
+        return std::count(codes.begin(), codes.end(), step);
+    };
+    const auto boxCorner = [] {
+        float box[4], buttons[5][4];
+        RunnerBoxes_Layout(box, buttons);
+        return std::pair<int, int>{int(box[0]) + 2, int(box[1]) + 2};
+    };
+
+    const SDL_Event about = FrameKeyDown(SDL_SCANCODE_F1, KMOD_LCTRL | KMOD_LSHIFT);
+    EXPECT_TRUE(Platform_HandleApplicationKey(steps, &about));
+    ASSERT_EQ(RunnerBoxes_Open(), kRunnerBoxAbout);
+    ClearRuns();
+    Frames(2);
+    EXPECT_EQ(stepsRun(), 2) << "the game runs under the box";
+    const auto [bx, by] = boxCorner();
+    EXPECT_EQ(gl_.Pixel(bx, by), 0x808080FFu);
+    EXPECT_EQ(gl_.Pixel(4, 4), 0x00FF00FFu);
+    BoxClick(4, 4);  // beside the box: the game's
+    EXPECT_EQ(g_IoEvents.mouseReleasedBits & 1, 1);
+    ClickBoxButton(0);  // OK
+    EXPECT_EQ(RunnerBoxes_Open(), kRunnerBoxNone);
+    Frames(1);
+    EXPECT_EQ(gl_.Pixel(bx, by), 0x00FF00FFu);
+
+    const SDL_Event debug = FrameKeyDown(SDL_SCANCODE_F12, KMOD_RCTRL | KMOD_RSHIFT);
+    EXPECT_TRUE(Platform_HandleApplicationKey(steps, &debug));
+    ASSERT_EQ(RunnerBoxes_Open(), kRunnerBoxDebug);
+    Frames(1);
+    ClickBoxButton(1);  // Pause
+    EXPECT_TRUE(g_MainLoop.paused);
+    g_GRDevice.gl->ClearColor(1, 0, 0, 1);  // the back buffer spoilt: the kept frame comes back
+    g_GRDevice.gl->Clear(gl::kColorBufferBit);
+    ClearRuns();
+    Frames(2);
+    EXPECT_EQ(stepsRun(), 0);
+    EXPECT_EQ(gl_.Pixel(4, 4), 0x00FF00FFu);
+    EXPECT_EQ(gl_.Pixel(boxCorner().first, boxCorner().second), 0x808080FFu);
+    ClickBoxButton(2);  // Single step: one frame for the step machine to run
+    EXPECT_TRUE(steps.singleStep);
+    ClickBoxButton(0);  // Run
+    EXPECT_FALSE(g_MainLoop.paused);
+    Frames(1);
+    EXPECT_EQ(stepsRun(), 1);
+    ClickBoxButton(4);  // Close
+    EXPECT_EQ(RunnerBoxes_Open(), kRunnerBoxNone);
+    EXPECT_TRUE(Platform_HandleApplicationKey(steps, &debug));
+    ClickBoxButton(3);  // Stop: the game ends at the machine's next step
+    EXPECT_EQ(RunnerBoxes_Open(), kRunnerBoxNone);
+    EXPECT_EQ(steps.state, kEngineTerminating);
 }

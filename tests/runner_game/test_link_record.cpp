@@ -3,7 +3,9 @@
 // event reports a fatal error and then tries to write a file, and its game end event (which the
 // other games use too) writes a line so a test can see the shut-down pass ran; the dialog game's
 // step event presses the window's close button, opens a text-entry dialog and then goes on
-// writing to its instance.
+// writing to its instance; the boxes game's step event presses the About box's keys (the Debug
+// box's when SQ_TEST_BOX is "debug") and says once the box is open and the game has gone on
+// stepping under it.
 #include "core/builtin_table.h"
 #include "core/error.h"
 #include "core/rvalue.h"
@@ -11,8 +13,13 @@
 #include "object/instance.h"
 #include "platform/window.h"
 #include "runner/link_record.h"
+#include "runner/runner_boxes.h"
+
+#include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 // The fixture's GLOB code: says that it ran.
@@ -66,12 +73,29 @@ void DialogStep(QXObjectBase* self, QXObjectBase* other)
     rvalue_free(&id);
 }
 
+// The boxes game's step event.
+void BoxStep(QXObjectBase*, QXObjectBase*)
+{
+    static int steps = 0, underTheBox = 0;
+    if (++steps == 3) {
+        const char* which = std::getenv("SQ_TEST_BOX");
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = which && std::strcmp(which, "debug") == 0 ? SDL_SCANCODE_F12 : SDL_SCANCODE_F1;
+        e.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
+        SDL_PushEvent(&e);
+    }
+    if (RunnerBoxes_Open() != kRunnerBoxNone && ++underTheBox == 10)
+        std::fprintf(stderr, "test game: the box is open and the game steps under it\n");
+}
+
 const CompiledCodeEntry kCodeTable[] = {
     {"gml_global_init", GlobalInit, nullptr},
     {"gml_room_first_create", RoomCreate, nullptr},
     {"gml_fatal_create", FatalCreate, nullptr},
     {"gml_fatal_game_end", FatalGameEnd, nullptr},
     {"gml_dialog_step", DialogStep, nullptr},
+    {"gml_box_step", BoxStep, nullptr},
 };
 // One game variable (slot 0 of the globals and instances) and one builtin variable.
 CompiledVariableRef kScore = {"score_total", 0};
@@ -85,7 +109,7 @@ void InitCompiledCodeLink(CompiledCodeLink* record)
     *record = CompiledCodeLink{};
     record->globalSlotCount = 1;
     record->instanceSlotCount = 1;
-    record->codeEntryCount = 5;
+    record->codeEntryCount = 6;
     record->codeTable = kCodeTable;
     record->variables = kVariables;
     record->functions = kFunctions;

@@ -48,6 +48,12 @@ std::string ReadFileText(const std::string& path)
     return ss.str();
 }
 
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    const std::string text = ReadFileText(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 bool WriteFileText(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,8 @@
 // tests/support/temp_dir.h: a temporary folder removed with its contents when the test ends.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -32,5 +34,7 @@ private:
 
 // Reads a whole file; empty when missing.
 std::string ReadFileText(const std::string& path);
+// The same as bytes (a data file, say), read in blocks.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // Writes a whole file; false on failure.
 bool WriteFileText(const std::string& path, const std::string& text);

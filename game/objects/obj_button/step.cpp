@@ -14,6 +14,7 @@
 namespace {
 constexpr int32_t kRoomMpKeyboard = 19;
 constexpr double kSpritePlayStationPrompts = 46, kSpriteXboxPrompts = 47;
+constexpr int32_t kPadSlots = 33;  // the pad slots device_gamepad_last looks at (0 .. 32)
 
 // The left mouse button of device 0: held, went down, came up.
 bool Mouse(QXObjectBase* self, QXObjectBase* other, int32_t check)
@@ -167,7 +168,7 @@ void MultiplayerStart(QXObjectBase* self, QXObjectBase* other)
     const NavKeys pads = Nav_Keys(self, other);
     double playStation = 0, xbox = 0;
     const double count = rvalue_real(Game_Global(gv::gamepad_devices));
-    for (double i = 0; Game_Less(i, count); ++i) {
+    for (int32_t i = 0; i < kPadSlots && Game_Less(i, count); ++i) {
         GameValue slot(i);
         if (Game_ScriptReal(cll_Script_gp_is_ps, self, other, {slot.p()}) > 0.5)
             ++playStation;

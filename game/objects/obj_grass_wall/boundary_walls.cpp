@@ -1,14 +1,16 @@
 // game/objects/obj_grass_wall/boundary_walls.cpp: the grass and tree walls that close a level: a
-// row of image_xscale identical segments of the room set's model along the instance's own x axis,
-// centred on it and turned by image_angle, their matrices built once at room start. Each draw
-// tests every segment's base centre against the drawing camera's horizontal view sector and
-// draws only those inside it. The two objects differ in segment width and depth, the first index
-// of the segment loop, the model and its primitive kind, and the tree wall's culling switch.
+// row of image_xscale identical segments of the room set's model along the instance's own x axis
+// (at most kMostWallSegments, from the far end), centred on it and turned by image_angle, their
+// matrices built once at room start. Each draw tests every segment's base centre against the
+// drawing camera's horizontal view sector and draws only those inside it. The two objects
+// differ in segment width and depth, the first index of the segment loop, the model and its
+// primitive kind, and the tree wall's culling switch.
 //
 // The walls settle on platforms two steps after creation like other scenery, but the matrices
 // keep the height of room start: the settled z is read by nothing that draws or collides.
 #include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
+#include "scripts/level/piece_count.h"
 
 namespace {
 // The game's pi in the wall's degree-to-radian turns.
@@ -32,12 +34,15 @@ double FirstSegment(const WallKind& w, QXObjectBase* self)
     const double s = Game_BuiltinReal(self, bv::image_xscale) - 1;
     return w.ceilFirst ? std::ceil(s) : s;
 }
-// Runs body(i) for i from the first index down while i is not below 0 (by the epsilon rule).
+// Runs body(i, slot) for i from the first index down while i is not below 0 (by the epsilon
+// rule), slot being trunc(i); at most kMostWallSegments of them, from the far end.
 template <class Body>
 void EachSegment(const WallKind& w, QXObjectBase* self, Body body)
 {
-    for (double i = FirstSegment(w, self); !Game_Less(i, 0); i -= 1)
-        body(i);
+    const double first = FirstSegment(w, self);
+    const int32_t segments = Level_CountDown(first, kMostWallSegments);
+    for (int32_t k = 0; k < segments; ++k)
+        body(first - k, segments - 1 - k);
 }
 // Segment i's offset along the wall from the instance.
 double Offset(const WallKind& w, QXObjectBase* self, double i)
@@ -61,12 +66,12 @@ void RoomStart(const WallKind& w, QXObjectBase* self, QXObjectBase* other)
 {
     const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y), z = Game_InstanceReal(self, iv::z);
     const double angle = Game_BuiltinReal(self, bv::image_angle), zs = Game_InstanceReal(self, iv::image_zscale);
-    EachSegment(w, self, [&](double i) {
+    EachSegment(w, self, [&](double i, int32_t slot) {
         GameValue shift, place, product;
         Level_MatrixBuild(self, other, shift.p(), {Offset(w, self, i), 0, 0, 0, 0, 0, 1, w.depth, 1});
         Level_MatrixBuild(self, other, place.p(), {x, y, z, 0, 0, angle, 1, 1, zs});
         Level_MatrixMultiply(self, other, product.p(), shift.p(), place.p());
-        rvalue_assign(array_lvalue(Game_Instance(self, iv::my_matrix), int32_t(i)), product.p());
+        rvalue_assign(array_lvalue(Game_Instance(self, iv::my_matrix), slot), product.p());
     });
 }
 
@@ -101,11 +106,11 @@ void Draw(const WallKind& w, QXObjectBase* self, QXObjectBase* other)
     const double a1 = (dir - range - 5) / 180 * kPi, a2 = (dir + range + 5) / 180 * kPi;
     const double x1 = px + std::cos(a1) * 10000, y1 = py - std::sin(a1) * 10000;
     const double x2 = px + std::cos(a2) * 10000, y2 = py - std::sin(a2) * 10000;
-    EachSegment(w, self, [&](double i) {
+    EachSegment(w, self, [&](double i, int32_t slot) {
         const double d = Offset(w, self, i);
         if (Game_CallNumbers(bf::point_in_triangle, self, other, {x + c * d, y - sn * d, px, py, x1, y1, x2, y2}) <= 0.5)
             return;
-        Level_SetWorld(self, other, rvalue_array_ref(Game_Instance(self, iv::my_matrix), int32_t(i)));
+        Level_SetWorld(self, other, rvalue_array_ref(Game_Instance(self, iv::my_matrix), slot));
         Level_Draw(self, other, Game_Global(w.model), w.kind);
     });
     if (switchCulling)

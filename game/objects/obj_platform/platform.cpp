@@ -4,6 +4,7 @@
 // draws with a fixed number of submissions. Snowy platforms scatter sparkle markers for the
 // snow floor's glints.
 #include "scripts/level/level_draw.h"
+#include "scripts/level/piece_count.h"
 
 namespace {
 constexpr int32_t kObjSnowSparkle = 23;
@@ -89,10 +90,12 @@ void cll_Object_obj_platform_Other_4(QXObjectBase* self, QXObjectBase* other)
     build(iv::my_matrix_n, {x + 1, y + 1, z + 1, 0, 0, 0, xs - 0.125, 1, h});
     build(iv::my_matrix_sth, {x + 1, y + 16 * ys - 1, z + 1, 0, 0, 0, xs - 0.125, 1, h});
 
-    // Left and right edges: ceil(ys) overlapping pieces from the far end back, or one shrunk.
+    // Left and right edges: ceil(ys) overlapping pieces (at most kMostEdgePieces, spread over the
+    // edge) from the far end back, or one shrunk.
     if (Game_Greater(ys, 1)) {
-        const double s = (16 * ys - 18) / (std::ceil(ys) - 1), k = std::max(std::ceil(ys), 1.0);
-        for (double i = k - 1; i >= 0; --i) {
+        const int32_t k = Level_PieceCount(std::ceil(ys), kMostEdgePieces);
+        const double s = (16 * ys - 18) / (k - 1);
+        for (int32_t i = k - 1; i >= 0; --i) {
             BakeAt(self, other, cll_Script_scr_mod_platform_top_left, 0, 0, z2, x + 1, y + i * s + 1);
             BakeAt(self, other, cll_Script_scr_mod_platform_top_right, 16 * xs - 18, 0, z2, x + 1, y + i * s + 1);
         }
@@ -102,8 +105,9 @@ void cll_Object_obj_platform_Other_4(QXObjectBase* self, QXObjectBase* other)
     }
     // North and south edges, the same along x.
     if (Game_Greater(xs, 1)) {
-        const double s = (16 * xs - 18) / (std::ceil(xs) - 1), k = std::max(std::ceil(xs), 1.0);
-        for (double i = k - 1; i >= 0; --i) {
+        const int32_t k = Level_PieceCount(std::ceil(xs), kMostEdgePieces);
+        const double s = (16 * xs - 18) / (k - 1);
+        for (int32_t i = k - 1; i >= 0; --i) {
             BakeAt(self, other, cll_Script_scr_mod_platform_top_top, 0, 0, z2, x + i * s + 1, y + 1);
             BakeAt(self, other, cll_Script_scr_mod_platform_top_bottom, 0, 16 * ys - 18, z2, x + i * s + 1, y + 1);
         }
@@ -114,7 +118,8 @@ void cll_Object_obj_platform_Other_4(QXObjectBase* self, QXObjectBase* other)
     Game_Script(cll_Script_d3d_model_primitive_end_2, self, other, {Game_Instance(self, iv::baked_model)});
 }
 
-// Alarm 0: a snowy platform scatters xs * ys * 0.667 sparkle markers over its top.
+// Alarm 0: a snowy platform scatters xs * ys * 0.667 sparkle markers over its top (at most
+// kMostSparkles).
 void cll_Object_obj_platform_Alarm_0(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_platform_Alarm_0", 0);
@@ -122,9 +127,9 @@ void cll_Object_obj_platform_Alarm_0(QXObjectBase* self, QXObjectBase* other)
         return;
     const double x = Game_BuiltinReal(self, bv::x), y = Game_BuiltinReal(self, bv::y);
     const double xs = Game_BuiltinReal(self, bv::image_xscale), ys = Game_BuiltinReal(self, bv::image_yscale);
-    const double count = std::trunc(xs * ys * 0.667);
+    const int32_t count = Level_PieceCount(xs * ys * 0.667, kMostSparkles);
     GameValue id(Game_BuiltinReal(self, bv::id));
-    for (double k = 0; k < count; ++k) {
+    for (int32_t k = 0; k < count; ++k) {
         const double px = x + 2 * xs + Game_NativeReal(bn::random, self, other, {12 * xs});
         const double py = y + 2 * ys + Game_NativeReal(bn::random, self, other, {12 * ys});
         const double sparkle = Game_NativeReal(bn::instance_create, self, other, {px, py, double(kObjSnowSparkle)});

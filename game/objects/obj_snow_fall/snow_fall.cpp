@@ -8,6 +8,7 @@
 #include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
 #include "scripts/level/level_hold.h"
+#include "scripts/level/piece_count.h"
 #include "scripts/level/settle.h"
 
 #include <cmath>
@@ -58,14 +59,15 @@ void cll_Object_obj_snow_fall_Create_0(QXObjectBase* self, QXObjectBase*)
     Game_SetInstanceReal(self, iv::spawn_speed, 1);
 }
 
-// Room start: the air filled at once, fill factor (4 for rain) x 100 / spawn_speed pieces at
-// random heights below max_z; leaves are set falling without their matrix event.
+// Room start: the air filled at once, fill factor (4 for rain) x 100 / spawn_speed pieces (at
+// most kMostWeatherFill) at random heights below max_z; leaves are set falling without their
+// matrix event.
 void cll_Object_obj_snow_fall_Other_4(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_fall_Other_4", 0);
     const double factor = Game_Equal(Game_InstanceReal(self, iv::spawned_object), kRain) ? 4 : 1;
-    const double count = std::trunc(factor * (100 / Game_InstanceReal(self, iv::spawn_speed)));
-    for (double i = 0; i < count; ++i) {
+    const int32_t count = Level_PieceCount(factor * (100 / Game_InstanceReal(self, iv::spawn_speed)), kMostWeatherFill);
+    for (int32_t i = 0; i < count; ++i) {
         const double piece = CreatePiece(self, other);
         Game_With(int32_t(piece), self, other, [](QXObjectBase* p, QXObjectBase* spawner) {
             if (SpawnsLeaves(spawner))

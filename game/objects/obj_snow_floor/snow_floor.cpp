@@ -5,6 +5,7 @@
 // draws the one set that the camera's position selects, under a fog of its own.
 #include "scripts/fog/fog_shared.h"
 #include "scripts/level/level_draw.h"
+#include "scripts/level/piece_count.h"
 
 namespace {
 constexpr double kRoomLevel2_1 = 33;
@@ -74,17 +75,17 @@ void cll_Object_obj_snow_floor_Other_4(QXObjectBase* self, QXObjectBase* other)
     }
 }
 
-// Alarm 2: the five glint sets, about one glint per 1024 square units over them, each sparkle
-// marker in set k mod 5; the markers are then removed.
+// Alarm 2: the five glint sets, about one glint per 1024 square units over them (at most
+// kMostGlints a set), each sparkle marker in set k mod 5; the markers are then removed.
 void cll_Object_obj_snow_floor_Alarm_2(QXObjectBase* self, QXObjectBase* other)
 {
     ScopedStackFrame frame("cll_Object_obj_snow_floor_Alarm_2", 0);
     const double w = Game_BuiltinReal(self, bv::room_width), h = Game_BuiltinReal(self, bv::room_height);
-    const double count = std::trunc(w * h / 1024 / 5);
+    const int32_t count = Level_PieceCount(w * h / 1024 / 5, kMostGlints);
     for (int32_t i = 0; i < kGlintSets; ++i) {
         RValue* set = GlintSet(self, i);
         Level_BeginModel(self, other, set, 4);
-        for (double k = 0; k < count; ++k) {
+        for (int32_t k = 0; k < count; ++k) {
             const double px = Game_NativeReal(bn::random, self, other, {w});
             const double py = Game_NativeReal(bn::random, self, other, {h});
             Glint(self, other, set, px, py, 0.25);

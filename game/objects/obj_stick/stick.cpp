@@ -2,12 +2,13 @@
 // on the highest platform, ice block or big tree under it. Its model is scaled along its own axes
 // (length by image_xscale, thickness by image_yscale) and turned by image_angle; each 16-unit
 // section carries an unscaled stub at a random point of its far half, turned randomly about the
-// stick's axis. Settling also lifts the orbs lying on it.
+// stick's axis (at most kMostStickStubs stubs). Settling also lifts the orbs lying on it.
 //
 // Kept as the levels rely on it: the alarm marks every orb of the room floating more than 64
 // above its shadow as left out of the camera test, near the stick or not.
 #include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
+#include "scripts/level/piece_count.h"
 #include "scripts/level/settle.h"
 
 namespace {
@@ -22,12 +23,15 @@ void Place(QXObjectBase* self, QXObjectBase* other, RValue* out)
                        Game_InstanceReal(self, iv::z) + kAxis * Game_BuiltinReal(self, bv::image_yscale), 0, 0,
                        Game_BuiltinReal(self, bv::image_angle), 1, 1, 1});
 }
-// Calls body(i, slot) for i from image_xscale - 1 down to 0, slot being trunc(i).
+// Calls body(i, slot) for i from image_xscale - 1 down to 0, slot being trunc(i); at most
+// kMostStickStubs of them, from the far end.
 template <class Body>
 void EachStub(QXObjectBase* self, Body body)
 {
-    for (double i = Game_BuiltinReal(self, bv::image_xscale) - 1; !Game_Less(i, 0); i -= 1)
-        body(i, int32_t(i));
+    const double first = Game_BuiltinReal(self, bv::image_xscale) - 1;
+    const int32_t stubs = Level_CountDown(first, kMostStickStubs);
+    for (int32_t k = 0; k < stubs; ++k)
+        body(first - k, stubs - 1 - k);
 }
 }  // namespace
 
