@@ -9,8 +9,10 @@
 #include "object/instance.h"
 #include "objects/obj_global/challenge_tables.h"
 #include "runner/room_switch.h"
+#include "sqlevel/level_kinds.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -22,7 +24,9 @@ constexpr int32_t kW3RouteRainDrop = 25, kW3HiddenModel = 45;
 // One recorded run: the level (1-8), its route file, the play mode, the numbers of the level's
 // moving platforms (0 ends the list), whether the route collects the level's hidden model and
 // whether it measures the course: a measuring one-player route finishes with jumps and seconds
-// between 0.6 and 1 of the level's one-player targets, a two-player one within both of its.
+// between 0.6 and 1 of the level's one-player targets, a two-player one within both of its; and
+// whether the level is laid out for a person (its routes pressed as a person presses keys, within
+// 0.9 of its time targets, and still finished with every jump pressed two frames late).
 struct W3Run {
     int level;
     const char* route;
@@ -30,6 +34,7 @@ struct W3Run {
     int moving[8] = {};
     bool collects = false;
     bool measures = false;
+    bool person = false;
 };
 // Each level's hidden model (its number in the room and its item; none in 3-5 and 3-7).
 constexpr struct {
@@ -38,12 +43,15 @@ constexpr struct {
 } kW3Hidden[8] = {{1727, 33}, {1779, 10}, {1823, 6}, {1873, 12}, {0, 0}, {1997, 34}, {0, 0}, {2101, 36}};
 class WorldThreeRoute : public LevelRoute, public ::testing::WithParamInterface<W3Run> {};
 
-// Each level played alone by its routes, and 3-1 also by two players on the shared keyboard: the
-// start panel, all nine orbs, jumps on the HUD, the result dialog and the level's records in each
-// player's save, the recorded jumps and time within the level's targets where the route measures
-// the course; the level's moving platforms travel meanwhile, each within its range, and the rain
-// levels 3-3 and 3-6 rain (and only they). The level's hidden model waits in place with its item,
-// or, where the route goes out of its way for it, is in the save.
+// Each level played alone by its routes, and by two players on the shared keyboard where it has a
+// two-player route: the start panel, all nine orbs, jumps on the HUD, the result dialog and the
+// level's records in each player's save, the recorded jumps and time within the level's targets
+// where the route measures the course; the level's moving platforms travel meanwhile, each within
+// its range, and the rain levels 3-3 and 3-6 rain (and only they). The level's hidden model waits
+// in place with its item, or, where the route goes out of its way for it, is in the save. A level
+// laid out for a person is finished within 0.9 of its time targets, its keys pressed as a person
+// presses them, its fastest and two-player routes finished with every jump pressed two frames late
+// too.
 TEST_P(WorldThreeRoute, FinishesTheLevel)
 {
     const W3Run& run = GetParam();
@@ -74,7 +82,10 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
             bool x;
         } kRanges[] = {{"x_min", "x_max", true}, {"min_x", "max_x", true}, {"y_min", "y_max", false}, {"min_y", "max_y", false}};
         for (const auto& r : kRanges) {
-            const double lo = Stored(p, r.low), hi = Stored(p, r.high);
+            // A bound the platform's code does not store reads 0 (read without the error an unset
+            // variable gives).
+            const auto bound = [p](const char* name) { return LevelThing_Var(p, GameVariable_Slot(name, int32_t(std::strlen(name)))); };
+            const double lo = bound(r.low), hi = bound(r.high);
             if (!(hi > 0))
                 continue;
             const double extent = 16 * Stored(p, r.x ? "image_xscale" : "image_yscale");
@@ -86,7 +97,15 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
     }
     ExpectFinished(o, 9, 16 + run.level - 1, run.two);
     if (run.measures) {
-        ExpectWithinTargets(o, 16 + run.level - 1, run.two);
+        ExpectWithinTargets(o, 16 + run.level - 1, run.two, true, true, run.person ? 0.9 : 1);
+    }
+    if (run.person) {
+        ExpectPressedAsAPersonDoes(run.route);
+        if (!run.collects) {  // the fastest route and the two-player one: every jump two frames late
+            const Outcome late = Play(kW3RoomFirst + run.level - 1, run.route, run.two, {}, false, 2);
+            EXPECT_TRUE(late.resultShown) << "jumps two frames late";
+            EXPECT_EQ(late.collected, 9) << "jumps two frames late";
+        }
     }
     const auto& hidden = kW3Hidden[run.level - 1];
     if (!hidden.id)
@@ -105,16 +124,20 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
-                         ::testing::Values(W3Run{1, "level_3_1.route", false, {}, false, true},
-                                           W3Run{1, "level_3_1_model.route", false, {}, true},
-                                           W3Run{1, "level_3_1_two.route", true, {}, false, true},
-                                           W3Run{2, "level_3_2.route", false, {1758, 1759, 1760, 1774}, false, true},
-                                           W3Run{2, "level_3_2_model.route", false, {1758, 1759, 1760, 1774}, true},
-                                           W3Run{3, "level_3_3.route", false, {}, false, true},
-                                           W3Run{3, "level_3_3_model.route", false, {}, true},
+                         ::testing::Values(W3Run{1, "level_3_1.route", false, {}, false, true, true},
+                                           W3Run{1, "level_3_1_fewest.route", false, {}, false, true, true},
+                                           W3Run{1, "level_3_1_model.route", false, {}, true, false, true},
+                                           W3Run{1, "level_3_1_two.route", true, {}, false, true, true},
+                                           W3Run{2, "level_3_2.route", false, {1758, 1759, 1760, 1774}, false, true, true},
+                                           W3Run{2, "level_3_2_model.route", false, {1758, 1759, 1760, 1774}, true, false, true},
+                                           W3Run{2, "level_3_2_two.route", true, {1758, 1759, 1760, 1774}, false, true, true},
+                                           W3Run{3, "level_3_3.route", false, {}, false, true, true},
+                                           W3Run{3, "level_3_3_model.route", false, {}, true, false, true},
+                                           W3Run{3, "level_3_3_two.route", true, {}, false, true, true},
                                            W3Run{4, "level_3_4.route", false, {1843, 1865, 1866}, false, true},
                                            W3Run{4, "level_3_4_model.route", false, {1843, 1865, 1866}, true},
-                                           W3Run{5, "level_3_5.route", false, {1906, 1907, 1924, 1925, 1926, 1927, 1928, 1929}, false, true},
+                                           W3Run{5, "level_3_5.route", false, {1906, 1907, 1924, 1925, 1926, 1927, 1928, 1929}, false, true, true},
+                                           W3Run{5, "level_3_5_two.route", true, {1906, 1907, 1924, 1925, 1926, 1927, 1928, 1929}, false, true, true},
                                            W3Run{6, "level_3_6.route", false, {}, false, true},
                                            W3Run{6, "level_3_6_model.route", false, {}, true},
                                            W3Run{7, "level_3_7.route", false, {2034}, false, true},
@@ -122,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldThreeRoute,
                                            W3Run{8, "level_3_8_model.route", false, {}, true}),
                          [](const ::testing::TestParamInfo<W3Run>& info) {
                              const std::string name = "Level3_" + std::to_string(info.param.level);
-                             return name + (info.param.two ? "TwoPlayers" : info.param.collects ? "HiddenModel" : "");
+                             return name + (info.param.two                              ? "TwoPlayers"
+                                            : info.param.collects                       ? "HiddenModel"
+                                            : std::strstr(info.param.route, "_fewest") ? "FewestJumps"
+                                                                                        : "");
                          });
 }  // namespace

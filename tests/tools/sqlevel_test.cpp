@@ -1,6 +1,7 @@
 // tests/tools/sqlevel_test.cpp: the level inspector's commands run as a designer runs them: play on
 // the game's own levels and routes (one and two players, a route that stops short, jumps made
-// late), check on small rooms made for each fault (tests/content/level_faults.json), steer through
+// late, the players' window drawn as the play goes), check on small rooms made for each fault
+// (tests/content/level_faults.json), steer through
 // waypoints (player 1 alone, and player 2 beside player 1's route), lint of a person's presses, and
 // the messages and status of bad input.
 #include <gtest/gtest.h>
@@ -9,8 +10,12 @@
 #include "support/temp_dir.h"
 
 #include <json-c/json.h>
+#include <png.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,6 +166,90 @@ TEST(SqlevelPlay, ATraceLeavesThePlayAsItWas)
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
+namespace {
+// A PNG file's pixels as RGBA rows, top row first, and its size (empty when it does not read).
+std::vector<uint8_t> ReadPng(const std::string& path, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    width = int(image.width);
+    height = int(image.height);
+    return pixels;
+}
+
+// How many pixels of a box of a picture (every other column and row) a colour test accepts.
+template <class Test>
+int CountPixels(const std::vector<uint8_t>& rgba, int width, int x1, int y1, int x2, int y2, Test test)
+{
+    int n = 0;
+    for (int y = y1; y < y2; y += 2)
+        for (int x = x1; x < x2; x += 2) {
+            const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            n += test(int(p[0]), int(p[1]), int(p[2])) ? 1 : 0;
+        }
+    return n;
+}
+}  // namespace
+
+// A play with --view writes the game's window as the player sees it every second and where the
+// play ended, each a PNG of the window's size (the data file's header: 1024 x 768), named by its
+// time and listed on a line of its own; the figures are those of the play without pictures, word
+// for word. 1-1's pictures: at 1 s the level-start panel's plain green over the middle, the sky
+// across the top behind it; in play the grass floor across the bottom, some sky above the course,
+// and the hero's cap (player 1's blue) in the middle, where the chase camera keeps it.
+TEST(SqlevelPlay, AViewShowsThePlayersWindowAndLeavesThePlayAsItWas)
+{
+    TempDir dir;
+    std::ofstream(dir.file("walk.route")) << "1.5 vk_enter down\n1.6 vk_enter up\n2 W down\n3.1 end\n";
+    const std::string play = std::string("play ") + SQ_GAME_DATA + " 1-1 " + dir.file("walk.route");
+    std::string plain, viewed;
+    ASSERT_EQ(0, RunCommand(Sqlevel(play), plain)) << plain;
+    const int status = RunCommand(Sqlevel(play + " --view 1 " + dir.file("view")), viewed);
+    if (status == 2 && viewed.find("sqlevel: no OpenGL context") != std::string::npos)
+        GTEST_SKIP() << viewed;
+    ASSERT_EQ(0, status) << viewed;
+    EXPECT_EQ(viewed.rfind(plain), viewed.size() - plain.size()) << plain << "\n" << viewed;
+    const JsonLine line(viewed);
+    json_object* names = line.Get("views");
+    ASSERT_NE(names, nullptr) << viewed;
+    const char* kTimes[] = {"001.0", "002.0", "003.0", "003.1"};  // the route's end: frame 187
+    ASSERT_EQ(json_object_array_length(names), std::size(kTimes)) << viewed;
+    auto grass = [](int r, int g, int b) { return g > r + 12 && g > b + 12; };
+    auto sky = [](int r, int g, int b) { return g > r + 60 && b > r + 60 && std::abs(g - b) < 40; };
+    auto cap = [](int r, int g, int b) { return b > g + 40 && b > r; };
+    for (size_t k = 0; k < std::size(kTimes); ++k) {
+        SCOPED_TRACE(kTimes[k]);
+        const std::string name = json_object_get_string(json_object_array_get_idx(names, k));
+        EXPECT_EQ(name, dir.file(std::string("view_") + kTimes[k] + ".png"));
+        int w = 0, h = 0;
+        const std::vector<uint8_t> rgba = ReadPng(name, w, h);
+        ASSERT_EQ(w, 1024);
+        ASSERT_EQ(h, 768);
+        const int band = 512 * 60, top = 512 * 100;  // the pixels counted of the bottom 120 rows, the top 200
+        EXPECT_GT(CountPixels(rgba, w, 0, h - 120, w, h, grass), band * 6 / 10);
+        const int hero = CountPixels(rgba, w, 400, 340, 624, 520, cap);
+        if (k == 0) {
+            const uint8_t* a = &rgba[(420 * 1024 + 262) * 4];
+            const uint8_t* b = &rgba[(424 * 1024 + 272) * 4];
+            EXPECT_TRUE(std::equal(a, a + 4, b) && grass(a[0], a[1], a[2])) << "the panel";
+            EXPECT_GT(CountPixels(rgba, w, 0, 0, w, 200, sky), top / 2);
+            EXPECT_EQ(hero, 0);  // behind the panel
+        } else {
+            EXPECT_GT(CountPixels(rgba, w, 0, 0, w, 200, sky), 500);
+            EXPECT_GT(hero, 200);
+        }
+    }
+    // Without an OpenGL context: a message saying so, and status 2.
+    EXPECT_EQ(2, RunCommand("SDL_VIDEODRIVER=none " + Sqlevel(play + " --view 1 " + dir.file("none")), viewed)) << viewed;
+    EXPECT_NE(viewed.find("sqlevel: no OpenGL context"), std::string::npos) << viewed;
+}
+
 // Bad input: status 2 and a message saying what is wrong, for every command.
 TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
 {
@@ -185,6 +274,8 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
         {"lint /nonexistent.route", "cannot read the route file /nonexistent.route"},
         {"lint " + dir.file("bad.route"), "line 1: unknown key \"vk_nothing\""},
         {"play " + game + " 1-1 " + route + " --late soon", "usage: sqlevel"},
+        {"play " + game + " 1-1 " + route + " --view 0.05 " + dir.file("v"), "usage: sqlevel"},  // below a tenth
+        {"play " + game + " 1-1 " + route + " --view 1", "usage: sqlevel"},
         {"play " + game + " 1-1", "usage: sqlevel"},
         {"frobnicate", "usage: sqlevel"},
     };

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-bool Offscreen_Open(const char* title, int* width, int* height, uint32_t clearColour, std::string& why)
+bool Offscreen_OpenWindow(const char* title, int* width, int* height, std::string& why)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* reason = "";
@@ -21,6 +21,13 @@ bool Offscreen_Open(const char* title, int* width, int* height, uint32_t clearCo
         return false;
     }
     Platform_Window_GetDrawableSize(width, height);
+    return true;
+}
+
+bool Offscreen_Open(const char* title, int* width, int* height, uint32_t clearColour, std::string& why)
+{
+    if (!Offscreen_OpenWindow(title, width, height, why))
+        return false;
     GR_Window_Init(*width, *height);
     GR_D3D_Init(Platform_GL(), *width, *height, 0);
     GPUState_Reset();

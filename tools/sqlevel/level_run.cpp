@@ -12,14 +12,19 @@
 #include "core/vblank_wait.h"
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "graphics/graphics_device.h"
+#include "graphics/window_state.h"
 #include "input/io_state.h"
 #include "io/base64.h"
 #include "io/save_area.h"
 #include "object/active_list.h"
 #include "object/globals.h"
 #include "object/instance.h"
+#include "offscreen/offscreen_gl.h"
+#include "particles/particle_draw.h"
 #include "runner/code_chunks.h"
 #include "runner/command_line.h"
+#include "runner/display_services.h"
 #include "runner/game_data.h"
 #include "runner/game_file.h"
 #include "runner/header.h"
@@ -62,6 +67,46 @@ void NoSurfaceResize(RValue* result, QXObjectBase*, QXObjectBase*, int, RValue*)
 
 // The temporary save area of a started engine ("" when none).
 std::string s_saveRoot;
+// The offscreen window is open, and its drawable size.
+bool s_window = false;
+int s_windowWidth = 0, s_windowHeight = 0;
+
+// Frames on the offscreen window: the runner's display over the window (its render size and the
+// application surface on the device), but each frame drawn and left in the back buffer, nothing
+// presented; the refresh rate, the pacing and the display's size stay the headless ones, so that the
+// game's clock runs as it does without a window.
+void WindowFrameBegin() { GR_D3D_StartFrame(); }
+void WindowFrameEnd(bool flip, int32_t) { GR_D3D_EndFrame(flip); }
+void UseWindowFrames()
+{
+    Runner_UseWindowDisplay();
+    DisplayServices display = Display_Services();
+    display.refreshRate = nullptr;
+    display.swapWaits = nullptr;
+    display.getDisplaySize = nullptr;
+    display.beginFrame = WindowFrameBegin;
+    display.endFrame = WindowFrameEnd;
+    Display_SetServices(&display);
+}
+
+// The window's sizes of the header and the graphics device, as the runner starts them: headless, a
+// device that is not ready; with window, over the offscreen window of that size (false with a
+// message when no context can be made).
+bool StartGraphics(bool window, std::string& error)
+{
+    Runner_CreateWindow();
+    if (window) {
+        s_windowWidth = g_GRWindow.screenWidth;
+        s_windowHeight = g_GRWindow.screenHeight;
+        if (!Offscreen_OpenWindow("sqlevel", &s_windowWidth, &s_windowHeight, error))
+            return false;
+        s_window = true;
+        UseWindowFrames();
+    }
+    Runner_InitGraphics();
+    Particle_CreateShapeTextures();
+    return true;
+}
 
 // A global set to a number.
 void SetGlobalNumber(int32_t slot, double v) { rvalue_set_real(Game_Global(slot), v); }
@@ -93,7 +138,7 @@ bool RoomHasHiddenModel(int32_t room)
 }
 }  // namespace
 
-bool LevelRun_StartEngine(const std::string& dataFile, std::string& error)
+bool LevelRun_StartEngine(const std::string& dataFile, std::string& error, bool window)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(dataFile, ec)) {
@@ -123,7 +168,13 @@ bool LevelRun_StartEngine(const std::string& dataFile, std::string& error)
     g_GameHeader = GameHeader{};
     Code_SetLinkInit(InitCompiledCodeLink);
     InitRunnerSubsystems();
-    if (!RunnerLoadGame() || !GameData_ReadHeaderPrePass() || !LoadGameData()) {
+    if (!RunnerLoadGame() || !GameData_ReadHeaderPrePass()) {
+        error = "the data file " + dataFile + " does not load";
+        return false;
+    }
+    if (!StartGraphics(window, error))
+        return false;
+    if (!LoadGameData()) {
         error = "the data file " + dataFile + " does not load";
         return false;
     }
@@ -138,11 +189,28 @@ bool LevelRun_StartEngine(const std::string& dataFile, std::string& error)
     return true;
 }
 
+std::vector<uint8_t> LevelRun_ReadWindow(int& width, int& height)
+{
+    width = s_window ? s_windowWidth : 0;
+    height = s_window ? s_windowHeight : 0;
+    return s_window ? Offscreen_Read(width, height) : std::vector<uint8_t>{};
+}
+
+void LevelRun_CloseWindow()
+{
+    if (!s_window)
+        return;
+    Offscreen_Close();
+    Display_SetServices(nullptr);
+    s_window = false;
+}
+
 void LevelRun_StopEngine()
 {
     IO_SetRecording("", false, false);
     Sound_Quit();
     RunnerFreeAreas();
+    LevelRun_CloseWindow();
     Code_SetLinkInit(nullptr);
     Code_SetCompiledTable(nullptr, 0);
     Time_SetSource(nullptr, nullptr);
@@ -262,6 +330,10 @@ void LevelRun_Enter(int32_t room, bool twoPlayer, bool look)
         SetGlobalNumber(gv::next_level_snow, look.snow);
         SetGlobalNumber(gv::next_level_fog, look.fog);
     }
+    // The 3D mode a player enters a level in: the logo room's start turned it off, and every way
+    // into a level leaves a menu screen, whose end turns it on again.
+    GameValue on(1.0);
+    Game_Script(cll_Script_d3d_set_enabled, Variable_GlobalObject(), Variable_GlobalObject(), {on.p()});
     SwitchRoom(room);
 }
 

@@ -23,12 +23,22 @@ struct LevelRunFigures {
     std::string save1, save2;  // the players' saves afterwards (ini text)
 };
 
-// Starts the engine on a game data file as the runner does, without a window, sound or pacing
-// (frames run as fast as they are computed), in a save area of its own (a temporary folder) with
-// English stored as the language, and runs the logo room's first frames. False with a message
-// when the file can't be read or the game does not start.
-bool LevelRun_StartEngine(const std::string& dataFile, std::string& error);
-// Frees the engine and removes the temporary save area.
+// Starts the engine on a game data file as the headless runner does (the game sees a window of
+// the header's size), without sound or pacing (frames run as fast as they are computed), in a
+// save area of its own (a temporary folder) with English stored as the language, and runs the logo
+// room's first frames. False with a message when the file can't be read or the game does not
+// start. With window, the graphics device is started over the tools' offscreen OpenGL context, a
+// hidden window of the header's size, before the game's textures and shaders are made: every frame
+// is drawn there as the runner draws it and stays in the back buffer (LevelRun_ReadWindow), and the
+// game runs as without it; no context: false with a message beginning "no OpenGL context".
+bool LevelRun_StartEngine(const std::string& dataFile, std::string& error, bool window = false);
+// The last frame drawn on the window, as RGBA rows, top row first, and its size (empty without a
+// window).
+std::vector<uint8_t> LevelRun_ReadWindow(int& width, int& height);
+// Stops the graphics device and closes the window of a start with one (nothing without): the
+// engine runs on without a device.
+void LevelRun_CloseWindow();
+// Frees the engine (and closes the window), and removes the temporary save area.
 void LevelRun_StopEngine();
 
 // The room a text names: its name (rm_level_1_1), the short form of a level (1-1, b-3) or its

@@ -13,6 +13,7 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "input/io_state.h"
 #include "object/globals.h"
 #include "objects/obj_player/hero.h"
 #include "runner/room.h"
@@ -35,6 +36,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>] [--map <out.png>]\n"
+                 "                    [--view <seconds> <prefix>]\n"
                  "       sqlevel check <data file> <room>\n"
                  "       sqlevel map <data file> <room> <out.png>\n"
                  "       sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>]\n"
@@ -62,13 +64,14 @@ bool ReadFile(const std::string& path, std::string& bytes)
     return true;
 }
 
-// The engine started on the data file and the room found; status 0, else the failure's status.
-int Open(const std::string& dataFile, const std::string& roomText, int32_t& room)
+// The engine started on the data file (with the offscreen window when asked) and the room found;
+// status 0, else the failure's status.
+int Open(const std::string& dataFile, const std::string& roomText, int32_t& room, bool window = false)
 {
     std::string error;
-    if (!LevelRun_StartEngine(dataFile, error)) {
+    if (!LevelRun_StartEngine(dataFile, error, window)) {
         LevelRun_StopEngine();
-        return Fail(error, error.rfind("no data file", 0) == 0 ? 2 : 1);
+        return Fail(error, error.rfind("no data file", 0) == 0 || error.rfind("no OpenGL context", 0) == 0 ? 2 : 1);
     }
     room = LevelRun_FindRoom(roomText);
     if (room < 0) {
@@ -140,18 +143,63 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return (f ? std::fclose(f) == 0 : false) && written;
 }
 
+// The seconds of a number of frames, with one decimal and zeros before it to a whole part of
+// digits figures, so that the names of one play's pictures sort by time.
+std::string PaddedSeconds(long frame, double fps, int digits)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%0*.1f", digits + 2, double(frame) / fps);
+    return text;
+}
+
+// The game's window as the players see it at the frame just run, written as
+// <prefix>_<seconds>.png; its name added to the list (the last picture, of the same tenth of a
+// second, is written over), or false with a message.
+bool WriteView(const std::string& prefix, const std::string& seconds, std::vector<std::string>& names, std::string& error)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgba = LevelRun_ReadWindow(width, height);
+    const std::string path = prefix + "_" + seconds + ".png";
+    if (rgba.empty() || !WritePng(path, width, height, rgba)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    if (names.empty() || names.back() != path)
+        names.push_back(path);
+    return true;
+}
+
+// The pictures' names as a JSON line.
+std::string ViewsLine(const std::vector<std::string>& names)
+{
+    std::string line = "{\"views\": [";
+    for (size_t k = 0; k < names.size(); ++k)
+        line += (k ? ", " : "") + LevelRun_JsonString(names[k]);
+    return line + "]}";
+}
+
+// A number of seconds an option takes: within (0, 600]; false when it is none.
+bool ReadSeconds(const std::string& text, double& seconds)
+{
+    char* end = nullptr;
+    seconds = std::strtod(text.c_str(), &end);
+    return !*end && seconds > 0 && seconds <= 600;
+}
+
 // sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>]
-// [--map <out.png>]: the figures as a JSON line; with --late, every jump key pressed that many
-// frames late; with --trace, a line of the heroes' places every that many seconds before it (and
-// the orbs left after it); with --map, the room's picture where the play ended.
+// [--map <out.png>] [--view <seconds> <prefix>]: the figures as a JSON line; with --late, every
+// jump key pressed that many frames late; with --trace, a line of the heroes' places every that
+// many seconds before it (and the orbs left after it); with --map, the room's picture where the
+// play ended; with --view, the game's window as the players see it every that many seconds and
+// where the play ended, drawn on an offscreen OpenGL context, and a line listing the pictures.
 int Play(const std::vector<std::string>& args)
 {
     if (args.size() < 3)
         return Usage();
     bool two = false;
-    double every = 0;
+    double every = 0, viewEvery = 0;
     long late = 0;
-    std::string mapPath;
+    std::string mapPath, viewPrefix;
     for (size_t k = 3; k < args.size(); ++k) {
         if (args[k] == "--two") {
             two = true;
@@ -161,12 +209,15 @@ int Play(const std::vector<std::string>& args)
             if (*end || args[k].empty() || late < 0 || late > 600)
                 return Usage();
         } else if (args[k] == "--trace" && k + 1 < args.size()) {
-            char* end = nullptr;
-            every = std::strtod(args[++k].c_str(), &end);
-            if (*end || !(every > 0 && every <= 600))
+            if (!ReadSeconds(args[++k], every))
                 return Usage();
         } else if (args[k] == "--map" && k + 1 < args.size()) {
             mapPath = args[++k];
+        } else if (args[k] == "--view" && k + 2 < args.size()) {
+            // The pictures are named by tenths of a second.
+            if (!ReadSeconds(args[++k], viewEvery) || viewEvery < 0.1 || args[++k].empty())
+                return Usage();
+            viewPrefix = args[k];
         } else {
             return Usage();
         }
@@ -178,23 +229,38 @@ int Play(const std::vector<std::string>& args)
     std::string error;
     if (!sqroute::Route_Build(route, 30, frames, error))
         return Fail("route " + args[2] + ": " + error, 2);
+    const bool viewing = viewEvery > 0;
     int32_t room = -1;
-    if (const int status = Open(args[0], args[1], room))
+    if (const int status = Open(args[0], args[1], room, viewing))
         return status;
     LevelRunFigures figures;
     LevelRunOptions options;
     options.lateJumpFrames = late;
+    // The pictures' seconds have as many whole figures as the route's length (its frames built at
+    // 30 a second above), three at least.
+    const int digits = std::max(3, int(std::to_string(frames.size() / kIoRecordSize / 30).size()));
+    std::vector<std::string> views;
+    std::string viewError;
     long frame = 0;
-    if (every > 0)
-        options.eachFrame = [&frame, every] {
-            const CRoom* r = Run_Room();
-            const double fps = r && r->speed > 0 ? r->speed : 30;
-            if (++frame % std::max(1L, std::lround(every * fps)) == 0)
-                std::printf("%s\n", TraceLine(frame, fps).c_str());
-        };
+    double fps = 30;
+    options.eachFrame = [&] {
+        const CRoom* r = Run_Room();
+        fps = r && r->speed > 0 ? r->speed : 30;
+        ++frame;
+        if (every > 0 && frame % std::max(1L, std::lround(every * fps)) == 0)
+            std::printf("%s\n", TraceLine(frame, fps).c_str());
+        if (viewing && viewError.empty() && frame % std::max(1L, std::lround(viewEvery * fps)) == 0)
+            WriteView(viewPrefix, PaddedSeconds(frame, fps, digits), views, viewError);
+    };
     const bool played = LevelRun_Play(room, route, two, figures, error, options);
     if (played && every > 0)
         std::printf("%s\n", OrbsLeft().c_str());
+    // Where the play ended: the last frame is still on the window.
+    if (played && viewing && viewError.empty())
+        WriteView(viewPrefix, PaddedSeconds(frame, fps, digits), views, viewError);
+    if (played && viewing)
+        std::printf("%s\n", ViewsLine(views).c_str());
+    LevelRun_CloseWindow();  // the map opens a window of its own
     std::string mapError;
     bool mapped = true;
     if (played && !mapPath.empty()) {
@@ -210,6 +276,8 @@ int Play(const std::vector<std::string>& args)
     if (!played)
         return Fail("route " + args[2] + ": " + error, 2);
     std::printf("%s\n", LevelRun_FiguresJson(figures).c_str());
+    if (!viewError.empty())
+        return Fail(viewError, 1);
     return mapped ? 0 : Fail(mapError, 1);
 }
 
