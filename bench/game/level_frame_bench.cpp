@@ -634,9 +634,10 @@ void PrintLevelTable();
 // Rounds of frames of the level and of its floor, taking turns.
 constexpr int kRounds = 7, kFramesARound = 6;
 
-// Saves the window's picture as levels/<level>_p<players>_<at>.png in the benchmark's save area
-// when SQ_BENCH_LEVEL_PICTURES is set (to look at what was measured).
-void SavePicture(int level, int players, int at)
+// Saves the window's picture as levels/<level>_p<players>_<at><what>.png in the benchmark's save
+// area when SQ_BENCH_LEVEL_PICTURES is set (to look at what was measured: the frame, and the floor's
+// frame as "_floor").
+void SavePicture(int level, int players, int at, const char* what = "")
 {
     if (!std::getenv("SQ_BENCH_LEVEL_PICTURES"))
         return;
@@ -644,7 +645,7 @@ void SavePicture(int level, int players, int at)
     Platform_GL()->ReadPixels(0, 0, kWindowWidth, kWindowHeight, gl::kRgba, gl::kUnsignedByte, rows.data());
     for (int y = 0; y < kWindowHeight; ++y)
         std::memcpy(&flipped[size_t(y) * kWindowWidth * 4], &rows[size_t(kWindowHeight - 1 - y) * kWindowWidth * 4], size_t(kWindowWidth) * 4);
-    const std::string name = "levels/" + LevelName(level) + "_p" + std::to_string(players) + "_" + std::to_string(at) + ".png";
+    const std::string name = "levels/" + LevelName(level) + "_p" + std::to_string(players) + "_" + std::to_string(at) + what + ".png";
     Graphics_SavePNG(name.c_str(), flipped.data(), kWindowWidth, kWindowHeight);
 }
 
@@ -666,6 +667,7 @@ void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at
         SavePicture(level, players, at);
         PointResult r{level, players, at, {}, {}, s_counts.draws, s_counts.uniforms, long(s_floorDraws.size())};
         FloorFrames(f, 2);
+        SavePicture(level, players, at, "_floor");
         std::vector<double> frameWall, frameCpu, frameMain, floorWall, floorCpu, floorMain;
         for (int round = 0; round < kRounds; ++round) {
             const FrameCost game = Timed(kFramesARound, [] {

@@ -324,7 +324,7 @@ TEST_F(GameDataFileTest, RoomsAndTheirCodeAreInBindingOrder)
     bool added = false;  // past the reserved places: instance codes added to a room later
     for (int32_t i = 588; i < kGameCodeEntryCount; ++i) {
         std::string name;
-        int32_t id;
+        int32_t id = -1;
         if (!SplitRoomCode(g_GameCodeTable[i].name, name, id)) {
             added = true;  // a reserved entry
             continue;

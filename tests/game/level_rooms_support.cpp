@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -233,7 +234,7 @@ void LevelRoute::ExpectWithinTargets(const Outcome& o, int level, bool twoPlayer
     for (const auto& f : kFigures) {
         if (!f.asked)
             continue;
-        const double figure = std::stod("0" + RouteIniValue(o.save1, f.section + mode, key));
+        const double figure = std::atof(RouteIniValue(o.save1, f.section + mode, key).c_str());  // 0 when none
         RValue* cell = rvalue_array_cell(Game_Global(f.table), (twoPlayer ? 32000 : 0) + level);
         ASSERT_NE(cell, nullptr) << f.section;
         const double target = rvalue_real(cell);

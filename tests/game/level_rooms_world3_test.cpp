@@ -194,6 +194,33 @@ TEST_F(WorldThreeRooms, DecorScatter)
     EXPECT_NE(Stored(vines.front(), "z"), Stored(vines.back(), "z"));
 }
 
+// 3-8's woods: each vine hangs from a dead tree, the bare black trunk scaled up over its mound:
+// the foot of the vine's strand (its place, at the height the scatter gave) lies under the tip of
+// a trunk's upper branch (in that branch's placement), and its top reaches that tip.
+TEST_F(WorldThreeRooms, VinesHangFromTheDeadTreesOfLevelEight)
+{
+    Start();
+    Frames(2);
+    Enter(8, false);
+    // The upper branch's tip in the black branch model, and the height of the straight strand a
+    // vine of scale 1 draws.
+    constexpr double kTip[3] = {0.4243, 6.3073, 32.9073}, kStrand = 248.58;
+    const std::vector<CInstance*> trees = All(kObjBlackBranch), vines = All(kObjVine);
+    ASSERT_EQ(vines.size(), 6u);
+    for (CInstance* v : vines) {
+        const double vx = Stored(v, "x"), vy = Stored(v, "y"), top = Stored(v, "z") + kStrand;
+        SCOPED_TRACE(std::to_string(vx) + ", " + std::to_string(vy));
+        bool hung = false;
+        for (CInstance* t : trees) {
+            double tip[3];
+            for (int c = 0; c < 3; ++c)
+                tip[c] = kTip[0] * MatrixAt(t, c) + kTip[1] * MatrixAt(t, 4 + c) + kTip[2] * MatrixAt(t, 8 + c) + MatrixAt(t, 12 + c);
+            hung = hung || (std::hypot(tip[0] - vx, tip[1] - vy) < 8 && std::fabs(tip[2] - top) < 30);
+        }
+        EXPECT_TRUE(hung);
+    }
+}
+
 // The rain levels: entering 3-3 or 3-6 the rain flag is up (their HUD's code raised it before
 // any room start) and the weather spawner has filled the room with 57 drops at once; the dry
 // rooms of the world have neither, and leaving a rain level lowers the flag.
@@ -212,7 +239,9 @@ TEST_F(WorldThreeRooms, RainLevels)
 
 // The teleporter pairs of 3-4: a hero within reach of one comes out at its partner, 8 below the
 // partner's height, whatever the two heights (1852 at 130 and 1853 at 140, 1867 at 180 and 1868
-// at 136), both ways; 1844 and 1845 share a colour of their own and never lead to 1852.
+// at 136, 1847 at 140 and 1848 at 130), both ways; 1844 and 1845 share a colour of their own and
+// never lead to 1852. 1847 hangs out of reach of a hero walking off the stair's step of 100 past
+// it: only a jump takes the hero into the grove.
 TEST_F(WorldThreeRooms, TeleporterPairsAtTheirHeights)
 {
     Start();
@@ -224,7 +253,7 @@ TEST_F(WorldThreeRooms, TeleporterPairsAtTheirHeights)
         int from, to;
         double fromZ, toZ;
     } kPairs[] = {{1852, 1853, 130, 140}, {1853, 1852, 140, 130}, {1867, 1868, 180, 136}, {1868, 1867, 136, 180},
-                  {1844, 1845, 130, 130}};
+                  {1847, 1848, 140, 130}, {1844, 1845, 130, 130}};
     for (const auto& p : kPairs) {
         SCOPED_TRACE(p.from);
         CInstance* from = Placed(p.from);
@@ -242,5 +271,14 @@ TEST_F(WorldThreeRooms, TeleporterPairsAtTheirHeights)
         EXPECT_EQ(Stored(hero, "y"), Stored(to, "y"));
         EXPECT_EQ(Stored(hero, "z"), p.toZ - 8);
     }
+    CInstance* grove = Placed(1847);
+    ASSERT_NE(grove, nullptr);
+    Store(hero, "current_teleporter", -1);
+    Store(hero, "x", 390);
+    Store(hero, "z", 100);
+    Store(hero, "z2", 116);
+    cll_Object_obj_player_Collision_43(hero, grove);
+    EXPECT_EQ(Stored(hero, "x"), 390) << "walked off the step into 1847";
+    EXPECT_EQ(Stored(hero, "z"), 100);
 }
 }  // namespace

@@ -1,19 +1,21 @@
 // tests/game/level_routes_world2_test.cpp: the winter levels (world 2) played from the game's own
 // data file by recorded keyboard routes (tests/routes): from the level-start panel to the result
-// dialog, with the orbs counted, the records found in the save and the moving platforms moving;
-// and the way into the world from the last level of world 1.
+// dialog, with the orbs counted, the records found in the save, the moving platforms moving and the
+// top-down rooms' cameras looking down; and the way into the world from the last level of world 1.
 #include "level_rooms_support.h"
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "object/active_list.h"
 #include "object/instance.h"
+#include "objects/obj_player/hero.h"
 #include "runner/room_switch.h"
 #include "runner/runner_app.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -36,13 +38,49 @@ struct W2Run {
 };
 class WorldTwoRoute : public LevelRoute, public ::testing::WithParamInterface<W2Run> {};
 
+// The cameras of a room played top-down below 48 (2-2 and 2-6), watched frame by frame in play:
+// each hero's camera looks down exactly while its feet were below 48 as the step began, its tilt
+// moves 0.05 a step (lag 1) towards 0.7 looking down and towards 1 again, and its eye stands
+// where the chase camera's formula puts it for that tilt and distance, with two players' spread.
+struct TopDownWatch {
+    std::map<double, std::pair<double, double>> before;  // each player's feet and tilt after the frame before
+    int lookingDown = 0, level = 0, wrongFlag = 0, wrongStep = 0, wrongEye = 0;
+
+    void Frame(QXObjectBase* self, bool twoPlayer)
+    {
+        if (Game_GlobalReal(gv::dialog_exists) > 0.5 || Game_GlobalReal(gv::pause) > 0.5) {
+            before.clear();  // the cameras are parked or held while a dialog is open or the game paused
+            return;
+        }
+        Game_With(kObjPlayer, self, self, [&](QXObjectBase* hero, QXObjectBase*) {
+            const double player = Game_InstanceReal(hero, iv::player), z = Game_InstanceReal(hero, iv::z);
+            const double a = Hero_CameraGet(hero, iv::cam_angle), d = Hero_CameraGet(hero, iv::cam_distance);
+            const bool down = Hero_CameraGet(hero, iv::top_down) > 0.5;
+            if (const auto was = before.find(player); was != before.end()) {
+                wrongFlag += down != (was->second.first < 48);
+                const double step = (down ? -0.05 : 0.05) * Game_GlobalReal(gv::lag);
+                wrongStep += std::fabs(a - std::clamp(was->second.second + step, 0.7, 1.0)) > 1e-9;
+            }
+            const double k = twoPlayer ? 0.38 : 0.25, lift = twoPlayer ? 600 + (1 - a) * 3.334 * 175 : 600;
+            const double hx = Game_BuiltinReal(hero, bv::x), hy = Game_BuiltinReal(hero, bv::y);
+            wrongEye += std::fabs(Hero_CameraGet(hero, iv::cam_z) - (z + d / 2.5 + 16 - (a - 1) * lift)) > 1e-6 ||
+                        std::fabs(std::hypot(Hero_CameraGet(hero, iv::cam_x) - hx, Hero_CameraGet(hero, iv::cam_y) - hy) -
+                                  d * (a + (1 - a) * 3.334 * k)) > 1e-6;
+            lookingDown += down && a == 0.7;
+            level += !down && a == 1;
+            before[player] = {z, a};
+        });
+    }
+};
+
 constexpr int32_t kW2FirstRoom = kRoomFirstLevel + 8;  // rm_level_2_1
 
 // Each winter level played alone by its routes, and by two players on the shared keyboard by its
 // two-player route where it has one: the start panel, every orb, jumps on the HUD (the orb on the
 // low platform needs one), the result dialog and the level's records in each player's save under
 // the mode's sections (levels 9-16, keys 8-15); the level's moving platforms travel meanwhile, snow
-// falls, and in the two-player runs player 2's hero walks on the arrows.
+// falls, and in the two-player runs player 2's hero walks on the arrows; in the top-down rooms the
+// cameras look down as the chase camera's rules say (TopDownWatch).
 TEST_P(WorldTwoRoute, FinishesTheLevel)
 {
     const W2Run& run = GetParam();
@@ -52,7 +90,11 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
     double flakes = 0, secondFrom = -1, secondMoved = 0;  // how far player 2's hero went from its start
     SetGlobal(gv::next_level_snow, 1);  // the winter look, as the level select and Next Level set it
     SetGlobal(gv::next_level_fog, 1);
+    const bool topDown = run.level == 2 || run.level == 6;
+    TopDownWatch cameras;
     const Outcome o = Play(kW2FirstRoom + run.level - 1, run.route, run.two, [&] {
+        if (topDown)
+            cameras.Frame(self, run.two);
         for (int n : run.moving)
             if (CInstance* p = n ? InstanceIdMap_Find(kFirstInstanceId + n) : nullptr)
                 places[n].insert({Game_BuiltinReal(p, bv::x), Game_BuiltinReal(p, bv::y)});
@@ -72,6 +114,13 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
         }
     }
     EXPECT_GT(flakes, 0);
+    if (topDown) {
+        EXPECT_EQ(cameras.wrongFlag, 0);
+        EXPECT_EQ(cameras.wrongStep, 0);
+        EXPECT_EQ(cameras.wrongEye, 0);
+        EXPECT_GT(cameras.lookingDown, 1200);  // twenty seconds and more of play, looking down
+        EXPECT_EQ(cameras.level > 0, run.level == 6);  // level again only on 2-6's lookout, at 48
+    }
     ExpectFinished(o, run.orbs, 8 + run.level - 1, run.two);
     // The figures the records keep against the level's targets: a one-player route between 0.6
     // and 1 of each (the course asks that much of the fastest and most sparing player), a
@@ -83,8 +132,8 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
         EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::collected_models), run.item)), 1);
     }
     // A person's route: keys held and spaced as fingers press them; a measuring route (the fastest
-    // alone, or the two players') leaves a person a tenth of the time target and still finishes
-    // with every jump pressed two frames late.
+    // or the fewest jumps alone, or the two players') leaves a person a tenth of the time target and
+    // still finishes with every jump pressed two frames late.
     if (run.person) {
         ExpectPressedAsAPersonDoes(run.route);
         if (run.measures) {
@@ -99,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                          ::testing::Values(W2Run{1, "level_2_1.route", 18, false, {1320}, true, -1, true},
                                            W2Run{1, "level_2_1_hidden.route", 18, false, {1320}, false, 13, true},
                                            W2Run{1, "level_2_1_two.route", 18, true, {1320}, true, -1, true},
-                                           W2Run{2, "level_2_2.route", 19, false, {}, true},
-                                           W2Run{2, "level_2_2_two.route", 19, true, {}, true},
+                                           W2Run{2, "level_2_2.route", 20, false, {}, true, -1, true},
+                                           W2Run{2, "level_2_2_two.route", 20, true, {}, true, -1, true},
                                            W2Run{3, "level_2_3.route", 13, false, {}, true, -1, true},
                                            W2Run{3, "level_2_3_hidden.route", 13, false, {}, false, 37, true},
                                            W2Run{3, "level_2_3_two.route", 13, true, {}, true, -1, true},
@@ -109,8 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{5, "level_2_5.route", 24, false, {}, true, -1, true},
                                            W2Run{5, "level_2_5_hidden.route", 24, false, {}, true, 5, true},
                                            W2Run{5, "level_2_5_two.route", 24, true, {}, true, -1, true},
-                                           W2Run{6, "level_2_6.route", 17, false, {}, true},
-                                           W2Run{6, "level_2_6_two.route", 17, true, {}, true},
+                                           W2Run{6, "level_2_6.route", 19, false, {}, true, -1, true},
+                                           W2Run{6, "level_2_6_fewest.route", 19, false, {}, true, -1, true},
+                                           W2Run{6, "level_2_6_two.route", 19, true, {}, true, -1, true},
                                            W2Run{7, "level_2_7.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, -1, true},
                                            W2Run{7, "level_2_7_hidden.route", 20, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, 31, true},
                                            W2Run{7, "level_2_7_two.route", 20, true, {1607, 1608, 1609, 1610, 1611, 1612}, true, -1, true},
@@ -119,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{8, "level_2_8_two.route", 35, true, {1668}, true, -1, true}),
                          [](const ::testing::TestParamInfo<W2Run>& info) {
                              return "Level2_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
-                                    (info.param.item >= 0 ? "HiddenModel" : "");
+                                    (info.param.item >= 0 ? "HiddenModel" : "") +
+                                    (std::strstr(info.param.route, "_fewest") ? "FewestJumps" : "");
                          });
 }  // namespace
 

@@ -128,7 +128,7 @@ TEST(LevelPictures, EachWorldsPicturesShowTheirLayouts) {
     } kWorlds[] = {{42, "rm_level_2_", SEASON_WINTER, 8}, {50, "rm_level_3_", SEASON_SUMMER_NIGHT, 9},
                    {58, "rm_level_4_", SEASON_WINTER_NIGHT, 8}, {67, "rm_level_b_", 0, 9}};
     for (const auto& w : kWorlds) {
-        std::set<std::vector<uint8_t>> pictures;
+        std::set<std::string> pictures;  // each picture's bytes
         for (int n = 1; n <= 8; ++n) {
             const int b = w.first + n - 1;
             SCOPED_TRACE(b);
@@ -148,7 +148,7 @@ TEST(LevelPictures, EachWorldsPicturesShowTheirLayouts) {
             EXPECT_GE(solids, 5u);  // the boundary walls and the low platform at least
             const std::vector<uint8_t> picture = LevelPicBytes(layout, LevelPicture_Season(b));
             EXPECT_NE(picture, LevelPicBytes(LevelLayout{}, LevelPicture_Season(b))) << "drawn as an empty room";
-            pictures.insert(picture);
+            pictures.insert(std::string(picture.begin(), picture.end()));
         }
         EXPECT_EQ(pictures.size(), 8u) << w.room;
     }
