@@ -93,7 +93,7 @@ TEST_F(DrawBuiltins, PrimitiveTextures)
     Call("draw_primitive_begin_texture", 4, 20000);
     Val pointer;
     static const int fake = 0;
-    TextureValue_Set(&pointer.v, reinterpret_cast<const char*>(&fake) + 100000);
+    TextureValue_Set(&pointer.v, reinterpret_cast<const char*>(&fake));  // a pointer to no page entry
     Call("draw_primitive_begin_texture", 4, pointer);
     EXPECT_EQ(errors_.count(), 2u);
     EXPECT_TRUE(errors_.Contains("Illegal texture supplied."));

@@ -219,6 +219,20 @@ TEST_F(LevelRooms, PlacedInstancesCarryInstanceIds)
     EXPECT_EQ(Stored(hero, "player"), 2);
 }
 
+// Every id of every level room's table is placed in its room: an instance code with no instance to
+// run on is a piece a layout lost (the code compiles, the room just never has it).
+TEST_F(LevelRooms, EveryTableIdIsPlaced)
+{
+    Start();
+    for (const levelcode::LevelTable& table : Tables()) {
+        SCOPED_TRACE(table.room);
+        const int32_t room = Room_FindByName(table.room.c_str());
+        ASSERT_GE(room, 0);
+        for (const levelcode::InstanceCode& code : table.codes)
+            EXPECT_GE(RoomObject(room, code.id), 0) << "id " << code.id << " is not placed";
+    }
+}
+
 // The music rule over recorded audio calls: a track already playing is left alone; one not
 // playing stops the ten music tracks and starts looping; music off makes no audio call while the
 // camera start still applies; 1-2 after 1-1 switches to its own track.

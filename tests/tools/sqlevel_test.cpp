@@ -408,12 +408,34 @@ TEST(SqlevelSteer, SteersPlayerTwoBesidePlayerOnesRoute)
     EXPECT_NE(route.find("1.8000 W down"), std::string::npos) << route;
     EXPECT_NE(route.find("vk_right down"), std::string::npos) << route;
     EXPECT_EQ(route.find(" D down"), std::string::npos) << route;  // player 2 walks on the arrows alone
+    // The last orb finishes the level: the route runs on a second past the result dialog, so that a
+    // play with its jumps pressed late still reaches the dialog before the route's end.
+    const JsonLine steered(route.substr(route.rfind("# played back: ") + 15));
+    ASSERT_NE(steered.Get("finished"), nullptr) << route;
+    EXPECT_TRUE(json_object_get_boolean(steered.Get("finished"))) << route;
+    const size_t end = route.rfind(" end\n");
+    ASSERT_NE(end, std::string::npos) << route;
+    EXPECT_GE(std::stod(route.substr(route.rfind('\n', end - 1) + 1)), steered.Number("frames") / 60 + 0.99) << route;
     // An empty or missing route of player 1 is refused (status 2).
     std::ofstream(dir.file("empty.route")) << "";
     EXPECT_EQ(2, RunCommand(Sqlevel(std::string("steer ") + SQ_LEVEL_PRESSES + " rm_press_pair " +
                                     dir.file("two.waypoints") + " --two " + dir.file("empty.route")),
                             out))
         << out;
+}
+
+// Steering a glide: the hero jumps from its ledge into the leaf, which carries it over a gap to a
+// low platform a jump does not reach; steered by turning its heading, the glide holds back (no
+// forward key) where at full speed it would carry the hero past the platform before coming down,
+// and lands on it by its orb.
+TEST(SqlevelSteer, AGlideComesDownOnANearPlatform)
+{
+    TempDir dir;
+    std::ofstream(dir.file("glide.waypoints")) << "140 256\njump\n160 256\n248 256\nwait 2\n";
+    std::string route;
+    double jumps = -1;
+    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_glide", dir.file("glide.waypoints"), "", 1, route, jumps);
+    EXPECT_EQ(jumps, 1) << route;
 }
 
 // lint names the first event that breaks the rule, with its line, key, time and the rule (status

@@ -2,6 +2,7 @@
 // camera's turn, fed to the engine as recorded input and written down as a route.
 #include "sqlevel/level_steer.h"
 
+#include "sqlevel/level_reach.h"
 #include "sqlevel/level_run.h"
 #include "sqroute/route.h"
 #include "sqroute/route_press.h"
@@ -28,6 +29,9 @@ constexpr double kReach = 12;         // a point is reached this near
 constexpr double kLegSeconds = 30;    // and must be within this long
 constexpr double kJumpHold = 0.2, kOkHold = 0.1, kPanelWait = 1.5, kTail = 1.0;
 constexpr double kHysteresis = 15;    // degrees a better key pair must win by
+constexpr double kGlideAhead = 12;    // degrees off its heading a glide is held straight
+// A glide's speed across without the forward key, and its fall, a step at full gravity.
+constexpr double kGlideSlow = 1.5, kGlideDrop = 1.25;
 constexpr int kEnter = 13;            // the panel's and the dialogs' OK
 
 // A player's keys: the four walking keys (forward, left, back, right) and the jump.
@@ -177,6 +181,18 @@ struct Steer {
             }
         return best;
     }
+    // The pair that turns a glide towards a heading: a glide only turns with the sideways keys (left
+    // turns it anticlockwise), so no side key within kGlideAhead of the heading, the side towards
+    // it beyond (held until it is within kGlideAhead / 3); forward speeds it up, held unless the
+    // glide would carry the hero past the point before coming down to it (slow).
+    int Glide(double toward, double heading, bool slow) const
+    {
+        const double off = std::remainder(toward - heading, 360.0);
+        const int turn = slow ? (off > 0 ? 4 : 0) : (off > 0 ? 3 : 1), ahead = slow ? kNone : 2;
+        const bool turning = pair != ahead;
+        const int next = std::fabs(off) <= (turning ? kGlideAhead / 3 : kGlideAhead) ? ahead : turn;
+        return next == pair || MayWalk(next) ? next : pair;
+    }
 };
 
 // The hero of player 1 or 2 (null when none).
@@ -189,6 +205,12 @@ QXObjectBase* Hero(int player)
             found = h;
     });
     return found;
+}
+
+// Whether a hero glides under a leaf it has reached (while it is drawn to the leaf it is not steered).
+bool Gliding(QXObjectBase* hero)
+{
+    return Game_InstanceReal(hero, iv::parachute_mode) > 0.5 && Game_InstanceReal(hero, iv::move_to_object) == -1;
 }
 
 // Whether the level's result dialog is open.
@@ -313,11 +335,18 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
                 const double hx = Game_BuiltinReal(hero, bv::x), hy = Game_BuiltinReal(hero, bv::y);
                 if (std::hypot(c.x - hx, c.y - hy) <= kReach)
                     break;
-                // The input angle that walks the hero towards the point (its steering turns the
-                // input by the camera's direction - 90).
                 const double toward = std::atan2(-(c.y - hy), c.x - hx) * 180 / M_PI;
-                const double input = std::fmod(toward - Hero_CameraGet(hero, iv::camera_direction) + 90 + 720, 360);
-                if (const int next = s.Choose(input); next != s.pair)
+                int next = s.pair;
+                if (Gliding(hero)) {  // slow where even the slow glide comes down no sooner than at the point
+                    const LevelThing* under = nullptr;
+                    const double z = Game_InstanceReal(hero, iv::z);
+                    const double above = z - LevelReach_Support(LevelThings(), c.x, c.y, z, &under);
+                    next = s.Glide(toward, Game_BuiltinReal(hero, bv::direction),
+                                   std::hypot(c.x - hx, c.y - hy) <= kGlideSlow * above / kGlideDrop);
+                } else {  // the walk turns the input by the camera's direction - 90
+                    next = s.Choose(std::fmod(toward - Hero_CameraGet(hero, iv::camera_direction) + 90 + 720, 360));
+                }
+                if (next != s.pair)
                     s.Walk(next);
             }
             s.Run();
@@ -329,7 +358,9 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
         s.Run();
     while (s.partner < s.partnerEvents.size() && !Finished())
         s.Run();
-    for (long n = s.Frames(kTail); n > 0 && !Finished(); --n)
+    // A second more, past the level's result dialog where it came: a route that ends on the dialog's
+    // frame would not finish when played with its jumps pressed late.
+    for (long n = s.Frames(kTail); n > 0; --n)
         s.Run();
     char end[32];
     std::snprintf(end, sizeof end, "%.4f end\n", double(s.frame) / s.fps);

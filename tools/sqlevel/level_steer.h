@@ -6,7 +6,8 @@
 // written into the one route. The keys are pressed as a person presses them (sqroute/route_press.h):
 // each held at least 0.1 s and pressed again no sooner than 0.1 s after its release, so the walk
 // turns by the nearest key pair it may change to, a jump or an OK waits for its key to be free, and
-// the walking keys are let go once they have been held that long.
+// the walking keys are let go once they have been held that long. A glide under a leaf parachute,
+// which turns only with the sideways keys, is steered by turning its heading towards the point.
 //
 // A waypoint file has one command a line (`#` starts a comment):
 //   <x> <y>            walk until the hero is within 12 units of the point (30 s at most), or
