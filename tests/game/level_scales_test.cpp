@@ -14,7 +14,7 @@
 #include "object/instance.h"
 #include "runner/room.h"
 #include "runner/room_table.h"
-#include "scripts/level/piece_count.h"
+#include "scripts/level/count_caps.h"
 #include "support/mesh_check.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // keep the height of room start: the settled z is read by nothing that draws or collides.
 #include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
-#include "scripts/level/piece_count.h"
+#include "scripts/level/count_caps.h"
 
 namespace {
 // The game's pi in the wall's degree-to-radian turns.

@@ -4,7 +4,7 @@
 // draws with a fixed number of submissions. Snowy platforms scatter sparkle markers for the
 // snow floor's glints.
 #include "scripts/level/level_draw.h"
-#include "scripts/level/piece_count.h"
+#include "scripts/level/count_caps.h"
 
 namespace {
 constexpr int32_t kObjSnowSparkle = 23;

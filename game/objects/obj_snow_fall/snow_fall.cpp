@@ -8,7 +8,7 @@
 #include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
 #include "scripts/level/level_hold.h"
-#include "scripts/level/piece_count.h"
+#include "scripts/level/count_caps.h"
 #include "scripts/level/settle.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 // draws the one set that the camera's position selects, under a fog of its own.
 #include "scripts/fog/fog_shared.h"
 #include "scripts/level/level_draw.h"
-#include "scripts/level/piece_count.h"
+#include "scripts/level/count_caps.h"
 
 namespace {
 constexpr double kRoomLevel2_1 = 33;

@@ -8,7 +8,7 @@
 // above its shadow as left out of the camera test, near the stick or not.
 #include "framework/game_assets.h"
 #include "scripts/level/level_draw.h"
-#include "scripts/level/piece_count.h"
+#include "scripts/level/count_caps.h"
 #include "scripts/level/settle.h"
 
 namespace {

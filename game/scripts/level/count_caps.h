@@ -1,4 +1,4 @@
-// game/scripts/level/piece_count.h: how many pieces the level objects make from a scale, a size
+// game/scripts/level/count_caps.h: how many pieces the level objects make from a scale, a size
 // or a speed (a stick's stubs, a wall's segments, a platform's fringe pieces along an edge, a
 // snowy platform's sparkle markers, the snow floor's glints, the weather spawner's first fill),
 // each held to its kind's cap and counted in integers. The caps lie far above anything the
