@@ -245,6 +245,15 @@ TEST(SqlevelPlay, AViewShowsThePlayersWindowAndLeavesThePlayAsItWas)
             EXPECT_GT(hero, 200);
         }
     }
+    // From a second on: the later pictures alone, the same as those of the whole play.
+    ASSERT_EQ(0, RunCommand(Sqlevel(play + " --view 1 " + dir.file("late") + " --view-from 2.5"), viewed)) << viewed;
+    EXPECT_EQ(viewed.rfind(plain), viewed.size() - plain.size()) << plain << "\n" << viewed;
+    for (const char* time : {"003.0", "003.1"}) {
+        int w = 0, h = 0, w2 = 0, h2 = 0;
+        EXPECT_EQ(ReadPng(dir.file(std::string("late_") + time + ".png"), w, h),
+                  ReadPng(dir.file(std::string("view_") + time + ".png"), w2, h2)) << time;
+    }
+    EXPECT_FALSE(std::ifstream(dir.file("late_002.0.png")).good());
     // Without an OpenGL context: a message saying so, and status 2.
     EXPECT_EQ(2, RunCommand("SDL_VIDEODRIVER=none " + Sqlevel(play + " --view 1 " + dir.file("none")), viewed)) << viewed;
     EXPECT_NE(viewed.find("sqlevel: no OpenGL context"), std::string::npos) << viewed;

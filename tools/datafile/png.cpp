@@ -37,7 +37,7 @@ void PutPixel(uint8_t* p, uint32_t rgba) {
 }  // namespace
 
 // Encodes RGBA pixels; missing pixels (a short vector) are transparent black.
-std::vector<uint8_t> Png_Encode(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba) {
+std::vector<uint8_t> Png_Encode(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, int level) {
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> ihdr;
     PutBE32(ihdr, width);
@@ -57,7 +57,7 @@ std::vector<uint8_t> Png_Encode(uint32_t width, uint32_t height, const std::vect
     }
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> idat(size);
-    compress2(idat.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION);
+    compress2(idat.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level);
     idat.resize(size);
     PutChunk(out, "IDAT", idat);
     PutChunk(out, "IEND", {});

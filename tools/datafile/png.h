@@ -6,8 +6,9 @@
 
 namespace datafile {
 
-// Encodes width x height RGBA pixels (4 bytes each, rows top to bottom) as a PNG file.
-std::vector<uint8_t> Png_Encode(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
+// Encodes width x height RGBA pixels (4 bytes each, rows top to bottom) as a PNG file, at zlib's
+// compression level (1 fastest, 9 smallest).
+std::vector<uint8_t> Png_Encode(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, int level = 9);
 // A PNG of one colour; `rgba` is 0xRRGGBBAA.
 std::vector<uint8_t> Png_Solid(uint32_t width, uint32_t height, uint32_t rgba);
 // A PNG checkerboard of `cell`-pixel squares, starting with colour `a` at the top left.

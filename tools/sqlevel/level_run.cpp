@@ -32,6 +32,8 @@
 #include "runner/main_tick.h"
 #include "runner/run_state.h"
 #include "runner/room.h"
+#include "runner/room_draw.h"
+#include "runner/frame.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
 #include "runner/runner_app.h"
@@ -365,7 +367,9 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
     const CRoom* entered = Run_Room();
     error.clear();
     const bool drawing = g_RunState.drawEventsEnabled;
-    g_RunState.drawEventsEnabled = drawing && options.draw;
+    long next = 1;  // the frame about to run
+    auto drawNext = [&] { g_RunState.drawEventsEnabled = drawing && options.draw && (!options.drawFrame || options.drawFrame(next)); };
+    drawNext();
     const double fps = options.fps > 0 ? options.fps : entered && entered->speed > 0 ? entered->speed : 30;
     std::vector<int> jumpKeys = {kKeySpace, 'Z', 'X'};
     if (twoPlayer)
@@ -381,6 +385,8 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
                 options.eachFrame();
             out.startShown = out.startShown || LevelRun_DialogFlag(iv::level_start);
             out.finished = out.finished || LevelRun_DialogFlag(iv::level_end);
+            ++next;
+            drawNext();
             return !(options.stopAtResult && out.finished);
         },
         &out.frames);
@@ -406,6 +412,17 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
         out.jumps = std::atof(least.c_str());
     out.hiddenModel = SectionHoldsOne(out.save1, "HiddenModels" + mode) ? "collected" : hidden ? "left" : "none";
     return true;
+}
+
+void LevelRun_DrawAgain()
+{
+    const bool drawing = g_RunState.drawEventsEnabled;
+    g_RunState.drawEventsEnabled = true;
+    Display_Services().beginFrame();
+    Room_Draw();
+    Run_ApplyDeferredChanges();
+    Display_Services().endFrame(true, 0);
+    g_RunState.drawEventsEnabled = drawing;
 }
 
 std::string LevelRun_JsonString(const std::string& text)

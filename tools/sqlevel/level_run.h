@@ -85,11 +85,16 @@ struct LevelRunOptions {
                               // with it (space, Z and X; with two players Enter too, player 2's,
                               // but for its first press, the level-start panel's OK)
     std::function<void()> eachFrame;  // runs after each frame
+    std::function<bool(long)> drawFrame;  // with draw on, whether frame n (from 1) is drawn (unset:
+                                          // every frame); the game's steps do not depend on drawing
 };
 // Enters a level room (LevelRun_Enter) and plays a route in it; the figures afterwards. False with
 // error when the route does not build.
 bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, LevelRunFigures& out, std::string& error,
                    const LevelRunOptions& options = {});
+// Draws the room as it stands once more, without running a frame: the picture of a play that ended
+// on a frame it did not draw.
+void LevelRun_DrawAgain();
 // The figures' JSON line (no line end).
 std::string LevelRun_FiguresJson(const LevelRunFigures& f);
 // A text as a JSON string (quoted, escaped).

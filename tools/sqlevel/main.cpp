@@ -36,7 +36,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>] [--map <out.png>]\n"
-                 "                    [--view <seconds> <prefix>]\n"
+                 "                    [--view <seconds> <prefix> [--view-from <seconds>]]\n"
                  "       sqlevel check <data file> <room>\n"
                  "       sqlevel map <data file> <room> <out.png>\n"
                  "       sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>]\n"
@@ -134,10 +134,11 @@ std::string OrbsLeft()
     return line + "]}";
 }
 
-// Writes an RGBA picture as a PNG file; false when it can't be written.
+// Writes an RGBA picture as a PNG file, compressed fast (a play writes many); false when it can't be
+// written.
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
 {
-    const std::vector<uint8_t> png = datafile::Png_Encode(uint32_t(width), uint32_t(height), rgba);
+    const std::vector<uint8_t> png = datafile::Png_Encode(uint32_t(width), uint32_t(height), rgba, 1);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     const bool written = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return (f ? std::fclose(f) == 0 : false) && written;
@@ -187,17 +188,18 @@ bool ReadSeconds(const std::string& text, double& seconds)
 }
 
 // sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>]
-// [--map <out.png>] [--view <seconds> <prefix>]: the figures as a JSON line; with --late, every
+// [--map <out.png>] [--view <seconds> <prefix> [--view-from <seconds>]]: the figures as a JSON line; with --late, every
 // jump key pressed that many frames late; with --trace, a line of the heroes' places every that
 // many seconds before it (and the orbs left after it); with --map, the room's picture where the
-// play ended; with --view, the game's window as the players see it every that many seconds and
-// where the play ended, drawn on an offscreen OpenGL context, and a line listing the pictures.
+// play ended; with --view, the game's window as the players see it every that many seconds (from
+// --view-from on) and where the play ended, drawn on an offscreen OpenGL context, and a line
+// listing the pictures.
 int Play(const std::vector<std::string>& args)
 {
     if (args.size() < 3)
         return Usage();
     bool two = false;
-    double every = 0, viewEvery = 0;
+    double every = 0, viewEvery = 0, viewFrom = 0;
     long late = 0;
     std::string mapPath, viewPrefix;
     for (size_t k = 3; k < args.size(); ++k) {
@@ -218,6 +220,9 @@ int Play(const std::vector<std::string>& args)
             if (!ReadSeconds(args[++k], viewEvery) || viewEvery < 0.1 || args[++k].empty())
                 return Usage();
             viewPrefix = args[k];
+        } else if (args[k] == "--view-from" && k + 1 < args.size()) {
+            if (!ReadSeconds(args[++k], viewFrom))
+                return Usage();
         } else {
             return Usage();
         }
@@ -243,21 +248,33 @@ int Play(const std::vector<std::string>& args)
     std::string viewError;
     long frame = 0;
     double fps = 30;
+    // Only the frames pictured are drawn: the game's steps do not depend on drawing.
+    auto pictured = [&](long n) {
+        return n >= std::lround(viewFrom * fps) && n % std::max(1L, std::lround(viewEvery * fps)) == 0;
+    };
+    long drawn = 0;
+    if (viewing)
+        options.drawFrame = pictured;
     options.eachFrame = [&] {
         const CRoom* r = Run_Room();
         fps = r && r->speed > 0 ? r->speed : 30;
         ++frame;
         if (every > 0 && frame % std::max(1L, std::lround(every * fps)) == 0)
             std::printf("%s\n", TraceLine(frame, fps).c_str());
-        if (viewing && viewError.empty() && frame % std::max(1L, std::lround(viewEvery * fps)) == 0)
+        if (viewing && viewError.empty() && pictured(frame)) {
             WriteView(viewPrefix, PaddedSeconds(frame, fps, digits), views, viewError);
+            drawn = frame;
+        }
     };
     const bool played = LevelRun_Play(room, route, two, figures, error, options);
     if (played && every > 0)
         std::printf("%s\n", OrbsLeft().c_str());
-    // Where the play ended: the last frame is still on the window.
-    if (played && viewing && viewError.empty())
+    // Where the play ended: the last frame, drawn once more unless it was pictured.
+    if (played && viewing && viewError.empty()) {
+        if (drawn != frame)
+            LevelRun_DrawAgain();
         WriteView(viewPrefix, PaddedSeconds(frame, fps, digits), views, viewError);
+    }
     if (played && viewing)
         std::printf("%s\n", ViewsLine(views).c_str());
     LevelRun_CloseWindow();  // the map opens a window of its own
