@@ -5,7 +5,7 @@
 // entries; the game's tests run those entries against the same rows.
 //
 //   room rm_level_1_1 845-879
-//   room rm_level_3_3 1781-1829, 3301-3302
+//   room rm_level_3_3 1781-1828, 3301-3303
 //   847-848, 851 | z2 = 32; cull = 1
 //   845 | second hero; z = 80
 //   1001 | level = 5; global level_rain = 1
