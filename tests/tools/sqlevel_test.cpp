@@ -348,8 +348,8 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         {"rm_check_flower", {"obj_bouncy_flower 350372 at (128, 400): its head at 24 is a ceiling 8 over the head of a "
                              "hero standing on the ground against its stem at (128, 390)"}},
         // The platform of 88 in the north-west is out of every jump's reach; the throw of the flower
-        // in its ring of stumps lands a hero on it, under the head of the flower growing there. No throw reaches the
-        // platform in the south-east, whose flower roofs nobody.
+        // in its ring of stumps lands a hero on it, under the head of the flower growing there. No
+        // throw reaches the platform in the south-east, whose flower roofs nobody.
         {"rm_check_throw", {"obj_bouncy_flower 350394 at (192, 128): its head at 112 is a ceiling 8 over the head of a "
                             "hero standing on obj_platform 350393 at (160, 96) against its stem"}},
     };

@@ -1,6 +1,7 @@
 // sqlevel/level_reach.h: where a hero stands and what it gets to in a settled level room, as the
-// level inspector's rules see it: the hero's measures (its walk, its jump, a flower's throw), the support under a
-// point, the gap between two boxes, and the tops a hero reaches from the ground and the starts.
+// level inspector's rules see it: the hero's measures (its walk, its jump, a flower's throw), the
+// support under a point, the gap between two boxes, and the tops a hero reaches from the ground
+// and the starts.
 #pragma once
 #include "sqlevel/level_kinds.h"
 
