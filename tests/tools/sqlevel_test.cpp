@@ -342,7 +342,7 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
                                "north) and walks off obj_platform 350315 at (384, 112) after 22"}},
         // The west carrier turns back at the platform its travel runs into; the east one passes along
         // the side of its platform.
-        {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 468): meets obj_platform 350343 at (96, 364) end-on, "
+        {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 468): meets obj_platform 350343 at (96, 336) end-on, "
                               "within a step of it for only 0.2"}},
         // The low flower's head roofs the ground by its stem; the tall one's is out of a jump's reach.
         {"rm_check_flower", {"obj_bouncy_flower 350372 at (128, 400): its head at 24 is a ceiling 8 over the head of a "
