@@ -109,7 +109,7 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
     });
     EXPECT_EQ(secondMoved > 50, run.two) << secondMoved;  // on the arrows in two-player mode
     for (int n : run.moving) {
-        if (n) {  // 2-7's ferry 1608 has the shortest run: 24 units, 28 places
+        if (n) {  // 2-7's shuttle 1607 has the shortest run: 88 units
             EXPECT_GT(places[n].size(), 24u) << "moving platform " << n;
         }
     }

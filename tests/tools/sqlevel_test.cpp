@@ -285,6 +285,7 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
         {"play " + game + " 1-1 " + route + " --late soon", "usage: sqlevel"},
         {"play " + game + " 1-1 " + route + " --view 0.05 " + dir.file("v"), "usage: sqlevel"},  // below a tenth
         {"play " + game + " 1-1 " + route + " --view 1", "usage: sqlevel"},
+        {"play " + game + " 1-1 " + route + " --view 1 " + dir.file("v") + " --view-from -1", "usage: sqlevel"},
         {"play " + game + " 1-1", "usage: sqlevel"},
         {"frobnicate", "usage: sqlevel"},
     };
@@ -342,11 +343,16 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
                                "north) and walks off obj_platform 350315 at (384, 112) after 22"}},
         // The west carrier turns back at the platform its travel runs into; the east one passes along
         // the side of its platform.
-        {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 468): meets obj_platform 350343 at (96, 364) end-on, "
+        {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 468): meets obj_platform 350343 at (96, 336) end-on, "
                               "within a step of it for only 0.2"}},
         // The low flower's head roofs the ground by its stem; the tall one's is out of a jump's reach.
         {"rm_check_flower", {"obj_bouncy_flower 350372 at (128, 400): its head at 24 is a ceiling 8 over the head of a "
                              "hero standing on the ground against its stem at (128, 390)"}},
+        // The platform of 88 in the north-west is out of every jump's reach; the throw of the flower
+        // in its ring of stumps lands a hero on it, under the head of the flower growing there. No
+        // throw reaches the platform in the south-east, whose flower roofs nobody.
+        {"rm_check_throw", {"obj_bouncy_flower 350394 at (192, 128): its head at 112 is a ceiling 8 over the head of a "
+                            "hero standing on obj_platform 350393 at (160, 96) against its stem"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.room);

@@ -39,17 +39,22 @@ double LevelReach_BoxGap(const double a[4], const double b[4])
     return std::hypot(std::max({a[0] - b[2], b[0] - a[2], 0.0}), std::max({a[1] - b[3], b[1] - a[3], 0.0}));
 }
 
-// The reach spreads from the ground and the heroes' tops by walks, drops and jumps.
+// The reach spreads from the ground and the heroes' tops by walks, drops and jumps, and from the
+// flowers' heads it lands on by throws.
 std::vector<bool> LevelReach_Tops(const std::vector<LevelThing>& things)
 {
     struct Top {
         double top, box[4];
+        bool throws;  // a flower's head: the hero lands on it only to be thrown
     };
-    std::vector<Top> tops(things.size(), Top{-1, {}});
+    std::vector<Top> tops(things.size(), Top{-1, {}, false});
     for (size_t k = 0; k < things.size(); ++k) {
         const LevelThing& t = things[k];
         Top& p = tops[k];
-        if (!LevelThing_Top(t, p.top)) {
+        p.throws = t.object == kObjBouncyFlower;
+        if (p.throws) {
+            p.top = t.z + t.height;
+        } else if (!LevelThing_Top(t, p.top)) {
             p.top = -1;
             continue;
         }
@@ -85,10 +90,14 @@ std::vector<bool> LevelReach_Tops(const std::vector<LevelThing>& things)
     while (!work.empty()) {
         const Top from = tops[work.back()];
         work.pop_back();
+        const double rise = from.throws ? kThrowRise : kJumpRise, across = from.throws ? kThrowAcross : kJumpAcross;
         for (size_t k = 0; k < things.size(); ++k)
-            if (tops[k].top >= 0 && tops[k].top - from.top <= kJumpRise && LevelReach_BoxGap(from.box, tops[k].box) <= kJumpAcross)
+            if (tops[k].top >= 0 && tops[k].top - from.top <= rise && LevelReach_BoxGap(from.box, tops[k].box) <= across)
                 reach(k);
     }
+    // A flower's head is no place to stand.
+    for (size_t k = 0; k < things.size(); ++k)
+        reached[k] = reached[k] && !tops[k].throws;
     return reached;
 }
 

@@ -1,6 +1,7 @@
 // sqlevel/level_reach.h: where a hero stands and what it gets to in a settled level room, as the
-// level inspector's rules see it: the hero's measures (its walk, its jump), the support under a
-// point, the gap between two boxes, and the tops a hero reaches from the ground and the starts.
+// level inspector's rules see it: the hero's measures (its walk, its jump, a flower's throw), the
+// support under a point, the gap between two boxes, and the tops a hero reaches from the ground
+// and the starts.
 #pragma once
 #include "sqlevel/level_kinds.h"
 
@@ -16,6 +17,11 @@ constexpr double kJumpRise = 44, kJumpAcross = 120;
 // The most a plain jump lifts the hero's feet: its rise eases a fifth of the way to 48 a step and
 // stops within 6 of it, after ten steps at 42.85.
 constexpr double kJumpLift = 42.85;
+// A bouncy flower's throw: a jump boosted by 3 from its head, whose rise eases a fifth of the way
+// to 80 a step and stops within 6 of it, after twelve steps at 74.5 over the head; 33 steps in the
+// air back down to the head's height against a plain jump's 26, so the jump's across taken that
+// much farther (about 152). Each a little over, as the jump's.
+constexpr double kThrowRise = 76, kThrowAcross = 154;
 // The hero's height: its head stands 16 above its feet; and its collision mask, 12 x 12 about its
 // place (two heroes, or a hero and a thing of the same mask, meet when their places come nearer).
 constexpr double kHeroHeight = 16, kHeroWidth = 12;
@@ -36,5 +42,7 @@ double LevelReach_BoxGap(const double a[4], const double b[4]);
 // Which solids a hero can stand on (by index into things): from the ground and the tops the
 // heroes stand on, every top a walk, a drop or a jump reaches (a rise of at most kJumpRise across
 // a gap of at most kJumpAcross), a carrier anywhere along its range, a pushable block where it
-// stands. Bouncy flowers and leaves are not followed.
+// stands, and every top a bouncy flower reached that way throws the hero to (a rise of at most
+// kThrowRise over its head across a gap of at most kThrowAcross, onto another flower too). Leaves
+// are not followed.
 std::vector<bool> LevelReach_Tops(const std::vector<LevelThing>& things);
