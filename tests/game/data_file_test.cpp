@@ -253,7 +253,7 @@ TEST_F(GameDataFileTest, TheLinkRecordIsComplete)
     std::vector<std::string> unnamed = {"cll_Script_reserved_0", "cll_Script_reserved_1"};
     for (int32_t k = 0; k < 4; ++k)
         unnamed.push_back("cll_Object_reserved_" + std::to_string(k));
-    for (int32_t k = 0; k < 3; ++k)  // the fourth to tenth places hold added instance codes
+    for (int32_t k = 0; k < 4; ++k)  // the fifth to tenth places hold added instance codes
         unnamed.push_back("cll_RoomCC_reserved_" + std::to_string(k));
     EXPECT_EQ(reserved, unnamed);
     // Instance variables the objects use that once had no record, each in its alphabetical place.
