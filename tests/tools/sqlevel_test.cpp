@@ -285,6 +285,7 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
         {"play " + game + " 1-1 " + route + " --late soon", "usage: sqlevel"},
         {"play " + game + " 1-1 " + route + " --view 0.05 " + dir.file("v"), "usage: sqlevel"},  // below a tenth
         {"play " + game + " 1-1 " + route + " --view 1", "usage: sqlevel"},
+        {"play " + game + " 1-1 " + route + " --view 1 " + dir.file("v") + " --view-from -1", "usage: sqlevel"},
         {"play " + game + " 1-1", "usage: sqlevel"},
         {"frobnicate", "usage: sqlevel"},
     };

@@ -221,7 +221,8 @@ int Play(const std::vector<std::string>& args)
                 return Usage();
             viewPrefix = args[k];
         } else if (args[k] == "--view-from" && k + 1 < args.size()) {
-            if (!ReadSeconds(args[++k], viewFrom))
+            // 0 is the play's start, as without it.
+            if (args[++k] != "0" && !ReadSeconds(args[k], viewFrom))
                 return Usage();
         } else {
             return Usage();
