@@ -661,8 +661,13 @@ SET_ENTRY(rm_stats, 742)
         const std::string line = text.substr(start, end - start);
         const size_t gap = line.find("  ");
         const size_t value = line.find_first_not_of(' ', gap);
-        names += (start ? "#" : "") + line.substr(0, gap);
-        values += (start ? "#" : "") + (gap == std::string::npos || value == std::string::npos ? "" : line.substr(value));
+        if (start) {
+            names += '#';
+            values += '#';
+        }
+        names += line.substr(0, gap);
+        if (gap != std::string::npos && value != std::string::npos)
+            values += line.substr(value);
         start = end + 1;
     }
     rvalue_assign_cstring(Game_Instance(self, iv::text), names.c_str());

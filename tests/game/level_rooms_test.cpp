@@ -137,6 +137,13 @@ TEST(LevelTable, ReadsRowsAndNamesFaults)
     EXPECT_TRUE(steps[1].kind == StepKind::Computed && steps[1].source == "x" && steps[1].op == '-' && steps[1].value == 19);
     EXPECT_EQ(levelcode::LevelTable_Compute(steps[1], 100), 81);
     EXPECT_TRUE(steps[2].kind == StepKind::Store && steps[2].value == -3);
+    // Ids added to a room later: a second range on the room line, its codes after the first's.
+    ASSERT_TRUE(levelcode::LevelTable_Parse("room rm_x 10-11, 40-40\n40 | z = 4\n10-11 | z = 1\n", t, error)) << error;
+    ASSERT_EQ(t.codes.size(), 3u);
+    EXPECT_EQ(t.codes[1].id, 11);
+    EXPECT_EQ(t.codes[2].id, 40);
+    EXPECT_EQ(t.codes[2].steps[0].value, 4);
+    constexpr const char* kRoomLine = "line 1: expected one \"room <name> <first id>-<last id>[, <first id>-<last id>...]\" line";
     const struct {
         const char* text;
         const char* message;
@@ -144,11 +151,16 @@ TEST(LevelTable, ReadsRowsAndNamesFaults)
         {"10 | z = 1\n", "line 1: a row before the room line"},
         {"room rm_x 10-11\n10 | z = 1\n", "id 11 has no row"},
         {"room rm_x 10-11\n10-11 | z = 1\n11 | z = 2\n", "line 3: id 11 given twice"},
-        {"room rm_x 10-11\n10-12 | z = 1\n", "line 2: id 12 outside the room's range"},
+        {"room rm_x 10-11\n10-12 | z = 1\n", "line 2: id 12 outside the room's ranges"},
+        {"room rm_x 10-11, 20-21\n10-11, 20 | z = 1\n", "id 21 has no row"},
+        {"room rm_x 10-11, 30-31\n10-11, 25 | z = 1\n", "line 2: id 25 outside the room's ranges"},
         {"room rm_x 10-11\n10-11 | z = one\n", "line 2: not a setting: \"z = one\""},
         {"room rm_x 10-11\n10-11 | z = y * two\n", "line 2: not a setting: \"z = y * two\""},
         {"room rm_x 10-11\n10-11 z = 1\n", "line 2: expected \"<ids> | <settings>\""},
-        {"room rm_x 11-10\n", "line 1: expected one \"room <name> <first id>-<last id>\" line"},
+        {"room rm_x 11-10\n", kRoomLine},
+        {"room rm_x 10-20, 20-30\n", kRoomLine},  // overlapping ranges
+        {"room rm_x 10-11, x\n", kRoomLine},
+        {"room rm_x 10-11\nroom rm_y 12-13\n", "line 2: expected one \"room <name> <first id>-<last id>[, <first id>-<last id>...]\" line"},
         {"", "no room line"},
     };
     for (const auto& f : kFaults) {

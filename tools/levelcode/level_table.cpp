@@ -115,10 +115,20 @@ bool LevelTable_Parse(const std::string& text, LevelTable& out, std::string& err
         if (line.empty())
             continue;
         if (line.rfind("room ", 0) == 0) {
-            const std::vector<std::string> words = Split(Trim(line.substr(5)), ' ');
-            if (haveRoom || words.size() != 2 || !Name(words[0]) || !Range(words[1], out.first, out.last))
-                return fail("expected one \"room <name> <first id>-<last id>\" line");
-            out.room = words[0];
+            const std::string rest = Trim(line.substr(5));
+            const size_t space = rest.find(' ');
+            const std::string name = rest.substr(0, space);
+            bool sound = !haveRoom && space != std::string::npos && Name(name);
+            for (const std::string& r : sound ? Split(rest.substr(space + 1), ',') : std::vector<std::string>{}) {
+                int a = 0, b = 0;
+                sound = sound && Range(r, a, b) && std::none_of(out.ranges.begin(), out.ranges.end(), [&](const auto& k) {
+                            return a <= k.second && k.first <= b;
+                        });
+                out.ranges.push_back({a, b});
+            }
+            if (!sound)
+                return fail("expected one \"room <name> <first id>-<last id>[, <first id>-<last id>...]\" line");
+            out.room = name;
             haveRoom = true;
             continue;
         }
@@ -142,8 +152,8 @@ bool LevelTable_Parse(const std::string& text, LevelTable& out, std::string& err
             if (!Range(ids, a, b))
                 return fail("not an id or id range: \"" + ids + "\"");
             for (int id = a; id <= b; ++id) {
-                if (id < out.first || id > out.last)
-                    return fail("id " + std::to_string(id) + " outside the room's range");
+                if (std::none_of(out.ranges.begin(), out.ranges.end(), [id](const auto& k) { return k.first <= id && id <= k.second; }))
+                    return fail("id " + std::to_string(id) + " outside the room's ranges");
                 if (!rows.emplace(id, steps).second)
                     return fail("id " + std::to_string(id) + " given twice");
             }
@@ -153,14 +163,15 @@ bool LevelTable_Parse(const std::string& text, LevelTable& out, std::string& err
         error = "no room line";
         return false;
     }
-    for (int id = out.first; id <= out.last; ++id) {
-        const auto it = rows.find(id);
-        if (it == rows.end()) {
-            error = "id " + std::to_string(id) + " has no row";
-            return false;
+    for (const auto& [first, last] : out.ranges)
+        for (int id = first; id <= last; ++id) {
+            const auto it = rows.find(id);
+            if (it == rows.end()) {
+                error = "id " + std::to_string(id) + " has no row";
+                return false;
+            }
+            out.codes.push_back({id, it->second});
         }
-        out.codes.push_back({id, it->second});
-    }
     return true;
 }
 

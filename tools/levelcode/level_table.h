@@ -1,9 +1,11 @@
 // levelcode/level_table.h: the instance-code tables of the level rooms. A table file names its room
-// and the range of instance ids that carry creation code, then gives one row per group of ids: the
-// settings each of those instances stores, in order. levelcode turns the rows into the code
+// and the ranges of instance ids that carry creation code (the room's own range, then any ids added
+// to the room later), then gives one row per group of ids: the settings each of those instances
+// stores, in order. levelcode turns the rows into the code
 // entries; the game's tests run those entries against the same rows.
 //
 //   room rm_level_1_1 845-879
+//   room rm_level_3_3 1781-1828, 3301-3303
 //   847-848, 851 | z2 = 32; cull = 1
 //   845 | second hero; z = 80
 //   1001 | level = 5; global level_rain = 1
@@ -11,6 +13,7 @@
 //   1492-1493 | nothing
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace levelcode {
@@ -42,12 +45,12 @@ struct InstanceCode {
 
 struct LevelTable {
     std::string room;
-    int first = 0, last = -1;           // the id range of the room's instance codes
-    std::vector<InstanceCode> codes;    // one per id of the range, in id order
+    std::vector<std::pair<int, int>> ranges;  // the id ranges of the room's instance codes (first, last)
+    std::vector<InstanceCode> codes;          // one per id of the ranges, in the ranges' order
 };
 
 // Reads a table text; false with a message naming the line on a fault (a malformed row, an id
-// outside the range, given twice or missing).
+// outside the ranges, given twice or missing; ranges that overlap).
 bool LevelTable_Parse(const std::string& text, LevelTable& out, std::string& error);
 // Reads a table file the same way (the message names the file).
 bool LevelTable_Load(const std::string& path, LevelTable& out, std::string& error);

@@ -60,8 +60,11 @@ void SlotNames(QXObjectBase* self, QXObjectBase* other)
         int32_t same = 0;
         for (int32_t j = i - 1; j >= 1; --j)
             same += Game_ValueEqual(array_lvalue(names, j), array_lvalue(names, i)) ? 1 : 0;
-        if (same > 0)
-            rvalue_add_assign_cstring(array_lvalue(names, i), (" " + std::to_string(same + 1)).c_str());
+        if (same > 0) {
+            std::string suffix = " ";
+            suffix += std::to_string(same + 1);
+            rvalue_add_assign_cstring(array_lvalue(names, i), suffix.c_str());
+        }
     }
 }
 
