@@ -188,12 +188,12 @@ bool ReadSeconds(const std::string& text, double& seconds)
 }
 
 // sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>]
-// [--map <out.png>] [--view <seconds> <prefix> [--view-from <seconds>]]: the figures as a JSON line; with --late, every
-// jump key pressed that many frames late; with --trace, a line of the heroes' places every that
-// many seconds before it (and the orbs left after it); with --map, the room's picture where the
-// play ended; with --view, the game's window as the players see it every that many seconds (from
-// --view-from on) and where the play ended, drawn on an offscreen OpenGL context, and a line
-// listing the pictures.
+// [--map <out.png>] [--view <seconds> <prefix> [--view-from <seconds>]]: the figures as a JSON
+// line; with --late, every jump key pressed that many frames late; with --trace, a line of the
+// heroes' places every that many seconds before it (and the orbs left after it); with --map, the
+// room's picture where the play ended; with --view, the game's window as the players see it every
+// that many seconds (from --view-from on) and where the play ended, drawn on an offscreen OpenGL
+// context, and a line listing the pictures.
 int Play(const std::vector<std::string>& args)
 {
     if (args.size() < 3)
@@ -253,7 +253,6 @@ int Play(const std::vector<std::string>& args)
     auto pictured = [&](long n) {
         return n >= std::lround(viewFrom * fps) && n % std::max(1L, std::lround(viewEvery * fps)) == 0;
     };
-    long drawn = 0;
     if (viewing)
         options.drawFrame = pictured;
     options.eachFrame = [&] {
@@ -262,17 +261,15 @@ int Play(const std::vector<std::string>& args)
         ++frame;
         if (every > 0 && frame % std::max(1L, std::lround(every * fps)) == 0)
             std::printf("%s\n", TraceLine(frame, fps).c_str());
-        if (viewing && viewError.empty() && pictured(frame)) {
+        if (viewing && viewError.empty() && pictured(frame))
             WriteView(viewPrefix, PaddedSeconds(frame, fps, digits), views, viewError);
-            drawn = frame;
-        }
     };
     const bool played = LevelRun_Play(room, route, two, figures, error, options);
     if (played && every > 0)
         std::printf("%s\n", OrbsLeft().c_str());
     // Where the play ended: the last frame, drawn once more unless it was pictured.
     if (played && viewing && viewError.empty()) {
-        if (drawn != frame)
+        if (!pictured(frame))
             LevelRun_DrawAgain();
         WriteView(viewPrefix, PaddedSeconds(frame, fps, digits), views, viewError);
     }
