@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                                            BonusRun{7, "level_b_7.route", 22, false, {}, true, nullptr, true},
                                            BonusRun{7, "level_b_7_model.route", 22, false, {}, true, "42", true},
                                            BonusRun{7, "level_b_7_two.route", 22, true, {}, true, nullptr, true},
-                                           BonusRun{8, "level_b_8.route", 15, false, {}, true, nullptr, true},
-                                           BonusRun{8, "level_b_8_two.route", 15, true, {}, true, nullptr, true}),
+                                           BonusRun{8, "level_b_8.route", 16, false, {}, true, nullptr, true},
+                                           BonusRun{8, "level_b_8_two.route", 16, true, {}, true, nullptr, true}),
                          [](const ::testing::TestParamInfo<BonusRun>& info) {
                              return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.model ? "HiddenModel" : "");
