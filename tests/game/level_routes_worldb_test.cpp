@@ -116,9 +116,9 @@ TEST_P(BonusRoute, FinishesTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
-                         ::testing::Values(BonusRun{1, "level_b_1.route", 12, false, {}, true, nullptr, true},
-                                           BonusRun{1, "level_b_1_model.route", 12, false, {}, true, "1", true},
-                                           BonusRun{1, "level_b_1_two.route", 12, true, {}, true, nullptr, true},
+                         ::testing::Values(BonusRun{1, "level_b_1.route", 13, false, {}, true, nullptr, true},
+                                           BonusRun{1, "level_b_1_model.route", 13, false, {}, true, "1", true},
+                                           BonusRun{1, "level_b_1_two.route", 13, true, {}, true, nullptr, true},
                                            BonusRun{2, "level_b_2.route", 17, false, {}, true, nullptr, true},
                                            BonusRun{2, "level_b_2_model.route", 17, false, {}, true, "15", true},
                                            BonusRun{2, "level_b_2_two.route", 17, true, {}, true, nullptr, true},
