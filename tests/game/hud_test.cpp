@@ -513,9 +513,22 @@ TEST_F(HudDraw, PromptsByFamilyAndCounters)
 }
 
 // Two players with the views side by side: view 0 the orb icon and no stopwatch, view 1 the
-// stopwatch and no orb icon; without side-by-side views the stopwatch in both.
+// stopwatch and no orb icon, and a prompt's lines broken within its own half of the screen;
+// without side-by-side views the stopwatch in both and the prompt's lines as wide as the screen.
 TEST_F(HudDraw, TwoPlayerIcons)
 {
+    // The width each prompt text of the last drawing was broken at.
+    auto promptWidths = [this] {
+        std::vector<std::string> widths;
+        for (const RecordedCall& c : Calls())
+            if (c.name == "draw_text_ext_transformed" && c.args.size() > 4 && c.args[2].rfind("Jump at", 0) == 0)
+                widths.push_back(c.args[4]);
+        return widths;
+    };
+    Spots(6, 6);
+    Draw(0);
+    EXPECT_EQ(promptWidths(), std::vector<std::string>(promptWidths().size(), "1280"));
+    EXPECT_FALSE(promptWidths().empty());
     SetGlobal(gv::two_player, 1);
     Game_With(kObjProjection, nullptr, nullptr, [](QXObjectBase* p, QXObjectBase*) { Game_SetInstanceReal(p, iv::show_player_view, 1); });
     Draw(0);
@@ -524,6 +537,8 @@ TEST_F(HudDraw, TwoPlayerIcons)
     Draw(1);
     EXPECT_FALSE(IconAt(75, 65));
     EXPECT_TRUE(IconAt(1280 - 75, 70));
+    EXPECT_FALSE(promptWidths().empty());
+    EXPECT_EQ(promptWidths(), std::vector<std::string>(promptWidths().size(), "635"));
     Game_With(kObjProjection, nullptr, nullptr, [](QXObjectBase* p, QXObjectBase*) { Game_SetInstanceReal(p, iv::show_player_view, 0); });
     Draw(0);
     EXPECT_TRUE(IconAt(1280 - 75, 70));

@@ -22,12 +22,13 @@ void Icon(QXObjectBase* self, QXObjectBase* other, double k, bool tilted, double
     Call(bf::d3d_transform_add_translation, self, other, {x, y, z});
 }
 
-// A HUD text: white over a black outline 2.5 s wide, scaled by s.
-void Text(QXObjectBase* self, QXObjectBase* other, double x, double y, RValue* text)
+// A HUD text: white over a black outline 2.5 s wide, scaled by s, its lines broken at the given
+// width (the screen's when none is given).
+void Text(QXObjectBase* self, QXObjectBase* other, double x, double y, RValue* text, double lineWidth = -1)
 {
     const double s = Game_GlobalReal(gv::s);
-    GameValue px(x), py(y), sep(36.0), width(Game_GlobalReal(gv::width)), scale(s), angle(0.0), outline(2.5 * s),
-        colour(16777215.0);
+    GameValue px(x), py(y), sep(36.0), width(lineWidth < 0 ? Game_GlobalReal(gv::width) : lineWidth), scale(s),
+        angle(0.0), outline(2.5 * s), colour(16777215.0);
     Game_Script(cll_Script_draw_text_ext_transformed_outline, self, other,
                 {px.p(), py.p(), text, sep.p(), width.p(), scale.p(), scale.p(), angle.p(), outline.p(), colour.p()});
 }
@@ -59,15 +60,19 @@ void Pulse(QXObjectBase* self)
         Game_SetInstanceReal(self, iv::tut_zooming, growing ? 0 : 1);
 }
 
-// The tutorial prompt t of view v.
-void Prompt(QXObjectBase* self, QXObjectBase* other, int32_t v, double t)
+// The tutorial prompt t of view v. With the views side by side the prompt's lines break within
+// its own half (less its outline), so that a long prompt is not cut off at the middle of the screen.
+void Prompt(QXObjectBase* self, QXObjectBase* other, int32_t v, double t, bool sideBySide)
 {
     const double w = Game_GlobalReal(gv::width), h = Game_GlobalReal(gv::height), s = Game_GlobalReal(gv::s);
     const bool two = Game_True(Game_Global(gv::two_player));
     Native(bn::draw_set_font, self, other, {kFontPrompt});
     Native(bn::draw_set_halign, self, other, {1});
     const double x = two ? (v == 0 ? 0.25 * w : 0.75 * w) : 0.5 * w, y = 0.75 * h;
-    auto entry = [&](int32_t table, double i) { Text(self, other, x, y, rvalue_array_ref(Game_Global(table), int32_t(i))); };
+    const double lineWidth = two && sideBySide && s > 0 ? 0.5 * w / s - 5 : -1;
+    auto entry = [&](int32_t table, double i) {
+        Text(self, other, x, y, rvalue_array_ref(Game_Global(table), int32_t(i)), lineWidth);
+    };
     if (!Game_Less(t, 5)) {
         entry(gv::str_tutorial_other, t - 5);
     } else if ((!two && Game_True(Game_Global(gv::gamepad_mode))) || v == 1 ||
@@ -117,7 +122,8 @@ RValue* cll_Script_scr_draw_hud(QXObjectBase* self, QXObjectBase* other, RValue*
     }
     GameValue shown;
     Game_GetTargetSlot(kObjProjection, iv::show_player_view, shown.p());
-    if (!(Game_True(Game_Global(gv::two_player)) && v != 1 && Game_True(shown.p()))) {
+    const bool sideBySide = Game_True(shown.p());
+    if (!(Game_True(Game_Global(gv::two_player)) && v != 1 && sideBySide)) {
         Icon(self, other, s, false, w - 75 * s, 70 * s, -400);
         Level_Draw(self, other, Game_Global(gv::mod_stop_watch_outline), 4);
         Icon(self, other, s, false, w - 75 * s, 70 * s, -200);
@@ -132,7 +138,7 @@ RValue* cll_Script_scr_draw_hud(QXObjectBase* self, QXObjectBase* other, RValue*
     Call(bf::d3d_transform_set_identity, self, other, {});
     const double t = Level_Entry(self, iv::tutorial_spot, v);
     if (!Game_Greater(Hud(iv::timer_stop), 0.5) && !Game_Equal(t, -1))
-        Prompt(self, other, v, t);
+        Prompt(self, other, v, t, sideBySide);
     Native(bn::draw_set_font, self, other, {kFontCounters});
     const std::string count = Hud_String(self, other, Hud(iv::orbs_collected)) + "/" + Hud_String(self, other, Hud(iv::orbs_level));
     GameValue counted(count.c_str());
