@@ -134,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, BonusRoute,
                                            BonusRun{6, "level_b_6.route", 12, false, {2877, 2896}, true, nullptr, true},
                                            BonusRun{6, "level_b_6_model.route", 12, false, {2877, 2896}, true, "18", true},
                                            BonusRun{6, "level_b_6_two.route", 12, true, {2877, 2896}, true, nullptr, true},
-                                           BonusRun{7, "level_b_7.route", 10, false, {}, true, nullptr, true},
-                                           BonusRun{7, "level_b_7_model.route", 10, false, {}, true, "42", true},
-                                           BonusRun{7, "level_b_7_two.route", 10, true, {}, true, nullptr, true},
-                                           BonusRun{8, "level_b_8.route", 15, false, {}, true, nullptr, true},
-                                           BonusRun{8, "level_b_8_two.route", 15, true, {}, true, nullptr, true}),
+                                           BonusRun{7, "level_b_7.route", 22, false, {}, true, nullptr, true},
+                                           BonusRun{7, "level_b_7_model.route", 22, false, {}, true, "42", true},
+                                           BonusRun{7, "level_b_7_two.route", 22, true, {}, true, nullptr, true},
+                                           BonusRun{8, "level_b_8.route", 16, false, {}, true, nullptr, true},
+                                           BonusRun{8, "level_b_8_two.route", 16, true, {}, true, nullptr, true}),
                          [](const ::testing::TestParamInfo<BonusRun>& info) {
                              return "LevelB_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.model ? "HiddenModel" : "");

@@ -172,3 +172,29 @@ TEST_F(PictureShader, FogProgramsDrawTheHerosShadowOnTheFloor)
         }
     }
 }
+
+// The fog programs' distance fog, as a night level asks it (black, entries 0 to 2 at 0): a surface
+// nearer the eye than the start keeps its colour, one past the end takes the fog colour, and
+// between them it is mixed in proportion to its depth along the view, no darker; the plain program
+// mixes the same with entry 6 at 1. The surface lies 16000 in front of the eye of the default view
+// (which looks at the room from 16000 before it), so each range is set about that depth.
+TEST_F(PictureShader, FogProgramsMixTowardTheFogColourOverTheirRange)
+{
+    const uint32_t grey = 0xFFC8C8C8u;  // 200 on every channel
+    constexpr double kDepth = 16000;
+    const struct {
+        double start, end, expected;
+    } cases[] = {{10, 180, 200}, {-100, 100, 100}, {-255, 85, 50}, {-170, 0, 0}, {-350, -180, 0}};
+    for (int shader : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << shader << " " << c.start << " to " << c.end);
+            RValue params{};
+            const double values[16] = {0, 0, 0, 0, kDepth + c.start, kDepth + c.end, 1, 0, 8, 8, 200, 0, 8, 8, 0, -4};
+            for (int i = 15; i >= 0; --i)
+                rvalue_set_real(array_lvalue(&params, i), values[i]);
+            const uint32_t p = DrawThrough(shader, grey, params, 8, 8);
+            EXPECT_NEAR(double(p >> 24), c.expected, 3);
+            EXPECT_NEAR(double((p >> 8) & 0xFF), c.expected, 3);
+        }
+    }
+}

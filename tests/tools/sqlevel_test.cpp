@@ -453,6 +453,20 @@ TEST(SqlevelSteer, AGlideComesDownOnANearPlatform)
     EXPECT_EQ(jumps, 1) << route;
 }
 
+// Steering through a teleporter: after a jump into the portal, the walk towards a point on the
+// platform beyond it ends where the portal carries the hero off (the hero arriving far from that
+// point, which no walk from there reaches), and the next waypoint is walked from the arrival, to
+// the orb beside it, where the hero comes down.
+TEST(SqlevelSteer, AWalkEndsWhereATeleporterCarriesTheHeroOff)
+{
+    TempDir dir;
+    std::ofstream(dir.file("portal.waypoints")) << "176 256\njump\n264 256\n440 400\nwait 2\n";
+    std::string route;
+    double jumps = -1;
+    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_portal", dir.file("portal.waypoints"), "", 1, route, jumps);
+    EXPECT_EQ(jumps, 1) << route;
+}
+
 // lint names the first event that breaks the rule, with its line, key, time and the rule (status
 // 1): here a jump tapped for one frame, before a key pressed again too soon.
 TEST(SqlevelLint, NamesTheFirstOneFrameTap)

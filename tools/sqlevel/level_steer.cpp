@@ -26,6 +26,7 @@
 
 namespace {
 constexpr double kReach = 12;         // a point is reached this near
+constexpr double kCarried = 32;       // a hero moved farther in one frame was carried off by a teleporter
 constexpr double kLegSeconds = 30;    // and must be within this long
 constexpr double kJumpHold = 0.2, kOkHold = 0.1, kPanelWait = 1.5, kTail = 1.0;
 constexpr double kHysteresis = 15;    // degrees a better key pair must win by
@@ -310,6 +311,7 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
         }
         const long until = s.frame + s.Frames(c.kind == SteerCommand::Wait ? c.seconds : kLegSeconds);
         const bool dialogBefore = DialogOpen();
+        double wasX = NAN, wasY = NAN;  // where the steered hero stood before the frame
         while (!Finished()) {
             if (c.kind == SteerCommand::Walk && !dialogBefore && DialogOpen())
                 break;  // a dialog came up on the way (a hidden model's): the walk waits for its OK
@@ -333,8 +335,10 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
                     break;
                 }
                 const double hx = Game_BuiltinReal(hero, bv::x), hy = Game_BuiltinReal(hero, bv::y);
-                if (std::hypot(c.x - hx, c.y - hy) <= kReach)
-                    break;
+                if (std::hypot(c.x - hx, c.y - hy) <= kReach || std::hypot(hx - wasX, hy - wasY) > kCarried)
+                    break;  // reached, or carried off by a teleporter on the way: the walk ends there
+                wasX = hx;
+                wasY = hy;
                 const double toward = std::atan2(-(c.y - hy), c.x - hx) * 180 / M_PI;
                 int next = s.pair;
                 if (Gliding(hero)) {  // slow where even the slow glide comes down no sooner than at the point
