@@ -393,18 +393,26 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     for (int32_t b : {kBackgroundGrass, kBackgroundSnow, kBackgroundLogo, kBackgroundMenu, kBackgroundCursor})
         EXPECT_NE(Background_GetName(b), nullptr) << b;
     EXPECT_STREQ(Background_GetName(kBackgroundLogo), "bg_company_logo");
-    EXPECT_EQ(Sprite_Count(), 58);
     EXPECT_STREQ(Sprite_GetName(kSpriteGamepad), "spr_gamepad");
     EXPECT_STREQ(Sprite_GetName(48), "spr_mask_player");
     EXPECT_STREQ(Sprite_GetName(49), "spr_mask_solid");
     EXPECT_STREQ(Sprite_GetName(52), "spr_mask_dirt");
     EXPECT_STREQ(Sprite_GetName(53), "spr_mask_puddle");
     // The solids that size themselves by their sprite (sprite_width, sprite_height) have the solid
-    // mask as their sprite too: 16 x 16 from the top-left corner.
-    for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjPushableBlock, kObjMovingPlatform,
-                           kObjCrumblingRock, kObjStick, kObjSnowWall, kObjSnowWallShort}) {
+    // mask as their sprite too: 16 x 16 from the top-left corner. A crumbling rock's model is 24
+    // across per scale step, so its sprite and mask are 24 x 24, and what is drawn is what stands.
+    EXPECT_EQ(Sprite_Count(), 59);
+    for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjPushableBlock, kObjMovingPlatform, kObjStick,
+                           kObjSnowWall, kObjSnowWallShort}) {
         EXPECT_EQ(Object_Get(object)->spriteIndex, 49) << object;
         EXPECT_EQ(Object_Get(object)->maskIndex, object == kObjStick ? 57 : 49) << object;
+    }
+    EXPECT_EQ(Object_Get(kObjCrumblingRock)->spriteIndex, 58);
+    EXPECT_EQ(Object_Get(kObjCrumblingRock)->maskIndex, 58);
+    if (const CSprite* rock = Sprite_Get(58)) {
+        EXPECT_STREQ(Sprite_GetName(58), "spr_mask_rock");
+        EXPECT_EQ(rock->width, 24);
+        EXPECT_EQ(rock->height, 24);
     }
     if (const CSprite* solid = Sprite_Get(49)) {
         EXPECT_EQ(solid->width, 16);

@@ -205,7 +205,7 @@ TEST_F(SolidsTest, HeroBreaksACrumblingRock)
         EXPECT_EQ(Get(iv::boost), -1);
         EXPECT_NEAR(Get(iv::z), 24.1, 1e-9);
         EXPECT_EQ(Count(kObjRockChunk), c.chunks) << c.xs << " x " << c.ys;
-        const double w = 16 * c.xs, h = 16 * c.ys;
+        const double w = 24 * c.xs, h = 24 * c.ys;  // the rock is 24 across per scale step
         Game_With(kObjRockChunk, hero, hero, [&](QXObjectBase* chunk, QXObjectBase*) {
             const double x = Game_BuiltinReal(chunk, bv::x), y = Game_BuiltinReal(chunk, bv::y);
             EXPECT_GE(x, kSolidsX);
