@@ -345,7 +345,12 @@ TEST_F(LevelRooms, BerriesAndVinesScatter)
         EXPECT_GE(a, 0);
         EXPECT_LT(a, 360);
     }
-    // The rooms' own berries and vines, placed off the routes, take their scatter on entry.
+    // The rooms' own berries and vines, placed off the routes, take their scatter on entry. The
+    // ones made here go first: this room has no level models for them to draw.
+    for (CInstance* i : berries)
+        Game_NativeDiscard(bn::instance_destroy, i, i);
+    for (CInstance* i : vines)
+        Game_NativeDiscard(bn::instance_destroy, i, i);
     Frames(2);
     SetGlobal(gv::user, 1);
     const struct {
