@@ -502,7 +502,9 @@ void JS_RegExpToString(RValue* result, QXObjectBase* self, QXObjectBase*, int, R
         JS_ThrowTypeError("NoMessage");
         return;
     }
-    std::string text = "/" + GetText(self, "source") + "/";
+    std::string text = "/";
+    text += GetText(self, "source");
+    text += '/';
     if (GetBool(self, "global"))
         text += 'g';
     if (GetBool(self, "ignoreCase"))

@@ -117,8 +117,11 @@ TEST_F(BuiltinTable, LongNamesAreCutAndTheTableGrowsWithoutMovingPositions)
     const char* name = nullptr;
     ASSERT_TRUE(builtin_get_info(0, &name, nullptr, nullptr));
     EXPECT_EQ(std::string(name), std::string(79, 'n'));
-    for (int k = 1; k < 1200; ++k)
-        register_builtin(("f" + std::to_string(k)).c_str(), Nothing, k);
+    for (int k = 1; k < 1200; ++k) {
+        std::string fname = "f";
+        fname += std::to_string(k);
+        register_builtin(fname.c_str(), Nothing, k);
+    }
     int32_t index;
     ASSERT_TRUE(find_function("f1199", &index));
     EXPECT_EQ(index, 1199);

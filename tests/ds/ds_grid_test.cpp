@@ -17,8 +17,11 @@ std::string Picture(int g)
     CDS_Grid* grid = g_DsGrids.Get(g);
     std::string out;
     for (int y = 0; grid && y < grid->m_height; ++y) {
-        for (int x = 0; x < grid->m_width; ++x)
-            out += (x ? " " : "") + TextOf(grid->Cell(x, y));
+        for (int x = 0; x < grid->m_width; ++x) {
+            if (x)
+                out += ' ';
+            out += TextOf(grid->Cell(x, y));
+        }
         out += "\n";
     }
     return out;

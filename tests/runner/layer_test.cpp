@@ -234,7 +234,7 @@ TEST_F(LayerTest, DestroyingALayerDestroysItsActiveInstancesOnly)
 
 TEST_F(LayerTest, LayerKindsAreReadFromTheData)
 {
-    datafile::Room r;
+    datafile::Room r{};
     r.name = "rm";
     datafile::Layer bg;
     bg.name = "Sky";
@@ -289,7 +289,7 @@ TEST_F(LayerTest, LayerKindsAreReadFromTheData)
 
 TEST_F(LayerTest, MalformedLayerListsFailTheLoadWithAMessage)
 {
-    datafile::Room r;
+    datafile::Room r{};
     r.name = "rm";
     datafile::Layer tiles;
     tiles.name = "Tiles";

@@ -57,7 +57,7 @@ protected:
     // A room of a size and colour with one instance of object 0 at (x, y).
     void AddRoom(int32_t width, int32_t height, uint32_t colour, bool instance)
     {
-        datafile::Room room;
+        datafile::Room room{};
         room.name = "rm";
         room.width = width, room.height = height, room.colour = colour;
         if (instance) {

@@ -482,7 +482,7 @@ TEST_F(RoomDraw, TilemapFastPathVisitsOnlyVisibleColumnsInChunks)
 
 TEST_F(RoomDraw, ScrollingLayersAndLegacyBackgrounds)
 {
-    datafile::Room room;
+    datafile::Room room{};
     room.name = "rm";
     datafile::Layer layer;
     layer.name = "Moving", layer.id = 3, layer.hspeed = 2, layer.vspeed = -1;

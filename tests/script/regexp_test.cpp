@@ -178,9 +178,13 @@ TEST_F(JSRegExpTest, ReplaceWithRegExp)
     // A function gets the captures, the byte offset and the subject.
     RValue fn = Fn([](RValue* result, QXObjectBase*, QXObjectBase*, int argc, RValue* args) {
         std::string text = "<";
-        for (int k = 0; k < argc; k++)
-            text += (k ? "," : "") + TextOf(&args[k]);
-        RValue_SetString(result, (text + ">").c_str());
+        for (int k = 0; k < argc; k++) {
+            if (k)
+                text += ',';
+            text += TextOf(&args[k]);
+        }
+        text += '>';
+        RValue_SetString(result, text.c_str());
     });
     EXPECT_EQ(Take(Str("\xC3\xA9x1", "replace", {ObjectValue(Re("x(\\d)")), fn})), "\xC3\xA9<x1,1,2,\xC3\xA9x1>");
     // A replace value of an engine-only kind is reported, then used as text.

@@ -112,8 +112,7 @@ std::vector<uint8_t> Writer::BuildDebugFile(const BuildInfo& info) const {
         }
     }
 
-    std::vector<uint8_t> out;
-    out.insert(out.end(), {'F', 'O', 'R', 'M'});
+    std::vector<uint8_t> out = {'F', 'O', 'R', 'M'};
     Put32(out, 0);
     OffsetChunk(out, "DBGI", code.size(), 0, [&](size_t i) {
         if (tables[i].empty()) return false;
