@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldFourRoute,
                                            W4Run{7, "level_4_7.route", 10, false, W4Check::Targets, {}, true},
                                            W4Run{7, "level_4_7_two.route", 10, true, W4Check::Targets, {}, true, true},
                                            W4Run{7, "level_4_7_model.route", 10, false, W4Check::Model, {}, true},
-                                           W4Run{8, "level_4_8.route", 8, false, W4Check::Targets, {}, true},
-                                           W4Run{8, "level_4_8_two.route", 8, true, W4Check::Targets, {}, true},
-                                           W4Run{8, "level_4_8_model.route", 8, false, W4Check::Model, {}, true}),
+                                           W4Run{8, "level_4_8.route", 10, false, W4Check::Targets, {}, true},
+                                           W4Run{8, "level_4_8_two.route", 10, true, W4Check::Targets, {}, true},
+                                           W4Run{8, "level_4_8_model.route", 10, false, W4Check::Model, {}, true}),
                          [](const ::testing::TestParamInfo<W4Run>& info) {
                              return "Level4_" + std::to_string(info.param.level) + (info.param.two ? "TwoPlayers" : "") +
                                     (info.param.check == W4Check::Model ? "HiddenModel" : "");
