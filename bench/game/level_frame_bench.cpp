@@ -8,8 +8,9 @@
 // floor: every draw of the level's frame (its frozen vertex buffers from their GL buffers, what the
 // vertex batch drew from a copy of its vertices) made once, with one plain program reading the
 // draw's texture at its texture coordinates, the same matrices, the depth test and the faces culled
-// as the frame had them, nothing blended, then a swap. At exit a table gives each level's frame
-// against its floor and against the median level.
+// as the frame had them, nothing blended, then a swap; and against a reference frame that is the
+// same at every point. At exit a table gives each level's frame against its floor and, in reference
+// frames, against the median level.
 #include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -606,7 +607,31 @@ struct FloorProgram {
     uint32_t program = 0;
     int32_t position = -1, texcoord = -1, matrix = -1;
     uint32_t surface = 0, colour = 0, depth = 0;  // its own application surface (0: none)
+    uint32_t quad = 0, pattern = 0;               // the reference frame's quad and texture
 };
+
+// The reference frame: a quad over the whole window drawn a few times with a texture of the
+// benchmark's own, the same work at every point, so a point's frame can be read in units of it
+// and a machine that slows down for a while slows both alike.
+constexpr int kReferenceLayers = 2;
+void MakeReference(FloorProgram& f)
+{
+    const PlatformGL& gl = *Platform_GL();
+    std::vector<uint8_t> texels(256 * 256 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint8_t((i * 2654435761u) >> 24);
+    gl.GenTextures(1, &f.pattern);
+    gl.BindTexture(gl::kTexture2D, f.pattern);
+    gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), 256, 256, gl::kRgba, gl::kUnsignedByte, texels.data());
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureMinFilter, int32_t(gl::kLinear));
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureMagFilter, int32_t(gl::kLinear));
+    gl.BindTexture(gl::kTexture2D, 0);
+    const float quad[] = {-1, -1, 0, 0, 0, 1, -1, 0, 3, 0, 1, 1, 0, 3, 3, -1, -1, 0, 0, 0, 1, 1, 0, 3, 3, -1, 1, 0, 0, 3};
+    gl.GenBuffers(1, &f.quad);
+    gl.BindBuffer(gl::kArrayBuffer, f.quad);
+    gl.BufferData(gl::kArrayBuffer, intptr_t(sizeof quad), quad, gl::kStaticDraw);
+    gl.BindBuffer(gl::kArrayBuffer, 0);
+}
 
 // The floor's own application surface, the size of the engine's: a colour texture and a depth and
 // stencil buffer. None while the engine draws without one.
@@ -677,6 +702,7 @@ const FloorProgram& Floor()
         Platform_GL()->GetIntegerv(kCurrentProgram, &engineProgram);
         program = MakeFloorProgram();
         MakeFloorSurface(program);
+        MakeReference(program);
         Platform_GL()->UseProgram(uint32_t(engineProgram));
         Runner_ViewStateChanged();
     }
@@ -761,6 +787,46 @@ void FloorFrames(const FloorProgram& f, int frames, FloorRoute route = FloorRout
     Runner_ViewStateChanged();  // the engine's record of GL state (and bound textures) is stale now
 }
 
+// Reference frames (see MakeReference), with the floor's state; the engine's program, active unit
+// and record of GL state given back after.
+void ReferenceFrames(const FloorProgram& f, int frames)
+{
+    const PlatformGL& gl = *Platform_GL();
+    int32_t engineProgram = 0, unit = int32_t(gl::kTexture0);
+    gl.GetIntegerv(kCurrentProgram, &engineProgram);
+    gl.GetIntegerv(kActiveTextureUnit, &unit);
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    gl.Disable(gl::kBlend);
+    gl.Disable(gl::kScissorTest);
+    gl.Disable(gl::kDepthTest);
+    gl.Disable(gl::kCullFace);
+    gl.ActiveTexture(gl::kTexture0);
+    Shader_DisableAttributes();
+    for (int i = 0; i < frames; ++i) {
+        GLView_BeginRender(false);
+        gl.BindFramebuffer(gl::kFramebuffer, 0);
+        gl.Viewport(0, 0, kWindowWidth, kWindowHeight);
+        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
+        gl.UseProgram(f.program);
+        gl.UniformMatrixfv(f.matrix, 4, 1, kIdentity);
+        gl.BindTexture(gl::kTexture2D, f.pattern);
+        gl.BindBuffer(gl::kArrayBuffer, f.quad);
+        gl.EnableVertexAttribArray(uint32_t(f.position));
+        gl.EnableVertexAttribArray(uint32_t(f.texcoord));
+        gl.VertexAttribPointer(uint32_t(f.position), 3, gl::kFloat, false, 20, nullptr);
+        gl.VertexAttribPointer(uint32_t(f.texcoord), 2, gl::kFloat, false, 20, reinterpret_cast<const void*>(12));
+        for (int layer = 0; layer < kReferenceLayers; ++layer)
+            gl.DrawArrays(gl::kTriangles, 0, 6);
+        gl.BindBuffer(gl::kArrayBuffer, 0);
+        gl.DisableVertexAttribArray(uint32_t(f.position));
+        gl.DisableVertexAttribArray(uint32_t(f.texcoord));
+        GLView_EndRender(true);
+    }
+    gl.ActiveTexture(uint32_t(unit));
+    gl.UseProgram(uint32_t(engineProgram));
+    Runner_ViewStateChanged();
+}
+
 // Wall, process CPU and main thread CPU seconds of a run of frames, per frame.
 struct FrameCost {
     double wall = 0, cpu = 0, main = 0;
@@ -797,6 +863,7 @@ struct PointResult {
     FrameCost frame, floor;
     long draws, uniforms, floorDraws;
     FrameCost noCopy, surface;  // the floor without the surface's copy, and through a surface (two views)
+    FrameCost reference;        // the reference frame's (the same work at every point)
 };
 std::vector<PointResult> s_results;
 void PrintLevelTable();
@@ -859,8 +926,9 @@ std::vector<FrameCost> MedianCosts(const std::vector<std::function<void()>>& run
 
 // A level's frame in the window at a point of its route against its floor: the iteration's time
 // is the frame's (wall, median of the rounds); counters give the process CPU of a frame (every
-// thread) and of its main thread (the game, the engine and the GL front end), the floor's, their
-// ratios, and the draws and uniform uploads of a frame and the floor's draws.
+// thread) and of its main thread (the game, the engine and the GL front end), the floor's and the
+// reference frame's, their ratios, what the frame sent (draws, uniform uploads, buffer uploads) and
+// how much of it was out of view or repeated, and with a surface its round trip's share.
 void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at)
 {
     for (auto _ : state) {
@@ -873,7 +941,7 @@ void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at
         }
         RecordFrame();
         SavePicture(level, players, at);
-        PointResult r{level, players, at, {}, {}, s_counts.draws, s_counts.uniforms, long(s_floorDraws.size()), {}, {}};
+        PointResult r{level, players, at, {}, {}, s_counts.draws, s_counts.uniforms, long(s_floorDraws.size()), {}, {}, {}};
         FloorFrames(f, 2);
         SavePicture(level, players, at, "_floor");
         // Where the frame goes through the application surface, two floors more tell the
@@ -883,7 +951,8 @@ void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at
                                                        for (int i = 0; i < kFramesARound; ++i)
                                                            WindowFrame();
                                                    },
-                                                   [&f] { FloorFrames(f, kFramesARound); }};
+                                                   [&f] { FloorFrames(f, kFramesARound); },
+                                                   [&f] { ReferenceFrames(f, kFramesARound); }};
         if (surface) {
             runs.push_back([&f] { FloorFrames(f, kFramesARound, FloorRoute::kWindowNoCopy); });
             runs.push_back([&f] { FloorFrames(f, kFramesARound, FloorRoute::kSurface); });
@@ -891,15 +960,18 @@ void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at
         std::vector<FrameCost> costs = MedianCosts(runs);
         r.frame = costs[0];
         r.floor = costs[1];
+        r.reference = costs[2];
         if (surface) {
-            r.noCopy = costs[2];
-            r.surface = costs[3];
+            r.noCopy = costs[3];
+            r.surface = costs[4];
             state.counters["surface_trip_us"] = (r.surface.cpu - r.noCopy.cpu) * 1e6;
             state.counters["surface_trip_share"] = r.frame.cpu > 0 ? (r.surface.cpu - r.noCopy.cpu) / r.frame.cpu : 0;
             state.counters["shading_share"] = r.frame.cpu > 0 ? (r.frame.cpu - r.surface.cpu) / r.frame.cpu : 0;
         }
         state.SetIterationTime(r.frame.wall);
         state.counters["cpu_us"] = r.frame.cpu * 1e6;
+        state.counters["reference_cpu_us"] = r.reference.cpu * 1e6;
+        state.counters["to_reference"] = r.reference.cpu > 0 ? r.frame.cpu / r.reference.cpu : 0;
         state.counters["floor_cpu_us"] = r.floor.cpu * 1e6;
         state.counters["main_us"] = r.frame.main * 1e6;
         state.counters["floor_main_us"] = r.floor.main * 1e6;
@@ -960,6 +1032,7 @@ PointResult MedianPoint(const std::vector<PointResult>& runs)
                median([](const PointResult& r) { return r.floor.main; })};
     m.noCopy.cpu = median([](const PointResult& r) { return r.noCopy.cpu; });
     m.surface.cpu = median([](const PointResult& r) { return r.surface.cpu; });
+    m.reference.cpu = median([](const PointResult& r) { return r.reference.cpu; });
     return m;
 }
 
@@ -975,6 +1048,7 @@ void PrintLevelTable()
         points[{r.players, r.level, r.at}].push_back(r);
     struct Row {
         double cpu = 0, wall = 0, worstToFloor = 0, worstToFloorWall = 0, trip = 0, shading = 0;
+        double toReference = 0;  // the frame in reference frames, mean of the points
         long draws = 0, uniforms = 0;
         int points = 0, surfacePoints = 0;
     };
@@ -984,6 +1058,7 @@ void PrintLevelTable()
         Row& row = rows[{r.players, r.level}];
         row.cpu += r.frame.cpu;
         row.wall += r.frame.wall;
+        row.toReference += r.reference.cpu > 0 ? r.frame.cpu / r.reference.cpu : 0;
         row.worstToFloor = std::max(row.worstToFloor, r.floor.cpu > 0 ? r.frame.cpu / r.floor.cpu : 0);
         row.worstToFloorWall = std::max(row.worstToFloorWall, r.floor.wall > 0 ? r.frame.wall / r.floor.wall : 0);
         row.draws = std::max(row.draws, r.draws);
@@ -996,19 +1071,22 @@ void PrintLevelTable()
         }
     }
     std::printf("\nLevel frames in the window (process CPU a frame, mean of the points; the worst point against its\n"
-                "floor, CPU and wall; the frame against the median level of the mode; most draws and uniforms;\n"
-                "with a surface, the shares of the frame that are its round trip and the shading, mean of the points)\n");
+                "floor, CPU and wall; the frame against the median level of the mode, both in reference frames of\n"
+                "their own points; most draws and uniforms; with a surface, the shares of the frame that are its\n"
+                "round trip and the shading, mean of the points)\n");
     for (int players = 1; players <= 2; ++players) {
-        std::vector<double> costs;
+        std::vector<double> costs, cpus;
         for (auto& [key, row] : rows)
             if (key.first == players) {
                 row.cpu /= row.points;
                 row.wall /= row.points;
+                row.toReference /= row.points;
                 if (row.surfacePoints) {
                     row.trip /= row.surfacePoints;
                     row.shading /= row.surfacePoints;
                 }
-                costs.push_back(row.cpu);
+                costs.push_back(row.toReference);
+                cpus.push_back(row.cpu);
             }
         if (costs.empty())
             continue;
@@ -1021,17 +1099,18 @@ void PrintLevelTable()
             if (key.first != players)
                 continue;
             std::printf("           %5s  %7.0f  %7.0f  %8.2f  %13.2f  %9.2f  %5ld  %8ld", LevelName(key.second).c_str(), row.cpu * 1e6,
-                        row.wall * 1e6, row.worstToFloor, row.worstToFloorWall, median > 0 ? row.cpu / median : 0, row.draws,
+                        row.wall * 1e6, row.worstToFloor, row.worstToFloorWall, median > 0 ? row.toReference / median : 0, row.draws,
                         row.uniforms);
             row.surfacePoints ? std::printf("  %4.2f  %7.2f\n", row.trip, row.shading) : std::printf("     -        -\n");
-            if (!costliest || row.cpu > costliest->cpu) {
+            if (!costliest || row.toReference > costliest->toReference) {
                 costliest = &row;
                 costliestLevel = key.second;
             }
         }
-        std::printf("costliest, %d player%s: %s at %.2fx the median level (%.0f us of CPU a frame)\n", players,
-                    players == 2 ? "s" : "", LevelName(costliestLevel).c_str(), median > 0 ? costliest->cpu / median : 0,
-                    median * 1e6);
+        std::printf("costliest, %d player%s: %s at %.2fx the median level (the median level: %.2f reference frames, %.0f us\n"
+                    "of CPU a frame)\n",
+                    players, players == 2 ? "s" : "", LevelName(costliestLevel).c_str(), median > 0 ? costliest->toReference / median : 0,
+                    median, Median(cpus) * 1e6);
     }
     std::fflush(stdout);
 }
