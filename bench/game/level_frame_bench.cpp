@@ -1071,9 +1071,9 @@ void PrintLevelTable()
         }
     }
     std::printf("\nLevel frames in the window (process CPU a frame, mean of the points; the worst point against its\n"
-                "floor, CPU and wall; the frame against the median level of the mode, both in reference frames of\n"
-                "their own points; most draws and uniforms; with a surface, the shares of the frame that are its\n"
-                "round trip and the shading, mean of the points)\n");
+                "floor, CPU and wall; the frame against the median level of the mode, each point's frame counted in\n"
+                "reference frames of its own rounds; most draws and uniforms; with a surface, the shares of the\n"
+                "frame that are its round trip and the shading, mean of the points)\n");
     for (int players = 1; players <= 2; ++players) {
         std::vector<double> costs, cpus;
         for (auto& [key, row] : rows)
