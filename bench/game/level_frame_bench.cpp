@@ -8,8 +8,9 @@
 // floor: every draw of the level's frame (its frozen vertex buffers from their GL buffers, what the
 // vertex batch drew from a copy of its vertices) made once, with one plain program reading the
 // draw's texture at its texture coordinates, the same matrices, the depth test and the faces culled
-// as the frame had them, nothing blended, then a swap. At exit a table gives each level's frame
-// against its floor and against the median level.
+// as the frame had them, nothing blended, then a swap; and against a reference frame that is the
+// same at every point. At exit a table gives each level's frame against its floor and, in reference
+// frames, against the median level.
 #include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -18,7 +19,9 @@
 #include "graphics/image_codecs.h"
 #include "graphics/matrices.h"
 #include "graphics/shader_program.h"
+#include "graphics/surface.h"
 #include "graphics/vertex_buffer.h"
+#include "graphics/vertex_device.h"
 #include "graphics/vertex_builder.h"
 #include "graphics/vertex_format.h"
 #include "platform/gl_functions.h"
@@ -31,9 +34,12 @@
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
 #include "object/code.h"
+#include "object/drawn_instance.h"
+#include "object/game_object.h"
 #include "object/globals.h"
 #include "object/instance.h"
 #include "runner/code_chunks.h"
+#include "runner/command_line.h"
 #include "runner/main_tick.h"
 #include "runner/room.h"
 #include "runner/room_switch.h"
@@ -52,9 +58,12 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -98,6 +107,8 @@ struct FloorDraw {
     int32_t viewport[4];
     bool cull = false, depthTest = false;
     int32_t frontFace = 0;
+    int32_t framebuffer = 0;       // the target it drew into (0: the window)
+    bool copy = false;             // the application surface drawn onto the window
     intptr_t texcoordOffset = -1;  // byte offset of its two-float texture coordinates, -1 without
     uint32_t texture = 0;          // the texture bound on unit 0 for its draw (0: none)
     std::vector<uint8_t> copied;   // the batch's vertices, until put in a buffer of the floor's own
@@ -127,11 +138,17 @@ void CloseWindow()
 }
 // GL_ACTIVE_TEXTURE, GL_CURRENT_PROGRAM, GL_ARRAY_BUFFER_BINDING
 constexpr uint32_t kActiveTextureUnit = 0x84E0, kCurrentProgram = 0x8B8D, kArrayBufferBinding = 0x8894;
+// GL_FRAMEBUFFER_BINDING
+constexpr uint32_t kFramebufferBinding = 0x8CA6;
 
 // The GL calls of a recorded frame: draws and uniform uploads counted, and each draw noted for
 // the floor, through a copy of the device's table whose entries note and pass on.
 struct GLCounts {
     long draws = 0, uniforms = 0;
+    long drawnInstances = 0;  // instances whose draw events drew
+    long outOfView = 0;     // draws wholly outside the view volume (every vertex beyond one clip plane)
+    long sameUniforms = 0;  // uploads of the values the location already held
+    long uploads = 0;       // vertex buffers made or filled during the frame
 };
 GLCounts s_counts;
 PlatformGL s_countingGL{};
@@ -156,6 +173,50 @@ void NoteAttributePointer(uint32_t index, int32_t components, uint32_t type, uin
     s_attributes[index] = {s_arrayBuffer, pointer, components, stride, type};
     s_realGL->VertexAttribPointer(index, components, type, normalised, stride, pointer);
 }
+// The frozen buffer the engine is drawing (its kept bytes read the positions), and its device's
+// functions as they were.
+const VertexBuffer* s_drawnBuffer = nullptr;
+VertexDevice s_realDevice{};
+void NoteBufferDraw(VertexBuffer* vb, int kind, int first, int count, void* texture)
+{
+    s_drawnBuffer = vb;
+    s_realDevice.bufferDraw(vb, kind, first, count, texture);
+    s_drawnBuffer = nullptr;
+}
+bool NoteBufferCreate(VertexBuffer* vb)
+{
+    ++s_counts.uploads;
+    return s_realDevice.bufferCreate(vb);
+}
+void NoteBufferUpload(VertexBuffer* vb, const void* bytes, size_t n)
+{
+    ++s_counts.uploads;
+    s_realDevice.bufferUpload(vb, bytes, n);
+}
+
+// Draws of the recorded frame by the object whose draw event made them (-1: none), and of them
+// those wholly outside the view volume.
+std::map<int32_t, std::pair<long, long>> s_drawsByObject;
+std::set<CInstance*> s_drawnInstances;
+bool s_drewToSurface = false;  // a draw of the recorded frame went into a framebuffer
+
+// Whether every vertex lies beyond one same plane of the clip volume (wvp column-major).
+bool OutsideView(const uint8_t* bytes, int stride, int components, int count, const float* m)
+{
+    unsigned all = 0x3F;
+    for (int v = 0; v < count && all; ++v) {
+        float p[3] = {0, 0, 0};
+        std::memcpy(p, bytes + size_t(v) * size_t(stride), size_t(std::min(components, 3)) * sizeof(float));
+        float c[4];
+        for (int r = 0; r < 4; ++r)
+            c[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+        const unsigned code = (c[0] < -c[3] ? 1u : 0u) | (c[0] > c[3] ? 2u : 0u) | (c[1] < -c[3] ? 4u : 0u) |
+                              (c[1] > c[3] ? 8u : 0u) | (c[2] < -c[3] ? 16u : 0u) | (c[2] > c[3] ? 32u : 0u);
+        all &= code;
+    }
+    return count > 0 && all != 0;
+}
+
 void NoteDraw(uint32_t mode, int32_t first, int32_t count)
 {
     ++s_counts.draws;
@@ -187,11 +248,26 @@ void NoteDraw(uint32_t mode, int32_t first, int32_t count)
             d.texcoordOffset = tex >= 0 && tex < d.stride ? tex : -1;
         }
         std::memcpy(d.wvp, g_Matrices[kMatrixWVP], sizeof d.wvp);
+        const uint8_t* positions = !a.buffer ? reinterpret_cast<const uint8_t*>(start)
+                                   : s_drawnBuffer && s_drawnBuffer->device == a.buffer && s_drawnBuffer->bytes &&
+                                           size_t(start) + size_t(count) * size_t(d.stride) <= s_drawnBuffer->byteCount
+                                       ? s_drawnBuffer->bytes + start
+                                       : nullptr;
+        const bool outside = positions && OutsideView(positions, d.stride, d.components, count, d.wvp);
+        s_counts.outOfView += outside ? 1 : 0;
+        if (g_InstanceBeingDrawn)
+            s_drawnInstances.insert(g_InstanceBeingDrawn);
+        auto& byObject = s_drawsByObject[g_InstanceBeingDrawn ? g_InstanceBeingDrawn->i_objindex : -1];
+        ++byObject.first;
+        byObject.second += outside ? 1 : 0;
         int32_t cull = 0, depth = 0, unit = 0, texture = 0;
         gl.GetIntegerv(gl::kViewport, d.viewport);
         gl.GetIntegerv(gl::kCullFace, &cull);
         gl.GetIntegerv(gl::kDepthTest, &depth);
         gl.GetIntegerv(gl::kFrontFace, &d.frontFace);
+        gl.GetIntegerv(kFramebufferBinding, &d.framebuffer);
+        d.copy = d.framebuffer == 0 && s_drewToSurface;  // the first draw onto the window after the views
+        s_drewToSurface = d.framebuffer != 0;
         gl.GetIntegerv(kActiveTextureUnit, &unit);
         gl.ActiveTexture(gl::kTexture0);
         gl.GetIntegerv(gl::kTextureBinding2D, &texture);
@@ -208,19 +284,33 @@ void NoteDraw(uint32_t mode, int32_t first, int32_t count)
     }
     gl.DrawArrays(mode, first, count);
 }
-void CountUniformInts(int32_t location, int32_t components, int32_t count, const int32_t* values)
+// The values each location of each program was last given: an upload of the same values again
+// is counted.
+std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> s_uniformValues;
+void NoteUniform(int32_t location, const void* values, size_t bytes)
 {
     ++s_counts.uniforms;
+    int32_t program = 0;
+    s_realGL->GetIntegerv(kCurrentProgram, &program);
+    std::vector<uint8_t>& held = s_uniformValues[{program, location}];
+    const auto* v = static_cast<const uint8_t*>(values);
+    if (held.size() == bytes && std::memcmp(held.data(), v, bytes) == 0)
+        ++s_counts.sameUniforms;
+    held.assign(v, v + bytes);
+}
+void CountUniformInts(int32_t location, int32_t components, int32_t count, const int32_t* values)
+{
+    NoteUniform(location, values, size_t(components) * size_t(count) * sizeof *values);
     s_realGL->Uniformiv(location, components, count, values);
 }
 void CountUniformFloats(int32_t location, int32_t components, int32_t count, const float* values)
 {
-    ++s_counts.uniforms;
+    NoteUniform(location, values, size_t(components) * size_t(count) * sizeof *values);
     s_realGL->Uniformfv(location, components, count, values);
 }
 void CountUniformMatrices(int32_t location, int32_t dimension, int32_t count, const float* values)
 {
-    ++s_counts.uniforms;
+    NoteUniform(location, values, size_t(dimension) * size_t(dimension) * size_t(count) * sizeof *values);
     s_realGL->UniformMatrixfv(location, dimension, count, values);
 }
 
@@ -247,6 +337,9 @@ bool StartGame(bool windowed, std::string* why)
     if (!windowed)
         CloseWindow();
     BenchGame_StartWithStandIns();
+    // No sound device: its mixing thread runs on the real clock, and the game's steps that read
+    // the sounds' state would follow it, so a route would not reach the same place on every run.
+    g_RunnerSettings.noAudio = true;
     Display_SetServices(nullptr);
     if (windowed) {  // as the runner's window: the room drawing keeps the application surface
         Runner_UseWindowDisplay();
@@ -458,9 +551,26 @@ void RecordFrame()
     s_countingGL.Uniformiv = CountUniformInts;
     s_countingGL.Uniformfv = CountUniformFloats;
     s_countingGL.UniformMatrixfv = CountUniformMatrices;
+    s_uniformValues.clear();
+    s_realDevice = VertexDevice_Get();
+    VertexDevice noting = s_realDevice;
+    noting.bufferDraw = NoteBufferDraw;
+    noting.bufferCreate = NoteBufferCreate;
+    noting.bufferUpload = NoteBufferUpload;
+    VertexDevice_Install(&noting);
     g_GRDevice.gl = &s_countingGL;
+    // A frame before the recorded one gives each program's uniforms the values they hold when
+    // the recorded frame starts.
+    WindowFrame();
+    s_counts = GLCounts{};
+    s_floorDraws.clear();
+    s_drawsByObject.clear();
+    s_drawnInstances.clear();
+    s_drewToSurface = false;
     WindowFrame();
     g_GRDevice.gl = s_realGL;
+    VertexDevice_Install(&s_realDevice);
+    s_counts.drawnInstances = long(s_drawnInstances.size());
     const PlatformGL& gl = *s_realGL;
     for (FloorDraw& d : s_floorDraws)
         if (!d.device) {
@@ -496,7 +606,62 @@ void WindowFrame()
 struct FloorProgram {
     uint32_t program = 0;
     int32_t position = -1, texcoord = -1, matrix = -1;
+    uint32_t surface = 0, colour = 0, depth = 0;  // its own application surface (0: none)
+    uint32_t quad = 0, pattern = 0;               // the reference frame's quad and texture
 };
+
+// The reference frame: a quad over the whole window drawn a few times with a texture of the
+// benchmark's own, the same work at every point, so a point's frame can be read in units of it
+// and a machine that slows down for a while slows both alike.
+constexpr int kReferenceLayers = 2;
+void MakeReference(FloorProgram& f)
+{
+    const PlatformGL& gl = *Platform_GL();
+    std::vector<uint8_t> texels(256 * 256 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint8_t((i * 2654435761u) >> 24);
+    gl.GenTextures(1, &f.pattern);
+    gl.BindTexture(gl::kTexture2D, f.pattern);
+    gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), 256, 256, gl::kRgba, gl::kUnsignedByte, texels.data());
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureMinFilter, int32_t(gl::kLinear));
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureMagFilter, int32_t(gl::kLinear));
+    gl.BindTexture(gl::kTexture2D, 0);
+    const float quad[] = {-1, -1, 0, 0, 0, 1, -1, 0, 3, 0, 1, 1, 0, 3, 3, -1, -1, 0, 0, 0, 1, 1, 0, 3, 3, -1, 1, 0, 0, 3};
+    gl.GenBuffers(1, &f.quad);
+    gl.BindBuffer(gl::kArrayBuffer, f.quad);
+    gl.BufferData(gl::kArrayBuffer, intptr_t(sizeof quad), quad, gl::kStaticDraw);
+    gl.BindBuffer(gl::kArrayBuffer, 0);
+}
+
+// The floor's own application surface, the size of the engine's: a colour texture and a depth and
+// stencil buffer. None while the engine draws without one.
+void MakeFloorSurface(FloorProgram& f)
+{
+    const int32_t app = GR_Surface_Application();
+    if (app == kNoAppSurface || !GR_Surface_Exists(app))
+        return;
+    const int32_t width = GR_Surface_GetWidth(app), height = GR_Surface_GetHeight(app);
+    const PlatformGL& gl = *Platform_GL();
+    gl.GenTextures(1, &f.colour);
+    gl.BindTexture(gl::kTexture2D, f.colour);
+    gl.TexImage2D(gl::kTexture2D, 0, int32_t(gl::kRgba), width, height, gl::kRgba, gl::kUnsignedByte, nullptr);
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureMinFilter, int32_t(gl::kLinear));
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureMagFilter, int32_t(gl::kLinear));
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureWrapS, int32_t(gl::kClampToEdge));
+    gl.TexParameteri(gl::kTexture2D, gl::kTextureWrapT, int32_t(gl::kClampToEdge));
+    gl.GenRenderbuffers(1, &f.depth);
+    gl.BindRenderbuffer(gl::kRenderbuffer, f.depth);
+    gl.RenderbufferStorage(gl::kRenderbuffer, gl::kDepth24Stencil8, width, height);
+    gl.GenFramebuffers(1, &f.surface);
+    gl.BindFramebuffer(gl::kFramebuffer, f.surface);
+    gl.FramebufferTexture2D(gl::kFramebuffer, gl::kColorAttachment0, gl::kTexture2D, f.colour, 0);
+    gl.FramebufferRenderbuffer(gl::kFramebuffer, gl::kDepthStencilAttachment, gl::kRenderbuffer, f.depth);
+    if (gl.CheckFramebufferStatus(gl::kFramebuffer) != gl::kFramebufferComplete)
+        f.surface = 0;
+    gl.BindFramebuffer(gl::kFramebuffer, 0);
+    gl.BindRenderbuffer(gl::kRenderbuffer, 0);
+    gl.BindTexture(gl::kTexture2D, 0);
+}
 FloorProgram MakeFloorProgram()
 {
     const PlatformGL& gl = *Platform_GL();
@@ -536,14 +701,23 @@ const FloorProgram& Floor()
         int32_t engineProgram = 0;
         Platform_GL()->GetIntegerv(kCurrentProgram, &engineProgram);
         program = MakeFloorProgram();
+        MakeFloorSurface(program);
+        MakeReference(program);
         Platform_GL()->UseProgram(uint32_t(engineProgram));
+        Runner_ViewStateChanged();
     }
     return program;
 }
 
+// How a floor frame reaches the window: every draw straight onto it (the copy of the application
+// surface drawn from the engine's surface as it was); the same without that copy; or, as the frame
+// does, the views' draws into the floor's own surface, which the copy then draws onto the window.
+enum class FloorRoute { kWindow, kWindowNoCopy, kSurface };
+
 // Floor frames: for every draw of the level's frame its viewport, matrix, culled faces, depth
-// test, attribute pointers and texture and one draw call, with nothing blended; then the swap. The engine's program, active unit and record of GL state are given back after.
-void FloorFrames(const FloorProgram& f, int frames)
+// test, attribute pointers and texture and one draw call, with nothing blended; then the swap.
+// The engine's program, active unit and record of GL state are given back after.
+void FloorFrames(const FloorProgram& f, int frames, FloorRoute route = FloorRoute::kWindow)
 {
     const PlatformGL& gl = *Platform_GL();
     int32_t engineProgram = 0, unit = int32_t(gl::kTexture0);
@@ -560,15 +734,29 @@ void FloorFrames(const FloorProgram& f, int frames)
     gl.StencilMask(0xFFu);
     gl.ActiveTexture(gl::kTexture0);
     Shader_DisableAttributes();  // the engine's arrays off: only the floor program's are read
+    const bool throughSurface = route == FloorRoute::kSurface && f.surface;
     for (int i = 0; i < frames; ++i) {
         GLView_BeginRender(false);
-        gl.BindFramebuffer(gl::kFramebuffer, 0);  // the window, whatever target the engine left bound
-        // Stencil cleared with depth: the window's depth and stencil share their pixels, and a
+        // Each target cleared when first drawn into (the window, whatever target the engine left
+        // bound, at once). Stencil cleared with depth: depth and stencil share their pixels, and a
         // depth clear alone must keep every pixel's stencil (a read and write of each).
+        uint32_t target = 0;
+        bool surfaceCleared = false;
+        gl.BindFramebuffer(gl::kFramebuffer, 0);
         gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
         gl.UseProgram(f.program);
         gl.EnableVertexAttribArray(uint32_t(f.position));
         for (const FloorDraw& d : s_floorDraws) {
+            if (d.copy && route == FloorRoute::kWindowNoCopy)
+                continue;
+            const uint32_t wanted = throughSurface && d.framebuffer ? f.surface : 0;
+            if (wanted != target) {
+                target = wanted;
+                gl.BindFramebuffer(gl::kFramebuffer, target);
+                if (target && !surfaceCleared)
+                    gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
+                surfaceCleared = surfaceCleared || target;
+            }
             gl.Viewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
             d.cull ? gl.Enable(gl::kCullFace) : gl.Disable(gl::kCullFace);
             d.depthTest ? gl.Enable(gl::kDepthTest) : gl.Disable(gl::kDepthTest);
@@ -577,7 +765,7 @@ void FloorFrames(const FloorProgram& f, int frames)
             gl.BindBuffer(gl::kArrayBuffer, d.device);
             gl.VertexAttribPointer(uint32_t(f.position), d.components, gl::kFloat, false, d.stride,
                                    reinterpret_cast<const void*>(d.offset));
-            gl.BindTexture(gl::kTexture2D, d.texture);
+            gl.BindTexture(gl::kTexture2D, d.copy && throughSurface ? f.colour : d.texture);
             // Without texture coordinates the attribute's current value (0, 0) is read.
             if (d.texcoordOffset >= 0) {
                 gl.EnableVertexAttribArray(uint32_t(f.texcoord));
@@ -589,6 +777,7 @@ void FloorFrames(const FloorProgram& f, int frames)
             gl.DrawArrays(d.mode, 0, d.count);
         }
         gl.BindBuffer(gl::kArrayBuffer, 0);
+        gl.BindFramebuffer(gl::kFramebuffer, 0);
         gl.DisableVertexAttribArray(uint32_t(f.position));
         gl.DisableVertexAttribArray(uint32_t(f.texcoord));
         GLView_EndRender(true);
@@ -598,16 +787,62 @@ void FloorFrames(const FloorProgram& f, int frames)
     Runner_ViewStateChanged();  // the engine's record of GL state (and bound textures) is stale now
 }
 
+// Reference frames (see MakeReference), with the floor's state; the engine's program, active unit
+// and record of GL state given back after.
+void ReferenceFrames(const FloorProgram& f, int frames)
+{
+    const PlatformGL& gl = *Platform_GL();
+    int32_t engineProgram = 0, unit = int32_t(gl::kTexture0);
+    gl.GetIntegerv(kCurrentProgram, &engineProgram);
+    gl.GetIntegerv(kActiveTextureUnit, &unit);
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    gl.Disable(gl::kBlend);
+    gl.Disable(gl::kScissorTest);
+    gl.Disable(gl::kDepthTest);
+    gl.Disable(gl::kCullFace);
+    gl.ActiveTexture(gl::kTexture0);
+    Shader_DisableAttributes();
+    for (int i = 0; i < frames; ++i) {
+        GLView_BeginRender(false);
+        gl.BindFramebuffer(gl::kFramebuffer, 0);
+        gl.Viewport(0, 0, kWindowWidth, kWindowHeight);
+        gl.Clear(gl::kColorBufferBit | gl::kDepthBufferBit | gl::kStencilBufferBit);
+        gl.UseProgram(f.program);
+        gl.UniformMatrixfv(f.matrix, 4, 1, kIdentity);
+        gl.BindTexture(gl::kTexture2D, f.pattern);
+        gl.BindBuffer(gl::kArrayBuffer, f.quad);
+        gl.EnableVertexAttribArray(uint32_t(f.position));
+        gl.EnableVertexAttribArray(uint32_t(f.texcoord));
+        gl.VertexAttribPointer(uint32_t(f.position), 3, gl::kFloat, false, 20, nullptr);
+        gl.VertexAttribPointer(uint32_t(f.texcoord), 2, gl::kFloat, false, 20, reinterpret_cast<const void*>(12));
+        for (int layer = 0; layer < kReferenceLayers; ++layer)
+            gl.DrawArrays(gl::kTriangles, 0, 6);
+        gl.BindBuffer(gl::kArrayBuffer, 0);
+        gl.DisableVertexAttribArray(uint32_t(f.position));
+        gl.DisableVertexAttribArray(uint32_t(f.texcoord));
+        GLView_EndRender(true);
+    }
+    gl.ActiveTexture(uint32_t(unit));
+    gl.UseProgram(uint32_t(engineProgram));
+    Runner_ViewStateChanged();
+}
+
 // Wall, process CPU and main thread CPU seconds of a run of frames, per frame.
 struct FrameCost {
     double wall = 0, cpu = 0, main = 0;
 };
+// The GL work queued before a run, and the run's own, waited for inside its time: the offscreen
+// window's swap does not wait for llvmpipe's threads, and frames nothing waited for were mostly
+// never rasterised (the CPU of frame and floor together fell to a third), or paid by whichever
+// run next waited on a texture the other drew.
 template <class Run>
 FrameCost Timed(int frames, Run run)
 {
+    Platform_GL()->Finish();
     const auto start = std::chrono::steady_clock::now();
     const double cpu = ProcessCpuSeconds(), main = CpuSeconds(RUSAGE_THREAD);
     run();
+    Platform_GL()->Finish();
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames,
             (ProcessCpuSeconds() - cpu) / frames, (CpuSeconds(RUSAGE_THREAD) - main) / frames};
 }
@@ -627,12 +862,14 @@ struct PointResult {
     int level, players, at;
     FrameCost frame, floor;
     long draws, uniforms, floorDraws;
+    FrameCost noCopy, surface;  // the floor without the surface's copy, and through a surface (two views)
+    FrameCost reference;        // the reference frame's (the same work at every point)
 };
 std::vector<PointResult> s_results;
 void PrintLevelTable();
 
-// Rounds of frames of the level and of its floor, taking turns.
-constexpr int kRounds = 7, kFramesARound = 6;
+// Rounds of frames of the level and of its floors, taking turns.
+constexpr int kRounds = 7, kFramesARound = 4;
 
 // Saves the window's picture as levels/<level>_p<players>_<at><what>.png in the benchmark's save
 // area when SQ_BENCH_LEVEL_PICTURES is set (to look at what was measured: the frame, and the floor's
@@ -641,6 +878,8 @@ void SavePicture(int level, int players, int at, const char* what = "")
 {
     if (!std::getenv("SQ_BENCH_LEVEL_PICTURES"))
         return;
+    std::error_code ignored;  // the save area is emptied at the first start: its folder made again
+    std::filesystem::create_directories(SQ_BENCH_SAVE_AREA "/com.tavogames.sporyquon/levels", ignored);
     std::vector<uint8_t> rows(size_t(kWindowWidth) * kWindowHeight * 4), flipped(rows.size());
     Platform_GL()->ReadPixels(0, 0, kWindowWidth, kWindowHeight, gl::kRgba, gl::kUnsignedByte, rows.data());
     for (int y = 0; y < kWindowHeight; ++y)
@@ -649,10 +888,47 @@ void SavePicture(int level, int players, int at, const char* what = "")
     Graphics_SavePNG(name.c_str(), flipped.data(), kWindowWidth, kWindowHeight);
 }
 
+// One frame more recorded, its draws by object printed (and how many lie wholly outside the
+// view), then the visibility pass run afresh over the cameras as they drew it (a changed view range
+// makes it test every kind), and the drawn instances it leaves invisible printed.
+void PrintDraws(int level, int players, int at)
+{
+    RecordFrame();
+    const std::string point = LevelName(level) + " p" + std::to_string(players) + " at " + std::to_string(at);
+    for (const auto& [object, n] : s_drawsByObject)
+        std::fprintf(stderr, "draws %s: %s %ld out %ld\n", point.c_str(), object < 0 ? "(none)" : Object_GetName(object), n.first,
+                     n.second);
+    QXObjectBase* self = Variable_GlobalObject();
+    rvalue_set_real(Game_Global(gv::view_range), -1);
+    Game_Script(cll_Script_scr_deactivate_far_away_objects, self, self);
+    for (CInstance* i : s_drawnInstances)
+        if (!i->i_visible)
+            std::fprintf(stderr, "dropped %s: %s\n", point.c_str(), Object_GetName(i->i_objindex));
+    std::fprintf(stderr, "instances %s: %zu\n", point.c_str(), s_drawnInstances.size());
+}
+
+// Rounds of runs of frames, taking turns: the median cost of a frame of each run.
+std::vector<FrameCost> MedianCosts(const std::vector<std::function<void()>>& runs)
+{
+    std::vector<std::vector<double>> wall(runs.size()), cpu(runs.size()), main(runs.size());
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const FrameCost c = Timed(kFramesARound, runs[k]);
+            wall[k].push_back(c.wall);
+            cpu[k].push_back(c.cpu);
+            main[k].push_back(c.main);
+        }
+    std::vector<FrameCost> costs;
+    for (size_t k = 0; k < runs.size(); ++k)
+        costs.push_back({Median(wall[k]), Median(cpu[k]), Median(main[k])});
+    return costs;
+}
+
 // A level's frame in the window at a point of its route against its floor: the iteration's time
 // is the frame's (wall, median of the rounds); counters give the process CPU of a frame (every
-// thread) and of its main thread (the game, the engine and the GL front end), the floor's, their
-// ratios, and the draws and uniform uploads of a frame and the floor's draws.
+// thread) and of its main thread (the game, the engine and the GL front end), the floor's and the
+// reference frame's, their ratios, what the frame sent (draws, uniform uploads, buffer uploads) and
+// how much of it was out of view or repeated, and with a surface its round trip's share.
 void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at)
 {
     for (auto _ : state) {
@@ -665,27 +941,37 @@ void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at
         }
         RecordFrame();
         SavePicture(level, players, at);
-        PointResult r{level, players, at, {}, {}, s_counts.draws, s_counts.uniforms, long(s_floorDraws.size())};
+        PointResult r{level, players, at, {}, {}, s_counts.draws, s_counts.uniforms, long(s_floorDraws.size()), {}, {}, {}};
         FloorFrames(f, 2);
         SavePicture(level, players, at, "_floor");
-        std::vector<double> frameWall, frameCpu, frameMain, floorWall, floorCpu, floorMain;
-        for (int round = 0; round < kRounds; ++round) {
-            const FrameCost game = Timed(kFramesARound, [] {
-                for (int i = 0; i < kFramesARound; ++i)
-                    WindowFrame();
-            });
-            const FrameCost floor = Timed(kFramesARound, [&f] { FloorFrames(f, kFramesARound); });
-            frameWall.push_back(game.wall);
-            frameCpu.push_back(game.cpu);
-            frameMain.push_back(game.main);
-            floorMain.push_back(floor.main);
-            floorWall.push_back(floor.wall);
-            floorCpu.push_back(floor.cpu);
+        // Where the frame goes through the application surface, two floors more tell the
+        // surface's round trip (into it, then onto the window) from the rest.
+        const bool surface = f.surface && std::any_of(s_floorDraws.begin(), s_floorDraws.end(), [](const FloorDraw& d) { return d.copy; });
+        std::vector<std::function<void()>> runs = {[] {
+                                                       for (int i = 0; i < kFramesARound; ++i)
+                                                           WindowFrame();
+                                                   },
+                                                   [&f] { FloorFrames(f, kFramesARound); },
+                                                   [&f] { ReferenceFrames(f, kFramesARound); }};
+        if (surface) {
+            runs.push_back([&f] { FloorFrames(f, kFramesARound, FloorRoute::kWindowNoCopy); });
+            runs.push_back([&f] { FloorFrames(f, kFramesARound, FloorRoute::kSurface); });
         }
-        r.frame = {Median(frameWall), Median(frameCpu), Median(frameMain)};
-        r.floor = {Median(floorWall), Median(floorCpu), Median(floorMain)};
+        std::vector<FrameCost> costs = MedianCosts(runs);
+        r.frame = costs[0];
+        r.floor = costs[1];
+        r.reference = costs[2];
+        if (surface) {
+            r.noCopy = costs[3];
+            r.surface = costs[4];
+            state.counters["surface_trip_us"] = (r.surface.cpu - r.noCopy.cpu) * 1e6;
+            state.counters["surface_trip_share"] = r.frame.cpu > 0 ? (r.surface.cpu - r.noCopy.cpu) / r.frame.cpu : 0;
+            state.counters["shading_share"] = r.frame.cpu > 0 ? (r.frame.cpu - r.surface.cpu) / r.frame.cpu : 0;
+        }
         state.SetIterationTime(r.frame.wall);
         state.counters["cpu_us"] = r.frame.cpu * 1e6;
+        state.counters["reference_cpu_us"] = r.reference.cpu * 1e6;
+        state.counters["to_reference"] = r.reference.cpu > 0 ? r.frame.cpu / r.reference.cpu : 0;
         state.counters["floor_cpu_us"] = r.floor.cpu * 1e6;
         state.counters["main_us"] = r.frame.main * 1e6;
         state.counters["floor_main_us"] = r.floor.main * 1e6;
@@ -694,6 +980,12 @@ void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at
         state.counters["draws"] = double(r.draws);
         state.counters["uniforms"] = double(r.uniforms);
         state.counters["floor_draws"] = double(r.floorDraws);
+        state.counters["out_of_view"] = double(s_counts.outOfView);
+        state.counters["same_uniforms"] = double(s_counts.sameUniforms);
+        state.counters["uploads"] = double(s_counts.uploads);
+        state.counters["drawn_instances"] = double(s_counts.drawnInstances);
+        if (std::getenv("SQ_BENCH_LEVEL_DRAWS"))
+            PrintDraws(level, players, at);
         state.counters["views"] = VisibleViews();
         if (s_results.empty())
             std::atexit(PrintLevelTable);
@@ -724,58 +1016,101 @@ const bool kLevelFramesRegistered = [] {
     return true;
 }();
 
+// A point measured more than once (--benchmark_repetitions) as one: the medians of its runs.
+PointResult MedianPoint(const std::vector<PointResult>& runs)
+{
+    auto median = [&runs](auto field) {
+        std::vector<double> v;
+        for (const PointResult& r : runs)
+            v.push_back(field(r));
+        return Median(v);
+    };
+    PointResult m = runs.front();
+    m.frame = {median([](const PointResult& r) { return r.frame.wall; }), median([](const PointResult& r) { return r.frame.cpu; }),
+               median([](const PointResult& r) { return r.frame.main; })};
+    m.floor = {median([](const PointResult& r) { return r.floor.wall; }), median([](const PointResult& r) { return r.floor.cpu; }),
+               median([](const PointResult& r) { return r.floor.main; })};
+    m.noCopy.cpu = median([](const PointResult& r) { return r.noCopy.cpu; });
+    m.surface.cpu = median([](const PointResult& r) { return r.surface.cpu; });
+    m.reference.cpu = median([](const PointResult& r) { return r.reference.cpu; });
+    return m;
+}
+
 // The table of the levels measured: per level and mode its frame (process CPU, the mean over its
-// points), its worst point against that point's floor, and its frame against the median level of
-// its mode; then the costliest level of each mode against the median.
+// points, each point the median of its repetitions), its worst point against that point's floor,
+// and its frame against the median level of its mode; with two views, the shares of the frame
+// that are the application surface's round trip and the shading beyond the floor through a
+// surface; then the costliest level of each mode against the median.
 void PrintLevelTable()
 {
+    std::map<std::tuple<int, int, int>, std::vector<PointResult>> points;  // (players, level, at)
+    for (const PointResult& r : s_results)
+        points[{r.players, r.level, r.at}].push_back(r);
     struct Row {
-        double cpu = 0, wall = 0, worstToFloor = 0, worstToFloorWall = 0;
+        double cpu = 0, wall = 0, worstToFloor = 0, worstToFloorWall = 0, trip = 0, shading = 0;
+        double toReference = 0;  // the frame in reference frames, mean of the points
         long draws = 0, uniforms = 0;
-        int points = 0;
+        int points = 0, surfacePoints = 0;
     };
     std::map<std::pair<int, int>, Row> rows;  // (players, level)
-    for (const PointResult& r : s_results) {
+    for (const auto& [key, runs] : points) {
+        const PointResult r = MedianPoint(runs);
         Row& row = rows[{r.players, r.level}];
         row.cpu += r.frame.cpu;
         row.wall += r.frame.wall;
+        row.toReference += r.reference.cpu > 0 ? r.frame.cpu / r.reference.cpu : 0;
         row.worstToFloor = std::max(row.worstToFloor, r.floor.cpu > 0 ? r.frame.cpu / r.floor.cpu : 0);
         row.worstToFloorWall = std::max(row.worstToFloorWall, r.floor.wall > 0 ? r.frame.wall / r.floor.wall : 0);
         row.draws = std::max(row.draws, r.draws);
         row.uniforms = std::max(row.uniforms, r.uniforms);
         ++row.points;
+        if (r.surface.cpu > 0 && r.frame.cpu > 0) {
+            row.trip += (r.surface.cpu - r.noCopy.cpu) / r.frame.cpu;
+            row.shading += (r.frame.cpu - r.surface.cpu) / r.frame.cpu;
+            ++row.surfacePoints;
+        }
     }
     std::printf("\nLevel frames in the window (process CPU a frame, mean of the points; the worst point against its\n"
-                "floor, CPU and wall; the frame against the median level of the mode; most draws and uniforms)\n");
+                "floor, CPU and wall; the frame against the median level of the mode, each point's frame counted in\n"
+                "reference frames of its own rounds; most draws and uniforms; with a surface, the shares of the\n"
+                "frame that are its round trip and the shading, mean of the points)\n");
     for (int players = 1; players <= 2; ++players) {
-        std::vector<double> costs;
+        std::vector<double> costs, cpus;
         for (auto& [key, row] : rows)
             if (key.first == players) {
                 row.cpu /= row.points;
                 row.wall /= row.points;
-                costs.push_back(row.cpu);
+                row.toReference /= row.points;
+                if (row.surfacePoints) {
+                    row.trip /= row.surfacePoints;
+                    row.shading /= row.surfacePoints;
+                }
+                costs.push_back(row.toReference);
+                cpus.push_back(row.cpu);
             }
         if (costs.empty())
             continue;
         const double median = Median(costs);
-        std::printf("%d player%s  level   cpu_us  wall_us  to_floor  to_floor_wall  to_median  draws  uniforms\n", players,
-                    players == 2 ? "s" : " ");
+        std::printf("%d player%s  level   cpu_us  wall_us  to_floor  to_floor_wall  to_median  draws  uniforms  trip  shading\n",
+                    players, players == 2 ? "s" : " ");
         const Row* costliest = nullptr;
         int costliestLevel = 0;
         for (const auto& [key, row] : rows) {
             if (key.first != players)
                 continue;
-            std::printf("           %5s  %7.0f  %7.0f  %8.2f  %13.2f  %9.2f  %5ld  %8ld\n", LevelName(key.second).c_str(), row.cpu * 1e6,
-                        row.wall * 1e6, row.worstToFloor, row.worstToFloorWall, median > 0 ? row.cpu / median : 0, row.draws,
+            std::printf("           %5s  %7.0f  %7.0f  %8.2f  %13.2f  %9.2f  %5ld  %8ld", LevelName(key.second).c_str(), row.cpu * 1e6,
+                        row.wall * 1e6, row.worstToFloor, row.worstToFloorWall, median > 0 ? row.toReference / median : 0, row.draws,
                         row.uniforms);
-            if (!costliest || row.cpu > costliest->cpu) {
+            row.surfacePoints ? std::printf("  %4.2f  %7.2f\n", row.trip, row.shading) : std::printf("     -        -\n");
+            if (!costliest || row.toReference > costliest->toReference) {
                 costliest = &row;
                 costliestLevel = key.second;
             }
         }
-        std::printf("costliest, %d player%s: %s at %.2fx the median level (%.0f us of CPU a frame)\n", players,
-                    players == 2 ? "s" : "", LevelName(costliestLevel).c_str(), median > 0 ? costliest->cpu / median : 0,
-                    median * 1e6);
+        std::printf("costliest, %d player%s: %s at %.2fx the median level (the median level: %.2f reference frames, %.0f us\n"
+                    "of CPU a frame)\n",
+                    players, players == 2 ? "s" : "", LevelName(costliestLevel).c_str(), median > 0 ? costliest->toReference / median : 0,
+                    median, Median(cpus) * 1e6);
     }
     std::fflush(stdout);
 }
