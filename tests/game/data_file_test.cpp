@@ -400,10 +400,11 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     EXPECT_STREQ(Sprite_GetName(53), "spr_mask_puddle");
     // The solids that size themselves by their sprite (sprite_width, sprite_height) have the solid
     // mask as their sprite too: 16 x 16 from the top-left corner. A crumbling rock's model is 24
-    // across per scale step, so its sprite and mask are 24 x 24, and what is drawn is what stands.
-    EXPECT_EQ(Sprite_Count(), 59);
-    for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjPushableBlock, kObjMovingPlatform, kObjStick,
-                           kObjSnowWall, kObjSnowWallShort}) {
+    // across per scale step, so its sprite and mask are 24 x 24; a pushable block's model stands
+    // centred on its place, so its sprite and mask are 16 x 16 centred: what is drawn is what stands.
+    EXPECT_EQ(Sprite_Count(), 60);
+    for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjMovingPlatform, kObjStick, kObjSnowWall,
+                           kObjSnowWallShort}) {
         EXPECT_EQ(Object_Get(object)->spriteIndex, 49) << object;
         EXPECT_EQ(Object_Get(object)->maskIndex, object == kObjStick ? 57 : 49) << object;
     }
@@ -413,6 +414,14 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
         EXPECT_STREQ(Sprite_GetName(58), "spr_mask_rock");
         EXPECT_EQ(rock->width, 24);
         EXPECT_EQ(rock->height, 24);
+    }
+    EXPECT_EQ(Object_Get(kObjPushableBlock)->spriteIndex, 59);
+    EXPECT_EQ(Object_Get(kObjPushableBlock)->maskIndex, 59);
+    if (const CSprite* block = Sprite_Get(59)) {
+        EXPECT_STREQ(Sprite_GetName(59), "spr_mask_pushable_block");
+        EXPECT_EQ(block->width, 16);
+        EXPECT_EQ(block->xOrigin, 8);
+        EXPECT_EQ(block->yOrigin, 8);
     }
     if (const CSprite* solid = Sprite_Get(49)) {
         EXPECT_EQ(solid->width, 16);

@@ -296,22 +296,23 @@ TEST_F(SolidsTest, RockChunksPauseAndEnd)
 // axis (exactly 60 does not), for a hero steering on the ground at the block's heights only.
 TEST_F(SolidsTest, PushingABlock)
 {
-    const double bx = kSolidsX, by = kSolidsY;
+    // The block stands centred on its place, its footprint's top-left corner at (left, top).
+    const double left = kSolidsX, top = kSolidsY, bx = left + 8, by = top + 8;
     CInstance* block = Make(kObjPushableBlock, bx, by);
     const struct {
         const char* what;
         double heading, hx, hy, control, z, fallTo;
         double dx, dy;
     } kCases[] = {
-        {"heading 0 at the left side", 0, bx - 7, by + 8, 1, 0, 0, 3, 0},
-        {"59 degrees off", 59, bx - 7, by + 8, 1, 0, 0, 3, 0},
-        {"301 degrees", 301, bx - 7, by + 8, 1, 0, 0, 3, 0},
-        {"exactly 60 off", 60, bx - 7, by + 8, 1, 0, 0, 0, 0},
-        {"exactly 60 off the other way", 300, bx - 7, by + 8, 1, 0, 0, 0, 0},
-        {"standing still", 0, bx - 7, by + 8, 0, 0, 0, 0, 0},
-        {"in the air", 0, bx - 7, by + 8, 1, 5, 0, 0, 0},
-        {"above its top", 0, bx - 7, by + 8, 1, 16, 16, 0, 0},
-        {"heading 315 at the corner", 315, bx - 1.5, by - 4.5, 1, 0, 0, 3, 3},
+        {"heading 0 at the left side", 0, left - 7, top + 8, 1, 0, 0, 3, 0},
+        {"59 degrees off", 59, left - 7, top + 8, 1, 0, 0, 3, 0},
+        {"301 degrees", 301, left - 7, top + 8, 1, 0, 0, 3, 0},
+        {"exactly 60 off", 60, left - 7, top + 8, 1, 0, 0, 0, 0},
+        {"exactly 60 off the other way", 300, left - 7, top + 8, 1, 0, 0, 0, 0},
+        {"standing still", 0, left - 7, top + 8, 0, 0, 0, 0, 0},
+        {"in the air", 0, left - 7, top + 8, 1, 5, 0, 0, 0},
+        {"above its top", 0, left - 7, top + 8, 1, 16, 16, 0, 0},
+        {"heading 315 at the corner", 315, left - 1.5, top - 4.5, 1, 0, 0, 3, 3},
     };
     for (const auto& c : kCases) {
         for (auto [bvar, v] : {std::pair{bv::x, bx}, {bv::y, by}, {bv::xprevious, bx}, {bv::yprevious, by}})
@@ -358,32 +359,33 @@ TEST_F(SolidsTest, ReleasedBlockSlides)
 // prompt showing clears the prompt in both views.
 TEST_F(SolidsTest, BlockStopsAtAPlatform)
 {
-    const double bx = kSolidsX, by = kSolidsY;
+    // The block stands centred on its place, its footprint's top-left corner at (left, top).
+    const double left = kSolidsX, top = kSolidsY, bx = left + 8, by = top + 8;
     CInstance* block = Make(kObjPushableBlock, bx, by);
-    CInstance* side = Make(kObjPlatform, bx + 17, by);
+    CInstance* side = Make(kObjPlatform, left + 17, top);
     Game_SetInstanceReal(side, iv::z, 0);
     Game_SetInstanceReal(side, iv::z2, 32);
-    CInstance* under = Make(kObjPlatform, bx - 16, by, 4, 1);
+    CInstance* under = Make(kObjPlatform, left - 16, top, 4, 1);
     Game_SetInstanceReal(under, iv::z, -16);
     Game_SetInstanceReal(under, iv::z2, 0);
     CInstance* hud = Instance(kHudId);
     for (int v : {0, 1})
         rvalue_set_real(array_lvalue(Game_Instance(hud, iv::tutorial_spot), v), 5);
-    Place(bx + 8, by + 8, 16);
+    Place(bx, by, 16);
     Game_SetInstanceReal(block, iv::my_player, kHeroTestHero);
     Game_SetInstanceReal(block, iv::h_speed, 3);
     cll_Object_obj_pushable_block_Step_2(block, block);
     EXPECT_EQ(Bx(block), bx);
     EXPECT_EQ(Game_InstanceReal(block, iv::h_speed), 0);
-    EXPECT_NEAR(X(), bx + 8, 1e-9);
+    EXPECT_NEAR(X(), bx, 1e-9);
     for (int v : {0, 1})
         EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(hud, iv::tutorial_spot), v)), 5);  // it never moved
     // Away from the side platform it slides over the one beneath and ends the prompt.
-    Game_SetBuiltinReal(side, bv::y, by + 100);
+    Game_SetBuiltinReal(side, bv::y, top + 100);
     Game_SetInstanceReal(block, iv::h_speed, 3);
     cll_Object_obj_pushable_block_Step_2(block, block);
     EXPECT_NEAR(Bx(block), bx + 2.7, 1e-3);
-    EXPECT_NEAR(X(), bx + 8 + 2.7, 1e-3);
+    EXPECT_NEAR(X(), bx + 2.7, 1e-3);
     for (int v : {0, 1})
         EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Instance(hud, iv::tutorial_spot), v)), -1);
 }
