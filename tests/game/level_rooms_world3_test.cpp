@@ -238,7 +238,7 @@ TEST_F(WorldThreeRooms, RainLevels)
 }
 
 // The teleporter pairs of 3-4: a hero within reach of one comes out at its partner, 8 below the
-// partner's height, whatever the two heights (1852 at 130 and 1853 at 140, 1867 at 180 and 1868
+// partner's height, whatever the two heights (1852 at 130 and 1853 at 140, 1867 at 290 and 1868
 // at 136, 1847 at 140 and 1848 at 130), both ways; 1844 and 1845 share a colour of their own and
 // never lead to 1852. 1847 hangs out of reach of a hero walking off the stair's step of 100 past
 // it: only a jump takes the hero into the grove.
@@ -252,7 +252,7 @@ TEST_F(WorldThreeRooms, TeleporterPairsAtTheirHeights)
     const struct {
         int from, to;
         double fromZ, toZ;
-    } kPairs[] = {{1852, 1853, 130, 140}, {1853, 1852, 140, 130}, {1867, 1868, 180, 136}, {1868, 1867, 136, 180},
+    } kPairs[] = {{1852, 1853, 130, 140}, {1853, 1852, 140, 130}, {1867, 1868, 290, 136}, {1868, 1867, 136, 290},
                   {1847, 1848, 140, 130}, {1844, 1845, 130, 130}};
     for (const auto& p : kPairs) {
         SCOPED_TRACE(p.from);
