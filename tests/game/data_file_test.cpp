@@ -408,20 +408,21 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
         EXPECT_EQ(Object_Get(object)->spriteIndex, 49) << object;
         EXPECT_EQ(Object_Get(object)->maskIndex, object == kObjStick ? 57 : 49) << object;
     }
-    EXPECT_EQ(Object_Get(kObjCrumblingRock)->spriteIndex, 58);
-    EXPECT_EQ(Object_Get(kObjCrumblingRock)->maskIndex, 58);
-    if (const CSprite* rock = Sprite_Get(58)) {
-        EXPECT_STREQ(Sprite_GetName(58), "spr_mask_rock");
-        EXPECT_EQ(rock->width, 24);
-        EXPECT_EQ(rock->height, 24);
-    }
-    EXPECT_EQ(Object_Get(kObjPushableBlock)->spriteIndex, 59);
-    EXPECT_EQ(Object_Get(kObjPushableBlock)->maskIndex, 59);
-    if (const CSprite* block = Sprite_Get(59)) {
-        EXPECT_STREQ(Sprite_GetName(59), "spr_mask_pushable_block");
-        EXPECT_EQ(block->width, 16);
-        EXPECT_EQ(block->xOrigin, 8);
-        EXPECT_EQ(block->yOrigin, 8);
+    const struct {
+        int32_t object, sprite;
+        const char* name;
+        int32_t side, origin;
+    } kOwnMasks[] = {{kObjCrumblingRock, 58, "spr_mask_rock", 24, 0}, {kObjPushableBlock, 59, "spr_mask_pushable_block", 16, 8}};
+    for (const auto& m : kOwnMasks) {
+        EXPECT_EQ(Object_Get(m.object)->spriteIndex, m.sprite) << m.name;
+        EXPECT_EQ(Object_Get(m.object)->maskIndex, m.sprite) << m.name;
+        EXPECT_STREQ(Sprite_GetName(m.sprite), m.name);
+        if (const CSprite* mask = Sprite_Get(m.sprite)) {
+            EXPECT_EQ(mask->width, m.side) << m.name;
+            EXPECT_EQ(mask->height, m.side) << m.name;
+            EXPECT_EQ(mask->xOrigin, m.origin) << m.name;
+            EXPECT_EQ(mask->yOrigin, m.origin) << m.name;
+        }
     }
     if (const CSprite* solid = Sprite_Get(49)) {
         EXPECT_EQ(solid->width, 16);

@@ -439,32 +439,33 @@ TEST(SqlevelSteer, SteersPlayerTwoBesidePlayerOnesRoute)
         << out;
 }
 
-// Steering a glide: the hero jumps from its ledge into the leaf, which carries it over a gap to a
-// low platform a jump does not reach; steered by turning its heading, the glide holds back (no
-// forward key) where at full speed it would carry the hero past the platform before coming down,
-// and lands on it by its orb.
-TEST(SqlevelSteer, AGlideComesDownOnANearPlatform)
+// Steering through a glide and through a teleporter, each with one jump:
+// - a glide: the hero jumps from its ledge into the leaf, which carries it over a gap to a low
+//   platform a jump does not reach; steered by turning its heading, the glide holds back (no
+//   forward key) where at full speed it would carry the hero past the platform before coming
+//   down, and lands on it by its orb;
+// - a teleporter: after a jump into the portal, the walk towards a point on the platform beyond
+//   it ends where the portal carries the hero off (the hero arriving far from that point, which
+//   no walk from there reaches), and the next waypoint is walked from the arrival, to the orb
+//   beside it, where the hero comes down.
+TEST(SqlevelSteer, GlidesAndTeleportersAreSteered)
 {
-    TempDir dir;
-    std::ofstream(dir.file("glide.waypoints")) << "140 256\njump\n160 256\n248 256\nwait 2\n";
-    std::string route;
-    double jumps = -1;
-    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_glide", dir.file("glide.waypoints"), "", 1, route, jumps);
-    EXPECT_EQ(jumps, 1) << route;
-}
-
-// Steering through a teleporter: after a jump into the portal, the walk towards a point on the
-// platform beyond it ends where the portal carries the hero off (the hero arriving far from that
-// point, which no walk from there reaches), and the next waypoint is walked from the arrival, to
-// the orb beside it, where the hero comes down.
-TEST(SqlevelSteer, AWalkEndsWhereATeleporterCarriesTheHeroOff)
-{
-    TempDir dir;
-    std::ofstream(dir.file("portal.waypoints")) << "176 256\njump\n264 256\n440 400\nwait 2\n";
-    std::string route;
-    double jumps = -1;
-    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_portal", dir.file("portal.waypoints"), "", 1, route, jumps);
-    EXPECT_EQ(jumps, 1) << route;
+    const struct {
+        const char* room;
+        const char* waypoints;
+    } kCases[] = {
+        {"rm_press_glide", "140 256\njump\n160 256\n248 256\nwait 2\n"},
+        {"rm_press_portal", "176 256\njump\n264 256\n440 400\nwait 2\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.room);
+        TempDir dir;
+        std::ofstream(dir.file("steer.waypoints")) << c.waypoints;
+        std::string route;
+        double jumps = -1;
+        SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " " + c.room, dir.file("steer.waypoints"), "", 1, route, jumps);
+        EXPECT_EQ(jumps, 1) << route;
+    }
 }
 
 // lint names the first event that breaks the rule, with its line, key, time and the rule (status
