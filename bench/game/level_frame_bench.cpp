@@ -692,19 +692,34 @@ FloorProgram MakeFloorProgram()
 }
 
 // The floor program of the window's context (made again for each window).
+// The engine's program and active texture unit kept while the benchmark draws with its own GL
+// state, and given back after, with the engine's record of GL state (bound textures too) marked
+// stale.
+struct EngineGLKept {
+    int32_t program = 0, unit = int32_t(gl::kTexture0);
+    EngineGLKept()
+    {
+        Platform_GL()->GetIntegerv(kCurrentProgram, &program);
+        Platform_GL()->GetIntegerv(kActiveTextureUnit, &unit);
+    }
+    ~EngineGLKept()
+    {
+        Platform_GL()->ActiveTexture(uint32_t(unit));
+        Platform_GL()->UseProgram(uint32_t(program));
+        Runner_ViewStateChanged();
+    }
+};
+
 const FloorProgram& Floor()
 {
     static FloorProgram program;
     static int madeForLoad = -1;
     if (madeForLoad != s_windowedLoads) {
         madeForLoad = s_windowedLoads;
-        int32_t engineProgram = 0;
-        Platform_GL()->GetIntegerv(kCurrentProgram, &engineProgram);
+        const EngineGLKept kept;
         program = MakeFloorProgram();
         MakeFloorSurface(program);
         MakeReference(program);
-        Platform_GL()->UseProgram(uint32_t(engineProgram));
-        Runner_ViewStateChanged();
     }
     return program;
 }
@@ -720,9 +735,7 @@ enum class FloorRoute { kWindow, kWindowNoCopy, kSurface };
 void FloorFrames(const FloorProgram& f, int frames, FloorRoute route = FloorRoute::kWindow)
 {
     const PlatformGL& gl = *Platform_GL();
-    int32_t engineProgram = 0, unit = int32_t(gl::kTexture0);
-    gl.GetIntegerv(kCurrentProgram, &engineProgram);
-    gl.GetIntegerv(kActiveTextureUnit, &unit);
+    const EngineGLKept kept;
     // Its state, set here rather than left from the engine's last draw: nothing blended, no
     // scissor; each draw's faces culled and its depth tested as the frame did.
     gl.DepthFunc(gl::kLequal);
@@ -782,9 +795,6 @@ void FloorFrames(const FloorProgram& f, int frames, FloorRoute route = FloorRout
         gl.DisableVertexAttribArray(uint32_t(f.texcoord));
         GLView_EndRender(true);
     }
-    gl.ActiveTexture(uint32_t(unit));
-    gl.UseProgram(uint32_t(engineProgram));
-    Runner_ViewStateChanged();  // the engine's record of GL state (and bound textures) is stale now
 }
 
 // Reference frames (see MakeReference), with the floor's state; the engine's program, active unit
@@ -792,9 +802,7 @@ void FloorFrames(const FloorProgram& f, int frames, FloorRoute route = FloorRout
 void ReferenceFrames(const FloorProgram& f, int frames)
 {
     const PlatformGL& gl = *Platform_GL();
-    int32_t engineProgram = 0, unit = int32_t(gl::kTexture0);
-    gl.GetIntegerv(kCurrentProgram, &engineProgram);
-    gl.GetIntegerv(kActiveTextureUnit, &unit);
+    const EngineGLKept kept;
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     gl.Disable(gl::kBlend);
     gl.Disable(gl::kScissorTest);
@@ -822,9 +830,6 @@ void ReferenceFrames(const FloorProgram& f, int frames)
         gl.DisableVertexAttribArray(uint32_t(f.texcoord));
         GLView_EndRender(true);
     }
-    gl.ActiveTexture(uint32_t(unit));
-    gl.UseProgram(uint32_t(engineProgram));
-    Runner_ViewStateChanged();
 }
 
 // Wall, process CPU and main thread CPU seconds of a run of frames, per frame.
@@ -907,20 +912,28 @@ void PrintDraws(int level, int players, int at)
     std::fprintf(stderr, "instances %s: %zu\n", point.c_str(), s_drawnInstances.size());
 }
 
+// The median of each of a frame's costs over several measures of it.
+FrameCost MedianCost(const std::vector<FrameCost>& costs)
+{
+    std::vector<double> wall, cpu, main;
+    for (const FrameCost& c : costs) {
+        wall.push_back(c.wall);
+        cpu.push_back(c.cpu);
+        main.push_back(c.main);
+    }
+    return {Median(wall), Median(cpu), Median(main)};
+}
+
 // Rounds of runs of frames, taking turns: the median cost of a frame of each run.
 std::vector<FrameCost> MedianCosts(const std::vector<std::function<void()>>& runs)
 {
-    std::vector<std::vector<double>> wall(runs.size()), cpu(runs.size()), main(runs.size());
+    std::vector<std::vector<FrameCost>> measured(runs.size());
     for (int round = 0; round < kRounds; ++round)
-        for (size_t k = 0; k < runs.size(); ++k) {
-            const FrameCost c = Timed(kFramesARound, runs[k]);
-            wall[k].push_back(c.wall);
-            cpu[k].push_back(c.cpu);
-            main[k].push_back(c.main);
-        }
+        for (size_t k = 0; k < runs.size(); ++k)
+            measured[k].push_back(Timed(kFramesARound, runs[k]));
     std::vector<FrameCost> costs;
-    for (size_t k = 0; k < runs.size(); ++k)
-        costs.push_back({Median(wall[k]), Median(cpu[k]), Median(main[k])});
+    for (const std::vector<FrameCost>& m : measured)
+        costs.push_back(MedianCost(m));
     return costs;
 }
 
@@ -1019,20 +1032,14 @@ const bool kLevelFramesRegistered = [] {
 // A point measured more than once (--benchmark_repetitions) as one: the medians of its runs.
 PointResult MedianPoint(const std::vector<PointResult>& runs)
 {
-    auto median = [&runs](auto field) {
-        std::vector<double> v;
-        for (const PointResult& r : runs)
-            v.push_back(field(r));
-        return Median(v);
-    };
     PointResult m = runs.front();
-    m.frame = {median([](const PointResult& r) { return r.frame.wall; }), median([](const PointResult& r) { return r.frame.cpu; }),
-               median([](const PointResult& r) { return r.frame.main; })};
-    m.floor = {median([](const PointResult& r) { return r.floor.wall; }), median([](const PointResult& r) { return r.floor.cpu; }),
-               median([](const PointResult& r) { return r.floor.main; })};
-    m.noCopy.cpu = median([](const PointResult& r) { return r.noCopy.cpu; });
-    m.surface.cpu = median([](const PointResult& r) { return r.surface.cpu; });
-    m.reference.cpu = median([](const PointResult& r) { return r.reference.cpu; });
+    for (FrameCost PointResult::*cost :
+         {&PointResult::frame, &PointResult::floor, &PointResult::noCopy, &PointResult::surface, &PointResult::reference}) {
+        std::vector<FrameCost> costs;
+        for (const PointResult& r : runs)
+            costs.push_back(r.*cost);
+        m.*cost = MedianCost(costs);
+    }
     return m;
 }
 
