@@ -179,12 +179,13 @@ std::string ViewsLine(const std::vector<std::string>& names)
     return line + "]}";
 }
 
-// A number of seconds an option takes: within (0, 600]; false when it is none.
-bool ReadSeconds(const std::string& text, double& seconds)
+// A number of seconds an option takes: within (0, 600], or [0, 600] for a time from the play's
+// start; false when it is none.
+bool ReadSeconds(const std::string& text, double& seconds, bool fromStart = false)
 {
     char* end = nullptr;
     seconds = std::strtod(text.c_str(), &end);
-    return !*end && seconds > 0 && seconds <= 600;
+    return end != text.c_str() && !*end && (fromStart ? seconds >= 0 : seconds > 0) && seconds <= 600;
 }
 
 // sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>]
@@ -221,8 +222,7 @@ int Play(const std::vector<std::string>& args)
                 return Usage();
             viewPrefix = args[k];
         } else if (args[k] == "--view-from" && k + 1 < args.size()) {
-            // 0 is the play's start, as without it.
-            if (args[++k] != "0" && !ReadSeconds(args[k], viewFrom))
+            if (!ReadSeconds(args[++k], viewFrom, true))  // 0: the play's start, as without it
                 return Usage();
         } else {
             return Usage();
