@@ -401,10 +401,10 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     // The solids that size themselves by their sprite (sprite_width, sprite_height) have the solid
     // mask as their sprite too: 16 x 16 from the top-left corner. A crumbling rock's model is 24
     // across per scale step, so its sprite and mask are 24 x 24; a pushable block's model stands
-    // centred on its place, so its sprite and mask are 16 x 16 centred: what is drawn is what stands.
-    EXPECT_EQ(Sprite_Count(), 60);
-    for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjMovingPlatform, kObjStick, kObjSnowWall,
-                           kObjSnowWallShort}) {
+    // centred on its place, so its sprite and mask are 16 x 16 centred; a snow wall's heap is 32
+    // across per scale step, centred on its place, and so is its mask: what is drawn is what stands.
+    EXPECT_EQ(Sprite_Count(), 61);
+    for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjMovingPlatform, kObjStick}) {
         EXPECT_EQ(Object_Get(object)->spriteIndex, 49) << object;
         EXPECT_EQ(Object_Get(object)->maskIndex, object == kObjStick ? 57 : 49) << object;
     }
@@ -412,7 +412,10 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
         int32_t object, sprite;
         const char* name;
         int32_t side, origin;
-    } kOwnMasks[] = {{kObjCrumblingRock, 58, "spr_mask_rock", 24, 0}, {kObjPushableBlock, 59, "spr_mask_pushable_block", 16, 8}};
+    } kOwnMasks[] = {{kObjCrumblingRock, 58, "spr_mask_rock", 24, 0},
+                     {kObjPushableBlock, 59, "spr_mask_pushable_block", 16, 8},
+                     {kObjSnowWall, 60, "spr_mask_snow_wall", 32, 16},
+                     {kObjSnowWallShort, 60, "spr_mask_snow_wall", 32, 16}};
     for (const auto& m : kOwnMasks) {
         EXPECT_EQ(Object_Get(m.object)->spriteIndex, m.sprite) << m.name;
         EXPECT_EQ(Object_Get(m.object)->maskIndex, m.sprite) << m.name;
