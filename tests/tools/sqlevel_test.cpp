@@ -335,7 +335,7 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
                              "looking 180 degrees (90 north), shows neither the nearest orb (obj_orb 350261 at (470, 256))"}},
         // A tall snow wall 44 ahead of the hero hides everything beyond it, though its orb is in view.
         {"rm_check_wall_ahead", {"obj_player 350280 at (256, 256) (player 1): starts facing away from its course: "
-                                 "obj_snow_wall 350282 at (300, 96) fills 17 of the 17 columns of its camera's view"}},
+                                 "obj_snow_wall 350282 at (308, 256) fills 17 of the 17 columns of its camera's view"}},
         // A hero walking east off a step into the north pair's teleporter arrives on a small block and
         // walks off it; the south pair's arrival, on a long block, holds it.
         {"rm_check_teleport", {"obj_teleporter 350313 at (144, 128): drops its rider: a hero coming from obj_platform "
