@@ -208,8 +208,9 @@ TEST_P(WorldOneRoute, FinishesTheLevel)
         }
     }
     // Each of 1-4's carriers the run names takes a hero across the gap beside its track, from one
-    // platform to the next (two players split the course, and neither rides 985).
-    const std::map<int, double> kCarrierGaps = {{971, 48}, {984, 48}, {985, 32}, {986, 44}, {987, 40}, {988, 44}};
+    // platform to the next (two players split the course, and neither rides 985); 971 takes it round
+    // the east end of the fence between 997 and the top step 979, which abut.
+    const std::map<int, double> kCarrierGaps = {{971, 32}, {984, 48}, {985, 32}, {986, 44}, {987, 40}, {988, 44}};
     for (int n : run.moving)
         if (const auto gap = kCarrierGaps.find(n); run.level == 4 && gap != kCarrierGaps.end()) {
             const auto& [xs, ys] = ridden[n];
