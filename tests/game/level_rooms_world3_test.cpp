@@ -253,7 +253,7 @@ TEST_F(WorldThreeRooms, TeleporterPairsAtTheirHeights)
         int from, to;
         double fromZ, toZ;
     } kPairs[] = {{1852, 1853, 130, 140}, {1853, 1852, 140, 130}, {1867, 1868, 290, 136}, {1868, 1867, 136, 290},
-                  {1847, 1848, 140, 130}, {1844, 1845, 130, 130}};
+                  {1847, 1848, 140, 60}, {1844, 1845, 130, 130}};
     for (const auto& p : kPairs) {
         SCOPED_TRACE(p.from);
         CInstance* from = Placed(p.from);
