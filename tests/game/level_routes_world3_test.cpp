@@ -41,10 +41,12 @@ constexpr struct {
     int id;
     double item;
 } kW3Hidden[8] = {{1727, 33}, {1779, 10}, {1823, 6}, {1873, 12}, {0, 0}, {1997, 34}, {0, 0}, {2101, 36}};
+// Each level's orbs (3-5 has a tenth at the south hub's ferry).
+constexpr double kW3Orbs[8] = {9, 9, 9, 9, 10, 9, 9, 9};
 class WorldThreeRoute : public LevelRoute, public ::testing::WithParamInterface<W3Run> {};
 
 // Each level played alone by its routes, and by two players on the shared keyboard where it has a
-// two-player route: the start panel, all nine orbs, jumps on the HUD, the result dialog and the
+// two-player route: the start panel, all its orbs, jumps on the HUD, the result dialog and the
 // level's records in each player's save, the recorded jumps and time within the level's targets
 // where the route measures the course; the level's moving platforms travel meanwhile, each within
 // its range, and the rain levels 3-3 and 3-6 rain (and only they). The level's hidden model waits
@@ -95,7 +97,7 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
             }
         }
     }
-    ExpectFinished(o, 9, 16 + run.level - 1, run.two);
+    ExpectFinished(o, kW3Orbs[run.level - 1], 16 + run.level - 1, run.two);
     if (run.measures) {
         ExpectWithinTargets(o, 16 + run.level - 1, run.two, true, true, run.person ? 0.9 : 1);
     }
@@ -104,7 +106,7 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
         if (!run.collects) {  // the fastest route and the two-player one: every jump two frames late
             const Outcome late = Play(kW3RoomFirst + run.level - 1, run.route, run.two, {}, false, 2);
             EXPECT_TRUE(late.resultShown) << "jumps two frames late";
-            EXPECT_EQ(late.collected, 9) << "jumps two frames late";
+            EXPECT_EQ(late.collected, kW3Orbs[run.level - 1]) << "jumps two frames late";
         }
     }
     const auto& hidden = kW3Hidden[run.level - 1];
