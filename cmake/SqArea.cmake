@@ -60,6 +60,12 @@ function(sq_test name dir)
   sq_unity(test_${name} "${srcs}")
   # A fixture in an anonymous namespace of a file that a unity source includes is not a fault.
   target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+  # GCC 12 warns of writes past a region of size 0 where the tests' byte builders grow an empty
+  # vector (push_back, insert) once the unity source inlines them; the writes are the vector's own
+  # reallocation, and which test draws the warning changes with the unity batching.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(test_${name} PRIVATE -Wno-stringop-overflow)
+  endif()
   sq_test_suites(test_${name} ${name}.)
 endfunction()
 
