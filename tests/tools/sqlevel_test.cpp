@@ -349,6 +349,8 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         // that side while the carrier moves on; the one 9 north of its other side holds nobody.
         {"rm_check_rider", {"obj_moving_platform 350422 at (712, 240): obj_platform 350423 at (800, 288) holds a hero "
                             "riding it while the carrier moves on from under it"}},
+        // Under snow the bush has no model built (the winter set has no row for it); the snowy pine has.
+        {"rm_check_model", {"obj_bush 350442 at (128, 400): its model is not built in this room"}},
         // The low flower's head roofs the ground by its stem; the tall one's is out of a jump's reach.
         {"rm_check_flower", {"obj_bouncy_flower 350372 at (128, 400): its head at 24 is a ceiling 8 over the head of a "
                              "hero standing on the ground against its stem at (128, 390)"}},
