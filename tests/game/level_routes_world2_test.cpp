@@ -161,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                                            W2Run{6, "level_2_6.route", 19, false, {}, true, -1, true},
                                            W2Run{6, "level_2_6_fewest.route", 19, false, {}, true, -1, true},
                                            W2Run{6, "level_2_6_two.route", 19, true, {}, true, -1, true},
-                                           W2Run{7, "level_2_7.route", 26, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, -1, true},
-                                           W2Run{7, "level_2_7_hidden.route", 26, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, 31, true},
-                                           W2Run{7, "level_2_7_two.route", 26, true, {1607, 1608, 1609, 1610, 1611, 1612}, true, -1, true},
+                                           W2Run{7, "level_2_7.route", 29, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, -1, true},
+                                           W2Run{7, "level_2_7_hidden.route", 29, false, {1607, 1608, 1609, 1610, 1611, 1612}, true, 31, true},
+                                           W2Run{7, "level_2_7_two.route", 29, true, {1607, 1608, 1609, 1610, 1611, 1612}, true, -1, true},
                                            W2Run{8, "level_2_8.route", 35, false, {1668}, true, -1, true},
                                            W2Run{8, "level_2_8_hidden.route", 35, false, {1668}, false, 7, true},
                                            W2Run{8, "level_2_8_two.route", 35, true, {1668}, true, -1, true}),
@@ -224,29 +224,47 @@ TEST_F(WorldTwoEntry, NextLevelAfterAWorldsLastLevelOpensTheNextWorld)
 
 class WorldTwoWayBack : public LevelRoute {};
 
-// 2-7: a hero who drops from the ferries' row to the snow climbs back within a few seconds (a
-// jump onto the low platform west of the bridge, one onto its flower, whose bounce reaches the
-// bridge, and the bridge's flower onto the tree of 200, 1615), not by the start's stair.
-TEST_F(WorldTwoWayBack, FromUnderTheFerriesBackOntoTheTreeOfTwoHundred)
+// 2-7: a hero who falls from the heights climbs back within a few seconds, not by the start's
+// stair: from the snow under the ferries' row (the low platform west of the bridge, its flower,
+// whose bounce reaches the bridge, and the bridge's flower onto the tree of 200, 1615); from the
+// snow east of the bridge (the stumps of 33 and 66 against its east side, then the same flower);
+// and from the ridge's end up to the ledge of 235 (the stumps of 135 and 170 beside the lift 1612,
+// which runs alongside the ledge 1593).
+TEST_F(WorldTwoWayBack, FromTheSnowAndTheRidgeBackOntoTheHeights)
 {
+    struct Box {
+        double x0, x1, y0, y1, z;  // a stretch of a top (or of the snow) at its height
+        bool Holds(double hx, double hy, double hz) const { return hx > x0 && hx < x1 && hy > y0 && hy < y1 && hz == z; }
+    };
+    const struct {
+        const char* route;
+        Box from, to;
+    } kCases[] = {
+        {"level_2_7_back.route", {600, 964, 340, 420, 0}, {964, 1012, 340, 400, 200}},
+        {"level_2_7_back_east.route", {1120, 1200, 440, 520, 0}, {964, 1012, 340, 400, 200}},
+        {"level_2_7_back_west.route", {552, 600, 588, 652, 100}, {504, 600, 340, 468, 235}},
+    };
     Start();
     Frames(2);
-    SetGlobal(gv::next_level_snow, 1);
-    SetGlobal(gv::next_level_fog, 1);
-    int frame = 0, under = -1, up = -1;  // the frames the hero stood under the row and then on 1615
-    Play(kW2FirstRoom + 6, "level_2_7_back.route", false, [&] {
-        ++frame;
-        Game_With(kObjPlayer, self, self, [&](QXObjectBase* h, QXObjectBase*) {
-            const double x = Game_BuiltinReal(h, bv::x), y = Game_BuiltinReal(h, bv::y);
-            const double z = rvalue_real(Game_Instance(h, iv::z));
-            if (under < 0 && x > 600 && x < 964 && y > 340 && y < 420 && z == 0)
-                under = frame;
-            if (under >= 0 && up < 0 && x > 964 && x < 1012 && y > 340 && y < 388 && z == 200)
-                up = frame;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.route);
+        SetGlobal(gv::next_level_snow, 1);
+        SetGlobal(gv::next_level_fog, 1);
+        int frame = 0, from = -1, up = -1;  // the last frame the hero stood at the start of the way, then the top
+        Play(kW2FirstRoom + 6, c.route, false, [&] {
+            ++frame;
+            Game_With(kObjPlayer, self, self, [&](QXObjectBase* h, QXObjectBase*) {
+                const double x = Game_BuiltinReal(h, bv::x), y = Game_BuiltinReal(h, bv::y);
+                const double z = rvalue_real(Game_Instance(h, iv::z));
+                if (up < 0 && c.from.Holds(x, y, z))
+                    from = frame;
+                if (from >= 0 && up < 0 && c.to.Holds(x, y, z))
+                    up = frame;
+            });
         });
-    });
-    ASSERT_GE(under, 0);
-    ASSERT_GT(up, under);
-    EXPECT_LT(up - under, 8 * 60) << "frames from the snow under the row to the tree's top";
+        ASSERT_GE(from, 0);
+        ASSERT_GT(up, from);
+        EXPECT_LT(up - from, 8 * 60) << "frames from the way's foot to the top";
+    }
 }
 }  // namespace
