@@ -345,6 +345,12 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         // the side of its platform.
         {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 468): meets obj_platform 350343 at (96, 336) end-on, "
                               "within a step of it for only 0.2"}},
+        // A tall platform beside the carrier's way, touching its south side, holds a hero riding by
+        // that side while the carrier moves on; the one 9 north of its other side holds nobody.
+        {"rm_check_rider", {"obj_moving_platform 350422 at (712, 240): obj_platform 350423 at (800, 288) holds a hero "
+                            "riding it while the carrier moves on from under it"}},
+        // Under snow the bush has no model built (the winter set has no row for it); the snowy pine has.
+        {"rm_check_model", {"obj_bush 350442 at (128, 400): its model is not built in this room"}},
         // The low flower's head roofs the ground by its stem; the tall one's is out of a jump's reach.
         {"rm_check_flower", {"obj_bouncy_flower 350372 at (128, 400): its head at 24 is a ceiling 8 over the head of a "
                              "hero standing on the ground against its stem at (128, 390)"}},

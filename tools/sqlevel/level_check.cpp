@@ -10,7 +10,9 @@
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
+#include "graphics/vertex_builder.h"
 #include "object/active_list.h"
+#include "object/event.h"
 #include "object/game_object.h"
 #include "object/globals.h"
 #include "object/instance.h"
@@ -18,6 +20,7 @@
 #include "runner/room.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
+#include "scripts/level/model_set_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,6 +269,38 @@ void CheckLevelRules(const std::vector<LevelThing>& things, LevelCheckReport& ou
             out.faults.push_back(LevelThing_Name(t) + ": a teleporter without a partner (teleport_id " +
                                  Level_Number(LevelThing_Var(t.inst, iv::teleport_id)) + ")");
 }
+
+// Instances whose model the room's model set did not build: either set builds a kind's models only
+// where the kind is present, and the winter set has no row at all for some summer kinds (a bush, a
+// big leaf plant), so such an instance draws a model that was never made, which stops the game.
+void CheckModels(const std::vector<LevelThing>& things, LevelCheckReport& out)
+{
+    std::set<int32_t> told;
+    for (const LevelThing& t : things) {
+        CGameObject* o = Object_Get(t.object);
+        if (!o || !o->HasEvent(EV_DRAW, 0))
+            continue;  // draws nothing itself (snow fall: the flakes it spawns draw the row's model)
+        for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
+            for (const SetRow& row : set->rows) {
+                if (row.when != SetWhen::Present || (row.objects[0] != t.object && row.objects[1] != t.object))
+                    continue;
+                for (const SetModel& m : row.models) {
+                    if (m.pick != SetPick::Any || m.legacy)
+                        continue;
+                    RValue* v = Game_Global(m.slot);
+                    const int kind = rvalue_kind(v);
+                    if (kind != VALUE_UNDEFINED && kind != VALUE_UNSET &&
+                        (kind != VALUE_NUMBER || vertex_buffer_get(int(rvalue_real(v)))))
+                        continue;  // a built model: the vertex buffer it is submitted as
+                    if (told.insert(t.object).second)
+                        out.faults.push_back(LevelThing_Name(t) + ": its model is not built in this room (its world's "
+                                             "model set builds none for " + Level_ObjectName(t.object) +
+                                             "): drawing it stops the game");
+                    break;
+                }
+            }
+    }
+}
 }  // namespace
 
 void LevelCheck_Run(int32_t room, LevelCheckReport& out)
@@ -291,6 +326,7 @@ void LevelCheck_Run(int32_t room, LevelCheckReport& out)
             CheckHanging(things, out);
             CheckSides(things, w, h, out);
             CheckLevelRules(things, out);
+            CheckModels(things, out);
             LevelCourse_CheckTeleporters(things, out.faults);
             LevelCourse_CheckFlowers(things, out.faults);
         }

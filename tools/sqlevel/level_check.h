@@ -1,7 +1,8 @@
 // sqlevel/level_check.h: a level room's layout checked after it has settled: what the hero collides
 // with but cannot see, scenery and orbs hanging in the air, heroes starting in the air, open or
 // invisibly closed room sides, a starting tutorial hint without its object, weather missing from a
-// snow or rain level, teleporters without a partner; and what a person trips over: the start rules
+// snow or rain level, teleporters without a partner, instances whose model the room's model set
+// does not build; and what a person trips over: the start rules
 // (level_start.h) and the course rules (level_course.h). The rules read the objects as the game's
 // own code leaves them (the engine runs the room); what each kind draws and how it collides is one
 // table per kind.

@@ -1,5 +1,5 @@
 // sqlevel/level_course.cpp: the course rules of the level inspector's check: teleporter arrivals,
-// carriers meeting platforms end-on, and flowers roofing the hero's way.
+// carriers meeting platforms end-on or leaving their riders behind, and flowers roofing the hero's way.
 #include "sqlevel/level_course.h"
 
 #include "sqlevel/level_reach.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 using namespace levelkinds;
 using namespace levelreach;
@@ -103,6 +104,78 @@ double WalkToEdge(const std::vector<LevelThing>& things, double x, double y, dou
             return s;
     }
     return limit;
+}
+
+// Riders left behind: a hero standing still anywhere on the carrier's top when its journey starts
+// rides it there and back. The game moves a rider with its carrier along each axis only while the
+// rider's mask, moved along that axis, stays clear of every platform and big tree across the
+// rider's height (and of the walls, for a carrier stopped by walls); so such a solid beside or
+// across the carrier's way holds the rider while the carrier moves on. A fault for each solid that
+// holds a rider until the rider's mask has left the carrier's top (it falls), with the first second.
+void CheckRidersKept(const std::vector<LevelThing>& things, const LevelThing& carrier,
+                     const std::vector<std::array<double, 4>>& boxes, const std::vector<double>& tops, double fps,
+                     std::vector<std::string>& faults)
+{
+    if (boxes.empty())
+        return;
+    double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
+    for (const auto& b : boxes)
+        for (int axis = 0; axis < 2; ++axis) {
+            lo[axis] = std::min(lo[axis], b[axis]);
+            hi[axis] = std::max(hi[axis], b[axis + 2] + 1);
+        }
+    // The solids that hold a rider, within reach of the carrier's way.
+    const bool walls = LevelThing_Var(carrier.inst, iv::collides_with_walls) != 0;
+    std::vector<const LevelThing*> holders;
+    for (const LevelThing& t : things)
+        if ((t.object == kObjPlatform || t.object == kObjBigTree || (walls && t.object == kObjWall)) &&
+            t.box[0] < hi[0] + kHeroWidth && t.box[2] + 1 > lo[0] - kHeroWidth && t.box[1] < hi[1] + kHeroWidth &&
+            t.box[3] + 1 > lo[1] - kHeroWidth)
+            holders.push_back(&t);
+    // The solid a rider's mask at (x, y) on a top at h meets, if any.
+    auto holder = [&](double x, double y, double h) -> const LevelThing* {
+        for (const LevelThing* t : holders) {
+            double top = 0;
+            if (MeetsHero(t->box, x, y) && (!LevelThing_Top(*t, top) || (top > h && t->z < h + kHeroHeight)))
+                return t;
+        }
+        return nullptr;
+    };
+    std::set<const LevelThing*> told;
+    const std::array<double, 4>& first = boxes.front();
+    constexpr double kSpacing = 4;
+    for (double ox = first[0]; ox <= first[2] + 1; ox += kSpacing)
+        for (double oy = first[1]; oy <= first[3] + 1; oy += kSpacing) {
+            double x = ox, y = oy;
+            if (holder(x, y, tops.front()))
+                continue;  // no hero stands there
+            const LevelThing* held = nullptr;
+            for (size_t f = 1; f < boxes.size(); ++f) {
+                const double dx = boxes[f][0] - boxes[f - 1][0], dy = boxes[f][1] - boxes[f - 1][1];
+                const LevelThing* byX = dx != 0 ? holder(x + dx, y, tops[f]) : nullptr;
+                const LevelThing* byY = dy != 0 ? holder(x, y + dy, tops[f]) : nullptr;
+                if (!byX)
+                    x += dx;
+                if (!byY)
+                    y += dy;
+                if (byX || byY)
+                    held = byX ? byX : byY;
+                if (!MeetsHero(boxes[f].data(), x, y)) {
+                    if (held && told.insert(held).second) {
+                        LevelThing start = carrier;
+                        start.x = start.inst->i_xstart;
+                        start.y = start.inst->i_ystart;
+                        char when[32];
+                        std::snprintf(when, sizeof when, "%.1f", f / fps);
+                        faults.push_back(LevelThing_Name(start) + ": " + LevelThing_Name(*held) +
+                                         " holds a hero riding it while the carrier moves on from under it (" + when +
+                                         " s into its journey, a rider standing at (" + Level_Number(std::round(ox)) +
+                                         ", " + Level_Number(std::round(oy)) + ") as it starts): the rider falls");
+                    }
+                    break;
+                }
+            }
+        }
 }
 }  // namespace
 
@@ -211,13 +284,14 @@ void LevelCourse_CheckCarriers(std::vector<std::string>& faults)
     struct Journey {
         const LevelThing* carrier;
         std::vector<std::array<double, 4>> boxes;
+        std::vector<double> tops;  // its top frame by frame
         int turns = 0;
         double last[2] = {0, 0};  // its last move along x and y
     };
     std::vector<Journey> journeys;
     for (const LevelThing& t : things)
         if (t.object == kObjMovingPlatform)
-            journeys.push_back({&t, {}});
+            journeys.push_back({&t, {}, {}});
     if (journeys.empty())
         return;
     const bool drawing = g_RunState.drawEventsEnabled;
@@ -240,6 +314,7 @@ void LevelCourse_CheckCarriers(std::vector<std::string>& faults)
                     }
                 }
             j.boxes.push_back(box);
+            j.tops.push_back(LevelThing_Var(inst, iv::z2));
             // A journey there and back is two turns; a carrier that has not moved in a while stands.
             done = done && (j.turns >= 2 || (f > fps * 2 && j.last[0] == 0 && j.last[1] == 0));
         }
@@ -247,6 +322,8 @@ void LevelCourse_CheckCarriers(std::vector<std::string>& faults)
             break;
     }
     g_RunState.drawEventsEnabled = drawing;
+    for (const Journey& j : journeys)
+        CheckRidersKept(things, *j.carrier, j.boxes, j.tops, fps, faults);
     const std::vector<bool> reachable = LevelReach_Tops(things);
     for (const Journey& j : journeys) {
         double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
