@@ -236,7 +236,7 @@ TEST_F(W4Rooms, PlacedValuesAtWork)
 
 // The teleporters pair by key (a hero touching one is sent to the other that holds its key): 4-3's
 // 2262 and 2264 are the room's one pair, at 64 and 190; in 4-7 each of the three keys is held by
-// one teleporter at 60 and one at 280.
+// one teleporter at 60 and one at 130.
 TEST_F(W4Rooms, TeleportersPairByKey)
 {
     Start();
@@ -244,7 +244,7 @@ TEST_F(W4Rooms, TeleportersPairByKey)
     const struct {
         int level;
         std::map<double, std::multiset<double>> pairs;  // the heights of the teleporters of each key
-    } kRooms[] = {{3, {{1860311, {64, 190}}}}, {7, {{6250495, {60, 280}}, {16736204, {60, 280}}, {43008, {60, 280}}}}};
+    } kRooms[] = {{3, {{1860311, {64, 190}}}}, {7, {{6250495, {60, 130}}, {16736204, {60, 130}}, {43008, {60, 130}}}}};
     for (const auto& room : kRooms) {
         SCOPED_TRACE(room.level);
         Enter(room.level, false);
