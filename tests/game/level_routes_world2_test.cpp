@@ -229,7 +229,7 @@ class WorldTwoWayBack : public LevelRoute {};
 // whose bounce reaches the bridge, and the bridge's flower onto the tree of 200, 1615); from the
 // snow east of the bridge (the stumps of 33 and 66 against its east side, then the same flower);
 // and from the ridge's end up to the ledge of 235 (the stumps of 135 and 170 beside the lift 1612,
-// which runs alongside the ledge 1593).
+// which runs alongside the ledge 1593, or on up the still stump of 200 against the ledge).
 TEST_F(WorldTwoWayBack, FromTheSnowAndTheRidgeBackOntoTheHeights)
 {
     struct Box {
@@ -243,6 +243,7 @@ TEST_F(WorldTwoWayBack, FromTheSnowAndTheRidgeBackOntoTheHeights)
         {"level_2_7_back.route", {600, 964, 340, 420, 0}, {964, 1012, 340, 400, 200}},
         {"level_2_7_back_east.route", {1120, 1200, 440, 520, 0}, {964, 1012, 340, 400, 200}},
         {"level_2_7_back_west.route", {552, 600, 588, 652, 100}, {504, 600, 340, 468, 235}},
+        {"level_2_7_back_stair.route", {552, 600, 588, 652, 100}, {504, 600, 340, 468, 235}},
     };
     Start();
     Frames(2);
