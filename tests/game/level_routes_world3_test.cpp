@@ -41,8 +41,9 @@ constexpr struct {
     int id;
     double item;
 } kW3Hidden[8] = {{1727, 33}, {1779, 10}, {1823, 6}, {1873, 12}, {0, 0}, {1997, 34}, {0, 0}, {2101, 36}};
-// Each level's orbs (3-5 has a tenth at the south hub's ferry and an eleventh on the walk into its yard portal).
-constexpr double kW3Orbs[8] = {9, 9, 9, 9, 11, 9, 9, 9};
+// Each level's orbs (3-2 has three more on the way to its green portal, 3-4 a tenth on the tower
+// 1861, 3-5 a tenth at the south hub's ferry and an eleventh on the walk into its yard portal).
+constexpr double kW3Orbs[8] = {9, 12, 9, 10, 11, 9, 9, 9};
 class WorldThreeRoute : public LevelRoute, public ::testing::WithParamInterface<W3Run> {};
 
 // Each level played alone by its routes, and by two players on the shared keyboard where it has a
