@@ -270,35 +270,43 @@ void CheckLevelRules(const std::vector<LevelThing>& things, LevelCheckReport& ou
                                  Level_Number(LevelThing_Var(t.inst, iv::teleport_id)) + ")");
 }
 
-// Instances whose model the room's model set did not build: either set builds a kind's models only
-// where the kind is present, and the winter set has no row at all for some summer kinds (a bush, a
-// big leaf plant), so such an instance draws a model that was never made, which stops the game.
+// Whether every model the rows of either set build for the object (where it is present) is built:
+// a vertex buffer stands in its global. The winter set has no row at all for some summer kinds (a
+// bush, a big leaf plant), so such an instance under snow draws a model that was never made, which
+// stops the game.
+bool ModelsBuilt(int32_t object)
+{
+    for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
+        for (const SetRow& row : set->rows) {
+            if (row.when != SetWhen::Present || (row.objects[0] != object && row.objects[1] != object))
+                continue;
+            for (const SetModel& m : row.models) {
+                if (m.pick != SetPick::Any || m.legacy)
+                    continue;
+                RValue* v = Game_Global(m.slot);
+                const int kind = rvalue_kind(v);
+                if (kind == VALUE_UNDEFINED || kind == VALUE_UNSET ||
+                    (kind == VALUE_NUMBER && !vertex_buffer_get(int(rvalue_real(v)))))
+                    return false;
+            }
+        }
+    return true;
+}
+
+// Instances whose model the room's model set did not build, each kind told once, at its first
+// instance.
 void CheckModels(const std::vector<LevelThing>& things, LevelCheckReport& out)
 {
-    std::set<int32_t> told;
+    std::set<int32_t> kinds;
     for (const LevelThing& t : things) {
+        if (!kinds.insert(t.object).second)
+            continue;
         CGameObject* o = Object_Get(t.object);
         if (!o || !o->HasEvent(EV_DRAW, 0))
             continue;  // draws nothing itself (snow fall: the flakes it spawns draw the row's model)
-        for (const ModelSet* set : {&kGrassModelSet, &kSnowModelSet})
-            for (const SetRow& row : set->rows) {
-                if (row.when != SetWhen::Present || (row.objects[0] != t.object && row.objects[1] != t.object))
-                    continue;
-                for (const SetModel& m : row.models) {
-                    if (m.pick != SetPick::Any || m.legacy)
-                        continue;
-                    RValue* v = Game_Global(m.slot);
-                    const int kind = rvalue_kind(v);
-                    if (kind != VALUE_UNDEFINED && kind != VALUE_UNSET &&
-                        (kind != VALUE_NUMBER || vertex_buffer_get(int(rvalue_real(v)))))
-                        continue;  // a built model: the vertex buffer it is submitted as
-                    if (told.insert(t.object).second)
-                        out.faults.push_back(LevelThing_Name(t) + ": its model is not built in this room (its world's "
-                                             "model set builds none for " + Level_ObjectName(t.object) +
-                                             "): drawing it stops the game");
-                    break;
-                }
-            }
+        if (!ModelsBuilt(t.object))
+            out.faults.push_back(LevelThing_Name(t) + ": its model is not built in this room (its world's model set "
+                                 "builds none for " + Level_ObjectName(t.object) + "): drawing it stops the game");
     }
 }
 }  // namespace

@@ -106,26 +106,41 @@ double WalkToEdge(const std::vector<LevelThing>& things, double x, double y, dou
     return limit;
 }
 
+// A carrier's journey: its box and top frame by frame, the times its travel turned back, and the
+// extent its boxes cover (lo to hi along x and y).
+struct Journey {
+    const LevelThing* carrier;
+    std::vector<std::array<double, 4>> boxes;
+    std::vector<double> tops;
+    int turns = 0;
+    double last[2] = {0, 0};  // its last move along x and y
+    double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
+};
+
+// The carrier named by the place the room gives it, where it starts its journey.
+std::string CarrierName(const LevelThing& carrier)
+{
+    LevelThing start = carrier;
+    start.x = start.inst->i_xstart;
+    start.y = start.inst->i_ystart;
+    return LevelThing_Name(start);
+}
+
 // Riders left behind: a hero standing still anywhere on the carrier's top when its journey starts
 // rides it there and back. The game moves a rider with its carrier along each axis only while the
 // rider's mask, moved along that axis, stays clear of every platform and big tree across the
 // rider's height (and of the walls, for a carrier stopped by walls); so such a solid beside or
 // across the carrier's way holds the rider while the carrier moves on. A fault for each solid that
 // holds a rider until the rider's mask has left the carrier's top (it falls), with the first second.
-void CheckRidersKept(const std::vector<LevelThing>& things, const LevelThing& carrier,
-                     const std::vector<std::array<double, 4>>& boxes, const std::vector<double>& tops, double fps,
-                     std::vector<std::string>& faults)
+void CheckRidersKept(const std::vector<LevelThing>& things, const Journey& j, double fps, std::vector<std::string>& faults)
 {
+    const std::vector<std::array<double, 4>>& boxes = j.boxes;
+    const std::vector<double>& tops = j.tops;
     if (boxes.empty())
         return;
-    double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
-    for (const auto& b : boxes)
-        for (int axis = 0; axis < 2; ++axis) {
-            lo[axis] = std::min(lo[axis], b[axis]);
-            hi[axis] = std::max(hi[axis], b[axis + 2] + 1);
-        }
+    const double *lo = j.lo, *hi = j.hi;
     // The solids that hold a rider, within reach of the carrier's way.
-    const bool walls = LevelThing_Var(carrier.inst, iv::collides_with_walls) != 0;
+    const bool walls = LevelThing_Var(j.carrier->inst, iv::collides_with_walls) != 0;
     std::vector<const LevelThing*> holders;
     for (const LevelThing& t : things)
         if ((t.object == kObjPlatform || t.object == kObjBigTree || (walls && t.object == kObjWall)) &&
@@ -162,12 +177,9 @@ void CheckRidersKept(const std::vector<LevelThing>& things, const LevelThing& ca
                     held = byX ? byX : byY;
                 if (!MeetsHero(boxes[f].data(), x, y)) {
                     if (held && told.insert(held).second) {
-                        LevelThing start = carrier;
-                        start.x = start.inst->i_xstart;
-                        start.y = start.inst->i_ystart;
                         char when[32];
                         std::snprintf(when, sizeof when, "%.1f", f / fps);
-                        faults.push_back(LevelThing_Name(start) + ": " + LevelThing_Name(*held) +
+                        faults.push_back(CarrierName(*j.carrier) + ": " + LevelThing_Name(*held) +
                                          " holds a hero riding it while the carrier moves on from under it (" + when +
                                          " s into its journey, a rider standing at (" + Level_Number(std::round(ox)) +
                                          ", " + Level_Number(std::round(oy)) + ") as it starts): the rider falls");
@@ -280,14 +292,6 @@ void LevelCourse_CheckCarriers(std::vector<std::string>& faults)
     const CRoom* room = Run_Room();
     const double fps = room && room->speed > 0 ? room->speed : kStepsPerSecond;
     const std::vector<LevelThing> things = LevelThings();
-    // Each carrier's box frame by frame, and the times its travel turned back.
-    struct Journey {
-        const LevelThing* carrier;
-        std::vector<std::array<double, 4>> boxes;
-        std::vector<double> tops;  // its top frame by frame
-        int turns = 0;
-        double last[2] = {0, 0};  // its last move along x and y
-    };
     std::vector<Journey> journeys;
     for (const LevelThing& t : things)
         if (t.object == kObjMovingPlatform)
@@ -322,16 +326,17 @@ void LevelCourse_CheckCarriers(std::vector<std::string>& faults)
             break;
     }
     g_RunState.drawEventsEnabled = drawing;
-    for (const Journey& j : journeys)
-        CheckRidersKept(things, *j.carrier, j.boxes, j.tops, fps, faults);
-    const std::vector<bool> reachable = LevelReach_Tops(things);
-    for (const Journey& j : journeys) {
-        double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
+    for (Journey& j : journeys) {
         for (const auto& b : j.boxes)
             for (int axis = 0; axis < 2; ++axis) {
-                lo[axis] = std::min(lo[axis], b[axis]);
-                hi[axis] = std::max(hi[axis], b[axis + 2] + 1);
+                j.lo[axis] = std::min(j.lo[axis], b[axis]);
+                j.hi[axis] = std::max(j.hi[axis], b[axis + 2] + 1);
             }
+        CheckRidersKept(things, j, fps, faults);
+    }
+    const std::vector<bool> reachable = LevelReach_Tops(things);
+    for (const Journey& j : journeys) {
+        const double *lo = j.lo, *hi = j.hi;
         const int along = hi[0] - lo[0] >= hi[1] - lo[1] ? 0 : 1, across = 1 - along;
         double carrierTop = 0;
         LevelThing_Top(*j.carrier, carrierTop);
@@ -357,13 +362,9 @@ void LevelCourse_CheckCarriers(std::vector<std::string>& faults)
             }
             if (longest == 0 || longest / fps >= kStepWindow)
                 continue;
-            // The carrier by the place the room gives it, where it starts its journey.
-            LevelThing start = *j.carrier;
-            start.x = start.inst->i_xstart;
-            start.y = start.inst->i_ystart;
             char window[32];
             std::snprintf(window, sizeof window, "%.2f", longest / fps);
-            faults.push_back(LevelThing_Name(start) + ": meets " + LevelThing_Name(p) + " end-on, within a step of it for only " +
+            faults.push_back(CarrierName(*j.carrier) + ": meets " + LevelThing_Name(p) + " end-on, within a step of it for only " +
                              window + " s at a time (a person needs a quarter second to step across)");
         }
     }
