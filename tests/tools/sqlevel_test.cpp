@@ -1,7 +1,7 @@
 // tests/tools/sqlevel_test.cpp: the level inspector's commands run as a designer runs them: play on
-// the game's own levels and routes (one and two players, a route that stops short, jumps made
-// late, the players' window drawn as the play goes), check on small rooms made for each fault
-// (tests/content/level_faults.json), steer through
+// the game's own levels and routes (one and two players, with a new save's settings or the game's
+// start values, a route that stops short, jumps made late, the players' window drawn as the play
+// goes), check on small rooms made for each fault (tests/content/level_faults.json), steer through
 // waypoints (player 1 alone, and player 2 beside player 1's route), lint of a person's presses, and
 // the messages and status of bad input.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,52 @@ TEST(SqlevelPlay, RoutesFinishTheirLevels)
         const std::string text((std::istreambuf_iterator<char>(in)), {});
         const double end = std::stod(text.substr(text.rfind('\n', text.rfind(" end")) + 1));
         EXPECT_LT(j.Number("frames"), end * 60) << out;
+    }
+}
+
+// A level is played with a new save's settings unless told otherwise: the result line names them
+// and the camera speeds they give (the game's own settings load of a save with none stored: the
+// auto camera turn speed at 0.7, the camera turn speed at 1, the mouse camera on, for each player),
+// and with --settings start the game's start values (auto turn 1, no mouse camera). With the mouse
+// camera on, the pointer rests where the game puts it back every step: a hero standing still keeps
+// its camera's direction.
+TEST(SqlevelPlay, PlaysWithANewSavesSettingsUnlessToldOtherwise)
+{
+    TempDir dir;
+    std::ofstream(dir.file("stand.route")) << "1.5 vk_enter down\n1.6 vk_enter up\n4 end\n";
+    const struct {
+        const char* options;
+        const char* settings;
+        std::vector<double> autoTurn, turn;
+        bool mouse;
+    } kCases[] = {
+        {"", "new-save", {0.7}, {1}, true},
+        {" --settings new-save --two", "new-save", {0.7, 0.7}, {1, 1}, true},
+        {" --settings start", "start", {1}, {1}, false},
+        {" --two --settings start", "start", {1, 1}, {1, 1}, false},
+    };
+    auto numbers = [](json_object* list) {
+        std::vector<double> v;
+        for (size_t k = 0; list && k < json_object_array_length(list); ++k)
+            v.push_back(json_object_get_double(json_object_array_get_idx(list, k)));
+        return v;
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.options);
+        std::string out;
+        ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_GAME_DATA + " 1-1 " + dir.file("stand.route") + " --trace 0.5" +
+                                        c.options),
+                                out))
+            << out;
+        const JsonLine j(out.substr(out.rfind("{\"room\"")));
+        EXPECT_EQ(j.Text("settings"), c.settings) << out;
+        EXPECT_EQ(numbers(j.Get("auto_camera_turn_speed")), c.autoTurn) << out;
+        EXPECT_EQ(numbers(j.Get("camera_turn_speed")), c.turn) << out;
+        EXPECT_EQ(j.Flag("mouse_camera"), c.mouse) << out;
+        std::set<std::string> cameras;  // the camera's direction in play (from 2 s on), each trace line
+        for (size_t at = out.find("\"t\":2.00"); at != std::string::npos && (at = out.find("\"camera1\":", at)) != std::string::npos; ++at)
+            cameras.insert(out.substr(at, out.find_first_of(",}", at) - at));
+        EXPECT_EQ(cameras.size(), 1u) << out;
     }
 }
 
@@ -283,6 +330,7 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
         {"lint /nonexistent.route", "cannot read the route file /nonexistent.route"},
         {"lint " + dir.file("bad.route"), "line 1: unknown key \"vk_nothing\""},
         {"play " + game + " 1-1 " + route + " --late soon", "usage: sqlevel"},
+        {"play " + game + " 1-1 " + route + " --settings old", "usage: sqlevel"},
         {"play " + game + " 1-1 " + route + " --view 0.05 " + dir.file("v"), "usage: sqlevel"},  // below a tenth
         {"play " + game + " 1-1 " + route + " --view 1", "usage: sqlevel"},
         {"play " + game + " 1-1 " + route + " --view 1 " + dir.file("v") + " --view-from -1", "usage: sqlevel"},

@@ -267,6 +267,7 @@ bool LevelSteer_Run(int32_t room, const std::vector<SteerCommand>& commands, std
     const bool two = !playerOne.empty();
     LevelRun_Enter(room, two);
     Steer s(two ? kPlayerTwo : kPlayerOne);
+    s.writer = LevelRun_PointerAtRest();
     const CRoom* entered = Run_Room();
     s.fps = entered && entered->speed > 0 ? entered->speed : 30;
     s.least = std::max(1L, long(std::ceil(sqroute::kLeastHoldSeconds * s.fps - 1e-9)));

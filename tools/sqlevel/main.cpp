@@ -36,13 +36,14 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>] [--map <out.png>]\n"
-                 "                    [--view <seconds> <prefix> [--view-from <seconds>]]\n"
+                 "                    [--view <seconds> <prefix> [--view-from <seconds>]] [--settings new-save|start]\n"
                  "       sqlevel check <data file> <room>\n"
                  "       sqlevel map <data file> <room> <out.png>\n"
                  "       sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>]\n"
                  "       sqlevel lint <route file>\n"
                  "       sqlevel route <recording> [--fps <n>] [--from <seconds>]\n"
-                 "rooms: a room's name (rm_level_1_1), a level's short form (1-1, b-3) or a room number\n");
+                 "rooms: a room's name (rm_level_1_1), a level's short form (1-1, b-3) or a room number\n"
+                 "settings: a new save's (the default) or the game's start values\n");
     return 2;
 }
 
@@ -189,8 +190,9 @@ bool ReadSeconds(const std::string& text, double& seconds, bool fromStart = fals
 }
 
 // sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>]
-// [--map <out.png>] [--view <seconds> <prefix> [--view-from <seconds>]]: the figures as a JSON
-// line; with --late, every jump key pressed that many frames late; with --trace, a line of the
+// [--map <out.png>] [--view <seconds> <prefix> [--view-from <seconds>]] [--settings
+// new-save|start]: the figures as a JSON line (with the settings played with and their camera
+// speeds); with --late, every jump key pressed that many frames late; with --trace, a line of the
 // heroes' places every that many seconds before it (and the orbs left after it); with --map, the
 // room's picture where the play ended; with --view, the game's window as the players see it every
 // that many seconds (from --view-from on) and where the play ended, drawn on an offscreen OpenGL
@@ -202,6 +204,7 @@ int Play(const std::vector<std::string>& args)
     bool two = false;
     double every = 0, viewEvery = 0, viewFrom = 0;
     long late = 0;
+    LevelRunSettings settings = LevelRunSettings::NewSave;
     std::string mapPath, viewPrefix;
     for (size_t k = 3; k < args.size(); ++k) {
         if (args[k] == "--two") {
@@ -224,6 +227,9 @@ int Play(const std::vector<std::string>& args)
         } else if (args[k] == "--view-from" && k + 1 < args.size()) {
             if (!ReadSeconds(args[++k], viewFrom, true))  // 0: the play's start, as without it
                 return Usage();
+        } else if (args[k] == "--settings" && k + 1 < args.size()) {
+            if (!LevelRun_ParseSettings(args[++k], settings))
+                return Usage();
         } else {
             return Usage();
         }
@@ -242,6 +248,7 @@ int Play(const std::vector<std::string>& args)
     LevelRunFigures figures;
     LevelRunOptions options;
     options.lateJumpFrames = late;
+    options.settings = settings;
     // The pictures' seconds have as many whole figures as the route's length (its frames built at
     // 30 a second above), three at least.
     const int digits = std::max(3, int(std::to_string(frames.size() / kIoRecordSize / 30).size()));
