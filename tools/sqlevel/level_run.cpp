@@ -28,6 +28,7 @@
 #include "runner/frame.h"
 #include "runner/game_data.h"
 #include "runner/game_file.h"
+#include "runner/gui_space.h"
 #include "runner/header.h"
 #include "runner/link_record.h"
 #include "runner/main_tick.h"
@@ -332,10 +333,19 @@ bool LevelRun_ParseSettings(const std::string& name, LevelRunSettings& settings)
 
 sqroute::RouteWriter LevelRun_PointerAtRest()
 {
-    QXObjectBase* g = Variable_GlobalObject();
+    // The window place the window-to-GUI transform (affine) takes to the middle of the GUI, which
+    // the mouse look measures the pointer from: the window's middle where there is a window.
+    float ox, oy, xx, xy, yx, yy;
+    Input_TransformPoint(0, 0, &ox, &oy);
+    Input_TransformPoint(1, 0, &xx, &xy);
+    Input_TransformPoint(0, 1, &yx, &yy);
+    const double a = xx - ox, b = yx - ox, c = xy - oy, d = yy - oy, det = a * d - b * c;
+    const double tx = Game_GlobalReal(gv::width) / 2 - ox, ty = Game_GlobalReal(gv::height) / 2 - oy;
     sqroute::RouteWriter rest;
-    rest.x = int(Game_CallReal(bf::window_get_width, g, g) / 2);
-    rest.y = int(Game_CallReal(bf::window_get_height, g, g) / 2);
+    if (det != 0) {
+        rest.x = int(std::lround((d * tx - b * ty) / det));
+        rest.y = int(std::lround((a * ty - c * tx) / det));
+    }
     return rest;
 }
 

@@ -88,9 +88,10 @@ bool LevelRun_ParseSettings(const std::string& name, LevelRunSettings& settings)
 std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, std::string& error,
                                         const std::function<bool()>& eachFrame = {}, long* framesRun = nullptr,
                                         bool atRest = false);
-// The input a level's route starts with: nothing held, the pointer in the middle of the window,
-// where the mouse look (on in a new save) puts it back every step and a player who plays on the
-// keys leaves it (at 0, 0 it would turn the camera every step).
+// The input a level's route starts with: nothing held, the pointer in the middle of the window (the
+// place that maps to the middle of the GUI), where the mouse look (on in a new save) puts it back
+// every step and a player who plays on the keys leaves it (at 0, 0 it would turn the camera every
+// step).
 sqroute::RouteWriter LevelRun_PointerAtRest();
 // Enters a room as the level select enters a level: fresh saves for the mode (two players on the
 // shared keyboard: player 1 on the letters, player 2 on the arrows) with the settings asked for and,
