@@ -31,10 +31,9 @@ constexpr double kLegSeconds = 30;    // and must be within this long
 constexpr double kJumpHold = 0.2, kOkHold = 0.1, kPanelWait = 1.5, kTail = 1.0;
 constexpr double kHysteresis = 15;    // degrees a better key pair must win by
 constexpr double kThroughReach = 2;   // a through point is reached this near,
-constexpr double kPassShare = 0;      // or passed to within this share of a frame's travel
 constexpr double kOkAfter = 0.5;      // a dialog is read this long before its OK
 constexpr double kLandingWait = 0.5;  // a jump from a floor waits this long at most for the hero to land
-constexpr double kLookAhead = 12;     // a walk through points aims this far ahead along their way
+constexpr double kLookAhead = 12;     // a walk through points aims this far ahead along their way (unless told)
 constexpr double kGlideAhead = 12;    // degrees off its heading a glide is held straight
 // A glide's speed across without the forward key, and its fall, a step at full gravity.
 constexpr double kGlideSlow = 1.5, kGlideDrop = 1.25;
@@ -216,6 +215,7 @@ struct Way {
     std::vector<double> xs, ys;  // the way's points, the one walked to second
     std::vector<bool> jumps;     // a jump is pressed at the point
     bool jumpThere = false;      // a jump is pressed at the point walked to
+    double ahead = kLookAhead;   // how far ahead along it the walk aims
 
     Way(const std::vector<SteerCommand>& commands, size_t at, double fromX, double fromY)
     {
@@ -236,6 +236,7 @@ struct Way {
             jumps.push_back(k + 1 < commands.size() && commands[k + 1].kind == SteerCommand::Jump);
         }
         jumpThere = jumps[1];
+        ahead = commands[at].ahead;
     }
     // The distance of a place from leg i (from point i to point i + 1), and how far along it lies.
     double FromLeg(size_t i, double hx, double hy, double* along = nullptr) const
@@ -246,10 +247,10 @@ struct Way {
             *along = t;
         return std::hypot(hx - xs[i] - t * dx, hy - ys[i] - t * dy);
     }
-    // Where the walk aims: the place kLookAhead from the hero along the way (pure pursuit: the walk
+    // Where the walk aims: the place `ahead` from the hero along the way (pure pursuit: the walk
     // keeps to the way without turning back and forth about each point), the point walked to while
     // the way lies farther, the way's end when it all lies nearer; on a leg that ends where a jump is
-    // pressed or the way turns back, the place kLookAhead on along the leg's line.
+    // pressed or the way turns back, the place `ahead` on along the leg's line.
     void Aim(double hx, double hy, double& ax, double& ay) const
     {
         ax = xs.back();
@@ -258,11 +259,11 @@ struct Way {
             // a jump is pressed at the leg's end, or the way turns back there: the walk keeps to the
             // leg's line on past it until it has got there
             const bool stop = jumps[i + 1] || TurnsBack(i + 1);
-            if (!stop && std::hypot(xs[i + 1] - hx, ys[i + 1] - hy) < kLookAhead)
+            if (!stop && std::hypot(xs[i + 1] - hx, ys[i + 1] - hy) < ahead)
                 continue;
-            // the farther place of this leg kLookAhead from the hero: |a + t (b - a) - hero| = kLookAhead
+            // the farther place of this leg `ahead` from the hero: |a + t (b - a) - hero| = ahead
             const double dx = xs[i + 1] - xs[i], dy = ys[i + 1] - ys[i], fx = xs[i] - hx, fy = ys[i] - hy;
-            const double a = dx * dx + dy * dy, b = 2 * (fx * dx + fy * dy), e = fx * fx + fy * fy - kLookAhead * kLookAhead;
+            const double a = dx * dx + dy * dy, b = 2 * (fx * dx + fy * dy), e = fx * fx + fy * fy - ahead * ahead;
             const double root = b * b - 4 * a * e;
             const double t = a > 0 && root >= 0 ? (-b + std::sqrt(root)) / (2 * a) : 1;
             const double upTo = stop ? 1e9 : 1;
@@ -337,6 +338,8 @@ bool LevelSteer_Parse(const std::string& text, SteerPlan& out, std::string& erro
     std::istringstream in(text);
     std::string line;
     bool opening = true;  // in the opening comment (the comment lines at the top)
+    double ahead = kLookAhead;  // how far ahead the walks through points aim
+    double early = 0;           // how many frames' travel before its line a through point is passed
     for (int number = 1; std::getline(in, line); ++number) {
         const std::vector<std::string> w = sqroute::Route_Words(line);
         opening = opening && line.rfind('#', 0) == 0;
@@ -351,6 +354,22 @@ bool LevelSteer_Parse(const std::string& text, SteerPlan& out, std::string& erro
         };
         if (w.size() == 2 && w[0] == "player" && w[1] == "2" && !out.two) {
             out.two = true;
+            ahead = kLookAhead;
+            early = 0;
+            continue;
+        }
+        if (w.size() == 2 && w[0] == "ahead") {
+            if (!number_of(w[1], ahead) || ahead < 1 || ahead > 100) {
+                error = "line " + std::to_string(number) + ": expected \"ahead <units>\" of 1 to 100";
+                return false;
+            }
+            continue;
+        }
+        if (w.size() == 2 && w[0] == "early") {
+            if (!number_of(w[1], early) || early < 0 || early > 3) {
+                error = "line " + std::to_string(number) + ": expected \"early <frames>\" of 0 to 3";
+                return false;
+            }
             continue;
         }
         SteerCommand c{SteerCommand::Walk};
@@ -373,6 +392,8 @@ bool LevelSteer_Parse(const std::string& text, SteerPlan& out, std::string& erro
         } else if (w[0] == "through" && (w.size() == 3 || (w.size() == 4 && w[3] == "slow"))) {
             c.kind = SteerCommand::Through;
             c.slow = w.size() == 4;
+            c.ahead = ahead;
+            c.early = early;
             ok = number_of(w[1], c.x) && number_of(w[2], c.y);
         } else if (w.size() == 2) {
             ok = number_of(w[0], c.x) && number_of(w[1], c.y);
@@ -380,7 +401,7 @@ bool LevelSteer_Parse(const std::string& text, SteerPlan& out, std::string& erro
         if (!ok) {
             error = "line " + std::to_string(number) +
                     ": expected \"<x> <y>\", \"through <x> <y> [slow]\", \"jump [<seconds>] [landed]\", \"wait <seconds>\", "
-                    "\"wait until <seconds>\", \"ok\" or \"player 2\" (once)";
+                    "\"wait until <seconds>\", \"ok\", \"ahead <units>\", \"early <frames>\" or \"player 2\" (once)";
             return false;
         }
         out.players[out.two ? 1 : 0].push_back(c);
@@ -506,7 +527,7 @@ struct SteerRun {
                 // walk ends there
                 over = std::hypot(hx - p.wasX, hy - p.wasY) > kCarried ||
                        (c.kind == SteerCommand::Through
-                            ? Way(*p.commands, p.next, p.fromX, p.fromY).Passed(hx, hy, kPassShare * Game_BuiltinReal(hero, bv::speed))
+                            ? Way(*p.commands, p.next, p.fromX, p.fromY).Passed(hx, hy, c.early * Game_BuiltinReal(hero, bv::speed))
                             : std::hypot(c.x - hx, c.y - hy) <= kReach);
             }
             if (over) {
@@ -547,7 +568,7 @@ struct SteerRun {
 }  // namespace
 
 bool LevelSteer_Run(int32_t room, const SteerPlan& plan, std::string& route, std::string& error,
-                    const std::string& playerOne, LevelRunSettings settings)
+                    const std::string& playerOne, LevelRunSettings settings, LevelRunFigures* playedBack)
 {
     error.clear();
     const bool given = !playerOne.empty(), two = given || plan.two;
@@ -587,10 +608,6 @@ bool LevelSteer_Run(int32_t room, const SteerPlan& plan, std::string& route, std
     std::setvbuf(s.kb.file, nullptr, _IONBF, 0);
     IO_SetRecording(path.c_str(), false, true);
     IO_Init();
-    s.kb.route << plan.header << "# Made by sqlevel steer from waypoints"
-               << (given ? " (player 2) and player 1's route" : plan.two ? " (both players)" : "") << " with "
-               << (settings == LevelRunSettings::Start ? "the game's start settings" : "a new save's settings")
-               << "; seconds, key, down/up (tools/sqroute).\n";
     for (long n = s.kb.Frames(kPanelWait); n > 0; --n)
         s.Run();
     if (!given)
@@ -626,8 +643,26 @@ bool LevelSteer_Run(int32_t room, const SteerPlan& plan, std::string& route, std
     char end[32];
     std::snprintf(end, sizeof end, "%.4f end\n", double(s.kb.frame) / s.kb.fps);
     s.kb.route << end;
-    route = s.kb.route.str();
     IO_SetRecording("", false, false);
     std::fclose(s.kb.file);
+    // The route opens with the plan's opening comment and how it was made, with the figures of its
+    // keys played back.
+    std::string made = std::string("# Made by sqlevel steer from waypoints") +
+                       (given ? " (player 2) and player 1's route" : plan.two ? " (both players)" : "") + " with " +
+                       (settings == LevelRunSettings::Start ? "the game's start settings" : "a new save's settings");
+    if (playedBack) {
+        LevelRunOptions options;
+        options.settings = settings;
+        std::string playError;
+        if (LevelRun_Play(room, s.kb.route.str(), two, *playedBack, playError, options)) {
+            char figures[96];
+            std::snprintf(figures, sizeof figures, ", played back: %.0f jumps, %.0f s%s", playedBack->jumps, playedBack->seconds,
+                          playedBack->finished ? "" : ", not finished");
+            made += figures;
+        } else {
+            *playedBack = LevelRunFigures{};
+        }
+    }
+    route = plan.header + made + "; seconds, key, down/up (tools/sqroute).\n" + s.kb.route.str();
     return ok;
 }

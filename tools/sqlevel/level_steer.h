@@ -31,6 +31,10 @@
 //                        walk there less than half the least hold early walks on
 //   ok                   press Enter, a dialog's OK, once one has been open 0.5 s (the walk goes on
 //                        until it comes, 30 s at most)
+//   ahead <units>        the walks through points after it (up to a `player 2` line) aim that far
+//                        ahead along their way, not 12
+//   early <frames>       and pass each point that many frames' travel before its line (a jump there
+//                        pressed so much earlier), not on it
 //   player 2             the commands after it are player 2's: both heroes are steered in a
 //                        two-player game, each through its own commands at the same time
 // The level-start panel is closed with Enter before the first command, as a player does (with
@@ -49,6 +53,8 @@ struct SteerCommand {
     double x = 0, y = 0, seconds = 0;
     bool landed = false;  // a jump from a floor
     bool slow = false;    // a glide through the point without the forward key
+    double ahead = 0;     // how far ahead a walk through the point aims
+    double early = 0;     // how many frames' travel before the line through it it counts as passed
 };
 
 // A waypoint file read: each player's commands (player 2's empty unless the file has a `player 2`
@@ -64,7 +70,10 @@ bool LevelSteer_Parse(const std::string& text, SteerPlan& out, std::string& erro
 // Enters the room with one player, or with two for a two-player plan or when player 1's route text
 // is given (the plan's commands then player 2's), under the settings asked for; steers the heroes
 // through their commands (up to the level's result dialog) and gives the route played, player 1's
-// given keys among them; false with a message when a point is not reached in time or player 1's
-// route does not read (the route up to there is given too).
+// given keys among them, opened by the plan's opening comment and a line on how it was made (with,
+// when playedBack is given, the figures of its keys played back under the same settings, which go
+// there too); false with a message when a point is not reached in time or player 1's route does not
+// read (the route up to there is given too).
 bool LevelSteer_Run(int32_t room, const SteerPlan& plan, std::string& route, std::string& error,
-                    const std::string& playerOne = "", LevelRunSettings settings = LevelRunSettings::NewSave);
+                    const std::string& playerOne = "", LevelRunSettings settings = LevelRunSettings::NewSave,
+                    LevelRunFigures* playedBack = nullptr);

@@ -27,6 +27,8 @@ constexpr long kLeastStand = 3;     // frames without a walking key that make a 
 constexpr double kKeepLead = 0.75;  // seconds before boarding a moving platform the walk keeps the route's time,
 constexpr double kKeepEarliest = 1.5;  // or up to this long before, where the hero stood firm,
 constexpr double kKeepRiding = 0.5;  // and every this long while it walks along the carrier
+constexpr double kOrbFar = 16;      // an orb taken farther off than this was near the edge of the reach:
+constexpr double kOrbNear = 12;     // the way goes this near it
 constexpr double kTail = 3;         // seconds stood at the end, for the result dialog to come
 constexpr int kEnter = 13, kSpace = 32;
 
@@ -39,6 +41,7 @@ struct Place {
     bool floor = false;   // it stands on a floor (not in the air)
     bool glide = false;   // it glides under a leaf parachute
     bool slow = false;    // a glide without the forward key (set as the way is taken)
+    bool keep = false;    // a point the way keeps (it brings an orb into reach)
 };
 
 // What each frame left: both heroes' places, the hidden models' places, whether a dialog (or the
@@ -46,6 +49,7 @@ struct Place {
 struct FrameState {
     Place hero[2];
     std::vector<Place> models;
+    std::vector<std::pair<double, Place>> orbs;  // the orbs still free, by id
     bool dialog = false, panel = false;
 };
 
@@ -110,18 +114,30 @@ struct Trail {
     {
         if (way.empty())
             return;
+        // The places kept: the ends, those the way bends at, and where a glide takes or leaves the
+        // forward key (each point glides as the way into it did).
         std::vector<bool> kept(way.size(), false);
         kept.front() = kept.back() = true;
-        Simplify(way, 0, way.size() - 1, kept);
+        for (size_t k = 1; k < way.size(); ++k)
+            if (way[k].slow != way[k - 1].slow || way[k].keep)
+                kept[k - 1 + (way[k].keep ? 1 : 0)] = true;
+        for (size_t first = 0, k = 1; k < way.size(); ++k)
+            if (kept[k]) {
+                Simplify(way, first, k, kept);
+                first = k;
+            }
         kept.front() = way.size() == 1;  // the first place is where the walk began: already there
         std::vector<Place> points;
         for (size_t k = 0; k < way.size(); ++k) {
             if (!kept[k])
                 continue;
             const Place& from = !points.empty() ? points.back() : last;
-            if (k + 1 < way.size() && (written || !points.empty()) && std::hypot(way[k].x - from.x, way[k].y - from.y) < kApart)
+            const bool turn = (k + 1 < way.size() && way[k + 1].slow != way[k].slow) || way[k].keep;
+            if (k + 1 < way.size() && !turn && (written || !points.empty()) &&
+                std::hypot(way[k].x - from.x, way[k].y - from.y) < kApart)
                 continue;
             points.push_back(way[k]);
+            points.back().slow = k > 0 ? way[k - 1].slow : way[k].slow;
         }
         if (aimPast) {  // along its last step (the last that moved it: a hidden model holds it a while)
             Place& b = points.back();
@@ -263,6 +279,28 @@ std::string PlayerCommands(int player, bool two, const std::vector<FrameState>& 
         } else if (walks) {
             t.way.push_back(now);
         }
+        // An orb this hero took at the edge of its reach: the way goes nearer it there, so that a
+        // walk a little off the route's still takes it.
+        for (const auto& [id, orb] : f > from + 1 ? states[size_t(f - 2)].orbs : std::vector<std::pair<double, Place>>{}) {
+            const auto& left = states[size_t(f - 1)].orbs;
+            const Place& other = states[size_t(f - 1)].hero[1 - h];
+            const double d = std::hypot(orb.x - now.x, orb.y - now.y);
+            if (std::any_of(left.begin(), left.end(), [id = id](const auto& o) { return o.first == id; }) || d <= kOrbFar ||
+                (other.here && std::hypot(orb.x - other.x, orb.y - other.y) < d))
+                continue;
+            Place nearer = now;
+            nearer.x += (orb.x - now.x) * (d - kOrbNear) / d;
+            nearer.y += (orb.y - now.y) * (d - kOrbNear) / d;
+            nearer.keep = true;
+            if (t.standFrom < 0) {
+                t.way.back() = nearer;
+            } else {  // it stood: a step towards the orb, and the stand goes on
+                t.EndStand(f);
+                t.way = {now, nearer};
+                t.Flush(false);
+                t.standFrom = f;
+            }
+        }
         if (keepTime[size_t(f)] && t.standFrom < 0) {  // the walk waits here when it comes early
             t.Flush(false);
             t.out << "wait until " << Number(double(f) / fps, 4) << "\n";
@@ -312,6 +350,10 @@ bool LevelTrail_Waypoints(int32_t room, const std::string& route, bool twoPlayer
         QXObjectBase* g = Variable_GlobalObject();
         Game_With(levelkinds::kObjHiddenModel, g, g, [&s](QXObjectBase* m, QXObjectBase*) {
             s.models.push_back({Game_BuiltinReal(m, bv::x), Game_BuiltinReal(m, bv::y), true});
+        });
+        Game_With(kObjOrb, g, g, [&s](QXObjectBase* o, QXObjectBase*) {
+            if (Game_InstanceReal(o, iv::my_player) == -1)
+                s.orbs.push_back({Game_BuiltinReal(o, bv::id), {Game_BuiltinReal(o, bv::x), Game_BuiltinReal(o, bv::y), true}});
         });
         s.dialog = Game_GlobalReal(gv::dialog_exists) > 0.5;
         s.panel = LevelRun_DialogFlag(iv::level_start);

@@ -368,20 +368,15 @@ int SteerCommandLine(const std::vector<std::string>& args)
         return Fail("cannot read the route file " + playerOnePath + " (or it is empty)", 2);
     if (!playerOnePath.empty() && plan.two)
         return Fail("waypoints " + args[2] + " steer both players: no --two route with them", 2);
-    const bool two = !playerOnePath.empty() || plan.two;
     int32_t room = -1;
     if (const int status = Open(args[0], args[1], room))
         return status;
     std::string route;
-    const bool reached = LevelSteer_Run(room, plan, route, error, playerOne, settings);
     LevelRunFigures figures;
-    LevelRunOptions options;
-    options.settings = settings;
-    std::string playError;
-    const bool played = LevelRun_Play(room, route, two, figures, playError, options);
+    const bool reached = LevelSteer_Run(room, plan, route, error, playerOne, settings, &figures);
     LevelRun_StopEngine();
     std::printf("%s", route.c_str());
-    if (played)
+    if (!figures.room.empty())
         std::printf("# played back: %s\n", LevelRun_FiguresJson(figures).c_str());
     if (!reached)
         return Fail(error, 1);
