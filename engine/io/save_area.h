@@ -62,8 +62,8 @@ bool StandardisePath(const char* name, char* out, size_t size);
 // The name's place in the save area, keeping its letter case and spaces; false with the
 // empty path when the name is refused or falls outside the save area and the write list. A
 // name in the game's folder takes the same place below the save area; a path already inside
-// the save area maps to itself, so mapping is idempotent (a game folder in the save area keeps
-// its files beside it, but a package's: see SaveArea_PackageFolder).
+// the save area maps to itself, so mapping is idempotent (and a game whose folder lies in the
+// save area keeps its saves beside it, but for a package's game: see SaveArea_PackageFolder).
 bool MapSavePath(char* out, const char* name);
 // The name's place among the packaged files, where names are stored lower-cased with every
 // space written as '_' (the exact-case file is used when only it exists); false with the
