@@ -143,10 +143,11 @@ bool CodeNamesMatch(const CompiledCodeLink& link)
 }
 
 // Whether the link record serves this file: it has no code table, the file no code entry, an
-// entry of the table within the file's count is unnamed (a test's table), or the file is a build
-// of the compiled game as a whole: the names the two share are more than half of the table's and
-// more than half of the file's entries (a file of another build is then checked entry by entry,
-// and refused). Any other file is another game, run as bytecode, however many of its names it
+// entry of the table within the file's count is unnamed (a test's table), every entry the two
+// have in common places is named alike (the compiled game's file, or one with fewer or more
+// entries), or the file is another build of the compiled game as a whole: the names the two
+// share are more than half of the table's and more than half of the file's entries (it is then
+// refused entry by entry). Any other file is another game, run as bytecode, whatever names it
 // shares with the compiled game (a user's object named like one of its objects). *shared gets
 // the number of the file's entries the table names.
 bool LinkNamesTheFile(uint32_t* shared)
@@ -156,17 +157,26 @@ bool LinkNamesTheFile(uint32_t* shared)
     if (!link || link->codeEntryCount <= 0 || g_GameData.codeCount == 0)
         return true;
     std::unordered_set<std::string_view> names;
+    bool inPlace = true;
     for (int32_t i = 0; i < link->codeEntryCount; ++i) {
-        if (!link->codeTable[i].name && uint32_t(i) < g_GameData.codeCount)
+        const char* name = link->codeTable[i].name;
+        if (!name && uint32_t(i) < g_GameData.codeCount)
             return true;
-        if (link->codeTable[i].name)
-            names.insert(link->codeTable[i].name);
+        if (!name)
+            continue;
+        names.insert(name);
+        CodeEntryInfo e;
+        const bool there = uint32_t(i) < g_GameData.codeCount;
+        if (there && !(Code_GetEntry(uint32_t(i), &e) && e.name && std::strcmp(e.name, name) == 0))
+            inPlace = false;
     }
     for (uint32_t i = 0; i < g_GameData.codeCount; ++i) {
         CodeEntryInfo e;
         if (Code_GetEntry(i, &e) && e.name && names.count(e.name))
             ++*shared;
     }
+    if (inPlace)
+        return true;
     const uint64_t twice = uint64_t(*shared) * 2;
     return twice > names.size() && twice > g_GameData.codeCount;
 }

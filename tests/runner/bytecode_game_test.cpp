@@ -183,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BytecodeGame,
                                                             "obj_box"}),
                          [](const ::testing::TestParamInfo<BytecodeGameCase>& i) { return std::string(i.param.name); });
 
-// The compiled game serves a file that is a build of it as a whole (most of either's code names
-// are the other's) entry by entry in the table's order; a file of another build, whose entries
-// stand in another order, is refused rather than run with the wrong functions. (A file that
+// The compiled game serves a file whose entries stand where the table's do (fewer of them too);
+// a file of another build as a whole (most of either's code names are the other's), whose
+// entries stand elsewhere, is refused rather than run with the wrong functions. (A file that
 // shares only some names with the table, a user's object named like the compiled game's, runs as
 // bytecode: BytecodeGame's same-object case.)
 TEST_F(CompiledTable, ABuildOfTheCompiledGameIsServedOrRefusedAsAWhole)
@@ -196,6 +196,7 @@ TEST_F(CompiledTable, ABuildOfTheCompiledGameIsServedOrRefusedAsAWhole)
         bool served;
     } cases[] = {
         {"the same build", {"gml_Object_obj_box_Step_0", "gml_Object_obj_box_Draw_0"}, true},
+        {"fewer entries, in place", {"gml_Object_obj_box_Step_0"}, true},
         {"another build", {"gml_Object_obj_box_Draw_0", "gml_Object_obj_box_Step_0"}, false},
     };
     for (const auto& c : cases) {
@@ -212,7 +213,7 @@ TEST_F(CompiledTable, ABuildOfTheCompiledGameIsServedOrRefusedAsAWhole)
         EXPECT_EQ(Load(w), c.served);
         EXPECT_EQ(errors.Contains("the file belongs to another build of the game"), !c.served);
         if (c.served) {
-            EXPECT_EQ(g_GameData.link->codeEntryCount, 2);
+            EXPECT_EQ(g_GameData.link->codeEntryCount, 2);  // the compiled table, not an empty one
         }
         Restart();
     }
