@@ -365,13 +365,20 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         {"rm_check_posts", {"obj_wall 350494 at (120, 256): a wall with no model along 16 of its 16 units",
                             "obj_wall 350492 at (256, 120): stops a hero whose feet are at 42.8 (jumping from the ground), "
                             "above its wall model (obj_grass_wall 350493 at (264, 124)), drawn up to 18.5"}},
-        // Snow walls: the heap drawn 19 high stops a hero jumping from the ground above it, the one drawn
-        // 304 high nobody; a short snow wall turned 45 degrees and stretched draws its heap stretched
-        // along the room's x but collides stretched along its own turned axis, while a plain heap of
-        // scale 1 stops a hero at its drawn base, whichever mask it has.
+        // Snow walls and big trees, each measured by its drawing's height and footprint: the heap drawn
+        // 19 high stops a hero jumping from the ground above it, the one drawn 304 high nobody; the heap
+        // drawn 57 high by the ice block of 16 meets a hero jumping off the ice on its slope, inside its
+        // base and below its top (no fault), as does a plain heap of scale 1 at its base. A short snow
+        // wall turned 45 degrees and stretched draws its heap stretched along the room's x but collides
+        // stretched along its own turned axis: its mask reaches past the heap's base (stopping a hero
+        // outside it) and the base past its mask (letting a hero in). A tree whose code draws its trunk
+        // from a wider sprite and quarters its scales (2-8's) lets a hero into its drawn trunk; a plain
+        // tree, whose roots flare wider than its trunk, lets none in.
         {"rm_check_heaps", {"obj_snow_wall 350514 at (400, 120): stops a hero whose feet are at 42.8 (jumping from the "
                             "ground), above its heap, drawn up to 19",
-                            "obj_snow_wall_short 350516 at (120, 400): stops a hero outside its drawn heap, up to "}},
+                            "obj_snow_wall_short 350516 at (120, 400): stops a hero outside its drawn heap, up to ",
+                            "obj_snow_wall_short 350516 at (120, 400): lets a hero into its drawn heap, its mask up to ",
+                            "obj_big_tree 350520 at (256, 440): lets a hero into its drawn trunk, its mask up to "}},
         // The first hero's camera looks over a block of 32 standing 44 behind it, which hides all of it
         // but the top of its cap; the second's looks over the same block 64 behind it at the whole hero.
         {"rm_check_hidden", {"obj_player 350469 at (256, 256) (player 1): starts out of its own picture: its camera, "

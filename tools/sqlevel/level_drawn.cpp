@@ -1,5 +1,5 @@
-// sqlevel/level_drawn.cpp: a solid's own drawing read back from the built models and its matrices,
-// and its outline across the room's plane.
+// sqlevel/level_drawn.cpp: a solid's own drawing read back from the built models and its matrices:
+// each model's footprint across the room's plane and its heights.
 #include "sqlevel/level_drawn.h"
 
 #include "framework/game_assets.h"
@@ -14,10 +14,11 @@
 using namespace levelkinds;
 
 namespace {
-// A model a kind draws: the global holding it, its primitive kind as drawn (4 list, 5 strip, 6 fan)
-// and the instance variable holding its matrix.
+// A model a kind draws: the global holding it, the instance variable holding its matrix and whether
+// it is a flare at the foot of the rest.
 struct DrawnModel {
-    int32_t model, kind, matrix;
+    int32_t model, matrix;
+    bool flare;
 };
 
 // The models the thing draws, as its Draw picks them: a snow wall's big heap where either scale is
@@ -27,12 +28,12 @@ std::vector<DrawnModel> ModelsOf(const LevelThing& t)
 {
     if (t.object == kObjSnowWall || t.object == kObjSnowWallShort) {
         const bool big = Game_BuiltinReal(t.inst, bv::image_xscale) > 2 || Game_BuiltinReal(t.inst, bv::image_yscale) > 2;
-        return {{big ? gv::mod_snow_wall_big : gv::mod_snow_wall, 4, iv::my_matrix}};
+        return {{big ? gv::mod_snow_wall_big : gv::mod_snow_wall, iv::my_matrix, false}};
     }
     if (t.object == kObjBigTree) {
         const bool gray = LevelThing_Var(t.inst, iv::gray) > 0.5;
-        return {{gray ? gv::mod_tree_bottom_gray : gv::mod_tree_bottom, 5, iv::my_matrix_bottom},
-                {gray ? gv::mod_tree_trunk_gray : gv::mod_tree_trunk, 5, iv::my_matrix_trunk}};
+        return {{gray ? gv::mod_tree_bottom_gray : gv::mod_tree_bottom, iv::my_matrix_bottom, true},
+                {gray ? gv::mod_tree_trunk_gray : gv::mod_tree_trunk, iv::my_matrix_trunk, false}};
     }
     return {};
 }
@@ -64,58 +65,14 @@ double SegmentSegment(const double a[4], const double b[4])
     return std::min({PointSegment(a[0], a[1], b[0], b[1], b[2], b[3]), PointSegment(a[2], a[3], b[0], b[1], b[2], b[3]),
                      PointSegment(b[0], b[1], a[0], a[1], a[2], a[3]), PointSegment(b[2], b[3], a[0], a[1], a[2], a[3])});
 }
-}  // namespace
-
-bool LevelDrawn_Kind(int32_t object)
+// The convex hull of points by the monotone chain (the lower hull, then the upper), its corners
+// counter-clockwise as Cross reads them.
+LevelDrawnOutline Hull(LevelDrawnOutline points)
 {
-    return object == kObjSnowWall || object == kObjSnowWallShort || object == kObjBigTree;
-}
-
-// Each model's vertex positions, made triangles by its kind and carried by the matrix (rows: the
-// model's x, y and z axes, then the translation).
-std::vector<LevelDrawnTriangle> LevelDrawn_Of(const LevelThing& t)
-{
-    std::vector<LevelDrawnTriangle> out;
-    for (const DrawnModel& d : ModelsOf(t)) {
-        double m[16];
-        RValue* handle = Game_Global(d.model);
-        const VertexBufferEntry* e =
-            rvalue_kind(handle) == VALUE_NUMBER ? vertex_buffer_get(int(rvalue_real(handle))) : nullptr;
-        std::vector<float> xyz;
-        if (!e || !LevelThing_Matrix(t, d.matrix, -1, m) || !VertexBufferEntry_Positions(e, xyz))
-            return {};
-        const size_t n = xyz.size() / 3;
-        auto corner = [&](size_t v, LevelDrawnTriangle& tri, int c) {
-            const double p[3] = {xyz[v * 3], xyz[v * 3 + 1], xyz[v * 3 + 2]};
-            tri.x[c] = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
-            tri.y[c] = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
-            tri.z[c] = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
-        };
-        for (size_t k = 0; k + 2 < n; k += d.kind == 4 ? 3 : 1) {
-            const size_t a = d.kind == 6 ? 0 : k, b = k + 1, c = k + 2;
-            LevelDrawnTriangle tri;
-            corner(a, tri, 0);
-            corner(b, tri, 1);
-            corner(c, tri, 2);
-            out.push_back(tri);
-        }
-    }
-    return out;
-}
-
-// The corners of every triangle that reaches the height, then their hull.
-LevelDrawnOutline LevelDrawn_Outline(const std::vector<LevelDrawnTriangle>& drawn, double from)
-{
-    LevelDrawnOutline points;
-    for (const LevelDrawnTriangle& t : drawn)
-        if (std::max({t.z[0], t.z[1], t.z[2]}) >= from)
-            for (int a = 0; a < 3; ++a)
-                points.push_back({t.x[a], t.y[a]});
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
     if (points.size() < 3)
         return points;
-    // The monotone chain: the lower hull, then the upper.
     LevelDrawnOutline hull(2 * points.size());
     size_t k = 0;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -130,6 +87,44 @@ LevelDrawnOutline LevelDrawn_Outline(const std::vector<LevelDrawnTriangle>& draw
     }
     hull.resize(k - 1);
     return hull;
+}
+}  // namespace
+
+// Snow walls and big trees.
+bool LevelDrawn_Kind(int32_t object)
+{
+    return object == kObjSnowWall || object == kObjSnowWallShort || object == kObjBigTree;
+}
+
+// Each model's vertex positions carried by its matrix (rows: the model's x, y and z axes, then the
+// translation): their hull seen from above, their lowest and highest.
+std::vector<LevelDrawnPart> LevelDrawn_Parts(const LevelThing& t)
+{
+    std::vector<LevelDrawnPart> parts;
+    for (const DrawnModel& d : ModelsOf(t)) {
+        double m[16];
+        RValue* handle = Game_Global(d.model);
+        const VertexBufferEntry* e =
+            rvalue_kind(handle) == VALUE_NUMBER ? vertex_buffer_get(int(rvalue_real(handle))) : nullptr;
+        std::vector<float> xyz;
+        if (!e || !LevelThing_Matrix(t, d.matrix, -1, m) || !VertexBufferEntry_Positions(e, xyz) || xyz.empty())
+            return {};
+        LevelDrawnPart part;
+        part.flare = d.flare;
+        part.bottom = std::numeric_limits<double>::infinity();
+        part.top = -part.bottom;
+        LevelDrawnOutline points;
+        for (size_t v = 0; v + 2 < xyz.size(); v += 3) {
+            const double p[3] = {xyz[v], xyz[v + 1], xyz[v + 2]};
+            points.push_back({p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12], p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13]});
+            const double z = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
+            part.bottom = std::min(part.bottom, z);
+            part.top = std::max(part.top, z);
+        }
+        part.footprint = Hull(std::move(points));
+        parts.push_back(std::move(part));
+    }
+    return parts;
 }
 
 // Met when a corner of either lies in the other or an edge of the outline crosses the box; else the
@@ -163,10 +158,28 @@ double LevelDrawn_Distance(const LevelDrawnOutline& outline, const double box[4]
     return nearest;
 }
 
-double LevelDrawn_Top(const std::vector<LevelDrawnTriangle>& drawn)
+// Bisected over the shrink while the middle lies outside; from the middle to the nearest edge when
+// it lies inside.
+double LevelDrawn_Depth(const LevelDrawnOutline& outline, const double box[4])
 {
-    double top = -1;
-    for (const LevelDrawnTriangle& t : drawn)
-        top = std::max({top, t.z[0], t.z[1], t.z[2]});
-    return top;
+    if (LevelDrawn_Distance(outline, box) > 0)
+        return 0;
+    const double half = std::min(box[2] - box[0], box[3] - box[1]) / 2;
+    const double mx = (box[0] + box[2]) / 2, my = (box[1] + box[3]) / 2;
+    const double middle[4] = {mx, my, mx, my};
+    if (outline.size() >= 3 && LevelDrawn_Distance(outline, middle) == 0) {
+        double edge = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < outline.size(); ++i) {
+            const auto& a = outline[i];
+            const auto& b = outline[(i + 1) % outline.size()];
+            edge = std::min(edge, PointSegment(mx, my, a.first, a.second, b.first, b.second));
+        }
+        return half + edge;
+    }
+    double met = 0, apart = half;
+    for (int step = 0; step < 16; ++step) {
+        const double s = (met + apart) / 2, shrunk[4] = {box[0] + s, box[1] + s, box[2] - s, box[3] - s};
+        (LevelDrawn_Distance(outline, shrunk) > 0 ? apart : met) = s;
+    }
+    return met;
 }

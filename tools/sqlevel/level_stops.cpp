@@ -1,5 +1,6 @@
-// sqlevel/level_stops.cpp: where walls and big trees stop a hero above or outside their drawing,
-// tried place by place around each, as the hero's collisions meet their masks.
+// sqlevel/level_stops.cpp: where walls and big trees stop a hero above or outside their drawing, or
+// let it into their drawing, tried place by place around each as the hero's collisions meet their
+// masks.
 #include "sqlevel/level_stops.h"
 
 #include "sqlevel/level_drawn.h"
@@ -12,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <limits>
 
 using namespace levelkinds;
 using namespace levelreach;
@@ -69,9 +70,9 @@ bool Contact(const LevelThing& t, double x, double y, int dx, int dy, double& cx
     return false;
 }
 
-// What the places stopped against nothing drawn share: the kind of fault, its worst place and its
-// measure (how far outside, or how high the hero's feet over the drawing's top), and their extent.
-enum class Stop { Above, Outside, Held };
+// What the places of one kind of fault share: its worst place and its measure (how far outside, how
+// high the hero's feet over the drawing's top, or how deep into the drawing), and their extent.
+enum class Stop { Above, Outside, Held, Into };
 struct Stops {
     int count = 0;
     double worst = -1, x = 0, y = 0, feet = 0, drawnTop = 0;
@@ -106,9 +107,12 @@ std::string StopFault(const LevelThing& t, Stop kind, const Stops& s)
     else if (kind == Stop::Outside)
         what = "stops a hero outside its drawn " + std::string(drawing) + ", up to " + Tenth(s.worst) + " from it (its feet at " +
                Tenth(s.feet) + ")";
-    else
+    else if (kind == Stop::Held)
         what = "holds a hero up on its top at " + Tenth(s.feet) + " outside its drawn " + drawing + ", up to " + Tenth(s.worst) +
                " from it";
+    else
+        what = "lets a hero into its drawn " + std::string(drawing) + ", its mask up to " + Tenth(s.worst) + " inside it (its feet at " +
+               Tenth(s.feet) + ")";
     char where[160];
     std::snprintf(where, sizeof where, ", at %d place%s (x %.0f-%.0f, y %.0f-%.0f), the worst at (%.0f, %.0f)", s.count,
                   s.count == 1 ? "" : "s", s.lo[0], s.hi[0], s.lo[1], s.hi[1], s.x, s.y);
@@ -131,23 +135,54 @@ const LevelThing* TallestModelNear(const std::vector<const LevelThing*>& models,
     return tallest;
 }
 
-// One blocker, place by place.
+// The parts of a drawing a hero's body meets with its feet at a height: those drawn from below its
+// head to no lower than its feet (each within the tolerance).
+std::vector<const LevelDrawnPart*> PartsAt(const std::vector<LevelDrawnPart>& parts, double feet)
+{
+    std::vector<const LevelDrawnPart*> at;
+    for (const LevelDrawnPart& p : parts)
+        if (p.top >= feet - kStopGap && p.bottom <= feet + kHeroHeight + kStopGap)
+            at.push_back(&p);
+    return at;
+}
+
+// The nearest across the room's plane of the parts' footprints to a box (infinity: none).
+double NearestFootprint(const std::vector<const LevelDrawnPart*>& parts, const double box[4])
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const LevelDrawnPart* p : parts)
+        nearest = std::min(nearest, LevelDrawn_Distance(p->footprint, box));
+    return nearest;
+}
+
+// One blocker, place by place: around its mask (and over its drawing, where that reaches farther).
 void CheckBlocker(const std::vector<LevelThing>& things, const std::vector<LevelReachStand>& stands, size_t index,
                   double roomW, double roomH, std::vector<std::string>& faults)
 {
     const LevelThing& t = things[index];
     const bool own = LevelDrawn_Kind(t.object), column = t.object == kObjBigTree;
-    const std::vector<LevelDrawnTriangle> drawn = own ? LevelDrawn_Of(t) : std::vector<LevelDrawnTriangle>{};
-    if (own && drawn.empty())
+    const std::vector<LevelDrawnPart> parts = own ? LevelDrawn_Parts(t) : std::vector<LevelDrawnPart>{};
+    if (own && parts.empty())
         return;  // its model is not built here: the model rule's
-    double columnTop = 0;
+    // The places tried cover its mask's box, widened by whole steps over a drawing reaching farther.
+    double columnTop = 0, drawnTop = -std::numeric_limits<double>::infinity(), area[4] = {t.box[0], t.box[1], t.box[2] + 1, t.box[3] + 1};
+    for (const LevelDrawnPart& p : parts) {
+        drawnTop = std::max(drawnTop, p.top);
+        for (const auto& [px, py] : p.footprint) {
+            const double at[2] = {px, py};
+            for (int axis = 0; axis < 2; ++axis) {
+                area[axis] -= kGrid * std::ceil(std::max(area[axis] - at[axis], 0.0) / kGrid);
+                area[axis + 2] += kGrid * std::ceil(std::max(at[axis] - area[axis + 2], 0.0) / kGrid);
+            }
+        }
+    }
     const bool holds = column && LevelThing_Top(t, columnTop) && stands[index].reached;
     // The walls a hero's mask may meet about it (no hero stands there), and the wall models near it.
     const double reach = kHeroHalf + kGrid + kWallModelReach;
     std::vector<const LevelThing*> walls, solids, models;
     for (const LevelThing& o : things) {
-        const bool near = o.box[0] <= t.box[2] + reach && o.box[2] >= t.box[0] - reach && o.box[1] <= t.box[3] + reach &&
-                          o.box[3] >= t.box[1] - reach;
+        const bool near = o.box[0] <= area[2] + reach && o.box[2] >= area[0] - reach && o.box[1] <= area[3] + reach &&
+                          o.box[3] >= area[1] - reach;
         const SolidKind* k = SolidOf(o.object);
         if (near && &o != &t && k)
             (k->collides == Collides::Wall ? walls : solids).push_back(&o);
@@ -156,20 +191,11 @@ void CheckBlocker(const std::vector<LevelThing>& things, const std::vector<Level
     }
     if (!own && models.empty())
         return;  // no wall model anywhere near: the inner-wall and side rules'
-    // A drawing's outline by the height it must reach, made once per height.
-    std::map<long, LevelDrawnOutline> outlines;
-    auto outline = [&](double from) -> const LevelDrawnOutline& {
-        const long key = std::lround(from);
-        auto found = outlines.find(key);
-        if (found == outlines.end())
-            found = outlines.emplace(key, LevelDrawn_Outline(drawn, double(key) - 0.5)).first;
-        return found->second;
-    };
     const double lowest = own ? std::max(0.0, t.z) : 0;
-    Stops stops[3];
+    Stops stops[4];
     const int kDirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (double y = t.box[1] - kHeroHalf - kGrid; y <= t.box[3] + 1 + kHeroHalf + kGrid; y += kGrid)
-        for (double x = t.box[0] - kHeroHalf - kGrid; x <= t.box[2] + 1 + kHeroHalf + kGrid; x += kGrid) {
+    for (double y = area[1] - kHeroHalf - kGrid; y <= area[3] + kHeroHalf + kGrid; y += kGrid)
+        for (double x = area[0] - kHeroHalf - kGrid; x <= area[2] + kHeroHalf + kGrid; x += kGrid) {
             if (x < 0 || y < 0 || x > roomW || y > roomH ||
                 std::any_of(walls.begin(), walls.end(), [x, y](const LevelThing* w) { return MeetsHero(*w, x, y); }))
                 continue;
@@ -188,15 +214,26 @@ void CheckBlocker(const std::vector<LevelThing>& things, const std::vector<Level
                     return LevelThing_Top(*o, top) && o->z < feet + kHeroHeight && top > feet && MeetsHero(*o, x, y);
                 });
             };
+            const double mask[4] = {x - kHeroHalf, y - kHeroHalf, x + kHeroHalf - 1, y + kHeroHalf - 1};
             if (MeetsHero(t, x, y)) {
                 // On a tree's top: held up where its drawn top lies beside the hero's mask.
                 if (!holds)
                     continue;
-                const double mask[4] = {x - kHeroHalf, y - kHeroHalf, x + kHeroHalf - 1, y + kHeroHalf - 1};
-                const double gap = LevelDrawn_Distance(outline(columnTop - kStopGap), mask);
+                const double gap = NearestFootprint(PartsAt(parts, columnTop), mask);
                 if (gap > kStopGap && !filled(columnTop))
                     stops[int(Stop::Held)].Add(x, y, gap, columnTop, columnTop, nullptr, nullptr);
                 continue;
+            }
+            // Clear of its mask: a part drawn where the hero's mask reaches well into it, at a height
+            // the hero walks or jumps at there, lets it in (a flare at its foot lets the feet over).
+            for (const LevelDrawnPart& p : parts) {
+                const double depth = p.flare ? 0 : LevelDrawn_Depth(p.footprint, mask);
+                if (depth <= kStopGap)
+                    continue;
+                const LevelThing* under = nullptr;
+                const double feet = std::max(LevelReach_Support(things, x, y, p.top, &under), p.bottom + kStopGap - kHeroHeight);
+                if (feet < p.top - kStopGap && feet <= highest() && !filled(feet))
+                    stops[int(Stop::Into)].Add(x, y, depth, feet, p.top, nullptr, nullptr);
             }
             for (const auto& d : kDirs) {
                 if (!MeetsHero(t, x + d[0] * kGrid, y + d[1] * kGrid))
@@ -212,22 +249,22 @@ void CheckBlocker(const std::vector<LevelThing>& things, const std::vector<Level
                         stops[int(Stop::Above)].Add(x, y, high - top, high, top, from, model);
                     continue;
                 }
-                // A drawn blocker: its part as tall as the hero's feet (the highest they get there,
-                // within a column's height) near where the hero meets it.
+                // A drawn blocker: the hero's feet as high as they get there (within a column's
+                // height), met by the parts drawn that high, within their footprints.
                 if (column && highest() + kHeroHeight <= t.z)
                     continue;  // no hero reaches the column from here
                 const double feet = column ? std::min(std::max(highest(), lowest), columnTop - kUnit) : std::max(highest(), lowest);
                 if (filled(feet))
                     continue;
                 const double point[4] = {cx, cy, cx, cy};
-                const LevelDrawnOutline& there = outline(feet - kStopGap);
-                if (there.empty())
-                    stops[int(Stop::Above)].Add(x, y, feet - LevelDrawn_Top(drawn), feet, LevelDrawn_Top(drawn), from, nullptr);
-                else if (const double gap = LevelDrawn_Distance(there, point); gap > kStopGap)
+                const std::vector<const LevelDrawnPart*> at = PartsAt(parts, feet);
+                if (at.empty())
+                    stops[int(Stop::Above)].Add(x, y, feet - drawnTop, feet, drawnTop, from, nullptr);
+                else if (const double gap = NearestFootprint(at, point); gap > kStopGap)
                     stops[int(Stop::Outside)].Add(x, y, gap, feet, 0, from, nullptr);
             }
         }
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 4; ++k)
         if (stops[k].count > 0)
             faults.push_back(StopFault(t, Stop(k), stops[k]));
 }
