@@ -19,9 +19,12 @@ using namespace levelkinds;
 using namespace levelreach;
 
 namespace {
-// How far from what is drawn a hero may be stopped unnoticed (its cap reaches about its mask's
-// edge), across the room's plane and in height.
+// How far across the room's plane from what is drawn a hero may be stopped unnoticed (its cap
+// reaches about its mask's edge).
 constexpr double kStopGap = 4;
+// How far above a drawn top a hero's feet may be stopped unnoticed: at the top of a jump, its lower
+// half level with the top, it looks caught by the top's edge.
+constexpr double kTopGap = kHeroHeight / 2;
 // The places tried around a blocker, this far apart.
 constexpr double kGrid = 2;
 constexpr double kHeroHalf = kHeroWidth / 2;
@@ -136,12 +139,12 @@ const LevelThing* TallestModelNear(const std::vector<const LevelThing*>& models,
 }
 
 // The parts of a drawing a hero's body meets with its feet at a height: those drawn from below its
-// head to no lower than its feet (each within the tolerance).
+// head to no lower than its feet (each within the tolerances).
 std::vector<const LevelDrawnPart*> PartsAt(const std::vector<LevelDrawnPart>& parts, double feet)
 {
     std::vector<const LevelDrawnPart*> at;
     for (const LevelDrawnPart& p : parts)
-        if (p.top >= feet - kStopGap && p.bottom <= feet + kHeroHeight + kStopGap)
+        if (p.top >= feet - kTopGap && p.bottom <= feet + kHeroHeight + kStopGap)
             at.push_back(&p);
     return at;
 }
@@ -245,7 +248,7 @@ void CheckBlocker(const std::vector<LevelThing>& things, const std::vector<Level
                     // An invisible wall: stopping a hero's feet over its tallest wall model there.
                     double top = 0;
                     const LevelThing* model = TallestModelNear(models, cx, cy, top);
-                    if (model && highest() > top + kStopGap && !filled(high))
+                    if (model && highest() > top + kTopGap && !filled(high))
                         stops[int(Stop::Above)].Add(x, y, high - top, high, top, from, model);
                     continue;
                 }
