@@ -16,6 +16,8 @@
 #include "runner/main_tick.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -78,6 +80,15 @@ int FuzzGameBuiltins_Run(const uint8_t* data, size_t size)
     std::vector<double> numbers(size_t(argc), 0.0);
     for (double& v : numbers)
         v = TakeNumber(p, end);
+    static const bool s_trace = std::getenv("SQ_FUZZ_GAME_TRACE") != nullptr;
+    if (s_trace) {  // what a replayed input calls
+        const char* name = nullptr;
+        builtin_get_info(n, &name, nullptr, nullptr);
+        std::fprintf(stderr, "call %s(", name ? name : "?");
+        for (size_t k = 0; k < numbers.size(); ++k)
+            std::fprintf(stderr, "%s%.17g", k ? ", " : "", numbers[k]);
+        std::fprintf(stderr, ")%s\n", frame ? " and a frame" : "");
+    }
     FuzzBuiltins_CallWithNumbers(n, argc, numbers.data(), Self());
     if (frame)
         MainTick();
@@ -86,25 +97,29 @@ int FuzzGameBuiltins_Run(const uint8_t* data, size_t size)
 
 #ifdef SQ_FUZZ_GAME_BUILTINS_ENTRY
 #include "core/clock.h"
+#include "core/error.h"
 #include "runner/code_chunks.h"
 #include "runner/link_record.h"
 #include "runner/startup.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
-// The clock the game runs on: sleeping moves it on at once, so frames are never paced.
+// The clock the game runs on: sleeping moves it on at once, so frames are never paced (RunnerStartup
+// sets the sleep margin only when the command line gives one).
 int64_t s_clock = 1000000;
 int64_t FuzzNow() { return s_clock; }
 void FuzzSleep(int64_t micros) { s_clock += micros; }
 
-// The game's start-up in its window, both passes; false when it can't start.
+// The game's start-up in its window, both passes, its reports without error windows (which wait
+// for a person; the data file's options turn them on); false when it can't start.
 bool StartGame()
 {
-    static const std::vector<std::string> args = {"-game", SQ_FUZZ_GAME_DATA, "-noerrors"};
+    static const std::vector<std::string> args = {"-game", SQ_FUZZ_GAME_DATA};
     s_selfId = -1;
-    return RunnerStartup(args) && RunnerStartGame() && g_MainLoop.running;
+    const bool started = RunnerStartup(args) && RunnerStartGame() && g_MainLoop.running;
+    Error_SetErrorWindows(false);
+    return started;
 }
 
 // The environment of the first start: an offscreen window, no sound device, a save area of the
@@ -115,6 +130,7 @@ bool FirstStart()
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("XDG_DATA_HOME", SQ_FUZZ_WORK_DIR "/fuzz_game_builtins_save", 1);
     Time_SetSource(FuzzNow, FuzzSleep);
+    Time_SetSleepMargin(0);  // no spin at the end of a wait: this clock moves only when slept on
     Code_SetLinkInit(InitCompiledCodeLink);
     return StartGame();
 }

@@ -15,5 +15,7 @@ size_t FuzzGameBuiltins_NumberCount();
 // the count), the third the argument count of one that takes any, and whether a frame runs after
 // the call (bit 7); each argument then takes a byte (see kFuzzGameNumbers). The call is made by
 // an instance of the room (one is made when none is left); its pending room change and error
-// state are dropped after it, as FuzzBuiltins_CallWithNumbers does. Always 0.
+// state are dropped after it, as FuzzBuiltins_CallWithNumbers does. With SQ_FUZZ_GAME_TRACE set
+// in the environment each call is printed on standard error (to see what a saved input does).
+// Always 0.
 int FuzzGameBuiltins_Run(const uint8_t* data, size_t size);
