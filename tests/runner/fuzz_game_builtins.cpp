@@ -98,8 +98,12 @@ int FuzzGameBuiltins_Run(const uint8_t* data, size_t size)
 #ifdef SQ_FUZZ_GAME_BUILTINS_ENTRY
 #include "core/clock.h"
 #include "core/error.h"
+#include "core/pending_room.h"
+#include "graphics/graphics_device.h"
 #include "runner/code_chunks.h"
 #include "runner/link_record.h"
+#include "runner/room_switch.h"
+#include "runner/run_state.h"
 #include "runner/startup.h"
 
 #include <string>
@@ -134,21 +138,36 @@ bool FirstStart()
     Code_SetLinkInit(InitCompiledCodeLink);
     return StartGame();
 }
+
+// The game's end and the device's at the process's end, as the runner's, before the leak check
+// looks at what is still held.
+void EndAtExit()
+{
+    RunnerEndGame();
+    GR_D3D_Finish();
+}
 }  // namespace
 
-// The fuzz target's entry: the game starts with the first input and runs on; a call that ended
-// it has it started again before the next one.
+// The fuzz target's entry: the game starts with the first input and runs on. A game a call or a
+// frame ended (most often a fatal report of the game's own code on what a call left) goes on in
+// its room, its reports open again; one without a room left is started again.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_started = FirstStart();
+    static const bool s_started = FirstStart() && std::atexit(EndAtExit) == 0;
     if (!s_started)
         std::abort();  // no window or no game: nothing to fuzz
-    if (!g_MainLoop.running) {
-        RunnerEndGame();
-        if (!StartGame())
-            std::abort();
-    }
     FuzzGameBuiltins_Run(data, size);
+    if (!g_MainLoop.running) {
+        if (Run_Room()) {
+            Run_SetPendingRoom(kPendingNone);
+            Error_SetReportsSuppressed(false);
+            g_MainLoop.running = g_RunState.running = true;
+        } else {
+            RunnerEndGame();
+            if (!StartGame())
+                std::abort();
+        }
+    }
     return 0;
 }
 #endif
