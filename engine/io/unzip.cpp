@@ -19,7 +19,7 @@ constexpr int kBlocksPerStopTest = 16;
 // Room an extraction leaves free on the disk it writes to.
 constexpr uint64_t kDiskReserve = 64ull << 20;
 
-// One entry to be written: its index, its name below the folder and its declared sizes.
+// One entry to be written: its index, its name below the folder and its declared size.
 struct PlannedEntry {
     zip_uint64_t index;
     std::string name;

@@ -106,13 +106,15 @@ int FuzzGameBuiltins_Run(const uint8_t* data, size_t size)
 #include "runner/run_state.h"
 #include "runner/startup.h"
 
+#include <fstream>
 #include <string>
 
 namespace {
 // The clock the game runs on: sleeping moves it on at once, so frames are never paced (RunnerStartup
-// sets the sleep margin only when the command line gives one).
+// sets the sleep margin only when the command line gives one), and each reading by 10 µs, so that
+// a wait that spins (a sleep margin a call set) ends too.
 int64_t s_clock = 1000000;
-int64_t FuzzNow() { return s_clock; }
+int64_t FuzzNow() { return s_clock += 10; }
 void FuzzSleep(int64_t micros) { s_clock += micros; }
 
 // The game's start-up in its window, both passes, its reports without error windows (which wait
@@ -146,28 +148,76 @@ void EndAtExit()
     RunnerEndGame();
     GR_D3D_Finish();
 }
+
+// One input in the game, which goes on after it: a game a call or a frame ended (most often a
+// fatal report of the game's own code on what a call left) goes on in its room, its reports open
+// again; one without a room left is started again.
+void RunInGame(const uint8_t* data, size_t size)
+{
+    FuzzGameBuiltins_Run(data, size);
+    if (g_MainLoop.running)
+        return;
+    if (Run_Room()) {
+        Run_SetPendingRoom(kPendingNone);
+        Error_SetReportsSuppressed(false);
+        g_MainLoop.running = g_RunState.running = true;
+    } else {
+        RunnerEndGame();
+        if (!StartGame())
+            std::abort();
+    }
+}
+
+// An input as a line of hexadecimal digits, and back.
+std::string ToHex(const uint8_t* data, size_t size)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string line;
+    for (size_t k = 0; k < size; ++k)
+        line += {kDigits[data[k] >> 4], kDigits[data[k] & 15]};
+    return line;
+}
+std::vector<uint8_t> FromHex(const std::string& line)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t k = 0; k + 1 < line.size(); k += 2)
+        bytes.push_back(uint8_t(std::stoi(line.substr(k, 2), nullptr, 16)));
+    return bytes;
+}
+
+// The state a saved input met is the work of every input before it: SQ_FUZZ_GAME_HISTORY names a
+// file that each input run is added to (a line of hexadecimal digits), and SQ_FUZZ_GAME_REPLAY one
+// whose inputs are run, in order, before the first input (so a crash is found again by running
+// its input after the history of the run that found it).
+void Replay()
+{
+    const char* path = std::getenv("SQ_FUZZ_GAME_REPLAY");
+    std::ifstream in(path ? path : "");
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<uint8_t> input = FromHex(line);
+        RunInGame(input.data(), input.size());
+    }
+}
+FILE* History()
+{
+    static FILE* s_history = std::getenv("SQ_FUZZ_GAME_HISTORY") ? std::fopen(std::getenv("SQ_FUZZ_GAME_HISTORY"), "a")
+                                                                   : nullptr;
+    return s_history;
+}
 }  // namespace
 
-// The fuzz target's entry: the game starts with the first input and runs on. A game a call or a
-// frame ended (most often a fatal report of the game's own code on what a call left) goes on in
-// its room, its reports open again; one without a room left is started again.
+// The fuzz target's entry: the game starts with the first input (after the replayed ones) and
+// runs on.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_started = FirstStart() && std::atexit(EndAtExit) == 0;
+    static const bool s_started = FirstStart() && std::atexit(EndAtExit) == 0 && (Replay(), true);
     if (!s_started)
         std::abort();  // no window or no game: nothing to fuzz
-    FuzzGameBuiltins_Run(data, size);
-    if (!g_MainLoop.running) {
-        if (Run_Room()) {
-            Run_SetPendingRoom(kPendingNone);
-            Error_SetReportsSuppressed(false);
-            g_MainLoop.running = g_RunState.running = true;
-        } else {
-            RunnerEndGame();
-            if (!StartGame())
-                std::abort();
-        }
+    if (FILE* history = History()) {
+        std::fprintf(history, "%s\n", ToHex(data, size).c_str());
+        std::fflush(history);
     }
+    RunInGame(data, size);
     return 0;
 }
 #endif
