@@ -1,12 +1,13 @@
 // tests/runner/fuzz_game_entry_test.cpp: the running-game fuzz entry over generated inputs, in a
 // game with instances, a sprite, a view and a GL context, all kept from one input to the next:
 // every builtin with each end of the int32 range (and 2^31, which reads as -2^31) as all of its
-// arguments, a frame after each builtin's last call; then the calls of this entry's first
-// findings, one building what the next uses.
+// arguments, a frame after each builtin's last call; then the calls of the faults this entry was
+// made for and of its findings, one building what the next uses.
 #include "fuzz_game_builtins.h"
 #include "game_support.h"
 
 #include "core/builtin_table.h"
+#include "graphics/perf.h"
 #include "graphics/surface.h"
 #include "support/gl_offscreen.h"
 
@@ -36,15 +37,18 @@ protected:
     void TearDown() override
     {
         GR_Surface_FreeAll();  // while the context is open
+        g_PerfOverlayFlags = 0;  // show_debug_overlay's, which the areas' start leaves as it is
         GameTest::TearDown();
     }
-    // The position in kFuzzGameNumbers of a number of it.
-    static uint8_t Pick(double v)
+    // Adds a number to an input: its position in kFuzzGameNumbers, or a byte past them and its
+    // eight bytes.
+    static void Put(std::vector<uint8_t>& in, double v)
     {
         const double* end = kFuzzGameNumbers + FuzzGameBuiltins_NumberCount();
         const double* at = std::find(kFuzzGameNumbers, end, v);
-        EXPECT_NE(at, end) << v;
-        return uint8_t(at - kFuzzGameNumbers);
+        in.push_back(at != end ? uint8_t(at - kFuzzGameNumbers) : 0xFF);
+        if (at == end)
+            in.insert(in.end(), reinterpret_cast<const uint8_t*>(&v), reinterpret_cast<const uint8_t*>(&v) + 8);
     }
     // Runs builtin n with the numbers (argc of them for one that takes any), a frame after it
     // when asked.
@@ -52,7 +56,7 @@ protected:
     {
         std::vector<uint8_t> in = {uint8_t(n), uint8_t(n >> 8), uint8_t(numbers.size() | (frame ? 0x80 : 0))};
         for (double v : numbers)
-            in.push_back(Pick(v));
+            Put(in, v);
         FuzzGameBuiltins_Run(in.data(), in.size());
     }
     // Runs a builtin by name.
@@ -90,6 +94,12 @@ TEST_P(FuzzEntryGame, EveryBuiltinWithTheEndsOfTheRange)
         Run("background_create_gradient", {side, side, 255, 65535, 2});
     for (const double end : {2147483648.0, -2147483648.0})
         Run("date_create_datetime", {1000, end, end, end, end, end});
+    // And the findings of the entry's runs: a GUI scaled to nearly nothing (its bounds far past the
+    // int32 range), goals too far for a route.
+    Run("display_set_gui_maximize", {2.25e-23, 1.6e151}, true);
+    Run("path_add", {});
+    Run("mp_linear_path", {0, 1e17, 100, 1, 0});
+    Run("mp_potential_path", {0, 1e17, 100, 1, 1e300, 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(LegacyAndLayers, FuzzEntryGame, ::testing::Values(1, 2));
