@@ -9,6 +9,7 @@
 #include "core/builtin_table.h"
 #include "graphics/perf.h"
 #include "graphics/surface.h"
+#include "object/builtin_vars.h"
 #include "support/gl_offscreen.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ protected:
     {
         GR_Surface_FreeAll();  // while the context is open
         g_PerfOverlayFlags = 0;  // show_debug_overlay's, which the areas' start leaves as it is
+        g_ArgumentRelative = false;  // action_set_relative's, called outside any event, which alone resets it
         GameTest::TearDown();
     }
     // Adds a number to an input: its position in kFuzzGameNumbers, or a byte past them and its
