@@ -36,18 +36,22 @@ bool Platform_DateSplit(int64_t seconds, bool utc, PlatformDate* out)
 }
 
 // Puts a time together; a weekday left at -1 marks a failed conversion.
-bool Platform_DateMake(int64_t year, int month, int day, int hour, int minute, int second, bool utc,
-                       int64_t* seconds)
+bool Platform_DateMake(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second,
+                       bool utc, int64_t* seconds)
 {
-    if (year - 1900 < INT_MIN || year - 1900 > INT_MAX)
-        return false;
+    // Each field as the C library keeps it, in 64 bits (a year or month at the end of the int
+    // range passes it once its offset is taken).
+    const int64_t fields[6] = {year - 1900, month - 1, day, hour, minute, second};
+    for (const int64_t f : fields)
+        if (f < INT_MIN || f > INT_MAX)
+            return false;
     std::tm tm{};
-    tm.tm_year = int(year - 1900);
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
+    tm.tm_year = int(fields[0]);
+    tm.tm_mon = int(fields[1]);
+    tm.tm_mday = int(fields[2]);
+    tm.tm_hour = int(fields[3]);
+    tm.tm_min = int(fields[4]);
+    tm.tm_sec = int(fields[5]);
     tm.tm_isdst = -1;
     tm.tm_wday = -1;
     const time_t t = utc ? timegm(&tm) : mktime(&tm);

@@ -16,9 +16,10 @@ struct PlatformDate {
 bool Platform_DateSplit(int64_t seconds, bool utc, PlatformDate* out);
 // Components put together (out-of-range fields are normalised: month 13 is January of the next
 // year, day 0 the last day of the month before), daylight saving decided by the platform in
-// local time; false only when the conversion fails (one second before 1970 is a valid answer).
-bool Platform_DateMake(int64_t year, int month, int day, int hour, int minute, int second, bool utc,
-                       int64_t* seconds);
+// local time; false when a field does not fit the C library's (an int, the year less 1900 and
+// the month less 1 included) or the conversion fails (one second before 1970 is a valid answer).
+bool Platform_DateMake(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second,
+                       bool utc, int64_t* seconds);
 // The time formatted with strftime's format in the user's locale (LANG, LC_*), at most
 // size - 1 bytes; the process's own locale is left as it was. False when it cannot be taken apart.
 bool Platform_DateFormat(int64_t seconds, bool utc, const char* format, char* out, size_t size);

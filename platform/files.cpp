@@ -12,6 +12,7 @@
 #include <glob.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -195,7 +196,7 @@ bool Platform_AtomicBegin(PlatformAtomicFile& af, const char* target)
     return false;
 }
 
-bool Platform_AtomicCommit(PlatformAtomicFile& af)
+bool Platform_AtomicCommit(PlatformAtomicFile& af, bool durable)
 {
     if (!af.file)
         return false;
@@ -204,7 +205,7 @@ bool Platform_AtomicCommit(PlatformAtomicFile& af)
         errno = s_writeFault;
         ok = false;
     }
-    ok = ok && fsync(fileno(af.file)) == 0;
+    ok = ok && (!durable || fsync(fileno(af.file)) == 0);
     int err = errno;
     ok = std::fclose(af.file) == 0 && ok;
     af.file = nullptr;
@@ -214,9 +215,9 @@ bool Platform_AtomicCommit(PlatformAtomicFile& af)
         ok = std::rename(af.tempPath.c_str(), af.target.c_str()) == 0;
         err = errno;
     }
-    if (ok)
+    if (ok && durable)
         SyncDirectoryOf(af.target);
-    else
+    else if (!ok)
         unlink(af.tempPath.c_str());
     af.tempPath.clear();
     errno = err;
@@ -278,6 +279,36 @@ bool Platform_WriteFileNew(const char* path, const void* data, size_t length)
         SyncDirectoryOf(path);
     errno = err;
     return ok;
+}
+
+// The path, or its nearest parent that exists.
+static std::string NearestExisting(const char* path)
+{
+    std::string at = path ? path : "";
+    struct stat st;
+    while (!at.empty() && stat(at.c_str(), &st) != 0) {
+        const size_t slash = at.find_last_of('/');
+        at = slash == std::string::npos ? "" : slash == 0 ? "/" : at.substr(0, slash);
+    }
+    return at.empty() ? "." : at;
+}
+
+void Platform_SyncFileSystemOf(const char* path)
+{
+    const int fd = open(NearestExisting(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        syncfs(fd);
+        close(fd);
+    }
+}
+
+bool Platform_FreeBytes(const char* path, uint64_t* bytes)
+{
+    struct statvfs fs;
+    if (statvfs(NearestExisting(path).c_str(), &fs) != 0)
+        return false;
+    *bytes = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+    return true;
 }
 
 // The process id of an atomic write's temporary file name (<target>.tmp<pid>-<n>), or 0.

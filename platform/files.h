@@ -57,8 +57,10 @@ struct PlatformAtomicFile {
 // Opens a new temporary file beside target for binary writing; false when it can't.
 bool Platform_AtomicBegin(PlatformAtomicFile& af, const char* target);
 // Flushes the data to the disk and renames the file onto its target; true on success.
-// On failure the temporary file is removed and the target left as it was.
-bool Platform_AtomicCommit(PlatformAtomicFile& af);
+// On failure the temporary file is removed and the target left as it was. Without durable the
+// data and the rename are left to the system to write (many files written together are made
+// durable at once afterwards, by Platform_SyncFileSystemOf).
+bool Platform_AtomicCommit(PlatformAtomicFile& af, bool durable = true);
 // Closes and removes the temporary file; the target is untouched.
 void Platform_AtomicAbort(PlatformAtomicFile& af);
 // Replaces the file at path with the bytes through an atomic file; true on success, else false
@@ -67,6 +69,13 @@ bool Platform_WriteFileAtomic(const char* path, const void* data, size_t length)
 // Writes the bytes to a new file at path, complete or not at all; false (errno EEXIST) when
 // something already stands there, which is never replaced.
 bool Platform_WriteFileNew(const char* path, const void* data, size_t length);
+// Forces everything written on the file system that holds the path (or its nearest existing
+// parent) to the disk, files and folders alike; errors are ignored.
+void Platform_SyncFileSystemOf(const char* path);
+// The bytes an unprivileged process may still write on the file system holding the path (or its
+// nearest existing parent); false when that can't be told.
+bool Platform_FreeBytes(const char* path, uint64_t* bytes);
+
 // Removes the temporary files of atomic writes (target.tmp<pid>-<n>) in the folder itself whose
 // writing process is gone (a kill or a power loss during a write); folders below it are the
 // player's and left alone. The number removed.

@@ -393,6 +393,15 @@ void Platform_Window_PostCloseEvent()
     SDL_PushEvent(&e);
 }
 
+// Looks for a quit request without taking it from the queue.
+bool Platform_Window_QuitPending()
+{
+    if (!s_videoOpened && !s_eventsOpened)
+        return false;
+    SDL_PumpEvents();  // a caught signal becomes its quit event here
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 // Delivers the pending events.
 void Platform_Window_PumpEvents(const PlatformWindowHandlers& h, bool wait, int waitMs)
 {

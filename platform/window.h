@@ -96,6 +96,9 @@ void Platform_Window_OpenEvents();
 void Platform_Window_CloseEvents();
 // Queues a close-button event of the window, as if the player pressed it (test support).
 void Platform_Window_PostCloseEvent();
+// Whether a quit request (SIGINT, SIGTERM, the desktop's quit) is waiting in the event queue, for
+// long work between frames that should stop early; the request stays queued for the next pump.
+bool Platform_Window_QuitPending();
 // Delivers the pending window events to the handlers (null entries skip); with wait, first
 // waits up to waitMs for an event (while minimised nothing else is to be done). Without a window
 // only the queue of Platform_Window_OpenEvents is read (quit requests, controllers).

@@ -169,7 +169,7 @@ void CBackground_CreateGradient(CBackground* b, int32_t width, int32_t height, u
         }
         return out;
     };
-    const float w = float(std::max(width - 1, 1)), h = float(std::max(height - 1, 1));
+    const float w = float(std::max<int64_t>(int64_t(width) - 1, 1)), h = float(std::max<int64_t>(int64_t(height) - 1, 1));
     for (int32_t y = 0; y < f.height; ++y)
         for (int32_t x = 0; x < f.width; ++x) {
             const float fx = float(x) / w, fy = float(y) / h;
@@ -184,7 +184,7 @@ void CBackground_CreateGradient(CBackground* b, int32_t width, int32_t height, u
             }
             f.pixels[size_t(y) * size_t(f.width) + size_t(x)] = mix(t);
         }
-    Adopt(b, f, false, false, preload, true);
+    Adopt(b, std::move(f), false, false, preload, true);
 }
 
 // Alpha from another background's brightness (both must hold images).

@@ -34,7 +34,7 @@ int32_t SecondOfYear(const PlatformDate& d)
 
 // Makes a date value from components in the selected zone; a refused conversion is the
 // formatted error, with the value of one second before 1970.
-double Make(int64_t year, int month, int day, int hour, int minute, int second)
+double Make(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second)
 {
     int64_t t;
     if (!Platform_DateMake(year, month, day, hour, minute, second, Date_IsUtc(), &t)) {
@@ -104,10 +104,7 @@ void F_Inc(RValue* r, QXObjectBase*, QXObjectBase*, int, RValue* a)
     int64_t f[6] = {d.year, d.month, d.day, d.hour, d.minute, d.second};
     const int slot = F == 0 ? 0 : F == 1 ? 1 : F <= 3 ? 2 : F - 1;
     f[slot] += F == 2 ? 7 * n : n;
-    bool fits = true;
-    for (int k = 1; k < 6; k++)
-        fits = fits && f[k] >= INT32_MIN && f[k] <= INT32_MAX;
-    if (!fits || !Platform_DateMake(f[0], int(f[1]), int(f[2]), int(f[3]), int(f[4]), int(f[5]), true, &t)) {
+    if (!Platform_DateMake(f[0], f[1], f[2], f[3], f[4], f[5], true, &t)) {
         rvalue_set_real(r, -1);
         return;
     }

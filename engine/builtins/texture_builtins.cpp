@@ -203,11 +203,14 @@ BUILTIN(F_ShaderEnableCornerId) { g_CornerIds = arg_bool(args, 0); }
 bool Builtin_SidesFit(const char* builtin, const char* what, int32_t w, int32_t h)
 {
     const int32_t most = Texture_LargestSide();
-    if (w <= most && h <= most)
+    if (w >= 1 && h >= 1 && w <= most && h <= most)
         return true;
     char text[200];
-    std::snprintf(text, sizeof text, "%s() - a %s of %d x %d is larger than the device allows (%d a side)", builtin,
-                  what, w, h, most);
+    if (w < 1 || h < 1)
+        std::snprintf(text, sizeof text, "%s() - a %s of %d x %d has a side of no pixels", builtin, what, w, h);
+    else
+        std::snprintf(text, sizeof text, "%s() - a %s of %d x %d is larger than the device allows (%d a side)", builtin,
+                      what, w, h, most);
     runtime_error(text, false);
     return false;
 }

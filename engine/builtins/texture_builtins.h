@@ -7,8 +7,9 @@
 void RegisterTextureBuiltins();
 void RegisterSurfaceBuiltins();
 // Whether a texture of width x height made from a builtin's numbers fits the device (both sides
-// at most Texture_LargestSide); when not, the builtin's runtime error "<builtin>() - a <what> of
-// W x H is larger than the device allows (N a side)", not fatal.
+// from 1 to Texture_LargestSide); when not, the builtin's runtime error "<builtin>() - a <what>
+// of W x H is larger than the device allows (N a side)", or "... has a side of no pixels", not
+// fatal.
 bool Builtin_SidesFit(const char* builtin, const char* what, int32_t width, int32_t height);
 // The depth flag of surface_depth_disable (true at start).
 bool Surface_DepthEnabled();

@@ -118,7 +118,7 @@ void CountHeapBlock(int64_t n, int32_t blocks)
 {
     s_stats.totalBytes += n;
     s_stats.totalBytes2 += n;
-    s_stats.totalBytes3 += int32_t(n);
+    s_stats.totalBytes3 = int32_t(uint32_t(s_stats.totalBytes3) + uint32_t(n));  // wraps past 2 GiB, as 32 bits do
     s_stats.heapBlocks += blocks;
 }
 

@@ -12,10 +12,11 @@ uint32_t s_baseCount = 0;  // the count at s_base
 uint32_t s_last = 0;       // the count seen when the previous wait ended
 bool s_started = false;    // s_base has been taken
 
-// The count at clock reading now.
+// The count at clock reading now. A reading before the base (the clock's base was taken again, as
+// a relaunched game's start-up does) becomes the base, the count going on from where it stood.
 uint32_t CountAt(int64_t now)
 {
-    if (!s_started) {
+    if (!s_started || now < s_base) {
         s_started = true;
         s_base = now;
     }
@@ -58,8 +59,12 @@ void VBlank_Reset()
 
 void WaitForVsyncCount(int32_t frames)
 {
-    const uint32_t target = s_last + uint32_t(frames);
     const int64_t t0 = Time_Now();
+    // A last count ahead of the count now (the clock set back) is the count now: otherwise every
+    // wait would last until the clock came back to where it was.
+    if (int32_t(s_last - CountAt(t0)) > 0)
+        s_last = CountAt(t0);
+    const uint32_t target = s_last + uint32_t(frames);
     // The count is kept from the clock, so the time of the target blank is known: the sleep runs
     // up to it (the paced wait sleeps to that time and spins only its last moment).
     if (s_rate > 0 && int32_t(target - CountAt(t0)) > 0)

@@ -1,6 +1,7 @@
 // ds/ds_list.cpp: the ds_list container, its native functions and the file-search name list.
 #include "ds/ds_list.h"
 
+#include "core/console.h"
 #include "core/mem.h"
 #include "core/random.h"
 #include "core/rvalue.h"
@@ -8,6 +9,7 @@
 #include "ds/ds_compare.h"
 #include "ds/ds_handles.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -100,13 +102,21 @@ CDS_List::~CDS_List()
     MemFree(m_storage);
 }
 
+// Room for count values: false (said) past the most a list may hold, or without memory.
+bool CDS_List::Reserve(int64_t count, int64_t capacity)
+{
+    if (count > kDsListMaxValues) {
+        g_OutputConsole->Output("ds_list: a list of %lld values is more than the %d a list may hold\n",
+                                static_cast<long long>(count), kDsListMaxValues);
+        return false;
+    }
+    return count <= m_capacity || Ds_GrowValues(&m_storage, &m_capacity, std::min(capacity, int64_t(kDsListMaxValues)));
+}
+
 void CDS_List::Add(const RValue* v)
 {
-    if (m_count >= m_capacity) {
-        int64_t step = m_capacity < 128 ? 16 : m_capacity / 8;
-        if (!Ds_GrowValues(&m_storage, &m_capacity, static_cast<int64_t>(m_capacity) + step))
-            return;
-    }
+    if (m_count >= m_capacity && !Reserve(int64_t(m_count) + 1, int64_t(m_capacity) + (m_capacity < 128 ? 16 : m_capacity / 8)))
+        return;
     RValue* slot = &m_storage[m_count];
     rvalue_set_undefined(slot);
     rvalue_init_copy(slot, v);
@@ -117,7 +127,7 @@ void CDS_List::Insert(int32_t p, const RValue* v)
 {
     if (p < 0 || p > m_count)
         return;
-    if (m_count >= m_capacity && !Ds_GrowValues(&m_storage, &m_capacity, static_cast<int64_t>(m_count) + 16))
+    if (m_count >= m_capacity && !Reserve(int64_t(m_count) + 1, int64_t(m_count) + 16))
         return;
     rvalue_set_undefined(&m_storage[m_count]);  // storage past the end holds no reference
     std::memmove(static_cast<void*>(&m_storage[p + 1]), &m_storage[p], static_cast<size_t>(m_count - p) * sizeof(RValue));
@@ -129,10 +139,10 @@ RValue* CDS_List::Set(int32_t p, const RValue* v, RValue* old)
 {
     if (p < 0)
         return old;
-    int32_t count = p >= m_count ? p + 1 : m_count;
-    if (count < 1 || (count >= m_capacity && !Ds_GrowValues(&m_storage, &m_capacity, static_cast<int64_t>(count) + 16)))
-        return old;  // no memory for that many values: nothing changes
-    m_count = count;
+    const int64_t count = std::max(int64_t(p) + 1, int64_t(m_count));  // in 64 bits: p may be 2^31 - 1
+    if (count >= m_capacity && !Reserve(count, count + 16))
+        return old;  // past the bound, or no memory for that many values: nothing changes
+    m_count = int32_t(count);
     if (old)
         rvalue_assign(old, &m_storage[p]);
     rvalue_assign(&m_storage[p], v);

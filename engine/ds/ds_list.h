@@ -9,6 +9,11 @@
 
 struct RValue;
 
+// Most values a list may hold (a set past the end fills every position before it, so one call
+// could otherwise ask for gigabytes); growth past it changes nothing and is said on the output
+// console.
+constexpr int32_t kDsListMaxValues = 1 << 24;
+
 class CDS_List {
 public:
     CDS_List() = default;
@@ -49,6 +54,9 @@ public:
     bool ReadFromString(const char* text, bool legacy);
     // Visits the values 0 to size - 1.
     void VisitValues(DsValueVisitor visit, void* context);
+    // Storage for count values, grown to capacity when it must grow (never past
+    // kDsListMaxValues); false, said, when count passes that bound or memory runs out.
+    bool Reserve(int64_t count, int64_t capacity);
 
     int32_t m_count = 0;
     int32_t m_capacity = 0;

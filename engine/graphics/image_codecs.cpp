@@ -292,20 +292,31 @@ bool SkipRestOfGif(GifFileType* gif)
 
 // The first frame's raster over the logical screen: lines decoded one at a time (in interlaced
 // order when the frame is interlaced) into their rows; pixels the frame does not cover stay
-// transparent. False when its lines are damaged.
-bool DecodeGifFrame(GifFileType* gif, int transparent, uint8_t* out, int32_t w, int32_t h)
+// transparent. The screen's block is asked of allocate only once the frame's first line has
+// decoded, so a file that holds no frame data costs no canvas. False when the frame has no colour
+// table, its lines are damaged or no block is given.
+bool DecodeGifFrame(GifFileType* gif, int transparent, ImageAllocate allocate, void* user, int32_t w, int32_t h)
 {
     const GifImageDesc& d = gif->Image;
     const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : d.ColorMap;
     if (!map)
         return false;
     std::vector<GifPixelType> line(size_t(d.Width));
+    uint8_t* out = nullptr;
     static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
     const int passes = d.Interlace ? 4 : 1;
     for (int pass = 0; pass < passes; pass++)
         for (int32_t y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1) {
             if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR)
                 return false;
+            if (!out) {
+                out = allocate(user, w, h);
+                if (!out) {
+                    g_OutputConsole->Output("GIF: out of memory for an image of %d x %d\n", w, h);
+                    return false;
+                }
+                std::memset(out, 0, size_t(w) * size_t(h) * 4);  // what the frame does not cover is transparent
+            }
             const int32_t sy = d.Top + y;
             if (sy < 0 || sy >= h)
                 continue;
@@ -323,7 +334,7 @@ bool DecodeGifFrame(GifFileType* gif, int transparent, uint8_t* out, int32_t w, 
                 o[3] = index == transparent ? 0 : 255;
             }
         }
-    return true;
+    return out != nullptr;
 }
 
 // The first frame with the transparent index of the graphic-control extension before it, into
@@ -353,13 +364,7 @@ bool DecodeGif(GifFileType* gif, ImageAllocate allocate, void* user, int32_t* wi
             if (DGifGetImageDesc(gif) == GIF_ERROR || gif->Image.Width <= 0 || gif->Image.Height <= 0 ||
                 !Image_SizeAllowed(gif->Image.Width, gif->Image.Height, "GIF"))
                 return false;
-            uint8_t* out = allocate(user, w, h);
-            if (!out) {
-                g_OutputConsole->Output("GIF: out of memory for an image of %d x %d\n", w, h);
-                return false;
-            }
-            std::memset(out, 0, size_t(w) * size_t(h) * 4);  // what the frame does not cover is transparent
-            if (!DecodeGifFrame(gif, transparent, out, w, h) || !SkipRestOfGif(gif))
+            if (!DecodeGifFrame(gif, transparent, allocate, user, w, h) || !SkipRestOfGif(gif))
                 return false;
             *width = w;
             *height = h;

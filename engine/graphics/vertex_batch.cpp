@@ -11,6 +11,7 @@
 
 #include "platform/gl_functions.h"
 
+#include <cstdint>
 #include <cstring>
 
 VertexBatchState g_VertexBatch;
@@ -152,10 +153,13 @@ void VertexBatch_Draw(int kind, int count, const void* data, int format)
     if (!p)
         return;
     const PlatformGL& gl = *g_GRDevice.gl;
-    const uint8_t* base = static_cast<const uint8_t*>(data);
+    // data is an address in memory, or an offset into the bound buffer (null for its start): the
+    // attribute's place is worked out as a number, never as arithmetic on a null pointer.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(data);
     auto set = [&](int32_t loc, int comps, uint32_t type, bool norm, int stride, int offset) {
         if (loc != -1)
-            gl.VertexAttribPointer(uint32_t(loc), comps, type, norm, stride, base + offset);
+            gl.VertexAttribPointer(uint32_t(loc), comps, type, norm, stride,
+                                   reinterpret_cast<const void*>(base + uintptr_t(offset)));
     };
     if (!(format & kVertexFormatUserBit)) {
         if (format == 16) {

@@ -90,9 +90,10 @@ bool WriteWholeFile(const char* path, const void* data, int length)
     return true;
 }
 
-bool WriteSaveFile(const char* name, const void* data, int length)
+// Maps a save name for writing into path, refusing what is not a file standing there (noted),
+// and makes the folders on the way.
+static bool MapWritableSaveFile(const char* name, char* path)
 {
-    char path[SAVE_PATH_MAX];
     if (!SaveArea_MapForWrite(path, name)) {
         std::fprintf(stderr, "_WriteFile : %s : not inside the save area\n", name ? name : "");
         return false;
@@ -105,11 +106,49 @@ bool WriteSaveFile(const char* name, const void* data, int length)
         return false;
     }
     CreateParentDirectory(path);
+    return true;
+}
+
+// Notes a failed write of path with errno's reason (EIO when it gives none).
+static void NoteWriteFailure(const char* path)
+{
+    const int err = errno ? errno : EIO;
+    SaveStatus_NoteFailure(path, SaveStatus_ReasonOf(err), err);
+}
+
+bool WriteSaveFile(const char* name, const void* data, int length)
+{
+    char path[SAVE_PATH_MAX];
+    if (!MapWritableSaveFile(name, path))
+        return false;
     errno = 0;
     if (WriteWholeFile(path, data, length))
         return true;
-    const int err = errno ? errno : EIO;
-    SaveStatus_NoteFailure(path, SaveStatus_ReasonOf(err), err);
+    NoteWriteFailure(path);
+    return false;
+}
+
+bool SaveFile_BeginWrite(const char* name, PlatformAtomicFile* af)
+{
+    char path[SAVE_PATH_MAX];
+    if (!MapWritableSaveFile(name, path))
+        return false;
+    errno = 0;
+    if (Platform_AtomicBegin(*af, path))
+        return true;
+    std::fprintf(stderr, "_WriteFile : %s : %s\n", path, std::strerror(errno ? errno : EIO));
+    NoteWriteFailure(path);
+    return false;
+}
+
+bool SaveFile_EndWrite(PlatformAtomicFile* af, bool durable)
+{
+    const std::string path = af->target;
+    errno = 0;
+    if (Platform_AtomicCommit(*af, durable))
+        return true;
+    std::fprintf(stderr, "_WriteFile : %s : %s\n", path.c_str(), std::strerror(errno ? errno : EIO));
+    NoteWriteFailure(path.c_str());
     return false;
 }
 

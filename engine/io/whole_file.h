@@ -5,6 +5,7 @@
 // refused write into the save area is noted with its reason (io/save_status.h).
 #pragma once
 #include "io/save_status.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -25,6 +26,14 @@ void* ReadSaveOrBundleFile(const char* name, int* length);
 // file is replaced only once the new one is complete, and never when something other than a
 // file stands there. True when written; false after noting why (SaveStatus_TakeFailure).
 bool WriteSaveFile(const char* name, const void* data, int length);
+// A save-area file written piece by piece: opened beside the name's save-area path as
+// WriteSaveFile would write it (folders made, only a file replaced), then written through
+// af->file and ended by SaveFile_EndWrite, or dropped by Platform_AtomicAbort. False after noting
+// why when it can't be opened.
+bool SaveFile_BeginWrite(const char* name, PlatformAtomicFile* af);
+// Puts the written file in its place (durable: on the disk before this returns, see
+// Platform_AtomicCommit); false after noting why when that fails, the old file left as it was.
+bool SaveFile_EndWrite(PlatformAtomicFile* af, bool durable);
 
 // The start of a save file, for readers that need only its first line.
 struct SaveFileHead {

@@ -24,6 +24,8 @@
 #include "runner/room_switch.h"
 #include "runner/run_state.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -44,6 +46,12 @@ constexpr uint32_t kBar[18] = {0,        0,        0x000000, 0x808080, 0xC0C0C0,
 float F(RValue* a, int i) { return arg_float(a, i); }
 int32_t I(RValue* a, int i) { return arg_int32(a, i); }
 bool Rel() { return g_ArgumentRelative; }
+// A value set, or added to old when the action is relative, held to the int32 range (a score
+// or lives past it stays at its end).
+int32_t Set(int32_t value, int32_t old)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(value) + (Rel() ? old : 0), INT32_MIN, INT32_MAX));
+}
 void Result(RValue* r, double d) { rvalue_set_real(r, d); }
 
 // Draws a text with draw_text at (x, y).
@@ -62,7 +70,7 @@ void DrawText(QXObjectBase* self, QXObjectBase* other, const char* actionName, c
 ACTION(A_SetScore)
 {
     (void)result, (void)self, (void)other, (void)argc;
-    g_RunState.score = I(args, 0) + (Rel() ? g_RunState.score : 0);
+    g_RunState.score = Set(I(args, 0), g_RunState.score);
 }
 ACTION(A_IfScore)
 {
@@ -97,7 +105,7 @@ ACTION(A_SetLife)
 {
     (void)result, (void)self, (void)other, (void)argc;
     const int32_t old = g_RunState.lives;
-    g_RunState.lives = I(args, 0) + (Rel() ? old : 0);
+    g_RunState.lives = Set(I(args, 0), old);
     if (old > 0 && g_RunState.lives <= 0)
         PerformEventAll(EV_OTHER, 6);
 }

@@ -165,22 +165,15 @@ BUILTIN(F_ScreenSave)
     GR_Window_GetDrawRect(&l, &t, &r, &b);
     GR_Screen_SavePNG(arg_string(args, 0), l, t, r - l, b - t);
 }
-// screen_save_part (name, x, y, w, h): cut to the window.
+// screen_save_part (name, x, y, w, h): cut to the window (in 64 bits: a part at the ends of the
+// int32 range reaches past them).
 BUILTIN(F_ScreenSavePart)
 {
-    int32_t x = arg_int32(args, 1), y = arg_int32(args, 2), w = arg_int32(args, 3), h = arg_int32(args, 4);
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
-    w = std::min(w, GR_Window_GetWidth() - x);
-    h = std::min(h, GR_Window_GetHeight() - y);
-    if (w > 0 && h > 0)
-        GR_Screen_SavePNG(arg_string(args, 0), x, y, w, h);
+    const int64_t x = arg_int32(args, 1), y = arg_int32(args, 2), w = arg_int32(args, 3), h = arg_int32(args, 4);
+    const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(x + w, GR_Window_GetWidth()), bottom = std::min<int64_t>(y + h, GR_Window_GetHeight());
+    if (right > left && bottom > top)
+        GR_Screen_SavePNG(arg_string(args, 0), int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top));
 }
 
 // Registration, in the order of the display and window tables.

@@ -7,6 +7,7 @@
 #include "io/save_status.h"
 #include "io/unzip.h"
 #include "platform/files.h"
+#include "platform/window.h"
 
 #include <sys/stat.h>
 
@@ -17,6 +18,9 @@ bool IsFile(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+// Whether the player asked to quit while a package unpacks.
+bool QuitAsked() { return Platform_Window_QuitPending(); }
 }  // namespace
 
 // An existing file named *.zip.
@@ -28,9 +32,12 @@ bool GamePackage_IsPackage(const std::string& path)
            path.compare(dot + 1, std::string::npos, "zip") == 0 && IsFile(path);
 }
 
-// The save area's game folder: emptied, unpacked into, then its assets/game.ios looked for.
-bool GamePackage_Expand(const std::string& archive, std::string* gameFile, std::string* why)
+// The save area's game folder: emptied, unpacked into, then its assets/game.ios looked for; emptied
+// again when the package is refused.
+bool GamePackage_Expand(const std::string& archive, std::string* gameFile, std::string* why, bool* stopped)
 {
+    if (stopped)
+        *stopped = false;
     const SaveProblem area = SaveArea_Problem();
     if (area.reason != SAVE_FINE) {
         *why = "the save area (" + area.path + ") can't take it: " + SaveStatus_ReasonWords(area.reason, area.err);
@@ -49,17 +56,26 @@ bool GamePackage_Expand(const std::string& archive, std::string* gameFile, std::
     g_DebugConsole->Output("game name - %s\n", archive.c_str());
     g_DebugConsole->Output("game dir name - %s\n", folder.c_str());
     g_DebugConsole->Output("assets dir name - %s\n", assets.c_str());
-    if (Zip_Extract(archive.c_str(), folder.c_str(), 0, 0, nullptr) <= 0) {
-        g_OutputConsole->Output("Error on Expand, will retry...\n");
-        *why = "it is no zip archive that can be read, or it holds nothing";
-        return false;
-    }
+    ZipOutcome unpacked;
+    const bool opened = Zip_Extract(archive.c_str(), folder.c_str(), 0, 0, nullptr, &unpacked, QuitAsked) > 0;
     const std::string game = assets + "/game.ios";
-    if (!IsFile(game)) {
-        g_OutputConsole->Output("Not an iOS package, will retry...\n");
-        *why = "it holds no assets/game.ios";
-        return false;
+    if (opened && !unpacked.stopped && unpacked.failed == 0 && IsFile(game)) {
+        *gameFile = game;
+        return true;
     }
-    *gameFile = game;
-    return true;
+    // Refused: nothing of the package stays.
+    File_DirectoryDestroy(folder.c_str());
+    File_MakeDirectories(folder.c_str());
+    if (unpacked.stopped) {
+        *why = unpacked.why;
+        if (stopped)
+            *stopped = true;
+    } else if (!opened) {
+        g_OutputConsole->Output("Error on Expand, will retry...\n");
+        *why = unpacked.refused ? unpacked.why : "it is no zip archive that can be read, or it holds nothing";
+    } else {
+        g_OutputConsole->Output("Not an iOS package, will retry...\n");
+        *why = unpacked.failed > 0 ? unpacked.why : "it holds no assets/game.ios";
+    }
+    return false;
 }

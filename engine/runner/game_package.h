@@ -9,7 +9,10 @@
 bool GamePackage_IsPackage(const std::string& path);
 // Unpacks the package into the save area's "game" folder, emptied first so that nothing of an
 // earlier package stays, and gives the path of its assets/game.ios. False, after the output
-// console's "Error on Expand, will retry..." (the archive does not open) or "Not an iOS package,
-// will retry..." (it holds no assets/game.ios) line, with the reason in *why; also when the
-// save area can't take it, or the package lies in that folder itself.
-bool GamePackage_Expand(const std::string& archive, std::string* gameFile, std::string* why);
+// console's "Error on Expand, will retry..." (the archive does not open, or a bound of the
+// extractor refuses it whole) or "Not an iOS package, will retry..." (it holds no
+// assets/game.ios, or an entry of it could not be unpacked) line, with the reason in *why, and
+// the folder emptied again; also when the save area can't take it, or the package lies in that
+// folder itself. A quit request (SIGINT, SIGTERM) stops the unpacking between entries: false
+// with *stopped set, the folder emptied, nothing said on the console but the extractor's line.
+bool GamePackage_Expand(const std::string& archive, std::string* gameFile, std::string* why, bool* stopped = nullptr);

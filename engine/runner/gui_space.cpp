@@ -8,6 +8,7 @@
 #include "runner/run_state.h"
 #include "runner/views.h"
 
+#include <algorithm>
 #include <cmath>
 
 GUISizeState g_GUISize;
@@ -29,14 +30,20 @@ void GUISpace_GetSize(int32_t* w, int32_t* h)
 }
 
 namespace {
+// A bound held to the int32 range (a GUI scale near 0 puts it far past; no number gives 0).
+int32_t Bound(float v)
+{
+    return v == v ? int32_t(std::clamp(double(v), -2147483648.0, 2147483647.0)) : 0;
+}
+
 // The GUI's visible bounds for a port (window pixels about the centre through its inverse).
 RoomBounds PortBounds(float xs, float ys, float xo, float yo)
 {
     int32_t iw, ih;
     Room_Renderer().windowSize(&iw, &ih);
     const float ww = float(iw), wh = float(ih);
-    return RoomBounds{int32_t(std::floor((-ww / 2 - xo) / xs)), int32_t(std::floor((-wh / 2 - yo) / ys)),
-                      int32_t(std::ceil((ww / 2 - xo) / xs)), int32_t(std::ceil((wh / 2 - yo) / ys))};
+    return RoomBounds{Bound(std::floor((-ww / 2 - xo) / xs)), Bound(std::floor((-wh / 2 - yo) / ys)),
+                      Bound(std::ceil((ww / 2 - xo) / xs)), Bound(std::ceil((wh / 2 - yo) / ys))};
 }
 
 // The window-to-GUI transform from a port.

@@ -3,6 +3,7 @@
 
 #include "core/arg_readers.h"
 #include "core/builtin_table.h"
+#include "core/console.h"
 #include "core/error.h"
 #include "core/rvalue.h"
 #include "object/instance.h"
@@ -42,10 +43,34 @@ float Distance(float x0, float y0, float x1, float y1)
     return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
 }
 
+// The most points a whole-route plan records: a goal far away in small steps (1e17 in steps of 1)
+// took steps until single precision stood still, millions of them, each tested for collisions.
+constexpr size_t kMostRoutePoints = 10000;
+
+// Whether a route from self to the goal can be had within the most points: no route is shorter
+// than the straight line. When it can't, said on the output console for the builtin.
+bool WithinReach(const CInstance* self, float xgoal, float ygoal, float stepsize, const char* builtin)
+{
+    const double steps = std::hypot(double(xgoal) - self->i_x, double(ygoal) - self->i_y) / stepsize;
+    if (steps < double(kMostRoutePoints))
+        return true;
+    g_OutputConsole->Output("%s: the goal lies %.0f steps away, more than the %zu a route may take\n", builtin, steps,
+                            kMostRoutePoints);
+    return false;
+}
+
 // A route being recorded: its points and its length as the path will measure it.
 struct Route {
     std::vector<PathPoint> points;
     float length = 0;
+    // Whether it holds the most points a route may, said on the output console for the builtin.
+    bool Full(const char* builtin) const
+    {
+        if (points.size() < kMostRoutePoints)
+            return false;
+        g_OutputConsole->Output("%s: the route stops after %zu steps\n", builtin, kMostRoutePoints);
+        return true;
+    }
     // Appends a point at speed 100.
     void Add(float x, float y)
     {
@@ -135,6 +160,8 @@ bool MotionPlan_LinearPath(CInstance* self, CPath* path, int32_t target, bool ch
 {
     if (!(stepsize > 0) || !std::isfinite(xgoal) || !std::isfinite(ygoal))
         return false;  // steps toward a goal that is no number would never end
+    if (!WithinReach(self, xgoal, ygoal, stepsize, "mp_linear_path"))
+        return false;
     SavedPlace saved(self);
     Route route;
     route.Add(self->i_x, self->i_y);
@@ -149,6 +176,8 @@ bool MotionPlan_LinearPath(CInstance* self, CPath* path, int32_t target, bool ch
         if (self->i_x == x && self->i_y == y)
             break;
         route.Add(self->i_x, self->i_y);
+        if (route.Full("mp_linear_path"))
+            break;
     }
     route.WriteTo(path);
     return found;
@@ -183,7 +212,8 @@ bool MotionPlan_PotentialStep(CInstance* self, int32_t target, bool checkall, fl
 bool MotionPlan_PotentialPath(CInstance* self, CPath* path, int32_t target, bool checkall, float xgoal, float ygoal,
                               float stepsize, float factor)
 {
-    if (!(stepsize > 0) || !(factor >= 1) || !std::isfinite(xgoal) || !std::isfinite(ygoal))
+    if (!(stepsize > 0) || !(factor >= 1) || !std::isfinite(xgoal) || !std::isfinite(ygoal) ||
+        !WithinReach(self, xgoal, ygoal, stepsize, "mp_potential_path"))
         return false;
     SavedPlace saved(self);
     Route route;
@@ -199,7 +229,7 @@ bool MotionPlan_PotentialPath(CInstance* self, CPath* path, int32_t target, bool
             break;
         }
         route.Add(self->i_x, self->i_y);
-        if (route.length > limit)
+        if (route.length > limit || route.Full("mp_potential_path"))
             break;
         if (route.length == previous) {
             if (idle >= 100)

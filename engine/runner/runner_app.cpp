@@ -177,17 +177,21 @@ bool CamerasEnabled() { return g_ObjectSettings.usesLayers; }
 
 // ---- The step states' engine side ----
 // State 3: the package -game names unpacked; its game file becomes the -game value. Without one
-// there is nothing to run (this platform fetches no package): status 1.
+// there is nothing to run (this platform fetches no package): status 1; a quit asked for during
+// the unpacking ends the process as any quit does.
 bool StepExpand()
 {
     RunnerApplyCommandLine(s_args);
     const std::string archive = g_RunnerSettings.gameFile;
     const int at = CommandLine_GameValueIndex(s_args);  // state 3 is entered when it names the package
     std::string game, why;
-    if (GamePackage_Expand(archive, &game, &why)) {
+    bool stopped = false;
+    if (GamePackage_Expand(archive, &game, &why, &stopped)) {
         s_args[size_t(at)] = game;
         return true;
     }
+    if (stopped)
+        return false;  // asked to quit: the process ends as a quit does, with status 0
     Runner_ReportStartFailure(("The game package " + archive + " can't be run: " + why + ".").c_str());
     s_status = 1;
     return false;

@@ -17,6 +17,7 @@
 #include "runner/run_state.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 ApplicationSurfaceState g_AppSurface;
@@ -98,8 +99,8 @@ void Room_PrepareViews()
                         float(view.hport), view.xview, view.yview, view.wview, view.hview, view.angle);
         minX = std::min(minX, float(view.xport));
         minY = std::min(minY, float(view.yport));
-        maxX = std::max(maxX, float(view.xport + view.wport));
-        maxY = std::max(maxY, float(view.yport + view.hport));
+        maxX = std::max(maxX, float(view.xport) + float(view.wport));  // in float: ports at the int32 ends
+        maxY = std::max(maxY, float(view.yport) + float(view.hport));
     }
     // A box of no width or height (ports of zero size, or no visible view) keeps scale 1
     // rather than an infinite one.
@@ -166,9 +167,9 @@ void Room_RenderSize(const CRoom* room, int32_t* w, int32_t* h)
         *w = 0;
         *h = 0;
         for (const RoomView& v : room->views)
-            if (v.visible) {
-                *w = std::max(*w, v.xport + v.wport);
-                *h = std::max(*h, v.yport + v.hport);
+            if (v.visible) {  // in 64 bits, held to the int32 range: ports at its ends reach past them
+                *w = int32_t(std::clamp<int64_t>(std::max<int64_t>(*w, int64_t(v.xport) + v.wport), 0, INT32_MAX));
+                *h = int32_t(std::clamp<int64_t>(std::max<int64_t>(*h, int64_t(v.yport) + v.hport), 0, INT32_MAX));
             }
         *w = std::max(*w, 8);
         *h = std::max(*h, 8);

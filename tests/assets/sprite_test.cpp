@@ -458,6 +458,42 @@ TEST_F(DownloadTest, ASpriteCutIntoFramesPeaksAtOneCopyOfItsPixels)
     g_GRDevice.caps = savedCaps;
 }
 
+// A gradient background of 8192 x 8192 made at run time peaks at one copy of its 256 MB of pixels:
+// they are made once and moved into the background (a copy on the way made it twice that), its
+// texture made over them. Each end of the gradient holds its colour.
+TEST_F(DownloadTest, AGradientPeaksAtOneCopyOfItsPixels)
+{
+    CBackground* b = Background_Get(Background_AddEmpty());
+    ASSERT_NE(b, nullptr);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64_t before = ResidentBytes("VmRSS:");
+    CBackground_CreateGradient(b, 8192, 8192, 0x0000FF, 0xFF0000, 0, true);
+    const int64_t peak = ResidentBytes("VmHWM:") - before;
+    ASSERT_TRUE(b->bitmap);
+    const double image = 8192.0 * 8192 * 4;
+    EXPECT_LE(double(peak), 1.2 * image) << peak / (1 << 20) << " MB";
+    EXPECT_EQ(b->bitmap->pixels.front(), 0xFF0000FFu);
+    EXPECT_EQ(b->bitmap->pixels[8191], 0xFFFF0000u);
+}
+
+// A GIF of 25 bytes declaring a screen of 8192 x 8192 whose frame lies far outside it, with no
+// colour table and no data: refused before its screen's 256 MB is taken (it was taken, then the
+// file refused).
+TEST_F(DownloadTest, AGifWithoutFrameDataTakesNoCanvas)
+{
+    g_AssetServices.decode = AssetServices_DecodeImage;
+    const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x20, 0x00, 0x20, 0, 0, 0,  // no table
+                                      ',', 0x30, 0x75, 0x30, 0x75, 1, 0, 1, 0, 0,  // 1 x 1 at (30000, 30000)
+                                      2, 0};                                       // no data
+    ASSERT_EQ(gif.size(), 25u);
+    ASSERT_TRUE(WriteSaveFile("far.gif", gif.data(), int32_t(gif.size())));
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64_t before = ResidentBytes("VmRSS:");
+    EXPECT_EQ(Sprite_Add("far.gif", 1, false, false, false, false, 0, 0), -1);
+    const int64_t peak = ResidentBytes("VmHWM:") - before;
+    EXPECT_LE(peak, 16 << 20) << peak / (1 << 20) << " MB";
+}
+
 // A frame count far above the image's width (2^31 - 1 frames of a 1 x 1 image made frames of no
 // pixels for minutes) is cut to the width, said on the output console, and so is a replace's.
 TEST_F(DownloadTest, FrameCountsAboveTheWidthAreCutToIt)

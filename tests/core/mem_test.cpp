@@ -150,6 +150,15 @@ TEST(Mem, CountersFollowHeapBlocksOnly)
     MemStats end = Mem_GetStats();
     EXPECT_EQ(end.totalBytes, start.totalBytes);
     EXPECT_EQ(end.heapBlocks, start.heapBlocks);
+
+    // A block past 2 GiB (a buffer resized to 2^31 - 1 bytes): the 32-bit counter wraps as 32 bits
+    // do, and comes back when the block goes (its sum overflowed int32 when freed).
+    void* huge = MemAlloc(size_t(1) << 31, __FILE__, __LINE__, false);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(Mem_GetStats().totalBytes, start.totalBytes + (int64_t(1) << 31));
+    EXPECT_EQ(uint32_t(Mem_GetStats().totalBytes3), uint32_t(start.totalBytes3) + (uint32_t(1) << 31));
+    MemFree(huge);
+    EXPECT_EQ(Mem_GetStats().totalBytes3, start.totalBytes3);
 }
 
 TEST(Mem, IsValidOnlyForHeapBlocks)

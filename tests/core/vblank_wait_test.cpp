@@ -111,3 +111,22 @@ TEST_F(VBlankTest, AStillCountGivesUpAfter100Seconds)
     EXPECT_GE(s_now - 1000000, 100000000);
     EXPECT_LT(s_now - 1000000, 110000000);
 }
+
+// The clock set back (a relaunched game takes the clock's base again, so its readings start near
+// 0): the count goes on from where it stood and a wait of one blank lasts one blank, where it
+// spun until the clock came back to where it had been (a game relaunched after ten minutes
+// stood still for them, a hundred seconds a frame).
+TEST_F(VBlankTest, AClockSetBackWaitsOneBlankAFrame)
+{
+    WaitForVsyncCount(3);
+    s_now = 600000000;  // ten minutes on
+    WaitForVsyncCount(1);
+    s_now = 5000;  // the new base: readings from 0 again
+    s_blankSleeps.clear();
+    s_perRead = 1000;  // a spin ends, if slowly
+    for (int frame = 0; frame < 3; frame++) {
+        const int64_t before = s_now;
+        WaitForVsyncCount(1);
+        EXPECT_LT(s_now - before, 2 * 20000) << frame;  // a blank, and the reads of the spin
+    }
+}

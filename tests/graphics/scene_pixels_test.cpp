@@ -175,6 +175,20 @@ TEST_F(ScenePixels, CulledLitAndFogged)
     EXPECT_EQ(errors_.count(), 0u);
 }
 
+// A block model drawn from its device buffers: the attributes point into the bound buffer by
+// offset (no base address), and the block covers the middle of the view.
+TEST_F(ScenePixels, ABlockModelDrawsFromItsBuffers)
+{
+    const int m = int(Num("d3d_model_create"));
+    Call("d3d_model_block", m, -20, -20, -20, 20, 20, 20, 1, 1);
+    GR_Clear(0xFF000000u, 0, 3, 1.0f);
+    Call("d3d_model_draw", m, 0, 0, 0, textureId_);
+    Call("d3d_model_draw", m, 0, 0, 0, textureId_);
+    EXPECT_NEAR(G(At(32, 24)), 200, 4);  // the block's textured grey
+    EXPECT_LT(G(At(2, 2)), 10);          // the cleared black beside it
+    EXPECT_EQ(errors_.count(), 0u);
+}
+
 namespace {
 int s_scenePixelsDraws = 0;
 PlatformGL s_scenePixelsCounting;

@@ -22,6 +22,7 @@
 #include "io/save_area.h"
 #include "support/console_capture.h"
 #include "support/temp_dir.h"
+#include "support/test_values.h"
 
 #include <cstring>
 #include <vector>

@@ -352,3 +352,23 @@ TEST_F(MotionBuiltins, PotentialPlanner)
     EXPECT_EQ(NumOn(a, "mp_potential_path_object", p, 400, 300, 4, 0.5, 1), 0);  // factor below 1
     EXPECT_EQ(NumOn(a, "mp_potential_step_object", 200, 300, 4, 1), 1);  // already there
 }
+
+// A goal so far (1e17) that its steps would run until single precision stood still: both whole-route
+// planners refuse it at once, said, the path as it was (no route is shorter than the straight
+// line); a goal within the most steps a route records is planned.
+TEST_F(MotionBuiltins, FarGoalsAreRefusedAtOnce)
+{
+    CInstance* a = Start(100, 100, {});
+    const int32_t p = Path_Add();
+    Path_Get(p)->AddPoint(1, 2, 100);
+    for (const char* planner : {"mp_linear_path_object", "mp_potential_path_object"}) {
+        OutputCapture out;
+        const bool potential = std::string(planner) == "mp_potential_path_object";
+        EXPECT_EQ(potential ? NumOn(a, planner, p, 1e17, 100, 1, 2, 1) : NumOn(a, planner, p, 1e17, 100, 1, 1), 0)
+            << planner;
+        EXPECT_EQ(PointsOf(p), (std::vector<std::pair<float, float>>{{1, 2}})) << planner;
+        EXPECT_TRUE(out.Contains("steps away, more than the 10000 a route may take")) << planner;
+    }
+    EXPECT_EQ(NumOn(a, "mp_linear_path_object", p, 9000, 100, 1, 1), 1);  // 8900 steps: planned
+    EXPECT_EQ(PointsOf(p).back(), (std::pair<float, float>{9000, 100}));
+}

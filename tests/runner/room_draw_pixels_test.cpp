@@ -6,6 +6,7 @@
 #include "game_support.h"
 
 #include "core/refarray.h"
+#include "core/value_getters.h"
 #include "datafile/png.h"
 #include "graphics/draw_2d.h"
 #include "graphics/draw_colour.h"

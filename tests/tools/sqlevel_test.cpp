@@ -463,6 +463,15 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
     }
 }
 
+// A carrier scaled 1e17 (its top past where adding a step changes a double) is checked in the time
+// any other is: its riders stand only where the holders beside its way can reach, counted out.
+TEST(SqlevelCheck, AHugeCarrierEnds)
+{
+    std::string out;
+    ASSERT_EQ(0, RunCommand(Sqlevel(std::string("check ") + SQ_LEVEL_FAULTS + " rm_check_rider_huge"), out)) << out;
+    EXPECT_NE(out.find("\"room\": \"rm_check_rider_huge\""), std::string::npos) << out;
+}
+
 // A hero whose code lifts it onto a platform higher than its head at creation (3-1's second hero,
 // on top of a platform whose bottom is at 109) finds that floor once its head has followed: no
 // start fault, where reading its ground after the first frame saw it in mid-air.

@@ -126,6 +126,31 @@ std::string CarrierName(const LevelThing& carrier)
     return LevelThing_Name(start);
 }
 
+// The places along one axis that riders stand at: from start to end, 4 apart, only those from lo
+// to hi; a hero's width apart (or more, so that there are never more than 256 of them) where that
+// range is long.
+std::vector<double> RiderPlaces(double start, double end, double lo, double hi)
+{
+    constexpr double kSpacing = 4;
+    constexpr int64_t kMostPlaces = 256;
+    std::vector<double> places;
+    lo = std::max(lo, start);
+    hi = std::min(hi, end);
+    if (!(lo <= hi))
+        return places;
+    double step = kSpacing;
+    double from = start + std::ceil((lo - start) / kSpacing) * kSpacing;  // on the grid from start
+    if ((hi - lo) / kSpacing > double(kMostPlaces)) {
+        step = std::max(kHeroWidth, (hi - lo) / double(kMostPlaces));
+        from = lo;
+    }
+    // Counted, never stepped by adding: at 1e17, 1e17 + 4 is 1e17.
+    const int64_t n = from <= hi ? int64_t((hi - from) / step) + 1 : 0;
+    for (int64_t i = 0; i < n; ++i)
+        places.push_back(from + double(i) * step);
+    return places;
+}
+
 // Riders left behind: a hero standing still anywhere on the carrier's top when its journey starts
 // rides it there and back. The game moves a rider with its carrier along each axis only while the
 // rider's mask, moved along that axis, stays clear of every platform and big tree across the
@@ -156,11 +181,30 @@ void CheckRidersKept(const std::vector<LevelThing>& things, const Journey& j, do
         }
         return nullptr;
     };
-    std::set<const LevelThing*> told;
+    if (holders.empty())
+        return;
+    // A rider moves with the carrier until a holder first holds it, so only riders whose place
+    // plus some displacement of the carrier along its journey comes within half a hero of a
+    // holder are ever held: the riders are placed over that part of the carrier's top only.
     const std::array<double, 4>& first = boxes.front();
-    constexpr double kSpacing = 4;
-    for (double ox = first[0]; ox <= first[2] + 1; ox += kSpacing)
-        for (double oy = first[1]; oy <= first[3] + 1; oy += kSpacing) {
+    double moved[2][2] = {{0, 0}, {0, 0}}, reach[2][2] = {{1e300, 1e300}, {-1e300, -1e300}};
+    for (const std::array<double, 4>& b : boxes)
+        for (size_t axis = 0; axis < 2; ++axis) {
+            moved[0][axis] = std::min(moved[0][axis], b[axis] - first[axis]);
+            moved[1][axis] = std::max(moved[1][axis], b[axis] - first[axis]);
+        }
+    for (const LevelThing* t : holders)
+        for (size_t axis = 0; axis < 2; ++axis) {
+            reach[0][axis] = std::min(reach[0][axis], t->box[axis]);
+            reach[1][axis] = std::max(reach[1][axis], t->box[axis + 2] + 1);
+        }
+    std::vector<double> places[2];
+    for (size_t axis = 0; axis < 2; ++axis)
+        places[axis] = RiderPlaces(first[axis], first[axis + 2] + 1, reach[0][axis] - kHeroHalf - moved[1][axis] - 1,
+                                   reach[1][axis] + kHeroHalf - moved[0][axis] + 1);
+    std::set<const LevelThing*> told;
+    for (const double ox : places[0])
+        for (const double oy : places[1]) {
             double x = ox, y = oy;
             if (holder(x, y, tops.front()))
                 continue;  // no hero stands there
