@@ -295,9 +295,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{7, "level_1_7.route", 12, false, {}, kFewestJumps | kFastest, true},
                                            RouteRun{7, "level_1_7_model.route", 12, false, {}, kHiddenModel, true},
                                            RouteRun{7, "level_1_7_two.route", 12, true, {}, kFewestJumps | kFastest, true},
-                                           RouteRun{8, "level_1_8.route", 34, false, {1200, 1201, 1202}, kFewestJumps | kFastest, true},
-                                           RouteRun{8, "level_1_8_model.route", 34, false, {1200, 1201, 1202}, kHiddenModel, true},
-                                           RouteRun{8, "level_1_8_two.route", 34, true, {1200, 1201, 1202}, kFewestJumps | kFastest, true}),
+                                           RouteRun{8, "level_1_8.route", 39, false, {1200, 1201, 1202}, kFewestJumps | kFastest, true},
+                                           RouteRun{8, "level_1_8_model.route", 39, false, {1200, 1201, 1202}, kHiddenModel, true},
+                                           RouteRun{8, "level_1_8_two.route", 39, true, {1200, 1201, 1202}, kFewestJumps | kFastest, true}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
                              // "level_1_1_model.route" gives Level1_1Model
                              std::string extra = info.param.route + std::string("level_1_1").size();
