@@ -72,14 +72,14 @@ struct RouteScenery {
         dirt = std::max(dirt, laid);
     }
     // Rain in 1-5 and 1-7 (hundreds of drops), leaves in 1-8, butterflies flying in 1-2 and
-    // 1-8, and the levels' dirt patches: one in 1-3, 1-4 and 1-6, two in 1-8.
+    // 1-8, and the levels' dirt patches: one in 1-3, 1-4 and 1-6, nine in 1-8 (two patches, the lifts' three tracks and four gaps' earth).
     void Check(int level) const
     {
         const bool rain = level == 5 || level == 7, leafy = level == 8, flown = level == 2 || level == 8;
         EXPECT_EQ(drops > 100, rain) << drops;
         EXPECT_EQ(leaves > 0, leafy) << leaves;
         EXPECT_EQ(butterflies.size() > 30, flown) << butterflies.size();
-        EXPECT_EQ(dirt, level == 8 ? 2 : level == 3 || level == 4 || level == 6 ? 1 : 0);
+        EXPECT_EQ(dirt, level == 8 ? 9 : level == 3 || level == 4 || level == 6 ? 1 : 0);
     }
 };
 
