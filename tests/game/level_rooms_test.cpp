@@ -93,7 +93,7 @@ TEST_F(LevelRooms, TheTablesHoldTheRoomsRows)
         {"rm_level_1_1", 866, {{"cull", 1}, {"image_zscale", 2}}},
         {"rm_level_1_4", 971, {{"z2", 64}, {"my_speed", 1.25}, {"direction", 90}, {"z", 48}, {"y_max", 404}, {"y_min", 264}}},
         {"rm_level_1_5", 1073, {{"spawned_object", 25}, {"spawn_speed", 1}}},
-        {"rm_level_1_8", 1202, {{"my_speed", 2}, {"direction", 90}, {"z2", 64}, {"z", 48}, {"y_min", 368}, {"y_max", 512}}},
+        {"rm_level_1_8", 1202, {{"my_speed", 2}, {"direction", 90}, {"z2", 64}, {"z", 48}, {"y_min", 304}, {"y_max", 576}}},
     };
     for (const auto& row : kRows) {
         const levelcode::InstanceCode* code = Find(row.room, row.id);

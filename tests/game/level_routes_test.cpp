@@ -72,14 +72,14 @@ struct RouteScenery {
         dirt = std::max(dirt, laid);
     }
     // Rain in 1-5 and 1-7 (hundreds of drops), leaves in 1-8, butterflies flying in 1-2 and
-    // 1-8, and the levels' dirt patches: one in 1-3, 1-4 and 1-6, two in 1-8.
+    // 1-8, and the levels' dirt patches: one in 1-3, 1-4 and 1-6, nine in 1-8 (two patches, the lifts' three tracks and four gaps' earth).
     void Check(int level) const
     {
         const bool rain = level == 5 || level == 7, leafy = level == 8, flown = level == 2 || level == 8;
         EXPECT_EQ(drops > 100, rain) << drops;
         EXPECT_EQ(leaves > 0, leafy) << leaves;
         EXPECT_EQ(butterflies.size() > 30, flown) << butterflies.size();
-        EXPECT_EQ(dirt, level == 8 ? 2 : level == 3 || level == 4 || level == 6 ? 1 : 0);
+        EXPECT_EQ(dirt, level == 8 ? 9 : level == 3 || level == 4 || level == 6 ? 1 : 0);
     }
 };
 
@@ -295,9 +295,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldOneRoute,
                                            RouteRun{7, "level_1_7.route", 12, false, {}, kFewestJumps | kFastest, true},
                                            RouteRun{7, "level_1_7_model.route", 12, false, {}, kHiddenModel, true},
                                            RouteRun{7, "level_1_7_two.route", 12, true, {}, kFewestJumps | kFastest, true},
-                                           RouteRun{8, "level_1_8.route", 34, false, {1200, 1201, 1202}, kFewestJumps | kFastest, true},
-                                           RouteRun{8, "level_1_8_model.route", 34, false, {1200, 1201, 1202}, kHiddenModel, true},
-                                           RouteRun{8, "level_1_8_two.route", 34, true, {1200, 1201, 1202}, kFewestJumps | kFastest, true}),
+                                           RouteRun{8, "level_1_8.route", 39, false, {1200, 1201, 1202}, kFewestJumps | kFastest, true},
+                                           RouteRun{8, "level_1_8_model.route", 39, false, {1200, 1201, 1202}, kHiddenModel, true},
+                                           RouteRun{8, "level_1_8_two.route", 39, true, {1200, 1201, 1202}, kFewestJumps | kFastest, true}),
                          [](const ::testing::TestParamInfo<RouteRun>& info) {
                              // "level_1_1_model.route" gives Level1_1Model
                              std::string extra = info.param.route + std::string("level_1_1").size();

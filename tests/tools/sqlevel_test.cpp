@@ -395,7 +395,7 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
                                "north) and walks off obj_platform 350315 at (384, 112) after 22"}},
         // The west carrier turns back at the platform its travel runs into; the east one passes along
         // the side of its platform.
-        {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 468): meets obj_platform 350343 at (96, 336) end-on, "
+        {"rm_check_carrier", {"obj_moving_platform 350342 at (96, 300): meets obj_platform 350343 at (96, 96) end-on, "
                               "within a step of it for only 0.2"}},
         // A tall platform beside the carrier's way, touching its south side, holds a hero riding by
         // that side while the carrier moves on; the one 9 north of its other side holds nobody.
