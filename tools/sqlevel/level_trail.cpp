@@ -248,9 +248,9 @@ std::string PlayerCommands(int player, bool two, const std::vector<FrameState>& 
                     if (std::hypot(m.x - now.x, m.y - now.y) < kPast && (!model || std::hypot(m.x - now.x, m.y - now.y) <
                                                                                      std::hypot(model->x - now.x, model->y - now.y)))
                         model = &m;
-                if (t.standFrom >= 0 && model) {  // a stand that ended on it: a walk onto it
-                    t.EndStand(f);
+                if (t.standFrom >= 0 && f - t.standFrom < kLeastStand && model) {  // a walk let go on it
                     t.standFrom = -1;
+                    t.way = {before};
                 }
                 if (t.standFrom < 0) {
                     t.way.push_back(model ? *model : now);
@@ -398,7 +398,7 @@ bool LevelTrail_Waypoints(int32_t room, const std::string& route, bool twoPlayer
     out << "\n# Taken by sqlevel waypoints from the route's play with "
         << (settings == LevelRunSettings::Start ? "the game's start settings" : "a new save's settings") << " ("
         << Number(figures.jumps, 0) << " jumps, " << Number(figures.seconds, 0) << " s"
-        << (figures.finished ? "" : ", not finished") << "); sqlevel steer makes the route again from them.\n";
+        << (figures.finished ? "" : ", not finished") << ");\n# sqlevel steer makes the route again from them.\n";
     for (int player = 1; player <= (twoPlayer ? 2 : 1); ++player) {
         if (player == 2)
             out << "player 2\n";
