@@ -118,7 +118,7 @@ TEST(Route, RecordingsReadBackAsTheSameFrames)
 
 // The rule of a person's presses: the first event in time that breaks it, whatever the file's
 // order; holds and rests of exactly 0.1 s as written by hand (2.2 to 2.3 is 0.0999... in doubles)
-// pass, as do a press of a key already held and the pointer.
+// pass, as does the pointer; a key pressed while it is down (no release between) is a fault.
 TEST(RoutePress, LintFindsTheFirstEventThatBreaksTheRule)
 {
     const struct {
@@ -128,7 +128,10 @@ TEST(RoutePress, LintFindsTheFirstEventThatBreaksTheRule)
         bool down;
         const char* rule;
     } kCases[] = {
-        {"2.2 W down\n2.3 W up\n2.4 W down\n2.4 W down\n2.5 mouse 3 4\n2.5 W up\n3 end\n", 0, "", false, ""},
+        {"2.2 W down\n2.3 W up\n2.4 W down\n2.5 mouse 3 4\n2.5 W up\n3 end\n", 0, "", false, ""},
+        {"2.2 W down\n2.3 A down\n2.8 W down\n3 W up\n3 A up\n", 3, "W", true,
+         "pressed again while it is down (since 2.200 s): a key that is down is released before it is pressed again"},
+        {"1 W down\n1 W down\n2 W up\n", 2, "W", true, "pressed again while it is down"},
         {"# a tap\n1 vk_space down\n1 vk_space up\n", 3, "vk_space", false, "held 0.000 s (a one-frame tap)"},
         {"1 W down\n1.0167 W up\n", 2, "W", false, "held 0.017 s (a one-frame tap): a key is held at least 0.100 s"},
         {"1 mb_left down\n1.09 mb_left up\n", 2, "mb_left", false, "held 0.090 s: a key is held"},

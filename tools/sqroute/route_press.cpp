@@ -44,7 +44,10 @@ bool Route_Lint(const std::string& text, RoutePressFault& fault, std::string& er
             continue;
         Times& t = keys[e.kind == RouteEvent::Button ? 256 + e.code : e.code];
         std::string rule;
-        if (e.down && !t.held && t.up >= 0 && l.seconds - t.up < kLeastHoldSeconds - kSameTime)
+        if (e.down && t.held)
+            rule = "pressed again while it is down (since " + Seconds(t.down) +
+                   "): a key that is down is released before it is pressed again";
+        else if (e.down && !t.held && t.up >= 0 && l.seconds - t.up < kLeastHoldSeconds - kSameTime)
             rule = "pressed again " + Seconds(l.seconds - t.up) + " after its release: a key rests at least " +
                    Seconds(kLeastHoldSeconds) + " between presses";
         else if (!e.down && t.held && l.seconds - t.down < kLeastHoldSeconds - kSameTime)

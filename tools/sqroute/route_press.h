@@ -22,7 +22,8 @@ struct RoutePressFault {
 
 // Checks a route's key and button events in the order of their times (a route's seconds are taken
 // to the half millisecond): a release less than kLeastHoldSeconds after its press (a one-frame tap
-// at 60 frames a second among them) or a press less than that after the key's release is a fault. False with
+// at 60 frames a second among them), a press less than that after the key's release or a press of a
+// key that is down (not released since its last press) is a fault. False with
 // error when the route does not read; else true, with *fault set when an event breaks the rule
 // (fault->line 0 when none does).
 bool Route_Lint(const std::string& text, RoutePressFault& fault, std::string& error);
