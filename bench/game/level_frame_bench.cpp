@@ -472,7 +472,7 @@ std::string RouteFile(int level, int players)
 constexpr const char* kStartOnly = "1.5 vk_enter down\n1.6 vk_enter up\n2.0 end\n";
 
 // A level in the window for the players asked, entered as the level select enters it (fresh
-// saves, its world's look) and played by its route up to a point: at 0, just after its
+// saves with a new save's settings, its world's look) and played by its route up to a point: at 0, just after its
 // level-start panel closed; else that percentage of the route's frames. The frames up to there
 // are the game's steps alone (no drawing, so no window work); then a few drawn frames settle the
 // picture (textures and program variants first used). False, with the reason, when the level
@@ -502,7 +502,7 @@ bool ReachPoint(int level, int players, int at, std::string* why)
         const bool open = LevelRun_DialogFlag(iv::level_start);
         shown = shown || open;
         return ++run < target || (at == 0 && !(shown && !open)) || !shown;
-    });
+    }, nullptr, true);
     g_RunState.drawEventsEnabled = true;
     if (!why->empty())
         return false;

@@ -1,9 +1,10 @@
 // tests/tools/sqlevel_test.cpp: the level inspector's commands run as a designer runs them: play on
-// the game's own levels and routes (one and two players, a route that stops short, jumps made
-// late, the players' window drawn as the play goes), check on small rooms made for each fault
-// (tests/content/level_faults.json), steer through
-// waypoints (player 1 alone, and player 2 beside player 1's route), lint of a person's presses, and
-// the messages and status of bad input.
+// the game's own levels and routes (one and two players, with a new save's settings or the game's
+// start values, a route that stops short, jumps made late, the players' window drawn as the play
+// goes), check on small rooms made for each fault (tests/content/level_faults.json), steer through
+// waypoints (player 1 alone, player 2 beside player 1's route, both at once), the waypoints taken
+// from a route's play and steered again, lint of a person's presses, and the messages and status of
+// bad input.
 #include <gtest/gtest.h>
 
 #include "expect.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,16 +50,14 @@ struct JsonLine {
 std::string Sqlevel(const std::string& args) { return std::string(SQ_SQLEVEL) + " " + args; }
 std::string RoutePath(const char* name) { return std::string(SQ_TEST_ROUTES) + "/" + name; }
 
-// Steers through a waypoint file in a room ("<data file> <room>"; with player 1's route file, two
-// players): the route printed takes the level's orbs as its played-back line says, plays back to
-// the same frames and orbs (with --two where two players played), and lint passes it. The route
-// and its jumps are given back.
-void SteerAndReplay(TempDir& dir, const std::string& room, const std::string& waypoints, const std::string& playerOne,
+// Steers through a waypoint file in a room ("<data file> <room>", the steer's options after the
+// file; two players with two): the route printed takes the level's orbs as its played-back line says,
+// plays back to the same frames and orbs (with --two where two players played), and lint passes it.
+// The route and its jumps are given back.
+void SteerAndReplay(TempDir& dir, const std::string& room, const std::string& waypoints, const std::string& options, bool two,
                     double orbs, std::string& route, double& jumps)
 {
-    const std::string two = playerOne.empty() ? "" : " --two";
-    ASSERT_EQ(0, RunCommand(Sqlevel("steer " + room + " " + waypoints + (two.empty() ? "" : two + " " + playerOne)), route))
-        << route;
+    ASSERT_EQ(0, RunCommand(Sqlevel("steer " + room + " " + waypoints + options), route)) << route;
     const size_t played = route.rfind("# played back: ");
     ASSERT_NE(played, std::string::npos) << route;
     const JsonLine steered(route.substr(played + 15));
@@ -65,7 +65,7 @@ void SteerAndReplay(TempDir& dir, const std::string& room, const std::string& wa
     jumps = steered.Number("jumps");
     std::ofstream(dir.file("steered.route")) << route;
     std::string out;
-    ASSERT_EQ(0, RunCommand(Sqlevel("play " + room + " " + dir.file("steered.route") + two), out)) << out;
+    ASSERT_EQ(0, RunCommand(Sqlevel("play " + room + " " + dir.file("steered.route") + (two ? " --two" : "")), out)) << out;
     const JsonLine replay(out);
     EXPECT_EQ(replay.Number("orbs"), orbs) << out;
     EXPECT_EQ(replay.Number("frames"), steered.Number("frames")) << out;
@@ -114,6 +114,52 @@ TEST(SqlevelPlay, RoutesFinishTheirLevels)
         const std::string text((std::istreambuf_iterator<char>(in)), {});
         const double end = std::stod(text.substr(text.rfind('\n', text.rfind(" end")) + 1));
         EXPECT_LT(j.Number("frames"), end * 60) << out;
+    }
+}
+
+// A level is played with a new save's settings unless told otherwise: the result line names them
+// and the camera speeds they give (the game's own settings load of a save with none stored: the
+// auto camera turn speed at 0.7, the camera turn speed at 1, the mouse camera on, for each player),
+// and with --settings start the game's start values (auto turn 1, no mouse camera). With the mouse
+// camera on, the pointer rests where the game puts it back every step: a hero standing still keeps
+// its camera's direction.
+TEST(SqlevelPlay, PlaysWithANewSavesSettingsUnlessToldOtherwise)
+{
+    TempDir dir;
+    std::ofstream(dir.file("stand.route")) << "1.5 vk_enter down\n1.6 vk_enter up\n4 end\n";
+    const struct {
+        const char* options;
+        const char* settings;
+        std::vector<double> autoTurn, turn;
+        bool mouse;
+    } kCases[] = {
+        {"", "new-save", {0.7}, {1}, true},
+        {" --settings new-save --two", "new-save", {0.7, 0.7}, {1, 1}, true},
+        {" --settings start", "start", {1}, {1}, false},
+        {" --two --settings start", "start", {1, 1}, {1, 1}, false},
+    };
+    auto numbers = [](json_object* list) {
+        std::vector<double> v;
+        for (size_t k = 0; list && k < json_object_array_length(list); ++k)
+            v.push_back(json_object_get_double(json_object_array_get_idx(list, k)));
+        return v;
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.options);
+        std::string out;
+        ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_GAME_DATA + " 1-1 " + dir.file("stand.route") + " --trace 0.5" +
+                                        c.options),
+                                out))
+            << out;
+        const JsonLine j(out.substr(out.rfind("{\"room\"")));
+        EXPECT_EQ(j.Text("settings"), c.settings) << out;
+        EXPECT_EQ(numbers(j.Get("auto_camera_turn_speed")), c.autoTurn) << out;
+        EXPECT_EQ(numbers(j.Get("camera_turn_speed")), c.turn) << out;
+        EXPECT_EQ(j.Flag("mouse_camera"), c.mouse) << out;
+        std::set<std::string> cameras;  // the camera's direction in play (from 2 s on), each trace line
+        for (size_t at = out.find("\"t\":2.00"); at != std::string::npos && (at = out.find("\"camera1\":", at)) != std::string::npos; ++at)
+            cameras.insert(out.substr(at, out.find_first_of(",}", at) - at));
+        EXPECT_EQ(cameras.size(), 1u) << out;
     }
 }
 
@@ -265,6 +311,7 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
     TempDir dir;
     std::ofstream(dir.file("bad.route")) << "1 vk_nothing down\n";
     std::ofstream(dir.file("bad.waypoints")) << "100 100\nleap\n";
+    std::ofstream(dir.file("twice.waypoints")) << "player 2\n100 100\nplayer 2\n";
     std::ofstream(dir.file("cut.rec")) << "12345";
     const std::string game = SQ_GAME_DATA, route = RoutePath("level_1_1.route");
     const struct {
@@ -283,6 +330,11 @@ TEST(SqlevelCommand, BadInputEndsWithStatusTwo)
         {"lint /nonexistent.route", "cannot read the route file /nonexistent.route"},
         {"lint " + dir.file("bad.route"), "line 1: unknown key \"vk_nothing\""},
         {"play " + game + " 1-1 " + route + " --late soon", "usage: sqlevel"},
+        {"play " + game + " 1-1 " + route + " --settings old", "usage: sqlevel"},
+        {"steer " + game + " 1-1 " + dir.file("bad.waypoints") + " --settings", "usage: sqlevel"},
+        {"waypoints " + game + " 1-1 /nonexistent.route", "cannot read the route file /nonexistent.route"},
+        {"waypoints " + game + " 1-1 " + dir.file("bad.route"), "line 1: unknown key \"vk_nothing\""},
+        {"steer " + game + " 1-1 " + dir.file("twice.waypoints"), "line 3: expected"},
         {"play " + game + " 1-1 " + route + " --view 0.05 " + dir.file("v"), "usage: sqlevel"},  // below a tenth
         {"play " + game + " 1-1 " + route + " --view 1", "usage: sqlevel"},
         {"play " + game + " 1-1 " + route + " --view 1 " + dir.file("v") + " --view-from -1", "usage: sqlevel"},
@@ -408,7 +460,7 @@ TEST(SqlevelSteer, WalksToAWaypointAndWritesTheRoute)
                                                 "# round it and back, jumping\n320 352\n256 352\njump 0.05\n224 320\n";
     std::string route;
     double jumps = -1;
-    SteerAndReplay(dir, std::string(SQ_LEVEL_FAULTS) + " rm_check_sound", dir.file("orb.waypoints"), "", 1, route, jumps);
+    SteerAndReplay(dir, std::string(SQ_LEVEL_FAULTS) + " rm_check_sound", dir.file("orb.waypoints"), "", false, 1, route, jumps);
     EXPECT_NE(route.find("vk_enter down"), std::string::npos) << route;
     EXPECT_EQ(jumps, 1) << route;
 }
@@ -424,8 +476,8 @@ TEST(SqlevelSteer, SteersPlayerTwoBesidePlayerOnesRoute)
     std::ofstream(dir.file("two.waypoints")) << "320 352\n192 448\n";
     std::string route, out;
     double jumps = -1;
-    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_pair", dir.file("two.waypoints"), dir.file("one.route"), 3,
-                   route, jumps);
+    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_pair", dir.file("two.waypoints"),
+                   " --two " + dir.file("one.route"), true, 3, route, jumps);
     EXPECT_NE(route.find("1.8000 W down"), std::string::npos) << route;
     EXPECT_NE(route.find("vk_right down"), std::string::npos) << route;
     EXPECT_EQ(route.find(" D down"), std::string::npos) << route;  // player 2 walks on the arrows alone
@@ -443,6 +495,62 @@ TEST(SqlevelSteer, SteersPlayerTwoBesidePlayerOnesRoute)
                                     dir.file("two.waypoints") + " --two " + dir.file("empty.route")),
                             out))
         << out;
+}
+
+// Both players steered from one plan, player 2's commands after its `player 2` line: the two-player
+// room is entered, the level-start panel closed with Enter, and both heroes are steered at once,
+// player 1 on the letters to the orb east of it and player 2 on the arrows to its two; the route,
+// opened by the plan's opening comment, plays back with --two to the same figures.
+TEST(SqlevelSteer, SteersBothPlayersAtOnceFromOnePlan)
+{
+    TempDir dir;
+    std::ofstream(dir.file("both.waypoints")) << "# Both at once.\n320 160\nplayer 2\n320 352\n192 448\n";
+    std::string route;
+    double jumps = -1;
+    SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " rm_press_pair", dir.file("both.waypoints"), "", true, 3, route, jumps);
+    EXPECT_EQ(route.rfind("# Both at once.\n# Made by sqlevel steer from waypoints (both players)", 0), 0u) << route;
+    const size_t letters = route.find(" W down"), arrows = route.find(" vk_up down"), lettersUp = route.find(" W up");
+    ASSERT_NE(letters, std::string::npos) << route;
+    ASSERT_NE(arrows, std::string::npos) << route;
+    EXPECT_LT(arrows, lettersUp) << "player 2 walks while player 1 does\n" << route;
+}
+
+// A route's waypoints, taken from its play, steer it again: routes made in the glide and teleporter
+// rooms under the game's start settings (a jump each) give, played under those settings, waypoints
+// that open with the route's opening comment and follow its way (through points, the jump pressed
+// from the ledge as from a floor, the stand at the end); steered from them under a new save's
+// settings, the route takes the same orb with the same jump, presses keys as a person does, and
+// opens with the same comment.
+TEST(SqlevelWaypoints, ARouteIsSteeredAgainFromTheWaypointsOfItsPlay)
+{
+    const struct {
+        const char* room;
+        const char* waypoints;
+    } kCases[] = {
+        {"rm_press_glide", "# Over the gap.\n140 256\njump\n160 256\n248 256\nwait 2\n"},
+        {"rm_press_portal", "# Through the portal.\n176 256\njump\n264 256\n440 400\nwait 2\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.room);
+        TempDir dir;
+        const std::string room = std::string(SQ_LEVEL_PRESSES) + " " + c.room;
+        std::ofstream(dir.file("hand.waypoints")) << c.waypoints;
+        std::string first, taken, route;
+        ASSERT_EQ(0, RunCommand(Sqlevel("steer " + room + " " + dir.file("hand.waypoints") + " --settings start"), first)) << first;
+        std::ofstream(dir.file("first.route")) << first;
+        ASSERT_EQ(0, RunCommand(Sqlevel("waypoints " + room + " " + dir.file("first.route") + " --settings start"), taken)) << taken;
+        const std::string opening = std::string(c.waypoints).substr(0, std::string(c.waypoints).find('\n') + 1);
+        EXPECT_EQ(taken.rfind(opening, 0), 0u) << taken;
+        EXPECT_EQ(taken.find("# Made by sqlevel steer"), std::string::npos) << taken;
+        EXPECT_NE(taken.find("\nthrough "), std::string::npos) << taken;
+        EXPECT_NE(taken.find("\njump 0.2 landed\n"), std::string::npos) << taken;
+        EXPECT_NE(taken.find("\nwait 3\n"), std::string::npos) << taken;
+        std::ofstream(dir.file("taken.waypoints")) << taken;
+        double jumps = -1;
+        SteerAndReplay(dir, room, dir.file("taken.waypoints"), "", false, 1, route, jumps);
+        EXPECT_EQ(jumps, 1) << route;
+        EXPECT_EQ(route.rfind(opening + "# Made by sqlevel steer from waypoints with a new save's settings", 0), 0u) << route;
+    }
 }
 
 // Steering through a glide and through a teleporter, each with one jump:
@@ -469,7 +577,7 @@ TEST(SqlevelSteer, GlidesAndTeleportersAreSteered)
         std::ofstream(dir.file("steer.waypoints")) << c.waypoints;
         std::string route;
         double jumps = -1;
-        SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " " + c.room, dir.file("steer.waypoints"), "", 1, route, jumps);
+        SteerAndReplay(dir, std::string(SQ_LEVEL_PRESSES) + " " + c.room, dir.file("steer.waypoints"), "", false, 1, route, jumps);
         EXPECT_EQ(jumps, 1) << route;
     }
 }

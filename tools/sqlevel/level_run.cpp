@@ -28,6 +28,7 @@
 #include "runner/frame.h"
 #include "runner/game_data.h"
 #include "runner/game_file.h"
+#include "runner/gui_space.h"
 #include "runner/header.h"
 #include "runner/link_record.h"
 #include "runner/main_tick.h"
@@ -39,6 +40,7 @@
 #include "runner/runner_app.h"
 #include "runner/startup.h"
 #include "rooms/level_look.h"
+#include "scripts/settings/settings_read.h"
 #include "sqroute/route.h"
 #include "sqroute/route_press.h"
 
@@ -283,7 +285,7 @@ std::string LevelRun_IniValue(std::string ini, const std::string& section, const
     return body.substr(v, body.find('"', v) - v);
 }
 
-void LevelRun_SetUpPlayers(bool twoPlayer)
+void LevelRun_SetUpPlayers(bool twoPlayer, LevelRunSettings settings)
 {
     const std::string ini = std::string("[Settings]\nName=\"TEST\"\n[Main]\n") + kGameBundleId + "=\"1\"\n";
     LevelRun_WriteSave("Spory_Quon_Save_1", ini);
@@ -291,13 +293,67 @@ void LevelRun_SetUpPlayers(bool twoPlayer)
     SetGlobalNumber(gv::user, 1);
     SetGlobalNumber(gv::two_player, twoPlayer ? 1 : 0);
     SetGlobalNumber(gv::p2_save, twoPlayer ? 2 : 0);
+    if (settings == LevelRunSettings::Start) {
+        Settings_StartCamera();
+        return;
+    }
+    // A save just made holds no settings yet: each loads as the game's settings load gives it.
+    QXObjectBase* g = Variable_GlobalObject();
+    GameValue slot(1.0);
+    Game_Script(cll_Script_scr_load_settings, g, g, {slot.p()});
+    if (twoPlayer)
+        Game_Script(cll_Script_scr_load_p2_settings, g, g);
+}
+
+LevelRunCamera LevelRun_Camera()
+{
+    LevelRunCamera c;
+    for (int p = 0; p < 2; ++p) {
+        c.autoTurn[p] = rvalue_real(rvalue_array_ref(Game_Global(gv::cam_auto_speed), p));
+        c.turn[p] = rvalue_real(rvalue_array_ref(Game_Global(gv::cam_manual_speed), p));
+    }
+    c.mouse = Game_GlobalReal(gv::cam_mouse) >= 1;
+    return c;
+}
+
+const char* LevelRun_SettingsName(LevelRunSettings settings)
+{
+    return settings == LevelRunSettings::Start ? "start" : "new-save";
+}
+
+bool LevelRun_ParseSettings(const std::string& name, LevelRunSettings& settings)
+{
+    for (LevelRunSettings s : {LevelRunSettings::NewSave, LevelRunSettings::Start})
+        if (name == LevelRun_SettingsName(s)) {
+            settings = s;
+            return true;
+        }
+    return false;
+}
+
+sqroute::RouteWriter LevelRun_PointerAtRest()
+{
+    // The window place the window-to-GUI transform (affine) takes to the middle of the GUI, which
+    // the mouse look measures the pointer from: the window's middle where there is a window.
+    float ox, oy, xx, xy, yx, yy;
+    Input_TransformPoint(0, 0, &ox, &oy);
+    Input_TransformPoint(1, 0, &xx, &xy);
+    Input_TransformPoint(0, 1, &yx, &yy);
+    const double a = xx - ox, b = yx - ox, c = xy - oy, d = yy - oy, det = a * d - b * c;
+    const double tx = Game_GlobalReal(gv::width) / 2 - ox, ty = Game_GlobalReal(gv::height) / 2 - oy;
+    sqroute::RouteWriter rest;
+    if (det != 0) {
+        rest.x = int(std::lround((d * tx - b * ty) / det));
+        rest.y = int(std::lround((a * ty - c * tx) / det));
+    }
+    return rest;
 }
 
 std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, std::string& error,
-                                        const std::function<bool()>& eachFrame, long* framesRun)
+                                        const std::function<bool()>& eachFrame, long* framesRun, bool atRest)
 {
     std::vector<uint8_t> frames;
-    if (!sqroute::Route_Build(route, fps, frames, error))
+    if (!sqroute::Route_Build(route, fps, frames, error, atRest ? LevelRun_PointerAtRest() : sqroute::RouteWriter{}))
         return {};
     const std::string path = SaveArea_SaveDirectory() + "route.rec";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
@@ -319,9 +375,9 @@ std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, st
     return rooms;
 }
 
-void LevelRun_Enter(int32_t room, bool twoPlayer, bool look)
+void LevelRun_Enter(int32_t room, bool twoPlayer, bool look, LevelRunSettings settings)
 {
-    LevelRun_SetUpPlayers(twoPlayer);
+    LevelRun_SetUpPlayers(twoPlayer, settings);
     if (twoPlayer) {  // the shared keyboard: player 1 on the letters, player 2 on the arrows
         SetGlobalNumber(gv::gp_1, -3);
         SetGlobalNumber(gv::gp_2, -4);
@@ -348,6 +404,17 @@ void LevelRun_Settle(const std::function<void()>& eachFrame)
     }
 }
 
+QXObjectBase* LevelRun_Hero(int player)
+{
+    QXObjectBase* found = nullptr;
+    QXObjectBase* g = Variable_GlobalObject();
+    Game_With(kObjPlayer, g, g, [&found, player](QXObjectBase* h, QXObjectBase*) {
+        if (!found && (Game_InstanceReal(h, iv::player) > 1.5) == (player == 2))
+            found = h;
+    });
+    return found;
+}
+
 bool LevelRun_DialogFlag(int32_t flag)
 {
     bool set = false;
@@ -362,7 +429,10 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
     out = LevelRunFigures{};
     const CRoom* r = Room_Get(room);
     out.room = r && r->name ? r->name : std::to_string(room);
-    LevelRun_Enter(room, twoPlayer, options.look);
+    LevelRun_Enter(room, twoPlayer, options.look, options.settings);
+    out.players = twoPlayer ? 2 : 1;
+    out.settings = options.settings;
+    out.camera = LevelRun_Camera();
     const bool hidden = RoomHasHiddenModel(room);
     const CRoom* entered = Run_Room();
     error.clear();
@@ -389,7 +459,7 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
             drawNext();
             return !(options.stopAtResult && out.finished);
         },
-        &out.frames);
+        &out.frames, true);
     g_RunState.drawEventsEnabled = drawing;
     if (!error.empty())
         return false;
@@ -460,8 +530,18 @@ std::string JsonNumber(double v)
 
 std::string LevelRun_FiguresJson(const LevelRunFigures& f)
 {
+    // Each playing player's camera speeds, as a list.
+    auto perPlayer = [&f](const double (&v)[2]) {
+        std::string list = "[";
+        for (int p = 0; p < f.players && p < 2; ++p)
+            list.append(p ? ", " : "").append(JsonNumber(v[p]));
+        return list + "]";
+    };
     return "{\"room\": " + LevelRun_JsonString(f.room) + ", \"finished\": " + (f.finished ? "true" : "false") +
            ", \"seconds\": " + JsonNumber(f.seconds) + ", \"jumps\": " + JsonNumber(f.jumps) +
            ", \"orbs\": " + JsonNumber(f.orbs) + ", \"orbs_level\": " + JsonNumber(f.orbsLevel) +
-           ", \"hidden_model\": " + LevelRun_JsonString(f.hiddenModel) + ", \"frames\": " + std::to_string(f.frames) + "}";
+           ", \"hidden_model\": " + LevelRun_JsonString(f.hiddenModel) + ", \"frames\": " + std::to_string(f.frames) +
+           ", \"settings\": " + LevelRun_JsonString(LevelRun_SettingsName(f.settings)) +
+           ", \"auto_camera_turn_speed\": " + perPlayer(f.camera.autoTurn) + ", \"camera_turn_speed\": " +
+           perPlayer(f.camera.turn) + ", \"mouse_camera\": " + (f.camera.mouse ? "true" : "false") + "}";
 }

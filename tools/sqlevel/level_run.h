@@ -4,10 +4,26 @@
 // (sqlevel) and the game's route tests share it; starting the engine itself is the caller's
 // (LevelRun_StartEngine for a tool, the test fixture for the tests).
 #pragma once
+#include "sqroute/route.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+struct QXObjectBase;
+
+// The settings a level is played with: a new save's (the default: what the game's own settings load,
+// scr_load_settings, gives a save made in the save menu, and scr_load_p2_settings player 2's), or
+// the game's start values (before any save's settings load).
+enum class LevelRunSettings { NewSave, Start };
+
+// The camera settings of a play: each player's auto camera turn speed and camera turn speed (keys,
+// stick and mouse), and whether the mouse turns the camera.
+struct LevelRunCamera {
+    double autoTurn[2] = {0, 0}, turn[2] = {0, 0};
+    bool mouse = false;
+};
 
 // What a played level shows: the HUD's counts, the dialogs seen and the records written.
 struct LevelRunFigures {
@@ -21,6 +37,9 @@ struct LevelRunFigures {
     std::string hiddenModel = "none";  // "collected", "left" or "none"
     long frames = 0;         // frames run in the level
     std::string save1, save2;  // the players' saves afterwards (ini text)
+    int players = 1;         // the heroes played
+    LevelRunSettings settings = LevelRunSettings::NewSave;
+    LevelRunCamera camera;   // the camera settings played with
 };
 
 // Starts the engine on a game data file as the headless runner does (the game sees a window of
@@ -52,23 +71,40 @@ void LevelRun_WriteSave(const std::string& name, const std::string& ini);
 // The value of key in a section of an ini text ("" when missing).
 std::string LevelRun_IniValue(std::string ini, const std::string& section, const std::string& key);
 
-// Fresh saves 1 and 2 named TEST, save 1 player 1's (and save 2 player 2's in two-player mode).
-void LevelRun_SetUpPlayers(bool twoPlayer);
+// Fresh saves 1 and 2 named TEST, save 1 player 1's (and save 2 player 2's in two-player mode), and
+// the settings played with: a new save's, loaded from those saves as the game loads a save it has
+// just made (and player 2's as two-player play starts), or the game's start values.
+void LevelRun_SetUpPlayers(bool twoPlayer, LevelRunSettings settings = LevelRunSettings::NewSave);
+// The camera settings the game holds now.
+LevelRunCamera LevelRun_Camera();
+// The name of a choice of settings ("new", "start") and the choice a name gives (false when none).
+const char* LevelRun_SettingsName(LevelRunSettings settings);
+bool LevelRun_ParseSettings(const std::string& name, LevelRunSettings& settings);
 // Plays a route (tools/sqroute text) at fps frames a second as the recorded input of that many
 // frames, calling eachFrame after each (it returns false to stop early); the rooms passed through,
 // in order (empty, with error set, when the route does not build). The frames run are counted in
-// *framesRun when given.
+// *framesRun when given. With atRest the pointer rests where the game's mouse look keeps it until
+// the route moves it (LevelRun_PointerAtRest), else at 0, 0.
 std::vector<int32_t> LevelRun_PlayRoute(const std::string& route, double fps, std::string& error,
-                                        const std::function<bool()>& eachFrame = {}, long* framesRun = nullptr);
+                                        const std::function<bool()>& eachFrame = {}, long* framesRun = nullptr,
+                                        bool atRest = false);
+// The input a level's route starts with: nothing held, the pointer in the middle of the window (the
+// place that maps to the middle of the GUI), where the mouse look (on in a new save) puts it back
+// every step and a player who plays on the keys leaves it (at 0, 0 it would turn the camera every
+// step).
+sqroute::RouteWriter LevelRun_PointerAtRest();
 // Enters a room as the level select enters a level: fresh saves for the mode (two players on the
-// shared keyboard: player 1 on the letters, player 2 on the arrows) and, with look set, the look
-// (snow, fog) of the level select of its place in the room order (else the look the next level
-// holds now).
-void LevelRun_Enter(int32_t room, bool twoPlayer, bool look = true);
+// shared keyboard: player 1 on the letters, player 2 on the arrows) with the settings asked for and,
+// with look set, the look (snow, fog) of the level select of its place in the room order (else the
+// look the next level holds now).
+void LevelRun_Enter(int32_t room, bool twoPlayer, bool look = true, LevelRunSettings settings = LevelRunSettings::NewSave);
 // Runs the frames a room entered needs to settle (every first alarm run: the scenery and the
 // columns rest on what is under them one or two steps after creation), calling eachFrame after
 // each.
 void LevelRun_Settle(const std::function<void()>& eachFrame = {});
+
+// The hero of player 1 or 2 (null when none).
+QXObjectBase* LevelRun_Hero(int player);
 
 // Whether an open dialog has that flag (iv::level_start or iv::level_end) set, read without making
 // the flag on dialogs that have none.
@@ -81,6 +117,7 @@ struct LevelRunOptions {
     bool stopAtResult = true; // end at the level's result dialog (else at the route's end)
     bool look = true;         // the level select's look (LevelRun_Enter)
     bool draw = true;         // run the Draw events (off, a play runs the game's steps alone)
+    LevelRunSettings settings = LevelRunSettings::NewSave;  // the settings played with
     long lateJumpFrames = 0;  // every jump key pressed that many frames late, its release moved
                               // with it (space, Z and X; with two players Enter too, player 2's,
                               // but for its first press, the level-start panel's OK)

@@ -7,6 +7,7 @@
 #include "sqlevel/level_kinds.h"
 #include "sqlevel/level_map.h"
 #include "sqlevel/level_steer.h"
+#include "sqlevel/level_trail.h"
 #include "sqlevel/level_run.h"
 #include "sqroute/route.h"
 #include "sqroute/route_press.h"
@@ -36,13 +37,15 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>] [--map <out.png>]\n"
-                 "                    [--view <seconds> <prefix> [--view-from <seconds>]]\n"
+                 "                    [--view <seconds> <prefix> [--view-from <seconds>]] [--settings new-save|start]\n"
                  "       sqlevel check <data file> <room>\n"
                  "       sqlevel map <data file> <room> <out.png>\n"
-                 "       sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>]\n"
+                 "       sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>] [--settings new-save|start]\n"
+                 "       sqlevel waypoints <data file> <room> <route file> [--two] [--settings new-save|start]\n"
                  "       sqlevel lint <route file>\n"
                  "       sqlevel route <recording> [--fps <n>] [--from <seconds>]\n"
-                 "rooms: a room's name (rm_level_1_1), a level's short form (1-1, b-3) or a room number\n");
+                 "rooms: a room's name (rm_level_1_1), a level's short form (1-1, b-3) or a room number\n"
+                 "settings: a new save's (the default) or the game's start values\n");
     return 2;
 }
 
@@ -189,8 +192,9 @@ bool ReadSeconds(const std::string& text, double& seconds, bool fromStart = fals
 }
 
 // sqlevel play <data file> <room> <route file> [--two] [--late <frames>] [--trace <seconds>]
-// [--map <out.png>] [--view <seconds> <prefix> [--view-from <seconds>]]: the figures as a JSON
-// line; with --late, every jump key pressed that many frames late; with --trace, a line of the
+// [--map <out.png>] [--view <seconds> <prefix> [--view-from <seconds>]] [--settings
+// new-save|start]: the figures as a JSON line (with the settings played with and their camera
+// speeds); with --late, every jump key pressed that many frames late; with --trace, a line of the
 // heroes' places every that many seconds before it (and the orbs left after it); with --map, the
 // room's picture where the play ended; with --view, the game's window as the players see it every
 // that many seconds (from --view-from on) and where the play ended, drawn on an offscreen OpenGL
@@ -202,6 +206,7 @@ int Play(const std::vector<std::string>& args)
     bool two = false;
     double every = 0, viewEvery = 0, viewFrom = 0;
     long late = 0;
+    LevelRunSettings settings = LevelRunSettings::NewSave;
     std::string mapPath, viewPrefix;
     for (size_t k = 3; k < args.size(); ++k) {
         if (args[k] == "--two") {
@@ -224,6 +229,9 @@ int Play(const std::vector<std::string>& args)
         } else if (args[k] == "--view-from" && k + 1 < args.size()) {
             if (!ReadSeconds(args[++k], viewFrom, true))  // 0: the play's start, as without it
                 return Usage();
+        } else if (args[k] == "--settings" && k + 1 < args.size()) {
+            if (!LevelRun_ParseSettings(args[++k], settings))
+                return Usage();
         } else {
             return Usage();
         }
@@ -242,6 +250,7 @@ int Play(const std::vector<std::string>& args)
     LevelRunFigures figures;
     LevelRunOptions options;
     options.lateJumpFrames = late;
+    options.settings = settings;
     // The pictures' seconds have as many whole figures as the route's length (its frames built at
     // 30 a second above), three at least.
     const int digits = std::max(3, int(std::to_string(frames.size() / kIoRecordSize / 30).size()));
@@ -331,36 +340,82 @@ int Map(const std::vector<std::string>& args)
     return WritePng(args[2], view.width, view.height, rgba) ? 0 : Fail("cannot write " + args[2], 1);
 }
 
-// sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>]: the route on
-// standard output (with --two player 2 steered, player 1's keys from its route), its figures as
-// played back in its last line.
+// sqlevel steer <data file> <room> <waypoint file> [--two <player 1's route file>] [--settings
+// new-save|start]: the route on standard output (with --two player 2 steered, player 1's keys from
+// its route), its figures as played back in its last line.
 int SteerCommandLine(const std::vector<std::string>& args)
 {
-    if (args.size() != 3 && !(args.size() == 5 && args[3] == "--two"))
+    if (args.size() < 3)
         return Usage();
-    std::string text, playerOne, error;
-    std::vector<SteerCommand> commands;
+    std::string text, playerOne, playerOnePath, error;
+    LevelRunSettings settings = LevelRunSettings::NewSave;
+    for (size_t k = 3; k < args.size(); ++k) {
+        if (args[k] == "--two" && k + 1 < args.size() && playerOnePath.empty()) {
+            playerOnePath = args[++k];
+        } else if (args[k] == "--settings" && k + 1 < args.size()) {
+            if (!LevelRun_ParseSettings(args[++k], settings))
+                return Usage();
+        } else {
+            return Usage();
+        }
+    }
+    SteerPlan plan;
     if (!ReadFile(args[2], text))
         return Fail("cannot read the waypoint file " + args[2], 2);
-    if (!LevelSteer_Parse(text, commands, error))
+    if (!LevelSteer_Parse(text, plan, error))
         return Fail("waypoints " + args[2] + ": " + error, 2);
-    if (args.size() == 5 && (!ReadFile(args[4], playerOne) || playerOne.empty()))
-        return Fail("cannot read the route file " + args[4] + " (or it is empty)", 2);
-    const bool two = args.size() == 5;
+    if (!playerOnePath.empty() && (!ReadFile(playerOnePath, playerOne) || playerOne.empty()))
+        return Fail("cannot read the route file " + playerOnePath + " (or it is empty)", 2);
+    if (!playerOnePath.empty() && plan.two)
+        return Fail("waypoints " + args[2] + " steer both players: no --two route with them", 2);
     int32_t room = -1;
     if (const int status = Open(args[0], args[1], room))
         return status;
     std::string route;
-    const bool reached = LevelSteer_Run(room, commands, route, error, playerOne);
     LevelRunFigures figures;
-    std::string playError;
-    const bool played = LevelRun_Play(room, route, two, figures, playError);
+    const bool reached = LevelSteer_Run(room, plan, route, error, playerOne, settings, &figures);
     LevelRun_StopEngine();
     std::printf("%s", route.c_str());
-    if (played)
+    if (!figures.room.empty())
         std::printf("# played back: %s\n", LevelRun_FiguresJson(figures).c_str());
     if (!reached)
         return Fail(error, 1);
+    return 0;
+}
+
+// sqlevel waypoints <data file> <room> <route file> [--two] [--settings new-save|start]: the
+// waypoints of the route's play (level_trail.h) on standard output.
+int WaypointsCommandLine(const std::vector<std::string>& args)
+{
+    if (args.size() < 3)
+        return Usage();
+    bool two = false;
+    LevelRunSettings settings = LevelRunSettings::NewSave;
+    for (size_t k = 3; k < args.size(); ++k) {
+        if (args[k] == "--two") {
+            two = true;
+        } else if (args[k] == "--settings" && k + 1 < args.size()) {
+            if (!LevelRun_ParseSettings(args[++k], settings))
+                return Usage();
+        } else {
+            return Usage();
+        }
+    }
+    std::string route, error;
+    std::vector<uint8_t> frames;
+    if (!ReadFile(args[2], route))
+        return Fail("cannot read the route file " + args[2], 2);
+    if (!sqroute::Route_Build(route, 30, frames, error))
+        return Fail("route " + args[2] + ": " + error, 2);
+    int32_t room = -1;
+    if (const int status = Open(args[0], args[1], room))
+        return status;
+    std::string waypoints;
+    const bool taken = LevelTrail_Waypoints(room, route, two, settings, waypoints, error);
+    LevelRun_StopEngine();
+    if (!taken)
+        return Fail("route " + args[2] + ": " + error, 2);
+    std::printf("%s", waypoints.c_str());
     return 0;
 }
 
@@ -422,6 +477,8 @@ int main(int argc, char** argv)
         return Map(args);
     if (std::strcmp(argv[1], "steer") == 0)
         return SteerCommandLine(args);
+    if (std::strcmp(argv[1], "waypoints") == 0)
+        return WaypointsCommandLine(args);
     if (std::strcmp(argv[1], "lint") == 0)
         return Lint(args);
     if (std::strcmp(argv[1], "route") == 0)

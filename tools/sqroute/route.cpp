@@ -211,7 +211,8 @@ bool Route_Parse(const std::string& text, double fps, std::vector<RouteLine>& ou
     return true;
 }
 
-bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out, std::string& error)
+bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out, std::string& error,
+                 const RouteWriter& start)
 {
     std::vector<RouteLine> lines;
     if (!Route_Parse(text, fps, lines, error))
@@ -228,7 +229,7 @@ bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out,
     std::stable_sort(events.begin(), events.end(), [](const RouteEvent& a, const RouteEvent& b) { return a.frame < b.frame; });
     const long frames = endFrame >= 0 ? endFrame + 1 : lastFrame + 2;
     out.assign(size_t(std::max(frames, 0L)) * kRecordSize, 0);
-    RouteWriter writer;
+    RouteWriter writer = start;
     size_t next = 0;
     for (long f = 0; f < frames; ++f) {
         const size_t first = next;

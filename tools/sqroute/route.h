@@ -56,9 +56,11 @@ struct RouteLine {
 // naming the line on a fault.
 bool Route_Parse(const std::string& text, double fps, std::vector<RouteLine>& out, std::string& error);
 
-// The playback bytes of a route text at fps frames a second; false with a message naming the
-// line on a fault.
-bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out, std::string& error);
+// The playback bytes of a route text at fps frames a second, the input carried into its first frame
+// from start (by default nothing held, the pointer at 0, 0); false with a message naming the line
+// on a fault.
+bool Route_Build(const std::string& text, double fps, std::vector<uint8_t>& out, std::string& error,
+                 const RouteWriter& start = {});
 
 // The route text of recorded frames (a -record file, fps frames a second), from the frame at
 // `from` seconds on (its held keys and buttons pressed at 0): each change of a key, button or

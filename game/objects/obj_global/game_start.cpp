@@ -6,6 +6,7 @@
 #include "objects/obj_global/challenge_tables.h"
 #include "scripts/fog/fog_shared.h"
 #include "scripts/save/save_guard.h"
+#include "scripts/settings/settings_read.h"
 
 #include "io/ini_builtins.h"
 
@@ -120,11 +121,7 @@ void SetPlayState(QXObjectBase* self, QXObjectBase* other)
 {
     SetGlobal(gv::dialog_exists, 0);
     SetGlobal(gv::hud_exists, 0);
-    for (int32_t slot : {gv::cam_manual_speed, gv::cam_auto_speed, gv::cam_invert}) {
-        SetElement(slot, 1, 1);
-        SetElement(slot, 0, 1);
-    }
-    SetGlobal(gv::cam_mouse, 0);
+    Settings_StartCamera();
     SetGlobal(gv::brightness, 5);
     SetGlobal(gv::saturation, 5);
     SetGlobal(gv::contrast, 5);

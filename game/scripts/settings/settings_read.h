@@ -12,6 +12,9 @@ constexpr double kFovLowest = -2, kFovHighest = 2;
 void Settings_ApplyOpen(QXObjectBase* self, QXObjectBase* other);
 // scr_load_settings's last step: while a player's save is current, slot becomes the last used.
 void Settings_RememberSlot(QXObjectBase* self, QXObjectBase* other, RValue* slot);
+// The camera settings the game starts with, before a save's load: both players' turn speeds (manual
+// and auto) and inversion 1, in that order, player 2's before player 1's; mouse look off.
+void Settings_StartCamera();
 
 // ini_read_real of "Settings" key (def when missing), clamped to lo..hi through the clamp builtin.
 inline double Settings_ReadClamped(QXObjectBase* self, QXObjectBase* other, const char* key, double def, double lo,
