@@ -203,28 +203,42 @@ void Bound(VertexBufferEntry* e)
             for (int64_t v = 0; v < vertices && e->opaqueColours; v++)
                 e->opaqueColours = e->data[v * f->stride + el.offset + 3] == 255;
         }
+    std::vector<float> xyz;
+    if (!VertexBufferEntry_Positions(e, xyz) || xyz.empty())
+        return;
+    for (size_t v = 0; v < xyz.size(); v += 3)
+        for (size_t k = 0; k < 3; k++) {
+            const float p = xyz[v + k];
+            if (!std::isfinite(p))
+                return;  // a box cannot hold it: never culled
+            e->low[k] = v == 0 ? p : std::min(e->low[k], p);
+            e->high[k] = v == 0 ? p : std::max(e->high[k], p);
+        }
+    e->bounded = true;
+}
+}  // namespace
+
+// The first position element of the format, read from the bytes the entry holds now.
+bool VertexBufferEntry_Positions(const VertexBufferEntry* e, std::vector<float>& xyz)
+{
+    xyz.clear();
+    const VertexFormat* f = e ? VertexFormat_Find(e->contentsFormat) : nullptr;
+    if (!f || f->stride <= 0)
+        return false;
+    const unsigned char* bytes = e->frozen && e->gpu ? e->gpu->bytes : e->data;
+    const size_t size = e->frozen && e->gpu ? e->gpu->byteCount : e->writeOffset;
     const VertexElement* position = nullptr;
     for (const VertexElement& el : f->elements)
         if (el.usage == kUsagePosition && el.usageIndex == 0 && (el.type == kVertexFloat2 || el.type == kVertexFloat3))
             position = &el;
-    const int64_t count = std::min<int64_t>(e->vertexCount, e->writeOffset / uint32_t(f->stride));
-    if (!position || count <= 0 || int64_t(position->offset) + (position->type == kVertexFloat3 ? 12 : 8) > f->stride)
-        return;
-    for (int k = 0; k < 3; k++)
-        e->low[k] = e->high[k] = 0;
-    for (int64_t v = 0; v < count; v++) {
-        float p[3] = {0, 0, 0};
-        std::memcpy(p, e->data + v * f->stride + position->offset, position->type == kVertexFloat3 ? 12 : 8);
-        for (int k = 0; k < 3; k++) {
-            if (!std::isfinite(p[k]))
-                return;  // a box cannot hold it: never culled
-            e->low[k] = v == 0 ? p[k] : std::min(e->low[k], p[k]);
-            e->high[k] = v == 0 ? p[k] : std::max(e->high[k], p[k]);
-        }
-    }
-    e->bounded = true;
+    const int64_t count = std::min<int64_t>(e->vertexCount, int64_t(size / uint32_t(f->stride)));
+    if (!bytes || !position || int64_t(position->offset) + (position->type == kVertexFloat3 ? 12 : 8) > f->stride)
+        return false;
+    xyz.assign(size_t(std::max<int64_t>(count, 0)) * 3, 0.0f);
+    for (int64_t v = 0; v < count; v++)
+        std::memcpy(&xyz[size_t(v) * 3], bytes + v * f->stride + position->offset, position->type == kVertexFloat3 ? 12 : 8);
+    return true;
 }
-}  // namespace
 
 // A failed device buffer leaves the entry as it was.
 void VertexBufferEntry_Freeze(VertexBufferEntry* e)

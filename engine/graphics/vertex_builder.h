@@ -3,6 +3,7 @@
 // code calls with plain arguments.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct VertexFormat;
 struct VertexBuffer;
@@ -44,6 +45,10 @@ int vertex_buffer_table_capacity();
 void VertexBuilder_Begin(int handle, int format);
 // vertex_end: checks (reported through Error_Formatted) and finishes a build.
 void VertexBuilder_End(int handle);
+// The positions of an entry's complete vertices, three floats each (z 0 for two-float positions),
+// read from its bytes or, once frozen, from its device-side copy's; false when its format has no
+// float position.
+bool VertexBufferEntry_Positions(const VertexBufferEntry* entry, std::vector<float>& xyz);
 // Uploads an ended entry to the device; on success the entry is frozen and its bytes move
 // to the device-side copy.
 void VertexBufferEntry_Freeze(VertexBufferEntry* entry);

@@ -93,6 +93,7 @@ constexpr int32_t kBackgroundGrass = 1;
 constexpr int32_t kBackgroundSnow = 2;
 constexpr int32_t kSpriteControls = 2;  // the on-screen control icons
 constexpr int32_t kSpriteGamepad = 45;
+constexpr int32_t kSpriteSnowWallBig = 61;  // the big snow heap's footprint, its sprite and mask
 
 // Sound effects the hero plays, by index.
 constexpr int32_t kSndJump = 3;

@@ -402,8 +402,10 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
     // mask as their sprite too: 16 x 16 from the top-left corner. A crumbling rock's model is 24
     // across per scale step, so its sprite and mask are 24 x 24; a pushable block's model stands
     // centred on its place, so its sprite and mask are 16 x 16 centred; a snow wall's heap is 32
-    // across per scale step, centred on its place, and so is its mask: what is drawn is what stands.
-    EXPECT_EQ(Sprite_Count(), 61);
+    // across per scale step, centred on its place, and so is its sprite, whose precise mask is the
+    // plain heap's base (the big heap's, sprite 61, for a wall that draws it): what is drawn is what
+    // stands.
+    EXPECT_EQ(Sprite_Count(), 62);
     for (int32_t object : {kObjPlatform, kObjHeightWall, kObjIce, kObjMovingPlatform, kObjStick}) {
         EXPECT_EQ(Object_Get(object)->spriteIndex, 49) << object;
         EXPECT_EQ(Object_Get(object)->maskIndex, object == kObjStick ? 57 : 49) << object;
@@ -412,13 +414,14 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
         int32_t object, sprite;
         const char* name;
         int32_t side, origin;
-    } kOwnMasks[] = {{kObjCrumblingRock, 58, "spr_mask_rock", 24, 0},
-                     {kObjPushableBlock, 59, "spr_mask_pushable_block", 16, 8},
-                     {kObjSnowWall, 60, "spr_mask_snow_wall", 32, 16},
-                     {kObjSnowWallShort, 60, "spr_mask_snow_wall", 32, 16}};
+        int32_t mask;
+    } kOwnMasks[] = {{kObjCrumblingRock, 58, "spr_mask_rock", 24, 0, 58},
+                     {kObjPushableBlock, 59, "spr_mask_pushable_block", 16, 8, 59},
+                     {kObjSnowWall, 60, "spr_mask_snow_wall", 32, 16, -1},
+                     {kObjSnowWallShort, 60, "spr_mask_snow_wall", 32, 16, -1}};
     for (const auto& m : kOwnMasks) {
         EXPECT_EQ(Object_Get(m.object)->spriteIndex, m.sprite) << m.name;
-        EXPECT_EQ(Object_Get(m.object)->maskIndex, m.sprite) << m.name;
+        EXPECT_EQ(Object_Get(m.object)->maskIndex, m.mask) << m.name;
         EXPECT_STREQ(Sprite_GetName(m.sprite), m.name);
         if (const CSprite* mask = Sprite_Get(m.sprite)) {
             EXPECT_EQ(mask->width, m.side) << m.name;
@@ -433,8 +436,15 @@ TEST_F(GameDataFileTest, AssetsAreAtTheirIndices)
         EXPECT_EQ(solid->xOrigin, 0);
         EXPECT_EQ(solid->yOrigin, 0);
     }
-    // A big tree's trunk is drawn centred on its place, so its mask (and sprite) is the same 16 x 16
-    // square centred on its origin, appended after every older sprite.
+    EXPECT_STREQ(Sprite_GetName(kSpriteSnowWallBig), "spr_mask_snow_wall_big");
+    for (int32_t precise : {60, kSpriteSnowWallBig, 56}) {
+        const CSprite* mask = Sprite_Get(precise);
+        ASSERT_NE(mask, nullptr) << precise;
+        EXPECT_TRUE(mask->Precise()) << precise;
+        EXPECT_EQ(mask->width, precise == 56 ? 16 : 32) << precise;
+    }
+    // A big tree's trunk is drawn centred on its place, round, so its sprite is 16 x 16 centred on
+    // its origin, appended after every older sprite, and its precise mask a disc within the trunk.
     EXPECT_EQ(Object_Get(kObjBigTree)->spriteIndex, 56);
     EXPECT_EQ(Object_Get(kObjBigTree)->maskIndex, 56);
     EXPECT_STREQ(Sprite_GetName(56), "spr_mask_big_tree");

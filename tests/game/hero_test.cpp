@@ -205,6 +205,31 @@ TEST_F(HeroTest, WallsPushAtEveryHeight)
     }
 }
 
+// Snow heaps and big trees collide as they are drawn: the hero's mask meets a heap at its base's edge
+// but not in a corner its base cuts off (a plain heap's, then, at a scale of 4, the big heap's,
+// whose footprint the wall takes at room start), and a tree at its round trunk but not in the
+// corner of the trunk's box.
+TEST_F(HeroTest, HeapsAndTreesCollideAsDrawn)
+{
+    CInstance* heap = Instance(kSnowWallId);
+    CInstance* tree = Instance(kTreeId);
+    // Whether the hero placed at an offset from a solid's place meets it.
+    auto meets = [this](CInstance* solid, double dx, double dy) {
+        Place(Game_BuiltinReal(solid, bv::x) + dx, Game_BuiltinReal(solid, bv::y) + dy, 0);
+        return CInstance::CollisionInstance(hero, solid, true);
+    };
+    EXPECT_TRUE(meets(heap, -21, 0)) << "a plain heap's west side";
+    EXPECT_FALSE(meets(heap, -20, -20)) << "a plain heap's north-west corner, cut off";
+    EXPECT_TRUE(meets(tree, 12, 0)) << "a trunk's east side";
+    EXPECT_FALSE(meets(tree, 13, 13)) << "the south-east corner of a trunk's box";
+    Game_SetBuiltinReal(heap, bv::image_xscale, 4);
+    Game_SetBuiltinReal(heap, bv::image_yscale, 4);
+    cll_Object_obj_snow_wall_Other_4(heap, heap);
+    EXPECT_EQ(Game_BuiltinReal(heap, bv::sprite_index), kSpriteSnowWallBig);
+    EXPECT_TRUE(meets(heap, 69, 0)) << "a big heap's east side";
+    EXPECT_FALSE(meets(heap, 66, -66)) << "a big heap's north-east corner, cut off";
+}
+
 // A stick and a big tree have their top at z + height, never z2; a stick floor clears on_ice
 // (which an ice block may have set in the same step), a tree floor does not.
 TEST_F(HeroTest, StickAndTreeTops)

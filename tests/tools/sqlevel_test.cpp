@@ -411,6 +411,31 @@ TEST(SqlevelCheck, FindsEachFaultInItsRoom)
         // throw reaches the platform in the south-east, whose flower roofs nobody.
         {"rm_check_throw", {"obj_bouncy_flower 350394 at (192, 128): its head at 112 is a ceiling 8 over the head of a "
                             "hero standing on obj_platform 350393 at (160, 96) against its stem"}},
+        // Posts (invisible walls): the one under a grass tuft 18.5 high stops a hero jumping from the
+        // ground above the grass; a tuft too narrow for a segment (xscale 0.36) draws no model at all;
+        // the post under grass 92.5 high stops no hero above its grass.
+        {"rm_check_posts", {"obj_wall 350494 at (120, 256): a wall with no model along 16 of its 16 units",
+                            "obj_wall 350492 at (256, 120): stops a hero whose feet are at 42.8 (jumping from the ground), "
+                            "above its wall model (obj_grass_wall 350493 at (264, 124)), drawn up to 18.5"}},
+        // Snow walls and big trees, each measured by its drawing's height and footprint: the heap drawn
+        // 19 high stops a hero jumping from the ground above it, the one drawn 304 high nobody; the heap
+        // drawn 57 high by the ice block of 16 meets a hero jumping off the ice on its slope, inside its
+        // base and below its top (no fault), as does a plain heap of scale 1 at its base. A short snow
+        // wall turned 45 degrees and stretched draws its heap stretched along the room's x but collides
+        // stretched along its own turned axis: its mask reaches past the heap's base (stopping a hero
+        // outside it) and the base past its mask (letting a hero in). A tree whose code draws its trunk
+        // from a wider sprite and quarters its scales (2-8's) lets a hero into its drawn trunk; a plain
+        // tree, whose roots flare wider than its trunk, lets none in.
+        {"rm_check_heaps", {"obj_snow_wall 350514 at (400, 120): stops a hero whose feet are at 42.8 (jumping from the "
+                            "ground), above its heap, drawn up to 19",
+                            "obj_snow_wall_short 350516 at (120, 400): stops a hero outside its drawn heap, up to ",
+                            "obj_snow_wall_short 350516 at (120, 400): lets a hero into its drawn heap, its mask up to ",
+                            "obj_big_tree 350520 at (256, 440): lets a hero into its drawn trunk, its mask up to "}},
+        // The first hero's camera looks over a block of 32 standing 44 behind it, which hides all of it
+        // but the top of its cap; the second's looks over the same block 64 behind it at the whole hero.
+        {"rm_check_hidden", {"obj_player 350469 at (256, 256) (player 1): starts out of its own picture: its camera, "
+                             "looking 0 degrees (90 north), shows 1 of 7 points of its body, obj_platform 350474 at (148, "
+                             "224) hiding the most of the others"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.room);

@@ -7,6 +7,7 @@
 #include "sqlevel/level_reach.h"
 #include "sqlevel/level_run.h"
 #include "sqlevel/level_start.h"
+#include "sqlevel/level_stops.h"
 
 #include "framework/game_assets.h"
 #include "framework/game_code.h"
@@ -36,8 +37,6 @@ constexpr int32_t kObjSnowFall = 26, kObjHiddenModel = 45;
 constexpr int32_t kObjSnowFlake = 24, kObjRainDrop = 25;
 // A room side is closed when a blocking solid lies this near it.
 constexpr double kSideReach = 96;
-// A drawn wall stands for a blocking one this near it.
-constexpr double kWallNear = 40;
 // Samples along a wall or a room side, in room units.
 constexpr double kSampleStep = 16;
 
@@ -62,7 +61,7 @@ const Weather kWeathers[] = {{gv::level_snow, kObjSnowFlake, "a snow level", "fa
 // Whether a wall model stands near a point.
 bool WallModelNear(const std::vector<LevelThing>& things, double px, double py)
 {
-    return Level_WallModelNear(things, px, py, kWallNear) != nullptr;
+    return Level_WallModelNear(things, px, py, kWallModelReach) != nullptr;
 }
 
 // A solid whose collision reaches beyond its model: a column always; ice whose top lies above its
@@ -316,8 +315,8 @@ void LevelCheck_Run(int32_t room, LevelCheckReport& out)
     out = LevelCheckReport{};
     const CRoom* r = Room_Get(room);
     out.room = r && r->name ? r->name : std::to_string(room);
-    std::set<int32_t> heroes, cameras;
-    std::set<std::string> orbFaults;
+    std::set<int32_t> heroes;
+    std::set<std::string> orbFaults, cameras;
     for (const bool twoPlayer : {false, true}) {
         LevelRun_Enter(room, twoPlayer);
         Run_Loop(1);
@@ -335,6 +334,7 @@ void LevelCheck_Run(int32_t room, LevelCheckReport& out)
             CheckSides(things, w, h, out);
             CheckLevelRules(things, out);
             CheckModels(things, out);
+            LevelStops_Check(things, w, h, out.faults);
             LevelCourse_CheckTeleporters(things, out.faults);
             LevelCourse_CheckFlowers(things, out.faults);
         }

@@ -2,8 +2,8 @@
 // with but cannot see, scenery and orbs hanging in the air, heroes starting in the air, open or
 // invisibly closed room sides, a starting tutorial hint without its object, weather missing from a
 // snow or rain level, teleporters without a partner, instances whose model the room's model set
-// does not build; and what a person trips over: the start rules
-// (level_start.h) and the course rules (level_course.h). The rules read the objects as the game's
+// does not build, walls and big trees stopping a hero where nothing of them is drawn (level_stops.h);
+// and what a person trips over: the start rules (level_start.h) and the course rules (level_course.h). The rules read the objects as the game's
 // own code leaves them (the engine runs the room); what each kind draws and how it collides is one
 // table per kind.
 #pragma once

@@ -1,6 +1,7 @@
 // sqlevel/level_kinds.cpp: the kinds' lookups and a room's instances as the inspector reads them.
 #include "sqlevel/level_kinds.h"
 
+#include "core/refarray.h"
 #include "framework/game_code.h"
 #include "object/active_list.h"
 #include "object/game_object.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 using namespace levelkinds;
 
@@ -100,7 +102,25 @@ std::string Level_Number(double v)
     return text;
 }
 
-// A heap's box, or the nearest point of the row of segments along the turned x axis.
+// The 16 numbers of the value, when it holds a matrix.
+bool LevelThing_Matrix(const LevelThing& t, int32_t slot, int32_t cell, double m[16])
+{
+    RValue* v = t.inst ? t.inst->PeekSlot(slot) : nullptr;
+    if (v && cell >= 0)
+        v = rvalue_kind(v) == VALUE_ARRAY ? rvalue_array_cell(v, cell) : nullptr;
+    if (!v || rvalue_kind(v) != VALUE_ARRAY)
+        return false;
+    for (int32_t k = 0; k < 16; ++k) {
+        RValue* e = rvalue_array_cell(v, k);
+        if (!e || rvalue_kind(e) != VALUE_NUMBER)
+            return false;
+        m[k] = rvalue_real(e);
+    }
+    return true;
+}
+
+// A heap's box, or the nearest point of the segments drawn: each centred on its matrix's
+// translation and running along its matrix's x axis.
 double LevelThing_WallModelDistance(const LevelThing& t, const WallModel& m, double px, double py)
 {
     if (m.segment <= 0) {
@@ -108,11 +128,25 @@ double LevelThing_WallModelDistance(const LevelThing& t, const WallModel& m, dou
         const double dy = std::max({t.box[1] - py, 0.0, py - t.box[3] - 1});
         return std::hypot(dx, dy);
     }
-    const double half = Game_BuiltinReal(t.inst, bv::image_xscale) * m.segment / 2;
-    const double a = Game_BuiltinReal(t.inst, bv::image_angle) * M_PI / 180;
-    const double ux = std::cos(a), uy = -std::sin(a);  // the room's y runs down
-    const double along = std::clamp((px - t.x) * ux + (py - t.y) * uy, -half, half);
-    return std::hypot(px - (t.x + along * ux), py - (t.y + along * uy));
+    double nearest = std::numeric_limits<double>::infinity(), s[16];
+    for (int32_t cell = 0; LevelThing_Matrix(t, iv::my_matrix, cell, s); ++cell) {
+        const double scale = std::max(std::hypot(s[0], s[1]), 1e-9), half = scale * m.segment / 2;
+        const double ux = s[0] / scale, uy = s[1] / scale;
+        const double along = std::clamp((px - s[12]) * ux + (py - s[13]) * uy, -half, half);
+        nearest = std::min(nearest, std::hypot(px - (s[12] + along * ux), py - (s[13] + along * uy)));
+    }
+    return nearest;
+}
+
+// The first segment's matrix (a heap's own): its translation's height and its height scale.
+bool LevelThing_WallModelBand(const LevelThing& t, const WallModel& m, double& bottom, double& top)
+{
+    double s[16];
+    if (!LevelThing_Matrix(t, iv::my_matrix, m.segment > 0 ? 0 : -1, s))
+        return false;
+    bottom = s[14];
+    top = s[14] + m.height * s[10];
+    return true;
 }
 
 // The first of the nearest.

@@ -54,6 +54,8 @@ struct WallModel {
     double segment;
     double height;
 };
+// A wall model this near an invisible wall stands for it (draws it).
+constexpr double kWallModelReach = 40;
 constexpr WallModel kWallModels[] = {
     {kObjGrassWall, 44, 74}, {kObjTreeWall, 64, 70}, {kObjSnowWall, 0, 19}, {kObjSnowWallShort, 0, 19}};
 
@@ -100,7 +102,15 @@ std::string LevelThing_Name(const LevelThing& t);
 std::string LevelThing_HeroName(const LevelThing& hero);
 // A number as a fault writes it (up to ten digits, no trailing zeros).
 std::string Level_Number(double v);
-// The distance across the room's plane from a point to a wall model's segments (or heap).
+// A matrix the game keeps in an instance variable (16 numbers, the last row its translation), or
+// cell `cell` of an array of them (cell -1: the variable itself); false when none is there.
+bool LevelThing_Matrix(const LevelThing& t, int32_t slot, int32_t cell, double m[16]);
+// The distance across the room's plane from a point to a wall model's segments as they are drawn
+// (each segment placed by its matrix; a wall too short for a segment draws none: infinity), or to a
+// heap's box.
 double LevelThing_WallModelDistance(const LevelThing& t, const levelkinds::WallModel& m, double px, double py);
+// The heights a wall model is drawn over (its matrices', not its settled z); false when it draws
+// nothing.
+bool LevelThing_WallModelBand(const LevelThing& t, const levelkinds::WallModel& m, double& bottom, double& top);
 // The nearest wall model within a distance of a point (null: none).
 const LevelThing* Level_WallModelNear(const std::vector<LevelThing>& things, double px, double py, double within);

@@ -39,6 +39,17 @@ bool LevelReach_Inside(const LevelThing& t, double x, double y);
 double LevelReach_Support(const std::vector<LevelThing>& things, double x, double y, double z, const LevelThing** under);
 // The gap across the room's plane between two boxes (left, top, right, bottom; 0 where they overlap).
 double LevelReach_BoxGap(const double a[4], const double b[4]);
+// A top a hero may stand on: a solid's top or a bouncy flower's head, over the box it covers (a
+// carrier's over its whole range), and whether a hero gets onto it (a flower's head is reached to be
+// thrown from it, not to stand on).
+struct LevelReachStand {
+    double top = -1;  // -1: the thing has no top
+    double box[4] = {0, 0, 0, 0};
+    bool throws = false;
+    bool reached = false;
+};
+// The tops of things (by index into things), reached as LevelReach_Tops tells.
+std::vector<LevelReachStand> LevelReach_Stands(const std::vector<LevelThing>& things);
 // Which solids a hero can stand on (by index into things): from the ground and the tops the
 // heroes stand on, every top a walk, a drop or a jump reaches (a rise of at most kJumpRise across
 // a gap of at most kJumpAcross), a carrier anywhere along its range, a pushable block where it
@@ -46,3 +57,10 @@ double LevelReach_BoxGap(const double a[4], const double b[4]);
 // kThrowRise over its head across a gap of at most kThrowAcross, onto another flower too). Leaves
 // are not followed.
 std::vector<bool> LevelReach_Tops(const std::vector<LevelThing>& things);
+// The highest a hero's feet get at (x, y), its mask centred there, when that is above `over` (else
+// -1): from the ground and from every top reached (a flower's head by its throw), the top plus a
+// jump's height once it has carried the hero at a walk across the gap from that top to the mask
+// (the whole rise until the rise's own carry, then less the fall); a top with a wall between its box
+// and the place is left out. *from: the thing jumped from (null: the ground).
+double LevelReach_HighestAt(const std::vector<LevelThing>& things, const std::vector<LevelReachStand>& stands, double x,
+                            double y, double over, const LevelThing** from);

@@ -177,7 +177,7 @@ void LevelStart_CheckWay(std::vector<std::string>& faults)
 }
 
 // The panel closed, one frame run without drawing, each hero's view measured.
-void LevelStart_CheckCameras(std::set<int32_t>& seen, std::vector<std::string>& faults)
+void LevelStart_CheckCameras(std::set<std::string>& seen, std::vector<std::string>& faults)
 {
     QXObjectBase* g = Variable_GlobalObject();
     Game_Script(cll_Script_scr_dismiss_dialog, g, g);
@@ -197,11 +197,22 @@ void LevelStart_CheckCameras(std::set<int32_t>& seen, std::vector<std::string>& 
                           !Shows(view, course.rest) && !Shows(view, course.step);
         const LevelViewFill fill = LevelView_Filled(view, things, view.flat + kWalkSecond, hero.z + kHeroHeight);
         const bool filled = 2 * fill.filled >= fill.columns;
-        if ((!lost && !filled) || !seen.insert(hero.id).second)
+        // Player 1 is checked alone first: a fault found only now is one of the split screen's half view.
+        const bool half = LevelThing_Var(hero.inst, iv::player) < 1.5 && Game_GlobalReal(gv::two_player) > 0.5;
+        const std::string game = half ? " in a two-player game" : "";
+        const std::string looking =
+            "its camera, looking " + Level_Number(std::round(Folded(view.look))) + " degrees (90 north), shows ";
+        const LevelViewHero shown = LevelView_Hero(view, hero, things);
+        if (2 * shown.shown < shown.points && seen.insert("hidden " + std::to_string(hero.id)).second)
+            faults.push_back(LevelThing_HeroName(hero) + ": starts out of its own picture" + game + ": " + looking +
+                             Level_Number(shown.shown) + " of " + Level_Number(shown.points) + " points of its body, " +
+                             (shown.hider ? LevelThing_Name(*shown.hider) + " hiding the most of the others"
+                                          : std::string("the others outside its picture")));
+        if ((!lost && !filled) || !seen.insert("facing " + std::to_string(hero.id)).second)
             continue;
         std::string why;
         if (lost) {
-            why = "its camera, looking " + Level_Number(std::round(Folded(view.look))) + " degrees (90 north), shows neither ";
+            why = looking + "neither ";
             why += course.orb ? "the nearest orb (" + LevelThing_Name(*course.orb) + ")" : "an orb";
             if (course.rest)
                 why += " nor " + LevelThing_Name(*course.rest) + " under it";
@@ -212,9 +223,6 @@ void LevelStart_CheckCameras(std::set<int32_t>& seen, std::vector<std::string>& 
             why += std::string(lost ? "; " : "") + LevelThing_Name(*fill.nearest) + " fills " + Level_Number(fill.filled) +
                    " of the " + Level_Number(fill.columns) + " columns of its camera's view, " +
                    Level_Number(std::round(fill.distance)) + " from the camera";
-        // Player 1 is checked alone first: a fault found only now is one of the split screen's half view.
-        const bool half = LevelThing_Var(hero.inst, iv::player) < 1.5 && Game_GlobalReal(gv::two_player) > 0.5;
-        faults.push_back(LevelThing_HeroName(hero) + ": starts facing away from its course" +
-                         (half ? " in a two-player game" : "") + ": " + why);
+        faults.push_back(LevelThing_HeroName(hero) + ": starts facing away from its course" + game + ": " + why);
     }
 }

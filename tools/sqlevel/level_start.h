@@ -1,7 +1,7 @@
 // sqlevel/level_start.h: the level inspector's rules about a level's start, read in the running
 // room: a hero starting within pick-up reach of an orb (the orb is taken while the level-start
 // panel is still open), the heroes starting in each other's way, and a hero whose camera, once the
-// panel is closed, looks away from the course or into a solid that fills its view.
+// panel is closed, looks away from the course, into a solid that fills its view, or past its hero.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -28,6 +28,8 @@ void LevelStart_CheckOrbs(const LevelStartOrbs& orbs, std::set<std::string>& see
 // walking, or its first jump, straight ahead would meet it.
 void LevelStart_CheckWay(std::vector<std::string>& faults);
 // Closes the level-start panel as its OK button does, runs the first frame of play, and checks
-// each hero's camera (each hero once over the calls: seen holds the heroes' ids). The room plays
-// on from there, so this comes after every rule that reads the room as it was set up.
-void LevelStart_CheckCameras(std::set<int32_t>& seen, std::vector<std::string>& faults);
+// each hero's camera: that it looks along the hero's course, and that it shows its hero, at least
+// half of the points of its body (LevelView_Hero). Each fault of each hero once over the calls
+// (seen holds the faults given, by kind and hero). The room plays on from there, so this comes
+// after every rule that reads the room as it was set up.
+void LevelStart_CheckCameras(std::set<std::string>& seen, std::vector<std::string>& faults);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace levelkinds;
 
@@ -19,25 +20,24 @@ namespace {
 constexpr double kNarrowest = 1.333, kWidest = 1.9;
 // The columns of the picture the fill is measured along.
 constexpr int kColumns = 17;
-// A wall model along an invisible wall stands for it this near (the side rule's reach).
-constexpr double kWallModelNear = 40;
 
 // Degrees as radians.
 double Radians(double degrees) { return degrees * M_PI / 180; }
 // Radians as degrees.
 double Degrees(double radians) { return radians * 180 / M_PI; }
 
-// Where a ray from the eye enters a box (distance across the room's plane), -1 when it misses it or
-// starts inside it.
-double Entry(double ox, double oy, double dx, double dy, const double box[4])
+// Where a ray from the eye crosses a box across the room's plane: the distances it enters and leaves
+// it at (from 0 when it starts inside it); false when it misses it.
+bool Crossing(double ox, double oy, double dx, double dy, const double box[4], double& from, double& to)
 {
-    double from = 0, to = 1e12;
+    from = 0;
+    to = 1e12;
     const double o[2] = {ox, oy}, d[2] = {dx, dy};
     for (int axis = 0; axis < 2; ++axis) {
         const double lo = box[axis], hi = box[axis + 2] + 1;
         if (std::fabs(d[axis]) < 1e-12) {
             if (o[axis] < lo || o[axis] > hi)
-                return -1;
+                return false;
             continue;
         }
         double a = (lo - o[axis]) / d[axis], b = (hi - o[axis]) / d[axis];
@@ -46,7 +46,15 @@ double Entry(double ox, double oy, double dx, double dy, const double box[4])
         from = std::max(from, a);
         to = std::min(to, b);
     }
-    return from > 0 && to > from + 1 ? from : -1;
+    return to > from;
+}
+
+// Where a ray from the eye enters a box (distance across the room's plane), -1 when it misses it or
+// starts inside it.
+double Entry(double ox, double oy, double dx, double dy, const double box[4])
+{
+    double from = 0, to = 0;
+    return Crossing(ox, oy, dx, dy, box, from, to) && from > 0 && to > from + 1 ? from : -1;
 }
 
 // The heights a solid is seen over where a ray meets it, false when nothing is drawn there.
@@ -56,12 +64,8 @@ bool SeenBand(const LevelThing& t, const std::vector<LevelThing>& things, double
         bottom = t.z;
         return true;
     }
-    const LevelThing* model = WallModelOf(t.object) ? &t : Level_WallModelNear(things, px, py, kWallModelNear);
-    if (!model)
-        return false;
-    bottom = model->z;
-    top = model->z + WallModelOf(model->object)->height * LevelThing_Var(model->inst, iv::image_zscale);
-    return true;
+    const LevelThing* model = WallModelOf(t.object) ? &t : Level_WallModelNear(things, px, py, kWallModelReach);
+    return model && LevelThing_WallModelBand(*model, *WallModelOf(model->object), bottom, top);
 }
 }  // namespace
 
@@ -110,6 +114,47 @@ bool LevelView_ShowsBox(const LevelView& v, const double box[4], double bottom, 
                                          box[1] + (box[3] + 1 - box[1]) * j / kAcross, bottom + (top - bottom) * k / kUp))
                     return true;
     return false;
+}
+
+// Each point, then each solid between it and the eye: where the line crosses the solid's box across
+// the room's plane, whether it lies within the heights the solid is seen over there.
+LevelViewHero LevelView_Hero(const LevelView& v, const LevelThing& hero, const std::vector<LevelThing>& things)
+{
+    constexpr double kHalf = 5;  // the mask's corners, a unit inside its edge
+    const double points[][3] = {{0, 0, 1},           {0, 0, 8},           {0, 0, 15},          {-kHalf, -kHalf, 8},
+                                {kHalf, -kHalf, 8}, {kHalf, kHalf, 8},   {-kHalf, kHalf, 8}};
+    LevelViewHero out;
+    std::map<const LevelThing*, int> hid;
+    for (const auto& p : points) {
+        ++out.points;
+        const double px = hero.x + p[0], py = hero.y + p[1], pz = hero.z + p[2];
+        if (!LevelView_ShowsPoint(v, px, py, pz))
+            continue;
+        const double dx = px - v.ex, dy = py - v.ey, dz = pz - v.ez, across = std::hypot(dx, dy);
+        const LevelThing* hider = nullptr;
+        for (const LevelThing& t : things) {
+            // Ice is drawn see-through: a hero under it shows.
+            const bool opaque = SolidOf(t.object) && t.object != kObjIce;
+            double d = 0, exit = 0, bottom = 0, top = 0;
+            if (!opaque || across <= 0 || !Crossing(v.ex, v.ey, dx / across, dy / across, t.box, d, exit) || d <= 0 ||
+                d >= across - 1 || !SeenBand(t, things, v.ex + dx / across * d, v.ey + dy / across * d, bottom, top))
+                continue;
+            // The line's heights over the part of the box it crosses before the point.
+            const double z1 = v.ez + dz * d / across, z2 = v.ez + dz * std::min(exit, across) / across;
+            if (std::min(z1, z2) < top && std::max(z1, z2) > bottom) {
+                hider = &t;
+                break;
+            }
+        }
+        if (hider)
+            ++hid[hider];
+        else
+            ++out.shown;
+    }
+    for (const auto& [t, n] : hid)
+        if (!out.hider || n > hid[out.hider])
+            out.hider = t;
+    return out;
 }
 
 // A ray across the room's plane for each column, against every solid in reach.

@@ -1,7 +1,8 @@
 // sqlevel/level_view.h: what a hero's chase camera shows, as the level inspector measures it: the
 // eye and the line it looks along (from the camera's own variables, as its Draw builds the
 // projection), the picture's horizontal and vertical fields of view, whether a place or a box lies
-// in the picture, and how much of the picture a solid close ahead fills.
+// in the picture, how much of a hero it shows, and how much of the picture a solid close ahead
+// fills.
 #pragma once
 #include "sqlevel/level_kinds.h"
 
@@ -25,6 +26,17 @@ bool LevelView_ShowsPoint(const LevelView& v, double x, double y, double z);
 // Whether any part of a box (left, top, right, bottom across the room's plane, from bottom to top
 // in height) lies in the picture.
 bool LevelView_ShowsBox(const LevelView& v, const double box[4], double bottom, double top);
+
+// How much of a hero its camera shows: of points through the hero's body (the middle of its mask
+// at its feet, waist and head, and the mask's corners at its waist), those in the picture with no
+// solid drawn between them and the eye (each solid as tall as it is drawn, as for the fill below;
+// ice, drawn see-through, hides nothing);
+// and the solid that hides the most of the others (null: none, they lie outside the picture).
+struct LevelViewHero {
+    int points = 0, shown = 0;
+    const LevelThing* hider = nullptr;
+};
+LevelViewHero LevelView_Hero(const LevelView& v, const LevelThing& hero, const std::vector<LevelThing>& things);
 
 // How much of the picture solids fill: of the columns across its width, those in which a solid
 // within reach of the eye (across the room's plane) stands from below a height up past the
