@@ -244,7 +244,7 @@ TEST_F(W4Rooms, TeleportersPairByKey)
     const struct {
         int level;
         std::map<double, std::multiset<double>> pairs;  // the heights of the teleporters of each key
-    } kRooms[] = {{3, {{1860311, {64, 190}}}}, {7, {{6250495, {60, 130}}, {16736204, {60, 130}}, {43008, {60, 130}}}}};
+    } kRooms[] = {{3, {{1860311, {64, 190}}}}, {7, {{6250495, {60, 130}}, {16736204, {60, 130}}, {16744496, {60, 130}}}}};
     for (const auto& room : kRooms) {
         SCOPED_TRACE(room.level);
         Enter(room.level, false);
