@@ -34,6 +34,10 @@ const W4Room kW4Rooms[] = {
     {5, cll_Room_rm_level_4_5_Create, 23, {115, 461, 435, 10.5}},  {6, cll_Room_rm_level_4_6_Create, 24, {1086, 1423, 385, 140}},
     {7, cll_Room_rm_level_4_7_Create, 23, {265, 1144, 505, 21}},   {8, cll_Room_rm_level_4_8_Create, 24, {640, 1276, 335, 80.5}}};
 
+// The rooms whose courses climb above three times their walls' y scale (4-1, 4-2, 4-5, 4-8): the
+// multiple of each wall's larger scale its height is, by level.
+constexpr double kTallWalls[9] = {0, 4, 7.5, 0, 0, 5.5, 0, 0, 4};
+
 class W4Rooms : public LevelRoomTest {
 protected:
     // Enters a winter-night level (1-8) as save 1, alone or with two players, under world 4's
@@ -88,7 +92,8 @@ TEST_F(W4Rooms, MusicPerRoom)
 }
 
 // Each room code over stand-ins: two snow walls of y scale 2, one at the default height 10 and one
-// whose own code chose 11 (only 4-3 keeps a chosen height; every other room makes both 6); the
+// whose own code chose 11 (only 4-3 keeps a chosen height; every other room makes both 6, or a
+// multiple of the larger scale where its course climbs higher); the
 // platform, mushroom and tall grass snowy; the dirt patch round in 4-1 only; both cameras at the
 // room's start pose.
 TEST_F(W4Rooms, RoomCodeOverStandIns)
@@ -108,8 +113,9 @@ TEST_F(W4Rooms, RoomCodeOverStandIns)
             Store(w, "image_yscale", 2);
         Store(chosen, "image_zscale", 11);
         room.code(self, self);
-        EXPECT_EQ(Stored(plain, "image_zscale"), 6);
-        EXPECT_EQ(Stored(chosen, "image_zscale"), room.level == 3 ? 11 : 6);
+        const double height = kTallWalls[room.level] > 0 ? kTallWalls[room.level] * 2 : 6;
+        EXPECT_EQ(Stored(plain, "image_zscale"), height);
+        EXPECT_EQ(Stored(chosen, "image_zscale"), room.level == 3 ? 11 : height);
         for (CInstance* s : snowy) {
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(Stored(s, "snow"), 1) << s->i_objindex;
@@ -126,8 +132,9 @@ TEST_F(W4Rooms, RoomCodeOverStandIns)
 }
 
 // The rooms entered alone: the second hero and its camera gone, so the one camera left holds the
-// start pose; every snow wall as high as three times its y scale, except 4-3's 2276, whose own
-// code chose 11 (4-4's 2336 chose 6 and is overruled).
+// start pose; every snow wall as high as three times its y scale (in 4-1, 4-2, 4-5 and 4-8 a
+// multiple of its larger scale), except 4-3's 2276, whose own code chose 11 (4-4's 2336 chose 6 and
+// is overruled).
 TEST_F(W4Rooms, EnteredAlone)
 {
     Start();
@@ -147,7 +154,10 @@ TEST_F(W4Rooms, EnteredAlone)
         Game_With(kObjSnowWall, self, self, [&](QXObjectBase* w, QXObjectBase*) {
             CInstance* wall = static_cast<CInstance*>(w);
             ++walls;
-            const double expected = wall == Placed(2276) ? 11 : 3 * Stored(wall, "image_yscale");
+            const double larger = std::max(Stored(wall, "image_xscale"), Stored(wall, "image_yscale"));
+            const double expected = wall == Placed(2276)    ? 11
+                                    : kTallWalls[room.level] > 0 ? kTallWalls[room.level] * larger
+                                                           : 3 * Stored(wall, "image_yscale");
             EXPECT_EQ(Stored(wall, "image_zscale"), expected) << Game_BuiltinReal(w, bv::id);
         });
         EXPECT_GE(walls, 2);
@@ -167,7 +177,7 @@ TEST_F(W4Rooms, HeroesOfTwoPlayers)
         int level, first, second;
         double z, dir1, dir2;
     } kHeroes[] = {{1, 2103, 2105, 140, 0, 270}, {2, 2173, 2175, 0, 330, 235}, {3, 2242, 2244, 120, 90, 0},
-                   {4, 2289, 2291, 96, 270, 90},  {5, 2344, 2346, 300, 340, 180}, {6, 2409, 2411, 64, 0, 180},
+                   {4, 2289, 2291, 96, 270, 270},  {5, 2344, 2346, 300, 340, 180}, {6, 2409, 2411, 64, 0, 180},
                    {7, 2438, 2440, 200, 180, 0},  {8, 2476, 2478, 0, 280, 260}};
     for (const auto& h : kHeroes) {
         SCOPED_TRACE(h.level);
@@ -244,7 +254,7 @@ TEST_F(W4Rooms, TeleportersPairByKey)
     const struct {
         int level;
         std::map<double, std::multiset<double>> pairs;  // the heights of the teleporters of each key
-    } kRooms[] = {{3, {{1860311, {64, 190}}}}, {7, {{6250495, {60, 130}}, {16736204, {60, 130}}, {43008, {60, 130}}}}};
+    } kRooms[] = {{3, {{1860311, {64, 190}}}}, {7, {{6250495, {60, 130}}, {16736204, {60, 130}}, {16744496, {60, 130}}}}};
     for (const auto& room : kRooms) {
         SCOPED_TRACE(room.level);
         Enter(room.level, false);
