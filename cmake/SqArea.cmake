@@ -72,7 +72,8 @@ endfunction()
 # sq_test_suites(<test binary target> <prefix>): after each link, one CTest entry per GoogleTest
 # suite of the binary, named <prefix><suite>, runs the suite's tests in one process, and one more
 # runs the whole binary in a shuffled order unless the target is listed in SQ_UNSHUFFLED_TESTS; the
-# suites SQ_LONG_SUITES matches start first and run in their own entry only (see SqTestSuites.cmake).
+# suites SQ_LONG_SUITES matches start first and run in their own entries only, split into groups of
+# tests by SQ_SPLIT_PARAMETERS (see SqTestSuites.cmake).
 function(sq_test_suites target prefix)
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(shuffled ON)
@@ -81,7 +82,7 @@ function(sq_test_suites target prefix)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DPREFIX=${prefix} -DOUT=${suites_file}
-            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DSHUFFLED=${shuffled} "-DLONG=${SQ_LONG_SUITES}"
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DSHUFFLED=${shuffled} "-DLONG=${SQ_LONG_SUITES}" "-DSPLIT=${SQ_SPLIT_PARAMETERS}"
             "-DENVIRONMENT=SQ_SHARED_TESTDATA=${SQ_SHARED_TESTDATA}"
             -P ${PROJECT_SOURCE_DIR}/cmake/SqTestSuites.cmake
     VERBATIM)
