@@ -77,7 +77,7 @@ constexpr int32_t kGameGlobalCount = gv::kCount;
 constexpr int32_t kGameInstanceCount = int32_t(iv::kEnd) - int32_t(gv::kCount);
 constexpr int32_t kGameSlotCount = iv::kEnd;
 constexpr int32_t kGameVariableRecordCount = kGameSlotCount + int32_t(bv::kCount);
-constexpr int32_t kGameCodeEntryCount = 3122;
+constexpr int32_t kGameCodeEntryCount = 3130;
 
 // The records themselves (bound by the engine at load).
 extern CompiledVariableRef g_GameVariables[kGameVariableRecordCount];

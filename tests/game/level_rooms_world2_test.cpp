@@ -166,8 +166,8 @@ TEST_F(WorldTwoRooms, SecondHeroesStoreAroundTheRule)
                    {cll_RoomCC_rm_level_2_4_1413_Create, {{"direction", 150}}},
                    {cll_RoomCC_rm_level_2_5_1465_Create, {{"direction", 90}}},
                    {cll_RoomCC_rm_level_2_6_1502_Create, {{"direction", 90}}},
-                   {cll_RoomCC_rm_level_2_7_1551_Create, {{"z", 100}, {"direction", 145}}},
-                   {cll_RoomCC_rm_level_2_8_1630_Create, {{"z", 74}, {"direction", 20}}}};
+                   {cll_RoomCC_rm_level_2_7_1551_Create, {{"z", 16}, {"direction", 0}}},
+                   {cll_RoomCC_rm_level_2_8_1630_Create, {{"z", 110}, {"direction", 45}}}};
     for (double two : {0.0, 1.0}) {
         SetGlobal(gv::two_player, two);
         for (const auto& h : kHeroes) {

@@ -109,7 +109,7 @@ TEST_P(WorldTwoRoute, FinishesTheLevel)
     });
     EXPECT_EQ(secondMoved > 50, run.two) << secondMoved;  // on the arrows in two-player mode
     for (int n : run.moving) {
-        if (n) {  // 2-7's shuttle 1607 has the shortest run: 88 units
+        if (n) {  // 2-7's shuttle 1607 has the shortest run: 30 units, slowly
             EXPECT_GT(places[n].size(), 24u) << "moving platform " << n;
         }
     }
@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorldTwoRoute,
                          ::testing::Values(W2Run{1, "level_2_1.route", 18, false, {1320}, true, -1, true},
                                            W2Run{1, "level_2_1_hidden.route", 18, false, {1320}, false, 13, true},
                                            W2Run{1, "level_2_1_two.route", 18, true, {1320}, true, -1, true},
-                                           W2Run{2, "level_2_2.route", 50, false, {}, true, -1, true},
-                                           W2Run{2, "level_2_2_two.route", 50, true, {}, true, -1, true},
+                                           W2Run{2, "level_2_2.route", 54, false, {}, true, -1, true},
+                                           W2Run{2, "level_2_2_two.route", 54, true, {}, true, -1, true},
                                            W2Run{3, "level_2_3.route", 14, false, {}, true, -1, true},
                                            W2Run{3, "level_2_3_hidden.route", 14, false, {}, false, 37, true},
                                            W2Run{3, "level_2_3_two.route", 14, true, {}, true, -1, true},
@@ -225,7 +225,7 @@ TEST_F(WorldTwoEntry, NextLevelAfterAWorldsLastLevelOpensTheNextWorld)
 class WorldTwoWayBack : public LevelRoute {};
 
 // 2-7: a hero who falls from the heights climbs back within a few seconds, not by the start's
-// stair: from the snow under the ferries' row (the low platform west of the bridge, its flower,
+// stair: from the snow under the shuttles' row (the low platform west of the bridge, its flower,
 // whose bounce reaches the bridge, and the bridge's flower onto the tree of 200, 1615); from the
 // snow east of the bridge (the stumps of 33 and 66 against its east side, then the same flower);
 // and from the ridge's end up to the ledge of 235 (the stumps of 135 and 170 beside the lift 1612,

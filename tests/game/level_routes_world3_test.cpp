@@ -42,7 +42,7 @@ constexpr struct {
     double item;
 } kW3Hidden[8] = {{1727, 33}, {1779, 10}, {1823, 6}, {1873, 12}, {0, 0}, {1997, 34}, {0, 0}, {2101, 36}};
 // Each level's orbs (3-2 has three more on the way to its green portal, 3-4 a tenth on the tower
-// 1861, 3-5 a tenth at the south hub's ferry and an eleventh on the walk into its yard portal).
+// 1861, 3-5 a tenth riding the south hub's ferry and an eleventh on the walk into its yard portal).
 constexpr double kW3Orbs[8] = {9, 12, 9, 10, 11, 9, 9, 9};
 class WorldThreeRoute : public LevelRoute, public ::testing::WithParamInterface<W3Run> {};
 
@@ -69,9 +69,8 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
         drops = std::max(drops, Game_NativeReal(bn::instance_number, self, self, {double(kW3RouteRainDrop)}));
     });
     EXPECT_EQ(drops > 40, run.level == 3 || run.level == 6) << drops;
-    // Each moving platform travelled, within its range: the one the engine keeps (x_min to x_max,
-    // y_min to y_max) or, for 3-5's, the one its code stores for nothing to read (min_x to max_x,
-    // min_y to max_y) and the layout's obstacles keep.
+    // Each moving platform travelled, within the range it turns at (x_min to x_max, y_min to
+    // y_max) where it has one.
     for (int n : run.moving) {
         if (!n)
             continue;
@@ -83,10 +82,9 @@ TEST_P(WorldThreeRoute, FinishesTheLevel)
         const struct {
             const char *low, *high;
             bool x;
-        } kRanges[] = {{"x_min", "x_max", true}, {"min_x", "max_x", true}, {"y_min", "y_max", false}, {"min_y", "max_y", false}};
+        } kRanges[] = {{"x_min", "x_max", true}, {"y_min", "y_max", false}};
         for (const auto& r : kRanges) {
-            // A bound the platform's code does not store reads 0 (read without the error an unset
-            // variable gives).
+            // A platform with no range along an axis keeps the -1 its Create stores there.
             const auto bound = [p](const char* name) { return LevelThing_Var(p, GameVariable_Slot(name, int32_t(std::strlen(name)))); };
             const double lo = bound(r.low), hi = bound(r.high);
             if (!(hi > 0))
