@@ -206,7 +206,7 @@ void GraphicsRecorder_Draw(GraphicsRecorder* r, float x, float y, float z)
     float low[3], high[3];
     if (r->bounded)
         Matrix_TransformBox(tw, r->low, r->high, low, high);
-    if (r->bounded && Shader_NextDrawPlacesByMatrices() && Matrix_BoxOutsideClip(g_Matrices[kMatrixWVP], low, high)) {
+    if (r->bounded && Shader_NextDrawPlacesByMatrices() && Matrix_BoxOutsideClip(g_Matrices[kMatrixWVP], r->low, r->high)) {
         // every triangle lies outside the view: none is drawn
     } else if (r->triangles.count > 0 && g_GRDevice.ready) {
         if (r->bounded)
