@@ -274,6 +274,7 @@ bool Platform_Input_PointerEvent(const void* event, PlatformPointerEvent* out)
     *out = PlatformPointerEvent{};
     if (e.type == SDL_MOUSEMOTION) {
         ToRender(e.motion.windowID, e.motion.x, e.motion.y, &out->x, &out->y);
+        out->move = true;
         return true;
     }
     if (e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP)
@@ -281,6 +282,20 @@ bool Platform_Input_PointerEvent(const void* event, PlatformPointerEvent* out)
     ToRender(e.button.windowID, e.button.x, e.button.y, &out->x, &out->y);
     out->button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
     out->down = e.type == SDL_MOUSEBUTTONDOWN;
+    return true;
+}
+
+// A key press or release read without the handlers.
+bool Platform_Input_KeyEvent(const void* event, PlatformKeyEvent* out)
+{
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+    *out = PlatformKeyEvent{};
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP)
+        return false;
+    out->scancode = e.key.keysym.scancode;
+    out->key = Platform_Input_KeyCode(e.key.keysym.scancode);
+    out->down = e.type == SDL_KEYDOWN;
+    out->repeat = e.key.repeat != 0;
     return true;
 }
 

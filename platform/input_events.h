@@ -35,8 +35,17 @@ struct PlatformPointerEvent {
     int32_t x = 0, y = 0;
     int32_t button = 0;
     bool down = false;
+    bool move = false;  // a move (no button went down or up)
 };
 bool Platform_Input_PointerEvent(const void* event, PlatformPointerEvent* out);
+// The key of an SDL event, read without touching the key state: its scancode, its engine key
+// code (0 when it has none), whether it went down and whether it is an auto-repeat. False when
+// the event is no key press or release.
+struct PlatformKeyEvent {
+    int32_t scancode = 0, key = 0;
+    bool down = false, repeat = false;
+};
+bool Platform_Input_KeyEvent(const void* event, PlatformKeyEvent* out);
 // Forgets the held modifier keys (a focus change, a new game).
 void Platform_Input_Reset();
 

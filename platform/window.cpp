@@ -18,6 +18,7 @@ bool s_eventsOpened = false;  // the queue of Platform_Window_OpenEvents
 bool s_shown = false;
 bool s_cursorWanted = true;
 bool s_pointerInside = false;
+bool s_pointerHeld = false;  // the application's own box has the pointer
 int s_swapInterval = 0;
 int s_appliedInterval = -1;
 bool s_swapCanWait = false;
@@ -33,7 +34,10 @@ int CurrentDisplay()
 }
 
 // Shows or hides the system pointer.
-void ApplyCursor() { SDL_ShowCursor(s_cursorWanted || !s_pointerInside ? SDL_ENABLE : SDL_DISABLE); }
+void ApplyCursor()
+{
+    SDL_ShowCursor(s_cursorWanted || s_pointerHeld || !s_pointerInside ? SDL_ENABLE : SDL_DISABLE);
+}
 
 
 // Opens SDL's video on a real window system: the driver the user names in SDL_VIDEODRIVER, else
@@ -261,12 +265,23 @@ void Platform_Window_ShowCursor(bool shown)
         ApplyCursor();
 }
 
-// Moves the pointer (only while the window has the focus).
+// Moves the pointer (only while the window has the focus and no box of the application's holds it).
 void Platform_Window_WarpMouse(int x, int y)
 {
-    if (Platform_Window_HasFocus())
+    if (!s_pointerHeld && Platform_Window_HasFocus())
         SDL_WarpMouseInWindow(s_window, x, y);
 }
+
+// The application's own box takes the pointer, or gives it back.
+void Platform_Window_HoldPointer(bool held)
+{
+    s_pointerHeld = held;
+    if (s_videoOpened)
+        ApplyCursor();
+}
+
+// Whether it is held.
+bool Platform_Window_PointerHeld() { return s_pointerHeld; }
 
 // The wanted swap interval.
 void Platform_Window_SetSwapInterval(int interval) { s_swapInterval = interval < 0 ? 0 : interval; }

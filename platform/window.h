@@ -48,6 +48,10 @@ bool Platform_Window_HasFocus();
 // the window has the keyboard focus.
 void Platform_Window_ShowCursor(bool shown);
 void Platform_Window_WarpMouse(int x, int y);
+// While a box of the application's own is open the pointer is the box's: the system pointer is
+// shown whatever the game asked, and the game's moves of it are not made.
+void Platform_Window_HoldPointer(bool held);
+bool Platform_Window_PointerHeld();
 
 // The swap interval applied from the next swap (0 none, n: every n-th vertical blank), and
 // whether a swap with an interval of 1 or more really waits for the display (false while no

@@ -10,5 +10,5 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   libicu-dev \
   libbox2d-dev \
   libpcre2-dev \
-  xvfb \
+  xvfb xfonts-base \
   >/dev/null

@@ -118,13 +118,27 @@ void IO_View_Wheel(int32_t direction)
         g_IoEvents.wheelDown = 1;
 }
 
+// Drops the key and mouse-button presses and releases of the event side.
+static void IO_View_DropKeyEdges()
+{
+    std::memset(g_IoEvents.keyPressed, 0, sizeof g_IoEvents.keyPressed);
+    std::memset(g_IoEvents.keyReleased, 0, sizeof g_IoEvents.keyReleased);
+    g_IoEvents.mousePressedBits = g_IoEvents.mouseReleasedBits = 0;
+}
+
 // Zeroes the key tables of the event side.
 void IO_View_ClearKeys()
 {
     std::memset(g_IoEvents.keyDown, 0, sizeof g_IoEvents.keyDown);
-    std::memset(g_IoEvents.keyPressed, 0, sizeof g_IoEvents.keyPressed);
-    std::memset(g_IoEvents.keyReleased, 0, sizeof g_IoEvents.keyReleased);
-    g_IoEvents.mousePressedBits = g_IoEvents.mouseReleasedBits = 0;
+    IO_View_DropKeyEdges();
+}
+
+// Drops every press and release gathered for the next frame; what is held stays.
+void IO_View_DropEdges()
+{
+    IO_View_DropKeyEdges();
+    g_IoEvents.newMouseDown = false;
+    g_IoEvents.wheelUp = g_IoEvents.wheelDown = 0;
 }
 
 // A platform event through the view's handlers.

@@ -22,5 +22,9 @@ void IO_View_MouseMove(int32_t x, int32_t y);
 void IO_View_Wheel(int32_t direction);
 // Zeroes the event side's three key tables and its mouse-button edges.
 void IO_View_ClearKeys();
+// Drops the presses and releases of keys, mouse buttons and the wheel gathered since the last
+// frame, keeping what is held: input made while the game could not see it (paused) is not given
+// to it when it runs again.
+void IO_View_DropEdges();
 // One platform event (an SDL event record); false when it is no input event.
 bool IO_View_HandleEvent(const void* event);

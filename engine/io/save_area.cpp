@@ -180,6 +180,12 @@ const std::string& SaveArea_SaveDirectory()
     return s_saveDir;
 }
 
+std::string SaveArea_PackageFolder()
+{
+    const std::string& save = SaveArea_SaveDirectory();
+    return save.empty() ? save : save + "game";
+}
+
 SaveProblem SaveArea_Problem()
 {
     SaveArea_SaveDirectory();
@@ -224,6 +230,12 @@ bool MapSavePath(char* out, const char* name)
     if (!SaveArea_Standardise(name, s))
         return SaveArea_Emit(out, {});
     const std::string& save = SaveArea_SaveDirectory();
+    // A package's game saves into the save area itself: the folder it was unpacked in is
+    // emptied at its next start.
+    const bool packaged = !save.empty() && !s_workingDir.empty() &&
+                          SaveArea_WithinFolder(s_workingDir, SaveArea_PackageFolder());
+    if (packaged && SaveArea_Under(s, s_workingDir))
+        return SaveArea_Emit(out, save + s.substr(s_workingDir.size()));
     // A path already in the save area stays as it is, so mapping a mapped path changes nothing
     // (the game folder may lie above the save area: a home folder over ~/.local/share).
     if (SaveArea_Under(s, save))

@@ -36,6 +36,11 @@ const std::string& SaveArea_WorkingDirectory();
 // The save area with a trailing '/', created (mode 0700) on first use; empty when this
 // machine has none (neither XDG_DATA_HOME nor HOME usable).
 const std::string& SaveArea_SaveDirectory();
+// The save area's folder that game packages are unpacked into (emptied before every package
+// runs), with no trailing '/'; empty when this machine has no save area. A game whose folder lies
+// in it is a package's: its save names map to the save area itself, as every other game's do,
+// never into the folder it was unpacked in.
+std::string SaveArea_PackageFolder();
 // Why the save area can't be used: SAVE_NO_AREA (it can't be made: path and errno say where
 // and why) or SAVE_LOCKED (another instance holds it, so nothing is written into it); SAVE_FINE
 // when it is usable. Opens the save area when it is not open yet.
@@ -56,7 +61,9 @@ bool StandardisePath(const char* name, char* out, size_t size);
 
 // The name's place in the save area, keeping its letter case and spaces; false with the
 // empty path when the name is refused or falls outside the save area and the write list. A
-// path already inside the save area maps to itself, so mapping is idempotent.
+// name in the game's folder takes the same place below the save area; a path already inside
+// the save area maps to itself, so mapping is idempotent (and a game whose folder lies in the
+// save area keeps its saves beside it, but for a package's game: see SaveArea_PackageFolder).
 bool MapSavePath(char* out, const char* name);
 // The name's place among the packaged files, where names are stored lower-cased with every
 // space written as '_' (the exact-case file is used when only it exists); false with the

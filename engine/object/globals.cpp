@@ -284,14 +284,15 @@ bool Variable_ReadGlobalsBlock(IBuffer* buffer, GlobalsBlock* block)
 void Variable_ApplyGlobalsBlock(GlobalsBlock* block)
 {
     for (int32_t s = 0; s < block->count; s++) {
+        RValue* staged = &block->values[s];
         if (g_Global && g_Global->slotCount != 0) {
             RValue* cell = g_Global->SlotCell(s);
-            rvalue_free(cell);
-            *cell = block->values[s];  // the staged value's payload moves over
+            rvalue_destroy(cell);
+            rvalue_adopt(cell, staged);  // the staged reference moves over: the cell owns it now
+            *staged = RValue{{0.0}, 0, VALUE_UNDEFINED};  // emptied, not freed
         } else {
-            rvalue_free(&block->values[s]);
+            rvalue_set_undefined(staged);
         }
-        rvalue_set_undefined(&block->values[s]);
     }
     ResizeDeclared(block->flagCount);
     for (int32_t k = 0; k < block->flagCount; k++)

@@ -137,7 +137,7 @@ void CInstance::LoadState(CInstance* i, IBuffer* b, bool addToLists)
         if ((value.kind & 0xFFFFFF) == VALUE_UNSET && !i->slots)
             continue;  // a slot the instance never set stays absent
         RValue* cell = i->SlotCell(s);
-        rvalue_free(cell);
-        *cell = value;
+        rvalue_destroy(cell);
+        rvalue_adopt(cell, &value);  // an array read into value is the cell's from now on
     }
 }

@@ -142,28 +142,43 @@ bool CodeNamesMatch(const CompiledCodeLink& link)
     return true;
 }
 
-// Whether the link record serves this file: it has no code table, the file no code entry, or
-// the table names at least one of the file's entries, or leaves one of their places unnamed (a
-// file of another build of the compiled game is then checked entry by entry, and refused). A
-// file none of whose entries the table names is another game, run as bytecode.
-bool LinkNamesTheFile()
+// Whether the link record serves this file: it has no code table, the file no code entry, an
+// entry of the table within the file's count is unnamed (a test's table), every entry the two
+// have in common places is named alike (the compiled game's file, or one with fewer or more
+// entries), or the file is another build of the compiled game as a whole: the names the two
+// share are more than half of the table's and more than half of the file's entries (it is then
+// refused entry by entry). Any other file is another game, run as bytecode, whatever names it
+// shares with the compiled game (a user's object named like one of its objects). *shared gets
+// the number of the file's entries the table names.
+bool LinkNamesTheFile(uint32_t* shared)
 {
+    *shared = 0;
     const CompiledCodeLink* link = g_GameData.link;
     if (!link || link->codeEntryCount <= 0 || g_GameData.codeCount == 0)
         return true;
     std::unordered_set<std::string_view> names;
+    bool inPlace = true;
     for (int32_t i = 0; i < link->codeEntryCount; ++i) {
-        if (!link->codeTable[i].name && uint32_t(i) < g_GameData.codeCount)
+        const char* name = link->codeTable[i].name;
+        if (!name && uint32_t(i) < g_GameData.codeCount)
             return true;
-        if (link->codeTable[i].name)
-            names.insert(link->codeTable[i].name);
+        if (!name)
+            continue;
+        names.insert(name);
+        CodeEntryInfo e;
+        const bool there = uint32_t(i) < g_GameData.codeCount;
+        if (there && !(Code_GetEntry(uint32_t(i), &e) && e.name && std::strcmp(e.name, name) == 0))
+            inPlace = false;
     }
     for (uint32_t i = 0; i < g_GameData.codeCount; ++i) {
         CodeEntryInfo e;
         if (Code_GetEntry(i, &e) && e.name && names.count(e.name))
-            return true;
+            ++*shared;
     }
-    return false;
+    if (inPlace)
+        return true;
+    const uint64_t twice = uint64_t(*shared) * 2;
+    return twice > names.size() && twice > g_GameData.codeCount;
 }
 }  // namespace
 
@@ -449,9 +464,10 @@ bool Code_CreateLink()
 // builtin variable ids, and the global object with as many slots as the larger count.
 bool Code_BindLinkBeforeChunks()
 {
-    if (!LinkNamesTheFile()) {
-        g_DebugConsole->Output("The compiled code table names none of the file's %u code entries: they run as "
-                               "bytecode\n", g_GameData.codeCount);
+    uint32_t shared = 0;
+    if (!LinkNamesTheFile(&shared)) {
+        g_DebugConsole->Output("The compiled code table names %u of the file's %u code entries: the file is another "
+                               "game, its code runs as bytecode\n", shared, g_GameData.codeCount);
         *g_GameData.link = CompiledCodeLink{};
     }
     const CompiledCodeLink* link = g_GameData.link;

@@ -36,7 +36,7 @@ bool GamePackage_Expand(const std::string& archive, std::string* gameFile, std::
         *why = "the save area (" + area.path + ") can't take it: " + SaveStatus_ReasonWords(area.reason, area.err);
         return false;
     }
-    const std::string folder = SaveArea_SaveDirectory() + "game";
+    const std::string folder = SaveArea_PackageFolder();
     const std::string assets = folder + "/assets";
     std::string archiveReal, folderReal;
     if (Platform_RealPath(archive.c_str(), archiveReal) && Platform_RealPath(folder.c_str(), folderReal) &&

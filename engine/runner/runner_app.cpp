@@ -274,13 +274,14 @@ void UseBuiltinSplash()
 }
 }  // namespace
 
-// The failure on the console, then in a window or on standard error.
+// The failure on the console and on standard error (where a launcher or a script sees it),
+// then in a box until the player closes it or a terminate or interrupt signal does.
 void Runner_ReportStartFailure(const char* text)
 {
     g_ErrorConsole->Output("%s\n", text);
-    const bool window = !g_RunnerSettings.headless && Error_GetErrorWindows();
-    if (!window || !Platform_ShowErrorWindow("Error", text))
-        std::fprintf(stderr, "%s\n", text);
+    std::fprintf(stderr, "%s\n", text);
+    if (!g_RunnerSettings.headless && Error_GetErrorWindows())
+        Platform_ShowErrorWindow("Error", text);
 }
 
 // Opens the window.

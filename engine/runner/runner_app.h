@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-// Shows a start-up failure (a missing game file, no window): on the error console, and in the
-// error window, or on standard error with -headless, -noerrors or no display.
+// Shows a start-up failure (a missing game file, no window): on the error console and standard
+// error, then in the error window (not with -headless, -noerrors or no display) until it is
+// closed, by the player or by SIGTERM or SIGINT.
 void Runner_ReportStartFailure(const char* text);
 // Opens the game window at the header's size and applies the header's window options (nothing
 // with -headless); false, with the reason on the error console, when no window can be opened.

@@ -5,6 +5,7 @@
 #include "graphics/dialog_draw.h"
 #include "graphics/graphics_device.h"
 #include "input/io_state.h"
+#include "input/io_view.h"
 #include "platform/application.h"
 #include "platform/input_events.h"
 #include "platform/window.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ EngineSteps* s_steps = nullptr;  // the Debug box's step machine
 FrameCopy s_under;               // the last frame drawn under the box
 int32_t s_pressed = -1;          // the button a left press began on (-1 none)
 bool s_holding = false;          // a left press began over the box and is not released yet
+int32_t s_pointerX = 0, s_pointerY = 0;  // the pointer as the box sees it (the game's stays put)
+bool s_keyTaken[512] = {};       // keys (scancodes) whose press a box took, until their release
+
+constexpr int32_t kDebugRun = 0, kDebugSingleStep = 2, kDebugStop = 3, kDebugClose = 4;
+constexpr int32_t kKeyEnter = 13, kKeyEscape = 27;
 
 // What a box shows.
 struct Content {
@@ -85,16 +92,20 @@ int32_t ButtonAt(float x, float y, float box[4])
     return -1;
 }
 
-// A box opened (another one closed first).
+// A box opened (another one closed first): it has the pointer, which the game no longer moves.
 void Open(RunnerBox box)
 {
     RunnerBoxes_Close();
     if (g_RunnerSettings.headless || !Platform_Window_IsOpen())
         return;
     s_open = box;
+    s_pointerX = g_IoEvents.pointerX;
+    s_pointerY = g_IoEvents.pointerY;
+    Platform_Window_HoldPointer(true);
 }
 
-// A button released over the button it was pressed on.
+// A button released over the button it was pressed on. A game the Debug box runs again gets
+// none of the presses made while it was paused: they were made for the box.
 void Act(int32_t button)
 {
     if (s_open == kRunnerBoxAbout) {
@@ -102,10 +113,31 @@ void Act(int32_t button)
         return;
     }
     EngineSteps* steps = s_steps;
-    if (button >= 3)  // Stop and Close end the box
+    if (button >= kDebugStop)  // Stop and Close end the box
         RunnerBoxes_Close();
+    if ((button == kDebugRun || button == kDebugSingleStep) && g_MainLoop.paused)
+        IO_View_DropEdges();
     if (steps)
         Platform_DebugWindowAction(*steps, button);
+}
+
+// Return, keypad Enter and Escape close the open box (its OK, its Close); the press is the box's
+// with its repeats and its release, so the game sees no part of it.
+bool TakeKey(const PlatformKeyEvent& k)
+{
+    if (k.scancode < 0 || k.scancode >= int32_t(std::size(s_keyTaken)))
+        return false;
+    bool& taken = s_keyTaken[k.scancode];
+    if (taken && (!k.down || k.repeat)) {
+        taken = k.down;
+        return true;
+    }
+    taken = false;  // a new press: the release of the one taken was lost (a focus change)
+    if (s_open == kRunnerBoxNone || !k.down || k.repeat || (k.key != kKeyEnter && k.key != kKeyEscape))
+        return false;
+    taken = true;
+    Act(s_open == kRunnerBoxAbout ? 0 : kDebugClose);
+    return true;
 }
 }  // namespace
 
@@ -130,6 +162,8 @@ void RunnerBoxes_ToggleDebug(EngineSteps& steps)
 
 void RunnerBoxes_Close()
 {
+    if (s_open != kRunnerBoxNone)
+        Platform_Window_HoldPointer(false);
     s_open = kRunnerBoxNone;
     s_steps = nullptr;
     s_pressed = -1;
@@ -141,8 +175,17 @@ RunnerBox RunnerBoxes_Open() { return s_open; }
 
 bool RunnerBoxes_TakeEvent(const void* event)
 {
+    PlatformKeyEvent key;
+    if (Platform_Input_KeyEvent(event, &key))
+        return TakeKey(key);
     PlatformPointerEvent p;
-    if (s_open == kRunnerBoxNone || !Platform_Input_PointerEvent(event, &p) || p.button != 1)
+    if (s_open == kRunnerBoxNone || !Platform_Input_PointerEvent(event, &p))
+        return false;
+    s_pointerX = p.x;
+    s_pointerY = p.y;
+    if (p.move)
+        return true;  // the pointer is the box's: the game keeps the place it had
+    if (p.button != 1)
         return false;
     float box[4];
     const int32_t at = ButtonAt(float(p.x), float(p.y), box);
@@ -183,7 +226,7 @@ void RunnerBoxes_Draw(bool frameDrawn)
     for (size_t i = 0; i < lines.size(); ++i)
         DialogDraw_TextCentred(centre, box[1] + kPad + kLine * (1.5f + float(i)), box[2] - 2 * kPad, lines[i].c_str(),
                                0xFF000000u, 1, kLine);
-    const float px = float(g_IoEvents.pointerX), py = float(g_IoEvents.pointerY);
+    const float px = float(s_pointerX), py = float(s_pointerY);
     for (int32_t i = 0; i < n; ++i) {
         const float* r = buttons[i];
         const bool over = Inside(r, px, py), held = over && s_holding && s_pressed == i;

@@ -66,6 +66,36 @@ TEST_F(SaveAreaTest, NamesMapToSaveAndReadPaths)
     EXPECT_TRUE(SaveArea_NameIsValid("ab", 2));
 }
 
+// A package's game (its folder in the save area's package folder, which every package start
+// empties) saves into the save area itself and reads its packaged files from its folder; a game
+// folder elsewhere in the save area keeps its saves beside it, as it always did.
+TEST_F(SaveAreaTest, APackagesGameSavesIntoTheSaveAreaItself)
+{
+    const std::string S = save_, assets = S + "game/assets/";
+    ASSERT_EQ(SaveArea_PackageFolder(), S + "game");
+    struct Case {
+        std::string folder, name, save, read;
+    } cases[] = {
+        {assets, "keep.sav", S + "keep.sav", assets + "keep.sav"},
+        {assets, "Saves/Slot 1.ini", S + "Saves/Slot 1.ini", assets + "saves/slot_1.ini"},
+        {assets, assets + "keep.sav", S + "keep.sav", assets + "keep.sav"},  // working_directory + name
+        {assets, S + "keep.sav", S + "keep.sav", ""},                         // mapped again: the same
+        {assets, "../x.sav", S + "game/x.sav", ""},  // outside its folder: as any path in the save area
+        {S + "game/", "keep.sav", S + "keep.sav", S + "game/keep.sav"},
+        {S + "mods/", "keep.sav", S + "mods/keep.sav", S + "mods/keep.sav"},
+        {S + "gamer/", "keep.sav", S + "gamer/keep.sav", S + "gamer/keep.sav"},
+        {program_, "keep.sav", S + "keep.sav", program_ + "keep.sav"},
+    };
+    for (const Case& c : cases) {
+        SaveArea_SetProgramDirectory(c.folder.c_str());
+        char save[SAVE_PATH_MAX], read[SAVE_PATH_MAX];
+        EXPECT_EQ(MapSavePath(save, c.name.c_str()), !c.save.empty()) << c.folder << " " << c.name;
+        EXPECT_EQ(save, c.save) << c.folder << " " << c.name;
+        EXPECT_EQ(MapReadPath(read, c.name.c_str()), !c.read.empty()) << c.folder << " " << c.name;
+        EXPECT_EQ(read, c.read) << c.folder << " " << c.name;
+    }
+}
+
 TEST_F(SaveAreaTest, ExactCasePackagedFileIsFoundWhenNoLowerCaseOneExists)
 {
     Put(Program("Maps/Big.txt"), "x");

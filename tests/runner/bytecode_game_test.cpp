@@ -1,6 +1,6 @@
 // tests/runner/bytecode_game_test.cpp: a game of bytecode only, loaded through the header
 // pre-pass and the chunk pass and run frame by frame: where the link record gives no slot
-// counts (no record, or one whose code table names none of the file's entries), its global and
+// counts (no record, or one whose code table is not the file's as a whole), its global and
 // instance variables live in the slots the file's VARI gives (the older layout's: one per name),
 // keep their values from frame to frame and fill the global save block.
 #include "game_support.h"
@@ -15,6 +15,7 @@
 #include "runner/code_chunks.h"
 #include "runner/main_tick.h"
 #include "runner/startup.h"
+#include "support/console_capture.h"
 #include "vm/vm_buffer.h"
 
 #include <string>
@@ -40,6 +41,7 @@ uint32_t OlderOpcode(uint32_t op)
 // each and shows frames * 100 + count. The variable and builtin occurrences are recorded.
 struct Counter {
     bool older;
+    std::string object = "obj_counter";
     datafile::VariableRef frames{"frames", datafile::kVarGlobal, {}, {}};
     datafile::VariableRef count{"count", datafile::kVarInstance, {}, {}};
     datafile::FunctionRef show{"show_debug_message", {}};
@@ -72,8 +74,8 @@ struct Counter {
     // The code entries, their references and the object with its room.
     void AddTo(datafile::Writer& w)
     {
-        const int32_t create = w.AddCode("gml_Object_obj_counter_Create_0");
-        const int32_t step = w.AddCode("gml_Object_obj_counter_Step_0");
+        const int32_t create = w.AddCode("gml_Object_" + object + "_Create_0");
+        const int32_t step = w.AddCode("gml_Object_" + object + "_Step_0");
         VMWriteBuffer c;
         for (datafile::VariableRef* v : {&frames, &count}) {
             Number(c, 0);
@@ -107,7 +109,7 @@ struct Counter {
         if (older)
             w.AddVariable({"spare", datafile::kVarInstance, {}, {}});
         w.functions.push_back(show);
-        w.objects = {GameObject("obj_counter", {{0, 0, create}, {3, 0, step}})};
+        w.objects = {GameObject(object, {{0, 0, create}, {3, 0, step}})};
         w.rooms = {RoomWith({{0, 32, 32}})};
     }
 };
@@ -129,9 +131,11 @@ struct BytecodeGameCase {
     uint8_t format;  // 15: the newer CODE, VARI and FUNC layouts; 14: the older ones
     CompiledCodeLinkInit link;
     int32_t slots;  // the slot count of the global object and of every instance
+    const char* object = "obj_counter";  // obj_box: its Step entry is named in the other game's table
 };
 
 class BytecodeGame : public GameTest, public ::testing::WithParamInterface<BytecodeGameCase> {};
+class CompiledTable : public GameTest {};
 }  // namespace
 
 TEST_P(BytecodeGame, VariablesLiveInTheDataFilesSlotsFromFrameToFrame)
@@ -140,7 +144,7 @@ TEST_P(BytecodeGame, VariablesLiveInTheDataFilesSlotsFromFrameToFrame)
     UseLink(c.link);
     w = datafile::Writer{};
     w.header.format_version = c.format;
-    Counter counter{c.format < 15};
+    Counter counter{c.format < 15, c.object};
     counter.AddTo(w);
     ASSERT_TRUE(Load(w));
     EXPECT_EQ(g_GameData.link->codeEntryCount, 0);  // the file runs as bytecode
@@ -174,5 +178,43 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BytecodeGame,
                          ::testing::Values(BytecodeGameCase{"newer_without_link", 15, nullptr, 1},
                                            BytecodeGameCase{"newer_other_link", 15, OtherGameLink, 1},
                                            BytecodeGameCase{"older_without_link", 14, nullptr, 3},
-                                           BytecodeGameCase{"older_other_link", 14, OtherGameLink, 3}),
+                                           BytecodeGameCase{"older_other_link", 14, OtherGameLink, 3},
+                                           BytecodeGameCase{"newer_other_link_same_object", 15, OtherGameLink, 1,
+                                                            "obj_box"}),
                          [](const ::testing::TestParamInfo<BytecodeGameCase>& i) { return std::string(i.param.name); });
+
+// The compiled game serves a file whose entries stand where the table's do (fewer of them too);
+// a file of another build as a whole (most of either's code names are the other's), whose
+// entries stand elsewhere, is refused rather than run with the wrong functions. (A file that
+// shares only some names with the table, a user's object named like the compiled game's, runs as
+// bytecode: BytecodeGame's same-object case.)
+TEST_F(CompiledTable, ABuildOfTheCompiledGameIsServedOrRefusedAsAWhole)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> codes;
+        bool served;
+    } cases[] = {
+        {"the same build", {"gml_Object_obj_box_Step_0", "gml_Object_obj_box_Draw_0"}, true},
+        {"fewer entries, in place", {"gml_Object_obj_box_Step_0"}, true},
+        {"another build", {"gml_Object_obj_box_Draw_0", "gml_Object_obj_box_Step_0"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseLink(OtherGameLink);
+        w = datafile::Writer{};
+        std::vector<datafile::ObjectEvent> events;
+        for (const std::string& code : c.codes)
+            events.push_back({code.find("Step") != std::string::npos ? datafile::kEvStep : datafile::kEvDraw, 0,
+                              w.AddCode(code)});
+        w.objects = {GameObject("obj_box", events)};
+        w.rooms = {RoomWith({{0, 32, 32}})};
+        ErrorCapture errors;
+        EXPECT_EQ(Load(w), c.served);
+        EXPECT_EQ(errors.Contains("the file belongs to another build of the game"), !c.served);
+        if (c.served) {
+            EXPECT_EQ(g_GameData.link->codeEntryCount, 2);  // the compiled table, not an empty one
+        }
+        Restart();
+    }
+}

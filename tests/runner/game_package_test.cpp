@@ -2,7 +2,8 @@
 // the package is unpacked into the save area's "game" folder and its assets/game.ios runs with
 // its assets/splash.png as the splash; a package without a game says so ("Not an iOS package,
 // will retry...") and ends with status 1; entries named to climb out of the folder write nothing
-// outside it; a package that lies in that folder is refused, not emptied away. The packages share
+// outside it; a package that lies in that folder is refused, not emptied away; a package's game
+// saves into the save area itself, so its save is there at its next start. The packages share
 // one save area, in this order, so the one without a game also shows that nothing of the package
 // before it stays.
 #include "datafile/png.h"
@@ -46,15 +47,18 @@ int RunStatus(const std::string& command)
 
 TEST(GamePackage, RunsThePackagedGameAndRefusesAPackageWithoutOne)
 {
-    const std::string game = ReadFileText(SQ_BYTECODE_GAME);
+    const std::string game = ReadFileText(SQ_BYTECODE_GAME), saving = ReadFileText(SQ_SAVING_GAME);
     ASSERT_FALSE(game.empty()) << SQ_BYTECODE_GAME;
+    ASSERT_FALSE(saving.empty()) << SQ_SAVING_GAME;
     const std::vector<uint8_t> png = datafile::Png_Solid(64, 32, 0x3366CCFF);
     const std::string splash(png.begin(), png.end());
     TempDir dir;
     const std::string xdg = dir.file("xdg"), save = xdg + "/com.tavogames.sporyquon/";
     // The bytecode game counts its frames in a global and an instance variable and says
     // 101 times the frame each frame.
+    // The saving game says whether its keep.sav exists (0 or 1), then saves the game in it.
     const PackageCase cases[] = {
+        {"saves", {{"assets/game.ios", saving}}, false, 0, {"0"}, "", ""},
         {"good", {{"assets/game.ios", game}, {"assets/splash.png", splash}}, true, 0, {"101", "303"},
          "Splash image " + save + "game/assets/splash.png", ""},
         {"no_game", {{"assets/readme.txt", "no game in here"}}, false, 1, {"Not an iOS package, will retry..."}, "",
@@ -64,6 +68,7 @@ TEST(GamePackage, RunsThePackagedGameAndRefusesAPackageWithoutOne)
         {"inside", {{"assets/game.ios", game}}, false, 1, {}, "",
          "The game package " + save + "game/inside.zip can't be run: it lies in " + save +
              "game, the folder unpacking empties.", true},
+        {"saves_again", {{"assets/game.ios", saving}}, false, 0, {"1"}, "", ""},
     };
     for (const PackageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +94,8 @@ TEST(GamePackage, RunsThePackagedGameAndRefusesAPackageWithoutOne)
     // The climbing names wrote nothing above the game folder, inside the save area or out of it.
     namespace fs = std::filesystem;
     EXPECT_TRUE(fs::exists(save + "game/assets/game.ios"));
+    EXPECT_TRUE(fs::exists(save + "keep.sav"));  // the save, beside no package's files
+    EXPECT_FALSE(fs::exists(save + "game/assets/keep.sav"));
     for (const std::string& path : {save + "above.txt", save + "beside.txt", xdg + "/outside.txt",
                                     dir.file("outside.txt"), save + "game/beside.txt"})
         EXPECT_FALSE(fs::exists(path)) << path;

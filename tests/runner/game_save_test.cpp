@@ -5,10 +5,12 @@
 #include "game_support.h"
 
 #include "core/pending_room.h"
+#include "core/refarray.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
 #include "object/active_list.h"
 #include "object/game_settings.h"
+#include "object/globals.h"
 #include "object/instance.h"
 #include "runner/commands.h"
 #include "runner/game_save.h"
@@ -117,6 +119,67 @@ TEST_F(GameSaveTest, ASaveLoadedBackSavesTheSameBytes)
     EXPECT_EQ(ActiveList_First()->i_id, 100002);
     EXPECT_EQ(ActiveList_First()->i_next->i_id, 100001);
     buffer_free(h);
+}
+
+// Globals holding a string, an array and an array inside an array come back from a load with
+// the values saved, their own to read and change once the save that brought them is gone.
+TEST_F(GameSaveTest, GlobalStringsAndArraysComeBackFromALoad)
+{
+    UseLink(TestLink_FourSlots);
+    ASSERT_TRUE(Start());
+    auto set = [](int32_t slot, int32_t index, Val value) { Variable_SetGlobalSlot(100000 + slot, index, &value.v); };
+    auto get = [](int32_t slot, int32_t index) {
+        Val v;
+        EXPECT_TRUE(Variable_GetGlobalSlot(100000 + slot, index, &v.v)) << slot << "[" << index << "]";
+        return v;
+    };
+    auto element = [](Val& array, int32_t index) {
+        Val v;
+        EXPECT_TRUE(Array_GetElement(&v.v, &array.v, index)) << index;
+        return v;
+    };
+    auto text = [](Val v) { return StringOf(&v.v); };
+    auto number = [](Val v) { return rvalue_kind(&v.v) == VALUE_NUMBER ? v.v.val : -99.0; };
+    const int32_t whole = ARRAY_INDEX_WHOLE;
+    set(0, whole, Val("hello"));
+    for (int32_t k = 0; k < 3; k++)
+        set(1, k, Val(10.0 * (k + 1)));
+    Val inner, deep("deep"), seven(7.0);
+    Array_SetElement(&inner.v, &deep.v, 0);
+    Array_SetElement(&inner.v, &seven.v, 1);
+    set(2, 0, Val(1.0));
+    set(2, 1, std::move(inner));
+    const std::vector<uint8_t> saved = Dump();
+    // Every global changed; the old values stay held here, so their memory is not reused.
+    Val was0 = get(0, whole), was2 = get(2, whole);
+    set(0, whole, Val("other"));
+    set(1, 1, Val(-1.0));
+    set(2, whole, Val(5.0));
+    for (int load = 0; load < 2; load++) {
+        SCOPED_TRACE(load);
+        const int32_t h = BufferOf(saved);
+        ASSERT_TRUE(GameLoad_QueueBuffer(h));
+        ASSERT_TRUE(GameLoad_ApplyPending());
+        buffer_free(h);
+        EXPECT_EQ(Dump(), saved);
+        Frames(1);
+        EXPECT_EQ(text(get(0, whole)), "hello");
+        for (int32_t k = 0; k < 3; k++)
+            EXPECT_EQ(number(get(1, k)), 10.0 * (k + 1)) << k;
+        EXPECT_EQ(number(get(2, 0)), 1);
+        Val nested = get(2, 1);
+        ASSERT_EQ(rvalue_kind(&nested.v), VALUE_ARRAY);
+        EXPECT_EQ(text(element(nested, 0)), "deep");
+        EXPECT_EQ(number(element(nested, 1)), 7);
+        // Written after the load, the loaded values change as the globals' own.
+        set(1, 0, Val(99.0));
+        set(0, whole, Val("again"));
+        EXPECT_EQ(number(get(1, 0)), 99);
+        EXPECT_EQ(number(get(1, 2)), 30);
+        EXPECT_EQ(text(get(0, whole)), "again");
+    }
+    EXPECT_EQ(StringOf(&was0.v), "hello");
+    EXPECT_EQ(rvalue_kind(&was2.v), VALUE_ARRAY);
 }
 
 // An instance destroyed in the event that saves (not yet swept) does not come back with the

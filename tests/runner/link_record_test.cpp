@@ -114,8 +114,10 @@ TEST_F(LinkRecord, AFileOfAnotherBuildIsRefusedByName)
 {
     register_builtin("sq_link_builtin", TestBuiltin, 0);
     UseLink(LinkFillRecord);
-    // Entry 1 of the file names another function than the compiled table's entry 1.
+    // A build with an entry more before entry 1: entry 1 of the file names another function than
+    // the compiled table's entry 1.
     datafile::Writer stale = BasicGame();
+    stale.code.insert(stale.code.begin() + 1, stale.code[1]);
     stale.code[1].name = "gml_c";
     ConsoleRecord record;
     EXPECT_FALSE(Load(stale));

@@ -360,6 +360,23 @@ void ClickBoxButton(int i)
     ASSERT_GT(RunnerBoxes_Layout(box, buttons), i);
     BoxClick(buttons[i][0] + buttons[i][2] / 2, buttons[i][1] + buttons[i][3] / 2);
 }
+// A key going down (or its auto-repeat) or up, through the runner's handler of input events.
+void BoxKey(SDL_Scancode sc, bool down, bool repeat = false)
+{
+    SDL_Event e = FrameKeyDown(sc);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.repeat = repeat ? 1 : 0;
+    Runner_HandleInputEvent(&e);
+}
+// A pointer move to a window point, through the same handler.
+void BoxMove(int x, int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    Runner_HandleInputEvent(&e);
+}
 }  // namespace
 
 // The About and Debug boxes are drawn in the game's window over its frames, and the game runs on
@@ -435,4 +452,73 @@ TEST_F(WindowFrame, AboutAndDebugBoxesDrawnOverTheRunningGame)
     ClickBoxButton(3);  // Stop: the game ends at the machine's next step
     EXPECT_EQ(RunnerBoxes_Open(), kRunnerBoxNone);
     EXPECT_EQ(steps.state, kEngineTerminating);
+}
+
+// In a level the boxes close without the game's help: Return, keypad Enter and Escape close the
+// open box (About's OK, Debug's Close) and the game sees no part of their presses (they jumped or
+// chose in a menu, and the box stayed); the pointer is the box's while one is open (shown, never
+// moved by the game's mouse camera, which held it at the window's centre, its moves not given to
+// the game); and what was pressed while the Debug box held the game paused is not given to the
+// game when Run is pressed (a click came then, at the Run button's place).
+TEST_F(WindowFrame, BoxesTakeTheirKeysAndThePointerAndReplayNothing)
+{
+    w.AddRoom(RoomWith({}));
+    ASSERT_TRUE(StartGame());
+    EngineSteps steps;
+    steps.engine = Runner_EngineHooks();
+    steps.state = kEngineRunning;
+    const SDL_Event about = FrameKeyDown(SDL_SCANCODE_F1, KMOD_LCTRL | KMOD_LSHIFT);
+    const SDL_Event debug = FrameKeyDown(SDL_SCANCODE_F12, KMOD_RCTRL | KMOD_RSHIFT);
+    IO_Init();  // the input start of a full run: the key map
+    BoxMove(160, 120);
+    Frames(1);
+    const auto gameSaw = [](int32_t key) { return g_Io.keyDown[key] || g_Io.keyPressed[key] || g_Io.keyReleased[key]; };
+    const struct {
+        const SDL_Event* opens;
+        SDL_Scancode key;
+    } cases[] = {{&about, SDL_SCANCODE_RETURN}, {&about, SDL_SCANCODE_ESCAPE}, {&debug, SDL_SCANCODE_KP_ENTER},
+                 {&debug, SDL_SCANCODE_ESCAPE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        ASSERT_TRUE(Platform_HandleApplicationKey(steps, c.opens));
+        ASSERT_NE(RunnerBoxes_Open(), kRunnerBoxNone);
+        EXPECT_TRUE(Platform_Window_PointerHeld());
+        BoxMove(12, 34);  // toward the box: the game keeps the pointer where it had it
+        Frames(1);
+        EXPECT_EQ(g_Io.pointerX[0], 160);
+        EXPECT_EQ(g_Io.pointerY[0], 120);
+        BoxKey(c.key, true);
+        EXPECT_EQ(RunnerBoxes_Open(), kRunnerBoxNone);
+        EXPECT_FALSE(Platform_Window_PointerHeld());
+        Frames(1);
+        BoxKey(c.key, true, true);
+        BoxKey(c.key, false);  // after the box closed: still the box's
+        Frames(2);
+        EXPECT_FALSE(gameSaw(13) || gameSaw(27));
+    }
+    BoxKey(SDL_SCANCODE_RETURN, true);  // with no box open: the game's again
+    Frames(1);
+    EXPECT_TRUE(g_Io.keyPressed[13]);
+    BoxKey(SDL_SCANCODE_RETURN, false);
+    Frames(1);
+
+    // Paused by the Debug box: a click beside the box and a key pressed meanwhile are not given
+    // to the game when it runs again.
+    ASSERT_TRUE(Platform_HandleApplicationKey(steps, &debug));
+    ClickBoxButton(1);  // Pause
+    ASSERT_TRUE(g_MainLoop.paused);
+    Frames(1);
+    BoxClick(4, 4);
+    BoxKey(SDL_SCANCODE_SPACE, true);
+    BoxKey(SDL_SCANCODE_SPACE, false);
+    ClickBoxButton(0);  // Run
+    ASSERT_FALSE(g_MainLoop.paused);
+    for (int frame = 0; frame < 2; frame++) {
+        Frames(1);
+        EXPECT_FALSE(g_Io.mousePressed[0] || g_Io.mouseReleased[0] || g_Io.mouseDown[0]) << frame;
+        EXPECT_FALSE(gameSaw(32)) << frame;
+    }
+    BoxKey(SDL_SCANCODE_ESCAPE, true);
+    BoxKey(SDL_SCANCODE_ESCAPE, false);
+    EXPECT_EQ(RunnerBoxes_Open(), kRunnerBoxNone);
 }
