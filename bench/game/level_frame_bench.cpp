@@ -1153,7 +1153,9 @@ void PrintLevelTable()
         Row& row = rows[{r.players, r.level}];
         const double toReference = ToReference(r);
         measured[key] = toReference;
-        written << LevelName(r.level) << ' ' << r.players << ' ' << r.at << ' ' << toReference << '\n';
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %d %d %.3f\n", LevelName(r.level).c_str(), r.players, r.at, toReference);
+        written << line;
         row.cpu += r.frame.cpu;
         row.reference += r.reference.cpu;
         row.toReference += toReference;
