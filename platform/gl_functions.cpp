@@ -107,6 +107,11 @@ const PlatformGL kTable{
     [](int32_t n, const uint32_t* b) { glDeleteBuffers(n, b); },
     [](uint32_t t, uint32_t b) { glBindBuffer(t, b); },
     [](uint32_t t, intptr_t n, const void* d, uint32_t u) { glBufferData(t, n, d, u); },
+    [](int32_t n, uint32_t* q) { glGenQueries(n, q); },
+    [](int32_t n, const uint32_t* q) { glDeleteQueries(n, q); },
+    [](uint32_t t, uint32_t q) { glBeginQuery(t, q); },
+    [](uint32_t t) { glEndQuery(t); },
+    [](uint32_t q, uint32_t n, uint32_t* v) { glGetQueryObjectuiv(q, n, v); },
 };
 }  // namespace
 

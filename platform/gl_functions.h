@@ -91,6 +91,12 @@ struct PlatformGL {
     void (*DeleteBuffers)(int32_t n, const uint32_t* names);
     void (*BindBuffer)(uint32_t target, uint32_t name);
     void (*BufferData)(uint32_t target, intptr_t size, const void* data, uint32_t usage);
+    // Occlusion queries (the level-frame benchmark counts the pixels each draw shades).
+    void (*GenQueries)(int32_t n, uint32_t* names);
+    void (*DeleteQueries)(int32_t n, const uint32_t* names);
+    void (*BeginQuery)(uint32_t target, uint32_t name);
+    void (*EndQuery)(uint32_t target);
+    void (*GetQueryObjectuiv)(uint32_t name, uint32_t value, uint32_t* result);
 };
 
 // OpenGL's numbers for what the engine asks of it.
@@ -125,6 +131,7 @@ constexpr uint32_t kDepthComponent24 = 0x81A6, kDepthAttachment = 0x8D00, kStenc
 constexpr uint32_t kStencilAttachment = 0x8D20, kTextureBinding2D = 0x8069, kPackAlignment = 0x0D05;
 constexpr uint32_t kUnpackAlignment = 0x0CF5;
 constexpr uint32_t kArrayBuffer = 0x8892, kStreamDraw = 0x88E0, kStaticDraw = 0x88E4;
+constexpr uint32_t kSamplesPassed = 0x8914, kQueryResult = 0x8866;
 }  // namespace gl
 
 // The table of the current context's functions (every entry set; usable once a context is

@@ -9,8 +9,9 @@
 // vertex batch drew from a copy of its vertices) made once, with one plain program reading the
 // draw's texture at its texture coordinates, the same matrices, the depth test and the faces culled
 // as the frame had them, nothing blended, then a swap; and against a reference frame that is the
-// same at every point. At exit a table gives each level's frame against its floor and, in reference
-// frames, against the median level.
+// same at every point. At exit a table gives what each level's frame costs a player (the process
+// CPU with its GL work waited for, the reference frame's beside it), and in reference frames against
+// the kept baseline (level_frame_baseline.txt), its floor and the median level.
 #include "bench_game_data.h"
 #include "core/builtin_table.h"
 #include "core/clock.h"
@@ -149,6 +150,7 @@ struct GLCounts {
     long outOfView = 0;     // draws wholly outside the view volume (every vertex beyond one clip plane)
     long sameUniforms = 0;  // uploads of the values the location already held
     long uploads = 0;       // vertex buffers made or filled during the frame
+    double shaded = 0;      // pixels the frame's draws shaded (passed the depth test), over the window's
 };
 GLCounts s_counts;
 PlatformGL s_countingGL{};
@@ -197,6 +199,10 @@ void NoteBufferUpload(VertexBuffer* vb, const void* bytes, size_t n)
 // Draws of the recorded frame by the object whose draw event made them (-1: none), and of them
 // those wholly outside the view volume.
 std::map<int32_t, std::pair<long, long>> s_drawsByObject;
+// Each draw of the recorded frame's occlusion query (the pixels it shaded) and its object, and
+// the pixels shaded by object.
+std::vector<std::pair<uint32_t, int32_t>> s_drawQueries;
+std::map<int32_t, double> s_shadedByObject;
 std::set<CInstance*> s_drawnInstances;
 bool s_drewToSurface = false;  // a draw of the recorded frame went into a framebuffer
 
@@ -282,7 +288,31 @@ void NoteDraw(uint32_t mode, int32_t first, int32_t count)
         if (!again)
             s_floorDraws.push_back(std::move(d));
     }
+    uint32_t query = 0;
+    if (gl.GenQueries)
+        gl.GenQueries(1, &query);
+    if (query) {
+        gl.BeginQuery(gl::kSamplesPassed, query);
+        s_drawQueries.emplace_back(query, g_InstanceBeingDrawn ? g_InstanceBeingDrawn->i_objindex : -1);
+    }
     gl.DrawArrays(mode, first, count);
+    if (query)
+        gl.EndQuery(gl::kSamplesPassed);
+}
+
+// The pixels the recorded frame's draws shaded, by object (-1: none), from their queries (freed).
+std::map<int32_t, double> ShadedByObject()
+{
+    std::map<int32_t, double> shaded;
+    const PlatformGL& gl = *Platform_GL();
+    for (const auto& [query, object] : s_drawQueries) {
+        uint32_t samples = 0;
+        gl.GetQueryObjectuiv(query, gl::kQueryResult, &samples);
+        gl.DeleteQueries(1, &query);
+        shaded[object] += samples;
+    }
+    s_drawQueries.clear();
+    return shaded;
 }
 // The values each location of each program was last given: an upload of the same values again
 // is counted.
@@ -567,10 +597,14 @@ void RecordFrame()
     s_drawsByObject.clear();
     s_drawnInstances.clear();
     s_drewToSurface = false;
+    ShadedByObject();
     WindowFrame();
     g_GRDevice.gl = s_realGL;
     VertexDevice_Install(&s_realDevice);
     s_counts.drawnInstances = long(s_drawnInstances.size());
+    s_shadedByObject = ShadedByObject();
+    for (const auto& [object, pixels] : s_shadedByObject)
+        s_counts.shaded += pixels / (double(kWindowWidth) * kWindowHeight);
     const PlatformGL& gl = *s_realGL;
     for (FloorDraw& d : s_floorDraws)
         if (!d.device) {
@@ -869,9 +903,12 @@ struct PointResult {
     long draws, uniforms, floorDraws;
     FrameCost noCopy, surface;  // the floor without the surface's copy, and through a surface (two views)
     FrameCost reference;        // the reference frame's (the same work at every point)
+    double shaded = 0;          // the pixels the frame shaded, in windows
 };
 std::vector<PointResult> s_results;
 void PrintLevelTable();
+// A point's frame in reference frames (0 when no reference frame was measured).
+double ToReference(const PointResult& r) { return r.reference.cpu > 0 ? r.frame.cpu / r.reference.cpu : 0; }
 
 // Rounds of frames of the level and of its floors, taking turns.
 constexpr int kRounds = 7, kFramesARound = 4;
@@ -901,8 +938,8 @@ void PrintDraws(int level, int players, int at)
     RecordFrame();
     const std::string point = LevelName(level) + " p" + std::to_string(players) + " at " + std::to_string(at);
     for (const auto& [object, n] : s_drawsByObject)
-        std::fprintf(stderr, "draws %s: %s %ld out %ld\n", point.c_str(), object < 0 ? "(none)" : Object_GetName(object), n.first,
-                     n.second);
+        std::fprintf(stderr, "draws %s: %s %ld out %ld shaded %.3f\n", point.c_str(), object < 0 ? "(none)" : Object_GetName(object),
+                     n.first, n.second, s_shadedByObject[object] / (double(kWindowWidth) * kWindowHeight));
     QXObjectBase* self = Variable_GlobalObject();
     rvalue_set_real(Game_Global(gv::view_range), -1);
     Game_Script(cll_Script_scr_deactivate_far_away_objects, self, self);
@@ -954,7 +991,7 @@ void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at
         }
         RecordFrame();
         SavePicture(level, players, at);
-        PointResult r{level, players, at, {}, {}, s_counts.draws, s_counts.uniforms, long(s_floorDraws.size()), {}, {}, {}};
+        PointResult r{level, players, at, {}, {}, s_counts.draws, s_counts.uniforms, long(s_floorDraws.size()), {}, {}, {}, s_counts.shaded};
         FloorFrames(f, 2);
         SavePicture(level, players, at, "_floor");
         // Where the frame goes through the application surface, two floors more tell the
@@ -984,7 +1021,7 @@ void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at
         state.SetIterationTime(r.frame.wall);
         state.counters["cpu_us"] = r.frame.cpu * 1e6;
         state.counters["reference_cpu_us"] = r.reference.cpu * 1e6;
-        state.counters["to_reference"] = r.reference.cpu > 0 ? r.frame.cpu / r.reference.cpu : 0;
+        state.counters["to_reference"] = ToReference(r);
         state.counters["floor_cpu_us"] = r.floor.cpu * 1e6;
         state.counters["main_us"] = r.frame.main * 1e6;
         state.counters["floor_main_us"] = r.floor.main * 1e6;
@@ -997,6 +1034,7 @@ void BM_LevelWindowFrame(benchmark::State& state, int level, int players, int at
         state.counters["same_uniforms"] = double(s_counts.sameUniforms);
         state.counters["uploads"] = double(s_counts.uploads);
         state.counters["drawn_instances"] = double(s_counts.drawnInstances);
+        state.counters["shaded"] = s_counts.shaded;
         if (std::getenv("SQ_BENCH_LEVEL_DRAWS"))
             PrintDraws(level, players, at);
         state.counters["views"] = VisibleViews();
@@ -1043,29 +1081,90 @@ PointResult MedianPoint(const std::vector<PointResult>& runs)
     return m;
 }
 
-// The table of the levels measured: per level and mode its frame (process CPU, the mean over its
-// points, each point the median of its repetitions), its worst point against that point's floor,
-// and its frame against the median level of its mode; with two views, the shares of the frame
-// that are the application surface's round trip and the shading beyond the floor through a
-// surface; then the costliest level of each mode against the median.
+// A point's key: players, level, route percentage.
+using PointKey = std::tuple<int, int, int>;
+
+// The kept baseline (bench/game/level_frame_baseline.txt): each point's frame in reference frames
+// as the run that made it measured it, one point a line ("1-1 1 0 1.234": level, players, route
+// percentage, reference frames); empty when there is none.
+std::map<PointKey, double> ReadBaseline()
+{
+    std::map<PointKey, double> baseline;
+    std::ifstream in(SQ_BENCH_LEVEL_BASELINE);
+    std::string name;
+    int players = 0, at = 0;
+    double toReference = 0;
+    while (in >> name >> players >> at >> toReference)
+        for (int level = 0; level < kLevels; ++level)
+            if (LevelName(level) == name)
+                baseline[{players, level, at}] = toReference;
+    return baseline;
+}
+
+// The median and the worst of figures with what each belongs to, and how many lie within a bound.
+struct Spread {
+    double median = 0, worst = 0;
+    PointKey worstAt{};
+    int within = 0, count = 0;
+};
+Spread SpreadOf(const std::map<PointKey, double>& figures, int players, double bound)
+{
+    Spread s;
+    std::vector<double> v;
+    for (const auto& [key, x] : figures) {
+        if (std::get<0>(key) != players)
+            continue;
+        v.push_back(x);
+        s.within += x <= bound ? 1 : 0;
+        if (x > s.worst)
+            s.worst = x, s.worstAt = key;
+    }
+    s.count = int(v.size());
+    s.median = Median(v);
+    return s;
+}
+
+// The table of the levels measured: per level and mode what a frame costs a player (the process
+// CPU a frame, every thread with its GL work waited for) and the reference frame's beside it, the
+// frame in reference frames (the mean of its points and its worst point) against the kept
+// baseline's, its worst point against that point's floor, its frame against the median level of
+// its mode, most draws and uniforms, the pixels shaded in windows, and with two views the shares of
+// the frame that are the application surface's round trip and the shading beyond the floor through
+// a surface; then each mode's median and worst point in reference frames, now and in the baseline.
+// Each point is the median of its repetitions. The points' figures are written to
+// level_frame_points.txt beside the benchmarks' save area, the form of the kept baseline.
 void PrintLevelTable()
 {
-    std::map<std::tuple<int, int, int>, std::vector<PointResult>> points;  // (players, level, at)
+    std::map<PointKey, std::vector<PointResult>> points;
     for (const PointResult& r : s_results)
         points[{r.players, r.level, r.at}].push_back(r);
+    const std::map<PointKey, double> baseline = ReadBaseline();
     struct Row {
-        double cpu = 0, wall = 0, worstToFloor = 0, worstToFloorWall = 0, trip = 0, shading = 0;
-        double toReference = 0;  // the frame in reference frames, mean of the points
+        double cpu = 0, reference = 0, worstToFloor = 0, worstToFloorWall = 0, trip = 0, shading = 0, shaded = 0;
+        double toReference = 0, worst = 0, baseline = 0;  // in reference frames: mean and worst point, the baseline's mean
         long draws = 0, uniforms = 0;
-        int points = 0, surfacePoints = 0;
+        int points = 0, surfacePoints = 0, baselinePoints = 0;
     };
     std::map<std::pair<int, int>, Row> rows;  // (players, level)
+    std::map<PointKey, double> measured;
+    std::ofstream written(SQ_BENCH_SAVE_AREA "/../level_frame_points.txt");
     for (const auto& [key, runs] : points) {
         const PointResult r = MedianPoint(runs);
         Row& row = rows[{r.players, r.level}];
+        const double toReference = ToReference(r);
+        measured[key] = toReference;
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %d %d %.3f\n", LevelName(r.level).c_str(), r.players, r.at, toReference);
+        written << line;
         row.cpu += r.frame.cpu;
-        row.wall += r.frame.wall;
-        row.toReference += r.reference.cpu > 0 ? r.frame.cpu / r.reference.cpu : 0;
+        row.reference += r.reference.cpu;
+        row.toReference += toReference;
+        row.worst = std::max(row.worst, toReference);
+        row.shaded += r.shaded;
+        if (const auto b = baseline.find(key); b != baseline.end()) {
+            row.baseline += b->second;
+            ++row.baselinePoints;
+        }
         row.worstToFloor = std::max(row.worstToFloor, r.floor.cpu > 0 ? r.frame.cpu / r.floor.cpu : 0);
         row.worstToFloorWall = std::max(row.worstToFloorWall, r.floor.wall > 0 ? r.frame.wall / r.floor.wall : 0);
         row.draws = std::max(row.draws, r.draws);
@@ -1077,47 +1176,54 @@ void PrintLevelTable()
             ++row.surfacePoints;
         }
     }
-    std::printf("\nLevel frames in the window (process CPU a frame, mean of the points; the worst point against its\n"
-                "floor, CPU and wall; the frame against the median level of the mode, each point's frame counted in\n"
-                "reference frames of its own rounds; most draws and uniforms; with a surface, the shares of the\n"
-                "frame that are its round trip and the shading, mean of the points)\n");
+    std::printf("\nLevel frames in the window, what a player pays: the process CPU a frame (every thread, its GL work waited\n"
+                "for; mean of the points) and the reference frame's; the frame in reference frames, mean of the points and\n"
+                "the worst point, and the kept baseline's mean; the worst point against its floor, CPU and wall; the frame\n"
+                "against the median level of the mode; most draws and uniforms; the pixels shaded, in windows; with a\n"
+                "surface, the shares of the frame that are its round trip and the shading (mean of the points)\n");
     for (int players = 1; players <= 2; ++players) {
-        std::vector<double> costs, cpus;
+        std::vector<double> costs;
         for (auto& [key, row] : rows)
             if (key.first == players) {
                 row.cpu /= row.points;
-                row.wall /= row.points;
+                row.reference /= row.points;
                 row.toReference /= row.points;
+                row.shaded /= row.points;
+                row.baseline = row.baselinePoints ? row.baseline / row.baselinePoints : 0;
                 if (row.surfacePoints) {
                     row.trip /= row.surfacePoints;
                     row.shading /= row.surfacePoints;
                 }
                 costs.push_back(row.toReference);
-                cpus.push_back(row.cpu);
             }
         if (costs.empty())
             continue;
         const double median = Median(costs);
-        std::printf("%d player%s  level   cpu_us  wall_us  to_floor  to_floor_wall  to_median  draws  uniforms  trip  shading\n",
+        std::printf("%d player%s  level  cpu_us  ref_us  to_ref  worst  baseline  to_floor  to_floor_wall  to_median  draws  uniforms  shaded"
+                    "  trip  shading\n",
                     players, players == 2 ? "s" : " ");
-        const Row* costliest = nullptr;
-        int costliestLevel = 0;
         for (const auto& [key, row] : rows) {
             if (key.first != players)
                 continue;
-            std::printf("           %5s  %7.0f  %7.0f  %8.2f  %13.2f  %9.2f  %5ld  %8ld", LevelName(key.second).c_str(), row.cpu * 1e6,
-                        row.wall * 1e6, row.worstToFloor, row.worstToFloorWall, median > 0 ? row.toReference / median : 0, row.draws,
-                        row.uniforms);
+            std::printf("           %5s  %6.0f  %6.0f  %6.2f  %5.2f  ", LevelName(key.second).c_str(), row.cpu * 1e6, row.reference * 1e6,
+                        row.toReference, row.worst);
+            row.baselinePoints ? std::printf("%8.2f", row.baseline) : std::printf("       -");
+            std::printf("  %8.2f  %13.2f  %9.2f  %5ld  %8ld  %6.2f", row.worstToFloor, row.worstToFloorWall, median > 0 ? row.toReference / median : 0,
+                        row.draws, row.uniforms, row.shaded);
             row.surfacePoints ? std::printf("  %4.2f  %7.2f\n", row.trip, row.shading) : std::printf("     -        -\n");
-            if (!costliest || row.toReference > costliest->toReference) {
-                costliest = &row;
-                costliestLevel = key.second;
-            }
         }
-        std::printf("costliest, %d player%s: %s at %.2fx the median level (the median level: %.2f reference frames, %.0f us\n"
-                    "of CPU a frame)\n",
-                    players, players == 2 ? "s" : "", LevelName(costliestLevel).c_str(), median > 0 ? costliest->toReference / median : 0,
-                    median, Median(cpus) * 1e6);
+        std::map<PointKey, double> kept;  // the baseline's figures of the points measured
+        for (const auto& [key, x] : measured)
+            if (const auto b = baseline.find(key); b != baseline.end())
+                kept[key] = b->second;
+        const Spread now = SpreadOf(measured, players, 1.25), before = SpreadOf(kept, players, 1.25);
+        std::printf("%d player%s, %d points in reference frames: median %.2f, worst %.2f (%s at %d), %d within 1.25", players,
+                    players == 2 ? "s" : "", now.count, now.median, now.worst, LevelName(std::get<1>(now.worstAt)).c_str(),
+                    std::get<2>(now.worstAt), now.within);
+        if (before.count)
+            std::printf("; the baseline's median %.2f, worst %.2f (%s at %d), %d within 1.25 of %d", before.median, before.worst,
+                        LevelName(std::get<1>(before.worstAt)).c_str(), std::get<2>(before.worstAt), before.within, before.count);
+        std::printf("\n");
     }
     std::fflush(stdout);
 }

@@ -11,6 +11,7 @@
 #include "graphics/camera.h"
 #include "graphics/gpu_state.h"
 #include "graphics/matrices.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/render_target.h"
 #include "graphics/shader_program.h"
 #include "graphics/shader_table.h"
@@ -179,6 +180,7 @@ bool GR_D3D_ResetDevice()
 // Not ready any more: the surfaces go with the context.
 void GR_D3D_Finish()
 {
+    OpaqueDraws_Drop();
     GR_Surface_FreeAll();
     VertexBuffer_ReleaseAll();
     VertexDevice_Install(nullptr);
@@ -241,6 +243,7 @@ void GR_D3D_EndScene()
     if (!g_GRDevice.inScene)
         return;
     GR_Perf_EndFrame();
+    OpaqueDraws_Flush();
     VertexBatch_Flush();
     VertexBatch_Reset();
     g_GRDevice.inScene = false;
@@ -299,6 +302,7 @@ void ClearByDrawing(uint32_t colour, uint32_t flags, float depth)
 // a quad over the viewport instead.
 void GR_Clear(uint32_t colour, int32_t stencil, uint32_t flags, float depth)
 {
+    OpaqueDraws_Flush();
     GRDeviceState& d = g_GRDevice;
     if (!d.ready || (flags & 3) == 0)
         return;
@@ -356,6 +360,7 @@ void GR_D3D_SetViewPort(int32_t x, int32_t y, int32_t w, int32_t h)
 // Applies a viewport: GL counts rows from the bottom of the window.
 void GR_D3D_ApplyViewPort(int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    OpaqueDraws_Flush();
     GRDeviceState& d = g_GRDevice;
     d.appliedX = x;
     d.appliedY = y;

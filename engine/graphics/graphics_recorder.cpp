@@ -6,6 +6,7 @@
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/shader_program.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
@@ -13,6 +14,7 @@
 #include "platform/gl_functions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -101,6 +103,7 @@ void GraphicsRecorder_AddPrimitive(GraphicsRecorder* r, int kind, int32_t n, con
 {
     if (n <= 0)
         return;
+    r->boxKnown = false;
     switch (kind) {
     case 2:
         std::memcpy(Extend(&r->lines, n), v, size_t(n) * 36);
@@ -162,9 +165,32 @@ std::vector<int32_t> GraphicsRecorder_BufferPieces(int32_t n)
     return pieces;
 }
 
-// Triangles from GL buffers (or memory), lines and points through the batch.
+namespace {
+// The triangles' box in the model's space, worked out once after the last primitive came.
+void TriangleBox(GraphicsRecorder* r)
+{
+    if (r->boxKnown)
+        return;
+    r->boxKnown = true;
+    r->bounded = r->triangles.count > 0;
+    for (int32_t i = 0; i < r->triangles.count && r->bounded; i++) {
+        const GRVertex36& v = r->triangles.vertices[i];
+        const float p[3] = {v.x, v.y, v.z};
+        for (int k = 0; k < 3; k++) {
+            r->bounded = r->bounded && std::isfinite(p[k]);
+            r->low[k] = i == 0 ? p[k] : std::min(r->low[k], p[k]);
+            r->high[k] = i == 0 ? p[k] : std::max(r->high[k], p[k]);
+        }
+    }
+}
+}  // namespace
+
+// Triangles from GL buffers (or memory), lines and points through the batch. The triangles are
+// drawn with their box in the world known to the program's choice of variant, and not at all
+// when it lies outside the view under a program that places vertices by the matrices.
 void GraphicsRecorder_Draw(GraphicsRecorder* r, float x, float y, float z)
 {
+    OpaqueDraws_Flush();  // the held draws come before these
     float w[16], t[16], tw[16];
     GR_D3D_GetMatrix(kMatrixWorld, w);
     Matrix_Identity(t);
@@ -176,7 +202,15 @@ void GraphicsRecorder_Draw(GraphicsRecorder* r, float x, float y, float z)
     GR_Texture_SetRepeat(true);
     VertexBatch_Flush();
     bool drawable = true;
-    if (r->triangles.count > 0 && g_GRDevice.ready) {
+    TriangleBox(r);
+    float low[3], high[3];
+    if (r->bounded)
+        Matrix_TransformBox(tw, r->low, r->high, low, high);
+    if (r->bounded && Shader_NextDrawPlacesByMatrices() && Matrix_BoxOutsideClip(g_Matrices[kMatrixWVP], r->low, r->high)) {
+        // every triangle lies outside the view: none is drawn
+    } else if (r->triangles.count > 0 && g_GRDevice.ready) {
+        if (r->bounded)
+            Shader_SetDrawBox(low, high);
         const PlatformGL& gl = *g_GRDevice.gl;
         if (const PlatformGL* bgl = BufferGL()) {
             if (!r->hasBuffers)
@@ -196,6 +230,7 @@ void GraphicsRecorder_Draw(GraphicsRecorder* r, float x, float y, float z)
                 done += n;
             }
         }
+        Shader_ClearDrawBox();
         int family, variant;
         Shader_LastSelection(&family, &variant);
         drawable = family >= 0 || Shader_ActiveProgram() >= 0;

@@ -39,6 +39,10 @@ struct GraphicsRecorder {
     bool hasBuffers = false;
     std::vector<RecorderGLBuffer> buffers;
     int32_t uploads = 0;           // GL buffer sets made so far
+    // The triangles' box in the model's space (known: worked out since the last primitive came;
+    // bounded: every position finite).
+    bool boxKnown = false, bounded = false;
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };
 
 // Grows a list by n vertices (doubling), or with -1 shrinks it to its exact size.

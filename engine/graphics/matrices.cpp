@@ -6,6 +6,7 @@
 #include "graphics/shader_program.h"
 #include "graphics/vertex_batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -219,6 +220,34 @@ void Matrix_TransformPoint(const float* m, const float* in, float* out)
 {
     for (int c = 0; c < 4; c++)
         out[c] = in[0] * m[c] + in[1] * m[4 + c] + in[2] * m[8 + c] + m[12 + c];
+}
+
+// Projects each point, then the bounds of the pixel centres, widened and kept within the viewport.
+bool Matrix_WindowPixels(const float* viewProjection, const double (*points)[3], int count, const int32_t viewport[4], int32_t rect[4])
+{
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    for (int k = 0; k < count; k++) {
+        const double* q = points[k];
+        double clip[4];
+        for (int j = 0; j < 4; j++)
+            clip[j] = q[0] * viewProjection[j] + q[1] * viewProjection[4 + j] + q[2] * viewProjection[8 + j] + viewProjection[12 + j];
+        if (!(clip[3] > 1e-6))
+            return false;
+        const double wx = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
+        const double wy = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+        x0 = std::min(x0, wx), x1 = std::max(x1, wx), y0 = std::min(y0, wy), y1 = std::max(y1, wy);
+    }
+    if (count <= 0)
+        return false;
+    const double left = std::max<double>(viewport[0], std::floor(x0) - 2);
+    const double right = std::min<double>(viewport[0] + viewport[2], std::ceil(x1) + 2);
+    const double bottom = std::max<double>(viewport[1], std::floor(y0) - 2);
+    const double top = std::min<double>(viewport[1] + viewport[3], std::ceil(y1) + 2);
+    rect[0] = int32_t(left);
+    rect[1] = int32_t(bottom);
+    rect[2] = std::max(0, int32_t(right - left));
+    rect[3] = std::max(0, int32_t(top - bottom));
+    return true;
 }
 
 // One Newton step after the estimate.

@@ -3,6 +3,7 @@
 // the matrix builders. Row-vector convention: a point is a row vector times the matrix,
 // element r * 4 + c is row r, column c, the translation sits in elements 12-14.
 #pragma once
+#include <cstdint>
 
 enum MatrixKind { kMatrixView = 0, kMatrixProjection = 1, kMatrixWorld = 2, kMatrixWorldView = 3, kMatrixWVP = 4 };
 inline constexpr int kMatricesMax = 5;
@@ -24,6 +25,11 @@ void Matrix_Identity(float* out);
 // matrix m (row vectors times m, as the programs place vertices), with a margin for rounding: a
 // draw of vertices in the box then produces no pixel.
 bool Matrix_BoxOutsideClip(const float* m, const float low[3], const float high[3]);
+// The window pixels (GL's x, y, width, height, within the viewport) that points placed by a
+// view-projection matrix (row vectors times it) fall on, two pixels wider on each side for
+// rounding (a point drawn at a pixel projects onto its centre); false when a point lies at or
+// behind the eye's plane, or there is none.
+bool Matrix_WindowPixels(const float* viewProjection, const double (*points)[3], int count, const int32_t viewport[4], int32_t rect[4]);
 // The box around a box's eight corners placed by a matrix (no projection: w taken as 1).
 void Matrix_TransformBox(const float* m, const float low[3], const float high[3], float outLow[3], float outHigh[3]);
 // out = a x b (out may not alias a or b).

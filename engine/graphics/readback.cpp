@@ -6,6 +6,7 @@
 #include "graphics/image_codecs.h"
 #include "graphics/image_png.h"
 #include "graphics/matrices.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/render_target.h"
 #include "graphics/texture.h"
 #include "graphics/texture_table.h"
@@ -86,6 +87,7 @@ uint8_t* ReadFramebuffer(int32_t framebuffer, int32_t x, int32_t y, int32_t w, i
 // never reaches GL.
 uint8_t* GR_Screen_ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    OpaqueDraws_Flush();
     VertexBatch_Flush();
     if (!g_GRDevice.ready)
         return nullptr;
@@ -166,6 +168,7 @@ uint8_t* GR_Texture_ReadPixels(Texture* t, int32_t x, int32_t y, int32_t w, int3
     }
     if (t->glTexture == -1 || !g_GRDevice.ready)
         return nullptr;
+    OpaqueDraws_Flush();
     VertexBatch_Flush();
     const PlatformGL& gl = *g_GRDevice.gl;
     gl.PixelStorei(gl::kPackAlignment, 4);
@@ -186,6 +189,7 @@ uint8_t* GR_Texture_ReadPixels(Texture* t, int32_t x, int32_t y, int32_t w, int3
 // A surface's rectangle, clipped to its texture.
 uint8_t* GR_Surface_ReadPixels(Texture* t, int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    OpaqueDraws_Flush();
     VertexBatch_Flush();
     if (!t || !g_GRDevice.ready || w <= 0 || h <= 0)
         return nullptr;
@@ -198,6 +202,7 @@ uint8_t* GR_Surface_ReadPixels(Texture* t, int32_t x, int32_t y, int32_t w, int3
 // A block into a surface.
 void GR_Surface_WritePixels(const uint8_t* pixels, Texture* t, int32_t x, int32_t y, int32_t w, int32_t h)
 {
+    OpaqueDraws_Flush();
     VertexBatch_Flush();
     if (!t || !pixels || !g_GRDevice.ready || t->glTexture == -1)
         return;
@@ -227,6 +232,7 @@ void GR_Surface_WritePixels(const uint8_t* pixels, Texture* t, int32_t x, int32_
 // with it one to one; nothing reaches GL when no part does.
 void GR_Surface_Copy(Texture* dest, int32_t x, int32_t y, Texture* src, int32_t sx, int32_t sy, int32_t w, int32_t h)
 {
+    OpaqueDraws_Flush();
     VertexBatch_Flush();
     if (!dest || !src || !g_GRDevice.ready || src->width <= 0 || src->height <= 0)
         return;
@@ -261,6 +267,7 @@ void GR_Surface_Copy(Texture* dest, int32_t x, int32_t y, Texture* src, int32_t 
     const float fx0 = float(x0), fy0 = float(y0), fx1 = float(x1), fy1 = float(y1);
     GR_Texture_DrawQuad(src, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, fx0, fy0, fx1, fy0, fx1, fy1, fx0, fy1,
                         float(u0), float(v0), float(u1), float(v1));
+    OpaqueDraws_Flush();
     VertexBatch_Flush();
     RenderTarget_SetYDirection(ydir);
     GR_D3D_SetMatrices(world, view, projection);

@@ -2,6 +2,7 @@
 #include "graphics/render_target.h"
 
 #include "graphics/graphics_device.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
 #include "graphics/window_state.h"
@@ -73,6 +74,7 @@ void DetachExtras(RenderTarget& e)
 // The guarded bind.
 void GL_BindFramebuffer(int32_t name, const char* file, int line)
 {
+    OpaqueDraws_Flush();  // the held draws go to the target bound now
     if (name == -1)
         g_OutputConsole->Output("File: %s\n, Line: %d\n\n", s_bindFile, s_bindLine);
     s_bindFile = file;

@@ -5,6 +5,7 @@
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/shader_table.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_batch.h"
@@ -49,6 +50,7 @@ bool s_variantsOn = true;
 // The world box of the draw about to be made, when known.
 bool s_drawBoxSet = false;
 bool s_drawOpaque = false;  // the next draw's vertex colours are all opaque
+uint32_t s_forcedRegions = 0;  // region switches taken as holding (a part of a draw in parts)
 float s_drawLow[3], s_drawHigh[3];
 
 void SendHeld(const PlatformGL& gl, int32_t location, const HeldValue& h);
@@ -477,9 +479,11 @@ void DrawCorner(int k, double point[3])
 
 // Whether a switch holds for the next draw: the base stage holds the white texture, or the
 // uniform holds the value, or (a region's switch) the draw lies wholly outside the region, or
-// wholly nearer than the depth.
+// wholly nearer than the depth, or is a part of a draw in parts where the switch holds.
 bool SwitchHolds(const ShaderProgram& p, const ShaderSwitch& sw)
 {
+    if (sw.region && ((s_forcedRegions >> (&sw - p.switches.data())) & 1))
+        return true;
     if (sw.opaque) {
         const GPUAppliedMirror& m = g_GPUApplied;
         const Texture* base = Texture_GetStage(0);
@@ -515,6 +519,7 @@ bool SwitchHolds(const ShaderProgram& p, const ShaderSwitch& sw)
 // Links a program and finds its switches (its variants are built when first used).
 bool Shader_LinkProgram(ShaderProgram* p, std::string* error, const std::vector<std::string>& attributes)
 {
+    OpaqueDraws_Flush();  // a held draw may be drawn with it
     FreeVariants(p);
     p->switches.clear();
     p->variants.clear();
@@ -1050,6 +1055,67 @@ void Shader_ClearDrawBox() { s_drawBoxSet = false; }
 
 void Shader_SetDrawOpaque(bool opaque) { s_drawOpaque = opaque; }
 
+void Shader_ForceRegions(uint32_t bits) { s_forcedRegions = bits; }
+
+namespace {
+// The points of the next draw's box at or past a depth: its corners there and where its edges
+// cross the depth. Returns how many (at most 20).
+int FarPart(double limit, double (*points)[3])
+{
+    double corner[8][3], depth[8];
+    for (int k = 0; k < 8; k++) {
+        DrawCorner(k, corner[k]);
+        depth[k] = ViewDepth(corner[k]);
+    }
+    int n = 0;
+    for (int k = 0; k < 8; k++) {
+        if (depth[k] >= limit)
+            std::memcpy(points[n++], corner[k], sizeof corner[k]);
+        for (int axis = 0; axis < 3; axis++) {  // the edge to the corner one axis higher
+            const int m = k | (1 << axis);
+            if (m == k || (depth[k] >= limit) == (depth[m] >= limit))
+                continue;
+            const double t = (limit - depth[k]) / (depth[m] - depth[k]);
+            for (int a = 0; a < 3; a++)
+                points[n][a] = corner[k][a] + t * (corner[m][a] - corner[k][a]);
+            ++n;
+        }
+    }
+    return n;
+}
+}  // namespace
+
+int Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], ShaderRegionPixels out[4])
+{
+    const ShaderProgram* p = Shader_GetProgram(s_active);
+    if (!p || p->program < 0 || !s_variantsOn || !s_drawBoxSet || !p->placesByMatrices || viewport[2] <= 0 || viewport[3] <= 0)
+        return 0;
+    int n = 0;
+    for (size_t i = 0; i < p->switches.size() && n < 4; i++) {
+        const ShaderSwitch& sw = p->switches[i];
+        if (!sw.region || SwitchHolds(*p, sw))
+            continue;
+        double points[20][3];
+        int count = 0;
+        if (sw.define.empty()) {  // a box: its corners
+            double low[3], high[3];
+            RegionBox(*p, sw, low, high);
+            for (int k = 0; k < 8; k++)
+                for (int axis = 0; axis < 3; axis++)
+                    points[k][axis] = (k >> axis) & 1 ? high[axis] : low[axis];
+            count = 8;
+        } else {  // the draw's part at or past the depth
+            count = FarPart(NearerLimit(*p, sw), points);
+        }
+        if (!Matrix_WindowPixels(viewProjection, points, count, viewport, out[n].rect))
+            continue;
+        out[n].bit = 1u << i;
+        out[n].nearer = !sw.define.empty();
+        ++n;
+    }
+    return n;
+}
+
 void Shader_AimUploads(const ShaderProgram* p) { s_aim = p; }
 
 void Shader_SetVariants(bool on)
@@ -1059,9 +1125,47 @@ void Shader_SetVariants(bool on)
         UseGLProgram(*g_GRDevice.gl, uint32_t(s_variantOf->program));
 }
 
+std::vector<ShaderKeptValue> Shader_KeepValues(const ShaderProgram& p)
+{
+    std::vector<ShaderKeptValue> kept;
+    if (p.program < 0)
+        return kept;
+    for (const ShaderUniform& u : p.uniforms)
+        if (const HeldValue* h = GameValue(UniformKey(uint32_t(p.program), u.location)))
+            kept.push_back({u.location, uint8_t(h->kind), h->size, h->words});
+    return kept;
+}
+
+void Shader_GiveBackValues(const ShaderProgram& p, const std::vector<ShaderKeptValue>& values)
+{
+    if (p.program < 0 || !g_GRDevice.ready)
+        return;
+    const ShaderProgram* aim = s_aim;
+    s_aim = &p;
+    for (const ShaderKeptValue& v : values) {
+        const HeldValue* now = GameValue(UniformKey(uint32_t(p.program), v.location));
+        if (now && now->kind == UploadKind(v.kind) && now->size == v.size && now->words == v.words)
+            continue;
+        const int per = v.kind == kUploadMatrices ? v.size * v.size : v.size;
+        const int count = per > 0 ? int(v.words.size()) / per : 0;
+        if (v.kind == kUploadMatrices)
+            Shader_UploadMatrices(v.location, v.size, count, reinterpret_cast<const float*>(v.words.data()), false);
+        else if (v.kind == kUploadInts)
+            Shader_UploadInts(v.location, v.size, count, reinterpret_cast<const int32_t*>(v.words.data()), false);
+        else
+            Shader_UploadFloats(v.location, v.size, count, reinterpret_cast<const float*>(v.words.data()));
+    }
+    s_aim = aim;
+}
+
+uint64_t Shader_ValueChanges() { return s_uploads; }
+
+int32_t Shader_RequestedProgram() { return s_requested; }
+
 // The GL objects go; the records stay.
 void Shader_DeleteGLPrograms()
 {
+    OpaqueDraws_Flush();
     Shader_DisableAttributes();
     if (g_GRDevice.ready)
         UseGLProgram(*g_GRDevice.gl, 0);

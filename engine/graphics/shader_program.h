@@ -38,15 +38,17 @@ enum ShaderStdUniform {
 // for what a draw puts outside the box of centre x, y, z (each a uniform read plus or minus a
 // number, or a number) and half sizes hx, hy, hz in the world: the author asserts the text gives
 // what the value gives at every point outside it. Only for programs whose vertex stage places
-// vertices by the matrices alone: a draw wholly outside uses the variant; a draw of triangles that
-// meets the box is split by the scissor, the variant drawing the pixels the box cannot reach.
+// vertices by the matrices alone: a draw wholly outside uses the variant; a held opaque draw large
+// in the view that meets the box (graphics/opaque_draws.h) is drawn with the variant and its pixels
+// within the box's drawn again without it.
 //
 // `#pragma specialize_nearer(NAME, depth)` compiles its variants with NAME defined (after the
 // `#version` line): the author asserts the text gives the same with NAME defined at every point
 // nearer the eye than depth (a uniform read plus or minus a number, or a number) along the view's
 // axis, the z of the world-view matrix times the position. Only for programs whose vertex stage
-// places vertices by the matrices alone: a draw wholly nearer uses the variant; a large draw of
-// triangles that reaches past the depth is split as above, around the pixels its far part can reach.
+// places vertices by the matrices alone: a draw wholly nearer uses the variant; a held opaque draw
+// large in the view that reaches past the depth is drawn in scissored rows, the variant drawing the
+// rows its far part cannot reach.
 //
 // `#pragma specialize_opaque(NAME)` compiles its variants with NAME defined: the author asserts the
 // text gives the same with NAME defined wherever the alpha of the base texture's texels and of the
@@ -108,6 +110,21 @@ void Shader_SetDrawBox(const float low[3], const float high[3]);
 void Shader_ClearDrawBox();
 // Whether the next draw's vertex colours are all opaque (a frozen buffer's record; off after it).
 void Shader_SetDrawOpaque(bool opaque);
+// A region switch the next draw meets (bit: the switch's bit in a switch set; nearer: a nearer
+// switch, else a box's) and the window pixels (GL's x, y, width, height) where it may fail.
+struct ShaderRegionPixels {
+    uint32_t bit = 0;
+    bool nearer = false;
+    int32_t rect[4] = {0, 0, 0, 0};
+};
+// For the next draw (its box set, under the active game program): each region switch that fails
+// for it only because of where it lies, with the window pixels within the viewport where it may
+// fail, from the view and projection matrices: those a box region's corners fall on, or for a
+// nearer switch those the draw's part at or past the depth falls on. A switch whose pixels are
+// unknown (points at or behind the eye's plane) is left out. Returns how many (at most four).
+int Shader_RegionPixels(const float* viewProjection, const int32_t viewport[4], ShaderRegionPixels out[4]);
+// Takes the region switches of these bits as holding (a part of a draw drawn in parts), or none.
+void Shader_ForceRegions(uint32_t bits);
 // Aims the uploads that follow at the game program p's own uniforms, by its own locations (null:
 // back to the program in use). While another GL program is in use (one of p's variants, say), the
 // values are held for p: sent when its program is next put in use, and its variants catch up from
@@ -115,6 +132,23 @@ void Shader_SetDrawOpaque(bool opaque);
 void Shader_AimUploads(const ShaderProgram* p);
 // Turns the variants' use on (the default) or off, for comparisons.
 void Shader_SetVariants(bool on);
+
+// A uniform value of a game program as kept to be given back later (kind: 0 floats, 1 ints, 2
+// matrices; size: components or the matrix dimension).
+struct ShaderKeptValue {
+    int32_t location = -1;
+    uint8_t kind = 0, size = 0;
+    std::vector<uint32_t> words;
+};
+// What each uniform of a game program is to hold now (those never given a value left out).
+std::vector<ShaderKeptValue> Shader_KeepValues(const ShaderProgram& p);
+// Gives a game program kept values back: each it no longer holds is uploaded to it as the game's
+// own upload would be (at once while it is in use, else held for it).
+void Shader_GiveBackValues(const ShaderProgram& p, const std::vector<ShaderKeptValue>& values);
+// Moves on whenever some uniform value changes: kept values taken at the same count are alike.
+uint64_t Shader_ValueChanges();
+// The program the next draw is to use (-1: none).
+int32_t Shader_RequestedProgram();
 
 // Whether a vertex stage's text sets gl_Position once, to cl_Matrices[4] (by number or by its
 // define) times vec4(in_Position, 1.0), directly or through a local set once to that.

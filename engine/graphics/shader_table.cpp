@@ -5,6 +5,7 @@
 
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/shader_program.h"
 #include "graphics/vertex_batch.h"
 
@@ -148,6 +149,7 @@ int32_t Shader_Count() { return int32_t(s_shaders.size()); }
 // Drops every shader.
 void Shader_FreeAll()
 {
+    OpaqueDraws_Flush();  // held draws name their shaders
     for (Shader* s : s_shaders)
         delete s;
     s_shaders.clear();

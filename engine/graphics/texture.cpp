@@ -6,6 +6,7 @@
 #include "graphics/graphics_device.h"
 #include "graphics/image_codecs.h"
 #include "graphics/image_png.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/render_target.h"
 #include "graphics/texture_pvr.h"
 #include "graphics/vertex_batch.h"
@@ -458,6 +459,7 @@ bool Texture_SetPixels(Texture* t, int32_t width, int32_t height, const uint8_t*
 {
     if (!t || width <= 0 || height <= 0 || !t->pixels || !pixels)
         return true;
+    OpaqueDraws_Flush();  // a held draw may read the pixels it had
     CopyRows(t, pixels, width, height);
     t->opaque = false;  // the GL copy is no longer what the upload read
     if (t->glTexture == -1)
@@ -470,6 +472,7 @@ void Texture_Free(Texture* t)
 {
     if (!t)
         return;
+    OpaqueDraws_Flush();  // a held draw may read it
     if (g_VertexBatch.texture == t) {
         VertexBatch_Flush();
         g_VertexBatch.texture = nullptr;
@@ -542,6 +545,7 @@ void Texture_ReleaseGL(Texture* t)
 {
     if (!t || (t->framebuffer != -1 && !g_TextureDeviceRelease))
         return;
+    OpaqueDraws_Flush();
     DeleteGL(t);
 }
 

@@ -4,6 +4,7 @@
 #include "graphics/builtin_shaders.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/shader_program.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_device.h"
@@ -79,6 +80,7 @@ void VertexBatch_Flush() { VertexDevice_Get().batchFlush(); }
 // Reserves room.
 void* VertexBatch_Reserve(int kind, void* texture, int format, int count)
 {
+    OpaqueDraws_Flush();  // the held draws come before these vertices
     VertexBatchState& b = g_VertexBatch;
     const int stride = kind == b.kind && format == b.format ? b.stride : StrideOf(format);
     if (stride <= 0)

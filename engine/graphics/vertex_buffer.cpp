@@ -3,6 +3,7 @@
 #include "graphics/vertex_buffer.h"
 
 #include "core/mem.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/vertex_device.h"
 #include "graphics/vertex_format.h"
 
@@ -28,6 +29,7 @@ void VertexBuffer_Delete(VertexBuffer* vb)
 {
     if (!vb)
         return;
+    OpaqueDraws_Flush();  // a held draw may read it
     VertexBuffer_Free(vb);
     MemFree(vb->bytes);
     if (vb->prev)
@@ -55,6 +57,7 @@ bool VertexBuffer_Init(VertexBuffer* vb, int format, int count, int usage)
 // The bytes are kept for a later restore.
 void VertexBuffer_Upload(VertexBuffer* vb, const void* bytes, size_t n)
 {
+    OpaqueDraws_Flush();  // a held draw may read what it held
     if (vb->byteCount != n || !vb->bytes) {
         MemFree(vb->bytes);
         vb->bytes = n ? static_cast<unsigned char*>(MEM_ALLOC(n)) : nullptr;
@@ -73,6 +76,7 @@ bool VertexBuffer_HasGLBuffer(const VertexBuffer* vb) { return vb && vb->device 
 void VertexBuffer_Free(VertexBuffer* vb)
 {
     if (vb && vb->device) {
+        OpaqueDraws_Flush();
         VertexDevice_Get().bufferDelete(vb);
         vb->device = 0;
     }

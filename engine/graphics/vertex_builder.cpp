@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/mem.h"
 #include "graphics/matrices.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/graphics_device.h"
 #include "graphics/shader_program.h"
 #include "graphics/vertex_batch.h"
@@ -283,6 +284,8 @@ void VertexBuilder_Submit(VertexBufferEntry* e, int kind, int64_t textureArgumen
         if (!VertexBuffer_Restore(e->gpu))
             return;
         VertexBatch_Flush();  // what waits in the batch is drawn without what this draw's record tells
+        if (OpaqueDraws_Hold(e, kind, texture))
+            return;
         Shader_SetDrawOpaque(e->opaqueColours);
         if (e->bounded) {  // where it lies in the world, for the program's choice of variant
             float low[3], high[3];

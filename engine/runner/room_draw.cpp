@@ -10,6 +10,7 @@
 #include "graphics/camera_manager.h"
 #include "graphics/graphics_device.h"
 #include "graphics/matrices.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/surface.h"
 #include "graphics/window_state.h"
 #include "io/profiler.h"
@@ -410,6 +411,12 @@ void Room_DrawInstance(CInstance* i, bool truncate)
                               i->i_imagescaley, i->i_imageangle, i->i_imageblend, i->i_imagealpha);
     }
     g_InstanceBeingDrawn = previous;
+}
+
+void Room_InstallDrawTags()
+{
+    OpaqueDraws_SetTagHooks([]() -> void* { return g_InstanceBeingDrawn; },
+                            [](void* tag) { g_InstanceBeingDrawn = static_cast<CInstance*>(tag); });
 }
 
 // Any sprite, or any instance performing the draw event.

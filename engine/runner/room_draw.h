@@ -30,6 +30,8 @@ bool Room_InstancesMayDraw();
 void Room_DrawByDepthWithBackgrounds(const RoomBounds& bounds);
 void Room_DrawByDepth();
 void Room_DrawInstances();
+// Tags the opaque draws the graphics device holds back by the instance being drawn.
+void Room_InstallDrawTags();
 // Scrolls the current room's layers by one frame with their elements' animation.
 void Room_ScrollLayers();
 // Moves the current room's eight legacy backgrounds by their speeds.

@@ -66,6 +66,7 @@
 #include "runner/resource_builtins.h"
 #include "runner/run_variables.h"
 #include "runner/room.h"
+#include "runner/room_draw.h"
 #include "runner/room_particles.h"
 #include "runner/room_switch.h"
 #include "runner/room_table.h"
@@ -222,6 +223,7 @@ bool InitRunnerSubsystems()
     Frame_ResetQueues();
     Layer_SetupPools();
     Room_InitViews();
+    Room_InstallDrawTags();
     Tilemap_SetGlobalMask(kTilemapGlobalMaskDefault);
     IO_SetRecording(g_RunnerSettings.recordFile.c_str(), g_RunnerSettings.record, g_RunnerSettings.playback);
     g_MainLoop = MainLoopState{};

@@ -16,6 +16,7 @@
 #include "graphics/d3d_mode.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_device.h"
+#include "graphics/opaque_draws.h"
 #include "graphics/shader_program.h"
 #include "graphics/shader_table.h"
 #include "graphics/vertex_batch.h"
@@ -650,6 +651,17 @@ protected:
         }
         return false;
     }
+    // A level entered, its start panel closed and the picture settings at their middle (so the
+    // frame goes straight to the window), two frames on; false when it does not get there.
+    bool EnterInPlay(int32_t room, bool twoPlayer, int32_t select)
+    {
+        if (!EnterLevel(room, twoPlayer, select) || !CloseStartPanel())
+            return false;
+        for (int32_t slot : {gv::brightness, gv::saturation, gv::contrast})
+            SetGlobal(slot, 5);
+        Frames(2);
+        return true;
+    }
     // The level-start panel closed as its OK closes it; false when there is no OK or the panel stays.
     bool CloseStartPanel()
     {
@@ -926,11 +938,7 @@ TEST_P(LevelInPlay, ShaderVariantsDrawTheProgramsPicture)
     } kLevels[] = {{kRoomFirstLevel, kRoomLevelSelect1, kShaderPlainFog}, {kRoomFirstLevel + 16, kRoomLevelSelect1 + 2, kShaderFog}};
     for (auto [level, select, fog] : kLevels) {
         SCOPED_TRACE(level);
-        ASSERT_TRUE(EnterLevel(level, GetParam(), select));
-        ASSERT_TRUE(CloseStartPanel());
-        for (int32_t slot : {gv::brightness, gv::saturation, gv::contrast})
-            SetGlobal(slot, 5);
-        Frames(2);
+        ASSERT_TRUE(EnterInPlay(level, GetParam(), select));
         const std::vector<uint32_t> variants = DrawnAgain();
         // variants in use; without the shadow; without the fog; without the alpha test
         int built = 0, withoutShadow = 0, withoutFog = 0, withoutAlphaTest = 0;
@@ -957,6 +965,30 @@ TEST_P(LevelInPlay, ShaderVariantsDrawTheProgramsPicture)
         const std::vector<uint32_t> programs = DrawnAgain();
         Shader_SetVariants(true);
         EXPECT_EQ(Differing(variants, programs), 0);
+    }
+}
+
+// The opaque draws held back and drawn nearest first, the large ones in parts each with the
+// variant its pixels allow, give the frame they give drawn in the game's order one by one, pixel
+// for pixel: 1-1 (the grass floor under the hero in parts), 2-3 (snow walls side by side and
+// overlapping, in fog), 3-2 (the night floor's patch over its black underlay) and 4-1 (platforms
+// behind big trunks).
+TEST_P(LevelInPlay, HeldOpaqueDrawsDrawTheGamesPicture)
+{
+    const struct {
+        int32_t level, select;
+    } kLevels[] = {{kRoomFirstLevel, kRoomLevelSelect1},
+                   {kRoomFirstLevel + 10, kRoomLevelSelect1 + 1},
+                   {kRoomFirstLevel + 17, kRoomLevelSelect1 + 2},
+                   {kRoomFirstLevel + 24, kRoomLevelSelect1 + 3}};
+    for (auto [level, select] : kLevels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(EnterInPlay(level, GetParam(), select));
+        const std::vector<uint32_t> held = DrawnAgain();
+        OpaqueDraws_SetOn(false);
+        const std::vector<uint32_t> inOrder = DrawnAgain();
+        OpaqueDraws_SetOn(true);
+        EXPECT_EQ(Differing(held, inOrder), 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/gl_offscreen.h"
+#include "support/scene_support.h"
 
 #include <gtest/gtest.h>
 
@@ -92,20 +93,6 @@ Image MakeImage()
     return im;
 }
 
-// Builds a writer's data file into file (kept by the caller while shaders use it) and reads its
-// SHDR chunk; false when the build fails.
-bool LoadWritten(datafile::Writer& w, std::vector<uint8_t>& file)
-{
-    std::string error;
-    datafile::BuildInfo info;
-    if (!w.Build(file, error, &info))
-        return false;
-    for (const datafile::ChunkInfo& c : info.chunks)
-        if (c.tag == "SHDR")
-            Shader_LoadChunk(file.data(), file.size(), file.data() + c.offset + 8, c.length);
-    return true;
-}
-
 class GameShaders : public ::testing::Test, public BuiltinCaller {
 protected:
     void SetUp() override
@@ -154,7 +141,7 @@ protected:
         record.sources[3] = fragment;
         record.attributes = {"in_Position"};
         w.AddShader(record);
-        return LoadWritten(w, file_);
+        return Scene_LoadShaders(w, file_);
     }
     // Draws a white quad over the 32 x 32 window; the pixel in its middle.
     uint32_t Quad()
@@ -333,7 +320,7 @@ TEST_F(GameShaders, TheWriterSHDRChunkLoads)
     empty.name = "sh_nothing";
     w.AddShader(empty);
     std::vector<uint8_t> file;
-    ASSERT_TRUE(LoadWritten(w, file));
+    ASSERT_TRUE(Scene_LoadShaders(w, file));
     ASSERT_EQ(Shader_Count(), 2);
     EXPECT_EQ(Shader_Find("sh_written"), 0);
     EXPECT_EQ(Num("shader_is_compiled", 0), 1);

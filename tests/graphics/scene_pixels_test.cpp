@@ -2,7 +2,6 @@
 // d3d_model builtins and a frozen vertex buffer of a script format, seen through a camera with
 // a look-at view, with the depth test and back-face culling on.
 #include "builtins/d3d_builtins.h"
-#include "graphics/camera.h"
 #include "graphics/d3d_mode.h"
 #include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
@@ -17,6 +16,7 @@
 #include "support/builtin_calls.h"
 #include "support/console_capture.h"
 #include "support/gl_offscreen.h"
+#include "support/scene_support.h"
 
 #include "platform/gl_functions.h"
 
@@ -46,7 +46,7 @@ protected:
             px[i] = i % 4 == 3 ? 255 : 200;
         textureId_ = GR_Texture_CreateFromPixels(2, 2, px, 16);
         Call("d3d_start");
-        LookAtCamera();
+        Scene_LookAtOrigin(64.0f / 48.0f);
     }
     void TearDown() override
     {
@@ -60,18 +60,6 @@ protected:
         GPUState_Reset();
         GR_SetColour(0);
     }
-    // A camera at z -100 looking at the origin.
-    static void LookAtCamera()
-    {
-        CCamera cam;
-        const float eye[3] = {0, 0, -100}, at[3] = {0, 0, 0}, up[3] = {0, 1, 0};
-        float view[16], proj[16];
-        Matrix_BuildLookAt(view, eye, at, up);
-        Matrix_BuildPerspectiveFov(proj, 60 * 0.017453292f, 64.0f / 48.0f, 1, 1000);
-        cam.SetViewMat(view);
-        cam.SetProjMat(proj);
-        cam.Apply();
-    }
     // A model quad from (x1, y1) to (x2, y2) at depth z with one normal z, wound one way or the other.
     int Quad(float x1, float y1, float x2, float y2, float z, float nz, bool reversed)
     {
@@ -84,26 +72,6 @@ protected:
         }
         Call("d3d_model_primitive_end", m);
         return m;
-    }
-    // A frozen buffer of a position, colour and texture-coordinate format: one quad of a colour at depth z.
-    int FrozenQuad(float x1, float y1, float x2, float y2, float z, int colour)
-    {
-        Call("vertex_format_begin");
-        Call("vertex_format_add_position_3d");
-        Call("vertex_format_add_colour");
-        Call("vertex_format_add_textcoord");
-        const int format = int(Num("vertex_format_end"));
-        const int vb = int(Num("vertex_create_buffer"));
-        Call("vertex_begin", vb, format);
-        const float xs[6] = {x1, x2, x2, x1, x2, x1}, ys[6] = {y1, y1, y2, y1, y2, y2};
-        for (int i = 0; i < 6; i++) {
-            Call("vertex_position_3d", vb, xs[i], ys[i], z);
-            Call("vertex_colour", vb, colour, 1);
-            Call("vertex_texcoord", vb, 0.5, 0.5);
-        }
-        Call("vertex_end", vb);
-        Call("vertex_freeze", vb);
-        return vb;
     }
     // The pixel after everything pending is drawn; channels out.
     uint32_t At(int x, int y)
@@ -124,7 +92,7 @@ protected:
 TEST_F(ScenePixels, NearQuadWinsWhateverTheOrder)
 {
     const int nearModel = Quad(-30, -30, 30, 30, 0, -1, false);
-    const int farBuffer = FrozenQuad(-60, -60, 60, 60, 50, 0x0000FF);  // red
+    const int farBuffer = Scene_FrozenQuad(-60, -60, 60, 60, 50, 0x0000FF);  // red
     for (bool modelFirst : {true, false}) {
         GR_Clear(0xFF000000u, 0, 3, 1.0f);
         if (modelFirst) {
@@ -219,7 +187,7 @@ TEST_F(ScenePixels, FrozenBuffersOutsideTheViewAreNotSent)
         {-300, -300, 300, 300, 50, true},   // around the whole view
     };
     for (const auto& c : kCases) {
-        const int vb = FrozenQuad(c.x1, c.y1, c.x2, c.y2, c.z, 0x00FF00);
+        const int vb = Scene_FrozenQuad(c.x1, c.y1, c.x2, c.y2, c.z, 0x00FF00);
         GR_Clear(0xFF000000u, 0, 3, 1.0f);
         VertexBatch_Flush();
         s_scenePixelsDraws = 0;
