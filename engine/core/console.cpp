@@ -18,6 +18,7 @@ constexpr size_t kScratchBytes = 16384;
 bool s_headless = false;
 char s_debugOutputFile[4096];
 char s_outputFile[4096];
+char s_lastOutput[kFileCopyBytes];
 
 DummyConsole s_dummy;
 TConsole s_output(true);
@@ -69,12 +70,17 @@ void TConsole::Output(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
     std::fflush(stdout);
+    if (this == &s_output)
+        std::memcpy(s_lastOutput, text, sizeof text);
     if (g_DebugConsoleCopy)
         Debug_AppendConsole(text);
     const char* file = useDebugFile ? s_debugOutputFile : s_outputFile;
     if (file[0])
         AppendToFile(file, text);
 }
+
+// The output console's last message.
+const char* Console_LastOutput() { return s_lastOutput; }
 
 // Reports a skeleton-animation runtime error.
 void Console_SpineError(const char* message)

@@ -62,5 +62,8 @@ extern tagIConsole* g_ErrorConsole;
 // makes the debug console print and makes output and error messages append to that file; an
 // output file receives the debug console's messages. Null or empty names mean none.
 void Console_Configure(bool headless, const char* debugOutputFile, const char* outputFile);
+// The last message the output console printed (cut to 4095 characters; empty before the first):
+// a start-up failure repeats on standard error the reason it printed there.
+const char* Console_LastOutput();
 // The skeleton-animation runtime's error callback: "Spine Error:%s\n" on the output console.
 void Console_SpineError(const char* message);

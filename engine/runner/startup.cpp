@@ -244,6 +244,19 @@ void LogLaunch(const std::vector<std::string>& args)
     g_DebugConsole->Output("Data path = <%s>\n", Platform_SaveAreaPath().c_str());
     g_DebugConsole->Output("Reachable = %s\n", Platform_NetworkConnected() ? "have internet" : "no internet");
 }
+// A data file that could not be read is a start failure: said on standard error (also with
+// -headless, where the output console prints nothing) and in the error box, with the reason the
+// reader printed last.
+void ReportLoadFailure()
+{
+    std::string why = Console_LastOutput();
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r'))
+        why.pop_back();
+    std::string text = "Failed to load the game " + g_GameData.gamePath;
+    if (!why.empty())
+        text += ":\n" + why;
+    Runner_ReportStartFailure(text.c_str());
+}
 }  // namespace
 
 // The settings, the default game file and the consoles.
@@ -296,7 +309,7 @@ bool RunnerStartGame()
             return false;
         g_DebugConsole->Output("Get Resolution\n");
         if (!GameData_ReadHeaderPrePass()) {
-            g_OutputConsole->Output("Failed to load the game\n");
+            ReportLoadFailure();
             return false;
         }
         g_DebugConsole->Output("Create Window\n");
@@ -328,7 +341,7 @@ bool PrepareGame()
     std::srand(unsigned(std::time(nullptr)));
     g_VMTrace = g_RunnerSettings.trace;
     if (!LoadGameData()) {
-        g_OutputConsole->Output("Failed to load the game\n");
+        ReportLoadFailure();
         return false;
     }
     Variable_InitGlobalSlots();

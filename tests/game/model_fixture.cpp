@@ -4,6 +4,7 @@
 
 #include "core/builtin_table.h"
 #include "framework/game_code.h"
+#include "graphics/matrices.h"
 #include "graphics/model3d.h"
 #include "graphics/vertex_builder.h"
 #include "object/builtin_vars.h"
@@ -94,6 +95,12 @@ void ModelTest::SetUp()
     for (int32_t i = 0; i < bf::kCount; ++i)
         if (std::strncmp(g_GameBuiltins[i].name, "d3d_model_", 10) == 0)
             ModelTest_UseEngineEntry(g_GameBuiltins[i].name);
+    // The models here are drawn through identity matrices: a view an earlier test left (a level's
+    // camera) would leave their unit squares outside it, and their frozen draws culled.
+    float identity[16];
+    Matrix_Identity(identity);
+    for (float* m : g_Matrices)
+        std::memcpy(m, identity, sizeof identity);
     Os(1);
     ModelTest_OsReads() = 0;
     ModelTest_Depth() = 0;
