@@ -403,11 +403,14 @@ bool GameTest::StartOwnGame(const std::function<void()>& beforeStart, const std:
 }
 
 std::vector<int32_t> GameTest::PlayRoute(const std::string& route, std::string& error,
-                                         const std::function<void()>& eachFrame, double fps)
+                                         const std::function<void()>& eachFrame, double fps, bool atRest)
 {
-    return LevelRun_PlayRoute(route, fps, error, [&eachFrame] {
-        if (eachFrame)
-            eachFrame();
-        return true;
-    });
+    return LevelRun_PlayRoute(
+        route, fps, error,
+        [&eachFrame] {
+            if (eachFrame)
+                eachFrame();
+            return true;
+        },
+        nullptr, atRest);
 }

@@ -97,9 +97,10 @@ protected:
     std::string ReadSaveFile(const std::string& name) const;
     // Plays a route (tools/sqroute text, at fps frames a second) as the recorded input of that
     // many frames, calling eachFrame after each; the rooms it passes through, in order (empty,
-    // with error set, when the route does not build).
+    // with error set, when the route does not build). With atRest the pointer rests where a level's
+    // mouse look keeps it (a level route played with a new save's settings), else at 0, 0.
     std::vector<int32_t> PlayRoute(const std::string& route, std::string& error,
-                                   const std::function<void()>& eachFrame = {}, double fps = 30);
+                                   const std::function<void()>& eachFrame = {}, double fps = 30, bool atRest = false);
 
 private:
     // Records the missing builtins and installs the game's link record and test variables.

@@ -258,13 +258,15 @@ TEST_F(BonusEntry, FromTheBonusSelectThroughTheLevel)
         std::string error;
         bool result = false;
         const double fps = AtGamePace();
+        // The camera settings the route was steered with (this save stores none: a new save's).
+        LevelRun_ApplySettings(false, LevelRun_RouteSettings(route, LevelRunSettings::NewSave));
         const std::vector<int32_t> rooms = PlayRoute(
             route, error,
             [&] {
                 if (QXObjectBase* d = Dialog())
                     result = result || Game_True(Game_Instance(d, iv::level_end));
             },
-            fps);
+            fps, true);
         EXPECT_EQ(error, "");
         EXPECT_TRUE(result);
         EXPECT_EQ(Run_RoomIndex(), run.next);

@@ -137,7 +137,7 @@ TEST_F(ModelSelect, RouteFindsTheDaisy)
     std::ifstream in(std::string(SQ_TEST_ROUTES) + "/level_1_1_model.route");
     const std::string route((std::istreambuf_iterator<char>(in)), {});
     std::string error;
-    PlayRoute(route, error, {}, AtGamePace());
+    PlayRoute(route, error, {}, AtGamePace(), true);
     ASSERT_EQ(error, "");
     EXPECT_EQ(rvalue_real(rvalue_array_ref(Game_Global(gv::collected_models), 4)), 1);
     SetGlobal(gv::pause, 0);

@@ -122,21 +122,27 @@ TEST(SqlevelPlay, RoutesFinishTheirLevels)
 // auto camera turn speed at 0.7, the camera turn speed at 1, the mouse camera on, for each player),
 // and with --settings start the game's start values (auto turn 1, no mouse camera). With the mouse
 // camera on, the pointer rests where the game puts it back every step: a hero standing still keeps
-// its camera's direction.
+// its camera's direction. A route with a "# settings: start" line is played with the start values
+// unless --settings says otherwise.
 TEST(SqlevelPlay, PlaysWithANewSavesSettingsUnlessToldOtherwise)
 {
     TempDir dir;
     std::ofstream(dir.file("stand.route")) << "1.5 vk_enter down\n1.6 vk_enter up\n4 end\n";
+    std::ofstream(dir.file("start.route")) << "# A route kept as steered before\n# settings: start (not yet steered again)\n"
+                                              "1.5 vk_enter down\n1.6 vk_enter up\n4 end\n";
     const struct {
+        const char* route;
         const char* options;
         const char* settings;
         std::vector<double> autoTurn, turn;
         bool mouse;
     } kCases[] = {
-        {"", "new-save", {0.7}, {1}, true},
-        {" --settings new-save --two", "new-save", {0.7, 0.7}, {1, 1}, true},
-        {" --settings start", "start", {1}, {1}, false},
-        {" --two --settings start", "start", {1, 1}, {1, 1}, false},
+        {"stand.route", "", "new-save", {0.7}, {1}, true},
+        {"stand.route", " --settings new-save --two", "new-save", {0.7, 0.7}, {1, 1}, true},
+        {"stand.route", " --settings start", "start", {1}, {1}, false},
+        {"stand.route", " --two --settings start", "start", {1, 1}, {1, 1}, false},
+        {"start.route", "", "start", {1}, {1}, false},
+        {"start.route", " --settings new-save", "new-save", {0.7}, {1}, true},
     };
     auto numbers = [](json_object* list) {
         std::vector<double> v;
@@ -145,9 +151,9 @@ TEST(SqlevelPlay, PlaysWithANewSavesSettingsUnlessToldOtherwise)
         return v;
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.options);
+        SCOPED_TRACE(std::string(c.route) + c.options);
         std::string out;
-        ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_GAME_DATA + " 1-1 " + dir.file("stand.route") + " --trace 0.5" +
+        ASSERT_EQ(0, RunCommand(Sqlevel(std::string("play ") + SQ_GAME_DATA + " 1-1 " + dir.file(c.route) + " --trace 0.5" +
                                         c.options),
                                 out))
             << out;

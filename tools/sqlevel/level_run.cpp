@@ -293,6 +293,11 @@ void LevelRun_SetUpPlayers(bool twoPlayer, LevelRunSettings settings)
     SetGlobalNumber(gv::user, 1);
     SetGlobalNumber(gv::two_player, twoPlayer ? 1 : 0);
     SetGlobalNumber(gv::p2_save, twoPlayer ? 2 : 0);
+    LevelRun_ApplySettings(twoPlayer, settings);
+}
+
+void LevelRun_ApplySettings(bool twoPlayer, LevelRunSettings settings)
+{
     if (settings == LevelRunSettings::Start) {
         Settings_StartCamera();
         return;
@@ -329,6 +334,26 @@ bool LevelRun_ParseSettings(const std::string& name, LevelRunSettings& settings)
             return true;
         }
     return false;
+}
+
+LevelRunSettings LevelRun_RouteSettings(const std::string& route, LevelRunSettings fallback)
+{
+    static const std::string kTag = "# settings: ";
+    size_t at = 0;
+    while (at < route.size()) {
+        size_t end = route.find('\n', at);
+        if (end == std::string::npos)
+            end = route.size();
+        if (route.compare(at, kTag.size(), kTag) == 0) {
+            std::string name = route.substr(at + kTag.size(), end - at - kTag.size());
+            name = name.substr(0, name.find_first_of(" \t\r"));
+            LevelRunSettings named;
+            if (LevelRun_ParseSettings(name, named))
+                return named;
+        }
+        at = end + 1;
+    }
+    return fallback;
 }
 
 sqroute::RouteWriter LevelRun_PointerAtRest()
@@ -429,9 +454,10 @@ bool LevelRun_Play(int32_t room, const std::string& route, bool twoPlayer, Level
     out = LevelRunFigures{};
     const CRoom* r = Room_Get(room);
     out.room = r && r->name ? r->name : std::to_string(room);
-    LevelRun_Enter(room, twoPlayer, options.look, options.settings);
+    const LevelRunSettings settings = options.routeSettings ? LevelRun_RouteSettings(route, options.settings) : options.settings;
+    LevelRun_Enter(room, twoPlayer, options.look, settings);
     out.players = twoPlayer ? 2 : 1;
-    out.settings = options.settings;
+    out.settings = settings;
     out.camera = LevelRun_Camera();
     const bool hidden = RoomHasHiddenModel(room);
     const CRoom* entered = Run_Room();

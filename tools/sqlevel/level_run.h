@@ -75,11 +75,17 @@ std::string LevelRun_IniValue(std::string ini, const std::string& section, const
 // the settings played with: a new save's, loaded from those saves as the game loads a save it has
 // just made (and player 2's as two-player play starts), or the game's start values.
 void LevelRun_SetUpPlayers(bool twoPlayer, LevelRunSettings settings = LevelRunSettings::NewSave);
+// Only the settings part of that: the settings asked for, a new save's loaded from the saves in
+// use (player 1's, and player 2's with two players) as the game loads a save's settings.
+void LevelRun_ApplySettings(bool twoPlayer, LevelRunSettings settings);
 // The camera settings the game holds now.
 LevelRunCamera LevelRun_Camera();
 // The name of a choice of settings ("new", "start") and the choice a name gives (false when none).
 const char* LevelRun_SettingsName(LevelRunSettings settings);
 bool LevelRun_ParseSettings(const std::string& name, LevelRunSettings& settings);
+// The settings a route names on a line "# settings: <name>" (a route still as it was steered under
+// other settings than a new save's, played so until it is steered again), else fallback.
+LevelRunSettings LevelRun_RouteSettings(const std::string& route, LevelRunSettings fallback);
 // Plays a route (tools/sqroute text) at fps frames a second as the recorded input of that many
 // frames, calling eachFrame after each (it returns false to stop early); the rooms passed through,
 // in order (empty, with error set, when the route does not build). The frames run are counted in
@@ -118,6 +124,7 @@ struct LevelRunOptions {
     bool look = true;         // the level select's look (LevelRun_Enter)
     bool draw = true;         // run the Draw events (off, a play runs the game's steps alone)
     LevelRunSettings settings = LevelRunSettings::NewSave;  // the settings played with
+    bool routeSettings = true;  // a route's "# settings:" line (LevelRun_RouteSettings) overrides them
     long lateJumpFrames = 0;  // every jump key pressed that many frames late, its release moved
                               // with it (space, Z and X; with two players Enter too, player 2's,
                               // but for its first press, the level-start panel's OK)

@@ -207,6 +207,7 @@ int Play(const std::vector<std::string>& args)
     double every = 0, viewEvery = 0, viewFrom = 0;
     long late = 0;
     LevelRunSettings settings = LevelRunSettings::NewSave;
+    bool settingsGiven = false;
     std::string mapPath, viewPrefix;
     for (size_t k = 3; k < args.size(); ++k) {
         if (args[k] == "--two") {
@@ -232,6 +233,7 @@ int Play(const std::vector<std::string>& args)
         } else if (args[k] == "--settings" && k + 1 < args.size()) {
             if (!LevelRun_ParseSettings(args[++k], settings))
                 return Usage();
+            settingsGiven = true;
         } else {
             return Usage();
         }
@@ -251,6 +253,7 @@ int Play(const std::vector<std::string>& args)
     LevelRunOptions options;
     options.lateJumpFrames = late;
     options.settings = settings;
+    options.routeSettings = !settingsGiven;  // --settings overrides a route's own line
     // The pictures' seconds have as many whole figures as the route's length (its frames built at
     // 30 a second above), three at least.
     const int digits = std::max(3, int(std::to_string(frames.size() / kIoRecordSize / 30).size()));
