@@ -70,8 +70,8 @@ void TConsole::Output(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
     std::fflush(stdout);
-    if (this == &s_output)
-        std::memcpy(s_lastOutput, text, sizeof text);
+    if (this == &s_output)  // the message only, not the whole buffer, on every line printed
+        std::snprintf(s_lastOutput, sizeof s_lastOutput, "%s", text);
     if (g_DebugConsoleCopy)
         Debug_AppendConsole(text);
     const char* file = useDebugFile ? s_debugOutputFile : s_outputFile;
